@@ -1,9 +1,11 @@
 #include "ui/extensions/NBGrayBoxWnd.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 
 #include "Business/Application.h"
+#include "Business/LogSession.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/extensions/ApiApplication.h"
@@ -163,6 +165,15 @@ std::string NBGrayBoxWndImpl::GetLogFolder() const {
   return ExpandEnvironment(UnescapeChars(logPath.value));
 }
 
+void NBGrayBoxWndImpl::OpenLogFile() {
+  const ExtensionSettings settings =
+      GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings::FromApplication();
+  if (!settings.logSession) return;
+  const std::string name = ExtensionNameFromPath(GetDllPath()) + settings.traderName;
+  logFile = settings.logSession->GetLogFile(
+      name, std::filesystem::path(GetLogFolder()) / (plat::SafeFileName(name, "Extension") + ".log"));
+}
+
 void NBGrayBoxWndImpl::Log(const std::string& text) {
   AddRow(plat::UtcNowTicks(), "NBAPIHost", text, kHostColour);
 }
@@ -304,6 +315,7 @@ void NBGrayBoxWnd::LoadColumns() {
   } else if (!d.extension && !d.started) {
     d.StartExtension(false);
   }
+  d.OpenLogFile();
 }
 
 RECT NBGrayBoxWnd::GetContentSize() {

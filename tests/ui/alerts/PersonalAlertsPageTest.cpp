@@ -8,10 +8,12 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/Files.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/alerts/QVFormPersonalAlerts.h"
@@ -276,6 +278,52 @@ TEST_F(PersonalAlertsPage, TheExpiryCalendarHasThePagesTitleColourAndItsDayIsChe
   p.expiryPicker.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_EQ(p.expiryPicker.Text(), "January 3, 2001");
   EXPECT_FALSE(p.AddEnabled()) << "a day already past";
+}
+
+// Import and export ask for the file with the user's default name, "Text CSV" then
+// "All Files (*.*)", leaving the current directory alone (import: the file must exist). An
+// import that read its file enables "Clear All" even when the file brought no row; one whose
+// file cannot be opened says so and leaves the list and the button as they were.
+TEST_F(PersonalAlertsPage, ImportAndExportAskForTheUsersCsvAndAReadFileEnablesClearAll) {
+  const std::filesystem::path folder = nbtest::MakeTempFolder("nbpa");
+  ASSERT_FALSE(folder.empty());
+  std::vector<plat::FileDialogRequest> asked;
+  std::string answer;
+  plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) {
+    asked.push_back(r);
+    r.chosen = {answer};
+  });
+  auto& p = Open();
+  answer = (folder / "mine.csv").string();
+  p.OnExport();
+  answer = (folder / "headeronly.csv").string();
+  ASSERT_TRUE(nbtest::WriteFile(answer, "Symbol,Price\r\n"));
+  p.OnClearAll();
+  ASSERT_FALSE(p.ClearAllEnabled());
+  p.OnImport();
+  EXPECT_EQ(p.list.GetItemCount(), 0);
+  EXPECT_TRUE(p.ClearAllEnabled()) << "a file read, no row in it";
+  p.OnClearAll();
+  answer = (folder / "missing.csv").string();
+  p.OnImport();
+  EXPECT_FALSE(p.ClearAllEnabled());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Could not open file:" + answer}));
+  plat::SetFileDialogHandler(nullptr);
+
+  ASSERT_EQ(asked.size(), 3u);
+  const std::vector<std::pair<std::string, std::string>> filters = {{"Text CSV", "*.csv"},
+                                                                    {"All Files (*.*)", "*.*"}};
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const plat::FileDialogRequest& r = asked[i];
+    EXPECT_EQ(r.kind, i == 0 ? plat::FileDialogRequest::Kind::Save : plat::FileDialogRequest::Kind::Open) << i;
+    EXPECT_EQ(r.fileName, "traderAlerts.csv") << i;
+    EXPECT_EQ(r.defaultExt, "csv") << i;
+    EXPECT_EQ(r.filters, filters) << i;
+    EXPECT_TRUE(r.flags & OFN_NOCHANGEDIR) << i;
+    EXPECT_EQ((r.flags & OFN_FILEMUSTEXIST) != 0, i > 0) << i;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace

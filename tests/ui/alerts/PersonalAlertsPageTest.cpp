@@ -17,7 +17,9 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/alerts/QVFormPersonalAlerts.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
 
 namespace alertpage {
@@ -324,6 +326,38 @@ TEST_F(PersonalAlertsPage, ImportAndExportAskForTheUsersCsvAndAReadFileEnablesCl
   }
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
+}
+
+// The colour combo draws each item as its swatch, with its caption only when asked to, and a
+// focused item's dotted frame in the inverse of its colour (yellow: blue); emptied, it keeps
+// no item.
+TEST_F(PersonalAlertsPage, TheColourComboDrawsSwatchesCaptionsOnRequestAndAnInverseFocusFrame) {
+  auto& p = Open();
+  PersonalTickerColorComboBox& combo = p.colourCombo;
+  ASSERT_EQ(combo.GetCount(), 2);
+  const int captioned = combo.AddColour(RGB(255, 255, 255), "Marked");
+  ASSERT_EQ(captioned, 2);
+  const RECT r{0, 0, 60, 18};
+  const auto count = [&](int index, bool focused, uint32_t colour) {
+    OffDrawGraphics::Canvas canvas(r);
+    combo.PaintItem(canvas, r, index, focused, false);
+    int n = 0;
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 60; ++x) n += canvas.GetView().At(x, y) == colour;
+    return n;
+  };
+  const uint32_t yellow = GraphicsUnits::ToArgb(RGB(255, 255, 0)), blue = GraphicsUnits::ToArgb(RGB(0, 0, 255)),
+                 white = GraphicsUnits::ToArgb(RGB(255, 255, 255));
+  EXPECT_EQ(count(0, false, yellow), 60 * 18);
+  EXPECT_EQ(count(0, true, blue) > 0 && count(0, true, blue) < 2 * (60 + 18), true) << "a frame, not a fill";
+  EXPECT_EQ(count(0, true, yellow) + count(0, true, blue), 60 * 18);
+  EXPECT_EQ(count(captioned, false, white), 60 * 18) << "no caption unless asked";
+  combo.showCaption = true;
+  EXPECT_LT(count(captioned, false, white), 60 * 18);
+  combo.showCaption = false;
+  combo.ResetColours();
+  EXPECT_EQ(combo.GetCount(), 0);
+  EXPECT_EQ(combo.SelectedColour(0x123456), 0x123456u);
 }
 
 }  // namespace

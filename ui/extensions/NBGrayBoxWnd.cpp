@@ -168,8 +168,13 @@ std::string NBGrayBoxWndImpl::GetLogFolder() const {
 void NBGrayBoxWndImpl::OpenLogFile() {
   const ExtensionSettings settings =
       GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings::FromApplication();
-  if (!settings.logSession) return;
-  const std::string name = ExtensionNameFromPath(GetDllPath()) + settings.traderName;
+  const std::string extension = dllName.value.empty() ? std::string() : ExtensionNameFromPath(GetDllPath());
+  // Without an extension the name would be the trader's alone, the program's own log file.
+  if (!settings.logSession || extension.empty()) {
+    logFile.reset();
+    return;
+  }
+  const std::string name = extension + settings.traderName;
   logFile = settings.logSession->GetLogFile(
       name, std::filesystem::path(GetLogFolder()) / (plat::SafeFileName(name, "Extension") + ".log"));
 }

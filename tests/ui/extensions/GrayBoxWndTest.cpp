@@ -452,7 +452,12 @@ TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndAfterEveryAcceptedPage) {
   EXPECT_TRUE(std::filesystem::exists(folder / "logs" / "othertrader.log"));
   page.reset();
   wnd->DestroyWindow();
+  // A window without a library opens none: the trader's name alone names the program's log.
+  NBGrayBoxWnd* empty = Open("", false);
+  EXPECT_FALSE(empty->Impl().logFile);
+  empty->DestroyWindow();
   session.Drain();
+  EXPECT_FALSE(std::filesystem::exists(folder / "trader.log"));
 }
 
 TEST_F(GrayBoxWindow, SavingAnotherLibraryStopsTheRunningExtension) {

@@ -191,6 +191,7 @@ BOOL QVFormPersonalAlerts::OnInitDialog() {
   noteEdit.SetLimitText(100);
   for (uint32_t c : alerttext::AlertColours()) colourCombo.AddColour(c);
   colourCombo.SetCurSel(0);
+  expiryPicker.SetMonthCalColor(MCSC_TITLEBK, GetBackgroundColor());
   expiryPicker.SetFormat("MMMM d, yyyy");
   noneBox.checked = true;
   OnNoExpiration();
@@ -453,21 +454,27 @@ void QVFormPersonalAlerts::OnListDoubleClick() {
   UpdateAddButton();
 }
 
+namespace {
+constexpr const char* kCsvFilter = "Text CSV|*.csv|All Files (*.*)|*.*||";
+}  // namespace
+
 void QVFormPersonalAlerts::OnImport() {
-  CFileDialog dialog(TRUE, "csv", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "CSV files (*.csv)|*.csv||", this);
+  QVConfig* c = Config();
+  const std::string name = DefaultAlertCsvName(c ? c->OwnerId() : std::string());
+  CFileDialog dialog(TRUE, "csv", name.c_str(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST, kCsvFilter, this);
   if (dialog.DoModal() != IDOK) return;
   ListRows rows(list);
   AlertCsvHost host{[this](const std::string& text) { Message(text); }, {}};
-  QVConfig* c = Config();
-  ImportAlertCsv(dialog.GetPathName(), rows, c ? alerttext::AlertLimit(*c) : 0, host);
-  clearAllButton->clickText->enabled = list.GetItemCount() > 0;
+  // Enabled after every import that read the file, whether it brought rows or none.
+  if (ImportAlertCsv(dialog.GetPathName(), rows, c ? alerttext::AlertLimit(*c) : 0, host))
+    clearAllButton->clickText->enabled = true;
   Repaint();
 }
 
 void QVFormPersonalAlerts::OnExport() {
   QVConfig* c = Config();
   const std::string name = DefaultAlertCsvName(c ? c->OwnerId() : std::string());
-  CFileDialog dialog(FALSE, "csv", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, "CSV files (*.csv)|*.csv||",
+  CFileDialog dialog(FALSE, "csv", name.c_str(), OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT, kCsvFilter,
                      this);
   if (dialog.DoModal() != IDOK) return;
   ListRows rows(list);

@@ -154,6 +154,7 @@ void QVFormGrayBox::PassValues(QVConfig* c) {
     if (d.GetState() == 1) d.StopExtension();
     d.ShowState();
   }
+  d.OpenLogFile();
   window.ScheduleSettingsApply();
 }
 

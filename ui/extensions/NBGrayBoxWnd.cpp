@@ -1,9 +1,11 @@
 #include "ui/extensions/NBGrayBoxWnd.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <new>
 
 #include "Business/Application.h"
+#include "Business/LogSession.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/extensions/ApiApplication.h"
@@ -163,6 +165,20 @@ std::string NBGrayBoxWndImpl::GetLogFolder() const {
   return ExpandEnvironment(UnescapeChars(logPath.value));
 }
 
+void NBGrayBoxWndImpl::OpenLogFile() {
+  const ExtensionSettings settings =
+      GrayBoxWndHooks::Instance().settings ? GrayBoxWndHooks::Instance().settings() : ExtensionSettings::FromApplication();
+  const std::string extension = dllName.value.empty() ? std::string() : ExtensionNameFromPath(GetDllPath());
+  // Without an extension the name would be the trader's alone, the program's own log file.
+  if (!settings.logSession || extension.empty()) {
+    logFile.reset();
+    return;
+  }
+  const std::string name = extension + settings.traderName;
+  logFile = settings.logSession->GetLogFile(
+      name, std::filesystem::path(GetLogFolder()) / (plat::SafeFileName(name, "Extension") + ".log"));
+}
+
 void NBGrayBoxWndImpl::Log(const std::string& text) {
   AddRow(plat::UtcNowTicks(), "NBAPIHost", text, kHostColour);
 }
@@ -304,6 +320,7 @@ void NBGrayBoxWnd::LoadColumns() {
   } else if (!d.extension && !d.started) {
     d.StartExtension(false);
   }
+  d.OpenLogFile();
 }
 
 RECT NBGrayBoxWnd::GetContentSize() {

@@ -25,6 +25,7 @@
 
 class Account;
 class ClickText;
+class LogFile;
 class DEBackground;
 class DETextInRect;
 class NBGrayBoxWnd;
@@ -82,6 +83,9 @@ class NBGrayBoxWndImpl {
   // The DLL name and log path as used: unescaped, environment variables expanded.
   std::string GetDllPath() const;
   std::string GetLogFolder() const;
+  // Opens or takes over the extension's log file in the log folder: the extension's name
+  // followed by the trader's, ".log" (the file its application object writes to).
+  void OpenLogFile();
   void AddRow(int64_t time, const std::string& category, const std::string& text, uint32_t colour);
   // 2: no library named; 1: an extension is held or not yet unloaded; 0: stopped.
   int32_t GetState() const;
@@ -105,6 +109,7 @@ class NBGrayBoxWndImpl {
   bool pendingByHand = false;  // the waiting start was the user's
   bool started = false;
   attachment accountAttachment;
+  std::shared_ptr<LogFile> logFile;
   // The short limits as last sent to the extension.
   std::map<std::string, int32_t> shortLimits;
 

@@ -112,6 +112,12 @@ void QVNewsWnd2::StoreWorkingCopies() {
   handle_->pinStories = pinFlag;
 }
 
+void QVNewsWnd2::OnAllPagesChanged(bool allPages) {
+  if (!pinnedStory) return;
+  QVDetachedFrame* frame = pinnedStory->GetDetachedFrame();
+  if (frame && frame->GetSafeHwnd() && frame->Impl().allPages != allPages) frame->ToggleAllPages();
+}
+
 void QVNewsWnd2::SetStoryWindow(NBNewsStoryWnd* story) {
   NBNewsStoryWnd* previous = std::exchange(pinnedStory, story);
   if (!previous || previous == story) return;

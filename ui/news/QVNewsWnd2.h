@@ -71,6 +71,8 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
   NBNewsStoryWnd* pinnedStory = nullptr;
   // Makes a story window the pinned one, closing the one pinned before.
   void SetStoryWindow(NBNewsStoryWnd* story);
+  // The frame went to all pages or back to one: the pinned story window's frame follows.
+  void OnAllPagesChanged(bool allPages) override;
 
  private:
   void Rebuild();

@@ -86,6 +86,15 @@ void QVTickerAlertWnd2::OnInitialized() {
   if (!command_) SetUpTopSymbol();
 }
 
+void QVTickerAlertWnd2::OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) {
+  if (command_) {
+    if (QVConfigCommands* section = CurrentCommands()) WindowCommand::Unregister(*section, TSYM.value);
+    command_->SetActive(false);
+    command_.reset();
+  }
+  QVColumnedWnd2::OnPageRemoved(frame, page, nextPage);
+}
+
 void QVTickerAlertWnd2::SetUpTopSymbol() {
   QVConfigCommands* section = CurrentCommands();
   if (TSYM.value.empty() && section) TSYM.Set(WindowCommand::MakeUniqueName(*section, kTopSymbolGroup), true);

@@ -33,6 +33,8 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
   void LoadColumns() override;
+  // Closing it on a page: its TopSymbol command leaves the configuration's commands.
+  void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) override;
   void OnInitialized() override;
   void OnAccountChanged(Account* now, Account* old) override;
   int CompareRows(const Row& a, const Row& b) override;

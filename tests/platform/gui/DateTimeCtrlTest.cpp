@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,121 @@ TEST(DateTimeCtrl, TheDateFormatShowsAndStepsTheDate) {
   EXPECT_EQ(now.wYear, 2031);
   EXPECT_EQ(now.wMonth, 12);
   EXPECT_EQ(now.wDay, 29);
+  picker.DestroyWindow();
+  parent.DestroyWindow();
+}
+
+namespace {
+
+struct DateParent : CWnd {
+  std::vector<std::string> told;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NOTIFY) {
+      auto* nm = reinterpret_cast<NMDATETIMECHANGE*>(lParam);
+      if (nm->nmhdr.code == DTN_DATETIMECHANGE) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned{nm->st.wYear}, unsigned{nm->st.wMonth},
+                      unsigned{nm->st.wDay});
+        told.push_back(text);
+      }
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+LPARAM At(const CRect& r) { return MAKELPARAM(r.left + r.Width() / 2, r.top + r.Height() / 2); }
+
+}  // namespace
+
+// The date picker drops a month calendar from its button (and from Alt+Down and F4): it opens
+// on the picker's month under the picker, in the colours given, its arrows and keys move the
+// month and the day, and a day clicked or taken with Return becomes the date (told once) and
+// closes it; Escape, a second press on the button and the loss of focus close it unchanged.
+TEST(DateTimeCtrl, TheDatePickerDropsAMonthCalendarToChooseTheDay) {
+  EnsureGuiTestApp();
+  plat::WindowLayerFakeBackend fake;
+  DateParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, "P", "", WS_POPUP | WS_VISIBLE, CRect(100, 50, 400, 200), nullptr, 0));
+  CDateTimeCtrl picker;
+  ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 20, 170, 40), &parent, 7));
+  EXPECT_TRUE(picker.DropButtonRect().IsRectEmpty()) << "a time picker has no calendar";
+  picker.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(picker.GetMonthCalCtrl(), nullptr);
+
+  picker.SetFormat("MMMM d, yyyy");
+  SYSTEMTIME t;
+  t.wYear = 2030, t.wMonth = 7, t.wDay = 15;
+  ASSERT_TRUE(picker.SetTime(t));
+  const COLORREF titleBack = RGB(12, 34, 56);
+  picker.SetMonthCalColor(MCSC_TITLEBK, titleBack);
+  EXPECT_EQ(picker.GetMonthCalColor(MCSC_TITLEBK), titleBack);
+  const CRect button = picker.DropButtonRect();
+  ASSERT_FALSE(button.IsRectEmpty());
+  EXPECT_EQ(button.right, 160);
+
+  picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(button));
+  DateDropCalendar* calendar = picker.GetMonthCalCtrl();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->ShownYear(), 2030);
+  EXPECT_EQ(calendar->ShownMonth(), 7);
+  EXPECT_EQ(calendar->MarkedDay(), 15);
+  EXPECT_EQ(calendar->Color(MCSC_TITLEBK), titleBack);
+  fake.Paint(*calendar);
+  fake.Paint(picker);
+  CRect under, field;
+  calendar->GetWindowRect(&under);
+  picker.GetWindowRect(&field);
+  EXPECT_EQ(under.left, field.left);
+  EXPECT_EQ(under.top, field.bottom);
+  // July 2030 begins on a Monday: the 1st in the second column, the 15th under it two rows down.
+  const CRect first = calendar->DayRect(1);
+  EXPECT_EQ(first.left, calendar->DayRect(7).left + first.Width()) << "the 7th a Sunday, first column";
+  EXPECT_EQ(calendar->DayRect(7).top, first.top + first.Height());
+  EXPECT_EQ(calendar->DayRect(15).left, first.left);
+  EXPECT_EQ(calendar->DayRect(15).top, first.top + 2 * first.Height());
+  EXPECT_TRUE(calendar->DayRect(32).IsRectEmpty());
+
+  calendar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(calendar->NextRect()));
+  EXPECT_EQ(calendar->ShownMonth(), 8);
+  EXPECT_TRUE(parent.told.empty()) << "moving the month changes no date";
+  calendar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(calendar->DayRect(3)));
+  EXPECT_EQ(picker.GetMonthCalCtrl(), nullptr);
+  EXPECT_EQ(picker.Text(), "August 3, 2030");
+  EXPECT_EQ(parent.told, (std::vector<std::string>{"2030-08-03"}));
+
+  // From the keys: Alt+Down opens, Left crosses into July, Page Down goes a month on, Return takes it.
+  picker.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 0);
+  ASSERT_NE(picker.GetMonthCalCtrl(), nullptr);
+  for (WPARAM key : {VK_LEFT, VK_LEFT, VK_LEFT, VK_UP, VK_NEXT}) picker.SendMessage(WM_KEYDOWN, key, 0);
+  EXPECT_EQ(picker.GetMonthCalCtrl()->ShownMonth(), 8);
+  EXPECT_EQ(picker.GetMonthCalCtrl()->MarkedDay(), 24);
+  EXPECT_EQ(picker.Text(), "August 3, 2030") << "the keys move the calendar, not the date";
+  picker.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(picker.GetMonthCalCtrl(), nullptr);
+  EXPECT_EQ(picker.Text(), "August 24, 2030");
+
+  // Closed without a change: Escape, the button again, F4 twice, the focus leaving.
+  const auto closesUnchanged = [&](const std::function<void()>& open, const std::function<void()>& close,
+                                   const char* how) {
+    open();
+    ASSERT_NE(picker.GetMonthCalCtrl(), nullptr) << how;
+    close();
+    EXPECT_EQ(picker.GetMonthCalCtrl(), nullptr) << how;
+    EXPECT_EQ(picker.Text(), "August 24, 2030") << how;
+  };
+  const auto f4 = [&] { picker.SendMessage(WM_KEYDOWN, VK_F4, 0); };
+  const auto press = [&] { picker.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(button)); };
+  closesUnchanged(f4, [&] { picker.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0); }, "Escape");
+  closesUnchanged(press, press, "the button");
+  closesUnchanged(f4, f4, "F4");
+  closesUnchanged(f4, [&] { picker.SendMessage(WM_KILLFOCUS, 0, 0); }, "the focus");
+  EXPECT_EQ(parent.told.size(), 2u);
+
+  // A disabled picker drops nothing.
+  picker.EnableWindow(FALSE);
+  f4();
+  EXPECT_EQ(picker.GetMonthCalCtrl(), nullptr);
   picker.DestroyWindow();
   parent.DestroyWindow();
 }

@@ -8,14 +8,18 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
+#include "platform/gui/CommonDialogs.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/Files.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/alerts/QVFormPersonalAlerts.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
 
 namespace alertpage {
@@ -242,6 +246,118 @@ TEST(PersonalAlertsPageShown, OnlyTheEntryFormShowsAndNothingCoversAnother) {
   }
   QVConfig::current = nullptr;
   SetScreenDpiProvider(nullptr);
+}
+
+// The expiry picker shows the date in words and drops its month calendar with the page's
+// background in the title; a day chosen there is checked like a typed date: one already past
+// (Eastern time) disables Add.
+TEST_F(PersonalAlertsPage, TheExpiryCalendarHasThePagesTitleColourAndItsDayIsChecked) {
+  auto& p = Open();
+  EXPECT_TRUE(p.expiryPicker.ShowsDate());
+  EXPECT_EQ(p.expiryPicker.GetMonthCalColor(MCSC_TITLEBK), p.GetBackgroundColor());
+  Symbol("IBM");
+  Price("12.5");
+  p.noneBox.checked = false;
+  SYSTEMTIME later;
+  later.wYear = 2090, later.wMonth = 3, later.wDay = 1;
+  p.expiryPicker.SetTime(later);
+  p.OnNoExpiration();
+  ASSERT_TRUE(p.AddEnabled());
+  p.expiryPicker.SendMessage(WM_SYSKEYDOWN, VK_DOWN, 0);
+  DateDropCalendar* calendar = p.expiryPicker.GetMonthCalCtrl();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->Color(MCSC_TITLEBK), p.GetBackgroundColor());
+  EXPECT_EQ(calendar->ShownMonth(), 3);
+  calendar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(calendar->DayRect(2).left + 1, calendar->DayRect(2).top + 1));
+  EXPECT_EQ(p.expiryPicker.Text(), "March 2, 2090");
+  EXPECT_TRUE(p.AddEnabled());
+  SYSTEMTIME old;
+  old.wYear = 2001, old.wMonth = 1, old.wDay = 2;
+  p.expiryPicker.SetTime(old);
+  p.expiryPicker.SendMessage(WM_KEYDOWN, VK_F4, 0);
+  ASSERT_NE(p.expiryPicker.GetMonthCalCtrl(), nullptr);
+  p.expiryPicker.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+  p.expiryPicker.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(p.expiryPicker.Text(), "January 3, 2001");
+  EXPECT_FALSE(p.AddEnabled()) << "a day already past";
+}
+
+// Import and export ask for the file with the user's default name, "Text CSV" then
+// "All Files (*.*)", leaving the current directory alone (import: the file must exist). An
+// import that read its file enables "Clear All" even when the file brought no row; one whose
+// file cannot be opened says so and leaves the list and the button as they were.
+TEST_F(PersonalAlertsPage, ImportAndExportAskForTheUsersCsvAndAReadFileEnablesClearAll) {
+  const std::filesystem::path folder = nbtest::MakeTempFolder("nbpa");
+  ASSERT_FALSE(folder.empty());
+  std::vector<plat::FileDialogRequest> asked;
+  std::string answer;
+  plat::SetFileDialogHandler([&](plat::FileDialogRequest& r) {
+    asked.push_back(r);
+    r.chosen = {answer};
+  });
+  auto& p = Open();
+  answer = (folder / "mine.csv").string();
+  p.OnExport();
+  answer = (folder / "headeronly.csv").string();
+  ASSERT_TRUE(nbtest::WriteFile(answer, "Symbol,Price\r\n"));
+  p.OnClearAll();
+  ASSERT_FALSE(p.ClearAllEnabled());
+  p.OnImport();
+  EXPECT_EQ(p.list.GetItemCount(), 0);
+  EXPECT_TRUE(p.ClearAllEnabled()) << "a file read, no row in it";
+  p.OnClearAll();
+  answer = (folder / "missing.csv").string();
+  p.OnImport();
+  EXPECT_FALSE(p.ClearAllEnabled());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Could not open file:" + answer}));
+  plat::SetFileDialogHandler(nullptr);
+
+  ASSERT_EQ(asked.size(), 3u);
+  const std::vector<std::pair<std::string, std::string>> filters = {{"Text CSV", "*.csv"},
+                                                                    {"All Files (*.*)", "*.*"}};
+  for (size_t i = 0; i < asked.size(); ++i) {
+    const plat::FileDialogRequest& r = asked[i];
+    EXPECT_EQ(r.kind, i == 0 ? plat::FileDialogRequest::Kind::Save : plat::FileDialogRequest::Kind::Open) << i;
+    EXPECT_EQ(r.fileName, "traderAlerts.csv") << i;
+    EXPECT_EQ(r.defaultExt, "csv") << i;
+    EXPECT_EQ(r.filters, filters) << i;
+    EXPECT_TRUE(r.flags & OFN_NOCHANGEDIR) << i;
+    EXPECT_EQ((r.flags & OFN_FILEMUSTEXIST) != 0, i > 0) << i;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+}
+
+// The colour combo draws each item as its swatch, with its caption only when asked to, and a
+// focused item's dotted frame in the inverse of its colour (yellow: blue); emptied, it keeps
+// no item.
+TEST_F(PersonalAlertsPage, TheColourComboDrawsSwatchesCaptionsOnRequestAndAnInverseFocusFrame) {
+  auto& p = Open();
+  PersonalTickerColorComboBox& combo = p.colourCombo;
+  ASSERT_EQ(combo.GetCount(), 2);
+  const int captioned = combo.AddColour(RGB(255, 255, 255), "Marked");
+  ASSERT_EQ(captioned, 2);
+  const RECT r{0, 0, 60, 18};
+  const auto count = [&](int index, bool focused, uint32_t colour) {
+    OffDrawGraphics::Canvas canvas(r);
+    combo.PaintItem(canvas, r, index, focused, false);
+    int n = 0;
+    for (int y = 0; y < 18; ++y)
+      for (int x = 0; x < 60; ++x) n += canvas.GetView().At(x, y) == colour;
+    return n;
+  };
+  const uint32_t yellow = GraphicsUnits::ToArgb(RGB(255, 255, 0)), blue = GraphicsUnits::ToArgb(RGB(0, 0, 255)),
+                 white = GraphicsUnits::ToArgb(RGB(255, 255, 255));
+  EXPECT_EQ(count(0, false, yellow), 60 * 18);
+  EXPECT_EQ(count(0, true, blue) > 0 && count(0, true, blue) < 2 * (60 + 18), true) << "a frame, not a fill";
+  EXPECT_EQ(count(0, true, yellow) + count(0, true, blue), 60 * 18);
+  EXPECT_EQ(count(captioned, false, white), 60 * 18) << "no caption unless asked";
+  combo.showCaption = true;
+  EXPECT_LT(count(captioned, false, white), 60 * 18);
+  combo.showCaption = false;
+  combo.ResetColours();
+  EXPECT_EQ(combo.GetCount(), 0);
+  EXPECT_EQ(combo.SelectedColour(0x123456), 0x123456u);
 }
 
 }  // namespace

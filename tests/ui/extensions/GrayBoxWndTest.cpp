@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Business/LogSession.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/extensions/ApiHost.h"
@@ -32,7 +33,10 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/AppRuntime.h"
+#include "runtime/ContextPort.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/Strand.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/Files.h"
@@ -417,6 +421,45 @@ TEST_F(GrayBoxWindow, ReplacingARunningExtensionsLibraryOrFolderAsksFirst) {
 }
 
 // OK with another library typed in while the extension runs stops it and starts nothing.
+// The window opens its extension's log file (the extension's name, then the trader's) when it
+// is made, the file the extension's application object then takes over, and again under the
+// new name and folder when its settings page is accepted.
+TEST_F(GrayBoxWindow, TheLogFileIsOpenedWhenMadeAndAfterEveryAcceptedPage) {
+  LogSession session(Strand::Create(AppRuntime::DefaultPort()));
+  GrayBoxWndHooks::Instance().settings = [&session] {
+    ExtensionSettings s;
+    s.logSession = &session;
+    s.traderName = "trader";
+    return s;
+  };
+  NBGrayBoxWnd* wnd = Open(SamplePath(), false);
+  NBGrayBoxWndImpl& d = wnd->Impl();
+  ASSERT_TRUE(d.logFile);
+  EXPECT_EQ(d.logFile->Path(), folder / "sampletrader.log");
+  EXPECT_EQ(session.GetLogFile("sampletrader", folder / "sampletrader.log"), d.logFile) << "one file, taken over";
+  session.Drain();
+  EXPECT_TRUE(std::filesystem::exists(folder / "sampletrader.log"));
+
+  auto page = Page(*wnd);
+  ASSERT_TRUE(page);
+  std::filesystem::create_directories(folder / "logs");
+  Type(*page->form, u"dll_name", (folder / "other.so").string());
+  Type(*page->form, u"log_path", (folder / "logs").string());
+  page->SavePage();
+  ASSERT_TRUE(d.logFile);
+  EXPECT_EQ(d.logFile->Path(), folder / "logs" / "othertrader.log");
+  session.Drain();
+  EXPECT_TRUE(std::filesystem::exists(folder / "logs" / "othertrader.log"));
+  page.reset();
+  wnd->DestroyWindow();
+  // A window without a library opens none: the trader's name alone names the program's log.
+  NBGrayBoxWnd* empty = Open("", false);
+  EXPECT_FALSE(empty->Impl().logFile);
+  empty->DestroyWindow();
+  session.Drain();
+  EXPECT_FALSE(std::filesystem::exists(folder / "trader.log"));
+}
+
 TEST_F(GrayBoxWindow, SavingAnotherLibraryStopsTheRunningExtension) {
   NBGrayBoxWnd* wnd = OpenStarted();
   NBGrayBoxWndImpl& d = wnd->Impl();

@@ -121,6 +121,28 @@ TEST_F(NewsStoryWindow, APinnedStoryIsReplacedAtTheKeptPlace) {
   EXPECT_EQ(news->SL.value, (RpRect{100, 120, 700, 520}));
 }
 
+// The news window's frame going to all pages and back takes the pinned story window's frame
+// with it; an unpinned story window stays where it is.
+TEST_F(NewsStoryWindow, ThePinnedStoryFollowsTheNewsWindowToAllPagesAndBack) {
+  NBNewsStoryWnd* loose = Open("Loose", "<p>0</p>", {600, 400});
+  ASSERT_NE(loose, nullptr);
+  news->pinFlag = true;
+  news->keptPlace = RECT{100, 120, 700, 520};
+  news->StoreWorkingCopies();
+  NBNewsStoryWnd* pinned = Open("Pinned", "<p>1</p>", {600, 400});
+  ASSERT_NE(pinned, nullptr);
+  ASSERT_EQ(news->pinnedStory, pinned);
+  QVDetachedFrame* frame = pinned->GetDetachedFrame();
+  ASSERT_FALSE(frame->Impl().allPages);
+  news->OnAllPagesChanged(true);
+  EXPECT_TRUE(frame->Impl().allPages);
+  EXPECT_FALSE(loose->GetDetachedFrame()->Impl().allPages);
+  news->OnAllPagesChanged(true);
+  EXPECT_TRUE(frame->Impl().allPages) << "already there: not switched back";
+  news->OnAllPagesChanged(false);
+  EXPECT_FALSE(frame->Impl().allPages);
+}
+
 TEST_F(NewsStoryWindow, EscapeClosesButNotWithControlAndTickerLinksSetTheGroup) {
   NBNewsStoryWnd* story =
       Open("Links", "<a class=\"ticker\" href=\"/stock/IBM#\">IBM</a><a href=\"http://elsewhere.example\">x</a>", {600, 400});

@@ -287,6 +287,25 @@ TEST_F(TickerAlert, TopSymbolCommandsAreNumberedAndARestoredWindowKeepsItsName) 
   EXPECT_EQ(restored->wnd->TopSymbolCommand()->Name(), "TopSymbol7");
 }
 
+// A window closed on its page takes its TopSymbol command out of the configuration's window
+// commands (the other window's stays), and the command does nothing any more.
+TEST_F(TickerAlert, ClosingTheWindowUnregistersItsTopSymbolCommand) {
+  auto* commands = static_cast<QVConfigCommands*>(config.Commands());
+  ASSERT_NE(commands, nullptr);
+  auto one = Open();
+  auto two = Open();
+  ASSERT_TRUE(one->wnd && two->wnd);
+  const auto& table = commands->WindowCommands.value;
+  ASSERT_TRUE(table.count("TopSymbol1") && table.count("TopSymbol2"));
+  const std::shared_ptr<WindowCommand> command = one->wnd->TopSymbolCommand();
+  ASSERT_TRUE(command);
+  one->wnd->OnPageRemoved(nullptr, 0, 0);
+  EXPECT_FALSE(commands->WindowCommands.value.count("TopSymbol1"));
+  EXPECT_TRUE(commands->WindowCommands.value.count("TopSymbol2"));
+  EXPECT_FALSE(one->wnd->TopSymbolCommand());
+  EXPECT_FALSE(command->IsActive());
+}
+
 TEST(TickerAlertFilterPage, TheWorkingCopyComesFromTheFilterAndGoesBackWithTheHighsBounds) {
   TAFilter f;
   f.highs.lowPrice = 5;

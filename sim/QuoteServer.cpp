@@ -429,10 +429,8 @@ std::string QuoteServer::BookText(const std::string& tag, const std::string& sym
     // lot); an entry of less than a lot is not quoted there. An option's carry contracts.
     for (int i = 0; i < 2; ++i)
       for (const auto& e : book->Side(held, i == 0 ? 'B' : 'S')) {
-        if (option)
-          sides[i].push_back({e.venue, e.price, e.shares, 'R', ++sequence});
-        else if (!book->IsEcn(e.venue) && e.shares >= 100)
-          sides[i].push_back({e.venue, e.price, e.shares / 100, 'R', ++sequence});
+        if (!book->InLevel2(held, e.venue, e.shares)) continue;
+        sides[i].push_back({e.venue, e.price, option ? e.shares : e.shares / 100, 'R', ++sequence});
       }
     return enc.EncodeBook(symbol, 'Q', sides[0], sides[1]);
   }

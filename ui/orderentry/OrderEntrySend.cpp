@@ -57,9 +57,10 @@ bool QVOrderEntryWnd2::SendOrder() {
     return false;
   }
   impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
+  // The ticket as the order is built from it: its description line is written once the
+  // command has run (the order does not wait for the log).
+  const OrderEntryDefaults built = ticket;
   OrderSendBuild build = BuildOrderCommand(ticket, context);
-  AppLog("OEW2-GO", build.description);
-  AppDebugLog("OEW2", build.description);
 
   if (build.command) {
     std::shared_ptr<Group> runGroup;
@@ -80,6 +81,9 @@ bool QVOrderEntryWnd2::SendOrder() {
     else
       CommandManager::Instance().ExecuteForWindow(runName, build.command, runGroup, this, impl->modifyMode);
   }
+  const std::string description = OrderSendDescription(built, groupSymbol);
+  AppLog("OEW2-GO", description);
+  AppDebugLog("OEW2", description);
 
   const OrderEntryDefaults source = ticket;
   ApplySetFlags(impl->settings.ENAO.value, source, true);

@@ -32,7 +32,6 @@ struct OrderSendContext {
 
 struct OrderSendBuild {
   bool refused = false;  // a zero price: the message is posted, nothing else happens
-  std::string description;
   std::string name;  // the order type the command was chosen by
   std::shared_ptr<Command> command;
 };

@@ -79,7 +79,8 @@ bool QVOrderEntryWnd2::SendOrder() {
     if (OrderSendExecutorOverride())
       OrderSendExecutorOverride()(runName, build.command, runGroup, this, impl->modifyMode);
     else
-      CommandManager::Instance().ExecuteForWindow(runName, build.command, runGroup, this, impl->modifyMode);
+      // The command is the ticket's own, made for this send: it runs uncopied.
+      CommandManager::Instance().ExecuteOwnForWindow(runName, build.command, runGroup, this, impl->modifyMode);
   }
   const std::string description = OrderSendDescription(built, groupSymbol);
   AppLog("OEW2-GO", description);

@@ -958,6 +958,8 @@ void QuoteServer::StreamWake::SendVenues(Out& o, const std::string& symbol, cons
   const std::vector<LiveMarket::Was>& was = of == wasBySymbol.end() ? kNone : of->second;
   std::vector<quote::L2Update> back, forward;
   for (const std::string& venue : venues) {
+    // An ECN's quotes go to its own book, as in the snapshot.
+    if (!server.market_->Book()->InLevel2(symbol, venue, 100)) continue;
     quote::L2Update now = server.market_->VenueQuote(symbol, venue);
     auto before = std::find_if(was.begin(), was.end(), [&](const LiveMarket::Was& w) { return w.venue == venue; });
     // Unknown before (an order of ours took from it): it only fell back.

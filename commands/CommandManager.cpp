@@ -34,7 +34,11 @@ std::shared_ptr<Command> CommandManager::FindByName(const std::string& name) con
 ExecutedPtr CommandManager::Execute(const std::string& source, const std::shared_ptr<Command>& command,
                                     CommandEnvironment& env) {
   if (!command) return nullptr;
-  std::shared_ptr<Command> copy = command->CloneAsCommand();
+  return Run(source, command->CloneAsCommand(), env);
+}
+
+ExecutedPtr CommandManager::Run(const std::string& source, const std::shared_ptr<Command>& copy,
+                                CommandEnvironment& env) {
   if (!copy) return nullptr;
   if (copy->Name().empty()) copy->SetName(source);
   if (copy->IsTraced()) {
@@ -61,6 +65,18 @@ ExecutedPtr CommandManager::Execute(const std::string& source, const std::shared
 
 ExecutedPtr CommandManager::ExecuteForWindow(const std::string& source, const std::shared_ptr<Command>& command,
                                              std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup) {
+  return ForWindow(source, command, std::move(group), member, keepOwnGroup, false);
+}
+
+ExecutedPtr CommandManager::ExecuteOwnForWindow(const std::string& source, const std::shared_ptr<Command>& command,
+                                                std::shared_ptr<Group> group, GroupMember* member,
+                                                bool keepOwnGroup) {
+  return ForWindow(source, command, std::move(group), member, keepOwnGroup, true);
+}
+
+ExecutedPtr CommandManager::ForWindow(const std::string& source, const std::shared_ptr<Command>& command,
+                                      std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup,
+                                      bool own) {
   CommandGroupHost& groups = Groups();
   if (!group && member) group = groups.MemberGroup(member);
   std::shared_ptr<Group> focus = groups.FocusGroup();
@@ -68,6 +84,7 @@ ExecutedPtr CommandManager::ExecuteForWindow(const std::string& source, const st
   CommandEnvironment env;
   if (command && command->GetAccount()) env.Store<Account*>("ACCOUNT", command->GetAccount());
   env.SetGroup(std::move(group), member);
+  if (own) return command ? Run(source, command, env) : nullptr;
   return Execute(source, command, env);
 }
 

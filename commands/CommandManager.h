@@ -44,6 +44,10 @@ class CommandManager {
                                std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup);
   // Runs without a group.
   ExecutedPtr ExecuteStandalone(const std::string& source, const std::shared_ptr<Command>& command);
+  // As ExecuteForWindow, for a command made for this run alone, whose class runs a plain copy
+  // (its CloneAsCommand is Clone) and which nobody else holds: it runs as it is, uncopied.
+  ExecutedPtr ExecuteOwnForWindow(const std::string& source, const std::shared_ptr<Command>& command,
+                                  std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup);
 
   // The window groups commands run in: the host the window layer handed, else the one without
   // windows.
@@ -59,6 +63,9 @@ class CommandManager {
 
  private:
   CommandManager() = default;
+  ExecutedPtr Run(const std::string& source, const std::shared_ptr<Command>& run, CommandEnvironment& env);
+  ExecutedPtr ForWindow(const std::string& source, const std::shared_ptr<Command>& command,
+                        std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup, bool own);
 
   NoWindowGroups noWindows_;
   CommandGroupHost* groups_ = &noWindows_;

@@ -566,8 +566,8 @@ std::vector<LiveMarket::Summary> LiveMarket::Summaries() const {
     m.volume = s.volume;
     m.prints = s.printCount;
     int32_t shares = 0;
-    book_->Best(s.symbol, 'B', m.bid, shares);
-    book_->Best(s.symbol, 'S', m.ask, shares);
+    book_->QuotedBest(s.symbol, 'B', m.bid, shares);
+    book_->QuotedBest(s.symbol, 'S', m.ask, shares);
     out.push_back(std::move(m));
   }
   return out;
@@ -639,8 +639,9 @@ quote::L1Snapshot LiveMarket::Level1(const std::string& symbol) const {
   m.prevClose = m.close = s.prevClose;
   m.open = s.open;
   m.primaryMarket = s.exchange;
-  book_->Best(symbol, 'B', m.bid, m.bidSize);
-  book_->Best(symbol, 'S', m.ask, m.askSize);
+  // The inside the level 2 book shows, so that every window reads one quote.
+  book_->QuotedBest(symbol, 'B', m.bid, m.bidSize);
+  book_->QuotedBest(symbol, 'S', m.ask, m.askSize);
   return m;
 }
 

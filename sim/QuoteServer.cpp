@@ -429,10 +429,8 @@ std::string QuoteServer::BookText(const std::string& tag, const std::string& sym
     // lot); an entry of less than a lot is not quoted there. An option's carry contracts.
     for (int i = 0; i < 2; ++i)
       for (const auto& e : book->Side(held, i == 0 ? 'B' : 'S')) {
-        if (option)
-          sides[i].push_back({e.venue, e.price, e.shares, 'R', ++sequence});
-        else if (!book->IsEcn(e.venue) && e.shares >= 100)
-          sides[i].push_back({e.venue, e.price, e.shares / 100, 'R', ++sequence});
+        if (!book->InLevel2(held, e.venue, e.shares)) continue;
+        sides[i].push_back({e.venue, e.price, option ? e.shares : e.shares / 100, 'R', ++sequence});
       }
     return enc.EncodeBook(symbol, 'Q', sides[0], sides[1]);
   }
@@ -960,6 +958,8 @@ void QuoteServer::StreamWake::SendVenues(Out& o, const std::string& symbol, cons
   const std::vector<LiveMarket::Was>& was = of == wasBySymbol.end() ? kNone : of->second;
   std::vector<quote::L2Update> back, forward;
   for (const std::string& venue : venues) {
+    // An ECN's quotes go to its own book, as in the snapshot.
+    if (!server.market_->Book()->InLevel2(symbol, venue, 100)) continue;
     quote::L2Update now = server.market_->VenueQuote(symbol, venue);
     auto before = std::find_if(was.begin(), was.end(), [&](const LiveMarket::Was& w) { return w.venue == venue; });
     // Unknown before (an order of ours took from it): it only fell back.

@@ -168,6 +168,36 @@ bool ScenarioBook::Best(const std::string& symbol, char side, double& price, int
   return true;
 }
 
+bool ScenarioBook::InLevel2Locked(const std::string& symbol, const std::string& venue, int32_t shares) const {
+  if (!symbol.empty() && symbol[0] == '!') return true;  // an option's book carries contracts
+  return shares >= 100 && !ecns_.count(venue);
+}
+
+bool ScenarioBook::InLevel2(const std::string& symbol, const std::string& venue, int32_t shares) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return InLevel2Locked(symbol, venue, shares);
+}
+
+bool ScenarioBook::QuotedBest(const std::string& symbol, char side, double& price, int32_t& shares) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto& all = side == 'B' ? bids_ : offers_;
+  auto it = all.find(symbol);
+  if (it == all.end()) return false;
+  bool found = false;
+  for (const Stored& s : it->second) {
+    if (!InLevel2Locked(symbol, s.venue, s.shares)) continue;
+    if (!found) {
+      found = true;
+      price = s.price;
+      shares = 0;
+    } else if (std::abs(s.price - price) > kBookTolerance) {
+      break;
+    }
+    shares += s.shares;
+  }
+  return found;
+}
+
 void ScenarioBook::RejectVenue(const std::string& venue, const std::string& reason) {
   std::lock_guard<std::mutex> lock(mutex_);
   rejections_[venue] = reason;

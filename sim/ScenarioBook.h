@@ -60,6 +60,13 @@ class ScenarioBook {
                   int32_t& shares) const;
   // The best price of a side and the shares at it; false when the side is empty.
   bool Best(const std::string& symbol, char side, double& price, int32_t& shares) const;
+  // Whether a level 2 book quotes an entry: every entry of an option; of a stock, a round lot
+  // or more of a venue that is not an ECN (an ECN shows as a book of its own).
+  bool InLevel2(const std::string& symbol, const std::string& venue, int32_t shares) const;
+  // The inside as level 1 reports it: the best price of a side among the entries the level 2
+  // book quotes and the shares at it (so the level 1 and the montage show one quote); false
+  // when the book quotes none.
+  bool QuotedBest(const std::string& symbol, char side, double& price, int32_t& shares) const;
 
   // Orders to the venue are refused with the reason (at most 32 characters go out).
   void RejectVenue(const std::string& venue, const std::string& reason);
@@ -77,6 +84,7 @@ class ScenarioBook {
   struct Stored : Entry {
     int64_t seq = 0;
   };
+  bool InLevel2Locked(const std::string& symbol, const std::string& venue, int32_t shares) const;
   // Whether an order to the route may take the entry's venue.
   bool Takes(const std::string& route, const std::string& venue) const;
   void Changed(const std::string& symbol);

@@ -94,6 +94,14 @@ void OrderEntryTIFTable::FillStandard(bool withGTC) {
   if (withGTC) Add(kTifGoodTillCanceled, "GTC");
 }
 
+void OrderEntryTIFTable::SetStandard(bool withGTC) {
+  static const OrderEntryTIFTable plain(false), gtc(true);
+  const OrderEntryTIFTable& standard = withGTC ? gtc : plain;
+  if (byCode == standard.byCode && byText == standard.byText) return;
+  byCode = standard.byCode;
+  byText = standard.byText;
+}
+
 std::string DurationChoiceText(int32_t seconds) {
   std::string out;
   const int32_t parts[] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
@@ -321,8 +329,7 @@ void OrderEntryStateMachine::FillLabelsAndRouteList(const SymbolFacts& facts, bo
     P.symbolLabel = "Symbol";
     if (!shortList) gtcCapableType = In(V.orderType, {"Limit", "Stop", "Stop Limit"});
     P.further = true;
-    P.tif.Clear();
-    P.tif.FillStandard(sources.allowGTC && gtcCapableType);
+    P.tif.SetStandard(sources.allowGTC && gtcCapableType);
     const bool gtcOrder = gtcCapableType && V.tifSeconds == kTifGoodTillCanceled;
     RouteListByType(V.orderType, facts.equity, facts.listed, shortList, gtcOrder, excluded);
   }

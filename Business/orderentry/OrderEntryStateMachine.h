@@ -72,6 +72,9 @@ class OrderEntryTIFTable {
   void Add(int32_t code, const std::string& text);
   void Clear();
   void FillStandard(bool withGTC);
+  // The standard list in place of the entries, which are left as they are when they are
+  // just that already.
+  void SetStandard(bool withGTC);
   // A listed code as it is; a negative one as "AUTO"; otherwise by the snap mode: 0 makes an
   // entry of its own, 1 takes the next listed code, -1 the previous one.
   int32_t Resolve(int32_t code);

@@ -443,22 +443,31 @@ TEST_F(CommandRun, ExecuteForWindowChoosesTheGroup) {
       {nullptr, Token<GroupMember>(5), true, 2}, {nullptr, Token<GroupMember>(6), false, 1},
       {GroupToken(1), nullptr, false, 1},    {GroupToken(2), nullptr, true, 2},
   };
-  for (const Case& c : cases) {
-    auto probe = std::make_shared<Probe>();
-    Group* ran = nullptr;
-    GroupMember* member = nullptr;
-    Account* account = nullptr;
-    probe->seen = [&](CommandEnvironment& env) {
-      ran = env.GetGroup().get();
-      member = env.GetGroupMember();
-      account = env.Find<Account*>("ACCOUNT") ? *env.Find<Account*>("ACCOUNT") : nullptr;
-    };
-    probe->SetAccount(Token<Account>(7));
-    CommandManager::Instance().ExecuteForWindow("k", probe, c.group, c.member, c.keepOwn);
-    EXPECT_EQ(ran, Token<Group>(c.ranIn)) << &c - cases.data();
-    EXPECT_EQ(member, c.member);
-    EXPECT_EQ(account, Token<Account>(7));
-  }
+  // A command made for the run alone runs in the same group, as it is: an unnamed one takes
+  // the source's name itself, where a copy would.
+  for (const bool own : {false, true})
+    for (const Case& c : cases) {
+      auto probe = std::make_shared<Probe>("");
+      Group* ran = nullptr;
+      GroupMember* member = nullptr;
+      Account* account = nullptr;
+      probe->seen = [&](CommandEnvironment& env) {
+        ran = env.GetGroup().get();
+        member = env.GetGroupMember();
+        account = env.Find<Account*>("ACCOUNT") ? *env.Find<Account*>("ACCOUNT") : nullptr;
+      };
+      probe->SetAccount(Token<Account>(7));
+      if (own)
+        CommandManager::Instance().ExecuteOwnForWindow("k", probe, c.group, c.member, c.keepOwn);
+      else
+        CommandManager::Instance().ExecuteForWindow("k", probe, c.group, c.member, c.keepOwn);
+      SCOPED_TRACE(testing::Message() << (own ? "own " : "copy ") << &c - cases.data());
+      EXPECT_EQ(ran, Token<Group>(c.ranIn));
+      EXPECT_EQ(member, c.member);
+      EXPECT_EQ(account, Token<Account>(7));
+      EXPECT_EQ(probe->Name(), own ? "k" : "");
+    }
+  EXPECT_EQ(CommandManager::Instance().ExecuteOwnForWindow("k", nullptr, nullptr, nullptr, false), nullptr);
 }
 
 TEST_F(CommandRun, GroupOrDefaultTakesTheGivenTheMembersOrGroupZero) {

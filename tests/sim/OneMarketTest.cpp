@@ -264,6 +264,59 @@ TEST(OneMarketTest, TheStreamedBooksAreNeverCrossedAndOptionPrintsStayInsideThem
   EXPECT_GT(optionBids.size(), 3u) << "the option's book did not move";
 }
 
+// Streamed, the level 1 inside (what a chart shows) is the best of the level 2 book built from
+// the snapshot and its updates (what the montage and the ticket show) once each step's updates
+// are in, also with an ECN among the walk's venues: an ECN's quotes go to its own book only.
+TEST(OneMarketTest, TheStreamedLevelOneIsTheBestOfTheStreamedLevelTwoBook) {
+  auto book = std::make_shared<nbsim::ScenarioBook>();
+  book->SetEcn("ARCA");
+  auto market = std::make_shared<nbsim::LiveMarket>(5, SmallUniverse(), book);
+  nbsim::QuoteServer server;
+  nbsim::QuoteServer::Login login;
+  login.flags = 0;
+  server.SetLogin(login);
+  server.ShowBook(book);
+  server.AnswerSubscriptionsWithSnapshots(true);
+  server.SetStreamBound(24u << 20);
+  const uint16_t port = server.Start(0);
+  ASSERT_NE(port, 0);
+  server.Stream(market, 0);
+  StreamClient c;
+  ASSERT_TRUE(c.Connect(port));
+  ASSERT_TRUE(c.Write("OQdemo@2DAAA@1DAAA@"));
+  ASSERT_TRUE(server.WaitForSubscription("1", "AAA", true));
+  server.SetMarketRate(20'000);
+  Montage montage;
+  bool snapshot = false;
+  std::optional<std::pair<double, double>> level1;  // the last level 1 bid and ask
+  int compared = 0;
+  // A step's level 1 comes before its level 2 updates: each is compared once the next one comes.
+  const auto compare = [&](const std::string& at) {
+    if (!level1 || !snapshot) return;
+    EXPECT_NEAR(level1->first, montage.Best(true), 1e-9) << "before " << at;
+    EXPECT_NEAR(level1->second, montage.Best(false), 1e-9) << "before " << at;
+    ++compared;
+  };
+  while (compared < 2000) {
+    const std::optional<std::string> m = c.Next();
+    ASSERT_TRUE(m) << "the stream stopped after " << compared << " level 1 updates";
+    if (m->rfind("2R", 0) == 0) {
+      montage.Snapshot(*m);
+      snapshot = true;
+    } else if (m->rfind("2U", 0) == 0) {
+      char status = ' ';
+      montage.Update(*m, status);
+      EXPECT_NE(Fields(*m, 2)[1], "ARCA") << *m;
+    } else if (m->rfind("1U", 0) == 0) {
+      compare(*m);
+      if (::testing::Test::HasFailure()) break;
+      const std::vector<std::string> f = Fields(*m, 2);
+      level1 = std::make_pair(std::atof(f[2].c_str()), std::atof(f[3].c_str()));
+    }
+  }
+  server.SetMarketRate(0);
+}
+
 // The day's blocks, the ticker alerts and the most active options are the walk's own: each
 // block and alert at a price the stock traded at today (its high or low for an alert), at the
 // session's time of day, and only listed options among the most active.

@@ -56,9 +56,10 @@ bool QVOrderEntryWnd2::SendOrder() {
     return false;
   }
   impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
+  // The ticket as the order is built from it: its description line is written once the
+  // command has run (the order does not wait for the log).
+  const OrderEntryDefaults built = ticket;
   OrderSendBuild build = BuildOrderCommand(ticket, context);
-  AppLog("OEW2-GO", build.description);
-  AppDebugLog("OEW2", build.description);
 
   if (build.command) {
     std::shared_ptr<Group> runGroup;
@@ -74,8 +75,12 @@ bool QVOrderEntryWnd2::SendOrder() {
       if (account && !build.command->GetAccount()) build.command->SetAccount(account);
     }
     const std::string runName = "OEW2:" + GetWindowName();
+    // The command is the ticket's own, made for this send: the program's outlet runs it uncopied.
     CurrentOrderEntryOutlet().RunCommand(runName, build.command, runGroup, this, impl->modifyMode);
   }
+  const std::string description = OrderSendDescription(built, groupSymbol);
+  AppLog("OEW2-GO", description);
+  AppDebugLog("OEW2", description);
 
   const OrderEntryDefaults source = ticket;
   ApplySetFlags(impl->settings.ENAO.value, source, true);
@@ -192,7 +197,7 @@ class ProgramOutlet final : public OrderEntryOutlet {
  public:
   void RunCommand(const std::string& runName, const std::shared_ptr<Command>& command, std::shared_ptr<Group> group,
                   GroupMember* member, bool keepGroup) override {
-    CommandManager::Instance().ExecuteForWindow(runName, command, std::move(group), member, keepGroup);
+    CommandManager::Instance().ExecuteOwnForWindow(runName, command, std::move(group), member, keepGroup);
   }
   void PostText(const std::string& text, int category, uint32_t colour) override {
     MessagesCache::PostText(text, category, colour);

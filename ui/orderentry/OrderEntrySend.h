@@ -32,7 +32,6 @@ struct OrderSendContext {
 
 struct OrderSendBuild {
   bool refused = false;  // a zero price: the message is posted, nothing else happens
-  std::string description;
   std::string name;  // the order type the command was chosen by
   std::shared_ptr<Command> command;
 };
@@ -50,7 +49,7 @@ bool HasZeroStopPrice(const OrderEntryDefaults& ticket);
 OrderSendBuild BuildOrderCommand(OrderEntryDefaults& ticket, const OrderSendContext& context);
 
 // Where a ticket's built command runs and its Messages-window lines and message boxes go. The
-// program's outlet runs the command with CommandManager::ExecuteForWindow, posts with
+// program's outlet runs the command with CommandManager::ExecuteOwnForWindow, posts with
 // MessagesCache::PostText and shows QVMessageBox; a test hands its own (SetOrderEntryOutlet).
 class OrderEntryOutlet {
  public:

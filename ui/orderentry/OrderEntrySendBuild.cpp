@@ -112,8 +112,16 @@ int32_t VisibleSize(const OrderEntryDefaults& t, const OrderSendContext& ctx) {
   return ctx.displaySizeInUse ? t.displaySize : t.size;
 }
 
+// A fresh command of the class: a copy of one kept untouched, which registers its parameters
+// in the kept one's order instead of inserting each key in turn.
+template <class T>
+std::shared_ptr<T> Fresh(const char* name) {
+  static const std::shared_ptr<T>* const kept = new std::shared_ptr<T>(MakeCommand<T>(name));
+  return std::static_pointer_cast<T>((*kept)->Clone());
+}
+
 std::shared_ptr<Command> BuildRoute(const OrderEntryDefaults& t, const std::string& name, const OrderSendContext& ctx) {
-  auto c = MakeCommand<CommandRoute>("ROUTE");
+  auto c = Fresh<CommandRoute>("ROUTE");
   SetParam<bool>(*c, "C", false);
   SetParam<int32_t>(*c, "PB", 19);
   SetParam<int32_t>(*c, "PB2", 19);
@@ -138,7 +146,7 @@ std::shared_ptr<Command> BuildRoute(const OrderEntryDefaults& t, const std::stri
 }
 
 std::shared_ptr<Command> BuildOEW2(OrderEntryDefaults& t, const StandardType& type, const OrderSendContext& ctx) {
-  auto c = MakeCommand<CommandCustom>("OEW2");
+  auto c = Fresh<CommandCustom>("OEW2");
   const std::string_view name = type.name;
   const bool stopLimit = name == "Stop Limit";
   if (stopLimit) std::swap(t.price, t.secondaryPrice);
@@ -252,7 +260,6 @@ OrderSendBuild BuildOrderCommand(OrderEntryDefaults& t, const OrderSendContext& 
     out.refused = true;
     return out;
   }
-  out.description = OrderSendDescription(t, ctx.groupSymbol);
   std::string name = t.orderType;
   bool isRoute = ctx.customOrderTypes && ctx.customOrderTypes->contains(name);
   if (UsesOrderTypeFlags(t, ctx)) {

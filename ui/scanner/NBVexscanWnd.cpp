@@ -155,16 +155,17 @@ LayoutVexscan::LayoutVexscan() {
     def.permission = a.permission;
   }
   const auto timeColumn = [](const ColumnIDPtr& base) { return base->WithArgument(SymbolRowTexts::Default); };
+  // Each column wide enough for its whole caption (and the sort mark) in the header font.
   columnSets["Default"] = {
       ColumnSpec(COL_SYMBOL, "Symbol", 72, 1),
-      ColumnSpec(timeColumn(COL_TIME_VOLUME), "Volume:Default", 80, 2),
-      ColumnSpec(timeColumn(COL_TIME_NET_CHANGE), "Net Change:Default", 90, 1),
+      ColumnSpec(timeColumn(COL_TIME_VOLUME), "Volume:Default", 90, 2),
+      ColumnSpec(timeColumn(COL_TIME_NET_CHANGE), "Net Change:Default", 95, 1),
       ColumnSpec(COL_LAST_TRADE_PRICE_L1, "Last Price", 90, 1),
       ColumnSpec(timeColumn(COL_TIME_PERC_CHANGE), "% Change:Default", 90, 1),
-      ColumnSpec(timeColumn(COL_TIME_PRICE_RANGE), "Price Range:Default", 75, 1),
+      ColumnSpec(timeColumn(COL_TIME_PRICE_RANGE), "Price Range:Default", 100, 1),
       ColumnSpec(timeColumn(COL_TIME_LOW_PRICE), "Low Price:Default", 90, 1),
-      ColumnSpec(timeColumn(COL_TIME_HIGH_PRICE), "High Price:Default", 90, 1),
-      ColumnSpec(timeColumn(COL_TIME_NEW_HL), "Breaking H/L:Default", 75, 1),
+      ColumnSpec(timeColumn(COL_TIME_HIGH_PRICE), "High Price:Default", 95, 1),
+      ColumnSpec(timeColumn(COL_TIME_NEW_HL), "Breaking H/L:Default", 105, 1),
   };
   defaultCategory = l1;
   listFontName = "Arial";

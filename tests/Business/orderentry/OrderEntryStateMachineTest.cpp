@@ -198,6 +198,17 @@ TEST(TifTableTest, Resolve) {
   EXPECT_EQ(empty.Resolve(45), 45);
   EXPECT_FALSE(OrderEntryTIFTable(false).byCode.count(kTifGoodTillCanceled));
   EXPECT_EQ(OrderEntryTIFTable(true).byCode.at(kTifGoodTillCanceled), "GTC");
+  // The standard list set again: what Resolve added goes, the list holds just the standard one.
+  for (const bool gtc : {false, true}) {
+    OrderEntryTIFTable t(!gtc);
+    EXPECT_EQ(t.Resolve(-2), -2);
+    EXPECT_EQ(t.Resolve(3725), 3725);
+    t.SetStandard(gtc);
+    EXPECT_EQ(t.byCode, OrderEntryTIFTable(gtc).byCode) << gtc;
+    EXPECT_EQ(t.byText, OrderEntryTIFTable(gtc).byText) << gtc;
+    t.SetStandard(gtc);
+    EXPECT_EQ(t.byCode, OrderEntryTIFTable(gtc).byCode) << gtc;
+  }
 }
 
 TEST(FillChoicesTest, TheHandleMarksTheStateFilled) {

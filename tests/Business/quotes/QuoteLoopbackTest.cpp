@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 
@@ -767,6 +768,74 @@ TEST(QuoteLoopbackTest, TheVenueBookShowsWhatIsLeftAfterAFill) {
   ASSERT_EQ(ecn->asks.size(), 1u);
   EXPECT_TRUE(near(ecn->asks[0].price, 10.00));
   EXPECT_EQ(ecn->asks[0].size, 50);
+}
+
+}  // namespace
+
+#include "sim/LiveMarket.h"
+
+namespace {
+
+// The level 1 inside (the chart's bid x ask) and the montage's inside (the best of the level 2
+// book, which the ticket reads) read at one moment show one quote, whatever the book holds
+// that the level 2 book leaves out: an ECN's entries (shown as the ECN's own book) or less
+// than a round lot, resting or left by a fill.
+TEST(QuoteLoopbackTest, TheLevelOneInsideIsTheBestOfTheLevelTwoBook) {
+  struct Case {
+    const char* what;
+    std::function<void(nbsim::ScenarioBook&)> change;
+  } cases[] = {
+      {"nothing but round lots of the market makers", [](nbsim::ScenarioBook&) {}},
+      {"an ECN bidding above the market makers",
+       [](nbsim::ScenarioBook& b) {
+         b.SetEcn("ECNX");
+         b.Add("AAA", 'B', "ECNX", 12.50, 300);
+       }},
+      {"an odd lot offered below the round lots", [](nbsim::ScenarioBook& b) { b.Add("AAA", 'S', "ODDL", 12.50, 40); }},
+      {"a fill leaving less than a lot at the best offer",
+       [](nbsim::ScenarioBook& b) {
+         double price = 0;
+         int32_t shares = 0;
+         ASSERT_TRUE(b.Best("AAA", 'S', price, shares));
+         ASSERT_GT(shares, 50);
+         b.Take("AAA", true, nbsim::ScenarioBook::kEveryVenue, price, false, shares - 50);
+       }},
+  };
+  nbsim::Universe universe;
+  universe.stocks = {{"AAA", "NSDQ", 12.50, 1'000'000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = std::make_shared<nbsim::ScenarioBook>();
+    auto market = std::make_shared<nbsim::LiveMarket>(7, universe, book);
+    c.change(*book);
+    if (::testing::Test::HasFatalFailure()) return;
+    nbsim::QuoteServer server;
+    server.ShowBook(book);
+    ASSERT_NE(server.Start(0), 0);
+    server.Stream(market, 0);  // still: nothing moves between the two requests
+    Client client(server.Port());
+    ASSERT_TRUE(server.WaitForSessions(1));
+    auto rig = std::make_unique<QuoteParserRig>();
+    std::string pending;
+    std::vector<NBPtr::buffer_ptr> got;
+    ASSERT_TRUE(client.Write("OQNBPD|trader||NimBrel|0.1|12|2|@"));
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 1));
+    got.clear();
+    ASSERT_TRUE(client.Write("1SAAA|N|@2SAAA|50|Q@"));
+    ASSERT_TRUE(ReadMessages(client, *rig, pending, got, 2));
+    auto* level1 = MessageIn<MsgRspL1>(got[0]);
+    auto* level2 = MessageIn<MsgRspL2>(got[1]);
+    ASSERT_TRUE(level1);
+    ASSERT_TRUE(level2);
+    ASSERT_FALSE(level2->bids.empty());
+    ASSERT_FALSE(level2->asks.empty());
+    double bid = 0, ask = 1e9;
+    for (const auto& e : level2->bids) bid = std::max(bid, e.price);
+    for (const auto& e : level2->asks) ask = std::min(ask, e.price);
+    EXPECT_NEAR(level1->bid, bid, 1e-8);
+    EXPECT_NEAR(level1->ask, ask, 1e-8);
+    EXPECT_LT(level1->bid, level1->ask);
+  }
 }
 
 }  // namespace

@@ -27,6 +27,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/scanner/VexscanFilterPage.h"
+#include "ui/draw/Canvas.h"
+#include "ui/grid/ColumnedHeaderCtrl.h"
+#include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/grid/ColumnSpec.h"
 
 namespace {
 
@@ -163,6 +167,47 @@ TEST_F(VexscanWindow, SortColumnsAndFilterMakeTheComparator) {
   ASSERT_TRUE(w.impl->combined);
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(w.impl->combined->Slot(i)) << i;
   EXPECT_EQ(Order(w.impl->combined->Slot(5), Summary("A", 1), Summary("B", 1)), 1);
+}
+
+// The columns a new scanner shows name their time span (Volume:Default and the like): each
+// header caption, with its sort mark, is drawn whole inside its item. An item too narrow
+// for its caption draws it centred and cut at both ends ("olume:Defaul").
+TEST_F(VexscanWindow, ANewScannersHeaderCaptionsAreDrawnWhole) {
+  NBVexscanWnd& w = Open();
+  ColumnedHeaderCtrl* header = w.Header();
+  ASSERT_NE(header, nullptr);
+  const auto& specs = w.GetColumnSpecs();
+  ASSERT_EQ(header->GetItemCount(), static_cast<int>(specs.size()));
+  // The columns holding ink, from the first to the last, of the item drawn over width.
+  const auto inkSpan = [&](int i, int width, int height) {
+    const RECT r{0, 0, width, height};
+    OffDrawGraphics::Canvas canvas(r);
+    w.DrawHeaderItem(i, specs[static_cast<size_t>(w.GridImpl().SpecIndexOfItem(i))], canvas, r, 0);
+    const uint32_t back = canvas.GetView().At(0, 0);
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x)
+      for (int y = 0; y < height; ++y)
+        if (canvas.GetView().At(x, y) != back) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    return std::make_pair(first, last);
+  };
+  for (int i = 0; i < header->GetItemCount(); ++i) {
+    RECT item{};
+    header->GetItemRect(i, &item);
+    const int width = item.right - item.left, height = item.bottom - item.top;
+    ASSERT_GT(height, 0);
+    const auto free = inkSpan(i, width + 400, height);  // room enough for any caption
+    const auto drawn = inkSpan(i, width, height);
+    const std::string& caption = specs[static_cast<size_t>(i)].caption;
+    ASSERT_GE(free.first, 0) << caption;
+    EXPECT_EQ(drawn.second - drawn.first, free.second - free.first)
+        << caption << ": " << (free.second - free.first + 1) << " px of ink in an item of " << width;
+    EXPECT_GT(drawn.first, 0) << caption;
+    EXPECT_LT(drawn.second, width - 1) << caption;
+  }
 }
 
 TEST_F(VexscanWindow, TitleFollowsTheUniverseMarketsSpanAndMode) {

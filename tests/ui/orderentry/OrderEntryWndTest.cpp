@@ -28,6 +28,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/Group.h"
+#include "Business/marketdata/Quote.h"
 #include "ui/frame/Increments.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
@@ -318,6 +319,27 @@ TEST_F(TicketFixture, PriceAndSizeSteps) {
   t.price = 10;
   EXPECT_DOUBLE_EQ(w->PriceIncrement(false, false, true, false), -0.05);
   IncrementSource::Instance() = IncrementSource{};
+}
+
+// Keys whose size step is not set (0 or below) step by the ticket symbol's tier size.
+TEST_F(TicketFixture, AnUnsetSizeStepStepsByTheSymbolsTierSize) {
+  auto w = Open("Order Entry 4");
+  auto& t = w->Ticket();
+  t.symbol = "ZQTS";
+  Quote::SetTierSize("ZQTS", 300);
+  IncrementSource::Instance().sizeIncrement = [](const std::string& key) { return int64_t(key == "SIncr" ? 0 : -5); };
+  const struct {
+    int32_t size;
+    bool up, shift;
+    int32_t after;
+  } rows[] = {{300, true, false, 600}, {50, true, false, 300}, {900, false, false, 600}, {300, true, true, 600}};
+  for (const auto& row : rows) {
+    t.size = row.size;
+    EXPECT_EQ(t.size + int32_t(w->SizeIncrement(row.up, false, row.shift, false)), row.after)
+        << row.size << (row.shift ? " shift" : "");
+  }
+  IncrementSource::Instance() = IncrementSource{};
+  EraseTierSize("ZQTS");
 }
 
 TEST_F(TicketFixture, ClassicChangeNoticesWriteTheTicket) {

@@ -342,6 +342,30 @@ TEST_F(TicketFixture, AnUnsetSizeStepStepsByTheSymbolsTierSize) {
   EraseTierSize("ZQTS");
 }
 
+// The commission fields' arrows take the configured price step as it is (98 one cent, 99
+// nothing), never a step worked out from the ticket's price as the price fields' arrows do.
+TEST_F(TicketFixture, CommissionArrowsStepByThePlainConfiguredPriceStep) {
+  auto w = Open("Order Entry 4");
+  auto& impl = w->Impl();
+  ASSERT_TRUE(impl.commissionPerShareSpin && impl.commissionSpin && impl.priceSpin);
+  w->Ticket().price = 12.30;
+  double configured = 0;
+  IncrementSource::Instance().priceIncrement = [&](int) { return configured; };
+  const struct {
+    double configured;
+    bool up;
+    double commission, price;
+  } rows[] = {{99, true, 0, 0.70}, {99, false, 0, -0.30}, {98, true, 0.01, 0.01}, {0.05, false, -0.05, -0.05}};
+  for (const auto& row : rows) {
+    configured = row.configured;
+    for (EditSpin* spin : {impl.commissionPerShareSpin.get(), impl.commissionSpin.get()})
+      EXPECT_NEAR(spin->Impl().stepFunction(row.up, false, false, false), row.commission, 1e-9)
+          << row.configured << (row.up ? " up" : " down");
+    EXPECT_NEAR(impl.priceSpin->Impl().stepFunction(row.up, false, false, false), row.price, 1e-9) << row.configured;
+  }
+  IncrementSource::Instance() = IncrementSource{};
+}
+
 TEST_F(TicketFixture, ClassicChangeNoticesWriteTheTicket) {
   auto w = Open("Order Entry 2", RECT{0, 0, 200, 200});
   auto& t = w->Ticket();

@@ -31,6 +31,7 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
+#include "ui/frame/Increments.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -478,6 +479,35 @@ class LargePopupTest : public OrderPopupTest {
   QVFrameWnd::Environment frameEnv;
   std::unique_ptr<QVFrameWnd> mainFrame;
 };
+
+// Period and comma step the size; a display size equal to the size follows it, another one
+// stays.
+TEST_F(LargePopupTest, SizeKeysTakeTheDisplaySizeAlongWhenItEqualsTheSize) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_NE(ticket, nullptr);
+  IncrementSource::Instance().sizeIncrement = [](const std::string&) { return int64_t(100); };
+  const struct {
+    UINT key;
+    int32_t size, display;
+    int32_t sizeAfter, displayAfter;
+  } rows[] = {{VK_OEM_PERIOD, 200, 200, 300, 300}, {VK_OEM_COMMA, 300, 300, 200, 200},
+              {VK_OEM_PERIOD, 200, 0, 300, 0}, {VK_OEM_COMMA, 300, 100, 200, 100}};
+  for (const auto& row : rows) {
+    auto& t = ticket->Ticket();
+    t.size = row.size;
+    t.displaySize = row.display;
+    MSG key{};
+    key.hwnd = ticket->GetSafeHwnd();
+    key.message = WM_KEYDOWN;
+    key.wParam = row.key;
+    EXPECT_TRUE(popup->HandleKey(&key));
+    EXPECT_EQ(t.size, row.sizeAfter) << row.size << "/" << row.display;
+    EXPECT_EQ(t.displaySize, row.displayAfter) << row.size << "/" << row.display;
+  }
+  IncrementSource::Instance() = IncrementSource{};
+}
 
 TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {
   auto popup = Open();

@@ -31,6 +31,7 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
+#include "ui/frame/ConfigEmbed.h"
 #include "ui/frame/Increments.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVDetachedFrame.h"
@@ -507,6 +508,23 @@ TEST_F(LargePopupTest, SizeKeysTakeTheDisplaySizeAlongWhenItEqualsTheSize) {
     EXPECT_EQ(t.displaySize, row.displayAfter) << row.size << "/" << row.display;
   }
   IncrementSource::Instance() = IncrementSource{};
+}
+
+// The large popup's saved frame starts, in a configuration made after the program's installs,
+// from the popup's own default: the "Order" ticket's 417 by 150 units and its default
+// settings, named "Order Entry Popup".
+TEST_F(LargePopupTest, TheSavedFrameDefaultsToThePopupsSizeAndDefaultTicketSettings) {
+  QVConfig made{"trader2", true};
+  ASSERT_NE(made.Layout(), nullptr);
+  const DetachedWindowState& state = made.Layout()->MouseStylePopup.value;
+  EXPECT_NEAR(state.left, 0, 1e-6);
+  EXPECT_NEAR(state.top, 0, 1e-6);
+  EXPECT_NEAR(state.right, 417, 0.5);
+  EXPECT_NEAR(state.bottom, 150, 0.5);
+  EXPECT_EQ(state.window.identity, "Order");
+  ASSERT_EQ(state.window.settings.size(), 1u);
+  EXPECT_EQ(state.window.settings.begin()->second, ConfigEmbed::MakeDefaultEmbed("Order Entry Popup")->Write(false));
+  EXPECT_EQ(made.Layout()->MouseStylePopup.value, OEPopupDefaultWindowState());
 }
 
 TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {

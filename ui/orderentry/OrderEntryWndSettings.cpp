@@ -261,6 +261,12 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
     i.routeState.sources = ReadOrderEntryChoiceSources(config);
     i.sourcesStale = false;
   }
+  // A changed "OEWindowUseGoButton" reaches the open grid tickets (Buy and Sell then only
+  // choose the side, or send again) and lays them out anew; the modification ticket keeps Go.
+  if (i.newStyle && !i.modifyMode && config && config->Settings().OEWindowUseGoButton.value != useGoButton) {
+    useGoButton = config->Settings().OEWindowUseGoButton.value;
+    i.relayoutAsked = true;
+  }
   auto hold = i.routeState.machine.FillChoices(i.settings.MARKETSFILTEREDOUT.value);
   if (GetSafeHwnd() && LayoutDependenciesChanged()) {
     ++i.layoutCount;

@@ -66,6 +66,33 @@ TEST_F(TicketFixture, EachKindHasItsOwnControlSet) {
   EXPECT_TRUE(QVOrderEntryWnd2::All().empty());
 }
 
+// Changing "OEWindowUseGoButton" reaches an open grid ticket at its next settings pass: its
+// Buy button sends or only chooses the side, and the ticket is laid out for the other rows.
+TEST_F(TicketFixture, AChangedGoButtonSettingReachesAnOpenGridTicket) {
+  for (bool go : {false, true}) {
+    SCOPED_TRACE(go ? "Go button on" : "Go button off");
+    config.Settings().OEWindowUseGoButton.Set(!go, true);
+    auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->useGoButton, !go);
+    config.Settings().OEWindowUseGoButton.Set(go, true);
+    const int64_t layouts = w->Impl().layoutCount;
+    w->ApplyOrderEntrySettings();
+    EXPECT_EQ(w->useGoButton, go);
+    EXPECT_GT(w->Impl().layoutCount, layouts);
+    int sends = 0;
+    oewtest::CountSends(*w, sends);
+    w->Impl().buyButton->onClick(w->Impl().buyButton.get());
+    EXPECT_EQ(sends, go ? 0 : 1);
+  }
+  // The modification ticket keeps its Go button.
+  config.Settings().OEWindowUseGoButton.Set(false, true);
+  auto m = Open("Order Modification");
+  ASSERT_TRUE(m);
+  m->ApplyOrderEntrySettings();
+  EXPECT_TRUE(m->useGoButton);
+}
+
 TEST_F(TicketFixture, ModificationTicketIsTheCurrentOneAndBuyNeverSends) {
   auto w = Open("Order Modification");
   EXPECT_EQ(QVOrderEntryWnd2::CurrentModification(), w.get());

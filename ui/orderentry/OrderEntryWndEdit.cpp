@@ -43,6 +43,8 @@ std::string ClassicText(QVComboCtrl* c) {
 void QVOrderEntryWnd2::OnOrderTypeChosen(const std::string& type) {
   auto& impl = Impl();
   auto& rs = impl.routeState;
+  // A chosen order type ends what a route or custom command had set on the ticket.
+  Ticket().overrideParams.reset();
   Ticket().orderType = type;
   if (impl.priceSpin) impl.priceSpin->Impl().disabled = (type == "Market" || type == "Trailing Stop");
   rs.stopCommandChosen = type == "Stop Command";

@@ -29,8 +29,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/Group.h"
 #include "Business/marketdata/Quote.h"
+#include "Business/orderentry/OrderEntryRecords.h"
 #include "ui/frame/Increments.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
+#include "ui/orderentry/OrderEntrySend.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/frame/LayoutTypes.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
@@ -235,6 +237,32 @@ TEST_F(TicketFixture, TheApplySkipsTheLayoutPassWhenNothingItReadsChanged) {
 namespace {
 
 using oewtest::TicketFixture;
+
+// A route command's flags on the ticket end when the trader picks an order type from the drop:
+// the type is then checked against the offer again and the ticket sends a plain order.
+TEST_F(TicketFixture, ChoosingAnOrderTypeDropsTheFlagsARouteCommandSet) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& t = w->Ticket();
+  auto flags = std::make_shared<OverrideParams>();
+  flags->addOnly = true;
+  flags->fromRouteCommand = 1;
+  t.overrideParams = flags;
+  t.orderType = "ROUT-A";
+  w->ApplyOrderEntrySettings();
+  ASSERT_EQ(t.orderType, "ROUT-A") << "a route command's type stands while its flags are on the ticket";
+  w->OnOrderTypeChosen("Limit");
+  EXPECT_EQ(t.overrideParams, nullptr);
+  EXPECT_EQ(t.orderType, "Limit");
+  OrderSendContext context;
+  OrderEntrySetFlags policy;
+  policy.modes[OrderEntrySetFlags::kOrderType] = 1;
+  context.commandPolicy = &policy;
+  context.groupSymbol = "IBM";
+  const OrderSendBuild build = BuildOrderCommand(t, context);
+  ASSERT_NE(build.command, nullptr);
+  EXPECT_EQ(build.command->GetType(), "Custom");
+}
 
 TEST_F(TicketFixture, EditingHandlersKeepTheTicketInStep) {
   auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});

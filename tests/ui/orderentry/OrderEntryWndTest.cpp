@@ -145,6 +145,27 @@ TEST_F(TicketFixture, ClassicColumnAt96Dpi) {
   EXPECT_EQ(send.right, 195 - 190 / 3);
 }
 
+// The classic controls take bold Arial from 8 pixels (the market from 6) up to the font size of
+// the layout pass, which grows with the ticket.
+TEST_F(TicketFixture, ClassicControlsFitTheirTextUpToTheColumnsFontSize) {
+  for (const RECT size : {RECT{0, 0, 200, 200}, RECT{0, 0, 480, 390}}) {
+    SCOPED_TRACE(size.right);
+    auto w = Open("Order Entry 2", size);
+    ASSERT_TRUE(w);
+    w->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, size.right, size.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    w->Impl().relayoutAsked = true;
+    w->ApplyOrderEntrySettings();
+    const double fontSize = w->Impl().lastLayout.fontSize;
+    ASSERT_GE(fontSize, 8);
+    if (size.right > 200) EXPECT_GT(fontSize, 12) << "a large ticket's font outgrows the controls' own default";
+    for (auto& [id, c] : w->Impl().legacyById) {
+      EXPECT_EQ(c->fontFace, "Arial") << id;
+      EXPECT_EQ(c->smallestSize, id == 10914 ? 6 : 8) << id;
+      EXPECT_EQ(c->largestSize, static_cast<int>(fontSize)) << id;
+    }
+  }
+}
+
 TEST_F(TicketFixture, ShiftEnterIsTheGridTicketsAndNotTheClassicOnes) {
   int sends = 0;
   for (const char* type : {"Order Entry 2", "Order Entry 4"}) {

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/Quote.h"
+#include "Business/orderentry/OrderEntryRecords.h"
+#include "commands/Command.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -28,8 +32,6 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/Group.h"
-#include "Business/marketdata/Quote.h"
-#include "Business/orderentry/OrderEntryRecords.h"
 #include "ui/frame/Increments.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/OrderEntrySend.h"

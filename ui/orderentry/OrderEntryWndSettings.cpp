@@ -15,6 +15,7 @@
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/frame/Group.h"
 #include "ui/draw/NightTradingPic.h"
@@ -363,6 +364,17 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
   i.labelColour = labelColour;
   i.controlFont = TicketFont(controlFace, controlSize, i.controlBold, i.controlItalic);
   i.labelFont = TicketFont(labelFace, labelSize, i.labelBold, i.labelItalic);
+  // The fields in the control font: the drop-downs' lists (the symbol's text too) in its bold
+  // variant, the spins never italic.
+  const std::string face = controlFace.empty() ? "Arial" : controlFace;
+  const int32_t px = PointsToPixels(controlSize);
+  CFont* mainFont = ::GetFont(face, px, i.controlBold, i.controlItalic, false);
+  CFont* boldFont = ::GetFont(face, px, true, i.controlItalic, false);
+  CFont* spinFont = ::GetFont(face, px, i.controlBold, false, false);
+  for (const auto& d : {i.marketDrop, i.orderTypeDrop, i.tifDrop})
+    if (d) d->SetFont(mainFont, boldFont);
+  if (i.symbolDrop) i.symbolDrop->SetFont(boldFont, boldFont);
+  for (auto& [id, sp] : i.spinsById) sp->SetFont(spinFont);
   ApplyButtonLooks();
   for (auto& [id, d] : i.dropsById) d->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
   for (auto& [id, sp] : i.spinsById) sp->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);

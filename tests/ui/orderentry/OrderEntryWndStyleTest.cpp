@@ -10,11 +10,15 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
+#include "config/ValueTypes.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/KeyState.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+#include "ui/controls/EditDrop.h"
+#include "ui/controls/EditSpin.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
@@ -86,6 +90,35 @@ TEST_F(TicketFixture, ANamedStyleReachesGridTicketsOnly) {
   EXPECT_EQ(untouched.chart.background, StyleSpec().chart.background);
   fake.Advance(30);
   EXPECT_EQ(classic->Impl().applyCount, classicApplies + 1);
+}
+
+// The field font settings reach the drop-downs and spins of a grid ticket: the drop-downs in the
+// control font (the symbol in its bold form), the spins in it without italics.
+TEST_F(TicketFixture, TheFieldFontReachesTheDropDownsAndSpins) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& i = w->Impl();
+  auto& s = i.settings;
+  const struct {
+    const char* face;
+    double points;
+    bool bold, italic;
+  } rows[] = {{"Tahoma", 11, false, true}, {"Arial", 14, true, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.face);
+    s.FNN.Set(row.face);
+    s.FNS.Set(Rp(row.points));
+    s.FNB.Set(row.bold);
+    s.FNI.Set(row.italic);
+    ASSERT_TRUE(w->ApplyStyle(true));
+    const int32_t px = PointsToPixels(row.points);
+    CFont* main = ::GetFont(row.face, px, row.bold, row.italic, false);
+    CFont* bold = ::GetFont(row.face, px, true, row.italic, false);
+    CFont* spin = ::GetFont(row.face, px, row.bold, false, false);
+    for (EditDrop* d : {i.marketDrop.get(), i.orderTypeDrop.get(), i.tifDrop.get()}) EXPECT_EQ(d->Impl().font, main);
+    EXPECT_EQ(i.symbolDrop->Impl().font, bold);
+    for (auto& [id, sp] : i.spinsById) EXPECT_EQ(sp->Impl().font, spin) << id;
+  }
 }
 
 TEST_F(TicketFixture, LayerControlColoursByKindAndStyle) {

@@ -68,13 +68,29 @@ class TextPart : public OETextControl {
 
 class ButtonPart : public OESideButton {
  public:
-  explicit ButtonPart(ClickText& b) : b(b) {}
+  // own: the button's font slot (null for the send button); plain: the control font.
+  ButtonPart(ClickText& b, OffDrawGraphics::TextFont* own = nullptr, const OffDrawGraphics::TextFont* plain = nullptr)
+      : b(b), own(own), plain(plain) {}
   void SetButtonStyle(uint32_t text, uint32_t face) override { b.SetButtonStyle(text, face, true); }
   void SetDefaultButtonStyle(uint32_t text, uint32_t face) override { b.SetDefaultButtonStyle(text, face); }
   void SetFocused(bool focused) override { b.SetFocused(focused); }
-  void SetFont(const std::string&, double, bool, bool, bool) override {}
+  // The control font itself when asked for it (it follows later style changes), else the
+  // button's own slot.
+  void SetFont(const std::string& face, double points, bool bold, bool italic, bool underline) override {
+    if (!own) return;
+    OffDrawGraphics::TextFont f = TicketFont(face, points, bold, italic);
+    f.underline = underline;
+    if (plain && f == *plain) {
+      b.font = plain;
+      return;
+    }
+    *own = f;
+    b.font = own;
+  }
   void SetTextColour(uint32_t colour) override { b.colour = colour; }
   ClickText& b;
+  OffDrawGraphics::TextFont* own;
+  const OffDrawGraphics::TextFont* plain;
 };
 
 // The classic ticket's fields (QVComboCtrl) behind the same interfaces.
@@ -183,8 +199,12 @@ void FillControls(QVOrderEntryWnd2Impl& impl, DrawnParts& parts, OrderEntryContr
   c.routeLabel = label(oew::kMarket);
   c.unitValueLabel = label(oew::kCommissionPerShare);
   c.totalValueLabel = label(oew::kCommission);
-  c.buyButton = parts.Add<ButtonPart>(parts.buttons, impl.buyButton.get());
-  c.sellButton = parts.Add<ButtonPart>(parts.buttons, impl.sellButton.get());
+  if (impl.buyButton)
+    c.buyButton = parts.buttons.emplace_back(std::make_unique<ButtonPart>(*impl.buyButton, &impl.sideButtonFonts[0],
+                                                                         &impl.controlFont)).get();
+  if (impl.sellButton)
+    c.sellButton = parts.buttons.emplace_back(std::make_unique<ButtonPart>(*impl.sellButton, &impl.sideButtonFonts[1],
+                                                                          &impl.controlFont)).get();
   c.sendButton = parts.Add<ButtonPart>(parts.buttons, impl.sendButton.get());
   c.buyColour = impl.buyColour;
   c.sellColour = impl.sellColour;
@@ -375,6 +395,8 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
     if (d) d->SetFont(mainFont, boldFont);
   if (i.symbolDrop) i.symbolDrop->SetFont(boldFont, boldFont);
   for (auto& [id, sp] : i.spinsById) sp->SetFont(spinFont);
+  for (auto* b : {i.buyButton.get(), i.sellButton.get()})
+    if (b) b->font = &i.controlFont;
   ApplyButtonLooks();
   for (auto& [id, d] : i.dropsById) d->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
   for (auto& [id, sp] : i.spinsById) sp->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);

@@ -121,6 +121,31 @@ TEST_F(TicketFixture, TheFieldFontReachesTheDropDownsAndSpins) {
   }
 }
 
+// The solid look emphasises the side's button with a larger, underlined font of the other
+// weight and slant, and the other button with a smaller one; the plain look gives both the
+// control font itself.
+TEST_F(TicketFixture, TheSolidLookGivesTheSideButtonsTheirOwnFonts) {
+  config.Settings().OEWindowUseSolidButtons.Set(true, true);
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& i = w->Impl();
+  w->Ticket().side = 'S';
+  w->ApplyOrderEntrySettings();
+  ASSERT_NE(i.sellButton->font, nullptr);
+  ASSERT_NE(i.buyButton->font, nullptr);
+  EXPECT_EQ(i.sellButton->font->height, PointsToPixels(i.controlSize * 1.05));
+  EXPECT_TRUE(i.sellButton->font->underline);
+  EXPECT_EQ(i.sellButton->font->weight, i.controlBold ? 400 : 700);
+  EXPECT_EQ(i.sellButton->font->italic, !i.controlItalic);
+  EXPECT_EQ(i.buyButton->font->height, PointsToPixels(i.controlSize * 0.95));
+  EXPECT_FALSE(i.buyButton->font->underline);
+  config.Settings().OEWindowUseSolidButtons.Set(false, true);
+  w->Ticket().side = 'B';  // the buttons are redone when the side changes
+  w->ApplyOrderEntrySettings();
+  EXPECT_EQ(i.buyButton->font, &i.controlFont);
+  EXPECT_EQ(i.sellButton->font, &i.controlFont);
+}
+
 TEST_F(TicketFixture, LayerControlColoursByKindAndStyle) {
   auto grid = Open("Order Entry 4", RECT{0, 0, 417, 150});
   auto classic = Open("Order Entry 2", RECT{0, 0, 200, 200});

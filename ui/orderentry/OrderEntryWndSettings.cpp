@@ -45,7 +45,14 @@ class DropPart : public OEDropControl {
   std::string GetText() const override { return d.GetSelectedItem().caption; }
   void SetText(const std::string& text) override { d.ShowKey(text); }
   void Enable(bool on) override { on ? d.Enable() : d.Disable(); }
-  void SetTypingAllowed(bool) override {}
+  // Typing follows the list's free-text switch; a refused drop ends an edit in progress.
+  void SetTypingAllowed(bool allowed) override {
+    EditDropImpl& s = d.Impl();
+    const auto wanted = allowed ? EditDropImpl::editable : EditDropImpl::drop_only;
+    if (s.type == EditDropImpl::cycle || s.type == wanted) return;
+    if (!allowed) s.EndEditing();
+    s.type = wanted;
+  }
   void SetItems(std::vector<OEDropItem> items) override {
     std::vector<EditDrop::Entry> entries;
     entries.reserve(items.size());
@@ -384,16 +391,9 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
   i.labelColour = labelColour;
   i.controlFont = TicketFont(controlFace, controlSize, i.controlBold, i.controlItalic);
   i.labelFont = TicketFont(labelFace, labelSize, i.labelBold, i.labelItalic);
-  // The fields in the control font: the drop-downs' lists (the symbol's text too) in its bold
-  // variant, the spins never italic.
+  // The spins in the control font, never italic.
   const std::string face = controlFace.empty() ? "Arial" : controlFace;
-  const int32_t px = PointsToPixels(controlSize);
-  CFont* mainFont = ::GetFont(face, px, i.controlBold, i.controlItalic, false);
-  CFont* boldFont = ::GetFont(face, px, true, i.controlItalic, false);
-  CFont* spinFont = ::GetFont(face, px, i.controlBold, false, false);
-  for (const auto& d : {i.marketDrop, i.orderTypeDrop, i.tifDrop})
-    if (d) d->SetFont(mainFont, boldFont);
-  if (i.symbolDrop) i.symbolDrop->SetFont(boldFont, boldFont);
+  CFont* spinFont = ::GetFont(face, PointsToPixels(controlSize), i.controlBold, false, false);
   for (auto& [id, sp] : i.spinsById) sp->SetFont(spinFont);
   for (auto* b : {i.buyButton.get(), i.sellButton.get()})
     if (b) b->font = &i.controlFont;

@@ -287,6 +287,24 @@ TEST_F(TicketFixture, ChoosingAnOrderTypeDropsTheFlagsARouteCommandSet) {
   EXPECT_EQ(build.command->GetType(), "Custom");
 }
 
+// The market drop takes typed markets only while the route list is free text: "Limit" offers
+// it, "Add Only" (two fixed venues) does not.
+TEST_F(TicketFixture, TheMarketDropTakesTypingOnlyForAFreeTextRouteList) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& impl = w->Impl();
+  impl.routeState.sources.equityCommands = true;
+  impl.sourcesStale = false;
+  w->Ticket().symbol = "MSFT";
+  for (const char* type : {"Add Only", "Limit", "Add Only"}) {
+    SCOPED_TRACE(type);
+    w->OnOrderTypeChosen(type);
+    const bool free = impl.routeState.machine.params.route.freeText;
+    EXPECT_EQ(free, std::string(type) == "Limit");
+    EXPECT_EQ(impl.marketDrop->Impl().type, free ? EditDropImpl::editable : EditDropImpl::drop_only);
+  }
+}
+
 TEST_F(TicketFixture, EditingHandlersKeepTheTicketInStep) {
   auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
   auto& impl = w->Impl();

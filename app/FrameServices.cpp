@@ -1,7 +1,11 @@
 #include "app/FrameServices.h"
 
+#include <functional>
+#include <utility>
+
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "commands/Catalogue.h"
 #include "ui/account/NBMockTradeWnd.h"
 #include "ui/controls/WindowUtilities.h"
 #include "ui/frame/FrameCommands.h"
@@ -9,6 +13,7 @@
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/SubscriptionsDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -46,5 +51,15 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   };
   s.copyWindowToClipboard = [](CWnd* window) {
     if (window && window->GetSafeHwnd()) CopyWindowToClipboard(*window);
+  };
+  // The catalogue's "SubscriptionCount": the frame's timer message with code 0 (the windows
+  // and the three subscription counts reported), posted to the frame's queue. The frame is
+  // looked up when the command runs: the hooks outlive it.
+  CatalogueHooks& catalogue = CatalogueHooks::Instance();
+  catalogue.postToMainFrame = [](std::function<void()> call) {
+    if (QVFrameWnd* f = QVFrameWnd::Get()) f->Observer().Post(std::move(call));
+  };
+  catalogue.subscriptionCount = [] {
+    if (QVFrameWnd* f = QVFrameWnd::Get()) f->Observer().OnFrameTimer(0);
   };
 }

@@ -46,6 +46,10 @@ DetachedWindowState MockTradeDefault() {
   auto& installed = QVConfigLayout::MockTradePopupDefault();
   return installed ? installed() : PopupDefault("Mock Trade");
 }
+DetachedWindowState OrderPopupDefault() {
+  auto& installed = QVConfigLayout::MouseStylePopupDefault();
+  return installed ? installed() : PopupDefault("Order");
+}
 }  // namespace
 
 std::function<DetachedWindowState()>& QVConfigLayout::MockTradePopupDefault() {
@@ -53,9 +57,14 @@ std::function<DetachedWindowState()>& QVConfigLayout::MockTradePopupDefault() {
   return make;
 }
 
+std::function<DetachedWindowState()>& QVConfigLayout::MouseStylePopupDefault() {
+  static std::function<DetachedWindowState()> make;
+  return make;
+}
+
 QVConfigLayout::QVConfigLayout(QVConfig* root)
     : QVConfigBase(root),
-      MouseStylePopup(Parent(), kCatUser, "MouseStylePopup", PopupDefault("Order"), true, true, true),
+      MouseStylePopup(Parent(), kCatUser, "MouseStylePopup", OrderPopupDefault(), true, true, true),
       MockTradePopup(Parent(), kCatUser, "MockTradePopup", MockTradeDefault(), true, true, true) {
   // The page maps are declared between the display switches and the popups.
   for (size_t i = 0; i < Detached.size(); ++i)

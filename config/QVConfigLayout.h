@@ -143,6 +143,10 @@ class QVConfigLayout : public QVConfigBase {
   // window installs at start (its fonts and the screen give the size); until then an empty
   // rectangle hosting "Mock Trade".
   static std::function<DetachedWindowState()>& MockTradePopupDefault();
+  // The default of "MouseStylePopup": the order popup's size and default ticket settings,
+  // which the order entry library installs at start; until then an empty rectangle hosting
+  // "Order".
+  static std::function<DetachedWindowState()>& MouseStylePopupDefault();
   // The page-names watch: fills the page-name maps and has the hot buttons windows refresh.
   void userPageNamesChanged();
   // Display names by "Homepage", "Page 1" ... "Page 9" and by "Homepage", "Page1" ... "Page9".

@@ -16,11 +16,14 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "Business/alerts/MessageRow.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/MMQuote.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "app/SelfTests.h"
 #include "commands/Command.h"
+#include "commands/CommandManager.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigTrading.h"
@@ -398,6 +401,42 @@ TEST_F(CQuivaraAppTest, SupervisorChangesMakeTheQuoteWindowsRecountTheirOrders) 
   EXPECT_EQ(before, 0);
   EXPECT_EQ(started, expected);
   EXPECT_EQ(ended, expected - 1);
+}
+
+// The catalogue's "SubscriptionCount" run in the program reports, on the main frame's queue,
+// the number of detached frames and the three subscription counts on the Messages window.
+TEST_F(CQuivaraAppTest, TheSubscriptionCountCommandReportsOnTheMainFrame) {
+  nbsim::QuoteServer quote;
+  const uint16_t qport = quote.Start(0);
+  ASSERT_NE(qport, 0);
+  nbsim::ConfigServer server;
+  server.AddUser("demo", "Pa55-word");
+  server.AddRows("demo", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}, {"SRV_SSL_Quote", "0"}});
+  PointAt(server.Start(0));
+  std::vector<std::string> lines;
+  bool ran = false;
+  int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
+    std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    std::shared_ptr<Command> command = CommandManager::Instance().FindByName("SubscriptionCount");
+    if (cache && command && QVFrameWnd::Get()) {
+      ran = CommandManager::Instance().ExecuteStandalone("Test", command) != nullptr;
+      const auto collect = [&] {
+        lines.clear();
+        if (msgrows::FIFORowCache* rows = cache->Category(0))
+          for (const auto& row : rows->Rows()) lines.push_back(row->Cell(messagecols::kMessage));
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.rfind("Equity Trade subscriptions: ", 0) == 0; });
+      };
+      PumpUntil(collect);
+    }
+    app.RequestExit(0, "Test exit");
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_TRUE(ran);
+  for (const char* label : {"Windows: 0", "Equity Level 1 subscriptions: ", "All Level 2 subscriptions: ",
+                            "Equity Trade subscriptions: "})
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(label, 0) == 0; }))
+        << label << " in " << ::testing::PrintToString(lines);
 }
 
 TEST_F(CQuivaraAppTest, FailedLoginsExitNonZeroWithAClearMessage) {

@@ -38,8 +38,12 @@ double ConfiguredPrice(int combination) {
 
 int StepSign(bool up) { return up ? 1 : -1; }
 
+int64_t ConfiguredSizeIncrement(bool alt, bool shift, bool ctrl) {
+  return ConfiguredSize(kSizeKeys[IncrementCombination(alt, shift, ctrl)]);
+}
+
 double GetSizeIncrement(bool up, bool alt, bool shift, bool ctrl) {
-  int64_t n = ConfiguredSize(kSizeKeys[IncrementCombination(alt, shift, ctrl)]);
+  int64_t n = ConfiguredSizeIncrement(alt, shift, ctrl);
   if (n <= 0) n = 100;
   return static_cast<double>(up ? n : -n);
 }

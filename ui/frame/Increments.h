@@ -20,6 +20,8 @@ struct IncrementSource {
 int IncrementCombination(bool alt, bool shift, bool ctrl);
 // The size step; a setting of 0 or below counts as 100.
 double GetSizeIncrement(bool up, bool alt, bool shift, bool ctrl);
+// The size step setting of the keys as stored (0 or below: none set).
+int64_t ConfiguredSizeIncrement(bool alt, bool shift, bool ctrl);
 // The price step; the stored 98 stands for 0.01 and 99 for 0.
 double GetPriceIncrement(bool up, bool alt, bool shift, bool ctrl);
 int StepSign(bool up);

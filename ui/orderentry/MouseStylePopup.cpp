@@ -317,6 +317,8 @@ bool MouseStylePopup::HandleKey(MSG* msg) {
     if (step != 0) {
       const double size = t.size + step;
       if (size > 0) {
+        // A display size equal to the size follows it.
+        if (t.displaySize == t.size) t.displaySize = static_cast<int32_t>(std::lround(size));
         t.size = static_cast<int32_t>(std::lround(size));
         ticket->ScheduleSettingsApply();
       }

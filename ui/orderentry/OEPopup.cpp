@@ -1,6 +1,11 @@
 #include "ui/orderentry/OEPopup.h"
 
+#include <memory>
+
+#include "config/QVConfigLayout.h"
+#include "config/WindowState.h"
 #include "runtime/DpiPoints.h"
+#include "ui/frame/ConfigEmbed.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
@@ -38,11 +43,15 @@ DetachedWindowState OEPopupDefaultWindowState() {
   state.top = PixelsToUnits(r.top);
   state.right = PixelsToUnits(r.right);
   state.bottom = PixelsToUnits(r.bottom);
-  state.window.identity = "Order";
+  // The ticket's default settings, hosted as "Order".
+  std::unique_ptr<ConfigEmbed> settings = ConfigEmbed::MakeDefaultEmbed("Order Entry Popup");
+  state.window = WindowState::FromEmbed(*settings, "Order");
   return state;
 }
 
 void InstallOEPopupMaker() {
+  // The layout section's default of the large popup's saved frame.
+  QVConfigLayout::MouseStylePopupDefault() = OEPopupDefaultWindowState;
   OEPopup::Maker() = [](bool large) -> std::shared_ptr<OEPopup> {
     if (large) return MouseStylePopup::Create();
     QVFrameWnd* frame = QVFrameWnd::Get();

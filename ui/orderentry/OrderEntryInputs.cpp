@@ -255,17 +255,21 @@ bool QVOrderEntryWnd2::OnConfirmCommandEntered(CommandOEW* command, CommandOEWKe
   // remembered for it (the send below fills the choices again).
   impl->routeState.machine.keepValues = true;
   impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
-  if (command->Send()) {
+  // While an order popup exists only its own ticket sends; the popup comes up when the command
+  // does not send or the popup stays open after sending.
+  const bool popupsTicket = layout && layout->windowKind == LayoutOrderPopupWndKind();
+  const bool keepOpen = QVConfig::current && QVConfig::current->Settings().TS_OentryKeepPopupOpen.value;
+  std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false);
+  if (command->Send() && (!popup || popupsTicket)) {
     // One command object sends once, however many tickets of the group take it.
     if (!command->sent) {
       command->sent = true;
       SendOrder();
-    } else if (layout && layout->windowKind == LayoutOrderPopupWndKind()) {
-      const bool keepOpen = QVConfig::current && QVConfig::current->Settings().TS_OentryKeepPopupOpen.value;
-      if (!keepOpen)
-        if (CWnd* frame = GetParent()) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (popupsTicket && !keepOpen) {
+      if (CWnd* frame = GetParent()) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     }
   }
+  if (popup && popupsTicket && (!command->Send() || keepOpen)) popup->Show();
   impl->routeState.machine.FillChoices(impl->settings.MARKETSFILTEREDOUT.value);
   ScheduleSettingsApply();
   return true;

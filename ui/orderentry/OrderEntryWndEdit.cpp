@@ -43,6 +43,8 @@ std::string ClassicText(QVComboCtrl* c) {
 void QVOrderEntryWnd2::OnOrderTypeChosen(const std::string& type) {
   auto& impl = Impl();
   auto& rs = impl.routeState;
+  // A chosen order type ends what a route or custom command had set on the ticket.
+  Ticket().overrideParams.reset();
   Ticket().orderType = type;
   if (impl.priceSpin) impl.priceSpin->Impl().disabled = (type == "Market" || type == "Trailing Stop");
   rs.stopCommandChosen = type == "Stop Command";
@@ -151,7 +153,9 @@ double QVOrderEntryWnd2::PriceIncrement(bool up, bool alt, bool shift, bool ctrl
 }
 
 double QVOrderEntryWnd2::SizeIncrement(bool up, bool alt, bool shift, bool ctrl) {
-  double step = std::fabs(GetSizeIncrement(true, alt, shift, ctrl));
+  // No step set for the keys: the symbol's tier size.
+  double step = static_cast<double>(ConfiguredSizeIncrement(alt, shift, ctrl));
+  if (step <= 0) step = GetTierSize(Ticket().symbol);
   if (step <= 0) step = 100;
   if (!up) return -step;
   const int32_t size = Ticket().size;

@@ -331,6 +331,11 @@ void QVOrderEntryWnd2::LayoutControls() {
       c->EnableWindow(pl.enabled);
     }
   }
+  // 8. The classic controls draw in bold Arial of the largest height from 8 pixels (6 for the
+  // market) up to the style's font size that fits.
+  if (!i.newStyle && !std::isnan(ctx.fontSize))
+    for (auto& [id, c] : i.legacyById)
+      if (c) c->SetFontRange("Arial", id == oew::kMarket ? 6 : 8, static_cast<int>(ctx.fontSize));
   // 9. Header texts.
   if (i.titleText) i.titleText->Place(ctx.header);
   if (i.linkedText) i.linkedText->Place(ctx.header);

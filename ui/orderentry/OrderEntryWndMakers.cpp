@@ -13,6 +13,7 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/frame/Increments.h"
 
 namespace {
 
@@ -130,10 +131,12 @@ void BuildNewControls(QVOrderEntryWnd2& w) {
   impl.sizeSpin = MakeSpin(w, oew::kSize, 0, 0, [&w](const std::string& t) { w.OnSizeText(t); }, sizeStep);
   impl.displaySizeSpin =
       MakeSpin(w, oew::kDisplaySize, 0, 0, [&w](const std::string& t) { w.OnDisplaySizeText(t); }, sizeStep);
+  // The commission fields step by the plain configured price step, not from the ticket's price.
   impl.commissionPerShareSpin = MakeSpin(
-      w, oew::kCommissionPerShare, -6, -2, [&w](const std::string& t) { w.OnCommissionPerShareText(t); }, priceStep);
+      w, oew::kCommissionPerShare, -6, -2, [&w](const std::string& t) { w.OnCommissionPerShareText(t); },
+      GetPriceIncrement);
   impl.commissionSpin =
-      MakeSpin(w, oew::kCommission, -6, -2, [&w](const std::string& t) { w.OnCommissionText(t); }, priceStep);
+      MakeSpin(w, oew::kCommission, -6, -2, [&w](const std::string& t) { w.OnCommissionText(t); }, GetPriceIncrement);
   impl.marketDrop = MakeDrop(w, oew::kMarket, kMarketChars, true, [&w](const std::string& t) { w.OnMarketChosen(t); });
   impl.tifDrop = MakeDrop(w, oew::kTif, nullptr, false, [&w](const std::string& t) { w.OnTifChosen(t); });
   impl.buyButton = MakeButton(w, oew::kBuy, "Buy", impl.buyColour, [&w] { w.OnSideClicked('B'); });

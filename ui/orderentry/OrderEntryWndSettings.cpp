@@ -15,6 +15,7 @@
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
+#include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/frame/Group.h"
 #include "ui/draw/NightTradingPic.h"
@@ -44,7 +45,14 @@ class DropPart : public OEDropControl {
   std::string GetText() const override { return d.GetSelectedItem().caption; }
   void SetText(const std::string& text) override { d.ShowKey(text); }
   void Enable(bool on) override { on ? d.Enable() : d.Disable(); }
-  void SetTypingAllowed(bool) override {}
+  // Typing follows the list's free-text switch; a refused drop ends an edit in progress.
+  void SetTypingAllowed(bool allowed) override {
+    EditDropImpl& s = d.Impl();
+    const auto wanted = allowed ? EditDropImpl::editable : EditDropImpl::drop_only;
+    if (s.type == EditDropImpl::cycle || s.type == wanted) return;
+    if (!allowed) s.EndEditing();
+    s.type = wanted;
+  }
   void SetItems(std::vector<OEDropItem> items) override {
     std::vector<EditDrop::Entry> entries;
     entries.reserve(items.size());
@@ -67,13 +75,29 @@ class TextPart : public OETextControl {
 
 class ButtonPart : public OESideButton {
  public:
-  explicit ButtonPart(ClickText& b) : b(b) {}
+  // own: the button's font slot (null for the send button); plain: the control font.
+  ButtonPart(ClickText& b, OffDrawGraphics::TextFont* own = nullptr, const OffDrawGraphics::TextFont* plain = nullptr)
+      : b(b), own(own), plain(plain) {}
   void SetButtonStyle(uint32_t text, uint32_t face) override { b.SetButtonStyle(text, face, true); }
   void SetDefaultButtonStyle(uint32_t text, uint32_t face) override { b.SetDefaultButtonStyle(text, face); }
   void SetFocused(bool focused) override { b.SetFocused(focused); }
-  void SetFont(const std::string&, double, bool, bool, bool) override {}
+  // The control font itself when asked for it (it follows later style changes), else the
+  // button's own slot.
+  void SetFont(const std::string& face, double points, bool bold, bool italic, bool underline) override {
+    if (!own) return;
+    OffDrawGraphics::TextFont f = TicketFont(face, points, bold, italic);
+    f.underline = underline;
+    if (plain && f == *plain) {
+      b.font = plain;
+      return;
+    }
+    *own = f;
+    b.font = own;
+  }
   void SetTextColour(uint32_t colour) override { b.colour = colour; }
   ClickText& b;
+  OffDrawGraphics::TextFont* own;
+  const OffDrawGraphics::TextFont* plain;
 };
 
 // The classic ticket's fields (QVComboCtrl) behind the same interfaces.
@@ -182,8 +206,12 @@ void FillControls(QVOrderEntryWnd2Impl& impl, DrawnParts& parts, OrderEntryContr
   c.routeLabel = label(oew::kMarket);
   c.unitValueLabel = label(oew::kCommissionPerShare);
   c.totalValueLabel = label(oew::kCommission);
-  c.buyButton = parts.Add<ButtonPart>(parts.buttons, impl.buyButton.get());
-  c.sellButton = parts.Add<ButtonPart>(parts.buttons, impl.sellButton.get());
+  if (impl.buyButton)
+    c.buyButton = parts.buttons.emplace_back(std::make_unique<ButtonPart>(*impl.buyButton, &impl.sideButtonFonts[0],
+                                                                         &impl.controlFont)).get();
+  if (impl.sellButton)
+    c.sellButton = parts.buttons.emplace_back(std::make_unique<ButtonPart>(*impl.sellButton, &impl.sideButtonFonts[1],
+                                                                          &impl.controlFont)).get();
   c.sendButton = parts.Add<ButtonPart>(parts.buttons, impl.sendButton.get());
   c.buyColour = impl.buyColour;
   c.sellColour = impl.sellColour;
@@ -260,6 +288,12 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
   if (config && i.sourcesStale) {
     i.routeState.sources = ReadOrderEntryChoiceSources(config);
     i.sourcesStale = false;
+  }
+  // A changed "OEWindowUseGoButton" reaches the open grid tickets (Buy and Sell then only
+  // choose the side, or send again) and lays them out anew; the modification ticket keeps Go.
+  if (i.newStyle && !i.modifyMode && config && config->Settings().OEWindowUseGoButton.value != useGoButton) {
+    useGoButton = config->Settings().OEWindowUseGoButton.value;
+    i.relayoutAsked = true;
   }
   auto hold = i.routeState.machine.FillChoices(i.settings.MARKETSFILTEREDOUT.value);
   if (GetSafeHwnd() && LayoutDependenciesChanged()) {
@@ -357,6 +391,12 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
   i.labelColour = labelColour;
   i.controlFont = TicketFont(controlFace, controlSize, i.controlBold, i.controlItalic);
   i.labelFont = TicketFont(labelFace, labelSize, i.labelBold, i.labelItalic);
+  // The spins in the control font, never italic.
+  const std::string face = controlFace.empty() ? "Arial" : controlFace;
+  CFont* spinFont = ::GetFont(face, PointsToPixels(controlSize), i.controlBold, false, false);
+  for (auto& [id, sp] : i.spinsById) sp->SetFont(spinFont);
+  for (auto* b : {i.buyButton.get(), i.sellButton.get()})
+    if (b) b->font = &i.controlFont;
   ApplyButtonLooks();
   for (auto& [id, d] : i.dropsById) d->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);
   for (auto& [id, sp] : i.spinsById) sp->SetColors(i.textColour, i.foregroundColour, i.backgroundColour);

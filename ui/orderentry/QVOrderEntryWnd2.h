@@ -179,6 +179,8 @@ class QVOrderEntryWnd2Impl {
   COLORREF buyColour = RGB(100, 255, 100), sellColour = RGB(255, 50, 50);
   COLORREF labelColour = RGB(228, 255, 228);
   OffDrawGraphics::TextFont titleFont, linkedFont, labelFont, controlFont;
+  // The Buy and Sell buttons' own fonts while the solid look emphasises the ticket's side.
+  std::array<OffDrawGraphics::TextFont, 2> sideButtonFonts;
   std::shared_ptr<DETextInRect> titleText;
   std::shared_ptr<DETextInRect> linkedText;
   bool linkedShown = false;

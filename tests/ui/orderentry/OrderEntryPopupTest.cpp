@@ -31,6 +31,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
+#include "ui/frame/ConfigEmbed.h"
+#include "ui/frame/Increments.h"
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -478,6 +480,52 @@ class LargePopupTest : public OrderPopupTest {
   QVFrameWnd::Environment frameEnv;
   std::unique_ptr<QVFrameWnd> mainFrame;
 };
+
+// Period and comma step the size; a display size equal to the size follows it, another one
+// stays.
+TEST_F(LargePopupTest, SizeKeysTakeTheDisplaySizeAlongWhenItEqualsTheSize) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_NE(ticket, nullptr);
+  IncrementSource::Instance().sizeIncrement = [](const std::string&) { return int64_t(100); };
+  const struct {
+    UINT key;
+    int32_t size, display;
+    int32_t sizeAfter, displayAfter;
+  } rows[] = {{VK_OEM_PERIOD, 200, 200, 300, 300}, {VK_OEM_COMMA, 300, 300, 200, 200},
+              {VK_OEM_PERIOD, 200, 0, 300, 0}, {VK_OEM_COMMA, 300, 100, 200, 100}};
+  for (const auto& row : rows) {
+    auto& t = ticket->Ticket();
+    t.size = row.size;
+    t.displaySize = row.display;
+    MSG key{};
+    key.hwnd = ticket->GetSafeHwnd();
+    key.message = WM_KEYDOWN;
+    key.wParam = row.key;
+    EXPECT_TRUE(popup->HandleKey(&key));
+    EXPECT_EQ(t.size, row.sizeAfter) << row.size << "/" << row.display;
+    EXPECT_EQ(t.displaySize, row.displayAfter) << row.size << "/" << row.display;
+  }
+  IncrementSource::Instance() = IncrementSource{};
+}
+
+// The large popup's saved frame starts, in a configuration made after the program's installs,
+// from the popup's own default: the "Order" ticket's 417 by 150 units and its default
+// settings, named "Order Entry Popup".
+TEST_F(LargePopupTest, TheSavedFrameDefaultsToThePopupsSizeAndDefaultTicketSettings) {
+  QVConfig made{"trader2", true};
+  ASSERT_NE(made.Layout(), nullptr);
+  const DetachedWindowState& state = made.Layout()->MouseStylePopup.value;
+  EXPECT_NEAR(state.left, 0, 1e-6);
+  EXPECT_NEAR(state.top, 0, 1e-6);
+  EXPECT_NEAR(state.right, 417, 0.5);
+  EXPECT_NEAR(state.bottom, 150, 0.5);
+  EXPECT_EQ(state.window.identity, "Order");
+  ASSERT_EQ(state.window.settings.size(), 1u);
+  EXPECT_EQ(state.window.settings.begin()->second, ConfigEmbed::MakeDefaultEmbed("Order Entry Popup")->Write(false));
+  EXPECT_EQ(made.Layout()->MouseStylePopup.value, OEPopupDefaultWindowState());
+}
 
 TEST_F(LargePopupTest, FirstSizeSavedSizePageSwitchAndTheCommaFloor) {
   auto popup = Open();

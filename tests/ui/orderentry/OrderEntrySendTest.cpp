@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "Business/accounts/PendingSupervisor.h"
+#include "commands/CommandConfirmable.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandOEW.h"
@@ -437,6 +438,50 @@ TEST_F(SendTicketFixture, GroupMessageWithAWindowCommandSendsOnceAcrossTheGroup)
   a.HandleMessage(&message);
   b.HandleMessage(&message);
   EXPECT_EQ(runs.size(), 1u);
+}
+
+// While an order popup exists, a window command that sends is sent by the popup's own ticket
+// only; the popup's ticket brings the popup up when the command does not send.
+TEST_F(SendTicketFixture, WhileAPopupExistsOnlyItsTicketSendsAWindowCommand) {
+  struct CountingPopup : OEPopup {
+    int* shows;
+    explicit CountingPopup(int* s) : shows(s) {}
+    bool Show() override {
+      ++*shows;
+      return false;
+    }
+    void DismissPopup() override {}
+    bool Prepare(const std::shared_ptr<CommandConfirmable>&, CommandEnvironment&, bool) override { return true; }
+  };
+  int shows = 0;
+  auto& maker = OEPopup::Maker();
+  const auto savedMaker = maker;
+  maker = [&shows](bool) { return std::make_shared<CountingPopup>(&shows); };
+  struct Case {
+    bool popup, popupsTicket, send;
+    size_t sends;
+    int shows;
+  };
+  for (const Case& c : {Case{false, false, true, 1, 0}, Case{true, false, true, 0, 0}, Case{true, true, true, 1, 0},
+                        Case{true, true, false, 0, 1}, Case{true, false, false, 0, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "popup " << c.popup << ", its ticket " << c.popupsTicket << ", send "
+                                      << c.send);
+    OEPopup::ReleaseInstance();
+    if (c.popup) ASSERT_NE(OEPopup::GetInstance(true), nullptr);
+    runs.clear();
+    shows = 0;
+    QVOrderEntryWnd2 w;
+    Attach(w, false);
+    if (c.popupsTicket) w.layout = std::make_shared<LayoutOrderPopup>();
+    auto command = MakeCommand<CommandOEW>("OEW");
+    command->Parameter("SEND")->SetText(c.send ? "1" : "0");
+    GroupMessages::ConfirmCommandEntered message(std::make_shared<CommandEnvironment>(), command, 0);
+    w.HandleMessage(&message);
+    EXPECT_EQ(runs.size(), c.sends);
+    EXPECT_EQ(shows, c.shows);
+  }
+  OEPopup::ReleaseInstance();
+  maker = savedMaker;
 }
 
 TEST_F(SendTicketFixture, LevelTwoSelectionSendsOnlyWithTheMarkAndTheSetting) {

@@ -10,11 +10,14 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
+#include "config/ValueTypes.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/KeyState.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+#include "ui/controls/EditSpin.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
@@ -86,6 +89,54 @@ TEST_F(TicketFixture, ANamedStyleReachesGridTicketsOnly) {
   EXPECT_EQ(untouched.chart.background, StyleSpec().chart.background);
   fake.Advance(30);
   EXPECT_EQ(classic->Impl().applyCount, classicApplies + 1);
+}
+
+// The field font settings reach the spins of a grid ticket, without italics.
+TEST_F(TicketFixture, TheFieldFontReachesTheSpins) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& i = w->Impl();
+  auto& s = i.settings;
+  const struct {
+    const char* face;
+    double points;
+    bool bold, italic;
+  } rows[] = {{"Tahoma", 11, false, true}, {"Arial", 14, true, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.face);
+    s.FNN.Set(row.face);
+    s.FNS.Set(Rp(row.points));
+    s.FNB.Set(row.bold);
+    s.FNI.Set(row.italic);
+    ASSERT_TRUE(w->ApplyStyle(true));
+    CFont* spin = ::GetFont(row.face, PointsToPixels(row.points), row.bold, false, false);
+    for (auto& [id, sp] : i.spinsById) EXPECT_EQ(sp->Impl().font, spin) << id;
+  }
+}
+
+// The solid look emphasises the side's button with a larger, underlined font of the other
+// weight and slant, and the other button with a smaller one; the plain look gives both the
+// control font itself.
+TEST_F(TicketFixture, TheSolidLookGivesTheSideButtonsTheirOwnFonts) {
+  config.Settings().OEWindowUseSolidButtons.Set(true, true);
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& i = w->Impl();
+  w->Ticket().side = 'S';
+  w->ApplyOrderEntrySettings();
+  ASSERT_NE(i.sellButton->font, nullptr);
+  ASSERT_NE(i.buyButton->font, nullptr);
+  EXPECT_EQ(i.sellButton->font->height, PointsToPixels(i.controlSize * 1.05));
+  EXPECT_TRUE(i.sellButton->font->underline);
+  EXPECT_EQ(i.sellButton->font->weight, i.controlBold ? 400 : 700);
+  EXPECT_EQ(i.sellButton->font->italic, !i.controlItalic);
+  EXPECT_EQ(i.buyButton->font->height, PointsToPixels(i.controlSize * 0.95));
+  EXPECT_FALSE(i.buyButton->font->underline);
+  config.Settings().OEWindowUseSolidButtons.Set(false, true);
+  w->Ticket().side = 'B';  // the buttons are redone when the side changes
+  w->ApplyOrderEntrySettings();
+  EXPECT_EQ(i.buyButton->font, &i.controlFont);
+  EXPECT_EQ(i.sellButton->font, &i.controlFont);
 }
 
 TEST_F(TicketFixture, LayerControlColoursByKindAndStyle) {

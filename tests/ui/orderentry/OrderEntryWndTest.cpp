@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "Business/marketdata/Quote.h"
+#include "Business/orderentry/OrderEntryRecords.h"
+#include "commands/Command.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -30,6 +34,7 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/Increments.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
+#include "ui/orderentry/OrderEntrySend.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/frame/LayoutTypes.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
@@ -63,6 +68,33 @@ TEST_F(TicketFixture, EachKindHasItsOwnControlSet) {
     EXPECT_EQ(QVOrderEntryWnd2::All().count(w.get()), 1u);
   }
   EXPECT_TRUE(QVOrderEntryWnd2::All().empty());
+}
+
+// Changing "OEWindowUseGoButton" reaches an open grid ticket at its next settings pass: its
+// Buy button sends or only chooses the side, and the ticket is laid out for the other rows.
+TEST_F(TicketFixture, AChangedGoButtonSettingReachesAnOpenGridTicket) {
+  for (bool go : {false, true}) {
+    SCOPED_TRACE(go ? "Go button on" : "Go button off");
+    config.Settings().OEWindowUseGoButton.Set(!go, true);
+    auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+    ASSERT_TRUE(w);
+    ASSERT_EQ(w->useGoButton, !go);
+    config.Settings().OEWindowUseGoButton.Set(go, true);
+    const int64_t layouts = w->Impl().layoutCount;
+    w->ApplyOrderEntrySettings();
+    EXPECT_EQ(w->useGoButton, go);
+    EXPECT_GT(w->Impl().layoutCount, layouts);
+    int sends = 0;
+    oewtest::CountSends(*w, sends);
+    w->Impl().buyButton->onClick(w->Impl().buyButton.get());
+    EXPECT_EQ(sends, go ? 0 : 1);
+  }
+  // The modification ticket keeps its Go button.
+  config.Settings().OEWindowUseGoButton.Set(false, true);
+  auto m = Open("Order Modification");
+  ASSERT_TRUE(m);
+  m->ApplyOrderEntrySettings();
+  EXPECT_TRUE(m->useGoButton);
 }
 
 TEST_F(TicketFixture, ModificationTicketIsTheCurrentOneAndBuyNeverSends) {
@@ -113,6 +145,27 @@ TEST_F(TicketFixture, ClassicColumnAt96Dpi) {
   const RECT send = ctx.placements.at(10934).rect;
   EXPECT_EQ(send.left, 5 + 190 / 3);
   EXPECT_EQ(send.right, 195 - 190 / 3);
+}
+
+// The classic controls take bold Arial from 8 pixels (the market from 6) up to the font size of
+// the layout pass, which grows with the ticket.
+TEST_F(TicketFixture, ClassicControlsFitTheirTextUpToTheColumnsFontSize) {
+  for (const RECT size : {RECT{0, 0, 200, 200}, RECT{0, 0, 480, 390}}) {
+    SCOPED_TRACE(size.right);
+    auto w = Open("Order Entry 2", size);
+    ASSERT_TRUE(w);
+    w->SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, size.right, size.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    w->Impl().relayoutAsked = true;
+    w->ApplyOrderEntrySettings();
+    const double fontSize = w->Impl().lastLayout.fontSize;
+    ASSERT_GE(fontSize, 8);
+    if (size.right > 200) EXPECT_GT(fontSize, 12) << "a large ticket's font outgrows the controls' own default";
+    for (auto& [id, c] : w->Impl().legacyById) {
+      EXPECT_EQ(c->fontFace, "Arial") << id;
+      EXPECT_EQ(c->smallestSize, id == 10914 ? 6 : 8) << id;
+      EXPECT_EQ(c->largestSize, static_cast<int>(fontSize)) << id;
+    }
+  }
 }
 
 TEST_F(TicketFixture, ShiftEnterIsTheGridTicketsAndNotTheClassicOnes) {
@@ -207,6 +260,50 @@ TEST_F(TicketFixture, TheApplySkipsTheLayoutPassWhenNothingItReadsChanged) {
 namespace {
 
 using oewtest::TicketFixture;
+
+// A route command's flags on the ticket end when the trader picks an order type from the drop:
+// the type is then checked against the offer again and the ticket sends a plain order.
+TEST_F(TicketFixture, ChoosingAnOrderTypeDropsTheFlagsARouteCommandSet) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& t = w->Ticket();
+  auto flags = std::make_shared<OverrideParams>();
+  flags->addOnly = true;
+  flags->fromRouteCommand = 1;
+  t.overrideParams = flags;
+  t.orderType = "ROUT-A";
+  w->ApplyOrderEntrySettings();
+  ASSERT_EQ(t.orderType, "ROUT-A") << "a route command's type stands while its flags are on the ticket";
+  w->OnOrderTypeChosen("Limit");
+  EXPECT_EQ(t.overrideParams, nullptr);
+  EXPECT_EQ(t.orderType, "Limit");
+  OrderSendContext context;
+  OrderEntrySetFlags policy;
+  policy.modes[OrderEntrySetFlags::kOrderType] = 1;
+  context.commandPolicy = &policy;
+  context.groupSymbol = "IBM";
+  const OrderSendBuild build = BuildOrderCommand(t, context);
+  ASSERT_NE(build.command, nullptr);
+  EXPECT_EQ(build.command->GetType(), "Custom");
+}
+
+// The market drop takes typed markets only while the route list is free text: "Limit" offers
+// it, "Add Only" (two fixed venues) does not.
+TEST_F(TicketFixture, TheMarketDropTakesTypingOnlyForAFreeTextRouteList) {
+  auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
+  ASSERT_TRUE(w);
+  auto& impl = w->Impl();
+  impl.routeState.sources.equityCommands = true;
+  impl.sourcesStale = false;
+  w->Ticket().symbol = "MSFT";
+  for (const char* type : {"Add Only", "Limit", "Add Only"}) {
+    SCOPED_TRACE(type);
+    w->OnOrderTypeChosen(type);
+    const bool free = impl.routeState.machine.params.route.freeText;
+    EXPECT_EQ(free, std::string(type) == "Limit");
+    EXPECT_EQ(impl.marketDrop->Impl().type, free ? EditDropImpl::editable : EditDropImpl::drop_only);
+  }
+}
 
 TEST_F(TicketFixture, EditingHandlersKeepTheTicketInStep) {
   auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
@@ -317,6 +414,51 @@ TEST_F(TicketFixture, PriceAndSizeSteps) {
   priceStep = 0.05;
   t.price = 10;
   EXPECT_DOUBLE_EQ(w->PriceIncrement(false, false, true, false), -0.05);
+  IncrementSource::Instance() = IncrementSource{};
+}
+
+// Keys whose size step is not set (0 or below) step by the ticket symbol's tier size.
+TEST_F(TicketFixture, AnUnsetSizeStepStepsByTheSymbolsTierSize) {
+  auto w = Open("Order Entry 4");
+  auto& t = w->Ticket();
+  t.symbol = "ZQTS";
+  Quote::SetTierSize("ZQTS", 300);
+  IncrementSource::Instance().sizeIncrement = [](const std::string& key) { return int64_t(key == "SIncr" ? 0 : -5); };
+  const struct {
+    int32_t size;
+    bool up, shift;
+    int32_t after;
+  } rows[] = {{300, true, false, 600}, {50, true, false, 300}, {900, false, false, 600}, {300, true, true, 600}};
+  for (const auto& row : rows) {
+    t.size = row.size;
+    EXPECT_EQ(t.size + int32_t(w->SizeIncrement(row.up, false, row.shift, false)), row.after)
+        << row.size << (row.shift ? " shift" : "");
+  }
+  IncrementSource::Instance() = IncrementSource{};
+  EraseTierSize("ZQTS");
+}
+
+// The commission fields' arrows take the configured price step as it is (98 one cent, 99
+// nothing), never a step worked out from the ticket's price as the price fields' arrows do.
+TEST_F(TicketFixture, CommissionArrowsStepByThePlainConfiguredPriceStep) {
+  auto w = Open("Order Entry 4");
+  auto& impl = w->Impl();
+  ASSERT_TRUE(impl.commissionPerShareSpin && impl.commissionSpin && impl.priceSpin);
+  w->Ticket().price = 12.30;
+  double configured = 0;
+  IncrementSource::Instance().priceIncrement = [&](int) { return configured; };
+  const struct {
+    double configured;
+    bool up;
+    double commission, price;
+  } rows[] = {{99, true, 0, 0.70}, {99, false, 0, -0.30}, {98, true, 0.01, 0.01}, {0.05, false, -0.05, -0.05}};
+  for (const auto& row : rows) {
+    configured = row.configured;
+    for (EditSpin* spin : {impl.commissionPerShareSpin.get(), impl.commissionSpin.get()})
+      EXPECT_NEAR(spin->Impl().stepFunction(row.up, false, false, false), row.commission, 1e-9)
+          << row.configured << (row.up ? " up" : " down");
+    EXPECT_NEAR(impl.priceSpin->Impl().stepFunction(row.up, false, false, false), row.price, 1e-9) << row.configured;
+  }
   IncrementSource::Instance() = IncrementSource{};
 }
 

@@ -8,7 +8,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "net/InternalMessages.h"
-#include "platform/core/Clock.h"
+#include "platform/core/ProcessClock.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 

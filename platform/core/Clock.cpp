@@ -133,12 +133,6 @@ void UtcTimer::ReadyLocked() {
 
 int64_t SteadyNowTicks() { return Ticks(CLOCK_MONOTONIC); }
 
-namespace {
-const int64_t g_processStartTicks = SteadyNowTicks();
-}  // namespace
-
-int64_t ProcessClockMillis() { return (SteadyNowTicks() - g_processStartTicks) / 10'000; }
-
 int64_t ThreadCpuTicks() { return Ticks(CLOCK_THREAD_CPUTIME_ID); }
 
 void YieldThread() { sched_yield(); }

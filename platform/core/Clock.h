@@ -60,9 +60,6 @@ class UtcTimer {
 
 // Monotonic time in 100-ns ticks from an arbitrary start.
 int64_t SteadyNowTicks();
-// Wall milliseconds since the program started, on the monotonic clock (what clock() reads
-// where it counts elapsed time, not processor time).
-int64_t ProcessClockMillis();
 // CPU time of the calling thread (user + kernel) in 100-ns ticks (GetThreadTimes).
 int64_t ThreadCpuTicks();
 // Gives up the rest of the time slice (SwitchToThread).

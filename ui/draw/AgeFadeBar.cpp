@@ -1,7 +1,7 @@
 #include "ui/draw/AgeFadeBar.h"
 
 
-#include "platform/core/Clock.h"
+#include "platform/core/ProcessClock.h"
 #include "ui/draw/GraphicsUnits.h"
 
 void AgeFadeBar::Init(RECT a, COLORREF fresh, COLORREF old, int32_t n, int32_t /*unused*/, int32_t dir) {

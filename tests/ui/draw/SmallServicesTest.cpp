@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/core/Clock.h"
+#include "platform/core/ProcessClock.h"
 #include "runtime/MemArena.h"
 #include "ui/draw/AgeFadeBar.h"
 #include "ui/draw/PixelMemory.h"

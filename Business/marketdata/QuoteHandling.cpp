@@ -8,6 +8,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "net/InternalMessages.h"
+#include "platform/core/ProcessClock.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
@@ -19,7 +20,7 @@ constexpr int kMaxErased = 9999;
 bool IsOption(const std::string& s) { return !s.empty() && s[0] == '!'; }
 
 // Whole seconds of the process clock, as the movement rings stamp them.
-uint32_t ProcessSeconds() { return static_cast<uint32_t>(QuoteProcessNanos() / 1'000'000'000); }
+uint32_t ProcessSeconds() { return static_cast<uint32_t>(plat::ProcessClockMillis() / 1000); }
 
 // A time is not newer than another: the masked difference lies in the lower half.
 bool NotNewer(int32_t entryTime, int32_t againstTime) {

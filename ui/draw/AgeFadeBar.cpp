@@ -1,7 +1,7 @@
 #include "ui/draw/AgeFadeBar.h"
 
-#include <ctime>
 
+#include "platform/core/ProcessClock.h"
 #include "ui/draw/GraphicsUnits.h"
 
 void AgeFadeBar::Init(RECT a, COLORREF fresh, COLORREF old, int32_t n, int32_t /*unused*/, int32_t dir) {
@@ -53,7 +53,9 @@ void AgeFadeBar::Init(RECT a, COLORREF fresh, COLORREF old, int32_t n, int32_t /
 }
 
 int64_t AgeFadeBar::Now() const {
-  const auto c = static_cast<int64_t>(std::clock());
+  // Elapsed time: the rings are stamped from the same clock, and processor time would not
+  // advance while the program waits.
+  const int64_t c = plat::ProcessClockMillis();
   return millisecondEntries ? c : c / 1000;
 }
 

@@ -196,7 +196,12 @@ void OpenNewsStoryWindow(const NewsStoryOpen& open) {
   if (!layout) return;
   IWindowManager::Opened opened =
       IWindowManager::Current().OpenDetachedWindow(layout, POINT{open.clickPoint.first, open.clickPoint.second});
-  if (auto* story = dynamic_cast<NBNewsStoryWnd*>(opened.window)) story->ShowStory(open);
+  auto* story = dynamic_cast<NBNewsStoryWnd*>(opened.window);
+  if (!story) return;
+  // A pinned story of a news window shown on all pages starts on all pages too.
+  QVDetachedFrame* frame = story->GetDetachedFrame();
+  if (open.allPages && frame && !frame->Impl().allPages) frame->ToggleAllPages();
+  story->ShowStory(open);
 }
 
 void InstallNewsStoryWnd() {

@@ -99,6 +99,8 @@ void QVNewsWnd2::OnInitialized() {
   keptPlace = RECT{DpiPoints::ToPixels(r.left), DpiPoints::ToPixels(r.top), DpiPoints::ToPixels(r.right),
                    DpiPoints::ToPixels(r.bottom)};
   handle_->pinStories = pinFlag;
+  QVDetachedFrame* frame = GetDetachedFrame();
+  handle_->frameOnAllPages = frame && frame->Impl().allPages;
 }
 
 void QVNewsWnd2::StoreWorkingCopies() {
@@ -113,6 +115,7 @@ void QVNewsWnd2::StoreWorkingCopies() {
 }
 
 void QVNewsWnd2::OnAllPagesChanged(bool allPages) {
+  handle_->frameOnAllPages = allPages;
   if (!pinnedStory) return;
   QVDetachedFrame* frame = pinnedStory->GetDetachedFrame();
   if (frame && frame->GetSafeHwnd() && frame->Impl().allPages != allPages) frame->ToggleAllPages();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/core/ProcessClock.h"
 #include "runtime/MemArena.h"
 #include "ui/draw/AgeFadeBar.h"
 #include "ui/draw/PixelMemory.h"
@@ -36,6 +37,22 @@ TEST(AgeFadeBarTest, FadesBySegmentAge) {
 
   EXPECT_FALSE(bar.PaintAt(p.View(), ring, 112));  // all settled
   for (uint32_t v : p.px) EXPECT_EQ(v, 0xFF000000u);
+}
+
+// The bar reads the elapsed process clock that the quote's movement rings are stamped from,
+// in seconds or, with the millisecond flag, in milliseconds.
+TEST(AgeFadeBarTest, ReadsTheElapsedProcessClockInTheRingsUnit) {
+  AgeFadeBar bar;
+  bar.Init(RECT{0, 0, 4, 1}, 0x0000FF, 0, 1, 0, 2);
+  for (const bool millis : {false, true}) {
+    bar.millisecondEntries = millis;
+    const int64_t unit = millis ? 1 : 1000;
+    const int64_t before = plat::ProcessClockMillis() / unit;
+    const int64_t now = bar.Now();
+    const int64_t after = plat::ProcessClockMillis() / unit;
+    EXPECT_LE(before, now) << "milliseconds: " << millis;
+    EXPECT_LE(now, after) << "milliseconds: " << millis;
+  }
 }
 
 TEST(AgeFadeBarTest, WrappedRingAndOtherDirections) {

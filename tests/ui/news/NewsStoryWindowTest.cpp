@@ -56,7 +56,7 @@ struct NewsStoryWindow : browsertest::WindowFixture {
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
   }
-  NBNewsStoryWnd* Open(const std::string& text, const std::string& story, POINT click) {
+  NBNewsStoryWnd* Open(const std::string& text, const std::string& story, POINT click, bool allPages = false) {
     auto headline = std::make_shared<HeadlinesSnapShot>();
     headline->symbols = {"", "MSFT", "AAPL"};
     headline->headline = text;
@@ -65,6 +65,7 @@ struct NewsStoryWindow : browsertest::WindowFixture {
     open.clickPoint = {click.x, click.y};
     open.headline = headline;
     open.story = story;
+    open.allPages = allPages;
     const auto before = IWindowManager::Current().Frames();
     NewsEnvironment::Get().openStoryWindow(open);
     Settle();
@@ -141,6 +142,25 @@ TEST_F(NewsStoryWindow, ThePinnedStoryFollowsTheNewsWindowToAllPagesAndBack) {
   EXPECT_TRUE(frame->Impl().allPages) << "already there: not switched back";
   news->OnAllPagesChanged(false);
   EXPECT_FALSE(frame->Impl().allPages);
+}
+
+// The news window tells its story requests whether its frame is on all pages; a story opened
+// for a pinning news window on all pages starts on all pages.
+TEST_F(NewsStoryWindow, AStoryOpenedForANewsWindowOnAllPagesStartsOnAllPages) {
+  news->pinFlag = true;
+  news->keptPlace = RECT{100, 120, 700, 520};
+  news->StoreWorkingCopies();
+  EXPECT_FALSE(news->Handle()->frameOnAllPages);
+  news->OnAllPagesChanged(true);
+  EXPECT_TRUE(news->Handle()->frameOnAllPages);
+  NBNewsStoryWnd* pinned = Open("Pinned", "<p>1</p>", {600, 400}, true);
+  ASSERT_NE(pinned, nullptr);
+  EXPECT_TRUE(pinned->GetDetachedFrame()->Impl().allPages);
+  NBNewsStoryWnd* plain = Open("Plain", "<p>2</p>", {600, 400}, false);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->GetDetachedFrame()->Impl().allPages);
+  news->OnAllPagesChanged(false);
+  EXPECT_FALSE(news->Handle()->frameOnAllPages);
 }
 
 TEST_F(NewsStoryWindow, EscapeClosesButNotWithControlAndTickerLinksSetTheGroup) {

@@ -122,14 +122,15 @@ std::ostream& operator<<(std::ostream& out, const MenuItem& i) {
 }
 
 struct OptionsQuoteWndTest : testing::Test {
+  // The application before the fake layer: made later, it would install its own backend over the
+  // fake, which the fake's destructor then replaces with none.
+  bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   Manager manager;
   Sent sent;
 
   OptionsQuoteWndTest() {
-    rt_test::AttachMain();
-    plat::GuiApplication::EnsureCreated();
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     config.Trading().OptionMarkets.value = "CBOE,SMRT";

@@ -723,8 +723,9 @@ void QVOptionsQuoteImpl::ApplyOptionInfo(const OptionInfo& info) {
   contractSize = info.root && info.root->contractSize > 0 ? info.root->contractSize : 100;
   Show(*expirationBox, expirationText);
   Show(*strikeBox, strikeText);
+  // A root named as the window's underlier reads "Std" whatever its contract type.
   std::string rootCaption = "Std";
-  if (info.root && !info.IsStandardRoot()) {
+  if (info.root && info.root->root != underlierSymbol && info.root->root != optionsquote::StandardRoot(underlierSymbol)) {
     rootCaption = OptionContractTypeText(info.root->contractTypeCode);
     if (rootCaption.empty()) rootCaption = info.root->root;
   }

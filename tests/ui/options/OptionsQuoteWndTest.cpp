@@ -278,6 +278,47 @@ TEST_F(OptionsQuoteWndTest, TheChoiceListsNarrowToTheChainAndNameTheRootsContrac
   SetOptionContractTypes({});
 }
 
+// The root box names a quoted option's root: "Std" for the underlier's own root name (a leading
+// '.' of the underlier ignored), whatever the root's contract type; any other root by its
+// contract type's text, or by itself when the type has none.
+TEST_F(OptionsQuoteWndTest, TheRootBoxShowsStdForTheUnderliersOwnRootAndTheTypeOfAnyOther) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  SetOptionContractTypes({{7, "Mini"}});
+  const struct {
+    const char* underlier;
+    const char* root;
+    const char* rootUnderlying;
+    int32_t type;
+    const char* shown;
+  } cases[] = {
+      {"XYZ", "XYZ", "XYZ", 0, "Std"},
+      {"XYZ", "XYZ", "XYZ", 7, "Std"},
+      {".SPX", "SPX", ".SPX", 7, "Std"},
+      {"XYZ", "XYZ7", "XYZ", 7, "Mini"},
+      {"XYZ", "XYZ1", "XYZ", 3, "XYZ1"},
+      {"XYZ", "ABC", "ABC", 0, "ABC"},
+  };
+  for (const auto& c : cases) {
+    m.underlierSymbol = c.underlier;
+    auto root = std::make_shared<RootInfo>();
+    root->root = c.root;
+    root->underlying = c.rootUnderlying;
+    root->contractTypeCode = c.type;
+    OptionInfo info;
+    info.root = root;
+    info.underlierSymbol = c.underlier;
+    info.expiry = MarketMidnight(2026, 12, 18);
+    info.strike = 50;
+    info.putCall = 'C';
+    info.symbol = std::string("!") + c.root + "/261218C50.00";
+    m.ApplyOptionInfo(info);
+    EXPECT_EQ(m.rootBox->GetSelectedItem().caption, c.shown) << c.underlier << " " << c.root << " type " << c.type;
+  }
+  SetOptionContractTypes({});
+}
+
 // The option's bid and ask follow its level 1 updates (the feed sends its book once; its
 // updates come as level 1): the window showed the snapshot's 0.42 x 0.44 for minutes while
 // the prints fell to 0.39.

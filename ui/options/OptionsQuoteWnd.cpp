@@ -673,11 +673,15 @@ void QVOptionsQuoteImpl::BuildHistoryList() {
     const std::string& symbol = recent.BangAt(i);
     historySymbols.push_back(symbol);
     std::string text = symbol, caption;
-    if (const OptionInfo* info = KnownOption(symbol)) {
+    const OptionInfo* info = nullptr;
+    for (const auto& o : chain)
+      if (o && o->symbol == symbol) info = o.get();
+    if (!info) info = KnownOption(symbol);
+    if (info) {
       text = OptionInfoTexts::GetDisplayName(*info);
-      if (info->root && !info->IsStandardRoot()) {
-        caption = OptionContractTypeText(info->root->contractTypeCode);
-        if (caption.empty()) caption = info->root->root;
+      if (info->root) {
+        // The root's caption in the root list, down to its contract type.
+        caption = DescribeRoot(info->root->root, info->root->contractTypeCode);
         if (const size_t blank = caption.find(' '); blank != std::string::npos) caption.resize(blank);
         else if (caption == "Standard" || caption == "Std") caption.clear();
       }

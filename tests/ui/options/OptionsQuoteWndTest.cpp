@@ -3,6 +3,7 @@
 // option order routine's launcher for the option's underlier (kind 1).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -917,6 +918,52 @@ TEST_F(OptionsQuoteWndTest, RecentOptionsAreListedAndSteppedBothWaysThroughTheGr
   // An entry chosen from the list goes the same way.
   m.OnHistoryChosen(2);
   EXPECT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == a; }));
+  recent.bangNames.clear();
+}
+
+// A recent option's entry carries its root's caption from the root list cut to the contract
+// type: none for the underlier's own root name, whatever its type; the type's text for another
+// root; the root itself when its type has no text.
+TEST_F(OptionsQuoteWndTest, RecentOptionEntriesNameTheRootAsTheRootListDoes) {
+  PseudoSymbolRegistry& recent = PseudoSymbolRegistry::Instance();
+  recent.bangNames.clear();
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  SetOptionContractTypes({{7, "Mini"}});
+  const struct {
+    const char* root;
+    int32_t type;
+    const char* caption;
+  } cases[] = {{"XYZ", 0, ""}, {"XYZ", 7, ""}, {"XYZ7", 7, " (Mini)"}, {"XYZ1", 3, " (XYZ1)"}};
+  auto chain = std::make_shared<FullOptionChain>();
+  chain->underlier = "XYZ";
+  for (const auto& c : cases) {
+    auto root = std::make_shared<RootInfo>();
+    root->root = c.root;
+    root->underlying = "XYZ";
+    root->contractTypeCode = c.type;
+    auto info = std::make_shared<OptionInfo>();
+    info->root = root;
+    info->underlierSymbol = "XYZ";
+    info->expiry = MarketMidnight(2026, 12, 18);
+    info->strike = 50 + static_cast<double>(chain->options.size());
+    info->putCall = 'C';
+    info->symbol = "!" + std::string(c.root) + "/261218C" + StrikeText2(info->strike);
+    chain->options.push_back(info);
+  }
+  m.SetSymbolImpl("XYZ", true);
+  m.OnChainReceived(chain);
+  for (const auto& o : chain->options) recent.Add(o->symbol);
+  m.BuildHistoryList();
+  const auto& entries = m.historyBox->Impl().itemOrder;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const OptionInfo& o = *chain->options[i];
+    auto e = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.key == o.symbol; });
+    ASSERT_NE(e, entries.end()) << o.symbol;
+    EXPECT_EQ(e->caption, OptionInfoTexts::GetDisplayName(o) + cases[i].caption) << o.symbol;
+  }
+  SetOptionContractTypes({});
   recent.bangNames.clear();
 }
 

@@ -178,6 +178,22 @@ TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
   EXPECT_FALSE(config.OptionDefaults()->OpLvl2GreeksVisible.value);
 }
 
+// Both type names make the window's own layout: it joins its group in mode 1, keeps the frame
+// flags of a plain layout and does not take its settings from another window of its kind.
+TEST_F(OptionsQuoteWndTest, BothTypeNamesMakeALayoutThatCopiesNoOtherWindowsDefaults) {
+  for (const char* name : {"Option Level 2", "Options Quotes"}) {
+    std::shared_ptr<Layout> layout = Layout::CreateForType(name);
+    ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsQuote>(*layout)) << name;
+    EXPECT_EQ(layout->windowKind, LayoutOptionsQuoteWndKind()) << name;
+    EXPECT_EQ(layout->linkMode, 1) << name;
+    EXPECT_TRUE(layout->frameStyle) << name;
+    EXPECT_FALSE(layout->extraFlag1) << name;
+    ASSERT_NE(layout->AsLayout2(), nullptr) << name;
+    EXPECT_FALSE(layout->AsLayout2()->copyDefaults1) << name;
+    EXPECT_EQ(static_cast<LayoutOptionsQuote&>(*layout).reserved, 0) << name;
+  }
+}
+
 TEST_F(OptionsQuoteWndTest, AChosenOptionIsQuotedTitledAndBoughtThroughTheLauncher) {
   QVOptionsQuote* w = Open();
   ASSERT_NE(w, nullptr);

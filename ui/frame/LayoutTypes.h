@@ -192,6 +192,8 @@ class LayoutOptionsQuote : public Layout2, public nb_adt::algebra_case<Layout, L
     windowKind = LayoutOptionsQuoteWndKind();
     creator = [] { return NewModuleWindow(ModuleWindow::kOptionsQuote); };
     linkMode = 1;
+    // A new window starts from its own defaults, not from another options quote window's.
+    copyDefaults1 = false;
   }
   int64_t reserved = 0;
 };

@@ -673,11 +673,15 @@ void QVOptionsQuoteImpl::BuildHistoryList() {
     const std::string& symbol = recent.BangAt(i);
     historySymbols.push_back(symbol);
     std::string text = symbol, caption;
-    if (const OptionInfo* info = KnownOption(symbol)) {
+    const OptionInfo* info = nullptr;
+    for (const auto& o : chain)
+      if (o && o->symbol == symbol) info = o.get();
+    if (!info) info = KnownOption(symbol);
+    if (info) {
       text = OptionInfoTexts::GetDisplayName(*info);
-      if (info->root && !info->IsStandardRoot()) {
-        caption = OptionContractTypeText(info->root->contractTypeCode);
-        if (caption.empty()) caption = info->root->root;
+      if (info->root) {
+        // The root's caption in the root list, down to its contract type.
+        caption = DescribeRoot(info->root->root, info->root->contractTypeCode);
         if (const size_t blank = caption.find(' '); blank != std::string::npos) caption.resize(blank);
         else if (caption == "Standard" || caption == "Std") caption.clear();
       }
@@ -723,8 +727,9 @@ void QVOptionsQuoteImpl::ApplyOptionInfo(const OptionInfo& info) {
   contractSize = info.root && info.root->contractSize > 0 ? info.root->contractSize : 100;
   Show(*expirationBox, expirationText);
   Show(*strikeBox, strikeText);
+  // A root named as the window's underlier reads "Std" whatever its contract type.
   std::string rootCaption = "Std";
-  if (info.root && !info.IsStandardRoot()) {
+  if (info.root && info.root->root != underlierSymbol && info.root->root != optionsquote::StandardRoot(underlierSymbol)) {
     rootCaption = OptionContractTypeText(info.root->contractTypeCode);
     if (rootCaption.empty()) rootCaption = info.root->root;
   }

@@ -99,7 +99,9 @@ std::shared_ptr<FullOptionChain> ChainOf(const std::string& underlier, double fr
 
 struct OptionChainWndTest : testing::Test {
   // The main thread first: the listener binds to its queue when it is made.
-  bool attached = rt_test::AttachMain() != nullptr;
+  // Then the application before the fake layer: made later, it would install its own backend over the
+  // fake, which the fake's destructor then replaces with none.
+  bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{MarketMidnight(2026, 12, 1)};
   nbtest::HandDrivenScheduler scheduler;
@@ -108,8 +110,6 @@ struct OptionChainWndTest : testing::Test {
   ChainListener listener;
 
   OptionChainWndTest() {
-    rt_test::AttachMain();
-    plat::GuiApplication::EnsureCreated();
     plat::SetUtcClock(&clock);
     scheduler.Install();
     QVConfig::current = &config;

@@ -136,13 +136,14 @@ TEST(OptionTimeAndSalesData, RowsCarryThePrintsCellsAndTheColoursOfWhereItStood)
 namespace {
 
 struct OptionTimeAndSalesWndTest : testing::Test {
+  // The application before the fake layer: made later, it would install its own backend over the
+  // fake, which the fake's destructor then replaces with none.
+  bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   optiontest::OpenedWindows manager;
 
   OptionTimeAndSalesWndTest() {
-    rt_test::AttachMain();
-    plat::GuiApplication::EnsureCreated();
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();

@@ -19,12 +19,13 @@
 namespace {
 
 struct OptionWindowsTest : testing::Test {
+  // The application before the fake layer: made later, it would install its own backend over the
+  // fake, which the fake's destructor then replaces with none.
+  bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
 
   OptionWindowsTest() {
-    rt_test::AttachMain();
-    plat::GuiApplication::EnsureCreated();
     QVConfig::current = &config;
   }
   ~OptionWindowsTest() override { QVConfig::current = nullptr; }

@@ -98,13 +98,14 @@ TEST(OptionsMostActiveData, TheFilterRuleAndTheRowsColours) {
 namespace {
 
 struct OptionsMostActiveWndTest : testing::Test {
-  bool attached = rt_test::AttachMain() != nullptr;
+  // The application before the fake layer: made later, it would install its own backend over the
+  // fake, which the fake's destructor then replaces with none.
+  bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   optiontest::OpenedWindows manager;
 
   OptionsMostActiveWndTest() {
-    plat::GuiApplication::EnsureCreated();
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     InstallOptionWindows();

@@ -3,6 +3,7 @@
 // option order routine's launcher for the option's underlier (kind 1).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -122,14 +123,15 @@ std::ostream& operator<<(std::ostream& out, const MenuItem& i) {
 }
 
 struct OptionsQuoteWndTest : testing::Test {
+  // The application before the fake layer: made later, it would install its own backend over the
+  // fake, which the fake's destructor then replaces with none.
+  bool guiReady = (rt_test::AttachMain(), plat::GuiApplication::EnsureCreated(), true);
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   Manager manager;
   Sent sent;
 
   OptionsQuoteWndTest() {
-    rt_test::AttachMain();
-    plat::GuiApplication::EnsureCreated();
     QVConfig::current = &config;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     config.Trading().OptionMarkets.value = "CBOE,SMRT";
@@ -174,6 +176,22 @@ TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
   // Without "GREEKS" the greeks line is off whatever the setting held.
   EXPECT_FALSE(w->impl->greeksVisible);
   EXPECT_FALSE(config.OptionDefaults()->OpLvl2GreeksVisible.value);
+}
+
+// Both type names make the window's own layout: it joins its group in mode 1, keeps the frame
+// flags of a plain layout and does not take its settings from another window of its kind.
+TEST_F(OptionsQuoteWndTest, BothTypeNamesMakeALayoutThatCopiesNoOtherWindowsDefaults) {
+  for (const char* name : {"Option Level 2", "Options Quotes"}) {
+    std::shared_ptr<Layout> layout = Layout::CreateForType(name);
+    ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsQuote>(*layout)) << name;
+    EXPECT_EQ(layout->windowKind, LayoutOptionsQuoteWndKind()) << name;
+    EXPECT_EQ(layout->linkMode, 1) << name;
+    EXPECT_TRUE(layout->frameStyle) << name;
+    EXPECT_FALSE(layout->extraFlag1) << name;
+    ASSERT_NE(layout->AsLayout2(), nullptr) << name;
+    EXPECT_FALSE(layout->AsLayout2()->copyDefaults1) << name;
+    EXPECT_EQ(static_cast<LayoutOptionsQuote&>(*layout).reserved, 0) << name;
+  }
 }
 
 TEST_F(OptionsQuoteWndTest, AChosenOptionIsQuotedTitledAndBoughtThroughTheLauncher) {
@@ -274,6 +292,47 @@ TEST_F(OptionsQuoteWndTest, TheChoiceListsNarrowToTheChainAndNameTheRootsContrac
   m.SelectRoot("Mini XYZ7");
   EXPECT_EQ(m.optionSymbol, "!XYZ7/270115C50.00");
   EXPECT_NE(w->Impl().caption.find("50.00 Call (Mini XYZ7)"), std::string::npos) << w->Impl().caption;
+  SetOptionContractTypes({});
+}
+
+// The root box names a quoted option's root: "Std" for the underlier's own root name (a leading
+// '.' of the underlier ignored), whatever the root's contract type; any other root by its
+// contract type's text, or by itself when the type has none.
+TEST_F(OptionsQuoteWndTest, TheRootBoxShowsStdForTheUnderliersOwnRootAndTheTypeOfAnyOther) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  SetOptionContractTypes({{7, "Mini"}});
+  const struct {
+    const char* underlier;
+    const char* root;
+    const char* rootUnderlying;
+    int32_t type;
+    const char* shown;
+  } cases[] = {
+      {"XYZ", "XYZ", "XYZ", 0, "Std"},
+      {"XYZ", "XYZ", "XYZ", 7, "Std"},
+      {".SPX", "SPX", ".SPX", 7, "Std"},
+      {"XYZ", "XYZ7", "XYZ", 7, "Mini"},
+      {"XYZ", "XYZ1", "XYZ", 3, "XYZ1"},
+      {"XYZ", "ABC", "ABC", 0, "ABC"},
+  };
+  for (const auto& c : cases) {
+    m.underlierSymbol = c.underlier;
+    auto root = std::make_shared<RootInfo>();
+    root->root = c.root;
+    root->underlying = c.rootUnderlying;
+    root->contractTypeCode = c.type;
+    OptionInfo info;
+    info.root = root;
+    info.underlierSymbol = c.underlier;
+    info.expiry = MarketMidnight(2026, 12, 18);
+    info.strike = 50;
+    info.putCall = 'C';
+    info.symbol = std::string("!") + c.root + "/261218C50.00";
+    m.ApplyOptionInfo(info);
+    EXPECT_EQ(m.rootBox->GetSelectedItem().caption, c.shown) << c.underlier << " " << c.root << " type " << c.type;
+  }
   SetOptionContractTypes({});
 }
 
@@ -875,6 +934,52 @@ TEST_F(OptionsQuoteWndTest, RecentOptionsAreListedAndSteppedBothWaysThroughTheGr
   // An entry chosen from the list goes the same way.
   m.OnHistoryChosen(2);
   EXPECT_TRUE(rt_test::PumpUntil([&] { return m.optionSymbol == a; }));
+  recent.bangNames.clear();
+}
+
+// A recent option's entry carries its root's caption from the root list cut to the contract
+// type: none for the underlier's own root name, whatever its type; the type's text for another
+// root; the root itself when its type has no text.
+TEST_F(OptionsQuoteWndTest, RecentOptionEntriesNameTheRootAsTheRootListDoes) {
+  PseudoSymbolRegistry& recent = PseudoSymbolRegistry::Instance();
+  recent.bangNames.clear();
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  SetOptionContractTypes({{7, "Mini"}});
+  const struct {
+    const char* root;
+    int32_t type;
+    const char* caption;
+  } cases[] = {{"XYZ", 0, ""}, {"XYZ", 7, ""}, {"XYZ7", 7, " (Mini)"}, {"XYZ1", 3, " (XYZ1)"}};
+  auto chain = std::make_shared<FullOptionChain>();
+  chain->underlier = "XYZ";
+  for (const auto& c : cases) {
+    auto root = std::make_shared<RootInfo>();
+    root->root = c.root;
+    root->underlying = "XYZ";
+    root->contractTypeCode = c.type;
+    auto info = std::make_shared<OptionInfo>();
+    info->root = root;
+    info->underlierSymbol = "XYZ";
+    info->expiry = MarketMidnight(2026, 12, 18);
+    info->strike = 50 + static_cast<double>(chain->options.size());
+    info->putCall = 'C';
+    info->symbol = "!" + std::string(c.root) + "/261218C" + StrikeText2(info->strike);
+    chain->options.push_back(info);
+  }
+  m.SetSymbolImpl("XYZ", true);
+  m.OnChainReceived(chain);
+  for (const auto& o : chain->options) recent.Add(o->symbol);
+  m.BuildHistoryList();
+  const auto& entries = m.historyBox->Impl().itemOrder;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const OptionInfo& o = *chain->options[i];
+    auto e = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.key == o.symbol; });
+    ASSERT_NE(e, entries.end()) << o.symbol;
+    EXPECT_EQ(e->caption, OptionInfoTexts::GetDisplayName(o) + cases[i].caption) << o.symbol;
+  }
+  SetOptionContractTypes({});
   recent.bangNames.clear();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -949,6 +950,54 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   // Ctrl+Alt+Up toggles the sum line.
   EXPECT_TRUE(loe.FilterKey(VK_UP, true, false, true));
   EXPECT_TRUE(loe.impl->SUM.value);
+}
+
+// An edit of a line writes only the fields it changes to the first stored item of the line's
+// symbol: a second line of the symbol, edited, leaves the first item's other fields as they were.
+TEST_F(WatchlistWindowTest, AnEditOfASecondLineOfASymbolWritesOnlyItsFieldsToTheFirstItem) {
+  struct Case {
+    const char* what;
+    std::function<void(NBListOrderEntryWnd&)> edit;
+    double price;
+    int32_t size, base, side;
+  } cases[] = {
+      {"side", [](NBListOrderEntryWnd& w) { w.ToggleSide(); }, 1.0, 10, 0, 1},
+      {"size", [](NBListOrderEntryWnd& w) { w.SetSelectedSize(5); }, 1.0, 5, 0, 0},
+      {"price", [](NBListOrderEntryWnd& w) { w.SetSelectedPrice(3.5); }, 3.5, 10, 0, 0},
+      {"price base", [](NBListOrderEntryWnd& w) { w.SetSelectedPriceBase(watchlist_price::kBid); }, 1.0, 10,
+       watchlist_price::kBid, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Watchlist list("D");
+    WatchlistItem first("MSFT", 1), second("MSFT", 1);
+    first.price = 1.0;
+    first.size = 10;
+    second.price = 2.0;
+    second.size = 20;
+    second.side = 0;
+    list.items = {first, second};
+    Store({list});
+    NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:D");
+    std::shared_ptr<WatchlistRow> secondLine;
+    int seen = 0;
+    for (const auto& row : loe.impl->lines)
+      if (row->item.symbol == "MSFT" && ++seen == 2) secondLine = row;
+    ASSERT_TRUE(secondLine);
+    loe.SelectRow(secondLine, false);
+    Settle();
+    c.edit(loe);
+    Advance(60);
+    const auto& items = UIState::Watchlists().at("D").items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_DOUBLE_EQ(items[0].price, c.price);
+    EXPECT_EQ(items[0].size, c.size);
+    EXPECT_EQ(items[0].priceBase, c.base);
+    EXPECT_EQ(items[0].side, c.side);
+    EXPECT_DOUBLE_EQ(items[1].price, 2.0) << "the second item is not touched";
+    EXPECT_EQ(items[1].size, 20);
+    Close(loe);
+  }
 }
 
 // A "LOE:" command from a key runs its stored command on the focused grid's selected lines

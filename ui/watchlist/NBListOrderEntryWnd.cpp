@@ -188,10 +188,13 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
     if (sendState == 1) OnGo();
     return true;
   });
-  stop = Button("", [this](ClickText*) {
-    if (sendState != 0) return false;
-    if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Stop Button");
-    CancelListOrders();
+  stop = Button("", [this](ClickText* button) {
+    // Enabled only while a send runs.
+    if (sendState == 0) {
+      if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Stop Button");
+      CancelListOrders();
+    }
+    button->ResetState();
     return true;
   });
   stop->Disable();
@@ -218,20 +221,23 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
   if (QVConfig* config = QVConfig::current)
     if (QVConfigWindows* windows = config->Windows())
       listsWatch = std::make_unique<ConfigValueWatch>(&windows->Watchlists, [this] { RebuildChoices(); });
-  selectAll = Button("Select All", [this](ClickText*) {
+  selectAll = Button("Select All", [this](ClickText* button) {
     window->SelectAll();
+    button->ResetState();
     return true;
   });
   cancel = Button("Cancel", [this](ClickText*) {
     CancelListOrders();
     return true;
   });
-  reset = Button("Reset", [this](ClickText*) {
+  reset = Button("Reset", [this](ClickText* button) {
     Reset();
+    button->ResetState();
     return true;
   });
-  freeze = Button("Freeze", [this](ClickText*) {
+  freeze = Button("Freeze", [this](ClickText* button) {
     window->FixSelectedPrices();
+    button->ResetState();
     return true;
   });
 }

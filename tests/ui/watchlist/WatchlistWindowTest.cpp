@@ -952,6 +952,37 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   EXPECT_TRUE(loe.impl->SUM.value);
 }
 
+// The panel's "Select All", "Reset", "Freeze" and stop buttons do their work and come back to
+// their resting look under the pointer: the click leaves them neither hot nor pressed.
+TEST_F(WatchlistWindowTest, PanelButtonsRestAfterTheirClick) {
+  Store({List("R", {"IBM", "MSFT"})});
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:R");
+  auto& p = *loe.panel;
+  const auto click = [](ClickText& b) {
+    b.SetRect(RECT{10, 10, 60, 30}, POINT{0, 0});
+    const POINT inside{20, 20};
+    b.OnMouseMove(0, inside);
+    ASSERT_TRUE(b.hover);
+    b.OnLButtonDown(1, inside);
+    b.OnLButtonUp(0, inside);
+  };
+  struct Case {
+    const char* what;
+    std::shared_ptr<ClickText> button;
+  } cases[] = {{"Select All", p.selectAll}, {"Reset", p.reset}, {"Freeze", p.freeze}, {"stop", p.stop}};
+  p.sendState = 0;  // a send runs: the stop button is enabled
+  p.stop->enabled = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.button);
+    click(*c.button);
+    EXPECT_FALSE(c.button->hover);
+    EXPECT_FALSE(c.button->pressed);
+  }
+  p.sendState = 1;
+  EXPECT_EQ(loe.GetSelectedRows().size(), 2u) << "Select All selected every line";
+}
+
 // An edit of a line writes only the fields it changes to the first stored item of the line's
 // symbol: a second line of the symbol, edited, leaves the first item's other fields as they were.
 TEST_F(WatchlistWindowTest, AnEditOfASecondLineOfASymbolWritesOnlyItsFieldsToTheFirstItem) {

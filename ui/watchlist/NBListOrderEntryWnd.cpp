@@ -4,6 +4,9 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "Business/orders/Order.h"
 #include "Business/secmaster/MarketData.h"
 #include "commands/CommandEnvironment.h"
@@ -460,11 +463,14 @@ void NBListOrderEntryWndImpl::CancelListOrders() {
   std::set<std::string> symbols;
   for (const auto& row : window->impl->lines)
     if (row && row->item.type == 1) symbols.insert(row->item.symbol);
+  // The supervised orders of the list's symbols, then the account's open orders of them.
   if (Account* account = window->PositionAccount()) {
-    std::vector<std::shared_ptr<Order>> orders;
-    for (const auto& [key, order] : account->activeOrders)
-      if (order && symbols.count(order->symbol)) orders.push_back(order);
-    for (const auto& order : orders) account->CancelOrder(order, loe, plat::UtcNowTicks());
+    account->CancelOrdersForSymbols(symbols);
+  } else {
+    std::vector<std::shared_ptr<OrderSupervisor>> supervisors;
+    for (const auto& supervisor : SupervisorRegistry::Working())
+      if (supervisor && symbols.count(supervisor->symbol)) supervisors.push_back(supervisor);
+    for (const auto& supervisor : supervisors) OrderFactory::MakePendingSupervisorCancel(supervisor)->Send();
   }
   cancel->Invalidate();
 }

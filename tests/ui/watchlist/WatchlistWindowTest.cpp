@@ -13,6 +13,8 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigTrading.h"
@@ -950,6 +952,48 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   // Ctrl+Alt+Up toggles the sum line.
   EXPECT_TRUE(loe.FilterKey(VK_UP, true, false, true));
   EXPECT_TRUE(loe.impl->SUM.value);
+}
+
+namespace {
+// A supervised order of a symbol that counts its cancels.
+class CountedSupervisor : public OrderSupervisor {
+ public:
+  explicit CountedSupervisor(const std::string& s) { symbol = s; }
+  std::string GetName() const override { return "Stop"; }
+  int GetExecutedShares() const override { return 0; }
+  int GetOriginalShares() const override { return 100; }
+  int GetPendingShares() const override { return 100; }
+  double GetAveragePrice() const override { return 0; }
+  double GetPrice() const override { return 0; }
+  std::string GetTypeName() const override { return "Stop"; }
+  bool IsBuy() const override { return true; }
+  void CancelWorkingOrders() override {}
+  bool DescribeField(int, std::string&, std::string&) const override { return false; }
+  void Launch() override {}
+  void Cancel() override { ++cancelled; }
+  int cancelled = 0;
+};
+}  // namespace
+
+// "Cancel" cancels the supervised orders of the list's symbols too, with the window's account
+// or without one; supervised orders of other symbols stay.
+TEST_F(WatchlistWindowTest, CancelTakesTheSupervisedOrdersOfTheListsSymbols) {
+  Store({List("C", {"IBM", "MSFT"})});
+  Account trader(1, "TRADER1", false);
+  for (Account* account : {static_cast<Account*>(nullptr), &trader}) {
+    SCOPED_TRACE(account ? "with the window's account" : "without an account");
+    NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:C");
+    loe.account = account;
+    auto ibm = std::make_shared<CountedSupervisor>("IBM");
+    auto ge = std::make_shared<CountedSupervisor>("GE");
+    SupervisorRegistry::Working() = {ibm, ge};
+    loe.panel->CancelListOrders();
+    SupervisorRegistry::Working().clear();
+    EXPECT_EQ(ibm->cancelled, 1);
+    EXPECT_EQ(ge->cancelled, 0);
+    loe.account = nullptr;
+    Close(loe);
+  }
 }
 
 // The panel's "Select All", "Reset", "Freeze" and stop buttons do their work and come back to

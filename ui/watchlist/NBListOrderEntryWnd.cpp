@@ -4,6 +4,7 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
@@ -420,7 +421,12 @@ void NBListOrderEntryWndImpl::ShowSelection() {
 void NBListOrderEntryWndImpl::OnGo() {
   Account* account = window->PositionAccount();
   if (!account || !account->executor || !account->executor->IsConnected()) {
-    LogLOE("Executor Not Connected");
+    // The messages window only; the launcher's own refusals go to the log as well.
+    const std::string text = "LOE: Executor Not Connected";
+    if (auto& line = ListCommandHooks::Instance().messageLine)
+      line(text);
+    else
+      MessagesCache::PostText(text, 0, 0x100000F);
     return;
   }
   sendState = 0;

@@ -792,7 +792,7 @@ TEST_F(WatchlistWindowTest, StoredListCommandsAreOfferedOnTheSelectedLines) {
   ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
   const size_t before = ListCommandLauncher::RegistrySize();
   loe.panel->OnGo();
-  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(told, std::vector<std::string>{"LOE: Executor Not Connected"});
   EXPECT_EQ(loe.panel->sendState, 1);
   EXPECT_EQ(ListCommandLauncher::RegistrySize(), before);
   ListCommandHooks::Instance().Reset();

@@ -796,7 +796,8 @@ void EditSelected(NBListOrderEntryWnd& w, uint32_t fields, Edit edit) {
         CopyEditedFields(item, stored, fields);
         break;
       }
-  w.StoreShownList();
+  // Order line edits stay local: a burst of key presses does not go to the configuration service.
+  w.StoreShownList(1);
 }
 
 bool Skipped(const std::string& symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }

@@ -1027,6 +1027,27 @@ TEST_F(WatchlistWindowTest, PanelButtonsRestAfterTheirClick) {
   EXPECT_EQ(loe.GetSelectedRows().size(), 2u) << "Select All selected every line";
 }
 
+// Order line edits are kept local: the stored list changes, but no row goes to the
+// configuration service for it; a symbol added to the list still goes.
+TEST_F(WatchlistWindowTest, OrderLineEditsStayLocalWhileAddedSymbolsAreSent) {
+  Store({List("L", {"IBM", "MSFT"})});
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:L");
+  const auto pendingText = [&]() -> std::string {
+    for (const auto& [path, text] : config.PendingRows())
+      if (!path.empty() && path.back() == "L") return text.value_or("(deleted)");
+    return {};
+  };
+  const std::string before = pendingText();
+  Select(loe, {"IBM"});
+  loe.ToggleSide();
+  loe.SetSelectedSize(300);
+  Advance(60);
+  ASSERT_EQ(UIState::Watchlists().at("L").items[0].size, 300) << "the stored list took the edits";
+  EXPECT_EQ(pendingText(), before) << "nothing was offered to the service for them";
+  Paste(loe, "KO\n");
+  EXPECT_NE(pendingText(), before) << "an added symbol is offered";
+}
+
 // An edit of a line writes only the fields it changes to the first stored item of the line's
 // symbol: a second line of the symbol, edited, leaves the first item's other fields as they were.
 TEST_F(WatchlistWindowTest, AnEditOfASecondLineOfASymbolWritesOnlyItsFieldsToTheFirstItem) {

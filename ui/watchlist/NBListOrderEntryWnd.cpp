@@ -4,10 +4,10 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
-#include "Business/alerts/MessagesCache.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/orders/Order.h"
 #include "Business/secmaster/MarketData.h"
 #include "commands/CommandEnvironment.h"

@@ -43,8 +43,16 @@ void QVFormWindowsRnF::OnReady() {
     HTMLEventSinks::OnClick(sinks, doc.GetElement("ButtonPasteIncludes").shared(), this, &Self::OnPasteIncludes);
     HTMLEventSinks::OnClick(sinks, doc.GetElement("ButtonPasteExcludes").shared(), this, &Self::OnPasteExcludes);
     HTMLEventSinks::OnClick(sinks, doc.GetElement("ButtonPasteHighlights").shared(), this, &Self::OnPasteHighlights);
-    Suppress quiet(*this);
-    doc.SetInnerHtml("marketCheckboxesId", MarketBoxes(marketNames));
+    {
+      Suppress quiet(*this);
+      doc.SetInnerHtml("marketCheckboxesId", MarketBoxes(marketNames));
+    }
+    // Every edit of the page reaches the window at once.
+    for (const char* id : {"minPrice", "maxPrice", "minVolume", "maxVolume", "preferred", "usesymbollist",
+                           "IncludedSymbols", "ExcludedSymbols", "HighlightedSymbols"})
+      AttachEventProperty(doc.GetElement(id), "onpropertychange", elementHandler);
+    for (const std::string& name : marketNames)
+      AttachEventProperty(doc.GetElement("market_" + name), "onpropertychange", elementHandler);
   }
   QVFormWindowsHtml::OnReady();
 }

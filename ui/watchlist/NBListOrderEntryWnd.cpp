@@ -4,6 +4,10 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/PendingSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
+#include "Business/alerts/MessagesCache.h"
 #include "Business/orders/Order.h"
 #include "Business/secmaster/MarketData.h"
 #include "commands/CommandEnvironment.h"
@@ -188,10 +192,13 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
     if (sendState == 1) OnGo();
     return true;
   });
-  stop = Button("", [this](ClickText*) {
-    if (sendState != 0) return false;
-    if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Stop Button");
-    CancelListOrders();
+  stop = Button("", [this](ClickText* button) {
+    // Enabled only while a send runs.
+    if (sendState == 0) {
+      if (Application* app = Application::Get()) app->DebugLog("LOE Wnd:", "Stop Button");
+      CancelListOrders();
+    }
+    button->ResetState();
     return true;
   });
   stop->Disable();
@@ -218,20 +225,23 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
   if (QVConfig* config = QVConfig::current)
     if (QVConfigWindows* windows = config->Windows())
       listsWatch = std::make_unique<ConfigValueWatch>(&windows->Watchlists, [this] { RebuildChoices(); });
-  selectAll = Button("Select All", [this](ClickText*) {
+  selectAll = Button("Select All", [this](ClickText* button) {
     window->SelectAll();
+    button->ResetState();
     return true;
   });
   cancel = Button("Cancel", [this](ClickText*) {
     CancelListOrders();
     return true;
   });
-  reset = Button("Reset", [this](ClickText*) {
+  reset = Button("Reset", [this](ClickText* button) {
     Reset();
+    button->ResetState();
     return true;
   });
-  freeze = Button("Freeze", [this](ClickText*) {
+  freeze = Button("Freeze", [this](ClickText* button) {
     window->FixSelectedPrices();
+    button->ResetState();
     return true;
   });
 }
@@ -411,7 +421,12 @@ void NBListOrderEntryWndImpl::ShowSelection() {
 void NBListOrderEntryWndImpl::OnGo() {
   Account* account = window->PositionAccount();
   if (!account || !account->executor || !account->executor->IsConnected()) {
-    LogLOE("Executor Not Connected");
+    // The messages window only; the launcher's own refusals go to the log as well.
+    const std::string text = "LOE: Executor Not Connected";
+    if (auto& line = ListCommandHooks::Instance().messageLine)
+      line(text);
+    else
+      MessagesCache::PostText(text, 0, 0x100000F);
     return;
   }
   sendState = 0;
@@ -454,11 +469,14 @@ void NBListOrderEntryWndImpl::CancelListOrders() {
   std::set<std::string> symbols;
   for (const auto& row : window->impl->lines)
     if (row && row->item.type == 1) symbols.insert(row->item.symbol);
+  // The supervised orders of the list's symbols, then the account's open orders of them.
   if (Account* account = window->PositionAccount()) {
-    std::vector<std::shared_ptr<Order>> orders;
-    for (const auto& [key, order] : account->activeOrders)
-      if (order && symbols.count(order->symbol)) orders.push_back(order);
-    for (const auto& order : orders) account->CancelOrder(order, loe, plat::UtcNowTicks());
+    account->CancelOrdersForSymbols(symbols);
+  } else {
+    std::vector<std::shared_ptr<OrderSupervisor>> supervisors;
+    for (const auto& supervisor : SupervisorRegistry::Working())
+      if (supervisor && symbols.count(supervisor->symbol)) supervisors.push_back(supervisor);
+    for (const auto& supervisor : supervisors) OrderFactory::MakePendingSupervisorCancel(supervisor)->Send();
   }
   cancel->Invalidate();
 }
@@ -744,10 +762,23 @@ void NBListOrderEntryWndImpl::ClearUnusedLOELists() {
 
 namespace {
 
+// The fields of a list line an edit writes back to its stored item.
+enum EditedFields : uint32_t { kEditSize = 1, kEditPrice = 2, kEditBase = 4, kEditSide = 8 };
+
+void CopyEditedFields(const WatchlistItem& from, WatchlistItem& to, uint32_t fields) {
+  if (fields & kEditSize) to.size = from.size;
+  if (fields & kEditPrice) {
+    to.offset = from.offset;
+    to.price = from.price;
+  }
+  if (fields & kEditBase) to.priceBase = from.priceBase;
+  if (fields & kEditSide) to.side = from.side;
+}
+
 // The line edits' common procedure: each selected symbol line changed, the first stored item
-// of its symbol takes the change, the list stored whole.
+// of its symbol takes the edited fields (its others stay), the list stored whole.
 template <class Edit>
-void EditSelected(NBListOrderEntryWnd& w, Edit edit) {
+void EditSelected(NBListOrderEntryWnd& w, uint32_t fields, Edit edit) {
   std::vector<WatchlistItem> changed;
   for (const auto& [index, row] : w.GetSelectedRows()) {
     auto* line = dynamic_cast<WatchlistRow*>(row.get());
@@ -762,10 +793,11 @@ void EditSelected(NBListOrderEntryWnd& w, Edit edit) {
   for (const WatchlistItem& item : changed)
     for (auto& stored : w.impl->shown.items)
       if (stored.type == 1 && stored.symbol == item.symbol) {
-        stored = item;
+        CopyEditedFields(item, stored, fields);
         break;
       }
-  w.StoreShownList();
+  // Order line edits stay local: a burst of key presses does not go to the configuration service.
+  w.StoreShownList(1);
 }
 
 bool Skipped(const std::string& symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
@@ -837,7 +869,7 @@ double PanelStep(bool price, bool up, bool alt, bool shift, bool ctrl) {
 void NBListOrderEntryWnd::NudgeSelectedSize(bool up, bool alt, bool shift, bool ctrl) {
   const bool alternate = AlternateKeys();
   if (alternate && !shift) return;
-  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+  EditSelected(*this, kEditSize, [&](WatchlistItem& item, WatchlistRow&) {
     const int32_t step = alternate ? 1 : SizeIncrement(Mask(alt, shift, ctrl), item.symbol);
     item.size = std::max(0, item.size + (up ? step : -step));
   });
@@ -845,7 +877,7 @@ void NBListOrderEntryWnd::NudgeSelectedSize(bool up, bool alt, bool shift, bool 
 
 void NBListOrderEntryWnd::NudgeSelectedPrice(bool up, bool alt, bool shift, bool ctrl) {
   if (alt && AlternateKeys()) {
-    EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+    EditSelected(*this, kEditSize, [&](WatchlistItem& item, WatchlistRow&) {
       QVConfigCommandSettings* s = CommandSettingsOf();
       const int64_t v = s ? static_cast<int64_t>(s->sizeIncr[0].value) : 0;
       const int32_t step = v > 0 ? static_cast<int32_t>(v) : GetTierSize(item.symbol);
@@ -855,7 +887,7 @@ void NBListOrderEntryWnd::NudgeSelectedPrice(bool up, bool alt, bool shift, bool
   }
   const double step = PriceStep(Mask(alt, shift, ctrl)) * (up ? 1 : -1);
   if (step == 0) return;
-  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+  EditSelected(*this, kEditPrice | kEditSize, [&](WatchlistItem& item, WatchlistRow&) {
     if (item.priceBase != 0)
       item.offset += step;
     else
@@ -864,15 +896,15 @@ void NBListOrderEntryWnd::NudgeSelectedPrice(bool up, bool alt, bool shift, bool
 }
 
 void NBListOrderEntryWnd::CyclePriceBase(bool up) {
-  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.priceBase = (item.priceBase + (up ? 1 : -1) + 13) % 13; });
+  EditSelected(*this, kEditBase, [&](WatchlistItem& item, WatchlistRow&) { item.priceBase = (item.priceBase + (up ? 1 : -1) + 13) % 13; });
 }
 
 void NBListOrderEntryWnd::ToggleSide() {
-  EditSelected(*this, [](WatchlistItem& item, WatchlistRow&) { item.side = 1 - item.side; });
+  EditSelected(*this, kEditSide, [](WatchlistItem& item, WatchlistRow&) { item.side = 1 - item.side; });
 }
 
 void NBListOrderEntryWnd::SetSelectedPrice(double value) {
-  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+  EditSelected(*this, kEditPrice, [&](WatchlistItem& item, WatchlistRow&) {
     if (item.priceBase != 0)
       item.offset = value;
     else
@@ -881,19 +913,19 @@ void NBListOrderEntryWnd::SetSelectedPrice(double value) {
 }
 
 void NBListOrderEntryWnd::SetSelectedSize(int32_t value) {
-  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.size = std::max(0, value); });
+  EditSelected(*this, kEditSize, [&](WatchlistItem& item, WatchlistRow&) { item.size = std::max(0, value); });
 }
 
 void NBListOrderEntryWnd::SetSelectedPriceBase(int32_t base) {
-  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.priceBase = base; });
+  EditSelected(*this, kEditBase, [&](WatchlistItem& item, WatchlistRow&) { item.priceBase = base; });
 }
 
 void NBListOrderEntryWnd::SetSelectedSide(int32_t side) {
-  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) { item.side = side; });
+  EditSelected(*this, kEditSide, [&](WatchlistItem& item, WatchlistRow&) { item.side = side; });
 }
 
 void NBListOrderEntryWnd::FixSelectedPrices() {
-  EditSelected(*this, [](WatchlistItem& item, WatchlistRow& row) {
+  EditSelected(*this, kEditPrice | kEditBase, [](WatchlistItem& item, WatchlistRow& row) {
     if (Skipped(item.symbol) || item.priceBase == 0) return;
     double price = 0;
     SymbolRowData* data = row.GetSymbolData();
@@ -906,7 +938,7 @@ void NBListOrderEntryWnd::FixSelectedPrices() {
 void NBListOrderEntryWnd::ApplyListCommand(const LOECommand& command) {
   Account* account = nullptr;
   if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
-  EditSelected(*this, [&](WatchlistItem& item, WatchlistRow&) {
+  EditSelected(*this, kEditPrice | kEditBase | kEditSide | kEditSize, [&](WatchlistItem& item, WatchlistRow&) {
     if (Skipped(item.symbol)) return;
     FillLine(command, item.symbol, item, account);
   });

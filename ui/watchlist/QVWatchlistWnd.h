@@ -263,9 +263,10 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   // One symbol at index of the shown list (trimmed, at most 35 characters); true when it
   // went in.
   bool InsertSymbol(const std::string& text, int64_t index);
-  // The shown list into the stored watchlists under "WL", the apply scheduled, the limit
+  // The shown list into the stored watchlists under "WL" (mode as UIState::StoreWatchlists
+  // takes it: -1 sent as the setting says, 1 kept local), the apply scheduled, the limit
   // message re-armed.
-  void StoreShownList();
+  void StoreShownList(int32_t mode = -1);
   // "WL" set with a new apply.
   void SetListName(const std::string& name);
   // The first free list name when "WL" is empty.

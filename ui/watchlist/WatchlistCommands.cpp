@@ -286,12 +286,12 @@ void QVWatchlistWndCommon::OnOpenListOrderEntry() {
   manager.OpenDetachedWindow(made, POINT{frame.left + 200, frame.top + 300});
 }
 
-void QVWatchlistWndCommon::StoreShownList() {
+void QVWatchlistWndCommon::StoreShownList(int32_t mode) {
   auto& d = *impl;
   auto lists = UIState::Watchlists();
   d.shown.name = d.WL.value;
   lists[d.WL.value] = d.shown;
-  UIState::SetWatchlists(std::move(lists));
+  UIState::StoreWatchlists(std::move(lists), mode);
   ScheduleSettingsApply();
   WatchlistSymbolTable::Instance().RearmLimitMessage();
 }

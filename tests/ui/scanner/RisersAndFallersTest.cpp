@@ -3,6 +3,7 @@
 // list subscription at a time) and its "Filter" page on the headless page host.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -349,6 +350,40 @@ TEST_F(RnFPage, ANewWindowsPageAppliesAtOnceAndCancelPutsBackWhatTheWindowHad) {
   EXPECT_EQ(wnd->data->filter.value, before);
   EXPECT_TRUE(wnd->SymbolList(0).empty());
   EXPECT_TRUE(wnd->data->included.empty());
+}
+
+// The page watches its inputs: an edit of a bound, a flag or a market box reaches the window's
+// filter by itself, and what the page fills in while loading does not.
+TEST_F(RnFPage, EditsOfThePageReachTheWindowWithoutBeingAsked) {
+  QVFormWindowsRnF& p = Open();
+  const RnFFilter before = wnd->data->filter.value;
+  ASSERT_FALSE(p.marketNames.empty());
+  const std::string dropped = p.marketNames.front();
+  struct Case {
+    const char* what;
+    std::function<void(HtmlDoc&)> edit;
+    std::function<bool(const RnFFilter&)> took;
+  } cases[] = {
+      {"maximum price", [](HtmlDoc& d) { d.SetValue<std::string>("maxPrice", "40"); },
+       [](const RnFFilter& f) { return f.maxPrice == 40; }},
+      {"maximum volume", [](HtmlDoc& d) { d.SetValue<std::string>("maxVolume", "900000"); },
+       [](const RnFFilter& f) { return f.maxVolume == 900000; }},
+      {"symbol list flag", [](HtmlDoc& d) { d.SetChecked("usesymbollist", true); },
+       [](const RnFFilter& f) { return f.useSymbolList; }},
+      {"market box", [&](HtmlDoc& d) { d.SetChecked("market_" + dropped, false); },
+       [&](const RnFFilter& f) { return f.markets.count(dropped) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HtmlDoc doc = Doc();
+    c.edit(doc);
+    PumpPending();
+    EXPECT_TRUE(c.took(wnd->data->filter.value));
+  }
+  p.LoadHtml();
+  EXPECT_EQ(wnd->data->filter.value.maxPrice, 40) << "filling saved nothing of its own";
+  EXPECT_TRUE(p.OKToCancel());
+  EXPECT_EQ(wnd->data->filter.value, before);
 }
 
 TEST(RnFPageMarkup, MarketNamesAreEscapedInTheBoxes) {

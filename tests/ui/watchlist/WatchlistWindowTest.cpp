@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigTrading.h"
@@ -789,7 +792,7 @@ TEST_F(WatchlistWindowTest, StoredListCommandsAreOfferedOnTheSelectedLines) {
   ListCommandHooks::Instance().messageLine = [&](const std::string& t) { told.push_back(t); };
   const size_t before = ListCommandLauncher::RegistrySize();
   loe.panel->OnGo();
-  EXPECT_EQ(told, std::vector<std::string>{"LOE:Executor Not Connected"});
+  EXPECT_EQ(told, std::vector<std::string>{"LOE: Executor Not Connected"});
   EXPECT_EQ(loe.panel->sendState, 1);
   EXPECT_EQ(ListCommandLauncher::RegistrySize(), before);
   ListCommandHooks::Instance().Reset();
@@ -949,6 +952,148 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   // Ctrl+Alt+Up toggles the sum line.
   EXPECT_TRUE(loe.FilterKey(VK_UP, true, false, true));
   EXPECT_TRUE(loe.impl->SUM.value);
+}
+
+namespace {
+// A supervised order of a symbol that counts its cancels.
+class CountedSupervisor : public OrderSupervisor {
+ public:
+  explicit CountedSupervisor(const std::string& s) { symbol = s; }
+  std::string GetName() const override { return "Stop"; }
+  int GetExecutedShares() const override { return 0; }
+  int GetOriginalShares() const override { return 100; }
+  int GetPendingShares() const override { return 100; }
+  double GetAveragePrice() const override { return 0; }
+  double GetPrice() const override { return 0; }
+  std::string GetTypeName() const override { return "Stop"; }
+  bool IsBuy() const override { return true; }
+  void CancelWorkingOrders() override {}
+  bool DescribeField(int, std::string&, std::string&) const override { return false; }
+  void Launch() override {}
+  void Cancel() override { ++cancelled; }
+  int cancelled = 0;
+};
+}  // namespace
+
+// "Cancel" cancels the supervised orders of the list's symbols too, with the window's account
+// or without one; supervised orders of other symbols stay.
+TEST_F(WatchlistWindowTest, CancelTakesTheSupervisedOrdersOfTheListsSymbols) {
+  Store({List("C", {"IBM", "MSFT"})});
+  Account trader(1, "TRADER1", false);
+  for (Account* account : {static_cast<Account*>(nullptr), &trader}) {
+    SCOPED_TRACE(account ? "with the window's account" : "without an account");
+    NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:C");
+    loe.account = account;
+    auto ibm = std::make_shared<CountedSupervisor>("IBM");
+    auto ge = std::make_shared<CountedSupervisor>("GE");
+    SupervisorRegistry::Working() = {ibm, ge};
+    loe.panel->CancelListOrders();
+    SupervisorRegistry::Working().clear();
+    EXPECT_EQ(ibm->cancelled, 1);
+    EXPECT_EQ(ge->cancelled, 0);
+    loe.account = nullptr;
+    Close(loe);
+  }
+}
+
+// The panel's "Select All", "Reset", "Freeze" and stop buttons do their work and come back to
+// their resting look under the pointer: the click leaves them neither hot nor pressed.
+TEST_F(WatchlistWindowTest, PanelButtonsRestAfterTheirClick) {
+  Store({List("R", {"IBM", "MSFT"})});
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:R");
+  auto& p = *loe.panel;
+  const auto click = [](ClickText& b) {
+    b.SetRect(RECT{10, 10, 60, 30}, POINT{0, 0});
+    const POINT inside{20, 20};
+    b.OnMouseMove(0, inside);
+    ASSERT_TRUE(b.hover);
+    b.OnLButtonDown(1, inside);
+    b.OnLButtonUp(0, inside);
+  };
+  struct Case {
+    const char* what;
+    std::shared_ptr<ClickText> button;
+  } cases[] = {{"Select All", p.selectAll}, {"Reset", p.reset}, {"Freeze", p.freeze}, {"stop", p.stop}};
+  p.sendState = 0;  // a send runs: the stop button is enabled
+  p.stop->enabled = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.button);
+    click(*c.button);
+    EXPECT_FALSE(c.button->hover);
+    EXPECT_FALSE(c.button->pressed);
+  }
+  p.sendState = 1;
+  EXPECT_EQ(loe.GetSelectedRows().size(), 2u) << "Select All selected every line";
+}
+
+// Order line edits are kept local: the stored list changes, but no row goes to the
+// configuration service for it; a symbol added to the list still goes.
+TEST_F(WatchlistWindowTest, OrderLineEditsStayLocalWhileAddedSymbolsAreSent) {
+  Store({List("L", {"IBM", "MSFT"})});
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:L");
+  const auto pendingText = [&]() -> std::string {
+    for (const auto& [path, text] : config.PendingRows())
+      if (!path.empty() && path.back() == "L") return text.value_or("(deleted)");
+    return {};
+  };
+  const std::string before = pendingText();
+  Select(loe, {"IBM"});
+  loe.ToggleSide();
+  loe.SetSelectedSize(300);
+  Advance(60);
+  ASSERT_EQ(UIState::Watchlists().at("L").items[0].size, 300) << "the stored list took the edits";
+  EXPECT_EQ(pendingText(), before) << "nothing was offered to the service for them";
+  Paste(loe, "KO\n");
+  EXPECT_NE(pendingText(), before) << "an added symbol is offered";
+}
+
+// An edit of a line writes only the fields it changes to the first stored item of the line's
+// symbol: a second line of the symbol, edited, leaves the first item's other fields as they were.
+TEST_F(WatchlistWindowTest, AnEditOfASecondLineOfASymbolWritesOnlyItsFieldsToTheFirstItem) {
+  struct Case {
+    const char* what;
+    std::function<void(NBListOrderEntryWnd&)> edit;
+    double price;
+    int32_t size, base, side;
+  } cases[] = {
+      {"side", [](NBListOrderEntryWnd& w) { w.ToggleSide(); }, 1.0, 10, 0, 1},
+      {"size", [](NBListOrderEntryWnd& w) { w.SetSelectedSize(5); }, 1.0, 5, 0, 0},
+      {"price", [](NBListOrderEntryWnd& w) { w.SetSelectedPrice(3.5); }, 3.5, 10, 0, 0},
+      {"price base", [](NBListOrderEntryWnd& w) { w.SetSelectedPriceBase(watchlist_price::kBid); }, 1.0, 10,
+       watchlist_price::kBid, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Watchlist list("D");
+    WatchlistItem first("MSFT", 1), second("MSFT", 1);
+    first.price = 1.0;
+    first.size = 10;
+    second.price = 2.0;
+    second.size = 20;
+    second.side = 0;
+    list.items = {first, second};
+    Store({list});
+    NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:D");
+    std::shared_ptr<WatchlistRow> secondLine;
+    int seen = 0;
+    for (const auto& row : loe.impl->lines)
+      if (row->item.symbol == "MSFT" && ++seen == 2) secondLine = row;
+    ASSERT_TRUE(secondLine);
+    loe.SelectRow(secondLine, false);
+    Settle();
+    c.edit(loe);
+    Advance(60);
+    const auto& items = UIState::Watchlists().at("D").items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_DOUBLE_EQ(items[0].price, c.price);
+    EXPECT_EQ(items[0].size, c.size);
+    EXPECT_EQ(items[0].priceBase, c.base);
+    EXPECT_EQ(items[0].side, c.side);
+    EXPECT_DOUBLE_EQ(items[1].price, 2.0) << "the second item is not touched";
+    EXPECT_EQ(items[1].size, 20);
+    Close(loe);
+  }
 }
 
 // A "LOE:" command from a key runs its stored command on the focused grid's selected lines

@@ -24,12 +24,4 @@ void NextDay(CalendarDate& date) {
   date.day = static_cast<uint8_t>(dayOfYear);
 }
 
-std::string FormatSeconds(int64_t nanos) {
-  std::string fixed;
-  AppendFixed(fixed, static_cast<double>(nanos) / 1e9, 0, 6);
-  const size_t sign = !fixed.empty() && fixed[0] == '-' ? 1 : 0;
-  size_t integerEnd = fixed.find('.');
-  if (integerEnd == std::string::npos) integerEnd = fixed.size();
-  for (size_t at = integerEnd; at > sign + 3; at -= 3) fixed.insert(at - 3, 1, ',');
-  return fixed;
-}
+std::string FormatSeconds(int64_t nanos) { return FormatSecondsFromNanos(nanos); }

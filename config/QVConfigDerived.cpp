@@ -1,6 +1,7 @@
 // Values the configuration root derives from its settings and sections.
 #include <cmath>
 
+#include "common/StringToInt.h"
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
@@ -103,13 +104,7 @@ std::string QVConfig::CurrentNewsURL() const {
   return {};
 }
 
-uint16_t QVConfig::ParseUnsignedShort(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
-  uint16_t v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = static_cast<uint16_t>(v * 10 + (text[i] - '0'));
-  return v;
-}
+uint16_t QVConfig::ParseUnsignedShort(std::string_view text) { return ::ParseUnsignedShort(text); }
 
 int QVConfig::SortedStringListLess(std::string_view a, std::string_view b) {
   std::string la = ToLowerUtf8(a), lb = ToLowerUtf8(b);

@@ -136,12 +136,13 @@ std::string FormatDuration(int32_t seconds) {
 }
 
 std::string FormatSecondsFromNanos(int64_t nanos) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.6f", static_cast<double>(nanos) / 1e9);
-  std::string s(buf);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
+  std::string fixed;
+  AppendFixed(fixed, static_cast<double>(nanos) / 1e9, 0, 6);
+  const size_t sign = !fixed.empty() && fixed[0] == '-' ? 1 : 0;
+  size_t integerEnd = fixed.find('.');
+  if (integerEnd == std::string::npos) integerEnd = fixed.size();
+  for (size_t at = integerEnd; at > sign + 3; at -= 3) fixed.insert(at - 3, 1, ',');
+  return fixed;
 }
 
 int32_t ParseDuration(std::string_view text) {

@@ -30,7 +30,8 @@ void TimeInForceName(int32_t seconds, std::string& out);
 // hh:mm:ss with at least two digits each (3700 gives 01:01:40).
 void AppendDuration(int32_t seconds, std::string& out);
 std::string FormatDuration(int32_t seconds);
-// Seconds from nanoseconds with up to six decimals ("0.0125", "2").
+// Seconds from nanoseconds: at most six decimals (the sixth rounded half up), no trailing
+// zeros or bare point, thousands grouped with "," ("0.0125", "2", "1,234.567891").
 std::string FormatSecondsFromNanos(int64_t nanos);
 // h:m:s back to seconds; anything but three parts gives 0.
 int32_t ParseDuration(std::string_view text);

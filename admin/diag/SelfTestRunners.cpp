@@ -25,16 +25,16 @@ const SuiteEntry kCore[] = {
     {fib_test, "fib_test"},
     {ssl_test, "ssl_test"},
     {base64_test, "base64_test"},
-    {binary_unit_test, "binary_unit_test"},
     {json_parse_test, "json_parse_test"},
+    {binary_unit_test, "binary_unit_test"},
 };
 
 const SuiteEntry kCalc[] = {
     {scratch_test, "scratch_test"},
     {option_calc_test, "option_calc_test"},
     {base64_test, "base64_test"},
-    {binary_unit_test, "binary_unit_test"},
     {json_parse_test, "json_parse_test"},
+    {binary_unit_test, "binary_unit_test"},
 };
 
 }  // namespace

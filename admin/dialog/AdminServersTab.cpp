@@ -145,9 +145,11 @@ bool ServerSettings::Apply(Application* app) {
     if (e.portSet) ports[tags] = e.port;
     if (e.sslSet) ssls[tags] = e.ssl;
   }
-  if (hostSetting) hostSetting->Assign(std::move(hosts), true);
-  if (portSetting) portSetting->Assign(std::move(ports), true);
-  if (sslSetting) sslSetting->Assign(std::move(ssls), true);
+  if (edited) {
+    if (hostSetting) hostSetting->Assign(std::move(hosts), true);
+    if (portSetting) portSetting->Assign(std::move(ports), true);
+    if (sslSetting) sslSetting->Assign(std::move(ssls), true);
+  }
   if (service == nullptr) return false;
   const auto host = hostSetting ? std::optional(hostSetting->GetCurrent()) : std::nullopt;
   const auto port = portSetting ? std::optional(portSetting->GetCurrent()) : std::nullopt;
@@ -392,6 +394,7 @@ void QVFormAdminServers::OnUpdate() {
   e.portSet = row->portSetting != nullptr;
   e.ssl = i.sslValue.value;
   e.sslSet = row->sslSetting != nullptr;
+  row->edited = true;
   FillTagList();
 }
 
@@ -400,6 +403,7 @@ void QVFormAdminServers::OnDelete() {
   const int at = Selected(i.tagList);
   if (i.selected == nullptr || at < 0) return;
   i.selected->entries.erase(TagsOf(i.tagList.GetItemText(at, 0)));
+  i.selected->edited = true;
   FillTagList();
 }
 

@@ -55,6 +55,9 @@ class ServerSettings {
   std::optional<uint16_t> resolvedPort;
   std::optional<bool> resolvedSsl;
   std::map<ConfigTagSet, TagEntry> entries;
+  // Set by Update and Delete. The rows of two executor links share their settings: a row
+  // left as loaded stores nothing, so it does not put its old address back over an edit.
+  bool edited = false;
 
  private:
   void KeepResolved();

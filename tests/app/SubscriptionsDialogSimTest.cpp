@@ -11,10 +11,13 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "Business/accounts/Account.h"
+#include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "runtime/DpiPoints.h"
 #include "sim/ConfigServer.h"
+#include "sim/ExecutorServer.h"
 #include "sim/QuoteServer.h"
 #include "ui/frame/SubscriptionsDlg.h"
 
@@ -88,6 +91,58 @@ TEST_F(SubscriptionsDialogSim, ListsTheMapsAndDisconnectsTheQuoteConnection) {
   // The service reconnects by itself; its established notice enables the button again.
   ASSERT_TRUE(PumpUntil([&] { return dialog.GetDlgItem(SubscriptionsDlg::kDisconnectQuote)->IsWindowEnabled(); }));
   EXPECT_TRUE(PumpUntil([&] { return quote.Sessions() >= 2; })) << "a new session after the drop";
+  dialog.DestroyWindow();
+}
+
+// "Disconnect Executor" drops the executor connection and stays off until the executor is
+// connected again; a new size moves the two buttons to the bottom edge and gives
+// the tree the rest.
+TEST_F(SubscriptionsDialogSim, DisconnectsTheExecutorAndKeepsTheButtonsAtTheBottomWhenSized) {
+  nbsim::ExecutorServer executorServer;
+  const uint16_t eport = executorServer.Start(0);
+  ASSERT_NE(eport, 0);
+  app_->Shutdown("test", false);
+  app_->GetLogSession().Drain();
+  store_->SetDword(StartupSettings::kKey, "Executor Port", eport);
+  StartupSettings settings;
+  settings.Load(*store_);
+  app_ = std::make_unique<Application>(settings, DataFolder());
+  app_->CreateServices();
+  ServiceExecutor* executor = app_->ExecutorService();
+  ASSERT_NE(executor, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return executor->IsConnected() && executorServer.Connections() == 1; }));
+
+  SubscriptionsDlg dialog(SubscriptionSources::FromApplication(*app_));
+  ASSERT_TRUE(dialog.CreateIndirect(&SubscriptionsDlg::Template()));
+  CWnd* button = dialog.GetDlgItem(SubscriptionsDlg::kDisconnectExecutor);
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->IsWindowEnabled());
+  dialog.OnDisconnectExecutor();
+  EXPECT_FALSE(button->IsWindowEnabled());
+  EXPECT_TRUE(PumpUntil([&] { return !executor->IsConnected() && executorServer.Connections() == 0; }))
+      << "the connection is dropped";
+  EXPECT_FALSE(button->IsWindowEnabled());
+  // Connected again, its established notice enables the button.
+  executor->Reconnect();
+  ASSERT_TRUE(PumpUntil([&] {
+    PumpPending();
+    return button->IsWindowEnabled();
+  }));
+  EXPECT_TRUE(executor->IsConnected());
+
+  dialog.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+  CRect client;
+  dialog.GetClientRect(&client);
+  const int h = DpiPoints::ToPixelsCached(24);
+  CRect tree, quoteButton, executorButton;
+  dialog.Tree().GetWindowRect(&tree);
+  dialog.GetDlgItem(SubscriptionsDlg::kDisconnectQuote)->GetWindowRect(&quoteButton);
+  button->GetWindowRect(&executorButton);
+  for (CRect* r : {&tree, &quoteButton, &executorButton}) dialog.ScreenToClient(r);
+  EXPECT_EQ(tree.Width(), client.Width());
+  EXPECT_EQ(tree.Height(), client.Height() - h - 2);
+  EXPECT_EQ(quoteButton.TopLeft(), CPoint(0, client.Height() - h));
+  EXPECT_EQ(executorButton.TopLeft(), CPoint(DpiPoints::ToPixelsCached(116), client.Height() - h));
   dialog.DestroyWindow();
 }
 

@@ -200,6 +200,10 @@ TEST(DerivedValues, TextHelpers) {
   EXPECT_EQ(QVConfig::ParseUnsignedShort("  42x"), 42);
   EXPECT_EQ(QVConfig::ParseUnsignedShort("x42"), 0);
   EXPECT_EQ(QVConfig::ParseUnsignedShort(""), 0);
+  // The one text-to-integer reading: the whole white-space class, a sign gives 0.
+  EXPECT_EQ(QVConfig::ParseUnsignedShort("\v\f42"), 42);
+  EXPECT_EQ(QVConfig::ParseUnsignedShort("\xC2\xA0" "7"), 7);
+  EXPECT_EQ(QVConfig::ParseUnsignedShort("+7"), 0);
   EXPECT_LT(QVConfig::SortedStringListLess("abc", "ABD"), 0);
   EXPECT_EQ(QVConfig::SortedStringListLess("Abc", "aBC"), 0);
   EXPECT_LT(QVConfig::SortedStringListLess("ab", "abc"), 0);

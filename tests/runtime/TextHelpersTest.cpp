@@ -272,4 +272,16 @@ TEST(TextHelpersTest, AccountStyleColours) {
   EXPECT_EQ(copy.orderColors, s.orderColors);
 }
 
+// The seconds text of the timing traces: six decimals at most, rounded half up, thousands
+// grouped, no "-0".
+TEST(TextHelpersTest, SecondsTextOfTheTimingTraces) {
+  const struct {
+    int64_t nanos;
+    const char* text;
+  } cases[] = {{1'234'567'891, "1.234568"},      {1'234'567'891'000, "1,234.567891"}, {1'500'000'000, "1.5"},
+               {600, "0.000001"},                {400, "0"},                          {-400, "0"},
+               {999'999'999'600, "1,000"},       {0, "0"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatSecondsFromNanos(c.nanos), c.text) << c.nanos;
+}
+
 }  // namespace

@@ -108,6 +108,11 @@ void QVFrameWnd::RebuildFrame() {
 
 void QVFrameWnd::RebuildForBarStyle() {
   if (!GetSafeHwnd()) return;
+  // The layout below makes the saved frames again: the open ones are saved and closed first,
+  // as for a switch of the page sets.
+  StoreLayoutToConfig();
+  CloseAllDetachedFrames(true);
+  currentPage_ = -1;
   DestroyIndexFields(true);
   DestroyIndexFields(false);
   SetLayoutFrame(std::make_shared<LayoutFrame>(), false);

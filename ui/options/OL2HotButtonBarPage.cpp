@@ -142,7 +142,8 @@ void QVFormWindowsOL2HotButtonBarHTML::PassValues(QVConfig* c) {
   if (liveApply) {
     o->OOEDefaultsChanged();
   } else {
-    textsAtLoadHeld = false;
+    // The texts at load stay held: the dialog saves a page when it is left, and a cancel
+    // after that still puts them back.
     QVFormWindowsHtml::PassValues(c);
   }
 }

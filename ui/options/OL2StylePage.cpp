@@ -90,6 +90,9 @@ void QVFormWindowsOL2StyleHTML::InitValues(QVConfig* c) {
   if (QVConfigOptionDefaults* o = Defaults()) {
     controlsColorAtOpen = lastPreviewedColor = static_cast<COLORREF>(o->OpLvl2ControlsBGColor.value.value);
     o->controlsColorPreviewed = false;
+    colourAtLoad = controlsColorAtOpen;
+    for (size_t i = 0; i < kRows.size(); ++i) fontsAtLoad[i] = (o->*kRows[i].setting).value;
+    savedSinceLoad = false;
   }
   QVFormWindowsOL2Html::InitValues(c);
 }
@@ -106,6 +109,22 @@ bool QVFormWindowsOL2StyleHTML::OKToCancel() {
     PreviewControlsColor(controlsColorAtOpen);
     lastPreviewedColor = controlsColorAtOpen;
     o->controlsColorPreviewed = false;
+  }
+  if (o && savedSinceLoad) {
+    savedSinceLoad = false;
+    bool changed = false;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+      ConfigValueString& setting = o->*kRows[i].setting;
+      if (setting.value == fontsAtLoad[i]) continue;
+      setting.Set(fontsAtLoad[i], true);
+      changed = true;
+    }
+    if (static_cast<COLORREF>(o->OpLvl2ControlsBGColor.value.value) != colourAtLoad) {
+      o->OpLvl2ControlsBGColor.Set(rgb_color(colourAtLoad), true);
+      changed = true;
+    }
+    controlsColorAtOpen = lastPreviewedColor = colourAtLoad;
+    if (changed) o->OOEDefaultsChanged();
   }
   return true;
 }
@@ -192,6 +211,7 @@ void QVFormWindowsOL2StyleHTML::SaveHtml() {
     o->OpLvl2ControlsBGColor.Set(rgb_color(colour), true);
     controlsColorAtOpen = lastPreviewedColor = colour;
     o->controlsColorPreviewed = false;
+    savedSinceLoad = true;
   }
   --busy_;
 }

@@ -40,7 +40,8 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
 
   void InitValues(QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
-  // Puts back the controls colour the window had at the load when one was previewed.
+  // Puts back the controls colour the window had at the load when one was previewed, and the
+  // settings found at the load when a save wrote others.
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -53,6 +54,11 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
   HTMLEventSinkMap<QVFormWindowsOL2StyleHTML> sinks;
   COLORREF controlsColorAtOpen = kDefaultControlsColor;
   COLORREF lastPreviewedColor = kDefaultControlsColor;
+  // The stored fonts and controls colour at the load, put back by a cancel after a save (the
+  // dialog saves a page when it is left).
+  std::array<std::string, 6> fontsAtLoad;
+  COLORREF colourAtLoad = kDefaultControlsColor;
+  bool savedSinceLoad = false;
   // The set-up dialogs; unset: the level 1 and level 2 set-up dialogs, modal.
   std::function<void()> openLevel1, openLevel2;
 

@@ -226,6 +226,25 @@ TEST_F(DeveloperCommandsSim, PeriodicCheckTogglesAndTheSelfTestsReportSuccess) {
   EXPECT_TRUE(PumpUntil([&] { return seen("Command: success"); })) << ::testing::PrintToString(lines());
 }
 
+TEST_F(DeveloperCommandsSim, FakeNightTogglesTheNightSessionAndTheCalculationSuitesReportSuccess) {
+  const bool before = app_->FakeNight();
+  Run("FakeNight");
+  EXPECT_EQ(app_->FakeNight(), !before);
+  Run("FakeNight");
+  EXPECT_EQ(app_->FakeNight(), before);
+
+  std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  auto seen = [&](const std::string& prefix) {
+    if (msgrows::FIFORowCache* rows = cache->Category(0))
+      for (const auto& row : rows->Rows())
+        if (row->Cell(messagecols::kMessage).rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  Run("UnitTestsScratch");
+  EXPECT_TRUE(PumpUntil([&] { return seen("Scratch: success"); }));
+  EXPECT_TRUE(seen("Scratch / option_calc_test"));
+}
+
 TEST_F(DeveloperCommandsSim, TheLevel2TimingReportReachesTheMessagesWindow) {
   std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
   auto seen = [&](const std::string& prefix) {

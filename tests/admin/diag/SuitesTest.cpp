@@ -71,4 +71,26 @@ TEST(LocalZone, tztime_TheZoneOfTzIsRead) {
   }
 }
 
+// The run order is the order of the closing line's names: the order ticket reader's suite runs
+// before the byte round trip in both lists.
+TEST(SuiteLists, RunInTheirOrder) {
+  const struct {
+    std::pair<const SuiteEntry*, size_t> list;
+    std::vector<std::string> names;
+  } lists[] = {
+      {CoreSuites(),
+       {"unicode_unit_test", "replace_unit_test", "deserializeinttest", "stringtointtest", "stringtofptest",
+        "tztime_test", "tztimeformat_unittest", "log2ceil_test", "log10ceil_test", "algebra_test",
+        "algebra_pattern_match", "executor_format_test", "aligned_allocation_test", "test_rect_region",
+        "test_border_region", "test_solve", "fib_test", "ssl_test", "base64_test", "json_parse_test",
+        "binary_unit_test"}},
+      {CalcSuites(), {"scratch_test", "option_calc_test", "base64_test", "json_parse_test", "binary_unit_test"}},
+  };
+  for (const auto& l : lists) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < l.list.second; ++i) names.push_back(l.list.first[i].name);
+    EXPECT_EQ(names, l.names);
+  }
+}
+
 }  // namespace

@@ -206,4 +206,35 @@ TEST_F(AdminServersTest, AnExecutorWithoutAStoredAddressShowsTheOneItRunsOn) {
   EXPECT_EQ(app_->ExecutorService()->GetHost(), "127.0.0.1");
 }
 
+// Two executor links show two rows over the same address settings: an edit in one of them is
+// stored and moves the executor; the other row, untouched, does not write its old address
+// back over it.
+TEST_F(AdminServersTest, TwoExecutorLinksEachHaveARowAndAnEditInOneIsKept) {
+  LogInWithQuotes();
+  ASSERT_NE(app_->ExecutorService(), nullptr);
+  for (const auto& [account, name] : {std::pair{"ACC1", "East"}, std::pair{"ACC2", "West"}}) {
+    ExecutorLink link;
+    link.name = name;
+    link.first = account[3] - '0';
+    app_->Links().AddLink(account, link);
+  }
+  QVFormAdmin& page = Open();
+  QVFormAdminServers& tab = ShowServers(page);
+  ASSERT_GE(tab.impl->rows.size(), 2u);
+  EXPECT_EQ(tab.impl->rows[0]->name, "Executor_East");
+  EXPECT_EQ(tab.impl->rows[1]->name, "Executor_West");
+  SettledRequests();
+  ClickServer(tab, "Executor_East");
+  Type(tab, tab.impl->hostEdit, "127.0.0.1");
+  Type(tab, tab.impl->portEdit, "6002");
+  Press(tab, tab.impl->updateButton);
+  PressOK();
+  EXPECT_EQ(app_->ExecutorService()->GetPort(), 6002);
+  EXPECT_EQ(app_->ExecutorService()->GetHost(), "127.0.0.1");
+  EXPECT_EQ(QVConfig::current->Servers().Find("Order")->port->GetCurrent(), 6002);
+  EXPECT_EQ(QVConfig::current->Servers().Find("Order")->ip->GetCurrent(), "127.0.0.1");
+  const auto keys = Keys(SettledRequests());
+  EXPECT_NE(std::find(keys.begin(), keys.end(), "SRV_Port_Order=6002"), keys.end());
+}
+
 }  // namespace

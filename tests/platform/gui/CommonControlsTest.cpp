@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/gui/Edit.h"
+#include "platform/gui/GuiApplication.h"
+#include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/WindowBackend.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
@@ -205,6 +208,35 @@ TEST_F(CommonControlsTest, TooltipShowsAfterItsDelaysInVirtualTime) {
   fake_.Advance(2000);
   EXPECT_FALSE(tip.IsTipShown());
   tip.DestroyWindow();
+}
+
+// A spin as small as the settings pages place them (12 x 18) shows an arrow in each half:
+// dark pixels inside both halves, clear of their edges.
+TEST(SpinPicture, ASmallSpinShowsAnArrowInEachHalf) {
+  plat::GuiApplication::EnsureCreated();
+  plat::WindowBackend* saved = plat::CurrentBackend();
+  plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
+  {
+    Host host;
+    ASSERT_TRUE(host.CreateEx(0, "Host", "", WS_POPUP | WS_VISIBLE, CRect(100, 100, 200, 200), nullptr, 0));
+    for (const CSize size : {CSize(12, 18), CSize(16, 18)}) {
+      CSpinButtonCtrl spin;
+      ASSERT_TRUE(spin.Create(WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, CRect(CPoint(0, 0), size), &host, 52));
+      const QImage picture = plat::QtWindowBackend::WidgetOf(spin)->grab().toImage();
+      ASSERT_EQ(picture.width(), size.cx);
+      auto dark = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top + 2; y < bottom - 2; ++y)
+          for (int x = 2; x < size.cx - 2; ++x) n += qGray(picture.pixel(x, y)) < 80;
+        return n;
+      };
+      EXPECT_GE(dark(0, size.cy / 2), 4) << size.cx << " wide: the up arrow";
+      EXPECT_GE(dark(size.cy / 2, size.cy), 4) << size.cx << " wide: the down arrow";
+      spin.DestroyWindow();
+    }
+    host.DestroyWindow();
+  }
+  plat::SetBackend(saved);
 }
 
 }  // namespace

@@ -147,4 +147,31 @@ TEST_F(MainFramePagesTest, TheGroupsOfARestoredLayoutTakeBackTheirStoredLinks) {
   groups.Reset();
 }
 
+// A new bar style rebuilds the frame: the open frames stay, once each, on their pages, and
+// the page in view shows again.
+TEST_F(MainFramePagesTest, ARebuildForANewBarStyleKeepsTheOpenFramesOnceEach) {
+  frame->layoutForType = [](const std::string& type) -> std::shared_ptr<Layout> {
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = type;
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    return l;
+  };
+  QVDetachedFrame* home = Open(0, 10);
+  QVDetachedFrame* other = Open(0, 300);
+  QVDetachedFrame* two = Open(2, 600);
+  ASSERT_TRUE(home && other && two);
+  frame->ShowPage(0);
+  frame->StoreLayoutToConfig();  // the sets as a restored layout leaves them
+  frame->RebuildForBarStyle();
+  EXPECT_EQ(frame->Frames().size(), 3u);
+  EXPECT_EQ(frame->CurrentPage(), 0);
+  int visible = 0;
+  for (QVDetachedFrame* f : frame->Frames()) visible += f->IsWindowVisible() != FALSE;
+  EXPECT_EQ(visible, 2) << "the two frames of page 0";
+  frame->ShowPage(2);
+  visible = 0;
+  for (QVDetachedFrame* f : frame->Frames()) visible += f->IsWindowVisible() != FALSE;
+  EXPECT_EQ(visible, 1);
+}
+
 }  // namespace

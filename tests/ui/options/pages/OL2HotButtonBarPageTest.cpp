@@ -186,8 +186,11 @@ TEST_F(OL2HotButtons, ColoursMovesAndDeleteActOnThePickedButtonAndCancelPutsTheT
   EXPECT_TRUE(WindowShows(*second, {"Gamma", "Cap"}));
 }
 
-TEST_F(OL2HotButtons, AnAcceptKeepsTheEditsAndANeverShownPageWritesNothing) {
+// The dialog saves a page when it is left, and again on OK; a cancel after the page was left
+// still puts back the texts it found.
+TEST_F(OL2HotButtons, ANeverShownPageWritesNothingAndCancelPutsBackAPageThatWasLeft) {
   StartWith({});
+  const std::vector<std::string> atLoad = Bar();
   QVOptionsQuote* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   SettledRequests();
@@ -204,9 +207,12 @@ TEST_F(OL2HotButtons, AnAcceptKeepsTheEditsAndANeverShownPageWritesNothing) {
   Click(p, "ButtonAddCmd");
   host.SavePage();
   EXPECT_EQ(p.loadState, BarForm::kSaving);
-  EXPECT_TRUE(host.OKToCancel());
-  EXPECT_EQ(O().OpLvl2HotBtnBar.value, "Gamma") << "accepted edits stay";
+  EXPECT_EQ(O().OpLvl2HotBtnBar.value, "Gamma") << "the save writes the edits";
   EXPECT_EQ(Naming(SettledRequests(), "OpLvl2HotBtnBar").size(), 1u);
+  EXPECT_TRUE(host.OKToCancel());
+  EXPECT_EQ(Bar(), atLoad);
+  EXPECT_EQ(Naming(SettledRequests(), "OpLvl2HotBtnBar").size(), 1u);
+  EXPECT_TRUE(WindowShows(*w, {}));
 }
 
 }  // namespace

@@ -108,10 +108,15 @@ TEST_F(OL2Pages, TheControlsColourIsPreviewedOnTheOwningWindowAndCancelPutsItBac
   EXPECT_TRUE(SettledRequests().empty()) << "cancel writes nothing";
 }
 
-TEST_F(OL2Pages, AcceptWritesThePickedFontsAndColoursAndLaterChangesAtOnceReachingTheWindows) {
+// The dialog saves a page when it is left and again on OK: a cancel after the page was left
+// puts back the fonts and the colour it found, on the windows too.
+TEST_F(OL2Pages, AcceptWritesThePickedFontsAndColoursAndLaterChangesAtOnceAndCancelPutsThemBack) {
   Start();
   QVOptionsQuote* w = OpenWindow();
   ASSERT_NE(w, nullptr);
+  const uint32_t colourAtLoad = O().OpLvl2ControlsBGColor.value.value;
+  const std::string pickerAtLoad = O().OpLvl2FontPicker.value, labelsAtLoad = O().OpLvl2FontTktLbls.value;
+  ASSERT_TRUE(WaitFor([&] { return w->impl->controlsBackColor == colourAtLoad; }));
   SettledRequests();
   StyleHost& host = OpenPage<StyleHost>(*w, "Style");
   StyleForm& p = *host.form;
@@ -143,8 +148,14 @@ TEST_F(OL2Pages, AcceptWritesThePickedFontsAndColoursAndLaterChangesAtOnceReachi
   Click(p, "btncolordiv");
   EXPECT_EQ(O().OpLvl2ControlsBGColor.value.value, 0x112233u);
   EXPECT_TRUE(WaitFor([&] { return w->impl->controlsBackColor == 0x112233u; }));
+  SettledRequests();
   EXPECT_TRUE(host.OKToCancel());
-  EXPECT_EQ(w->impl->controlsBackColor, 0x112233u) << "cancel leaves the stored colour on the window";
+  EXPECT_EQ(O().OpLvl2ControlsBGColor.value.value, colourAtLoad);
+  EXPECT_EQ(O().OpLvl2FontPicker.value, pickerAtLoad);
+  EXPECT_EQ(O().OpLvl2FontTktLbls.value, labelsAtLoad);
+  EXPECT_EQ(SettledRequests().size(), 3u);
+  EXPECT_TRUE(WaitFor([&] { return w->impl->controlsBackColor == colourAtLoad; }));
+  EXPECT_TRUE(WaitFor([&] { return w->roleFonts[picker].colour == 0xFFFFFFu; })) << "the window re-applies";
 }
 
 }  // namespace

@@ -223,4 +223,23 @@ class HeldSupervisor : public OrderSupervisor {
   std::vector<std::string>* cancelled_;
 };
 
+// A working stop order of a symbol, 100 shares pending, that counts its cancels.
+class CountingSupervisor : public OrderSupervisor {
+ public:
+  explicit CountingSupervisor(std::string s) { symbol = std::move(s); }
+  std::string GetName() const override { return "Stop"; }
+  int GetExecutedShares() const override { return 0; }
+  int GetOriginalShares() const override { return 100; }
+  int GetPendingShares() const override { return 100; }
+  double GetAveragePrice() const override { return 0; }
+  double GetPrice() const override { return 0; }
+  std::string GetTypeName() const override { return "Stop"; }
+  bool IsBuy() const override { return true; }
+  void CancelWorkingOrders() override {}
+  bool DescribeField(int, std::string&, std::string&) const override { return false; }
+  void Launch() override {}
+  void Cancel() override { ++cancelled; }
+  int cancelled = 0;
+};
+
 }  // namespace accttest

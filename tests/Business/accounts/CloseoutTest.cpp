@@ -354,29 +354,10 @@ TEST_F(CloseoutTest, ComplexOrderEffectIsReadLegByLeg) {
   EXPECT_EQ(Cancelled(a), std::vector<int32_t>{closingLast->key});
 }
 
-class Watched : public OrderSupervisor {
- public:
-  std::string GetName() const override { return "Stop"; }
-  int GetExecutedShares() const override { return 0; }
-  int GetOriginalShares() const override { return 100; }
-  int GetPendingShares() const override { return 100; }
-  double GetAveragePrice() const override { return 0; }
-  double GetPrice() const override { return 0; }
-  std::string GetTypeName() const override { return "Stop"; }
-  bool IsBuy() const override { return true; }
-  void CancelWorkingOrders() override {}
-  bool DescribeField(int, std::string&, std::string&) const override { return false; }
-  void Launch() override {}
-  void Cancel() override { ++cancelled; }
-  int cancelled = 0;
-};
-
 TEST_F(CloseoutTest, CancelsForSymbolsTakeSupervisorsAndOrders) {
   Account& a = Make();
-  auto ibm = std::make_shared<Watched>();
-  ibm->symbol = "IBM";
-  auto ge = std::make_shared<Watched>();
-  ge->symbol = "GE";
+  auto ibm = std::make_shared<accttest::CountingSupervisor>("IBM");
+  auto ge = std::make_shared<accttest::CountingSupervisor>("GE");
   SupervisorRegistry::Working() = {ibm, ge};
   const int32_t first = Working(a, "IBM", 'B', 100, 100, "[!]")->key;
   Working(a, "GE", 'B', 100, 100);

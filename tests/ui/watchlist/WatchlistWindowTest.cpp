@@ -35,6 +35,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/ObserverScheduler.h"
 #include "runtime/Strand.h"
+#include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/config/SectionTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
@@ -954,27 +955,6 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   EXPECT_TRUE(loe.impl->SUM.value);
 }
 
-namespace {
-// A supervised order of a symbol that counts its cancels.
-class CountedSupervisor : public OrderSupervisor {
- public:
-  explicit CountedSupervisor(const std::string& s) { symbol = s; }
-  std::string GetName() const override { return "Stop"; }
-  int GetExecutedShares() const override { return 0; }
-  int GetOriginalShares() const override { return 100; }
-  int GetPendingShares() const override { return 100; }
-  double GetAveragePrice() const override { return 0; }
-  double GetPrice() const override { return 0; }
-  std::string GetTypeName() const override { return "Stop"; }
-  bool IsBuy() const override { return true; }
-  void CancelWorkingOrders() override {}
-  bool DescribeField(int, std::string&, std::string&) const override { return false; }
-  void Launch() override {}
-  void Cancel() override { ++cancelled; }
-  int cancelled = 0;
-};
-}  // namespace
-
 // "Cancel" cancels the supervised orders of the list's symbols too, with the window's account
 // or without one; supervised orders of other symbols stay.
 TEST_F(WatchlistWindowTest, CancelTakesTheSupervisedOrdersOfTheListsSymbols) {
@@ -984,8 +964,8 @@ TEST_F(WatchlistWindowTest, CancelTakesTheSupervisedOrdersOfTheListsSymbols) {
     SCOPED_TRACE(account ? "with the window's account" : "without an account");
     NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:C");
     loe.account = account;
-    auto ibm = std::make_shared<CountedSupervisor>("IBM");
-    auto ge = std::make_shared<CountedSupervisor>("GE");
+    auto ibm = std::make_shared<accttest::CountingSupervisor>("IBM");
+    auto ge = std::make_shared<accttest::CountingSupervisor>("GE");
     SupervisorRegistry::Working() = {ibm, ge};
     loe.panel->CancelListOrders();
     SupervisorRegistry::Working().clear();

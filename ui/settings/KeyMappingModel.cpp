@@ -148,6 +148,6 @@ int32_t KeyMappingModel::StepCategory(int step) const {
 }
 
 bool KeyMappingModel::Listed(const CommandWrapper& e, bool enhancedKeys, bool testMode) const {
-  if (!enhancedKeys && enhanced.count(e.name)) return false;
+  if (!enhancedKeys && e.registrationFlag) return false;
   return testMode || !TestOnlyCommands().count(e.name);
 }

@@ -47,7 +47,8 @@ class KeyMappingModel {
   // The category step times away from the current one, wrapping within the order.
   int32_t StepCategory(int step) const;
   int IndexOfCategory(int32_t id) const;
-  // Whether the command of an entry is listed under the current switches.
+  // Whether the command of an entry is listed under the current switches: an enhanced command
+  // (the registration's marker) only with enhanced keys on.
   bool Listed(const CommandWrapper& entry, bool enhancedKeys, bool testMode) const;
 
   KeyMap working;
@@ -56,8 +57,6 @@ class KeyMappingModel {
   std::map<int32_t, std::vector<Entry>> categorySets;
   std::vector<Category> order;
   int32_t current = 7;
-  // Names of the enhanced commands, listed only while "Enhanced Keys" is on.
-  std::set<std::string> enhanced;
   // The text a page shows for a command description (the user's page names).
   std::function<std::string(const std::string&)> displayName;
   // The description of a command name a key holds; unset, the command entry's.

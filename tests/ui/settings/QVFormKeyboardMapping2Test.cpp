@@ -201,6 +201,36 @@ TEST_F(KeyPages, FiltersSortAndCategorySteps) {
   EXPECT_EQ(testing.model.StepCategory(-1), 10) << "\"Testing/Deprecated\" only in test mode";
 }
 
+TEST_F(KeyPages, EnhancedCommandsAreListedOnlyWithEnhancedKeysAndNeverOnThePopupPage) {
+  // The catalogue's marked tier orders (wide sizes, starred or pegged routes) are the enhanced ones.
+  config->Settings().CommandCategoryDisplayed.Set(7, true);
+  std::string enhanced, plain;
+  for (const auto& e : section->ListCommands(7)) (e->registrationFlag ? enhanced : plain) = e->name;
+  ASSERT_FALSE(enhanced.empty());
+  ASSERT_FALSE(plain.empty());
+  const auto listed = [](KeyMappingPage& page, const std::string& name) {
+    return IndexOf(page.commandList, [&](const CommandWrapper& e) { return e.name == name; }) >= 0;
+  };
+  QVFormKeyboardMapping2 page(nullptr);
+  Open(page);
+  ASSERT_EQ(page.model.current, 7);
+  EXPECT_TRUE(listed(page, plain));
+  EXPECT_FALSE(listed(page, enhanced)) << "Enhanced Keys starts off";
+  Click(page, page.enhancedBox, QVFormKeyboardMapping2::kEnhanced);
+  EXPECT_TRUE(listed(page, enhanced));
+  EXPECT_TRUE(listed(page, plain));
+  Click(page, page.enhancedBox, QVFormKeyboardMapping2::kEnhanced);
+  EXPECT_FALSE(listed(page, enhanced));
+  page.DestroyWindow();
+
+  FormMouseStyleKeyboardMapping popup(nullptr, &host);
+  Open(popup);
+  ASSERT_EQ(popup.model.current, 7);
+  EXPECT_TRUE(listed(popup, plain));
+  EXPECT_FALSE(listed(popup, enhanced));
+  popup.DestroyWindow();
+}
+
 TEST_F(KeyPages, SaveStoresTheMapRebuildsTheKeyMapAndLeavesSpaceAlone) {
   KeyboardMapping* global = config->GetKeyMap(1);
   ASSERT_NE(global, nullptr);

@@ -68,6 +68,12 @@ BOOL QVFormWindowsCommandKeyboard::OnInitDialog() {
   selectKeyButton.MoveWindow(DpiPoints::ToPixels(245), DpiPoints::ToPixels(20), DpiPoints::ToPixels(66),
                              DpiPoints::ToPixels(24));
   keyList.SetItemHeight(0, static_cast<UINT>(DpiPoints::ToPixels(21)));
+  // The status line: 320 by 25 units in Arial at 12 points (16 units).
+  if (status.GetSafeHwnd()) {
+    status.SetFont(::GetFont("Arial", DpiPoints::ToPixels(16), false, false, false), FALSE);
+    status.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, DpiPoints::ToPixels(320), DpiPoints::ToPixels(25),
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   return result;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
@@ -356,4 +358,23 @@ TEST_F(KeyPages, WindowCommandKeyPageStatusAndRemapping) {
   page.DestroyWindow();
 }
 
+TEST_F(KeyPages, TheWindowKeyPageStatusLineIsArialTwelvePointsInItsBox) {
+  QVFormWindowsCommandKeyboard page(&host, "FocusWnd1");
+  page.Activate(0);
+  ASSERT_TRUE(page.status.GetSafeHwnd());
+  CFont* font = page.status.GetFont();
+  ASSERT_NE(font, nullptr);
+  LOGFONTA lf{};
+  font->GetLogFont(&lf);
+  EXPECT_STREQ(lf.lfFaceName, "Arial");
+  EXPECT_EQ(std::abs(lf.lfHeight), 16) << "12 points at 96 dots per inch";
+  CRect r;
+  page.status.GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 320);
+  EXPECT_EQ(r.Height(), 25);
+  EXPECT_EQ(page.status.GetWindowTextString(), "Command Not Mapped");
+  page.DestroyWindow();
+}
+
 }  // namespace
+

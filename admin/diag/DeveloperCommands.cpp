@@ -19,6 +19,7 @@
 #include "admin/diag/SelfTest.h"
 #include "admin/diag/SorterSubscriptionTest.h"
 #include "commands/Catalogue.h"
+#include "config/ConfigWire.h"
 #include "config/ServiceConfig.h"
 #include "config/MessageMakers.h"
 #include "config/QVConfig.h"
@@ -100,8 +101,9 @@ void FakeExecutorLogoff(Application& app) {
 void FakeShortLocate(Application& app) {
   const std::string symbol = FocusSymbol();
   if (symbol.empty()) return;
+  // The server's row of the login's configuration: key, symbol, shares.
   ReceiveOnServiceThread(&app.GetConfigService(),
-                         "U|0|ShortPositionSizeLimit|" + symbol + "|100|" + app.DefaultAccount().name + "@", false);
+                         configwire::Encode(configwire::kRow, {"ShortPositionSizeLimit", symbol, "100"}), false);
 }
 
 void ZeroBuyingPower(Application& app) {

@@ -114,7 +114,7 @@ void ZeroBuyingPower(Application& app) {
   Account& account = app.DefaultAccount();
   m->flag = true;
   m->amount1 = 0;
-  m->value = plat::SteadyNowTicks();
+  m->value = plat::UtcNowTicks();  // with the flag, the account takes it as the trading day's time
   m->account = account.name;
   m->Rekey(account.name.substr(0, 8));
   PostToObserver(account, std::move(p));

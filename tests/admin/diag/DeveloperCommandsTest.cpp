@@ -31,6 +31,7 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "net/InternalMessages.h"
+#include "platform/core/Clock.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "sim/LiveMarket.h"
@@ -370,6 +371,17 @@ TEST_F(DeveloperCommandsSim, ZeroBPEmptiesTheDefaultAccountsBuyingPowerOnlyInTes
   config_->Test().TestMode.Set(true, false);
   Run("ZeroBP");
   EXPECT_TRUE(PumpUntil([&] { return account.baseBP.Get(1) == 0; }));
+
+  // Where night trading is allowed the answer's time sets the trading day: it stays today.
+  app_->nightTradingGranted = app_->nightTradingReported = app_->nightTradingSwitch = true;
+  account.baseBP.Set(1, 5000);
+  const int64_t before = plat::UtcNowTicks();
+  Run("ZeroBP");
+  ASSERT_TRUE(PumpUntil([&] { return account.baseBP.Get(1) == 0; }));
+  const int64_t day = app_->TradingDayTime(false);
+  EXPECT_GE(day, before);
+  EXPECT_LE(day, plat::UtcNowTicks());
+  app_->nightTradingGranted = app_->nightTradingReported = app_->nightTradingSwitch = false;
 }
 
 TEST_F(DeveloperCommandsSim, FakeShortLocateAndMarginRateUpdateActOnTheFocusSymbol) {

@@ -398,6 +398,8 @@ TEST_F(DeveloperCommandsSim, FakeShortLocateAndMarginRateUpdateActOnTheFocusSymb
   // The group's quote, as a permitted symbol check leaves it.
   group->impl->quote = Quote::Get("AAA", true);
   ASSERT_TRUE(PumpUntil([&] { return SymbolDataTable::Find("AAA") != nullptr; }));
+  // The quote outlives an earlier test's application: it holds this one's security data.
+  group->impl->quote->symData = SymbolDataTable::Find("AAA");
   auto rate = [](const char* key) {
     std::shared_ptr<const SymData> data = SymbolDataTable::Find("AAA");
     auto rates = data ? data->MarginRates() : nullptr;

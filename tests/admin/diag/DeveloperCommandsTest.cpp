@@ -322,7 +322,7 @@ TEST_F(DeveloperCommandsSim, TheReportCommandsWriteTheirDebugLogEntries) {
   // Each command with the text its entry must hold.
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"PerfLog", "PerfPrintTimer: Force Print"},
-      {"AllocPrint", "NBHeap"},
+      {"AllocPrint", "   NBHeap \n"},
       {"ThreadDebug", "Threads:"},
   };
   for (const auto& [name, text] : cases) {

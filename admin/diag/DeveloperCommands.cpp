@@ -19,6 +19,7 @@
 #include "admin/diag/SelfTest.h"
 #include "admin/diag/SorterSubscriptionTest.h"
 #include "commands/Catalogue.h"
+#include "config/ConfigWire.h"
 #include "config/ServiceConfig.h"
 #include "config/MessageMakers.h"
 #include "config/QVConfig.h"
@@ -100,8 +101,9 @@ void FakeExecutorLogoff(Application& app) {
 void FakeShortLocate(Application& app) {
   const std::string symbol = FocusSymbol();
   if (symbol.empty()) return;
+  // The server's row of the login's configuration: key, symbol, shares.
   ReceiveOnServiceThread(&app.GetConfigService(),
-                         "U|0|ShortPositionSizeLimit|" + symbol + "|100|" + app.DefaultAccount().name + "@", false);
+                         configwire::Encode(configwire::kRow, {"ShortPositionSizeLimit", symbol, "100"}), false);
 }
 
 void ZeroBuyingPower(Application& app) {
@@ -112,7 +114,7 @@ void ZeroBuyingPower(Application& app) {
   Account& account = app.DefaultAccount();
   m->flag = true;
   m->amount1 = 0;
-  m->value = plat::SteadyNowTicks();
+  m->value = plat::UtcNowTicks();  // with the flag, the account takes it as the trading day's time
   m->account = account.name;
   m->Rekey(account.name.substr(0, 8));
   PostToObserver(account, std::move(p));

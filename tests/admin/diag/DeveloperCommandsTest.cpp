@@ -2,8 +2,13 @@
 // messages' paths in a program logged in to the simulated servers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +20,8 @@
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/marketdata/Quote.h"
+#include "Business/orders/SymData.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -22,7 +29,9 @@
 #include "commands/Catalogue.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
+#include "config/QVConfigTrading.h"
 #include "net/InternalMessages.h"
+#include "platform/core/Clock.h"
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "sim/LiveMarket.h"
@@ -144,6 +153,27 @@ class DeveloperCommandsSim : public AppFixture {
     AppFixture::TearDown();
   }
   static void Run(const std::string& name) { CatalogueHooks::Instance().developer.at(name)(); }
+  // The lines of the Messages window, oldest first.
+  static std::vector<std::string> MessageLines() {
+    std::vector<std::string> out;
+    const std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+    if (msgrows::FIFORowCache* rows = cache->Category(0))
+      for (const auto& row : rows->Rows()) out.push_back(row->Cell(messagecols::kMessage));
+    return out;
+  }
+  // Every log file of the data folder, written out first.
+  std::string AllLogs() {
+    app_->GetLogSession().Drain();
+    std::string all;
+    for (auto& e : std::filesystem::directory_iterator(DataFolder()))
+      if (e.path().extension() == ".log") {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        all += text.str();
+      }
+    return all;
+  }
 
   nbsim::QuoteServer quote_;
   std::shared_ptr<nbsim::OptionSeries> series_;
@@ -285,6 +315,102 @@ TEST_F(DeveloperCommandsSim, ChainTestCountsTheChainsOptionsDownToZero) {
   group->SetSymbol("BBB", 0, "", nullptr);
   Run("ChainTest");
   ASSERT_TRUE(PumpUntil([&] { return count("Chain Test: BBB 0") == 1; })) << ::testing::PrintToString(lines());
+  GroupManager::Instance().SetFocusGroup(nullptr);
+}
+
+TEST_F(DeveloperCommandsSim, TheReportCommandsWriteTheirDebugLogEntries) {
+  // Each command with the text its entry must hold.
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"PerfLog", "PerfPrintTimer: Force Print"},
+      {"AllocPrint", "   NBHeap \n"},
+      {"ThreadDebug", "Threads:"},
+  };
+  for (const auto& [name, text] : cases) {
+    Run(name);
+    std::string logs;
+    EXPECT_TRUE(PumpUntil([&, text = text] { return (logs = AllLogs()).find(text) != std::string::npos; }))
+        << name << "\n" << logs.substr(logs.size() > 3000 ? logs.size() - 3000 : 0);
+  }
+  // The thread report names this thread among the process's.
+  const std::string logs = AllLogs();
+  const size_t at = logs.find("Threads:");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(logs.find("\n" + std::to_string(::gettid()) + " ", at), std::string::npos) << logs.substr(at, 2000);
+}
+
+TEST_F(DeveloperCommandsSim, TimeL1L2StartsEmptyAndStopsWithItsReport) {
+  const std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
+  ASSERT_FALSE(QuoteLatencyStatistics::Enabled());
+  QuoteLatencyStatistics::AddUpdateDelay(12.5);
+  Run("TimeL1L2");
+  EXPECT_TRUE(QuoteLatencyStatistics::Enabled());
+  EXPECT_TRUE(QuoteLatencyStatistics::UpdateDelays().empty()) << "a start empties the samples";
+  auto seen = [](const std::string& prefix, size_t from) {
+    const std::vector<std::string> all = MessageLines();
+    for (size_t i = from; i < all.size(); ++i)
+      if (all[i].rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return seen("L1L2 Stats Started", 0); }));
+  const size_t from = MessageLines().size();
+  Run("TimeL1L2");
+  EXPECT_FALSE(QuoteLatencyStatistics::Enabled());
+  ASSERT_TRUE(PumpUntil([&] { return seen("L1L2 Stats Stopped", from) && seen("l1l2time: Trials: ", from); }))
+      << ::testing::PrintToString(MessageLines());
+  QuoteLatencyStatistics::Reset();
+}
+
+TEST_F(DeveloperCommandsSim, ZeroBPEmptiesTheDefaultAccountsBuyingPowerOnlyInTestMode) {
+  Account& account = app_->DefaultAccount();
+  account.baseBP.Set(1, 5000);
+  account.bpMultiplier.Set(1, 1);
+  config_->Test().TestMode.Set(false, false);
+  Run("ZeroBP");
+  PumpPending();
+  EXPECT_EQ(account.baseBP.Get(1), 5000) << "nothing while test mode is off";
+  config_->Test().TestMode.Set(true, false);
+  Run("ZeroBP");
+  EXPECT_TRUE(PumpUntil([&] { return account.baseBP.Get(1) == 0; }));
+
+  // Where night trading is allowed the answer's time sets the trading day: it stays today.
+  app_->nightTradingGranted = app_->nightTradingReported = app_->nightTradingSwitch = true;
+  account.baseBP.Set(1, 5000);
+  const int64_t before = plat::UtcNowTicks();
+  Run("ZeroBP");
+  ASSERT_TRUE(PumpUntil([&] { return account.baseBP.Get(1) == 0; }));
+  const int64_t day = app_->TradingDayTime(false);
+  EXPECT_GE(day, before);
+  EXPECT_LE(day, plat::UtcNowTicks());
+  app_->nightTradingGranted = app_->nightTradingReported = app_->nightTradingSwitch = false;
+}
+
+TEST_F(DeveloperCommandsSim, FakeShortLocateAndMarginRateUpdateActOnTheFocusSymbol) {
+  ASSERT_TRUE(PumpUntil([&] { return app_->QuoteService()->IsLoginAccepted(); }));
+  std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(1);
+  ASSERT_TRUE(group);
+  GroupManager::Instance().SetFocusGroup(group);
+  group->SetSymbol("AAA", 0, "", nullptr);
+
+  Run("FakeShortLocate");
+  EXPECT_TRUE(PumpUntil([&] { return config_->Trading().BorrowedSharesBySymbol("AAA") == 100; }))
+      << "the configuration row reached the short position limits";
+
+  // The group's quote, as a permitted symbol check leaves it.
+  group->impl->quote = Quote::Get("AAA", true);
+  ASSERT_TRUE(PumpUntil([&] { return SymbolDataTable::Find("AAA") != nullptr; }));
+  // The quote outlives an earlier test's application: it holds this one's security data.
+  group->impl->quote->symData = SymbolDataTable::Find("AAA");
+  auto rate = [](const char* key) {
+    std::shared_ptr<const SymData> data = SymbolDataTable::Find("AAA");
+    auto rates = data ? data->MarginRates() : nullptr;
+    if (!rates) return -1.0;
+    auto it = rates->find(key);
+    return it == rates->end() ? -1.0 : it->second;
+  };
+  Run("MarginRateUpdate");
+  EXPECT_TRUE(PumpUntil([&] { return rate("TRAN-S") == 100; }));
+  Run("MarginRateUpdate");
+  EXPECT_TRUE(PumpUntil([&] { return rate("TRAN-S") == 60; })) << "a short key flips from 100 to 60";
   GroupManager::Instance().SetFocusGroup(nullptr);
 }
 

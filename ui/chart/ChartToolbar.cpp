@@ -286,11 +286,12 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MakeToolPicture(const ToolParam& to
   chartstudies::SeriesParams p;
   if (!study.SeriesOf(p, 8)) return nullptr;
   if (p.kind == 15) return std::make_shared<PrevCloseToolPic>(p.colours[0], check, on);
+  // Pivot lines show three of their levels; the Camarilla pivots (R4 to S4) their inner five.
   if (p.kind == 18)
-    return std::make_shared<PivotLinesToolPic>(p.colours[0], p.colours[1], p.colours[2], p.colours[3], p.colours[4], true,
+    return std::make_shared<PivotLinesToolPic>(p.colours[0], p.colours[1], p.colours[2], p.colours[3], p.colours[4], false,
                                                check, on);
   if (p.kind == 19)
-    return std::make_shared<PivotLinesToolPic>(p.colours[0], p.colours[2], p.colours[4], p.colours[6], p.colours[8], true,
+    return std::make_shared<PivotLinesToolPic>(p.colours[2], p.colours[3], p.colours[4], p.colours[5], p.colours[6], true,
                                                check, on);
   // Filled: the RSI always, the lines drawn as a mountain (bar kind 3); the Bollinger bands,
   // the MACD and the stochastics never. The Bollinger bands draw in their average's colour,

@@ -478,7 +478,8 @@ bool EditDropImpl::OnMouseMove(uint32_t, POINT p) {
   if (inside) {
     captionElement->normalPicture = hoverCaption;
     if (GetUIStyle() < 3 && type == cycle) {
-      if (!focusOverlay) focusOverlay = std::make_shared<OffDrawGraphics::FocusPic>(backgroundColour);
+      // The glow alone: the box shows no dotted focus rectangle.
+      if (!focusOverlay) focusOverlay = std::make_shared<OffDrawGraphics::FocusPic>(backgroundColour, 0);
       captionElement->focusPicture = focusOverlay;
     }
     if (buttonElement) buttonElement->normalPicture = hoverButton;

@@ -69,7 +69,8 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MenuPicture(const NBPopupMenu& menu
     case FrameMenuPic::kMinimize: return std::make_shared<MinimizePic>(c);
     case FrameMenuPic::kMaximize: return std::make_shared<MaximizePic>(c);
     case FrameMenuPic::kConfig: return std::make_shared<ConfigPic>(c);
-    case FrameMenuPic::kLink: return std::make_shared<LinkPic>(3, 0xFFFFFF, 0xFF0000, menu.GetColor(item.colour));
+    // The thin chain in the item's colour; body and frame keep their fixed colours.
+    case FrameMenuPic::kLink: return std::make_shared<LinkPic>(3, MenuColorref(c), 0xFFFFFF, 0xFF0000);
     case FrameMenuPic::kCheck: return menu.MakeCheckmark();
     case FrameMenuPic::kWindowType: return item.picture;
     case FrameMenuPic::kNone: break;

@@ -65,7 +65,8 @@ void ExclamationMarkPic::Make(int32_t W, int32_t H) {
   const double m = std::min(W, H), cx = W / 2.0, cy = H / 2.0;
   const std::vector<PointD> tri{{cx, cy - 0.425 * m}, {cx + 0.45 * m, cy + 0.425 * m},
                                 {cx - 0.45 * m, cy + 0.425 * m}, {cx, cy - 0.425 * m}};
-  const COLORREF markColour = fill && mark ? *mark : colour;
+  // Only the filled triangle draws its mark in its own colour.
+  const COLORREF markColour = triangle && fill && mark ? *mark : colour;
   std::vector<layer_base> layers;
   if (triangle && fill) {
     layers.emplace_back(figure_attributes_function::Outlined(static_cast<float>(0.075 * m), colour, *fill, surround::inside));

@@ -1636,18 +1636,17 @@ void QVOptionsQuote::RebuildLevelOneGrid() {
   levelOneColumns = largest + 1;
 }
 
-namespace {
-// The red cross marking an own order's cancel column, one per colour and height.
+namespace optionsquote {
 const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height) {
   static std::unordered_map<uint64_t, std::unique_ptr<OffDrawGraphics::ClosePic>> marks;
   auto& mark = marks[optionsquote::HashIntPair(static_cast<int32_t>(colour), height)];
   if (!mark) {
-    mark = std::make_unique<OffDrawGraphics::ClosePic>(GraphicsUnits::ToArgb(colour), 0.6);
+    mark = std::make_unique<OffDrawGraphics::ClosePic>(GraphicsUnits::ToArgb(colour), 0.5);
     mark->Make(height, height);
   }
   return *mark;
 }
-}  // namespace
+}  // namespace optionsquote
 
 // What every part of one paint reads: the view, the settings and the window's colours.
 struct QVOptionsQuote::PaintScene {
@@ -1876,7 +1875,7 @@ void QVOptionsQuote::PaintBook(PaintScene& s) {
         previous = l.price;
       }
       if (l.order) {
-        const OffDrawGraphics::BitmapBits& mark = CancelMark(kRed, bookRowHeight);
+        const OffDrawGraphics::BitmapBits& mark = optionsquote::CancelMark(kRed, bookRowHeight);
         view.BlendFrom(row.left, y, mark.GetView(), RECT{0, 0, bookRowHeight, bookRowHeight});
       }
       y += bookRowHeight;

@@ -39,6 +39,9 @@ class SymDataRequest;
 namespace QuoteMessages {
 class MsgRspL1;
 }
+namespace OffDrawGraphics {
+class BitmapBits;
+}
 namespace MarketData {
 class Data;
 }
@@ -67,6 +70,9 @@ std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows,
 // Whether an open order of the side stands at the price, both rounded to the tick (10000
 // parts below 1.01; bids down, asks up).
 bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double price, bool bidSide, int32_t tick);
+// The cross marking an own order's cancel column, square and as high as the line: one per
+// colour and height, kept for the process.
+const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height);
 }  // namespace optionsquote
 
 class QVOptionsQuoteImpl : public Observer {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <typeinfo>
 
 #include "config/StyleText.h"
@@ -197,6 +198,29 @@ TEST(ChartToolbar, StudyPicturesAreFilledForTheRsiAndForLinesDrawnAsAMountain) {
     const auto picture = std::dynamic_pointer_cast<StudyToolPic>(ToolPicture(*tool, false, 0xFFFFFF, 16));
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->guides, c.filled);  // the picture's one switch carries the record's filled
+  }
+}
+
+// The pivot lines' picture shows three levels (R1, the pivot and S1 of its five colours), the
+// Camarilla pivots' five: their R2, R1, pivot, S1 and S2.
+TEST(ChartToolbar, PivotPicturesShowThreeLevelsAndCamarillaPivotsTheirInnerFive) {
+  using namespace OffDrawGraphics;
+  struct Case {
+    const char* text;
+    bool fiveLevels;
+    std::array<uint32_t, 5> colours;
+  } cases[] = {
+      {"pl_1_1_2_3_4_5", false, {1, 2, 3, 4, 5}},
+      {"cpp_1_1_2_3_4_5_6_7_8_9", true, {3, 4, 5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::shared_ptr<ToolParam> tool = ToolParam::MakeChartTool(c.text);
+    ASSERT_TRUE(tool);
+    const auto picture = std::dynamic_pointer_cast<PivotLinesToolPic>(ToolPicture(*tool, false, 0xFFFFFF, 16));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->fiveLevels, c.fiveLevels);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(picture->colours[i], c.colours[i]) << i;
   }
 }
 

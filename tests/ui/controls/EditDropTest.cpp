@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "ui/draw/ClickText.h"
+#include "ui/draw/FocusPic.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
 namespace {
@@ -211,6 +215,26 @@ TEST_F(EditDropTest, TheKeyThatOpensTheBoxStaysFirst) {
   Type("SFT");
   fake.Pump();
   EXPECT_EQ(d.Impl().edit->GetWindowTextString(), "MSFT");
+}
+
+// Hovering a cycling box in the classic look lays the focus glow over its caption: the glow
+// alone, without the dotted focus rectangle that a focused button shows (alpha 42 at most).
+TEST_F(EditDropTest, HoveringACyclingBoxInTheClassicLookShowsTheGlowWithoutDots) {
+  SetUIStyle(1);
+  auto& d = Make(EditDrop::editable_type::cycle, false);
+  auto& s = d.Impl();
+  s.OnMouseMove(0, POINT{40, 20});
+  const auto glow = std::dynamic_pointer_cast<OffDrawGraphics::FocusPic>(s.captionElement->focusPicture);
+  ClearUIStyleSettings();
+  ASSERT_NE(glow, nullptr);
+  glow->Make(90, 20);
+  ASSERT_NE(glow->pixels, nullptr);
+  uint32_t strongest = 0;
+  for (int32_t i = 0; i < 90 * 20; ++i) strongest = std::max(strongest, glow->pixels[i] >> 24);
+  EXPECT_GT(strongest, 0u) << "the glow is drawn";
+  EXPECT_LE(strongest, 42u) << "no dotted rectangle over it";
+  s.OnMouseMove(0, POINT{300, 200});
+  EXPECT_EQ(s.captionElement->focusPicture, nullptr);
 }
 
 }  // namespace

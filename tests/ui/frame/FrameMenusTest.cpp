@@ -3,7 +3,9 @@
 // drawn popup too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
@@ -507,6 +509,42 @@ TEST_F(FrameMenusTest, TheItemUnderThePointerTakesTheHotButtonsColour) {
   const auto& item = s.items[first];
   menu->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(20, item.top - s.ScrollOffset() + item.height / 2));
   EXPECT_EQ(s.highlight, static_cast<int32_t>(first));
+}
+
+// The system sub-menu of a window in the "Windows" menu draws its pictures in the sub-menu's
+// text colour: the link mark's chain too, not in one fixed colour.
+TEST_F(FrameMenusTest, TheWindowsSystemMenuDrawsItsMarksInTheMenuTextColour) {
+  Make(false);
+  InstallFrameMenuPopups(*frame);
+  WindowMenuEntry w;
+  w.name = "Quote2 AAPL";
+  FrameMenuRequest r;
+  r.items = WindowsMenuItems({w});
+  r.text = RGB(0x30, 0x60, 0x90);
+  r.second = RGB(0x80, 0x80, 0x80);
+  r.third = RGB(0x10, 0x10, 0x10);
+  const auto popup = frame->showFrameMenu(r);
+  auto* menu = dynamic_cast<NBPopupMenu*>(popup->Window());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_FALSE(menu->Items().empty());
+  const NBPopupMenu* sub = menu->Items()[0].subMenu.get();
+  ASSERT_NE(sub, nullptr);
+  const uint32_t ink = 0xFF000000u | (GetRValue(sub->GetColor(0x1000020)) << 16) |
+                       (GetGValue(sub->GetColor(0x1000020)) << 8) | GetBValue(sub->GetColor(0x1000020));
+  ASSERT_NE(ink, 0xFFFFFFFFu);
+  for (const char* text : {"Settings", "Link", "Close"}) {
+    const auto it = std::find_if(sub->Items().begin(), sub->Items().end(),
+                                 [&](const NBPopupMenu::Item& i) { return i.valueText == text; });
+    ASSERT_NE(it, sub->Items().end()) << text;
+    ASSERT_NE(it->picture, nullptr) << text;
+    it->picture->Make(24, 24);
+    ASSERT_NE(it->picture->pixels, nullptr) << text;
+    std::set<uint32_t> opaque;
+    for (int32_t i = 0; i < 24 * 24; ++i)
+      if ((it->picture->pixels[i] >> 24) == 0xFF) opaque.insert(it->picture->pixels[i]);
+    EXPECT_EQ(opaque, std::set<uint32_t>{ink}) << text;
+  }
+  popup->Close();
 }
 
 TEST_F(FrameMenusTest, CaptionClicksOpenAndCloseTheAccountMenuAndTheHistory) {

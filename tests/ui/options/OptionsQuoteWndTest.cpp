@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -1112,6 +1113,34 @@ TEST_F(OptionsQuoteWndTest, EachMessageTakesOnlyWhatBelongsToTheWindow) {
   EXPECT_FALSE(m.priceFillPending);
   q->bids.clear();
   q->symData.reset();
+}
+
+// The cancel mark of an own order is the close cross over the centred half of its square:
+// pixels clear of the two diagonals by more than half the line and the blend band stay
+// transparent, those on them take the colour.
+TEST(OptionsQuoteCancelMark, TheCrossSpansTheCentredHalfOfTheLine) {
+  for (int h : {16, 20, 24, 40}) {
+    const OffDrawGraphics::BitmapBits& mark = optionsquote::CancelMark(RGB(255, 0, 0), h);
+    ASSERT_EQ(mark.GetWidth(), h);
+    ASSERT_EQ(mark.GetHeight(), h);
+    ASSERT_NE(mark.pixels, nullptr);
+    const double lo = h / 4.0, hi = h - h / 4.0, half = h / 16.0;
+    const auto distance = [&](double x, double y) {
+      const auto toSegment = [&](double ax, double ay, double bx, double by) {
+        const double dx = bx - ax, dy = by - ay;
+        const double t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(x - ax - t * dx, y - ay - t * dy);
+      };
+      return std::min(toSegment(lo, lo, hi, hi), toSegment(lo, hi, hi, lo));
+    };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < h; ++x) {
+        const double d = distance(x, y);
+        const uint32_t p = mark.pixels[y * h + x];
+        if (d > half + 0.71) EXPECT_EQ(p, 0u) << h << ": " << x << "," << y;
+        if (d < half - 0.75) EXPECT_EQ(p, 0xFFFF0000u) << h << ": " << x << "," << y;
+      }
+  }
 }
 
 // An own order's line in the book cancels the order from its mark at the line's left edge

@@ -975,6 +975,7 @@ void NBOptionChainWnd::OnPaneChar(UINT character, UINT flags) {
 void NBOptionChainWnd::OnChar(UINT character, UINT, UINT flags) { OnPaneChar(character, flags); }
 
 std::string NBOptionChainWnd::GetMemberName() {
+  if (!impl) return "Chain " + QVBaseWnd2::GetMemberName();
   auto& I = *impl;
   const std::string& underlier = I.response ? I.response->symbol : std::string();
   std::string text = "Chain " + (underlier.empty() ? QVBaseWnd2::GetMemberName() : underlier);

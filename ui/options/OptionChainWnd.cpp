@@ -975,10 +975,14 @@ void NBOptionChainWnd::OnPaneChar(UINT character, UINT flags) {
 void NBOptionChainWnd::OnChar(UINT character, UINT, UINT flags) { OnPaneChar(character, flags); }
 
 std::string NBOptionChainWnd::GetMemberName() {
-  if (!impl) return "Chain " + QVBaseWnd2::GetMemberName();
+  if (!impl) return QVBaseWnd2::GetMemberName();
   auto& I = *impl;
   const std::string& underlier = I.response ? I.response->symbol : std::string();
-  std::string text = "Chain " + (underlier.empty() ? QVBaseWnd2::GetMemberName() : underlier);
+  if (underlier.empty()) {
+    I.title = QVBaseWnd2::GetMemberName();
+    return I.title;
+  }
+  std::string text = "Chain " + underlier;
   const std::string expiration = I.effectiveDate.ToString();
   if (expiration != "All Dates" && expiration != "Near Month") text += ", " + expiration;
   I.title = text;

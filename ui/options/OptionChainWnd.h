@@ -174,8 +174,8 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Chain" : std::string(); }
-  // "Chain " and the loaded chain's underlier (the window's name without a chain), then ", " and
-  // the expiration shown when the filter picks one.
+  // "Chain " and the loaded chain's underlier, then ", " and the expiration shown when the
+  // filter picks one; the window's name while no chain is loaded.
   std::string GetMemberName() override;
   void OnEmbedApply() override;
   void WriteText(std::ostream& out) override;

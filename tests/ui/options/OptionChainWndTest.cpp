@@ -863,12 +863,12 @@ TEST_F(OptionChainWndTest, AStyleReachesThePanesAndTheStylePagesCancelRestoresTh
 }  // namespace
 
 // The title names the loaded chain's underlier and the expiration the filter shows: "Near
-// Date" as the first expiration; "All Dates" and "Near Month" add nothing. Without a chain it
-// is the window's own name.
+// Date" as the first expiration; "All Dates" and "Near Month" add nothing. Without a chain the
+// title is the window's own name.
 TEST_F(OptionChainWndTest, TheTitleNamesTheUnderlierAndTheExpirationShown) {
   NBOptionChainWnd* w = Open();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->GetMemberName(), "Chain " + w->QVBaseWnd2::GetMemberName());
+  EXPECT_EQ(w->GetMemberName(), w->QVBaseWnd2::GetMemberName());
   Show(*w, 80, 125);
   const std::string first = FormatExpiryDate(MarketMidnight(2026, 12, 18));
   struct Case {

@@ -31,6 +31,8 @@ NBEditInput::NBEditInput() : NBEditInput(kAllowed, "", "") {}
 NBEditInput::NBEditInput(std::string_view allowed, std::string_view single, std::string_view leading)
     : QVEditValidateCharArrayAllowed(allowed, single, leading) {
   keypadDigits = true;
+  // Set here, not on Create: the drawn controls make their edit's window directly.
+  suffixes = {",", "p", "w", "r", "pw", "rw"};
 }
 
 bool NBEditInput::Create(std::shared_ptr<Layout> base) {
@@ -38,7 +40,6 @@ bool NBEditInput::Create(std::shared_ptr<Layout> base) {
   if (!base || !nb_adt::is<LayoutNBEditInput>(*base)) return false;
   layout = std::static_pointer_cast<LayoutNBEditInput>(base);
   upperCase = layout->upperCase;
-  suffixes = {",", "p", "w", "r", "pw", "rw"};
   DWORD style = WS_CHILD | ES_AUTOHSCROLL;
   if (!layout->enabled) style |= WS_DISABLED;
   if (layout->visible) style |= WS_VISIBLE;

@@ -314,6 +314,8 @@ void NBOptionChainWndImpl::InitLines() {
     AppLog("Option Chain", underlier->GetSymbol() + " shows " + std::to_string(termRowCount) + " strikes from " +
                                std::to_string(response->chain.size()) + " chain entries");
   owner->InvalidateWhole();
+  const std::string before = title;
+  if (owner->GetMemberName() != before) owner->InvalidateFrameCaption();
 }
 
 void NBOptionChainWndImpl::HandleMessage(const Message* message) {
@@ -421,6 +423,7 @@ BEGIN_MESSAGE_MAP(NBOptionChainWnd, QVBaseWnd2)
   ON_WM_MOUSEWHEEL()
   ON_WM_VSCROLL()
   ON_WM_HSCROLL()
+  ON_WM_CHAR()
 END_MESSAGE_MAP()
 
 namespace {
@@ -967,6 +970,23 @@ void NBOptionChainWnd::OnPaneChar(UINT character, UINT flags) {
                         character == ',' || character == '.';
   if (!accepted || !impl->symbolBox) return;
   impl->symbolBox->ForwardChar(static_cast<char32_t>(character), flags);
+}
+
+void NBOptionChainWnd::OnChar(UINT character, UINT, UINT flags) { OnPaneChar(character, flags); }
+
+std::string NBOptionChainWnd::GetMemberName() {
+  if (!impl) return QVBaseWnd2::GetMemberName();
+  auto& I = *impl;
+  const std::string& underlier = I.response ? I.response->symbol : std::string();
+  if (underlier.empty()) {
+    I.title = QVBaseWnd2::GetMemberName();
+    return I.title;
+  }
+  std::string text = "Chain " + underlier;
+  const std::string expiration = I.effectiveDate.ToString();
+  if (expiration != "All Dates" && expiration != "Near Month") text += ", " + expiration;
+  I.title = text;
+  return I.title;
 }
 
 void NBOptionChainWnd::OnPaneSettingsCommand() { OnCommand(QVBaseWnd::kCmdSettings, 0); }

@@ -141,6 +141,8 @@ class NBOptionChainWndImpl : public Observer {
   int32_t chainRequests = 0;
   // The quote service whose connection losses force a request (the application's).
   const Service* quoteService = nullptr;
+  // The window's title as last answered (NBOptionChainWnd::GetMemberName).
+  std::string title;
 
  private:
   void DetachRows();
@@ -172,6 +174,9 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Chain" : std::string(); }
+  // "Chain " and the loaded chain's underlier, then ", " and the expiration shown when the
+  // filter picks one; the window's name while no chain is loaded.
+  std::string GetMemberName() override;
   void OnEmbedApply() override;
   void WriteText(std::ostream& out) override;
   // The base pages, then "Columns" and "Style" when the kind allows column changes.
@@ -256,6 +261,8 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   void OnSize(UINT type, int cx, int cy);
+  // A letter, ',' or '.' starts editing the symbol box with it.
+  void OnChar(UINT character, UINT repeat, UINT flags);
   DECLARE_MESSAGE_MAP()
 };
 

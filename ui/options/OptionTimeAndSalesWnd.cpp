@@ -474,6 +474,8 @@ void InstallOptionTimeAndSalesWnd() {
 
 bool NBOptionTimeAndSalesWnd::Create(std::shared_ptr<Layout> l) {
   layout = l && nb_adt::is<LayoutOptionTimeAndSales>(*l) ? std::static_pointer_cast<LayoutOptionTimeAndSales>(l) : nullptr;
+  // The symbol box types as symbol entries do: the comma cycles the suffixes.
+  impl->symbolBox->EnableSymbolEntry();
   impl->separator = std::make_shared<DEBackground>(RECT{0, 10, 0, 10}, GetColor(0x100001B));
   AddElement(impl->separator);
   return QVColumnedWnd2::Create(std::move(l));

@@ -1708,12 +1708,6 @@ void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
 
 void QVOptionsQuote::PaintBackgrounds(PaintScene& s) {
   QVOptionsQuoteImpl& m = *impl;
-  // The hot buttons stand on their commands' first colours.
-  if (m.hotButtonsVisible)
-    for (size_t i = 0; i < m.hotButtons.size(); ++i)
-      if (m.hotButtonRegistration[i] & QVOptionsQuoteImpl::kHotButtonShown)
-        s.view.FillRectColorRef(m.hotButtons[i]->Rect(),
-                                m.hotButtonTexts.colors[m.hotButtonTexts.commandNames[m.hotButtons[i]->Label()]].first);
   if (ticketVisible)
     s.view.FillRectColorRef(RECT{s.client.left, ticketArea.top, s.client.right, s.client.bottom},
                             flash ? (m.lastSideBuy ? RGB(0, 144, 0) : RGB(160, 0, 0)) : s.back);
@@ -2186,8 +2180,9 @@ void QVOptionsQuoteImpl::StyleHotButton(const std::string& caption) {
   std::shared_ptr<ClickText> b = GetHotButton(caption);
   if (!b) return;
   const std::string command = hotButtonTexts.commandNames[b->Label()];
+  // The entry's first colour is the button's face, its second the text.
   const auto [first, second] = hotButtonTexts.colors[command];
-  b->SetButtonStyle(0xFFFFFF, InterpolateColor(0.9, second, 0), true);
+  b->SetButtonStyle(InterpolateColor(0.9, second, 0), first, true);
 }
 
 bool QVOptionsQuoteImpl::OnHotButtonClick(ClickText* element) {

@@ -237,4 +237,16 @@ TEST_F(EditDropTest, HoveringACyclingBoxInTheClassicLookShowsTheGlowWithoutDots)
   EXPECT_EQ(s.captionElement->focusPicture, nullptr);
 }
 
+// A box in symbol entry steps the typed symbol's suffix with each comma, as the program's other
+// symbol edits do.
+TEST_F(EditDropTest, ASymbolEntryBoxCyclesTheSuffixOnTheComma) {
+  auto& d = Make(EditDrop::editable_type::editable, true);
+  d.EnableSymbolEntry();
+  d.ForwardChar('m', 1);
+  ASSERT_TRUE(d.Impl().editing);
+  Type("sft,,,");
+  fake.Pump();
+  EXPECT_EQ(d.Impl().edit->GetWindowTextString(), "MSFTw");
+}
+
 }  // namespace

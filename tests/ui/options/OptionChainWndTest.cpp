@@ -861,3 +861,46 @@ TEST_F(OptionChainWndTest, AStyleReachesThePanesAndTheStylePagesCancelRestoresTh
 }
 
 }  // namespace
+
+// The title names the loaded chain's underlier and the expiration the filter shows: "Near
+// Date" as the first expiration; "All Dates" and "Near Month" add nothing. Without a chain the
+// title is the window's own name.
+TEST_F(OptionChainWndTest, TheTitleNamesTheUnderlierAndTheExpirationShown) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->GetMemberName(), w->QVBaseWnd2::GetMemberName());
+  Show(*w, 80, 125);
+  const std::string first = FormatExpiryDate(MarketMidnight(2026, 12, 18));
+  struct Case {
+    const char* filter;
+    std::string title;
+  };
+  for (const Case& c : std::vector<Case>{{"Near Date", "Chain XYZ, " + first},
+                                         {"All Dates", "Chain XYZ"},
+                                         {"Near Month", "Chain XYZ"},
+                                         {"Near Date", "Chain XYZ, " + first}}) {
+    w->impl->SetDateFilter(c.filter);
+    EXPECT_EQ(w->GetMemberName(), c.title) << c.filter;
+  }
+}
+
+// The window keeps the keyboard focus its panes hand it: a letter, ',' or '.' typed into it
+// starts editing the symbol box with it, other characters do not.
+TEST_F(OptionChainWndTest, TypingIntoTheWindowStartsTheSymbolBox) {
+  NBOptionChainWnd* w = Open();
+  ASSERT_NE(w, nullptr);
+  Show(*w, 80, 125);
+  w->impl->callsPane->ListBox()->SetFocus();
+  Settle();
+  CWnd* focus = CWnd::GetFocus();
+  ASSERT_TRUE(focus && focus->GetSafeHwnd() == w->GetSafeHwnd());
+  EditDropImpl& box = w->impl->symbolBox->Impl();
+  focus->SendMessage(WM_CHAR, '1', 1);
+  Settle();
+  EXPECT_FALSE(box.editing) << "a digit is not forwarded";
+  focus->SendMessage(WM_CHAR, '.', 1);
+  Settle();
+  ASSERT_TRUE(box.editing);
+  ASSERT_NE(box.edit, nullptr);
+  EXPECT_EQ(box.edit->GetWindowTextString(), ".");
+}

@@ -18,6 +18,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/LayoutTypes.h"
@@ -233,6 +234,25 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
   w->impl->HandleMessage(&other);
   EXPECT_EQ(w->impl->rows.Rows().size(), static_cast<size_t>(NBOptionTimeAndSalesWndImpl::kRows));
   EXPECT_EQ(w->impl->rows.Rows().back().get(), newest);
+}
+
+// The symbol box takes symbols as the program's symbol entries do: typed into the window, a
+// symbol is upper-cased and the comma steps through the suffixes instead of typing itself.
+TEST_F(OptionTimeAndSalesWndTest, TheSymbolBoxCyclesSuffixesOnTheComma) {
+  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Time && Sales");
+  ASSERT_TRUE(layout);
+  manager.OpenDetachedWindow(layout, POINT{0, 0});
+  ASSERT_FALSE(manager.windows.empty());
+  auto* w = dynamic_cast<NBOptionTimeAndSalesWnd*>(manager.windows.back());
+  ASSERT_NE(w, nullptr);
+  Settle();
+  EditDropImpl& box = w->impl->symbolBox->Impl();
+  ASSERT_TRUE(w->OnChar('x', 1));
+  Settle();
+  ASSERT_TRUE(box.editing);
+  ASSERT_NE(box.edit, nullptr);
+  for (char c : std::string("yz,,")) box.edit->SendMessage(WM_CHAR, static_cast<unsigned char>(c), 1);
+  EXPECT_EQ(box.edit->GetWindowTextString(), "XYZp");
 }
 
 }  // namespace

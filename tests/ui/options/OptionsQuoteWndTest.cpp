@@ -465,6 +465,18 @@ TEST_F(OptionsQuoteWndTest, SettingsMakeTheHotButtonBarAndSetTheFontColoursOnce)
   EXPECT_EQ(m.GetHotButton("BuyAsk")->Label(), "Buy Ask") << "the display name";
   EXPECT_EQ(m.GetHotButton("Close")->Label(), "Close");
   EXPECT_EQ(m.GetHotButton("Nothing"), nullptr);
+  // A command's colour entry gives its button's face (the first colour) and text (0.9 of the
+  // second into black); a command without an entry is black on black.
+  struct Look {
+    const char* caption;
+    COLORREF text, face;
+  };
+  for (const Look& l : {Look{"BuyAsk", InterpolateColor(0.9, 65280, 0), 255}, Look{"Close", 0, 0}}) {
+    const auto b = m.GetHotButton(l.caption);
+    ASSERT_NE(b, nullptr) << l.caption;
+    EXPECT_EQ(b->colour, l.text) << l.caption;
+    EXPECT_EQ(b->pictureColour, l.face) << l.caption;
+  }
 
   // The first application gave the picker font the level 1 symbol colour, once.
   EXPECT_EQ(o.OpLvl2FontPicker.value, "Arial,10.000,normal,normal,65535");

@@ -23,7 +23,9 @@
 #include "ui/frame/IWindowManager.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
+#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
+#include "ui/html/NBHTMLControl.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OL2SettingsPages.h"
 #include "ui/options/OptLevel1Page.h"
@@ -349,6 +351,59 @@ TEST_F(OptLevel1PageTest, TheSettingsDialogsOKCommitsTheLayoutPageAndIsRefusedBy
   defaultsDialog->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
   EXPECT_EQ(O().OOEDefltQty.value, 25u);
   if (defaultsDialog->GetSafeHwnd()) defaultsDialog->DestroyWindow();
+}
+
+// Shows the pages from the resource table as the headless host does; a wait for the view runs
+// what the test gives it once (the view's last keys reaching the page).
+class LateKeysBackend final : public HtmlBackend {
+ public:
+  explicit LateKeysBackend(std::function<void()>& lateKeys) : lateKeys(lateKeys) {}
+  void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
+    std::string_view markup;
+    if (auto name = HtmlResourceNameFromUrl(url))
+      if (auto found = FindHtmlResource(*name)) markup = *found;
+    ready(HtmlDocument::Parse(markup, std::string(url)));
+  }
+  void CallScript(std::string_view, const std::vector<ComVariant>&) override {}
+  void Sync(int) override {
+    if (auto keys = std::exchange(lateKeys, nullptr)) keys();
+  }
+  std::function<void()>& lateKeys;
+};
+
+// The close check of the OE Settings page reads the quantity as the view has it: keys typed
+// just before OK count.
+TEST_F(OptLevel1PageTest, TheDefaultQuantityCheckWaitsForTheViewsLastKeys) {
+  std::function<void()> lateKeys;
+  SetHtmlBackendFactory([&lateKeys](NBHTMLControlImpl&) { return std::make_unique<LateKeysBackend>(lateKeys); });
+  QVFormWindows::Register();
+  struct Restore {
+    ~Restore() {
+      QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
+      SetHtmlBackendFactory(nullptr);
+    }
+  } restore;
+  QVOptionsQuote* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  O().OOEDefltQty.value = 7;
+  auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
+  d->SetOpenPath({{OpenPathItem::Kind::Window, w}, {OpenPathItem::Kind::Page, nullptr, "OE Settings"}});
+  ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
+  auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);
+  auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
+  ASSERT_NE(shown, nullptr);
+  QVFormWindowsOL2OESettingsHTML* form = dynamic_cast<OL2OESettingsPage&>(*shown->page).form.get();
+  ASSERT_NE(form, nullptr);
+  for (int i = 0; i < 50 && !form->loaded; ++i) plat::DrainThreadQueue(100);
+  ASSERT_TRUE(form->loaded);
+  ComPtr<HtmlElementCollection> all;
+  ASSERT_TRUE(form->GetAllElements(all));
+  const HtmlDoc doc(all);
+  doc.SetValue<std::string>("quantity", "25");
+  lateKeys = [&doc] { doc.SetValue<std::string>("quantity", ""); };  // the quantity deleted just before OK
+  d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(O().OOEDefltQty.value, 7u) << "the emptied quantity keeps the dialog from saving";
+  if (d->GetSafeHwnd()) d->DestroyWindow();
 }
 
 TEST_F(OptLevel1PageTest, TheOptionsLabelDialogTakesTheSeparatorsOutOfTheEditAndTakesAnEmptyLabel) {

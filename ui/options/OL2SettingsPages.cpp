@@ -206,6 +206,8 @@ QVFormWindowsOL2OESettingsHTML::QVFormWindowsOL2OESettingsHTML(QVOptionsQuote& w
 QVFormWindowsOL2OESettingsHTML::~QVFormWindowsOL2OESettingsHTML() = default;
 
 bool QVFormWindowsOL2OESettingsHTML::OKToCloseOut() {
+  // The view's last keys reach the page first (false: the dialog went meanwhile).
+  if (!QVFormWindowsHtml::OKToCloseOut()) return false;
   ComPtr<HtmlElementCollection> all;
   if (!loaded || !GetAllElements(all)) return true;
   return ParseTypedWholeNumber(Ol2Text(HtmlDoc(all), "quantity")) != 0;

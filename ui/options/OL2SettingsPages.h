@@ -86,4 +86,6 @@ class OL2OESettingsPage : public FormHostPage<QVFormWindowsOL2OESettingsHTML> {
  public:
   static constexpr UINT kTemplate = 11424;
   explicit OL2OESettingsPage(QVOptionsQuote& window);
+  // An unusable default quantity keeps the page.
+  bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
 };

@@ -48,4 +48,6 @@ class OptLevel1SettingsPage : public FormHostPage<QVFormWindowsOptLevel1> {
  public:
   static constexpr UINT kTemplate = 11425;
   explicit OptLevel1SettingsPage(QVOptionsQuote& window);
+  // Leaving the page commits the layout.
+  bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
 };

@@ -160,6 +160,7 @@ BOOL QVFormWindowsOEFlagsBase::OnInitDialog() {
       combo.Create(row.shown ? 0x50000213 : 0x40000213, RECT{x + Px(80), t + Px(1), x + Px(180), t + Px(19)}, this,
                    static_cast<UINT>(OEFlagsEdit::kModeIds + 5 * r + id));
       combo.SetFont(::GetFont("Microsoft Sans Serif", Px(10), false, false, false));
+      combo.SetItemHeight(0, static_cast<UINT>(Px(11)));
       QVComboCtrl& value = *valueControls[static_cast<size_t>(r)][i];
       value.Create(kValueStyles[r], RECT{x + Px(180), t + Px(3), x + Px(290), t + Px(20)}, this,
                    OEFlagsEdit::kValueIds + 5 * r + id);

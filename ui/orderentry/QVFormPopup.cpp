@@ -1,5 +1,7 @@
 #include "ui/orderentry/QVFormPopup.h"
 
+#include <vector>
+
 #include "commands/CommandConfirmable.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
@@ -104,6 +106,14 @@ void QVFormPopup::PassValues(QVConfig* config) {
   }
   holder.reset();
   settings = nullptr;
+}
+
+bool QVFormPopup::OKToCancel() {
+  // Each page is held while it answers.
+  bool all = true;
+  for (const auto& page : std::vector<std::shared_ptr<QVTabForm>>(pages))
+    if (page) all = page->OKToCancel() && all;
+  return all;
 }
 
 void QVFormPopup::OnPopupClosed(QVOrderEntryWnd2* ticket) {

@@ -38,6 +38,8 @@ class QVFormPopup : public QVTabFormWithTabs2 {
   // Saves the shown sub-pages, takes the ticket pages out and writes a holder back.
   void PassValues(QVConfig* config) override;
   QVTabForm* CreateCopy(QVOptionsDlg* dialog) override;
+  // Asks every sub-page: the ticket pages that write their edits at once put them back.
+  bool OKToCancel() override;
 
   // The popup closed while the ticket pages edit its settings: they are saved into it, and
   // made again on a holder that carries its settings, so none touches the closed window.

@@ -23,12 +23,16 @@
 #include "ui/frame/IWindowManager.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
+#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
+#include "ui/html/NBHTMLControl.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OL2SettingsPages.h"
 #include "ui/options/OptLevel1Page.h"
 #include "config/QVConfigSettings.h"
 #include "ui/options/OptionsQuoteWnd.h"
+#include "ui/settings/QVFormWindows.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace ol2settingstest {
 namespace {
@@ -295,6 +299,111 @@ TEST_F(OptLevel1PageTest, LeavingThePageWritesTheOptionTextsAndRelaysOutEveryOpt
   fake.Pump();
   ASSERT_FALSE(w->levelOneCaptions.empty());
   EXPECT_EQ(w->levelOneCaptions[0], "PRICE") << "the window laid out its level 1 area again";
+}
+
+// The window's pages as the settings dialog holds them (its Windows tab): the dialog's OK asks the
+// shown page before it closes, so the Layout page commits its edits and an unusable default
+// quantity keeps the dialog open on the OE Settings page.
+TEST_F(OptLevel1PageTest, TheSettingsDialogsOKCommitsTheLayoutPageAndIsRefusedByAnEmptyDefaultQuantity) {
+  QVFormWindows::Register();
+  struct Restore {
+    ~Restore() { QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr); }
+  } restore;
+  QVOptionsQuote* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  auto open = [&](const char* tabName) {
+    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
+    d->SetOpenPath({{OpenPathItem::Kind::Window, w}, {OpenPathItem::Kind::Page, nullptr, tabName}});
+    EXPECT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host)) << tabName;
+    return d;
+  };
+  auto shownPage = [](QVOptionsDlg& d) -> SettingsPage* {
+    auto& tab = dynamic_cast<QVFormWindows&>(*d.currentPage);
+    auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
+    return shown ? shown->page.get() : nullptr;
+  };
+
+  auto layoutDialog = open("Layout");
+  auto* layoutPage = dynamic_cast<OptLevel1SettingsPage*>(shownPage(*layoutDialog));
+  ASSERT_TRUE(layoutPage && layoutPage->form);
+  layoutPage->form->editor.edit.catalogue.fields[0].label = "PRICE";
+  layoutDialog->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  const l1FieldList& stored = config.MMBoxes()->Opt_L1_XUserFieldsV1.value;
+  ASSERT_FALSE(stored.fields.empty());
+  EXPECT_EQ(stored.fields[0].label, "PRICE") << "the layout page was committed by the OK";
+  EXPECT_EQ(config.Settings().OptL1XFlds.value.rfind("OPTL1XFLDS:1:", 0), 0u) << config.Settings().OptL1XFlds.value;
+  if (layoutDialog->GetSafeHwnd()) layoutDialog->DestroyWindow();
+  layoutDialog.reset();
+
+  O().OOEDefltQty.value = 7;
+  auto defaultsDialog = open("OE Settings");
+  auto* defaultsPage = dynamic_cast<OL2OESettingsPage*>(shownPage(*defaultsDialog));
+  ASSERT_TRUE(defaultsPage && defaultsPage->form);
+  QVFormWindowsOL2OESettingsHTML& form = *defaultsPage->form;
+  for (int i = 0; i < 50 && !form.loaded; ++i) plat::DrainThreadQueue(100);
+  ASSERT_TRUE(form.loaded);
+  ComPtr<HtmlElementCollection> all;
+  ASSERT_TRUE(form.GetAllElements(all));
+  HtmlDoc(all).SetValue<std::string>("quantity", "");
+  defaultsDialog->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(O().OOEDefltQty.value, 7u) << "an empty quantity keeps the dialog from saving and closing";
+  HtmlDoc(all).SetValue<std::string>("quantity", "25");
+  defaultsDialog->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(O().OOEDefltQty.value, 25u);
+  if (defaultsDialog->GetSafeHwnd()) defaultsDialog->DestroyWindow();
+}
+
+// Shows the pages from the resource table as the headless host does; a wait for the view runs
+// what the test gives it once (the view's last keys reaching the page).
+class LateKeysBackend final : public HtmlBackend {
+ public:
+  explicit LateKeysBackend(std::function<void()>& lateKeys) : lateKeys(lateKeys) {}
+  void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
+    std::string_view markup;
+    if (auto name = HtmlResourceNameFromUrl(url))
+      if (auto found = FindHtmlResource(*name)) markup = *found;
+    ready(HtmlDocument::Parse(markup, std::string(url)));
+  }
+  void CallScript(std::string_view, const std::vector<ComVariant>&) override {}
+  void Sync(int) override {
+    if (auto keys = std::exchange(lateKeys, nullptr)) keys();
+  }
+  std::function<void()>& lateKeys;
+};
+
+// The close check of the OE Settings page reads the quantity as the view has it: keys typed
+// just before OK count.
+TEST_F(OptLevel1PageTest, TheDefaultQuantityCheckWaitsForTheViewsLastKeys) {
+  std::function<void()> lateKeys;
+  SetHtmlBackendFactory([&lateKeys](NBHTMLControlImpl&) { return std::make_unique<LateKeysBackend>(lateKeys); });
+  QVFormWindows::Register();
+  struct Restore {
+    ~Restore() {
+      QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
+      SetHtmlBackendFactory(nullptr);
+    }
+  } restore;
+  QVOptionsQuote* w = OpenWindow();
+  ASSERT_NE(w, nullptr);
+  O().OOEDefltQty.value = 7;
+  auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
+  d->SetOpenPath({{OpenPathItem::Kind::Window, w}, {OpenPathItem::Kind::Page, nullptr, "OE Settings"}});
+  ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
+  auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);
+  auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
+  ASSERT_NE(shown, nullptr);
+  QVFormWindowsOL2OESettingsHTML* form = dynamic_cast<OL2OESettingsPage&>(*shown->page).form.get();
+  ASSERT_NE(form, nullptr);
+  for (int i = 0; i < 50 && !form->loaded; ++i) plat::DrainThreadQueue(100);
+  ASSERT_TRUE(form->loaded);
+  ComPtr<HtmlElementCollection> all;
+  ASSERT_TRUE(form->GetAllElements(all));
+  const HtmlDoc doc(all);
+  doc.SetValue<std::string>("quantity", "25");
+  lateKeys = [&doc] { doc.SetValue<std::string>("quantity", ""); };  // the quantity deleted just before OK
+  d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(O().OOEDefltQty.value, 7u) << "the emptied quantity keeps the dialog from saving";
+  if (d->GetSafeHwnd()) d->DestroyWindow();
 }
 
 TEST_F(OptLevel1PageTest, TheOptionsLabelDialogTakesTheSeparatorsOutOfTheEditAndTakesAnEmptyLabel) {

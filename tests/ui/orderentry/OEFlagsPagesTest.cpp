@@ -119,6 +119,7 @@ TEST_F(FlagPages, EachPageOffersItsChoicesPerRow) {
     ASSERT_EQ(page->editors.size(), 1u) << c.page;
     EXPECT_EQ(Entries(*page, c.row), c.entries) << c.page << " row " << c.row;
     EXPECT_EQ(page->modeCombos[static_cast<size_t>(c.row)][0]->GetDlgCtrlID(), E::kModeIds + 5 * c.row);
+    EXPECT_EQ(page->modeCombos[static_cast<size_t>(c.row)][0]->GetItemHeight(0), 11) << "the mode list's lines";
     EXPECT_EQ(page->valueControls[static_cast<size_t>(c.row)][0]->GetDlgCtrlID(), E::kValueIds + 5 * c.row);
     page->DestroyWindow();
   }

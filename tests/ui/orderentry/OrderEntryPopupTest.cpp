@@ -38,6 +38,7 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
 #include "ui/orderentry/MouseStylePopup.h"
+#include "ui/orderentry/OE4DesignPage.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
@@ -755,6 +756,30 @@ TEST_F(PopupTabTest, WithoutAPopupTheHolderIsWrittenBackAsOrder) {
   ASSERT_FALSE(saved.window.settings.empty());
   EXPECT_NE(saved.window.settings.rbegin()->second.find("TSS:1"), std::string::npos);
   EXPECT_EQ(tab->holder, nullptr);
+}
+
+// The settings dialog's Cancel reaches the ticket pages, so the Style page, which writes every
+// edit at once, puts back the popup ticket's look and the shared button settings it found.
+TEST_F(PopupTabTest, CancelReachesTheTicketPagesAndTheStylePagePutsItsEditsBack) {
+  auto popup = Open();
+  ASSERT_TRUE(popup);
+  QVOrderEntryWnd2* ticket = popup->Ticket();
+  ASSERT_NE(ticket, nullptr);
+  const std::string background = ticket->FindValue("BGC")->ToText();
+  const bool goButton = config->Settings().OEWindowUseGoButton.value;
+  tab->Activate(1);
+  QVFormWindowsOE4Design* style = nullptr;
+  for (const auto& page : tab->pages)
+    if (auto* found = dynamic_cast<QVFormWindowsOE4Design*>(page.get())) style = found;
+  ASSERT_NE(style, nullptr);
+  // What the Style page writes when a swatch or box is picked.
+  ticket->FindValue("BGC")->SetText("255");
+  config->Settings().OEWindowUseGoButton.Set(!goButton, true);
+  EXPECT_TRUE(tab->OKToCancel());
+  EXPECT_EQ(ticket->FindValue("BGC")->ToText(), background);
+  EXPECT_EQ(config->Settings().OEWindowUseGoButton.value, goButton);
+  popup->DismissPopup();
+  fake.Pump();
 }
 
 TEST_F(PopupTabTest, AnOpenPopupIsEditedAndItsClosingMovesThePagesOntoAHolder) {

@@ -205,16 +205,21 @@ test("time and date-time inputs step the unit under the caret, where the trader 
   const tif = p.appendChild(new El("input", {id: "tif", value: "01:00:00"}));
   ["day", "dayonly", "ioc", "other"].forEach((k) => p.appendChild(new El("span", {"data-sibid": k})));
   const s = load(p);
-  // Caret, then the value after one step up from the value before.
-  for (const [caret, after] of [[7, "01:00:01"], [0, "02:00:01"], [4, "02:01:01"], [7, "02:01:02"]]) {
+  // Caret, then the value after one step up from the value before; at 0, before the first
+  // digit, the unit stepped last counts (seconds before any step).
+  for (const [caret, after] of [[0, "01:00:01"], [7, "01:00:02"], [1, "02:00:02"], [4, "02:01:02"], [0, "02:02:02"],
+                                [8, "02:02:03"]]) {
     tif.selectionStart = tif.selectionEnd = caret;
     s.TIFInput(key(tif, 38));
     assert.strictEqual(tif.value, after, "caret " + caret);
   }
-  tif.selectionStart = tif.selectionEnd = 7;
-  s.TIFInput(key(tif, 39));  // Right from the seconds: back to the hours, selected
+  s.TIFInput(key(tif, 39));  // Right from the seconds: the hours, selected
   s.TIFInput(key(tif, 38));
-  assert.strictEqual(tif.value, "03:01:02");
+  assert.strictEqual(tif.value, "03:02:03");
+  // Both Delete codes reach the field; a letter does not.
+  assert.strictEqual(s.TIFInput(key(tif, 46)), true);
+  assert.strictEqual(s.TIFInput(key(tif, 127)), true);
+  assert.strictEqual(s.TIFInput(key(tif, 65)), false);
   const date = new El("input", {value: "2026-03-10 09:30"});
   const s2 = load(date);
   for (const [caret, after] of [[15, "2026-03-10 09:31"], [6, "2026-04-10 09:31"], [12, "2026-04-10 10:31"],

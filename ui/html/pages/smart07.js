@@ -218,11 +218,12 @@ function TIFInput(e) {
   e = evOf(e);
   var el = srcOf(e), k = e.keyCode, s = readTime(el.value);
   var caret = el.selectionStart === undefined ? 0 : el.selectionStart;
-  // The unit under the caret (a click may have moved it since the last step).
-  var unit = caret <= 2 ? "h" : caret <= 5 ? "m" : "s";
+  // The unit under the caret (a click may have moved it since the last step); before the
+  // first digit, the unit stepped last (seconds when none).
+  var unit = caret == 0 ? el.getAttribute("unitselected") || "s" : caret <= 2 ? "h" : caret <= 5 ? "m" : "s";
   if (!isWheel(e) && !isArrow(k)) {
     var colons = (el.value.match(/:/g) || []).length;
-    if (isControlKey(e) || k == KEY_DEL || digitOf(e) >= 0) return true;
+    if (isControlKey(e) || k == KEY_DEL || k == 127 || digitOf(e) >= 0) return true;
     if (k == 186 && e.shiftKey && (colons < 2 || selectedText(el).indexOf(":") >= 0)) return true;
     return block(e);
   }

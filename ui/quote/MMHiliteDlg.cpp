@@ -106,7 +106,7 @@ std::shared_ptr<FormLayout> MMHiliteAdd::BuildFormLayout(COLORREF fill) {
 }
 
 MMHiliteAdd::MMHiliteAdd(QVConfig* config, std::string symbol, COLORREF fill, RECT windowRect, CWnd* parent)
-    : QVForm(kTemplateId, BuildFormLayout(fill), parent),
+    : QVSpaceForm(kTemplateId, BuildFormLayout(fill), parent),
       config(config),
       symbol(std::move(symbol)),
       windowRect(windowRect),

@@ -13,6 +13,7 @@
 #include "platform/gui/Dialog.h"
 #include "ui/controls/QVEditValidate.h"
 #include "ui/controls/QVForm.h"
+#include "ui/controls/QVSpinEdit.h"
 
 namespace MMHilite {
 
@@ -48,7 +49,7 @@ class HiliteColorCombo : public CComboBox {
 
 // The small borderless dialog that gives one market maker of the window's symbol a
 // highlight colour, or clears it; placed above the quote window.
-class MMHiliteAdd : public QVForm {
+class MMHiliteAdd : public QVSpaceForm {
  public:
   static constexpr UINT kTemplateId = 1112;
   static constexpr int kEditId = 10834;

@@ -200,6 +200,36 @@ test("date-time steps one unit with wrap-around and clamps the day", () => {
   assert.strictEqual(input.value, "1998-01-02 03:04");
 });
 
+test("time and date-time inputs step the unit under the caret, where the trader put it", () => {
+  const p = new El("p");
+  const tif = p.appendChild(new El("input", {id: "tif", value: "01:00:00"}));
+  ["day", "dayonly", "ioc", "other"].forEach((k) => p.appendChild(new El("span", {"data-sibid": k})));
+  const s = load(p);
+  // Caret, then the value after one step up from the value before; at 0, before the first
+  // digit, the unit stepped last counts (seconds before any step).
+  for (const [caret, after] of [[0, "01:00:01"], [7, "01:00:02"], [1, "02:00:02"], [4, "02:01:02"], [0, "02:02:02"],
+                                [8, "02:02:03"]]) {
+    tif.selectionStart = tif.selectionEnd = caret;
+    s.TIFInput(key(tif, 38));
+    assert.strictEqual(tif.value, after, "caret " + caret);
+  }
+  s.TIFInput(key(tif, 39));  // Right from the seconds: the hours, selected
+  s.TIFInput(key(tif, 38));
+  assert.strictEqual(tif.value, "03:02:03");
+  // Both Delete codes reach the field; a letter does not.
+  assert.strictEqual(s.TIFInput(key(tif, 46)), true);
+  assert.strictEqual(s.TIFInput(key(tif, 127)), true);
+  assert.strictEqual(s.TIFInput(key(tif, 65)), false);
+  const date = new El("input", {value: "2026-03-10 09:30"});
+  const s2 = load(date);
+  for (const [caret, after] of [[15, "2026-03-10 09:31"], [6, "2026-04-10 09:31"], [12, "2026-04-10 10:31"],
+                                [2, "2027-04-10 10:31"]]) {
+    date.selectionStart = date.selectionEnd = caret;
+    s2.DateTimeInput(key(date, 38));
+    assert.strictEqual(date.value, after, "caret " + caret);
+  }
+});
+
 test("percent above 99 after a step becomes 99; names insert upper case", () => {
   const input = new El("input", {value: "98.5"});
   const s = load(input);

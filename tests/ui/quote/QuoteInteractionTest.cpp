@@ -627,6 +627,26 @@ TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
   EXPECT_EQ(lines, (std::vector<std::string>{"ARCA added to highlights for MSFT", "ARCA removed from highlights for MSFT"}));
 }
 
+// The space bar accepts the dialog as OK does, from the edit too, and goes no further; other
+// keys reach the edit.
+TEST_F(QuoteInteractionTest, TheSpaceBarAcceptsTheHighlightDialog) {
+  config->Settings().highlightPalette = {rgb_color(RGB(255, 0, 0)), rgb_color(RGB(0, 0, 255))};
+  auto& hilites = config->MMBoxes()->MMB_MMHilite;
+  MMHiliteAdd dialog(config.get(), "MSFT", RGB(0, 0, 64), RECT{100, 300, 340, 600}, &host);
+  dialog.postLine = [this](const std::string& line) { lines.push_back(line); };
+  ASSERT_TRUE(dialog.Create(MMHiliteAdd::kTemplateId, &host));
+  dialog.marketMakerEdit.SetWindowText("EDGX");
+  dialog.colorCombo.SetCurSel(2);
+  MSG letter{dialog.marketMakerEdit.GetSafeHwnd(), WM_KEYDOWN, 'A', 0};
+  EXPECT_FALSE(dialog.PreTranslateMessage(&letter));
+  EXPECT_EQ(hilites.Find("MSFT-EDGX"), nullptr);
+  MSG space{dialog.marketMakerEdit.GetSafeHwnd(), WM_KEYDOWN, VK_SPACE, 0};
+  EXPECT_TRUE(dialog.PreTranslateMessage(&space));
+  ASSERT_NE(hilites.Find("MSFT-EDGX"), nullptr);
+  EXPECT_EQ(hilites.Find("MSFT-EDGX")->value, 1u);
+  EXPECT_EQ(lines, std::vector<std::string>{"EDGX added to highlights for MSFT"});
+}
+
 TEST_F(QuoteInteractionTest, TierPresetsAndRelativeCommands) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);

@@ -218,10 +218,12 @@ function TIFInput(e) {
   e = evOf(e);
   var el = srcOf(e), k = e.keyCode, s = readTime(el.value);
   var caret = el.selectionStart === undefined ? 0 : el.selectionStart;
-  var unit = el.getAttribute("unitselected") || (caret <= 2 ? "h" : caret <= 5 ? "m" : "s");
+  // The unit under the caret (a click may have moved it since the last step); before the
+  // first digit, the unit stepped last (seconds when none).
+  var unit = caret == 0 ? el.getAttribute("unitselected") || "s" : caret <= 2 ? "h" : caret <= 5 ? "m" : "s";
   if (!isWheel(e) && !isArrow(k)) {
     var colons = (el.value.match(/:/g) || []).length;
-    if (isControlKey(e) || k == KEY_DEL || digitOf(e) >= 0) return true;
+    if (isControlKey(e) || k == KEY_DEL || k == 127 || digitOf(e) >= 0) return true;
     if (k == 186 && e.shiftKey && (colons < 2 || selectedText(el).indexOf(":") >= 0)) return true;
     return block(e);
   }
@@ -275,8 +277,8 @@ function DateTimeInput(e) {
   var el = srcOf(e), k = e.keyCode;
   if (!isWheel(e) && !isArrow(k)) return isControlKey(e) || k == KEY_DEL || digitOf(e) >= 0 ? true : block(e);
   var d = clampDate(readDateTime(el.value)), caret = el.selectionStart === undefined ? 0 : el.selectionStart;
-  var u = DATE_UNITS.indexOf(el.getAttribute("unitselected"));
-  if (u < 0) for (u = 0; u < 4 && caret > DATE_ENDS[u]; u++) {}
+  var u = 0;
+  while (u < 4 && caret > DATE_ENDS[u]) u++;
   var delta = 0;
   if (k == KEY_LEFT || k == KEY_RIGHT) u = (u + (k == KEY_LEFT ? 4 : 1)) % 5;
   else delta = isWheel(e) ? Math.floor(wheelDelta(e) / 120) : (k == KEY_UP ? 1 : -1);

@@ -150,10 +150,11 @@ TEST_F(ChartPagesLive, TheStudiesPageScriptsSwitchBlocksRowsAndNumbers) {
     ASSERT_TRUE(After(r.script, [&] { return shown(r.barRow) == r.bar && shown(r.lineRow) == r.line; }));
   }
 
-  // The trendline's times: an impossible date put right on leaving the field, the year stepped.
+  // The trendline's times: an impossible date put right on leaving the field, the year under the
+  // caret stepped.
   ASSERT_TRUE(After("el('tlt1').value = '2003-02-31 25:70'; ValidateDateTime('tlt1');",
                     [&] { return Text("tlt1") == "2003-02-28 23:59"; }));
-  ASSERT_TRUE(After("el('tlt1').setAttribute('unitselected', 'y');" + KeyDown("tlt1", 38),
+  ASSERT_TRUE(After("el('tlt1').setSelectionRange(0, 0);" + KeyDown("tlt1", 38),
                     [&] { return Text("tlt1") == "2004-02-28 23:59"; }));
   // Deviations step by a tenth.
   ASSERT_TRUE(After("el('bbstddev').value = '2.0';" + KeyDown("bbstddev", 38), [&] { return Text("bbstddev") == "2.1"; }));

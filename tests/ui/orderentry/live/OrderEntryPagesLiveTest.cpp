@@ -113,6 +113,24 @@ TEST_F(OrderEntryPagesLive, SettingsVenuesAddAndDelete) {
   EXPECT_EQ(config.CommandSettings()->IncrECNs.GetMap().begin()->second->value, "NSDQ");
 }
 
+// The stored venues come up selectable by a click, as the ones added on the page do: one can
+// be moved and one deleted.
+TEST_F(OrderEntryPagesLive, SettingsStoredVenuesAreSelectedByAClick) {
+  config.CommandSettings()->IncrECNs.Assign({{0, "ARCA"}, {1, "BATS"}});
+  Show<QVFormOrderPopupSettings>();
+  ASSERT_TRUE(After("", [&] { return Children("ecn-scroll-multiselect") == std::vector<std::string>{"ARCA", "BATS"}; }));
+  const std::string item = "document.getElementById('ecn-scroll-multiselect').children";
+  EXPECT_TRUE(After(item + "[1].click(); ShiftOptions('ecn-scroll-multiselect', -1);",
+                    [&] { return Children("ecn-scroll-multiselect") == std::vector<std::string>{"BATS", "ARCA"}; }))
+      << "the clicked venue moves up";
+  EXPECT_TRUE(After(item + "[1].click(); DeleteVenue();",
+                    [&] { return Children("ecn-scroll-multiselect") == std::vector<std::string>{"BATS"}; }))
+      << "only the clicked venue goes";
+  page->PassValues(&config);
+  ASSERT_EQ(config.CommandSettings()->IncrECNs.GetMap().size(), 1u);
+  EXPECT_EQ(config.CommandSettings()->IncrECNs.GetMap().begin()->second->value, "BATS");
+}
+
 TEST_F(OrderEntryPagesLive, RoutesKeyRulesAndAnAddThatReplaces) {
   config.Trading().OEWRoute.Set({"ARCA,XYZ"}, false);
   Show<QVFormWindowsOrderEntryRoutes>(&holder);

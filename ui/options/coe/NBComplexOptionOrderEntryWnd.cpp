@@ -1082,9 +1082,13 @@ void NBComplexOptionOrderEntryWnd::OnSize(UINT type, int cx, int cy) {
 void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
   switch (id) {
     case coentry::kTimerSpreadUnderlier:
+      // After the symbol data step: leg -1 loads on the underlier that step found.
+      KillTimer(id);
+      impl->HandleMenuSelection("x", coentry::kSavedSpreadKey, -1, impl->savedSpreadIndexPending);
+      return;
     case coentry::kTimerSpreadLoad:
       KillTimer(id);
-      impl->HandleMenuSelection(std::string(), coentry::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
+      impl->HandleMenuSelection("x", coentry::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
       return;
     case kReversePriceTimer:
       KillTimer(id);

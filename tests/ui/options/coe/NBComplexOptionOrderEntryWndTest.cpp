@@ -91,6 +91,7 @@ struct ComplexOrderWindowTest : testing::Test {
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
     IncrementSource::Instance() = IncrementSource{};
     ResetComplexOrderLauncherMaker();
+    coentry::SavedSpreadRecords().clear();
     QVConfig::current = nullptr;
   }
   // A window with one call leg and an equity leg whose quotes are known, laid out.
@@ -752,6 +753,40 @@ TEST_F(ComplexOrderWindowTest, TheOptionsQuoteWindowAddsItsOptionToTheWindowOnTh
   fake.Pump();
   ASSERT_EQ(window->impl->groupMessageQueue.size(), 1u) << "the window on the page in view takes it";
   EXPECT_EQ(window->impl->underlierSymbol, "XYZ");
+}
+
+TEST_F(ComplexOrderWindowTest, ASavedSpreadLoadsOnTheUnderlierTheSymbolDataStepFound) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  // The chain knows the option; the process-wide option table does not.
+  const auto option = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'P', 20);
+  m.SetUnderlier("ABC", true);
+  QuoteMessages::MsgRspOptionChain chain;
+  chain.text = "ABC";
+  chain.options = {option->symbol};
+  m.HandleMessage(&chain);
+  QuoteMessages::MsgRspOptionInfo info;
+  info.text = option->symbol;
+  info.optionInfo = option;
+  m.HandleMessage(&info);
+  ASSERT_TRUE(m.chainReady);
+  coentry::SavedSpread spread;
+  spread.name = "Put";
+  spread.symbols = {option->symbol};
+  spread.sides = {coentry::kBuyOpen};
+  spread.ratios = {1};
+  coentry::SavedSpreadRecords() = {spread};
+  m.savedSpreadCount = 1;
+  // The symbol data answer named the option's underlier and set the short timer.
+  m.savedSpreadIndexPending = 0;
+  m.savedSpreadUnderlier = "ABC";
+  window->SetWindowTimer(coentry::kTimerSpreadUnderlier, 10);
+  fake.Advance(10);
+  ASSERT_EQ(m.legCount, 1) << "loaded on the underlier found, without asking for the symbol data again";
+  EXPECT_EQ(m.legOptionSymbols[0], option->symbol);
+  EXPECT_EQ(m.legSides[0], coentry::kBuyOpen);
+  EXPECT_EQ(m.savedSpreadRequest, nullptr);
 }
 
 }  // namespace

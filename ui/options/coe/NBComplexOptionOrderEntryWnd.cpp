@@ -645,8 +645,18 @@ void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
   NBComplexOptionOrderEntryImpl& m = *impl;
   if (!quotesAttached) {
     quotesAttached = true;
+    if (!m.underlierIsIndex) ApplyUnderlyingQuote();
+    m.orderModeRadio->Select(m.orderMode);
+    const std::string& saved = m.orderModeSetting.value;
+    modeToRestore = !saved.empty() && saved[0] == '1' ? coentry::kSingle : 0;
     return;
   }
+  if (modeToRestore == coentry::kSingle) {
+    modeToRestore = 0;
+    m.SetOrderMode(coentry::kSingle);
+    return;
+  }
+  ApplyUnderlyingQuote();
   LogChainReady();
   if (pendingModification) ApplyModificationWhenReady();
   bool filled = false;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Business/complexorders/ComplexOrderLauncher.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -23,6 +24,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/Increments.h"
 #include "ui/frame/IWindowManager.h"
@@ -787,6 +789,54 @@ TEST_F(ComplexOrderWindowTest, ASavedSpreadLoadsOnTheUnderlierTheSymbolDataStepF
   EXPECT_EQ(m.legOptionSymbols[0], option->symbol);
   EXPECT_EQ(m.legSides[0], coentry::kBuyOpen);
   EXPECT_EQ(m.savedSpreadRequest, nullptr);
+}
+
+TEST_F(ComplexOrderWindowTest, TheSavedEntryModeComesBackAtTheSecondRefresh) {
+  struct Case {
+    const char* saved;
+    int32_t mode;
+  };
+  for (const Case& c : {Case{"1", coentry::kSingle}, Case{"2", coentry::kMultiple}}) {
+    auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+    ASSERT_NE(window, nullptr);
+    window->SetEmbedString(20, std::string("V1:COE:") + c.saved);
+    ASSERT_EQ(window->impl->orderModeSetting.value, c.saved);
+    window->RefreshFromQuotes();
+    EXPECT_EQ(window->impl->orderMode, coentry::kMultiple) << c.saved << ": the first refresh only reads it";
+    window->RefreshFromQuotes();
+    EXPECT_EQ(window->impl->orderMode, c.mode) << c.saved;
+    EXPECT_EQ(window->impl->orderModeSetting.value, c.saved);
+  }
+}
+
+TEST_F(ComplexOrderWindowTest, TheGroupsQuoteGivesTheUnderliersPricesDescriptionAndSymbol) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->GetGroup(), nullptr);
+  auto quote = Quote::MakeNamed("T");
+  quote->symbol = "T";
+  quote->l1Text = "AT&T Inc";
+  quote->bid = 20.0;
+  quote->ask = 20.03;
+  quote->last = 20.01;
+  window->GetGroup()->impl->quote = quote;
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  window->RefreshFromQuotes();
+  EXPECT_EQ(window->underlierDescription, "AT&&T Inc") << "drawn with prefixes: shows AT&T";
+  EXPECT_DOUBLE_EQ(m.underlierBid, 20.0);
+  EXPECT_DOUBLE_EQ(m.underlierAsk, 20.03);
+  EXPECT_DOUBLE_EQ(m.underlierMid, 20.015);
+  EXPECT_DOUBLE_EQ(m.underlierLast, 20.01);
+  EXPECT_EQ(m.symbolDrop->GetSelectedKey(), "T");
+  EXPECT_EQ(m.legContractTexts[0], "T");
+  // Without a bid the prices stay; the description follows the record.
+  quote->bid = 0;
+  quote->ask = 21;
+  quote->l1Text = "Other";
+  window->RefreshFromQuotes();
+  EXPECT_DOUBLE_EQ(m.underlierAsk, 20.03);
+  EXPECT_EQ(window->underlierDescription, "Other");
+  window->GetGroup()->impl->quote.reset();
 }
 
 }  // namespace

@@ -653,8 +653,11 @@ void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
   }
   if (modeToRestore == coentry::kSingle) {
     modeToRestore = 0;
-    m.SetOrderMode(coentry::kSingle);
-    return;
+    // Legs handed over meanwhile that the single layout cannot hold keep the window multiple.
+    if (m.legCount <= 1 && !m.hasEquityLeg) {
+      m.SetOrderMode(coentry::kSingle);
+      return;
+    }
   }
   ApplyUnderlyingQuote();
   LogChainReady();

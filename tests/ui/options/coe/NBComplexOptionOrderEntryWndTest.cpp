@@ -807,6 +807,15 @@ TEST_F(ComplexOrderWindowTest, TheSavedEntryModeComesBackAtTheSecondRefresh) {
     EXPECT_EQ(window->impl->orderMode, c.mode) << c.saved;
     EXPECT_EQ(window->impl->orderModeSetting.value, c.saved);
   }
+  // Two legs handed over before the second refresh: single mode would drop one, so it stays.
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  window->SetEmbedString(20, "V1:COE:1");
+  window->RefreshFromQuotes();
+  window->impl->legCount = 2;
+  window->RefreshFromQuotes();
+  EXPECT_EQ(window->impl->orderMode, coentry::kMultiple);
+  EXPECT_EQ(window->impl->legCount, 2);
 }
 
 TEST_F(ComplexOrderWindowTest, TheGroupsQuoteGivesTheUnderliersPricesDescriptionAndSymbol) {

@@ -470,6 +470,14 @@ void NBComplexOptionOrderEntryWnd::OnEmbedApply() {
 
 void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
   NBComplexOptionOrderEntryImpl& m = *impl;
+  // The contract of the first leg; equity shares that were whole contracts stay whole contracts.
+  const int32_t oldShares = m.contractShares;
+  m.SetContractFromFirstLeg();
+  if (m.hasEquityLeg && m.contractShares != oldShares && oldShares > 0 && m.equityShares % oldShares == 0) {
+    m.equityShares = m.equityShares / oldShares * m.contractShares;
+    m.equitySharesText = std::to_string(m.equityShares);
+    m.equitySharesDrop->Select(m.equitySharesText);
+  }
   const bool multiple = m.orderMode != coentry::kSingle;
   m.BuildTifList(m.legCount <= 1 && !m.hasEquityLeg);
   coentry::RecomputeInput in;

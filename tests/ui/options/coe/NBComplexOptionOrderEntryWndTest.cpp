@@ -848,4 +848,48 @@ TEST_F(ComplexOrderWindowTest, TheGroupsQuoteGivesTheUnderliersPricesDescription
   window->GetGroup()->impl->quote.reset();
 }
 
+TEST_F(ComplexOrderWindowTest, TheFirstLegsContractSetsTheContractSizeAndRescalesTheEquityShares) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  // Two mini options of 10 shares and a standard one of 100.
+  const auto mini40 = coetest::MakeOption("ABC", "ABC7", 2027, 1, 15, 'C', 40, 10, 10);
+  const auto mini45 = coetest::MakeOption("ABC", "ABC7", 2027, 1, 15, 'C', 45, 10, 10);
+  const auto standard = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 50);
+  m.SetUnderlier("ABC", true);
+  QuoteMessages::MsgRspOptionChain chain;
+  chain.text = "ABC";
+  chain.options = {mini40->symbol, mini45->symbol, standard->symbol};
+  m.HandleMessage(&chain);
+  for (const auto& o : {mini40, mini45, standard}) {
+    QuoteMessages::MsgRspOptionInfo info;
+    info.text = o->symbol;
+    info.optionInfo = o;
+    m.HandleMessage(&info);
+  }
+  ASSERT_TRUE(m.chainReady);
+  m.ToggleEquityLeg(m.equityLegButton.get());
+  ASSERT_EQ(m.equityShares, 100);
+  window->LoadLegs({mini40->symbol, mini45->symbol}, {});
+  ASSERT_EQ(m.legCount, 2);
+  window->RecomputeOrder();
+  EXPECT_EQ(m.contractShares, 10);
+  EXPECT_DOUBLE_EQ(m.contractMultiplier, 10);
+  EXPECT_TRUE(m.AllLegsShareContract()) << "two minis share their contract";
+  EXPECT_EQ(m.equityShares, 10) << "one contract's shares stay one contract";
+  EXPECT_EQ(m.equitySharesText, "10");
+  // A standard option after the minis differs from the first leg's contract.
+  window->LoadLegs({standard->symbol}, {});
+  window->RecomputeOrder();
+  EXPECT_FALSE(m.AllLegsShareContract());
+  // Shares that are not whole contracts are kept.
+  m.RemoveLeg(2);
+  m.OnEquitySharesChosen("15");
+  m.RemoveLeg(0);
+  m.RemoveLeg(0);
+  window->RecomputeOrder();
+  EXPECT_EQ(m.contractShares, 100);
+  EXPECT_EQ(m.equityShares, 15);
+}
+
 }  // namespace

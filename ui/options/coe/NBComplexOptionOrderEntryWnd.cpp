@@ -844,6 +844,8 @@ void NBComplexOptionOrderEntryWnd::LayOut() {
   place(m.equityLegButton, L.addEquity);
   place(m.saveAsButton, L.saveAs);
   place(m.savedSpreadDrop, L.savedSpreads);
+  // The list is a menu: its box names it rather than the spread last loaded.
+  if (m.savedSpreadDrop) m.savedSpreadDrop->Select("Spreads");
   place(m.strategyDrop, L.strategies);
   place(m.orderModeRadio, L.mode);
   place(m.goButton, L.go);

@@ -892,4 +892,16 @@ TEST_F(ComplexOrderWindowTest, TheFirstLegsContractSetsTheContractSizeAndRescale
   EXPECT_EQ(m.equityShares, 15);
 }
 
+TEST_F(ComplexOrderWindowTest, TheSavedSpreadsBoxReadsSpreadsAfterEveryLayout) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  window->LayOut();
+  EXPECT_EQ(m.savedSpreadDrop->Impl().current.caption, "Spreads");
+  // A spread chosen from the list is loaded; the box names the list again at the next layout.
+  m.savedSpreadDrop->Select("Wing");
+  window->LayOut();
+  EXPECT_EQ(m.savedSpreadDrop->Impl().current.caption, "Spreads");
+}
+
 }  // namespace

@@ -878,6 +878,16 @@ TEST_F(ComplexOrderWindowTest, TheFirstLegsContractSetsTheContractSizeAndRescale
   EXPECT_TRUE(m.AllLegsShareContract()) << "two minis share their contract";
   EXPECT_EQ(m.equityShares, 10) << "one contract's shares stay one contract";
   EXPECT_EQ(m.equitySharesText, "10");
+  // The net price counts the stock by the contract: 10 shares at 50 are one mini contract's 50.
+  m.OnEquitySharesChosen("10");
+  m.OnMenuCommand("Buy", 1201);
+  m.SetEquityPriceText("50", coentry::kEquityPriceId);
+  m.OnMenuCommand("Buy - Open", 900001);
+  m.OnMenuCommand("Buy - Open", 901001);
+  m.SetLegPriceText("1.00", coentry::kLegPriceId);
+  m.SetLegPriceText("1.00", coentry::kLegPriceId + 1);
+  window->RecomputeOrder();
+  EXPECT_DOUBLE_EQ(m.netPrice, 52) << "1 + 1 + 50";
   // A standard option after the minis differs from the first leg's contract.
   window->LoadLegs({standard->symbol}, {});
   window->RecomputeOrder();

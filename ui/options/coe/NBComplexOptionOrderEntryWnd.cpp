@@ -22,6 +22,7 @@
 #include "runtime/NumberText.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/EditHighlightGroup.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/NBFont.h"
@@ -871,11 +872,20 @@ void NBComplexOptionOrderEntryWnd::LayoutLegRows() {
   const bool multiple = m.orderMode != coentry::kSingle;
   const int shown = std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0));
   for (int r = 0; r < shown; ++r) {
-    if (r > 0 && !multiple) break;
+    // The row's highlight group starts again: no hover, no highlight, no members.
+    EditHighlightGroup* group = m.legHighlightGroups[r].get();
+    if (group) {
+      group->SetHighlightAll(false);
+      group->members.clear();
+      group->rect = RECT{0, 0, 0, 0};
+    }
+    if (r > 0 && !multiple) continue;
     const auto& cells = geometry.legCells[r];
     if (m.legButtons[r]) m.legButtons[r]->SetPlacement(cells[coentry::kColDelete]);
-    const auto place = [](auto& element, const RECT& rect) {
-      if (element) element->SetPlacement(rect);
+    const auto place = [group](auto& element, const RECT& rect) {
+      if (!element) return;
+      element->SetPlacement(rect);
+      if (group) group->Add(element.get());
     };
     place(m.legTypeDrops[r], cells[coentry::kColType]);
     place(m.legExpirationDrops[r], cells[coentry::kColExpiration]);
@@ -884,6 +894,8 @@ void NBComplexOptionOrderEntryWnd::LayoutLegRows() {
     place(m.legSideDrops[r], cells[coentry::kColSide]);
     if (multiple) place(m.legRatioSpins[r], cells[coentry::kColRatio]);
     place(m.legPriceSpins[r], cells[coentry::kColPrice]);
+    // The empty row below the legs is where the next leg is built: it stays framed.
+    if (group && r == m.legCount) group->SetHighlightAll(true);
   }
 }
 

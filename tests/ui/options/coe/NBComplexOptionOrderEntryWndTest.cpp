@@ -21,6 +21,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/EditHighlightGroup.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"
@@ -912,6 +913,46 @@ TEST_F(ComplexOrderWindowTest, TheSavedSpreadsBoxReadsSpreadsAfterEveryLayout) {
   m.savedSpreadDrop->Select("Wing");
   window->LayOut();
   EXPECT_EQ(m.savedSpreadDrop->Impl().current.caption, "Spreads");
+}
+
+TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEntryRowStaysFramed) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  const auto option = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 40);
+  m.SetUnderlier("ABC", true);
+  QuoteMessages::MsgRspOptionChain chain;
+  chain.text = "ABC";
+  chain.options = {option->symbol};
+  m.HandleMessage(&chain);
+  QuoteMessages::MsgRspOptionInfo info;
+  info.text = option->symbol;
+  info.optionInfo = option;
+  m.HandleMessage(&info);
+  window->LoadLegs({option->symbol}, {});
+  ASSERT_EQ(m.legCount, 1);
+  for (int pass = 0; pass < 2; ++pass) {  // a second layout does not add them twice
+    window->LayOut();
+    const EditHighlightGroup& leg = *m.legHighlightGroups[0];
+    const EditHighlightGroup& entry = *m.legHighlightGroups[1];
+    EXPECT_EQ(leg.members.size(), 7u) << "five lists, the ratio and the price";
+    EXPECT_FALSE(leg.held);
+    ASSERT_EQ(entry.members.size(), 7u);
+    EXPECT_TRUE(entry.held) << "the row the next leg is built in";
+    EXPECT_TRUE(m.legTypeDrops[1]->Impl().highlighted);
+    EXPECT_FALSE(m.legTypeDrops[0]->Impl().highlighted);
+  }
+  // The group covers its row's editors, so pointing at a leg row frames it.
+  const EditHighlightGroup& leg = *m.legHighlightGroups[0];
+  const RECT type = m.legTypeDrops[0]->GetRect();
+  m.legHighlightGroups[0]->OnMouseMove(0, POINT{type.left + 1, type.top + 1});
+  EXPECT_TRUE(leg.highlighted);
+  EXPECT_TRUE(m.legPriceSpins[0]->Impl().highlighted);
+  // Single mode: the one row has no ratio, and the rows below it no members.
+  m.SetOrderMode(coentry::kSingle);
+  window->LayOut();
+  EXPECT_EQ(m.legHighlightGroups[0]->members.size(), 6u);
+  EXPECT_TRUE(m.legHighlightGroups[1]->members.empty());
 }
 
 }  // namespace

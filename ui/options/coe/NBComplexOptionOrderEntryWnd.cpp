@@ -897,6 +897,14 @@ void NBComplexOptionOrderEntryWnd::LayoutLegRows() {
     // The empty row below the legs is where the next leg is built: it stays framed.
     if (group && r == m.legCount) group->SetHighlightAll(true);
   }
+  // The single layout shows one row: the groups of the others are switched off.
+  if (!multiple)
+    for (int r = 1; r < NBComplexOptionOrderEntryImpl::MaxLegs; ++r)
+      if (EditHighlightGroup* group = m.legHighlightGroups[r].get()) {
+        group->SetHighlightAll(false);
+        group->members.clear();
+        group->rect = RECT{0, 0, 0, 0};
+      }
 }
 
 void NBComplexOptionOrderEntryWnd::UpdateDiagramBand() {

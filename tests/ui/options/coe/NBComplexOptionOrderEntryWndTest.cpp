@@ -919,28 +919,32 @@ TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEn
   auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
-  const auto option = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 40);
+  const auto low = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 40);
+  const auto high = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 45);
   m.SetUnderlier("ABC", true);
   QuoteMessages::MsgRspOptionChain chain;
   chain.text = "ABC";
-  chain.options = {option->symbol};
+  chain.options = {low->symbol, high->symbol};
   m.HandleMessage(&chain);
-  QuoteMessages::MsgRspOptionInfo info;
-  info.text = option->symbol;
-  info.optionInfo = option;
-  m.HandleMessage(&info);
-  window->LoadLegs({option->symbol}, {});
-  ASSERT_EQ(m.legCount, 1);
+  for (const auto& o : {low, high}) {
+    QuoteMessages::MsgRspOptionInfo info;
+    info.text = o->symbol;
+    info.optionInfo = o;
+    m.HandleMessage(&info);
+  }
+  window->LoadLegs({low->symbol, high->symbol}, {});
+  ASSERT_EQ(m.legCount, 2);
   for (int pass = 0; pass < 2; ++pass) {  // a second layout does not add them twice
     window->LayOut();
-    const EditHighlightGroup& leg = *m.legHighlightGroups[0];
-    const EditHighlightGroup& entry = *m.legHighlightGroups[1];
-    EXPECT_EQ(leg.members.size(), 7u) << "five lists, the ratio and the price";
-    EXPECT_FALSE(leg.held);
+    for (int r = 0; r < 2; ++r) {
+      EXPECT_EQ(m.legHighlightGroups[r]->members.size(), 7u) << "five lists, the ratio and the price";
+      EXPECT_FALSE(m.legHighlightGroups[r]->held);
+      EXPECT_FALSE(m.legTypeDrops[r]->Impl().highlighted);
+    }
+    const EditHighlightGroup& entry = *m.legHighlightGroups[2];
     ASSERT_EQ(entry.members.size(), 7u);
     EXPECT_TRUE(entry.held) << "the row the next leg is built in";
-    EXPECT_TRUE(m.legTypeDrops[1]->Impl().highlighted);
-    EXPECT_FALSE(m.legTypeDrops[0]->Impl().highlighted);
+    EXPECT_TRUE(m.legTypeDrops[2]->Impl().highlighted);
   }
   // The group covers its row's editors, so pointing at a leg row frames it.
   const EditHighlightGroup& leg = *m.legHighlightGroups[0];
@@ -948,11 +952,15 @@ TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEn
   m.legHighlightGroups[0]->OnMouseMove(0, POINT{type.left + 1, type.top + 1});
   EXPECT_TRUE(leg.highlighted);
   EXPECT_TRUE(m.legPriceSpins[0]->Impl().highlighted);
-  // Single mode: the one row has no ratio, and the rows below it no members.
+  // Single mode: the one row has no ratio, and the groups of the other rows are off and empty.
   m.SetOrderMode(coentry::kSingle);
   window->LayOut();
   EXPECT_EQ(m.legHighlightGroups[0]->members.size(), 6u);
-  EXPECT_TRUE(m.legHighlightGroups[1]->members.empty());
+  for (int r = 1; r < NBComplexOptionOrderEntryImpl::MaxLegs; ++r) {
+    EXPECT_TRUE(m.legHighlightGroups[r]->members.empty()) << r;
+    EXPECT_FALSE(m.legHighlightGroups[r]->held) << r;
+  }
+  EXPECT_FALSE(m.legTypeDrops[2]->Impl().highlighted);
 }
 
 }  // namespace

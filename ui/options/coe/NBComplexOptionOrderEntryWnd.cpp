@@ -22,6 +22,7 @@
 #include "runtime/NumberText.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/EditHighlightGroup.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/NBFont.h"
@@ -470,6 +471,14 @@ void NBComplexOptionOrderEntryWnd::OnEmbedApply() {
 
 void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
   NBComplexOptionOrderEntryImpl& m = *impl;
+  // The contract of the first leg; equity shares that were whole contracts stay whole contracts.
+  const int32_t oldShares = m.contractShares;
+  m.SetContractFromFirstLeg();
+  if (m.hasEquityLeg && m.contractShares != oldShares && oldShares > 0 && m.equityShares % oldShares == 0) {
+    m.equityShares = m.equityShares / oldShares * m.contractShares;
+    m.equitySharesText = std::to_string(m.equityShares);
+    m.equitySharesDrop->Select(m.equitySharesText);
+  }
   const bool multiple = m.orderMode != coentry::kSingle;
   m.BuildTifList(m.legCount <= 1 && !m.hasEquityLeg);
   coentry::RecomputeInput in;
@@ -645,8 +654,21 @@ void NBComplexOptionOrderEntryWnd::RefreshFromQuotes() {
   NBComplexOptionOrderEntryImpl& m = *impl;
   if (!quotesAttached) {
     quotesAttached = true;
+    if (!m.underlierIsIndex) ApplyUnderlyingQuote();
+    m.orderModeRadio->Select(m.orderMode);
+    const std::string& saved = m.orderModeSetting.value;
+    modeToRestore = !saved.empty() && saved[0] == '1' ? coentry::kSingle : 0;
     return;
   }
+  if (modeToRestore == coentry::kSingle) {
+    modeToRestore = 0;
+    // Legs handed over meanwhile that the single layout cannot hold keep the window multiple.
+    if (m.legCount <= 1 && !m.hasEquityLeg) {
+      m.SetOrderMode(coentry::kSingle);
+      return;
+    }
+  }
+  ApplyUnderlyingQuote();
   LogChainReady();
   if (pendingModification) ApplyModificationWhenReady();
   bool filled = false;
@@ -823,6 +845,8 @@ void NBComplexOptionOrderEntryWnd::LayOut() {
   place(m.equityLegButton, L.addEquity);
   place(m.saveAsButton, L.saveAs);
   place(m.savedSpreadDrop, L.savedSpreads);
+  // The list is a menu: its box names it rather than the spread last loaded.
+  if (m.savedSpreadDrop) m.savedSpreadDrop->Select("Spreads");
   place(m.strategyDrop, L.strategies);
   place(m.orderModeRadio, L.mode);
   place(m.goButton, L.go);
@@ -848,11 +872,20 @@ void NBComplexOptionOrderEntryWnd::LayoutLegRows() {
   const bool multiple = m.orderMode != coentry::kSingle;
   const int shown = std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0));
   for (int r = 0; r < shown; ++r) {
-    if (r > 0 && !multiple) break;
+    // The row's highlight group starts again: no hover, no highlight, no members.
+    EditHighlightGroup* group = m.legHighlightGroups[r].get();
+    if (group) {
+      group->SetHighlightAll(false);
+      group->members.clear();
+      group->rect = RECT{0, 0, 0, 0};
+    }
+    if (r > 0 && !multiple) continue;
     const auto& cells = geometry.legCells[r];
     if (m.legButtons[r]) m.legButtons[r]->SetPlacement(cells[coentry::kColDelete]);
-    const auto place = [](auto& element, const RECT& rect) {
-      if (element) element->SetPlacement(rect);
+    const auto place = [group](auto& element, const RECT& rect) {
+      if (!element) return;
+      element->SetPlacement(rect);
+      if (group) group->Add(element.get());
     };
     place(m.legTypeDrops[r], cells[coentry::kColType]);
     place(m.legExpirationDrops[r], cells[coentry::kColExpiration]);
@@ -861,7 +894,17 @@ void NBComplexOptionOrderEntryWnd::LayoutLegRows() {
     place(m.legSideDrops[r], cells[coentry::kColSide]);
     if (multiple) place(m.legRatioSpins[r], cells[coentry::kColRatio]);
     place(m.legPriceSpins[r], cells[coentry::kColPrice]);
+    // The empty row below the legs is where the next leg is built: it stays framed.
+    if (group && r == m.legCount) group->SetHighlightAll(true);
   }
+  // The single layout shows one row: the groups of the others are switched off.
+  if (!multiple)
+    for (int r = 1; r < NBComplexOptionOrderEntryImpl::MaxLegs; ++r)
+      if (EditHighlightGroup* group = m.legHighlightGroups[r].get()) {
+        group->SetHighlightAll(false);
+        group->members.clear();
+        group->rect = RECT{0, 0, 0, 0};
+      }
 }
 
 void NBComplexOptionOrderEntryWnd::UpdateDiagramBand() {
@@ -1082,9 +1125,13 @@ void NBComplexOptionOrderEntryWnd::OnSize(UINT type, int cx, int cy) {
 void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
   switch (id) {
     case coentry::kTimerSpreadUnderlier:
+      // After the symbol data step: leg -1 loads on the underlier that step found.
+      KillTimer(id);
+      impl->HandleMenuSelection("x", coentry::kSavedSpreadKey, -1, impl->savedSpreadIndexPending);
+      return;
     case coentry::kTimerSpreadLoad:
       KillTimer(id);
-      impl->HandleMenuSelection(std::string(), coentry::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
+      impl->HandleMenuSelection("x", coentry::kSavedSpreadKey, 0, impl->savedSpreadIndexPending);
       return;
     case kReversePriceTimer:
       KillTimer(id);

@@ -149,8 +149,13 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   // The 25 ms refresh: prices still to be filled from the legs' quotes, the footer's net
   // bid, mid and ask, the status text's timer, then a repaint.
   void RefreshFromQuotes();
+  // The group's quote of the underlier: its prices when it has a bid, its description, the
+  // index figures, and the symbol box when nothing is chosen in it.
+  void ApplyUnderlyingQuote();
   std::string footerText;
   bool quotesAttached = false, statusTimerRunning = false;
+  // The saved entry mode ("COE"), read at the first refresh; 1 switches to single at the next.
+  int modeToRestore = 0;
 
   // The hovered quote cells (kind and leg row, equity kind), the hot rectangle and the
   // footer's three click regions with their net prices.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Business/marketdata/Quote.h"
+#include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigOptionDefaults.h"
@@ -21,6 +22,7 @@
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/options/OptionsQuoteTicket.h"
+#include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/options/SaveSpreadDlg.h"
@@ -445,6 +447,33 @@ void NBComplexOptionOrderEntryWnd::RereadUnderlierQuote() {
   if (q.last > 0) m.underlierLast = q.last;
   if (m.underlierBid > 0 && m.underlierAsk > 0)
     m.underlierMid = coentry::RoundHalfAway((m.underlierBid + m.underlierAsk) / 2, 4);
+}
+
+void NBComplexOptionOrderEntryWnd::ApplyUnderlyingQuote() {
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  const std::shared_ptr<Quote> record = GroupQuote();
+  if (record && record->bid > 1e-7) {
+    m.underlierBid = record->bid;
+    m.underlierAsk = record->ask;
+    m.underlierMid = coentry::RoundHalfAway((record->bid + record->ask) / 2, 4);
+    if (record->last != 0) m.underlierLast = record->last;
+    m.underlierHigh = record->high;
+    m.underlierLow = record->low;
+    m.underlierClose = record->previousClose;
+  }
+  if (record) {
+    // The text is drawn with '&' prefixes: the first one is doubled to show as itself.
+    underlierDescription = record->l1Text;
+    if (const size_t at = underlierDescription.find('&'); at != std::string::npos) underlierDescription.insert(at, 1, '&');
+  }
+  if (m.underlierIndexData) {
+    m.underlierIndexValue = m.underlierIndexData->Data().value;
+    m.underlierIndexValue2 = m.underlierIndexData->Data().change;
+  }
+  if (record && !record->symbol.empty() && m.symbolDrop && m.symbolDrop->GetSelectedKey().empty()) {
+    m.symbolDrop->Select(record->symbol);
+    m.legContractTexts[0] = coentry::WithoutDot(record->symbol);
+  }
 }
 
 void NBComplexOptionOrderEntryWnd::RecomputeTotals() {

@@ -596,6 +596,34 @@ TEST_F(COELogicTest, DiagramInputsOnTheTimer) {
   EXPECT_EQ(host.lastVisual->height, 180);
 }
 
+TEST_F(COELogicTest, TheDiagramTakesEachStyleValueInItsOwnParameter) {
+  NBComplexOptionOrderEntryImpl& o = Make();
+  o.textColor.value = rgb_color(0x000001);
+  o.backColor.value = rgb_color(0x000002);
+  o.foreColor.value = rgb_color(0x000003);
+  o.accentColor.value = rgb_color(0x000004);
+  o.headerBackColor.value = rgb_color(0x000005);
+  o.headerTextColor.value = rgb_color(0x000006);
+  o.goodColor.value = rgb_color(0x000007);
+  o.badColor.value = rgb_color(0x000008);
+  o.importantColor.value = rgb_color(0x000009);
+  o.showProfitCrosshair.value = true;  // "OCH"
+  o.showPriceCrosshair.value = false;  // "ICH"
+  const PLVisualParams p = o.BuildVisualParams();
+  EXPECT_EQ(p.textColor, 0x000001u);
+  EXPECT_EQ(p.backColor, 0x000002u);
+  EXPECT_EQ(p.gridColor, 0x000003u);
+  EXPECT_EQ(p.hoverTextColor, 0x000004u) << "the special colour";
+  EXPECT_EQ(p.frameColor, 0x000005u);
+  EXPECT_EQ(p.curveColor, 0x000006u) << "the header text colour";
+  EXPECT_EQ(p.goodColor, 0x000007u);
+  EXPECT_EQ(p.badColor, 0x000008u);
+  EXPECT_TRUE(p.showPriceReadout);
+  EXPECT_FALSE(p.showLevelReadout);
+  EXPECT_DOUBLE_EQ(p.margin, 10.0);
+  EXPECT_DOUBLE_EQ(p.lineWidth, 2.0);
+}
+
 TEST_F(COELogicTest, StyleDerivedColours) {
   NBComplexOptionOrderEntryImpl& o = Make();
   o.textColor.value = rgb_color(0xFFFFFF);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Business/complexorders/ComplexOrderLauncher.h"
+#include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
@@ -20,9 +21,11 @@
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/controls/EditDrop.h"
+#include "ui/controls/EditHighlightGroup.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/GroupMessages.h"
 #include "ui/frame/Increments.h"
 #include "ui/frame/IWindowManager.h"
@@ -91,6 +94,7 @@ struct ComplexOrderWindowTest : testing::Test {
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
     IncrementSource::Instance() = IncrementSource{};
     ResetComplexOrderLauncherMaker();
+    coentry::SavedSpreadRecords().clear();
     QVConfig::current = nullptr;
   }
   // A window with one call leg and an equity leg whose quotes are known, laid out.
@@ -752,6 +756,211 @@ TEST_F(ComplexOrderWindowTest, TheOptionsQuoteWindowAddsItsOptionToTheWindowOnTh
   fake.Pump();
   ASSERT_EQ(window->impl->groupMessageQueue.size(), 1u) << "the window on the page in view takes it";
   EXPECT_EQ(window->impl->underlierSymbol, "XYZ");
+}
+
+TEST_F(ComplexOrderWindowTest, ASavedSpreadLoadsOnTheUnderlierTheSymbolDataStepFound) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  // The chain knows the option; the process-wide option table does not.
+  const auto option = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'P', 20);
+  m.SetUnderlier("ABC", true);
+  QuoteMessages::MsgRspOptionChain chain;
+  chain.text = "ABC";
+  chain.options = {option->symbol};
+  m.HandleMessage(&chain);
+  QuoteMessages::MsgRspOptionInfo info;
+  info.text = option->symbol;
+  info.optionInfo = option;
+  m.HandleMessage(&info);
+  ASSERT_TRUE(m.chainReady);
+  coentry::SavedSpread spread;
+  spread.name = "Put";
+  spread.symbols = {option->symbol};
+  spread.sides = {coentry::kBuyOpen};
+  spread.ratios = {1};
+  coentry::SavedSpreadRecords() = {spread};
+  m.savedSpreadCount = 1;
+  // The symbol data answer named the option's underlier and set the short timer.
+  m.savedSpreadIndexPending = 0;
+  m.savedSpreadUnderlier = "ABC";
+  window->SetWindowTimer(coentry::kTimerSpreadUnderlier, 10);
+  fake.Advance(10);
+  ASSERT_EQ(m.legCount, 1) << "loaded on the underlier found, without asking for the symbol data again";
+  EXPECT_EQ(m.legOptionSymbols[0], option->symbol);
+  EXPECT_EQ(m.legSides[0], coentry::kBuyOpen);
+  EXPECT_EQ(m.savedSpreadRequest, nullptr);
+}
+
+TEST_F(ComplexOrderWindowTest, TheSavedEntryModeComesBackAtTheSecondRefresh) {
+  struct Case {
+    const char* saved;
+    int32_t mode;
+  };
+  for (const Case& c : {Case{"1", coentry::kSingle}, Case{"2", coentry::kMultiple}}) {
+    auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+    ASSERT_NE(window, nullptr);
+    window->SetEmbedString(20, std::string("V1:COE:") + c.saved);
+    ASSERT_EQ(window->impl->orderModeSetting.value, c.saved);
+    window->RefreshFromQuotes();
+    EXPECT_EQ(window->impl->orderMode, coentry::kMultiple) << c.saved << ": the first refresh only reads it";
+    window->RefreshFromQuotes();
+    EXPECT_EQ(window->impl->orderMode, c.mode) << c.saved;
+    EXPECT_EQ(window->impl->orderModeSetting.value, c.saved);
+  }
+  // Two legs handed over before the second refresh: single mode would drop one, so it stays.
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  window->SetEmbedString(20, "V1:COE:1");
+  window->RefreshFromQuotes();
+  window->impl->legCount = 2;
+  window->RefreshFromQuotes();
+  EXPECT_EQ(window->impl->orderMode, coentry::kMultiple);
+  EXPECT_EQ(window->impl->legCount, 2);
+}
+
+TEST_F(ComplexOrderWindowTest, TheGroupsQuoteGivesTheUnderliersPricesDescriptionAndSymbol) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->GetGroup(), nullptr);
+  auto quote = Quote::MakeNamed("T");
+  quote->symbol = "T";
+  quote->l1Text = "AT&T Inc";
+  quote->bid = 20.0;
+  quote->ask = 20.03;
+  quote->last = 20.01;
+  window->GetGroup()->impl->quote = quote;
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  window->RefreshFromQuotes();
+  EXPECT_EQ(window->underlierDescription, "AT&&T Inc") << "drawn with prefixes: shows AT&T";
+  EXPECT_DOUBLE_EQ(m.underlierBid, 20.0);
+  EXPECT_DOUBLE_EQ(m.underlierAsk, 20.03);
+  EXPECT_DOUBLE_EQ(m.underlierMid, 20.015);
+  EXPECT_DOUBLE_EQ(m.underlierLast, 20.01);
+  EXPECT_EQ(m.symbolDrop->GetSelectedKey(), "T");
+  EXPECT_EQ(m.legContractTexts[0], "T");
+  // Without a bid the prices stay; the description follows the record.
+  quote->bid = 0;
+  quote->ask = 21;
+  quote->l1Text = "Other";
+  window->RefreshFromQuotes();
+  EXPECT_DOUBLE_EQ(m.underlierAsk, 20.03);
+  EXPECT_EQ(window->underlierDescription, "Other");
+  window->GetGroup()->impl->quote.reset();
+}
+
+TEST_F(ComplexOrderWindowTest, TheFirstLegsContractSetsTheContractSizeAndRescalesTheEquityShares) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  // Two mini options of 10 shares and a standard one of 100.
+  const auto mini40 = coetest::MakeOption("ABC", "ABC7", 2027, 1, 15, 'C', 40, 10, 10);
+  const auto mini45 = coetest::MakeOption("ABC", "ABC7", 2027, 1, 15, 'C', 45, 10, 10);
+  const auto standard = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 50);
+  m.SetUnderlier("ABC", true);
+  QuoteMessages::MsgRspOptionChain chain;
+  chain.text = "ABC";
+  chain.options = {mini40->symbol, mini45->symbol, standard->symbol};
+  m.HandleMessage(&chain);
+  for (const auto& o : {mini40, mini45, standard}) {
+    QuoteMessages::MsgRspOptionInfo info;
+    info.text = o->symbol;
+    info.optionInfo = o;
+    m.HandleMessage(&info);
+  }
+  ASSERT_TRUE(m.chainReady);
+  m.ToggleEquityLeg(m.equityLegButton.get());
+  ASSERT_EQ(m.equityShares, 100);
+  window->LoadLegs({mini40->symbol, mini45->symbol}, {});
+  ASSERT_EQ(m.legCount, 2);
+  window->RecomputeOrder();
+  EXPECT_EQ(m.contractShares, 10);
+  EXPECT_DOUBLE_EQ(m.contractMultiplier, 10);
+  EXPECT_TRUE(m.AllLegsShareContract()) << "two minis share their contract";
+  EXPECT_EQ(m.equityShares, 10) << "one contract's shares stay one contract";
+  EXPECT_EQ(m.equitySharesText, "10");
+  // The net price counts the stock by the contract: 10 shares at 50 are one mini contract's 50.
+  m.OnEquitySharesChosen("10");
+  m.OnMenuCommand("Buy", 1201);
+  m.SetEquityPriceText("50", coentry::kEquityPriceId);
+  m.OnMenuCommand("Buy - Open", 900001);
+  m.OnMenuCommand("Buy - Open", 901001);
+  m.SetLegPriceText("1.00", coentry::kLegPriceId);
+  m.SetLegPriceText("1.00", coentry::kLegPriceId + 1);
+  window->RecomputeOrder();
+  EXPECT_DOUBLE_EQ(m.netPrice, 52) << "1 + 1 + 50";
+  // A standard option after the minis differs from the first leg's contract.
+  window->LoadLegs({standard->symbol}, {});
+  window->RecomputeOrder();
+  EXPECT_FALSE(m.AllLegsShareContract());
+  // Shares that are not whole contracts are kept.
+  m.RemoveLeg(2);
+  m.OnEquitySharesChosen("15");
+  m.RemoveLeg(0);
+  m.RemoveLeg(0);
+  window->RecomputeOrder();
+  EXPECT_EQ(m.contractShares, 100);
+  EXPECT_EQ(m.equityShares, 15);
+}
+
+TEST_F(ComplexOrderWindowTest, TheSavedSpreadsBoxReadsSpreadsAfterEveryLayout) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  window->LayOut();
+  EXPECT_EQ(m.savedSpreadDrop->Impl().current.caption, "Spreads");
+  // A spread chosen from the list is loaded; the box names the list again at the next layout.
+  m.savedSpreadDrop->Select("Wing");
+  window->LayOut();
+  EXPECT_EQ(m.savedSpreadDrop->Impl().current.caption, "Spreads");
+}
+
+TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEntryRowStaysFramed) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  const auto low = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 40);
+  const auto high = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 45);
+  m.SetUnderlier("ABC", true);
+  QuoteMessages::MsgRspOptionChain chain;
+  chain.text = "ABC";
+  chain.options = {low->symbol, high->symbol};
+  m.HandleMessage(&chain);
+  for (const auto& o : {low, high}) {
+    QuoteMessages::MsgRspOptionInfo info;
+    info.text = o->symbol;
+    info.optionInfo = o;
+    m.HandleMessage(&info);
+  }
+  window->LoadLegs({low->symbol, high->symbol}, {});
+  ASSERT_EQ(m.legCount, 2);
+  for (int pass = 0; pass < 2; ++pass) {  // a second layout does not add them twice
+    window->LayOut();
+    for (int r = 0; r < 2; ++r) {
+      EXPECT_EQ(m.legHighlightGroups[r]->members.size(), 7u) << "five lists, the ratio and the price";
+      EXPECT_FALSE(m.legHighlightGroups[r]->held);
+      EXPECT_FALSE(m.legTypeDrops[r]->Impl().highlighted);
+    }
+    const EditHighlightGroup& entry = *m.legHighlightGroups[2];
+    ASSERT_EQ(entry.members.size(), 7u);
+    EXPECT_TRUE(entry.held) << "the row the next leg is built in";
+    EXPECT_TRUE(m.legTypeDrops[2]->Impl().highlighted);
+  }
+  // The group covers its row's editors, so pointing at a leg row frames it.
+  const EditHighlightGroup& leg = *m.legHighlightGroups[0];
+  const RECT type = m.legTypeDrops[0]->GetRect();
+  m.legHighlightGroups[0]->OnMouseMove(0, POINT{type.left + 1, type.top + 1});
+  EXPECT_TRUE(leg.highlighted);
+  EXPECT_TRUE(m.legPriceSpins[0]->Impl().highlighted);
+  // Single mode: the one row has no ratio, and the groups of the other rows are off and empty.
+  m.SetOrderMode(coentry::kSingle);
+  window->LayOut();
+  EXPECT_EQ(m.legHighlightGroups[0]->members.size(), 6u);
+  for (int r = 1; r < NBComplexOptionOrderEntryImpl::MaxLegs; ++r) {
+    EXPECT_TRUE(m.legHighlightGroups[r]->members.empty()) << r;
+    EXPECT_FALSE(m.legHighlightGroups[r]->held) << r;
+  }
+  EXPECT_FALSE(m.legTypeDrops[2]->Impl().highlighted);
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ CommandTrading::PendingList CommandCustom::CreatePendingOrders(CommandEnvironmen
   PendingList list;
   list.push_back(OrderFactory::MakePendingOrder(
       target, account, route, price, size, side, tif, ShownVisibility(visibility_.value), display, instructions,
-      secondary, dvpConfirm_.value, dvpComments_.value, static_cast<int64_t>(commission_.value),
+      secondary, dvpConfirm_.value, dvpComments_.value, commission_.value,
       GetOriginalType(env), GetOriginalSecondaryType(env)));
   return list;
 }

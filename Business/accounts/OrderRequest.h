@@ -67,7 +67,7 @@ struct OrderRequest {
   int64_t enterTime = 0;  // 100-ns ticks; 0: now
   char shortConfirmation = ' ';
   std::string shortComment;
-  int32_t awayValue = 0;
+  double awayValue = 0;
   std::string text1, text2;  // carried into the order; emptied on a refusal
   int32_t closing = 0;
   NBPtr::buffer_ptr* messageOut = nullptr;   // takes the order-change message when given

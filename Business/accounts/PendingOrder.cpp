@@ -615,7 +615,7 @@ std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote
                                                      int32_t timeInForce, char displayFlag, int32_t visibleShares,
                                                      std::string orderType, double secondaryPrice,
                                                      char shortConfirmation, std::string shortComment,
-                                                     int64_t awayValue, std::string text1, std::string text2) {
+                                                     double awayValue, std::string text1, std::string text2) {
   PendingTerms t;
   t.quote = quote;
   t.account = account;
@@ -670,7 +670,7 @@ SendResults SendPending(const PendingTerms& t, std::function<void()>* sendingLog
   r.tags = t.orderType;
   r.shortConfirmation = t.shortConfirmation;
   r.shortComment = t.shortComment;
-  r.awayValue = static_cast<int32_t>(t.awayValue);
+  r.awayValue = t.awayValue;
   r.text1 = t.text1;
   r.text2 = t.text2;
   r.closing = t.closing;

@@ -181,7 +181,7 @@ struct PendingTerms {
   double secondaryPrice = 0;
   char shortConfirmation = ' ';
   std::string shortComment;
-  int64_t awayValue = 0;
+  double awayValue = 0;  // a "Done Trade" ticket's commission
   std::string text1 = "Unset", text2 = "Unset";
   int32_t closing = 0;
   int64_t createdAt = 0;  // steady-clock ns of the command's entry; 0: stamped when sent
@@ -234,7 +234,7 @@ std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote
                                                      int32_t timeInForce, char displayFlag, int32_t visibleShares,
                                                      std::string orderType, double secondaryPrice,
                                                      char shortConfirmation, std::string shortComment,
-                                                     int64_t awayValue, std::string text1, std::string text2);
+                                                     double awayValue, std::string text1, std::string text2);
 std::shared_ptr<PendingNormalOrder> MakePendingOrder(PendingTerms terms);
 
 // Sends the terms through the account's current link; the result of its SendOrder. The

@@ -107,7 +107,7 @@ struct MsgReqCreateOrder : Keyed {
   // Kept with the request, not carried on the wire.
   std::shared_ptr<void> requester;  // who asked for the order
   int64_t requestTag = 0;           // the requester's tag of the order
-  int32_t awayValue = 0;            // an away order's value
+  double awayValue = 0;             // an away order's value
   bool isAway = false;              // the order goes to the "AWAY" route
   bool isMarketable = false;        // the order meets the opposite side when placed
 };

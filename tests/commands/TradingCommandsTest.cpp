@@ -269,6 +269,19 @@ TEST_F(Desk, CustomOrdersCarryTheirRouteTagsAndTimeInForce) {
   }
 }
 
+// A "Done Trade" ticket's commission goes with its order whole: a fraction of a dollar is
+// not cut.
+TEST_F(Desk, ADoneTradeCarriesItsWholeCommission) {
+  for (const double commission : {4.95, 0.5, 12.0, 0.0}) {
+    auto command = Custom("D", "BID:1,MM:GSCO-DONE");
+    command->Parameter("COMMISSION")->SetText(std::to_string(commission));
+    CommandEnvironment env = Env({Q("IBM", 10, 10.05)});
+    PendingList list = command->CreatePendingOrders(env, Q("IBM", 10, 10.05));
+    ASSERT_EQ(list.size(), 1u) << commission;
+    EXPECT_DOUBLE_EQ(Terms(list).awayValue, commission);
+  }
+}
+
 TEST_F(Desk, CustomTagsFlagsAndSetters) {
   // Add-only across two builds: the tag comes and goes; a code's tag leaves with its route.
   auto command = Custom("C1", "BID:1,MM:ARCA-MOC,ADDONLY:A");

@@ -466,6 +466,8 @@ LayoutOrderPopup::LayoutOrderPopup() {
   windowKind = LayoutOrderPopupWndKind();
   creator = NewOrderEntryWnd;
   oeFlag = 3;
+  // The popup keeps the base descriptor's (no) window-count limit.
+  windowCountLimit = 0;
   windowTypeName = "Order Entry Popup";
   nameStem = "Order";
   settingsFamily = "Order Entry X";

@@ -107,6 +107,8 @@ class LayoutOrderEntry2Base : public Layout2 {
  public:
   LayoutOrderEntry2Base() {
     idSet.insert(1);
+    // At most eight tickets of a kind open, whatever the rights say.
+    windowCountLimit = -8;
     linkMode = 4;
     linkItems = true;
     unlinkAll = true;

@@ -23,7 +23,6 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/IndexTileBackground.h"
-#include "ui/draw/TriArrowPic.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Level1Bar.h"
 #include "ui/frame/QVFrameWnd.h"
@@ -33,6 +32,33 @@
 namespace {
 
 int32_t StripPx(double points) { return DpiPoints::ToPixels(points); }
+
+// The strip's colour of values and of unchanged figures.
+constexpr COLORREF kStripValueColour = 0xFFFFFF;
+
+// Fills the triangle a, b, c: every pixel whose centre lies inside it or on an edge.
+void FillTriangle(OffDrawGraphics::Canvas& canvas, POINT a, POINT b, POINT c, COLORREF colour) {
+  const BitsView view = canvas.GetView();
+  const auto side = [](POINT p, POINT q, double x, double y) {
+    return (static_cast<double>(q.x) - p.x) * (y - p.y) - (static_cast<double>(q.y) - p.y) * (x - p.x);
+  };
+  const double area = side(a, b, c.x, c.y);
+  if (area == 0) return;
+  const int32_t top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+  const int32_t left = std::min({a.x, b.x, c.x}), right = std::max({a.x, b.x, c.x});
+  for (int32_t y = top; y < bottom; ++y) {
+    int32_t from = right, to = left;
+    for (int32_t x = left; x < right; ++x) {
+      const double px = x + 0.5, py = y + 0.5;
+      const double u = side(a, b, px, py), v = side(b, c, px, py), w = side(c, a, px, py);
+      const bool inside = area > 0 ? u >= 0 && v >= 0 && w >= 0 : u <= 0 && v <= 0 && w <= 0;
+      if (!inside) continue;
+      from = std::min(from, x);
+      to = std::max(to, x + 1);
+    }
+    if (from < to) view.FillRectColorRef(RECT{from, y, to, y + 1}, colour);
+  }
+}
 
 QVConfig* StripConfig() {
   Application* app = Application::Get();
@@ -635,7 +661,7 @@ NBIndexWnd::Shown NBIndexWnd::WhatIsShown() const {
     s.changeColour = up;
   } else {
     s.change = "-";
-    s.changeColour = 0xFFFFFF;
+    s.changeColour = kStripValueColour;
   }
   s.tick = tick_ == 'U' || tick_ == 'D' ? tick_ : ' ';
   return s;
@@ -648,7 +674,7 @@ void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   if (w <= 0 || h <= 0) return;
   COLORREF up = 0, down = 0;
   IndexField::ChangeColours(IndexFieldEnvironment::Instance().ColorizeMPL(), up, down);
-  const COLORREF neutral = 0xFFFFFF;
+  const COLORREF neutral = kStripValueColour;
   Shown shown = WhatIsShown();
   paintedValue = std::move(shown.value);
   paintedChange = std::move(shown.change);
@@ -677,12 +703,11 @@ void NBIndexWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
     const SIZE value = m.GetTextExtent(paintedValue, &valueFont_);
     canvas.TextOut(w - static_cast<int32_t>(value.cx) - StripPx(5), StripPx(2), paintedValue, &valueFont_, neutral);
   }
-  if (tick_ == 'U' || tick_ == 'D') {
-    const int32_t size = StripPx(10);
-    auto pic = OffDrawGraphics::TriArrowPic::GetShared(tick_ == 'U' ? up : down, size, tick_ == 'U' ? 0 : 2);
-    const int32_t y = h / 2 + StripPx(2);
-    DEConstODBitmap(RECT{StripPx(5), y, StripPx(5) + size, y + size}, pic).Draw(canvas);
-  }
+  const int32_t s5 = StripPx(5), s10 = StripPx(10), s15 = StripPx(15), mid = h / 2;
+  if (tick_ == 'D')
+    FillTriangle(canvas, POINT{s5, mid + s5}, POINT{s15, mid + s5}, POINT{s10, mid + s10}, down);
+  else if (tick_ == 'U')
+    FillTriangle(canvas, POINT{s5, mid + s10}, POINT{s10, mid + s5}, POINT{s15, mid + s10}, up);
 }
 
 void NBIndexWnd::OnLButtonDblClk(UINT, CPoint) {
@@ -925,9 +950,15 @@ void NBIndexPageBtn::PaintContent(OffDrawGraphics::Canvas& canvas) {
     paint(canvas, POINT{r.left, r.top});
   }
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  const int32_t m = (client.bottom - client.top) / 2, s = StripPx(5);
-  auto pic = OffDrawGraphics::TriArrowPic::GetShared(hover_ ? 0xFFFFFF : 0xC0C0C0, 2 * s, direction_ == 1 ? 1 : 3);
-  DEConstODBitmap(RECT{s, m - s, 3 * s, m + s}, pic).Draw(canvas);
+  const int32_t w = client.right - client.left, h = client.bottom - client.top;
+  if (w <= 0 || h <= 0) return;
+  DEConstODBitmap(RECT{0, 0, w, h}, OffDrawGraphics::IndexTileBackground::ForSize(w, h)).Draw(canvas);
+  // The strip's value colour, as the tiles' texts.
+  const int32_t m = h / 2, s5 = StripPx(5), s10 = StripPx(10);
+  if (direction_ == 1)
+    FillTriangle(canvas, POINT{s5, m - s5}, POINT{s10, m}, POINT{s5, m + s5}, kStripValueColour);
+  else
+    FillTriangle(canvas, POINT{s10, m - s5}, POINT{s5, m}, POINT{s10, m + s5}, kStripValueColour);
 }
 
 QVWnd* NewNBIndexWnd() { return new (std::nothrow) NBIndexWnd; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
@@ -24,6 +26,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
+#include "ui/draw/RankPics.h"
 #include "ui/frame/Level1Bar.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
@@ -54,6 +57,22 @@ COLORREF FontColour(QVConfig* config, const char* name) {
   if (comma == std::string::npos) return 0;
   // Read signed, as strtoul did: "-1" is all bits set.
   return static_cast<COLORREF>(StringToInt<int64_t>(std::string_view(it->second).substr(comma + 1)));
+}
+
+// The level 1 window's margin picture: the long and the short requirement (each 0 to 100) as
+// shares of a pie; one picture per pair and size.
+void DrawMarginPicture(OffDrawGraphics::Canvas& canvas, const RECT& cell, double longRequirement,
+                       double shortRequirement) {
+  const int w = cell.right - cell.left, h = cell.bottom - cell.top;
+  if (w <= 0 || h <= 0) return;
+  const double a = std::clamp(longRequirement, 0.0, 100.0), b = std::clamp(shortRequirement, 0.0, 100.0);
+  static std::map<std::tuple<double, double, int, int>, std::shared_ptr<OffDrawGraphics::RankHighestPic>> cache;
+  auto& picture = cache[{a, b, w, h}];
+  if (!picture) {
+    picture = std::make_shared<OffDrawGraphics::RankHighestPic>(a, b);
+    picture->Make(w, h);
+  }
+  picture->ApplyWhole(canvas.GetView(), cell.left, cell.top);
 }
 
 }  // namespace quote_paint_window
@@ -464,6 +483,12 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     put(kVolume, QuotePaint::Fixed(static_cast<double>(q.volume) / 1000, 1, true), valueColour);
     put(kTier, QuotePaint::Level1FieldText(1, Level1FiguresOfQuote(), 2, false).text, valueColour);
     put(kLow, QuotePaint::Fixed(q.low, d1), valueColour);
+    if (mmb && mmb->MMB_ShowMarginRequirement.value) {
+      const std::string group = account ? account->marginGroup : std::string();
+      const double longReq = q.GetMarginRequirement(group, false);
+      if (longReq > kPriceTolerance && longReq < 99.99999999)
+        quote_paint_window::DrawMarginPicture(canvas, marginPictureCell, longReq, q.GetMarginRequirement(group, true));
+    }
   }
   if (!valid && config && config->Test().TestMode.value) {
     const std::string groupSymbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();

@@ -338,7 +338,7 @@ TEST_F(PlaceOrderTest, AwayOrderIsMarkedAndCarriesItsValue) {
   Account& a = Ready();
   OrderRequest r = Request(a, "IBM", 'B', 100, 9.50, "GSCO");
   r.tags = "[D]";
-  r.awayValue = 7;
+  r.awayValue = 7.25;
   ASSERT_EQ(Place(a, r), 0);
   EXPECT_EQ(placed->market, "AWAY");
   EXPECT_EQ(placed->contra, "GSCO");
@@ -346,7 +346,7 @@ TEST_F(PlaceOrderTest, AwayOrderIsMarkedAndCarriesItsValue) {
   const MsgReqCreateOrder* request = LastRequest();
   ASSERT_NE(request, nullptr);
   EXPECT_TRUE(request->isAway);
-  EXPECT_EQ(request->awayValue, 7);
+  EXPECT_DOUBLE_EQ(request->awayValue, 7.25);
   EXPECT_EQ(request->market, "AWAY");
 }
 

@@ -167,4 +167,17 @@ TEST(SortColumns, AveragePerMinuteOnAnInjectedClock) {
   EXPECT_DOUBLE_EQ(IntradayMinuteStats::AveragePerMinute(s, -1, day + (10 * 60 + 30) * minute), 1000);
 }
 
+TEST(SortColumns, PriceAndFixedTexts) {
+  const std::pair<double, const char*> prices[] = {
+      {1.5, "1.50"},       {1.23456, "1.2346"}, {12.125, "12.125"},   {-0.00001, "0.00"},  {-0.00004, "0.00"},
+      {-2.5, "-2.50"},     {0, "0.00"},         {1234567.891, "1234567.891"}, {1e6, "1000000.00"},
+      {0.00005, "0.0001"}, {-0.00006, "-0.0001"}, {std::nan(""), "nan"}, {INFINITY, "inf"}, {-INFINITY, "-inf"}};
+  for (const auto& [value, text] : prices) EXPECT_EQ(SorterText::Price(value), text) << value;
+  const std::pair<double, const char*> fixed[] = {
+      {2, "2.00"}, {0.125, "0.125"}, {1.0 / 3, "0.33333333333"}, {-1e-12, "0.00"}, {0.123456789012345, "0.12345678901"}};
+  for (const auto& [value, text] : fixed) EXPECT_EQ(SorterText::Fixed(value), text) << value;
+  EXPECT_EQ(SorterText::Integer(-42), "-42");
+  EXPECT_EQ(SorterText::Integer(7000000000), "7000000000");
+}
+
 }  // namespace

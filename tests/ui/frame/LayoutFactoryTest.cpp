@@ -254,6 +254,10 @@ TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
   EXPECT_EQ(Layout::CreateForType("Option Level 2")->windowCountLimit, 6);
   EXPECT_EQ(Layout::CreateForType("Option Chain")->windowCountLimit, 1);
   EXPECT_EQ(Layout::CreateForType("Risers and Fallers")->windowCountLimit, 1);
+  // The tickets and the modification ticket: at most eight always; the popup has no limit.
+  for (const char* type : {"Order Entry 2", "Order Entry 4", "Order Modification"})
+    EXPECT_EQ(Layout::CreateForType(type)->windowCountLimit, -8) << type;
+  for (const char* type : {"Order", "Order Entry Popup"}) EXPECT_EQ(Layout::CreateForType(type)->windowCountLimit, 0) << type;
 
   auto oe2 = std::static_pointer_cast<LayoutOrderEntry2>(Layout::CreateForType("Order Entry 2"));
   EXPECT_EQ(oe2->idSet, (std::set<uint32_t>{1, 10912, 10913, 10914, 10918, 10919, 10920, 10921, 10922, 10923}));

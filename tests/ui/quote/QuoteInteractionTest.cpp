@@ -12,6 +12,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
+#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Level2Selected.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "Business/orders/Order.h"
@@ -385,6 +386,53 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   // The first bid line is filled with its tier colour.
   EXPECT_EQ(canvas.GetView().At(100, 101) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(0, 160, 0)) & 0xFFFFFF);
   EXPECT_EQ(CompareWithGolden("quote_montage_fixed_book", CopyView(canvas.GetView()), 8), "");
+}
+
+// The level 1 window's margin picture: drawn in its cell for a long requirement strictly between
+// 0 and 100 while the margin requirement is to be shown, and not otherwise.
+TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelowAHundred) {
+  struct Master : QuoteSecurityMaster {
+    double longRate = 100;
+    double GetMarginRequirement(const std::shared_ptr<const SymData>&, std::string_view, bool shortSide) override {
+      return shortSide ? 50 : longRate;
+    }
+  };
+  auto master = std::make_shared<Master>();
+  QuoteSecurityMaster::Install(master);
+  struct Restore {
+    ~Restore() { QuoteSecurityMaster::Install(nullptr); }
+  } restore;
+  QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
+  ASSERT_NE(w, nullptr);
+  MakeValid(w);
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  const RECT cell = w->marginPictureCell;
+  ASSERT_GT(cell.right - cell.left, 0);
+  ASSERT_GT(cell.bottom - cell.top, 0);
+  const auto cellPixels = [&] {
+    OffDrawGraphics::Canvas canvas(client);
+    w->PaintContent(canvas);
+    std::vector<uint32_t> pixels;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x) pixels.push_back(canvas.GetView().At(x, y));
+    return pixels;
+  };
+  QVConfigMMBoxes* mmb = config->MMBoxes();
+  mmb->MMB_ShowMarginRequirement.Set(false, false);
+  master->longRate = 30;
+  const std::vector<uint32_t> without = cellPixels();
+  struct Case {
+    bool shown;
+    double longRate;
+    bool drawn;
+  } cases[] = {{true, 30, true}, {true, 99.5, true}, {true, 100, false}, {true, 0, false}, {false, 30, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shown << " " << c.longRate);
+    mmb->MMB_ShowMarginRequirement.Set(c.shown, false);
+    master->longRate = c.longRate;
+    EXPECT_EQ(cellPixels() != without, c.drawn);
+  }
 }
 
 TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {

@@ -24,6 +24,8 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/IndexTileBackground.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutPalette.h"
@@ -644,3 +646,103 @@ TEST_F(StripInFrame, APartOfATileRepaintsAsTheWholeTileDoes) {
     EXPECT_EQ(differ, 0u) << part.left << "," << part.top;
   }
 }
+
+namespace {
+
+// The pixels of a window's whole client, painted as the layer paints it.
+template <class W>
+std::vector<uint32_t> PaintedPixels(W* w, RECT& client) {
+  CRect r;
+  w->CWnd::GetClientRect(&r);
+  client = r;
+  OffDrawGraphics::Canvas canvas(client);
+  w->PaintBackground(canvas.GetView(), client);
+  w->PaintContent(canvas);
+  std::vector<uint32_t> pixels;
+  const BitsView view = canvas.GetView();
+  for (int32_t y = client.top; y < client.bottom; ++y)
+    for (int32_t x = client.left; x < client.right; ++x) pixels.push_back(view.Row(y)[x]);
+  return pixels;
+}
+
+}  // namespace
+
+// The tick triangles of an index tile and the page buttons' triangles sit on their points:
+// ten by five below the middle for a tick, five by ten about it for a button, the button's
+// in the strip's value colour over the tile background.
+TEST_F(StripInFrame, TicksAndPageButtonsFillTheirTrianglesAtTheirPoints) {
+  QVFrameWnd& f = Make(1);
+  auto* djia = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
+  ASSERT_NE(djia, nullptr);
+  env.Answer(".INDU", true);
+  NBPtr::buffer_ptr snapshot = MakeMessage<QuoteMessages::MsgRspIndex>();
+  auto* first = Writable<QuoteMessages::MsgRspIndex>(snapshot);
+  first->price1 = 100;
+  first->price2 = 1;
+  djia->OnObserved(first);
+  Paint(djia);
+  Pump();
+  const int32_t s3 = DpiPoints::ToPixels(3), s5 = DpiPoints::ToPixels(5), s10 = DpiPoints::ToPixels(10),
+                s11 = DpiPoints::ToPixels(11), s13 = DpiPoints::ToPixels(13);
+  struct Spot {
+    int32_t x, y;  // y from the middle
+    bool filled;
+  };
+  struct TickCase {
+    double value;
+    char tick;
+    COLORREF colour;
+    std::vector<Spot> spots;
+  } ticks[] = {
+      // Down: (5, m+5) (15, m+5) (10, m+10).
+      {99, 'D', 0x0000E0, {{s10, s5, true}, {s5 + 1, s5, true}, {s10, s10 - 1, true}, {s10, s3, false}, {s10, s11, false}, {s5, s10 - 1, false}}},
+      // Up: (5, m+10) (10, m+5) (15, m+10).
+      {101, 'U', 0x00D000, {{s10, s10 - 1, true}, {s5 + 1, s10 - 1, true}, {s10, s5, true}, {s10, s3, false}, {s10, s11, false}, {s5, s5, false}}},
+  };
+  for (const TickCase& c : ticks) {
+    SCOPED_TRACE(c.tick);
+    NBPtr::buffer_ptr update = MakeMessage<QuoteMessages::MsgRspIndexUpdate>();
+    auto* u = Writable<QuoteMessages::MsgRspIndexUpdate>(update);
+    u->price1 = c.value;
+    u->price2 = 1;
+    djia->OnObserved(u);
+    ASSERT_EQ(djia->Tick(), c.tick);
+    RECT client{};
+    const std::vector<uint32_t> pixels = PaintedPixels(djia, client);
+    const int32_t w = client.right - client.left, m = (client.bottom - client.top) / 2;
+    ASSERT_GT(client.bottom - client.top, m + s13);
+    for (const Spot& spot : c.spots)
+      EXPECT_EQ(pixels[static_cast<size_t>(m + spot.y) * w + spot.x] == GraphicsUnits::ToArgb(c.colour), spot.filled)
+          << spot.x << "," << spot.y;
+  }
+
+  for (CWnd* wnd : f.PageButtons()) {
+    auto* button = dynamic_cast<NBIndexPageBtn*>(wnd);
+    ASSERT_NE(button, nullptr);
+    SCOPED_TRACE(button->Direction());
+    RECT client{};
+    const std::vector<uint32_t> pixels = PaintedPixels(button, client);
+    const int32_t w = client.right - client.left, h = client.bottom - client.top, m = h / 2;
+    ASSERT_GT(w, s13);
+    const auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * w + x]; };
+    const uint32_t white = GraphicsUnits::ToArgb(0xFFFFFF);
+    // Right: (5, m-5) (10, m) (5, m+5); left: (10, m-5) (5, m) (10, m+5).
+    const bool right = button->Direction() == 1;
+    EXPECT_EQ(at(right ? s5 : s10 - 1, m), white);
+    EXPECT_EQ(at(right ? s5 : s10 - 1, m - s5 + 1), white);
+    EXPECT_NE(at(s10 + 2, m), white);
+    EXPECT_NE(at(right ? s10 - 1 : s5, m - s5 + 1), white);
+    // Away from the triangle the button shows the tiles' background.
+    OffDrawGraphics::Canvas tile(client);
+    button->PaintBackground(tile.GetView(), client);
+    if (const auto& behind = TimeWndEnvironment::Instance().paintFrameBackground) {
+      CRect onScreen;
+      button->GetWindowRect(&onScreen);
+      behind(tile, POINT{onScreen.left, onScreen.top});
+    }
+    DEConstODBitmap(client, OffDrawGraphics::IndexTileBackground::ForSize(w, h)).Draw(tile);
+    for (const POINT p : {POINT{1, 1}, POINT{w - 2, m}, POINT{w / 2 + s5, h - 2}})
+      EXPECT_EQ(at(p.x, p.y), tile.GetView().Row(p.y)[p.x]) << p.x << "," << p.y;
+  }
+}
+

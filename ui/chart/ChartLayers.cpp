@@ -22,6 +22,7 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/RangeRegion.h"
 #include "ui/draw/BitmapBits.h"
+#include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 
 using HistChartMessages::ChartPoint;
@@ -543,16 +544,14 @@ std::shared_ptr<const MouseLoc> CrosshairAt(const AxisMarks& marks) {
   return mouse;
 }
 
-// The strip a shade lighter while the pointer is over it: the text and background colours
-// half and half.
-void HighlightStrip(const BitsView& view, RECT strip, const ChartColours& colours) {
-  auto half = [&](int shift) {
-    return ((((colours.text >> shift) & 0xFF) + ((colours.background >> shift) & 0xFF)) / 2) << shift;
-  };
-  const uint32_t mix = half(0) | half(8) | half(16);
-  view.BlendRect(strip, ToPremultipliedARGB(mix, 64));
-  view.BlendFrame(strip, 1, ToPremultipliedARGB(mix, 255), strip);
+// The hover highlight's colour: the text and background colours half and half. The picture
+// is a square of the label font's height, stretched over the strip beside the ticks.
+COLORREF AxisHighlightColour(const ChartColours& colours) {
+  return InterpolateColor(0.5, colours.text, colours.background);
 }
+
+// How far the axis ticks reach into their strip.
+int32_t AxisTickLength() { return DpiPoints::ToPixels(3.5); }
 
 bool PointIn(const RECT& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -580,7 +579,10 @@ XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont f
       colours_(colours),
       intraday_(intraday),
       marks_(marks),
-      toolTimes_(std::move(toolTimes)) {}
+      toolTimes_(std::move(toolTimes)),
+      highlight_(AxisHighlightColour(colours_)) {
+  highlight_.Make(font_.height, font_.height);
+}
 
 RECT XLabelLayer::TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const {
   const int32_t width = canvas.Measurer().GetTextExtent(std::string_view(text), &font_).cx + 2 * pad;
@@ -596,7 +598,9 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   view.FillRect(axis_.rect, ToArgb(colours_.background));
   const std::shared_ptr<const MouseLoc> mouse = marks_.host ? marks_.host->GetMouseLocation() : nullptr;
   if (marks_.highlight && mouse && mouse->inside && PointIn(axis_.rect, mouse->x, mouse->y))
-    HighlightStrip(view, axis_.rect, colours_);
+    DrawNineGrid(view, overlap,
+                 RECT{axis_.rect.left, axis_.rect.top + AxisTickLength(), axis_.rect.right, axis_.rect.bottom},
+                 highlight_.GetConstView());
   int32_t lastRight = INT32_MIN;
   const int32_t periodCode = axis_.series->periodCode;
   const ChartXMapping mapping(axis_, periodCode);
@@ -666,7 +670,10 @@ YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values,
       volumeValues_(volumeValues),
       marks_(marks),
       tags_(std::move(tags)),
-      paneKind_(paneKind) {}
+      paneKind_(paneKind),
+      highlight_(AxisHighlightColour(colours_)) {
+  highlight_.Make(font_.height, font_.height);
+}
 
 RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
   if (y < axis_.rect.top || y >= axis_.rect.bottom) return RECT{};
@@ -682,7 +689,9 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const std::shared_ptr<const MouseLoc> mouse = marks_.host ? marks_.host->GetMouseLocation() : nullptr;
   if (marks_.highlight && priceAxis_ && mouse && mouse->inside && mouse->pane == 1 &&
       PointIn(axis_.rect, mouse->x, mouse->y))
-    HighlightStrip(view, axis_.rect, colours_);
+    DrawNineGrid(view, overlap,
+                 RECT{axis_.rect.left + AxisTickLength(), axis_.rect.top, axis_.rect.right, axis_.rect.bottom},
+                 highlight_.GetConstView());
   const int32_t h = font_.height + 2;
   const double range = axis_.top - axis_.bottom;
   auto format = [&](double v) { return volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range); };

@@ -21,6 +21,7 @@
 #include "ui/draw/DESummary.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/GraphicsUnits.h"
+#include "ui/draw/HighlightRect.h"
 
 class BitsView;
 class ClickText;
@@ -188,6 +189,7 @@ class XLabelLayer : public DisplayElement {
   bool intraday_;
   AxisMarks marks_;
   std::vector<AxisTag> toolTimes_;
+  OffDrawGraphics::HighlightRect highlight_;
 };
 
 class YLabelLayer : public DisplayElement {
@@ -215,6 +217,7 @@ class YLabelLayer : public DisplayElement {
   AxisMarks marks_;
   std::vector<AxisTag> tags_;
   int32_t paneKind_;
+  OffDrawGraphics::HighlightRect highlight_;
 };
 
 // Which of the level-1 figures the header shows (the chart style's "l1Show" options).

@@ -56,9 +56,10 @@ COLORREF MenuColorref(GraphicsUnits::argb_color c) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-std::shared_ptr<OffDrawGraphics::BitmapBits> MenuPicture(const NBPopupMenu& menu, const FrameMenuItem& item) {
+std::shared_ptr<OffDrawGraphics::BitmapBits> MenuPicture(const NBPopupMenu& menu, const FrameMenuItem& item,
+                                                         uint32_t colour) {
   using namespace OffDrawGraphics;
-  const GraphicsUnits::argb_color c = MenuColour(menu, item.colour);
+  const GraphicsUnits::argb_color c = MenuColour(menu, colour);
   switch (item.pic) {
     case FrameMenuPic::kCheckmark: return std::make_shared<CheckmarkPic>(c, item.scale);
     case FrameMenuPic::kPlus: return std::make_shared<PlusPic>(c, item.scale);
@@ -109,11 +110,16 @@ void FillFrameMenu(NBPopupMenu& menu, const std::vector<FrameMenuItem>& items, c
   for (const FrameMenuItem& item : items) {
     std::shared_ptr<NBPopupMenu> sub;
     int32_t flags = item.flags;
+    uint32_t colour = item.colour;
     if (!item.sub.empty() || item.linkWindow) {
       sub = MakeFrameMenu(r, false, item.smallFont ? 10 : 11);
       if (item.linkWindow) {
         item.linkWindow->SetLinkMenuItems(*sub);
-        if (sub->GetItemCount() == 0) flags = FrameMenuItem::kDisabled;
+        // Nothing to link: the item and its mark are greyed.
+        if (sub->GetItemCount() == 0) {
+          flags = FrameMenuItem::kDisabled;
+          if (colour == FrameMenuItem::kPopupText) colour = FrameMenuItem::kPopupGreyed;
+        }
       } else {
         FillFrameMenu(*sub, item.sub, r);
       }
@@ -121,7 +127,7 @@ void FillFrameMenu(NBPopupMenu& menu, const std::vector<FrameMenuItem>& items, c
     NBPopupMenu::Callback callback;
     if (item.action)
       callback = [action = item.action](std::string_view, unsigned) { action(); };
-    menu.AppendItem(flags, item.text, item.id, MenuPicture(menu, item), std::move(callback), std::move(sub));
+    menu.AppendItem(flags, item.text, item.id, MenuPicture(menu, item, colour), std::move(callback), std::move(sub));
   }
 }
 

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <memory>
 
+#include "runtime/AppRuntime.h"
+#include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
+#include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/AChartODParam.h"
 #include "ui/controls/Units.h"
@@ -15,9 +18,13 @@
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/ChartLayout.h"
 #include "ui/chart/ChartTools.h"
+#include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/ClickText.h"
+#include "ui/draw/HighlightRect.h"
+#include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/draw/TriArrowPic.h"
+#include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
 namespace chartlayouttest {
@@ -616,6 +623,74 @@ TEST(ChartLayout, TheToolbarHeaderAndButtonStripsStartAGapInAndTheTimeAxisUnderT
       EXPECT_EQ(l.timeAxis.rect.right, l.Pane(1)->rect.right);
     }
   }
+}
+
+// While the pointer is over an axis strip the strip shows the highlight picture, in the text
+// and background colours half and half, made as a square of the label font's height and
+// stretched over the strip beside the ticks: below them on the time axis, right of them on
+// the price axis. Off the strip, or with selection disabled, the strip keeps its background.
+TEST(ChartLayout, TheAxisUnderThePointerShowsTheHighlightPictureBesideItsTicks) {
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  NBAChartDraw host(nullptr, Strand::Create(port.Port()));
+  ChartColours colours;
+  colours.background = 0x302010;
+  colours.text = 0xE0F0FF;
+  const OffDrawGraphics::TextFont font{"Arial", 15};
+  const int32_t tick = DpiPoints::ToPixels(3.5);
+  auto bars = std::make_shared<MsgHistChart>();
+  bars->periodCode = 8;
+  OffDrawParamPaneRange time;
+  time.rect = RECT{0, 160, 300, 190};
+  time.series = bars;
+  OffDrawParamPaneRange price;
+  price.kind = 1;
+  price.rect = RECT{300, 0, 360, 160};
+  price.top = 110;
+  price.bottom = 100;
+  struct Case {
+    int32_t uiStyle;
+    bool timeAxis;
+    bool over;
+    bool selection;
+  } cases[] = {{1, true, true, true},  {3, true, true, true},  {1, false, true, true}, {3, false, true, true},
+               {1, true, false, true}, {1, false, false, true}, {3, true, true, false}, {3, false, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "style " << c.uiStyle << (c.timeAxis ? " time" : " price")
+                                      << (c.over ? " over" : " off") << (c.selection ? "" : " disabled"));
+    SetUIStyleSettings(c.uiStyle, true);
+    const RECT strip = c.timeAxis ? time.rect : price.rect;
+    auto at = std::make_shared<MouseLoc>();
+    at->inside = 1;
+    at->pane = 1;
+    at->x = c.over ? (strip.left + strip.right) / 2 : 10;
+    at->y = c.over ? (strip.top + strip.bottom) / 2 : 10;
+    host.SetMouseLocation(at);
+    const AxisMarks marks{&host, false, c.selection};
+    const RECT client{0, 0, 360, 190};
+    OffDrawGraphics::Canvas canvas(client);
+    canvas.GetView().FillRect(client, 0xFF000000u);
+    if (c.timeAxis)
+      XLabelLayer(time, font, colours, false, marks).Draw(canvas);
+    else
+      YLabelLayer(price, {}, font, colours, false, 0, true, false, marks).Draw(canvas);
+    OffDrawGraphics::Canvas expected(client);
+    expected.GetView().FillRect(client, 0xFF000000u);
+    expected.GetView().FillRect(strip, GraphicsUnits::ToArgb(colours.background));
+    if (c.over && c.selection) {
+      OffDrawGraphics::HighlightRect picture(InterpolateColor(0.5, colours.text, colours.background));
+      picture.Make(font.height, font.height);
+      const RECT target = c.timeAxis ? RECT{strip.left, strip.top + tick, strip.right, strip.bottom}
+                                     : RECT{strip.left + tick, strip.top, strip.right, strip.bottom};
+      DrawNineGrid(expected.GetView(), strip, target, picture.GetView());
+    }
+    int differ = 0;
+    for (int32_t y = strip.top; y < strip.bottom; ++y)
+      for (int32_t x = strip.left; x < strip.right; ++x)
+        differ += canvas.GetView().At(x, y) != expected.GetView().At(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+  ClearUIStyleSettings();
 }
 
 }  // namespace chartlayouttest

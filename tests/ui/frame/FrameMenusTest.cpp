@@ -547,6 +547,59 @@ TEST_F(FrameMenusTest, TheWindowsSystemMenuDrawsItsMarksInTheMenuTextColour) {
   popup->Close();
 }
 
+// A window's "Link" item is greyed when its window offers no link choices: its mark is drawn
+// in the greyed colour then, and in the text colour when the link sub-menu has items.
+TEST_F(FrameMenusTest, TheLinkMarkIsGreyedWhenTheWindowOffersNoLinks) {
+  Make(false);
+  InstallFrameMenuPopups(*frame);
+  frame->ShowPage(0);
+  struct Case {
+    int linkMode;
+    bool disabled;
+    uint32_t colour;
+  } cases[] = {{1, false, 0x1000020}, {0, true, 0x1000021}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.linkMode);
+    auto l = std::make_shared<LayoutTestWnd2>();
+    l->windowTypeName = "Test-Base2";
+    l->creator = [] { return static_cast<QVWnd*>(new PlaceholderWnd); };
+    l->rect = RECT{0, 0, 192, 172};
+    l->linkMode = c.linkMode;
+    auto* hosted = dynamic_cast<QVBaseWnd*>(frame->OpenDetachedWindow(l, POINT{400, 300}).window);
+    ASSERT_NE(hosted, nullptr);
+    WindowMenuEntry w;
+    w.name = "Test-Base2";
+    w.hosted = hosted;
+    FrameMenuRequest r;
+    r.items = WindowsMenuItems({w});
+    r.text = RGB(0x30, 0x60, 0x90);
+    r.second = RGB(0x80, 0x80, 0x80);
+    r.third = RGB(0x10, 0x10, 0x10);
+    const auto popup = frame->showFrameMenu(r);
+    auto* menu = dynamic_cast<NBPopupMenu*>(popup->Window());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->Items().empty());
+    const NBPopupMenu* sub = menu->Items()[0].subMenu.get();
+    ASSERT_NE(sub, nullptr);
+    const COLORREF want = sub->GetColor(c.colour);
+    ASSERT_NE(want, sub->GetColor(c.disabled ? 0x1000020 : 0x1000021));
+    const uint32_t ink = 0xFF000000u | (GetRValue(want) << 16) | (GetGValue(want) << 8) | GetBValue(want);
+    const auto it = std::find_if(sub->Items().begin(), sub->Items().end(),
+                                 [](const NBPopupMenu::Item& i) { return i.valueText == "Link"; });
+    ASSERT_NE(it, sub->Items().end());
+    EXPECT_EQ((it->flags & NBPopupMenu::kGreyed) != 0, c.disabled);
+    EXPECT_EQ(it->subMenu && it->subMenu->GetItemCount() == 0, c.disabled);
+    ASSERT_NE(it->picture, nullptr);
+    it->picture->Make(24, 24);
+    ASSERT_NE(it->picture->pixels, nullptr);
+    std::set<uint32_t> opaque;
+    for (int32_t i = 0; i < 24 * 24; ++i)
+      if ((it->picture->pixels[i] >> 24) == 0xFF) opaque.insert(it->picture->pixels[i]);
+    EXPECT_EQ(opaque, std::set<uint32_t>{ink});
+    popup->Close();
+  }
+}
+
 TEST_F(FrameMenusTest, CaptionClicksOpenAndCloseTheAccountMenuAndTheHistory) {
   Make();
   std::vector<FrameListRequest> lists;

@@ -21,6 +21,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/coe/COESettingsPages.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+#include "ui/settings/QVFormWindows.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace coepagestest {
 namespace {
@@ -223,6 +225,43 @@ TEST_F(COEPages, TheSettingsBookOffersStyleThenDefaults) {
   EXPECT_EQ(*(style + 1), "Defaults");
   EXPECT_NE(dynamic_cast<COEStyleSettingsPage*>(pages[style - names.begin()].second.get()), nullptr);
   EXPECT_NE(dynamic_cast<COEDefaultsSettingsPage*>(pages[style - names.begin() + 1].second.get()), nullptr);
+}
+
+// The Defaults page as the settings dialog holds it (its Windows tab): the dialog's OK asks the
+// shown page first, so a zero or empty quantity keeps the dialog open with the message shown.
+TEST_F(COEPages, TheSettingsDialogsOKIsRefusedByAZeroDefaultQuantity) {
+  QVFormWindows::Register();
+  struct Restore {
+    ~Restore() { QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr); }
+  } restore;
+  QVConfigOptionDefaults& o = *config.OptionDefaults();
+  o.COEDefltQty.value = 7;
+  auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
+  d->SetOpenPath({{OpenPathItem::Kind::Window, window.get()}, {OpenPathItem::Kind::Page, nullptr, "Defaults"}});
+  ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
+  auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);
+  auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
+  ASSERT_NE(shown, nullptr);
+  auto* defaults = dynamic_cast<COEDefaultsSettingsPage*>(shown->page.get());
+  ASSERT_TRUE(defaults && defaults->form);
+  QVFormWindowsCOEDefsHTML& form = *defaults->form;
+  for (int i = 0; i < 50 && !form.loaded; ++i) plat::DrainThreadQueue(100);
+  ASSERT_TRUE(form.loaded);
+  ComPtr<HtmlElementCollection> all;
+  ASSERT_TRUE(form.GetAllElements(all));
+  const HtmlDoc doc(all);
+  for (const char* refused : {"0", ""}) {
+    doc.SetValue<std::string>("quantity", refused);
+    d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+    EXPECT_EQ(o.COEDefltQty.value, 7u) << "quantity \"" << refused << "\" keeps the dialog from saving";
+    EXPECT_TRUE(d->GetSafeHwnd()) << refused;
+    EXPECT_EQ(HtmlText::WideToUtf8(doc.GetElement("error_msg")->GetStyle("color")),
+              HtmlColorText(QVFormWindowsCOEDefsHTML::kErrorShown));
+  }
+  doc.SetValue<std::string>("quantity", "25");
+  d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(o.COEDefltQty.value, 25u);
+  if (d->GetSafeHwnd()) d->DestroyWindow();
 }
 
 }  // namespace

@@ -332,10 +332,12 @@ void QVFormWindowsCOEDefsHTML::PassValues(QVConfig* c) {
 }
 
 bool QVFormWindowsCOEDefsHTML::OKToCloseOut() {
+  // The view's last keys reach the page first (false: the dialog went meanwhile).
+  if (!QVFormWindowsHtml::OKToCloseOut()) return false;
   ComPtr<HtmlElementCollection> all;
   if (!loaded || !GetAllElements(all)) return true;
   const HtmlDoc doc(all);
-  if (ReadInteger(doc, "quantity") != 0) return QVFormWindowsHtml::OKToCloseOut();
+  if (ReadInteger(doc, "quantity") != 0) return true;
   Suppress quiet(*this);
   HTMLSetElementColorById(doc, "error_msg", kErrorShown);
   return false;

@@ -86,4 +86,6 @@ class COEDefaultsSettingsPage : public FormHostPage<QVFormWindowsCOEDefsHTML> {
  public:
   static constexpr UINT kTemplate = 11422;
   explicit COEDefaultsSettingsPage(NBComplexOptionOrderEntryWnd& window);
+  // A zero quantity keeps the page.
+  bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
 };

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/QVConfig.h"
@@ -17,10 +20,14 @@
 #include "tests/ui/options/OptionPageFixture.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/html/HtmlDoc.h"
+#include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
+#include "ui/html/NBHTMLControl.h"
 #include "ui/options/coe/COESettingsPages.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+#include "ui/settings/QVFormWindows.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace coepagestest {
 namespace {
@@ -223,6 +230,97 @@ TEST_F(COEPages, TheSettingsBookOffersStyleThenDefaults) {
   EXPECT_EQ(*(style + 1), "Defaults");
   EXPECT_NE(dynamic_cast<COEStyleSettingsPage*>(pages[style - names.begin()].second.get()), nullptr);
   EXPECT_NE(dynamic_cast<COEDefaultsSettingsPage*>(pages[style - names.begin() + 1].second.get()), nullptr);
+}
+
+// The Defaults page as the settings dialog holds it (its Windows tab): the dialog's OK asks the
+// shown page first, so a zero or empty quantity keeps the dialog open with the message shown.
+TEST_F(COEPages, TheSettingsDialogsOKIsRefusedByAZeroDefaultQuantity) {
+  QVFormWindows::Register();
+  struct Restore {
+    ~Restore() { QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr); }
+  } restore;
+  QVConfigOptionDefaults& o = *config.OptionDefaults();
+  o.COEDefltQty.value = 7;
+  auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
+  d->SetOpenPath({{OpenPathItem::Kind::Window, window.get()}, {OpenPathItem::Kind::Page, nullptr, "Defaults"}});
+  ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
+  auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);
+  auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
+  ASSERT_NE(shown, nullptr);
+  auto* defaults = dynamic_cast<COEDefaultsSettingsPage*>(shown->page.get());
+  ASSERT_TRUE(defaults && defaults->form);
+  QVFormWindowsCOEDefsHTML& form = *defaults->form;
+  for (int i = 0; i < 50 && !form.loaded; ++i) plat::DrainThreadQueue(100);
+  ASSERT_TRUE(form.loaded);
+  ComPtr<HtmlElementCollection> all;
+  ASSERT_TRUE(form.GetAllElements(all));
+  const HtmlDoc doc(all);
+  for (const char* refused : {"0", ""}) {
+    doc.SetValue<std::string>("quantity", refused);
+    d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+    EXPECT_EQ(o.COEDefltQty.value, 7u) << "quantity \"" << refused << "\" keeps the dialog from saving";
+    EXPECT_TRUE(d->GetSafeHwnd()) << refused;
+    EXPECT_EQ(HtmlText::WideToUtf8(doc.GetElement("error_msg")->GetStyle("color")),
+              HtmlColorText(QVFormWindowsCOEDefsHTML::kErrorShown));
+  }
+  doc.SetValue<std::string>("quantity", "25");
+  d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(o.COEDefltQty.value, 25u);
+  if (d->GetSafeHwnd()) d->DestroyWindow();
+}
+
+// Shows the pages from the resource table as the headless host does; a wait for the view runs
+// what the test gives it once (the view's last keys reaching the page).
+class LateKeysBackend final : public HtmlBackend {
+ public:
+  explicit LateKeysBackend(std::function<void()>& lateKeys) : lateKeys(lateKeys) {}
+  void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
+    std::string_view markup;
+    if (auto name = HtmlResourceNameFromUrl(url))
+      if (auto found = FindHtmlResource(*name)) markup = *found;
+    ready(HtmlDocument::Parse(markup, std::string(url)));
+  }
+  void CallScript(std::string_view, const std::vector<ComVariant>&) override {}
+  void Sync(int) override {
+    if (auto keys = std::exchange(lateKeys, nullptr)) keys();
+  }
+  std::function<void()>& lateKeys;
+};
+
+// The close check reads the quantity as the view has it: a quantity cleared just before OK
+// keeps the dialog from saving.
+TEST_F(COEPages, TheZeroQuantityCheckWaitsForTheViewsLastKeys) {
+  std::function<void()> lateKeys;
+  SetHtmlBackendFactory([&lateKeys](NBHTMLControlImpl&) { return std::make_unique<LateKeysBackend>(lateKeys); });
+  QVFormWindows::Register();
+  struct Restore {
+    ~Restore() {
+      QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
+      SetHtmlBackendFactory(nullptr);
+    }
+  } restore;
+  QVConfigOptionDefaults& o = *config.OptionDefaults();
+  o.COEDefltQty.value = 7;
+  auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
+  d->SetOpenPath({{OpenPathItem::Kind::Window, window.get()}, {OpenPathItem::Kind::Page, nullptr, "Defaults"}});
+  ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
+  auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);
+  auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
+  ASSERT_NE(shown, nullptr);
+  QVFormWindowsCOEDefsHTML* form = dynamic_cast<COEDefaultsSettingsPage&>(*shown->page).form.get();
+  ASSERT_NE(form, nullptr);
+  for (int i = 0; i < 50 && !form->loaded; ++i) plat::DrainThreadQueue(100);
+  ASSERT_TRUE(form->loaded);
+  ComPtr<HtmlElementCollection> all;
+  ASSERT_TRUE(form->GetAllElements(all));
+  const HtmlDoc doc(all);
+  doc.SetValue<std::string>("quantity", "25");
+  lateKeys = [&doc] { doc.SetValue<std::string>("quantity", ""); };
+  d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
+  EXPECT_EQ(o.COEDefltQty.value, 7u) << "the cleared quantity keeps the dialog from saving";
+  EXPECT_EQ(HtmlText::WideToUtf8(doc.GetElement("error_msg")->GetStyle("color")),
+            HtmlColorText(QVFormWindowsCOEDefsHTML::kErrorShown));
+  if (d->GetSafeHwnd()) d->DestroyWindow();
 }
 
 }  // namespace

@@ -509,7 +509,8 @@ void QVColumnedWnd2::RecalcLayout() {
   const int listWidth = list.right - list.left;
   g.hPosition = std::max(0, std::min(g.hPosition, columnsWidth - listWidth));
   header.left -= g.hPosition;
-  header.right = W - (vShown ? thickness : 0);
+  // The header ends over the list: left of the vertical bar and of a right margin.
+  header.right = W - (vShown ? thickness : 0) - R;
   g.headerRect = header;
   g.listRect = list;
 
@@ -846,6 +847,13 @@ void QVColumnedWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
     view.FillRect(RectIntersection(band, update), GraphicsUnits::ToArgb(fill));
     view.FillRect(RectIntersection(RECT{band.left, band.bottom - rule, band.right, band.bottom}, update),
                   GraphicsUnits::ToArgb(ResolveColor(0x100001C)));
+    // The left margin's strip beside the header is a piece of the same band.
+    const RECT strip{client.left, client.top, g.leftMarginRect.right, band.bottom};
+    if (!RectIsEmpty(strip)) {
+      view.FillRect(RectIntersection(strip, update), GraphicsUnits::ToArgb(fill));
+      view.FillRect(RectIntersection(RECT{strip.left, strip.bottom - rule, strip.right, strip.bottom}, update),
+                    GraphicsUnits::ToArgb(ResolveColor(0x100001C)));
+    }
   }
   if (!HasFooterRows() || GetFooterRowCount() == 0 || !g.list) return;
   // Below the horizontal bar when it shows (it sits under the list).

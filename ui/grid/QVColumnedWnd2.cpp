@@ -26,6 +26,13 @@ namespace {
 
 constexpr uint32_t kColorBase = 0x1000000;
 
+// The header's font: face HFNN at the pixel size of HFNS, bold and italic from HFNL.
+CFont* HeaderFontOf(const GridStyle& style) {
+  const int px = PointsToPixelsDirect(style.HFNS.Points());
+  return GetFont(style.HFNN.value, px > 0 ? px : 12, style.HFNL.value == 2 || style.HFNL.value == 4,
+                 style.HFNL.value >= 3, false);
+}
+
 // A cell text as one export field: tabs and line breaks would shift the columns.
 void WriteField(std::ostream& out, const std::string& text) {
   for (char c : text) out.put(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
@@ -390,6 +397,7 @@ void QVColumnedWnd2::PlaceHeaderControls() {
   g.coveredItems.clear();
   if (!g.header || !g.header->GetSafeHwnd()) return;
   std::set<CWnd*> placed;
+  CFont* font = HeaderFontOf(g.style);
   for (int item = 0; item < g.header->GetItemCount(); ++item) {
     const int index = g.SpecIndexOfItem(item);
     if (index < 0 || index >= static_cast<int>(g.style.COLS.value.size())) continue;
@@ -405,6 +413,8 @@ void QVColumnedWnd2::PlaceHeaderControls() {
     r.right -= DpiPoints::ToPixels(10.0);
     r.bottom -= DpiPoints::ToPixels(1.0);
     control->MoveWindow(r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top), TRUE);
+    if (font && reinterpret_cast<HFONT>(control->SendMessage(WM_GETFONT)) != static_cast<HFONT>(*font))
+      control->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*font)), TRUE);
     control->ShowWindow(SW_SHOWNA);
     g.coveredItems.insert(item);
     placed.insert(control);
@@ -793,9 +803,7 @@ void QVColumnedWnd2::DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGr
     r.top += rule;
     r.bottom += rule;
   }
-  const int px = PointsToPixelsDirect(g.style.HFNS.Points());
-  CFont* font = GetFont(g.style.HFNN.value, px > 0 ? px : 12, g.style.HFNL.value == 2 || g.style.HFNL.value == 4,
-                        g.style.HFNL.value >= 3, false);
+  CFont* font = HeaderFontOf(g.style);
   const auto* textFont = font ? QVResources::TextFontOf(font) : nullptr;
   // The sort mark: a triangle right of the caption, up for ascending, down for descending.
   const bool covered = g.coveredItems.count(index) != 0;  // a header control stands there

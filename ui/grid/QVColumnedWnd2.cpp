@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "platform/gui/WinControls.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/TimeZoneInfo.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
@@ -920,6 +923,9 @@ void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, co
   ctx.longColor = g.style.CRLONG.value.value;
   ctx.shortColor = g.style.CRSHORT.value.value;
   ctx.nowTicks = plat::UtcNowTicks();
+  ctx.today = CurrentDayNumber();
+  QVConfig* config = QVConfig::current;
+  ctx.twoDecimals = config && config->Layout() && config->Layout()->twoDecCol.value;
   ctx.active = g.active;
   RowDrawArgs args;
   args.ctx = &ctx;

@@ -4,6 +4,7 @@
 
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
+#include "ui/controls/NBScrollBar.h"
 #include "ui/grid/QVColumnMargin.h"
 
 namespace gridtest {

@@ -10,6 +10,7 @@
 #include "platform/gui/Edit.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/Units.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"

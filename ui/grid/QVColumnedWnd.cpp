@@ -239,12 +239,11 @@ void QVColumnedWnd::SetHotColumn(int index) {
 // ---- settings text
 
 std::string QVColumnedWnd::GetSettingsText() const {
-  std::string text;
-  if (scrollBarShown_) text = "S";
+  std::string text = scrollBarShown_ ? "S*" : "";
   if (ColumnsMovable())
-    for (const auto& c : columns_) {
-      if (!text.empty()) text += '*';
-      text += std::to_string(c->id);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+      if (i > 0) text += '*';
+      text += std::to_string(columns_[i]->id);
     }
   return text;
 }

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "platform/gui/WinControls.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/TimeZoneInfo.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
@@ -25,6 +28,13 @@
 namespace {
 
 constexpr uint32_t kColorBase = 0x1000000;
+
+// The header's font: face HFNN at the pixel size of HFNS, bold and italic from HFNL.
+CFont* HeaderFontOf(const GridStyle& style) {
+  const int px = PointsToPixelsDirect(style.HFNS.Points());
+  return GetFont(style.HFNN.value, px > 0 ? px : 12, style.HFNL.value == 2 || style.HFNL.value == 4,
+                 style.HFNL.value >= 3, false);
+}
 
 // A cell text as one export field: tabs and line breaks would shift the columns.
 void WriteField(std::ostream& out, const std::string& text) {
@@ -390,6 +400,7 @@ void QVColumnedWnd2::PlaceHeaderControls() {
   g.coveredItems.clear();
   if (!g.header || !g.header->GetSafeHwnd()) return;
   std::set<CWnd*> placed;
+  CFont* font = HeaderFontOf(g.style);
   for (int item = 0; item < g.header->GetItemCount(); ++item) {
     const int index = g.SpecIndexOfItem(item);
     if (index < 0 || index >= static_cast<int>(g.style.COLS.value.size())) continue;
@@ -405,6 +416,8 @@ void QVColumnedWnd2::PlaceHeaderControls() {
     r.right -= DpiPoints::ToPixels(10.0);
     r.bottom -= DpiPoints::ToPixels(1.0);
     control->MoveWindow(r.left, r.top, std::max<LONG>(0, r.right - r.left), std::max<LONG>(0, r.bottom - r.top), TRUE);
+    if (font && reinterpret_cast<HFONT>(control->SendMessage(WM_GETFONT)) != static_cast<HFONT>(*font))
+      control->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(*font)), TRUE);
     control->ShowWindow(SW_SHOWNA);
     g.coveredItems.insert(item);
     placed.insert(control);
@@ -509,7 +522,8 @@ void QVColumnedWnd2::RecalcLayout() {
   const int listWidth = list.right - list.left;
   g.hPosition = std::max(0, std::min(g.hPosition, columnsWidth - listWidth));
   header.left -= g.hPosition;
-  header.right = W - (vShown ? thickness : 0);
+  // The header ends over the list: left of the vertical bar and of a right margin.
+  header.right = W - (vShown ? thickness : 0) - R;
   g.headerRect = header;
   g.listRect = list;
 
@@ -792,9 +806,7 @@ void QVColumnedWnd2::DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGr
     r.top += rule;
     r.bottom += rule;
   }
-  const int px = PointsToPixelsDirect(g.style.HFNS.Points());
-  CFont* font = GetFont(g.style.HFNN.value, px > 0 ? px : 12, g.style.HFNL.value == 2 || g.style.HFNL.value == 4,
-                        g.style.HFNL.value >= 3, false);
+  CFont* font = HeaderFontOf(g.style);
   const auto* textFont = font ? QVResources::TextFontOf(font) : nullptr;
   // The sort mark: a triangle right of the caption, up for ascending, down for descending.
   const bool covered = g.coveredItems.count(index) != 0;  // a header control stands there
@@ -846,6 +858,13 @@ void QVColumnedWnd2::PaintContent(OffDrawGraphics::Canvas& canvas) {
     view.FillRect(RectIntersection(band, update), GraphicsUnits::ToArgb(fill));
     view.FillRect(RectIntersection(RECT{band.left, band.bottom - rule, band.right, band.bottom}, update),
                   GraphicsUnits::ToArgb(ResolveColor(0x100001C)));
+    // The left margin's strip beside the header is a piece of the same band.
+    const RECT strip{client.left, client.top, g.leftMarginRect.right, band.bottom};
+    if (!RectIsEmpty(strip)) {
+      view.FillRect(RectIntersection(strip, update), GraphicsUnits::ToArgb(fill));
+      view.FillRect(RectIntersection(RECT{strip.left, strip.bottom - rule, strip.right, strip.bottom}, update),
+                    GraphicsUnits::ToArgb(ResolveColor(0x100001C)));
+    }
   }
   if (!HasFooterRows() || GetFooterRowCount() == 0 || !g.list) return;
   // Below the horizontal bar when it shows (it sits under the list).
@@ -904,6 +923,9 @@ void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, co
   ctx.longColor = g.style.CRLONG.value.value;
   ctx.shortColor = g.style.CRSHORT.value.value;
   ctx.nowTicks = plat::UtcNowTicks();
+  ctx.today = CurrentDayNumber();
+  QVConfig* config = QVConfig::current;
+  ctx.twoDecimals = config && config->Layout() && config->Layout()->twoDecCol.value;
   ctx.active = g.active;
   RowDrawArgs args;
   args.ctx = &ctx;

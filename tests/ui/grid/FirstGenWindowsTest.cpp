@@ -130,6 +130,21 @@ TEST_F(FirstGenFixture, SettingsTextOrdersColumnsAndSkipsHostileIds) {
   }
   w.ApplySettingsText("S*3*1*2");
   EXPECT_EQ(w.GetSettingsText(), "S*3*1*2*0");
+  // Fixed columns: the text is the scroll bar mark alone, which reads back.
+  for (const bool shown : {true, false}) {
+    auto fixed = std::make_unique<QVNonSortedCapWnd>();
+    ASSERT_TRUE(fixed->Create(MakeTraceLayout(300, 5, false)));
+    Settle();
+    fixed->ShowScrollBar(shown);
+    EXPECT_EQ(fixed->GetSettingsText(), shown ? "S*" : "");
+    auto again = std::make_unique<QVNonSortedCapWnd>();
+    ASSERT_TRUE(again->Create(MakeTraceLayout(300, 5, false)));
+    Settle();
+    again->ApplySettingsText(fixed->GetSettingsText());
+    EXPECT_EQ(again->IsScrollBarShown(), shown);
+    again->DestroyWindow();
+    fixed->DestroyWindow();
+  }
   // Columns stay contiguous from the left edge plus the bar.
   int left = w.Columns().front()->rect.left;
   for (const auto& col : w.Columns()) {

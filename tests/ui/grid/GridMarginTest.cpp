@@ -4,6 +4,7 @@
 
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
+#include "ui/controls/NBScrollBar.h"
 #include "ui/grid/QVColumnMargin.h"
 
 namespace gridtest {
@@ -37,6 +38,15 @@ class MarginWnd : public TestGridWnd {
   std::vector<std::string> made;
   std::map<std::string, std::shared_ptr<CountingElement>> elements;
   std::string drop;
+};
+
+// Margins on both sides, without elements.
+class TwoMarginWnd : public TestGridWnd {
+ public:
+  bool HasRightMargin() override { return true; }
+  double GetRightMarginWidth() override { return 20; }
+  bool HasLeftMargin() override { return true; }
+  double GetLeftMarginWidth() override { return 12; }
 };
 
 using GridMarginTest = GridFixture;
@@ -73,6 +83,35 @@ TEST_F(GridMarginTest, ElementsFollowTheVisibleRowsAndAreReused) {
   w.drop.clear();
   G().UpdateMargins();
   EXPECT_EQ(std::count(w.made.begin(), w.made.end(), "a"), 2);
+}
+
+TEST_F(GridMarginTest, TheHeaderSpansTheListOnlyAndItsBandCoversTheLeftStrip) {
+  for (const int rows : {2, 40}) {  // without and with the vertical bar
+    SCOPED_TRACE(rows);
+    auto& w = Open(std::make_unique<TwoMarginWnd>(), MakeKind(400, ListHeightFor(5)));
+    for (int i = 0; i < rows; ++i) w.AddRow(MakeTestRow("r" + std::to_string(i), i));
+    Settle();
+    ASSERT_EQ(G().vScroll->IsWindowVisible(), rows == 40);
+    const RECT header = G().headerRect, list = G().listRect;
+    EXPECT_EQ(header.right, list.right) << "not over the vertical bar nor the right margin";
+    EXPECT_LE(header.right, G().rightMarginRect.left);
+    CRect placed;
+    w.Header()->GetWindowRect(&placed);
+    w.ScreenToClient(&placed);
+    EXPECT_EQ(placed.right, list.right);
+
+    const int L = G().leftMarginRect.right;
+    ASSERT_GT(L, 0);
+    OffDrawGraphics::Canvas canvas(w.GetContentSize());
+    w.PaintContent(canvas);
+    const auto view = canvas.GetView();
+    const int bandBottom = header.bottom;
+    EXPECT_EQ(view.At(L / 2, 1), GraphicsUnits::ToArgb(G().style.HBC.value.value)) << "the strip beside the header";
+    EXPECT_EQ(view.At(L / 2, bandBottom - 1), GraphicsUnits::ToArgb(w.ResolveColor(0x100001C))) << "its rule";
+    wnd->DestroyWindow();
+    wnd.reset();
+    Settle();
+  }
 }
 
 }  // namespace gridtest

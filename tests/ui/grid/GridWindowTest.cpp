@@ -10,6 +10,7 @@
 #include "platform/gui/Edit.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
+#include "ui/controls/Units.h"
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
@@ -552,6 +553,18 @@ TEST_F(GridWindowTest, HeaderControlsSitInTheirColumnsItemAndMoveBetweenColumns)
   EXPECT_EQ(placed.left, key.left + 5);
   EXPECT_EQ(placed.right, key.right - 10);
   EXPECT_EQ(G().coveredItems, (std::set<int>{1}));
+  // The control writes in the header's font, also after the header font changes.
+  const auto faceAndHeight = [&] {
+    LOGFONTA lf{};
+    CFont* font = edit.GetFont();
+    if (font) font->GetLogFont(&lf);
+    return std::pair<std::string, LONG>(lf.lfFaceName, std::abs(lf.lfHeight));
+  };
+  EXPECT_EQ(faceAndHeight(), std::make_pair(G().style.HFNN.value, LONG(PointsToPixelsDirect(G().style.HFNS.Points()))));
+  G().style.HFNN.Set("Courier New");
+  G().style.HFNS.Set(Tp(14.0));
+  w.UpdateWnd();
+  EXPECT_EQ(faceAndHeight(), std::make_pair(std::string("Courier New"), LONG(PointsToPixelsDirect(14.0))));
   w.AttachHeaderControl(ColumnID::Get("NAME"), &edit);  // moves: one column per control
   w.RecalcLayout();
   EXPECT_EQ(G().coveredItems, (std::set<int>{0}));

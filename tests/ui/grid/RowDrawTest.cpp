@@ -2,6 +2,8 @@
 
 #include "GridTestSupport.h"
 #include "Business/accounts/Position.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
 #include "tests/support/HeapAllocationCounter.h"
 #include "tests/ui/grid/GridTestRows.h"
 #include "tests/ui/grid/GridWindowSupport.h"
@@ -156,6 +158,7 @@ TEST(RowDrawTest, DrawingNumberCellsDoesNotAllocate) {
 
 namespace {
 using GridChangeSetTest = gridtest::GridFixture;
+using WindowRowDrawTest = gridtest::GridFixture;
 }  // namespace
 
 // The change set reuses the nodes of the passes before: a steady stream of row updates
@@ -180,4 +183,59 @@ TEST_F(GridChangeSetTest, RecordingUpdatesReusesTheNodesOfEarlierPasses) {
     EXPECT_TRUE(G().changedRows.empty());
   }
   EXPECT_EQ(Lines().size(), rows.size());
+}
+
+// Rows drawn by a window take the market day and the two-decimal setting of the program.
+TEST_F(WindowRowDrawTest, CellsDrawWithTheMarketDayAndTheTwoDecimalSetting) {
+  QVConfig* const saved = QVConfig::current;
+  QVConfig config{"trader", true};
+  QVConfig::current = &config;
+  struct Restore {
+    QVConfig* config;
+    ~Restore() {
+      OffDrawGraphics::TextRenderer::SetFactory(nullptr);
+      QVConfig::current = config;
+    }
+  } restore{saved};
+  auto& w = static_cast<gridtest::TestGridWnd&>(Open(std::make_unique<gridtest::TestGridWnd>(),
+      MakeKind(400, ListHeightFor(3), {ColumnSpec(ColumnID::Get("NAME"), "Name", 100.0),
+                                       ColumnSpec(ColumnID::Get("KEY"), "Key", 100.0)})));
+  // Executions at ten in the morning of the market day and of the day before.
+  const int64_t morning = CurrentUtcDay() + 10 * 3600 * plat::kTicksPerSecond;
+  const auto row = [&](const std::string& name, int64_t executed) {
+    auto r = gridtest::MakeTestRow(name, 0);
+    auto price = MakePriceCell(1.23456, {2, 4});
+    price->allowTwoDecimals = true;
+    r->SetCell(ColumnID::Get("NAME"), price);
+    r->SetCell(ColumnID::Get("KEY"), std::make_shared<ExecutionTimeCell>(CellTime{CellTicks(executed)}));
+    return r;
+  };
+  w.AddRow(row("today", morning));
+  w.AddRow(row("yesterday", morning - 24 * 3600 * plat::kTicksPerSecond));
+  Settle();
+  ASSERT_EQ(Lines(), (std::vector<std::string>{"today", "yesterday"}));
+
+  OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<gridtest::RecordingTextRenderer>(); });
+  const auto drawn = [&] {
+    gridtest::TextLog().clear();
+    CRect client;
+    w.ListBox()->GetClientRect(&client);
+    OffDrawGraphics::Canvas canvas(client);
+    w.ListBox()->Draw(canvas);
+    std::vector<std::string> texts;
+    for (const auto& t : gridtest::TextLog()) texts.push_back(t.text);
+    return texts;
+  };
+  // Price split at its decimal point, execution time: per row.
+  auto texts = drawn();
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 2), (std::vector<std::string>{"1", ".2346"}));
+  EXPECT_NE(texts[2].find(':'), std::string::npos) << "today's execution shows its time: " << texts[2];
+  EXPECT_EQ(texts[2].find('/'), std::string::npos) << texts[2];
+  EXPECT_EQ(texts[5], "Overnight");
+  config.Layout()->twoDecCol.Set(true);
+  texts = drawn();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "1.23") << "prices up to two decimals";
+  EXPECT_EQ(texts[2], "1.23");
 }

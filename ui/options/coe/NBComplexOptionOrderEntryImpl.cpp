@@ -495,5 +495,6 @@ void NBComplexOptionOrderEntryImpl::OnStopPriceText(const std::string& text) {
   stopPriceSpin->SetText(text);
   stopPriceText = text;
   stopPrice = coentry::ParseNumber(text);
-  if (window) window->ApplyAndRepaint();
+  // The apply builds the order again with the stop price, then lays out and repaints.
+  if (window) window->ScheduleApply();
 }

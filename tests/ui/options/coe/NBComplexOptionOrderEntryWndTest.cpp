@@ -625,6 +625,35 @@ TEST_F(ComplexOrderWindowChainTest, GoSendsTheNetPriceStillBeingTyped) {
   }
 }
 
+// A stop price committed in its box reaches the order through the apply it schedules: a Stop
+// Limit order is not sendable without its stop price and then carries each stop price given.
+TEST_F(ComplexOrderWindowChainTest, ACommittedStopPriceReachesTheOrderAtTheNextApply) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  m.SetOrderMode(coentry::kSingle);
+  Choose(0, "Call", "22.00", true);
+  Quote(Symbol('C', 22), 2.40, 2.45);
+  Refresh();
+  m.OnMenuCommand("Stop Limit", 254);
+  window->OnEmbedApply();
+  fake.Advance(25);  // anything already scheduled has run
+  ASSERT_EQ(m.orderTypeName, "Stop Limit");
+  ASSERT_NE(m.netPrice, 0);
+  EXPECT_FALSE(m.goEnabled) << "no stop price yet";
+  for (const char* typed : {"2.30", "2.35"}) {
+    EditSpinImpl& box = m.stopPriceSpin->Impl();
+    box.StartEditing();
+    ASSERT_TRUE(box.editing) << typed;
+    box.edit->SetWindowText(typed);
+    box.CommitEdit();
+    box.EndEditing();
+    ASSERT_EQ(m.stopPriceText, typed);
+    fake.Advance(25);
+    EXPECT_TRUE(m.goEnabled) << typed;
+    ASSERT_TRUE(m.pendingLauncher) << typed;
+    EXPECT_NEAR(m.pendingLauncher->price, std::stod(typed), 1e-9) << typed;
+  }
+}
+
 TEST_F(ComplexOrderWindowTest, FooterRegionsHandTheirNetPriceOver) {
   auto* window = OpenWithQuotes();
   ASSERT_NE(window, nullptr);

@@ -478,6 +478,33 @@ TEST_F(ComplexOrderWindowTest, TheSpinStepsFollowThePriceIncrementSettings) {
   }
 }
 
+// Every price box keeps four decimals of a step: an eighth added to a leg's price gives the
+// leg's price, as it does the stop and equity prices.
+TEST_F(ComplexOrderWindowTest, EachPriceBoxStepsByAnEighthToFourDecimals) {
+  IncrementSource::Instance().priceIncrement = [](int) { return 0.125; };
+  auto* window = OpenWithQuotes();
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  struct Case {
+    const char* what;
+    EditSpin* spin;
+    std::function<void()> start;
+    std::function<double()> value;
+  } cases[] = {
+      {"stop price", m.stopPriceSpin.get(), [&] { m.OnStopPriceText("1"); }, [&] { return m.stopPrice; }},
+      {"leg price", m.legPriceSpins[0].get(), [&] { m.SetLegPriceText("1", coentry::kLegPriceId); },
+       [&] { return m.legPrices[0]; }},
+      {"equity price", m.equityPriceSpin.get(), [&] { m.SetEquityPriceText("1", coentry::kEquityPriceId); },
+       [&] { return m.equityPrice; }},
+  };
+  for (const Case& c : cases) {
+    c.spin->AttachTo(window);
+    c.start();
+    c.spin->Impl().StepUp();
+    EXPECT_DOUBLE_EQ(c.value(), 1.125) << c.what;
+  }
+}
+
 // The window on a chain of its own: XYZ's January calls and puts at 22 and 24, and quotes
 // handed to its legs as the quote server would.
 struct ComplexOrderWindowChainTest : ComplexOrderWindowTest {

@@ -191,7 +191,7 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
       SetLegRatioText(t, static_cast<int32_t>(id));
     });
     legPriceSpins[i] = spin(
-        coentry::kLegPriceId + i, -2, false, {},
+        coentry::kLegPriceId + i, -4, false, {},
         [this](const std::string& t, unsigned id) { SetLegPriceText(t, static_cast<int32_t>(id)); },
         [this](const std::string& t, unsigned id) { OnLegPriceEdited(t, static_cast<int32_t>(id)); });
     const int32_t base = i * 1000;
@@ -495,5 +495,6 @@ void NBComplexOptionOrderEntryImpl::OnStopPriceText(const std::string& text) {
   stopPriceSpin->SetText(text);
   stopPriceText = text;
   stopPrice = coentry::ParseNumber(text);
-  if (window) window->ApplyAndRepaint();
+  // The apply builds the order again with the stop price, then lays out and repaints.
+  if (window) window->ScheduleApply();
 }

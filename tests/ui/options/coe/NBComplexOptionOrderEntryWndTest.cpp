@@ -478,6 +478,33 @@ TEST_F(ComplexOrderWindowTest, TheSpinStepsFollowThePriceIncrementSettings) {
   }
 }
 
+// Every price box keeps four decimals of a step: an eighth added to a leg's price gives the
+// leg's price, as it does the stop and equity prices.
+TEST_F(ComplexOrderWindowTest, EachPriceBoxStepsByAnEighthToFourDecimals) {
+  IncrementSource::Instance().priceIncrement = [](int) { return 0.125; };
+  auto* window = OpenWithQuotes();
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  struct Case {
+    const char* what;
+    EditSpin* spin;
+    std::function<void()> start;
+    std::function<double()> value;
+  } cases[] = {
+      {"stop price", m.stopPriceSpin.get(), [&] { m.OnStopPriceText("1"); }, [&] { return m.stopPrice; }},
+      {"leg price", m.legPriceSpins[0].get(), [&] { m.SetLegPriceText("1", coentry::kLegPriceId); },
+       [&] { return m.legPrices[0]; }},
+      {"equity price", m.equityPriceSpin.get(), [&] { m.SetEquityPriceText("1", coentry::kEquityPriceId); },
+       [&] { return m.equityPrice; }},
+  };
+  for (const Case& c : cases) {
+    c.spin->AttachTo(window);
+    c.start();
+    c.spin->Impl().StepUp();
+    EXPECT_DOUBLE_EQ(c.value(), 1.125) << c.what;
+  }
+}
+
 // The window on a chain of its own: XYZ's January calls and puts at 22 and 24, and quotes
 // handed to its legs as the quote server would.
 struct ComplexOrderWindowChainTest : ComplexOrderWindowTest {
@@ -622,6 +649,35 @@ TEST_F(ComplexOrderWindowChainTest, GoSendsTheNetPriceStillBeingTyped) {
     EXPECT_EQ(m.priceText, typed);
     EXPECT_FALSE(box.editing);
     window->OnEmbedApply();
+  }
+}
+
+// A stop price committed in its box reaches the order through the apply it schedules: a Stop
+// Limit order is not sendable without its stop price and then carries each stop price given.
+TEST_F(ComplexOrderWindowChainTest, ACommittedStopPriceReachesTheOrderAtTheNextApply) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  m.SetOrderMode(coentry::kSingle);
+  Choose(0, "Call", "22.00", true);
+  Quote(Symbol('C', 22), 2.40, 2.45);
+  Refresh();
+  m.OnMenuCommand("Stop Limit", 254);
+  window->OnEmbedApply();
+  fake.Advance(25);  // anything already scheduled has run
+  ASSERT_EQ(m.orderTypeName, "Stop Limit");
+  ASSERT_NE(m.netPrice, 0);
+  EXPECT_FALSE(m.goEnabled) << "no stop price yet";
+  for (const char* typed : {"2.30", "2.35"}) {
+    EditSpinImpl& box = m.stopPriceSpin->Impl();
+    box.StartEditing();
+    ASSERT_TRUE(box.editing) << typed;
+    box.edit->SetWindowText(typed);
+    box.CommitEdit();
+    box.EndEditing();
+    ASSERT_EQ(m.stopPriceText, typed);
+    fake.Advance(25);
+    EXPECT_TRUE(m.goEnabled) << typed;
+    ASSERT_TRUE(m.pendingLauncher) << typed;
+    EXPECT_NEAR(m.pendingLauncher->price, std::stod(typed), 1e-9) << typed;
   }
 }
 

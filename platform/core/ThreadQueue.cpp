@@ -9,6 +9,7 @@
 #include <climits>
 #include <chrono>
 #include <system_error>
+#include <utility>
 #include <unordered_map>
 
 namespace plat {
@@ -56,6 +57,39 @@ struct ThreadQueue::Sent {
   std::mutex m;
   std::condition_variable cv;
 };
+
+namespace {
+constexpr std::size_t kFirstSlots = 64;
+// Kept once a flood has drained; a longer queue gives its slots back when it empties.
+constexpr std::size_t kKeptSlots = 4096;
+}  // namespace
+
+void ThreadQueue::PostedRing::Reallocate(std::size_t capacity) {
+  auto slots = std::make_unique<MSG[]>(capacity);
+  for (std::size_t i = 0; i < count_; ++i) slots[i] = slots_[(head_ + i) & (capacity_ - 1)];
+  slots_ = std::move(slots);
+  capacity_ = capacity;
+  head_ = 0;
+}
+
+void ThreadQueue::PostedRing::push_back(const MSG& msg) {
+  if (count_ == capacity_) Reallocate(capacity_ == 0 ? kFirstSlots : capacity_ * 2);
+  slots_[(head_ + count_) & (capacity_ - 1)] = msg;
+  ++count_;
+}
+
+void ThreadQueue::PostedRing::pop_front() {
+  head_ = (head_ + 1) & (capacity_ - 1);
+  if (--count_ == 0) {
+    head_ = 0;
+    if (capacity_ > kKeptSlots) Reallocate(kKeptSlots);
+  }
+}
+
+void ThreadQueue::PostedRing::clear() {
+  slots_.reset();
+  capacity_ = head_ = count_ = 0;
+}
 
 ThreadQueue& ThreadQueue::Current() {
   if (!t_holder.queue) {

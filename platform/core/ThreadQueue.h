@@ -3,6 +3,7 @@
 // posts; only the owning thread takes messages. Its eventfd is readable while messages
 // (posted or sent) wait, so a foreign event loop (Qt's) can watch it and drain the queue.
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -50,6 +51,27 @@ class ThreadQueue {
  private:
   explicit ThreadQueue(DWORD threadId);
   struct Sent;
+
+  // First in, first out over slots that are reused: grows (doubling) only when full, so a
+  // thread that posts and drains at a steady pace allocates nothing. A flood's slots go back
+  // once it has drained.
+  class PostedRing {
+   public:
+    bool empty() const { return count_ == 0; }
+    MSG& front() { return slots_[head_]; }
+    MSG& back() { return slots_[(head_ + count_ - 1) & (capacity_ - 1)]; }
+    void push_back(const MSG& msg);
+    void pop_front();
+    void clear();
+
+   private:
+    void Reallocate(std::size_t capacity);
+    std::unique_ptr<MSG[]> slots_;
+    std::size_t capacity_ = 0;  // 0 or a power of two
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+  };
+
   // True when the caller must write the signal once it lets the lock go.
   bool RaiseSignalLocked();
   void WriteSignal();
@@ -58,7 +80,7 @@ class ThreadQueue {
   DWORD threadId_;
   int fd_;
   mutable std::mutex mutex_;
-  std::deque<MSG> posted_;
+  PostedRing posted_;
   std::deque<std::shared_ptr<Sent>> sent_;
   bool quit_ = false;
   int quitCode_ = 0;

@@ -8,6 +8,8 @@
 #include <vector>
 #include <algorithm>
 
+#include "tests/support/HeapAllocationCounter.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Event.h"
 #include "platform/core/ThreadQueue.h"
@@ -304,6 +306,60 @@ TEST(ThreadQueue, SendQueuedBeforeTheWindowWasDestroyedDoesNotReachIt) {
   EXPECT_EQ(result, 0);
   // Only the destruction reached the window (its WM_DESTROY posts a quit, which is fine).
   EXPECT_EQ(r.seen, std::vector<UINT>{WM_DESTROY});
+}
+
+// Posts and takes on the calling thread's own queue; the queue keeps the messages in the
+// order posted however its slots wrap, grow and shrink back after a flood.
+TEST(ThreadQueue, PostedMessagesKeepTheirOrderAcrossWrapGrowthAndFlood) {
+  Drain();
+  auto& q = plat::ThreadQueue::Current();
+  struct Step {
+    int posts;
+    int takes;  // -1: all
+  };
+  const Step steps[] = {{5, 3}, {200, 0}, {0, 100}, {90, -1}, {63, 50}, {20000, -1}, {70, 10}, {3, -1}};
+  WPARAM nextPost = 0;
+  WPARAM nextTake = 0;
+  for (const Step& step : steps) {
+    for (int i = 0; i < step.posts; ++i) {
+      MSG m;
+      m.message = WM_USER;
+      m.wParam = nextPost++;
+      ASSERT_TRUE(q.Post(m));
+    }
+    MSG got;
+    for (int i = 0; step.takes < 0 || i < step.takes; ++i) {
+      if (!q.Peek(got, PM_REMOVE)) {
+        ASSERT_LT(step.takes, 0) << "queue ran dry early";
+        break;
+      }
+      ASSERT_EQ(got.message, static_cast<UINT>(WM_USER));
+      ASSERT_EQ(got.wParam, nextTake++);
+    }
+    ASSERT_EQ(nextTake == nextPost, !q.Peek(got, PM_NOREMOVE));
+  }
+}
+
+// A thread that posts and drains at a steady pace reuses its queue's slots: once warm, no
+// post reaches the heap, wherever in the queue's storage the earlier posts left off.
+TEST(ThreadQueue, SteadyPostingAllocatesNothingOnceWarm) {
+  Drain();
+  auto& q = plat::ThreadQueue::Current();
+  const auto burst = [&q](int n) {
+    MSG m;
+    m.message = WM_USER;
+    for (int i = 0; i < n; ++i) q.Post(m);
+    MSG got;
+    while (q.Peek(got, PM_REMOVE)) {
+    }
+  };
+  burst(300);
+  for (int round = 0; round < 3; ++round) {
+    const long before = nbtest::ThreadAllocations();
+    burst(300);
+    for (int i = 0; i < 1000; ++i) burst(1 + i % 7);
+    EXPECT_EQ(nbtest::ThreadAllocations() - before, 0) << "round " << round;
+  }
 }
 
 TEST(Event, ManualAndAutoReset) {

@@ -273,6 +273,20 @@ struct FrameMenusTest : testing::Test {
       if (b.menu == menu) return POINT{(b.rect.left + b.rect.right) / 2, (b.rect.top + b.rect.bottom) / 2};
     return POINT{-1, -1};
   }
+  // The "Windows" menu listing one window, in set colours; sub is that window's system sub-menu.
+  void ShowWindowsMenu(const WindowMenuEntry& w, std::shared_ptr<FrameMenuPopup>& popup, const NBPopupMenu*& sub) {
+    FrameMenuRequest r;
+    r.items = WindowsMenuItems({w});
+    r.text = RGB(0x30, 0x60, 0x90);
+    r.second = RGB(0x80, 0x80, 0x80);
+    r.third = RGB(0x10, 0x10, 0x10);
+    popup = frame->showFrameMenu(r);
+    auto* menu = dynamic_cast<NBPopupMenu*>(popup->Window());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_FALSE(menu->Items().empty());
+    sub = menu->Items()[0].subMenu.get();
+    ASSERT_NE(sub, nullptr);
+  }
   void Send1824(POINT p) { frame->SendMessage(kFrameShowProperMenu, static_cast<WPARAM>(p.x), static_cast<LPARAM>(p.y)); }
 };
 
@@ -518,17 +532,9 @@ TEST_F(FrameMenusTest, TheWindowsSystemMenuDrawsItsMarksInTheMenuTextColour) {
   InstallFrameMenuPopups(*frame);
   WindowMenuEntry w;
   w.name = "Quote2 AAPL";
-  FrameMenuRequest r;
-  r.items = WindowsMenuItems({w});
-  r.text = RGB(0x30, 0x60, 0x90);
-  r.second = RGB(0x80, 0x80, 0x80);
-  r.third = RGB(0x10, 0x10, 0x10);
-  const auto popup = frame->showFrameMenu(r);
-  auto* menu = dynamic_cast<NBPopupMenu*>(popup->Window());
-  ASSERT_NE(menu, nullptr);
-  ASSERT_FALSE(menu->Items().empty());
-  const NBPopupMenu* sub = menu->Items()[0].subMenu.get();
-  ASSERT_NE(sub, nullptr);
+  std::shared_ptr<FrameMenuPopup> popup;
+  const NBPopupMenu* sub = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowWindowsMenu(w, popup, sub));
   const uint32_t ink = 0xFF000000u | (GetRValue(sub->GetColor(0x1000020)) << 16) |
                        (GetGValue(sub->GetColor(0x1000020)) << 8) | GetBValue(sub->GetColor(0x1000020));
   ASSERT_NE(ink, 0xFFFFFFFFu);
@@ -570,17 +576,9 @@ TEST_F(FrameMenusTest, TheLinkMarkIsGreyedWhenTheWindowOffersNoLinks) {
     WindowMenuEntry w;
     w.name = "Test-Base2";
     w.hosted = hosted;
-    FrameMenuRequest r;
-    r.items = WindowsMenuItems({w});
-    r.text = RGB(0x30, 0x60, 0x90);
-    r.second = RGB(0x80, 0x80, 0x80);
-    r.third = RGB(0x10, 0x10, 0x10);
-    const auto popup = frame->showFrameMenu(r);
-    auto* menu = dynamic_cast<NBPopupMenu*>(popup->Window());
-    ASSERT_NE(menu, nullptr);
-    ASSERT_FALSE(menu->Items().empty());
-    const NBPopupMenu* sub = menu->Items()[0].subMenu.get();
-    ASSERT_NE(sub, nullptr);
+    std::shared_ptr<FrameMenuPopup> popup;
+    const NBPopupMenu* sub = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowWindowsMenu(w, popup, sub));
     const COLORREF want = sub->GetColor(c.colour);
     ASSERT_NE(want, sub->GetColor(c.disabled ? 0x1000020 : 0x1000021));
     const uint32_t ink = 0xFF000000u | (GetRValue(want) << 16) | (GetGValue(want) << 8) | GetBValue(want);

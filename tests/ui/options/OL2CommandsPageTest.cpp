@@ -15,6 +15,7 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigTrading.h"
 #include "tests/ui/options/OL2PageTestSupport.h"
+#include "tests/ui/options/SyncHookPages.h"
 #include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
@@ -404,34 +405,8 @@ TEST_F(OL2CommandsPageTest, ThePageIsTheWindowsCommandsTabListsEveryStoredComman
   EXPECT_EQ(CommandObjectNames(), (Names{"One", "Two"}));
 }
 
-// Shows the pages from the resource table as the headless host does; a sync runs what the
-// test gives it once, as a wait for the view runs the event loop.
-class WaitingBackend final : public HtmlBackend {
- public:
-  explicit WaitingBackend(std::function<void()>& duringSync) : duringSync(duringSync) {}
-  void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
-    std::string_view markup;
-    if (auto name = HtmlResourceNameFromUrl(url))
-      if (auto found = FindHtmlResource(*name)) markup = *found;
-    ready(HtmlDocument::Parse(markup, std::string(url)));
-  }
-  void CallScript(std::string_view, const std::vector<ComVariant>&) override {}
-  void Sync(int) override {
-    if (auto during = std::exchange(duringSync, nullptr)) during();
-  }
-  std::function<void()>& duringSync;
-};
-
 TEST_F(OL2CommandsPageTest, AWindowClosedWhileItsPageWaitsForTheViewOnTheDialogsOKLeavesThePageUnsaved) {
-  std::function<void()> duringSync;
-  SetHtmlBackendFactory([&duringSync](NBHTMLControlImpl&) { return std::make_unique<WaitingBackend>(duringSync); });
-  QVFormWindows::Register();
-  struct Restore {
-    ~Restore() {
-      QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
-      SetHtmlBackendFactory(nullptr);
-    }
-  } restore;
+  optiontest::SyncHookPages pages;
   for (const bool closed : {false, true}) {
     const char* what = closed ? "closed during the wait" : "left open";
     QVOptionsQuote* w = OpenWindow();
@@ -452,9 +427,9 @@ TEST_F(OL2CommandsPageTest, AWindowClosedWhileItsPageWaitsForTheViewOnTheDialogs
     const HtmlDoc doc(all);
     doc.SetValue<std::string>("CommandNameToAdd", "Fresh");
     p->control.Document()->Click(doc.GetElement("ButtonAddCmd").shared());
-    if (closed) duringSync = [this] { manager.CloseAll(); };  // as the program's shutdown does
+    if (closed) pages.onSync = [this] { manager.CloseAll(); };  // as the program's shutdown does
     d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
-    EXPECT_FALSE(duringSync) << what << ": the page waited";
+    EXPECT_FALSE(pages.onSync) << what << ": the page waited";
     EXPECT_EQ(Stored("Fresh") != nullptr, !closed) << what;
     EXPECT_EQ(counting.reapplied > 0, !closed) << what;
     EXPECT_EQ(tab.windows.count(w), closed ? 0u : 1u) << what;

@@ -20,6 +20,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/options/OL2PageTestSupport.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
+#include "tests/ui/options/SyncHookPages.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
@@ -353,36 +354,10 @@ TEST_F(OptLevel1PageTest, TheSettingsDialogsOKCommitsTheLayoutPageAndIsRefusedBy
   if (defaultsDialog->GetSafeHwnd()) defaultsDialog->DestroyWindow();
 }
 
-// Shows the pages from the resource table as the headless host does; a wait for the view runs
-// what the test gives it once (the view's last keys reaching the page).
-class LateKeysBackend final : public HtmlBackend {
- public:
-  explicit LateKeysBackend(std::function<void()>& lateKeys) : lateKeys(lateKeys) {}
-  void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
-    std::string_view markup;
-    if (auto name = HtmlResourceNameFromUrl(url))
-      if (auto found = FindHtmlResource(*name)) markup = *found;
-    ready(HtmlDocument::Parse(markup, std::string(url)));
-  }
-  void CallScript(std::string_view, const std::vector<ComVariant>&) override {}
-  void Sync(int) override {
-    if (auto keys = std::exchange(lateKeys, nullptr)) keys();
-  }
-  std::function<void()>& lateKeys;
-};
-
 // The close check of the OE Settings page reads the quantity as the view has it: keys typed
 // just before OK count.
 TEST_F(OptLevel1PageTest, TheDefaultQuantityCheckWaitsForTheViewsLastKeys) {
-  std::function<void()> lateKeys;
-  SetHtmlBackendFactory([&lateKeys](NBHTMLControlImpl&) { return std::make_unique<LateKeysBackend>(lateKeys); });
-  QVFormWindows::Register();
-  struct Restore {
-    ~Restore() {
-      QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
-      SetHtmlBackendFactory(nullptr);
-    }
-  } restore;
+  optiontest::SyncHookPages pages;
   QVOptionsQuote* w = OpenWindow();
   ASSERT_NE(w, nullptr);
   O().OOEDefltQty.value = 7;
@@ -400,7 +375,7 @@ TEST_F(OptLevel1PageTest, TheDefaultQuantityCheckWaitsForTheViewsLastKeys) {
   ASSERT_TRUE(form->GetAllElements(all));
   const HtmlDoc doc(all);
   doc.SetValue<std::string>("quantity", "25");
-  lateKeys = [&doc] { doc.SetValue<std::string>("quantity", ""); };  // the quantity deleted just before OK
+  pages.onSync = [&doc] { doc.SetValue<std::string>("quantity", ""); };  // the quantity deleted just before OK
   d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
   EXPECT_EQ(O().OOEDefltQty.value, 7u) << "the emptied quantity keeps the dialog from saving";
   if (d->GetSafeHwnd()) d->DestroyWindow();

@@ -192,6 +192,9 @@ struct StripInFrame : StripWindowsTest {
     return *frame;
   }
   ~StripInFrame() override { frame.reset(); }
+  // The frame's first index tile with a first snapshot observed and painted.
+  void ShowIndexTile(QVFrameWnd& f, double value, double change, NBIndexWnd*& tile);
+  NBPtr::buffer_ptr indexSnapshot;
   std::vector<std::string> Labels() {
     std::vector<std::string> out;
     for (const auto& [n, w] : frame->fieldWindows) {
@@ -608,37 +611,58 @@ TEST_F(StripInFrame, AnIndexTileRepaintsOnlyWhenWhatItShowsChanges) {
   EXPECT_EQ(djia->paintedChange, "-");
 }
 
+namespace {
+
+// The pixels of the part r of a window, painted alone as the layer paints it.
+template <class W>
+std::vector<uint32_t> PaintedPart(W* w, RECT r) {
+  OffDrawGraphics::Canvas canvas(r);
+  w->PaintBackground(canvas.GetView(), r);
+  w->PaintContent(canvas);
+  std::vector<uint32_t> pixels;
+  const BitsView view = canvas.GetView();
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    for (int32_t x = r.left; x < r.right; ++x) pixels.push_back(view.Row(y)[x]);
+  return pixels;
+}
+
+// The pixels of a window's whole client, painted as the layer paints it.
+template <class W>
+std::vector<uint32_t> PaintedPixels(W* w, RECT& client) {
+  CRect r;
+  w->CWnd::GetClientRect(&r);
+  client = r;
+  return PaintedPart(w, client);
+}
+
+}  // namespace
+
+void StripInFrame::ShowIndexTile(QVFrameWnd& f, double value, double change, NBIndexWnd*& tile) {
+  tile = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
+  ASSERT_NE(tile, nullptr);
+  env.Answer(".INDU", true);
+  indexSnapshot = MakeMessage<QuoteMessages::MsgRspIndex>();
+  auto* first = Writable<QuoteMessages::MsgRspIndex>(indexSnapshot);
+  first->price1 = value;
+  first->price2 = change;
+  tile->OnObserved(first);
+  Paint(tile);
+  Pump();
+}
+
 // A tile's repaint of part of itself copies the tile and label kept from its last whole
 // paint: the pixels are those of a whole paint.
 TEST_F(StripInFrame, APartOfATileRepaintsAsTheWholeTileDoes) {
   QVFrameWnd& f = Make(1);
-  auto* djia = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
-  ASSERT_NE(djia, nullptr);
-  env.Answer(".INDU", true);
-  NBPtr::buffer_ptr snapshot = MakeMessage<QuoteMessages::MsgRspIndex>();
-  auto* first = Writable<QuoteMessages::MsgRspIndex>(snapshot);
-  first->price1 = 43210.5;
-  first->price2 = -12.5;
-  djia->OnObserved(first);
-  Paint(djia);
-  Pump();
+  NBIndexWnd* djia = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowIndexTile(f, 43210.5, -12.5, djia));
   CRect client;
   djia->CWnd::GetClientRect(&client);
   ASSERT_GT(client.Width(), 8);
-  auto paint = [&](RECT r) {
-    OffDrawGraphics::Canvas canvas(r);
-    djia->PaintBackground(canvas.GetView(), r);
-    djia->PaintContent(canvas);
-    std::vector<uint32_t> pixels;
-    const BitsView view = canvas.GetView();
-    for (int32_t y = r.top; y < r.bottom; ++y)
-      for (int32_t x = r.left; x < r.right; ++x) pixels.push_back(view.Row(y)[x]);
-    return pixels;
-  };
-  const std::vector<uint32_t> whole = paint(client);
+  const std::vector<uint32_t> whole = PaintedPart(djia, client);
   for (const RECT part : {RECT{client.Width() / 4, 0, client.Width() / 2, client.Height()},
                           RECT{3, client.Height() / 2, client.Width() - 5, client.Height()}}) {
-    const std::vector<uint32_t> pixels = paint(part);
+    const std::vector<uint32_t> pixels = PaintedPart(djia, part);
     size_t i = 0, differ = 0;
     for (int32_t y = part.top; y < part.bottom; ++y)
       for (int32_t x = part.left; x < part.right; ++x)
@@ -647,41 +671,13 @@ TEST_F(StripInFrame, APartOfATileRepaintsAsTheWholeTileDoes) {
   }
 }
 
-namespace {
-
-// The pixels of a window's whole client, painted as the layer paints it.
-template <class W>
-std::vector<uint32_t> PaintedPixels(W* w, RECT& client) {
-  CRect r;
-  w->CWnd::GetClientRect(&r);
-  client = r;
-  OffDrawGraphics::Canvas canvas(client);
-  w->PaintBackground(canvas.GetView(), client);
-  w->PaintContent(canvas);
-  std::vector<uint32_t> pixels;
-  const BitsView view = canvas.GetView();
-  for (int32_t y = client.top; y < client.bottom; ++y)
-    for (int32_t x = client.left; x < client.right; ++x) pixels.push_back(view.Row(y)[x]);
-  return pixels;
-}
-
-}  // namespace
-
 // The tick triangles of an index tile and the page buttons' triangles sit on their points:
 // ten by five below the middle for a tick, five by ten about it for a button, the button's
 // in the strip's value colour over the tile background.
 TEST_F(StripInFrame, TicksAndPageButtonsFillTheirTrianglesAtTheirPoints) {
   QVFrameWnd& f = Make(1);
-  auto* djia = dynamic_cast<NBIndexWnd*>(f.fieldWindows[1]);
-  ASSERT_NE(djia, nullptr);
-  env.Answer(".INDU", true);
-  NBPtr::buffer_ptr snapshot = MakeMessage<QuoteMessages::MsgRspIndex>();
-  auto* first = Writable<QuoteMessages::MsgRspIndex>(snapshot);
-  first->price1 = 100;
-  first->price2 = 1;
-  djia->OnObserved(first);
-  Paint(djia);
-  Pump();
+  NBIndexWnd* djia = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowIndexTile(f, 100, 1, djia));
   const int32_t s3 = DpiPoints::ToPixels(3), s5 = DpiPoints::ToPixels(5), s10 = DpiPoints::ToPixels(10),
                 s11 = DpiPoints::ToPixels(11), s13 = DpiPoints::ToPixels(13);
   struct Spot {

@@ -18,6 +18,7 @@
 #include "config/QVConfigStyle.h"
 #include "config/QVConfigTrading.h"
 #include "tests/ui/options/OptionPageFixture.h"
+#include "tests/ui/options/SyncHookPages.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
@@ -57,6 +58,24 @@ struct COEPages : optiontest::OptionPages {
   template <class Page>
   Page& Open() {
     return OpenOn<Page>(*window);
+  }
+  // The settings dialog opened on the window's Defaults page (its Windows tab), the page loaded;
+  // doc is the page's document.
+  void OpenDefaultsInTheDialog(std::unique_ptr<QVOptionsDlg>& d, HtmlDoc& doc) {
+    d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
+    d->SetOpenPath({{OpenPathItem::Kind::Window, window.get()}, {OpenPathItem::Kind::Page, nullptr, "Defaults"}});
+    ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
+    auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);
+    auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
+    ASSERT_NE(shown, nullptr);
+    auto* defaults = dynamic_cast<COEDefaultsSettingsPage*>(shown->page.get());
+    ASSERT_TRUE(defaults && defaults->form);
+    QVFormWindowsCOEDefsHTML& form = *defaults->form;
+    for (int i = 0; i < 50 && !form.loaded; ++i) plat::DrainThreadQueue(100);
+    ASSERT_TRUE(form.loaded);
+    ComPtr<HtmlElementCollection> all;
+    ASSERT_TRUE(form.GetAllElements(all));
+    doc = HtmlDoc(all);
   }
   HtmlElement::Ptr Element(const char* id) { return Doc().GetElement(id).shared(); }
   void Click(const char* id) { page->control.Document()->Click(Element(id)); }
@@ -241,20 +260,9 @@ TEST_F(COEPages, TheSettingsDialogsOKIsRefusedByAZeroDefaultQuantity) {
   } restore;
   QVConfigOptionDefaults& o = *config.OptionDefaults();
   o.COEDefltQty.value = 7;
-  auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
-  d->SetOpenPath({{OpenPathItem::Kind::Window, window.get()}, {OpenPathItem::Kind::Page, nullptr, "Defaults"}});
-  ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
-  auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);
-  auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
-  ASSERT_NE(shown, nullptr);
-  auto* defaults = dynamic_cast<COEDefaultsSettingsPage*>(shown->page.get());
-  ASSERT_TRUE(defaults && defaults->form);
-  QVFormWindowsCOEDefsHTML& form = *defaults->form;
-  for (int i = 0; i < 50 && !form.loaded; ++i) plat::DrainThreadQueue(100);
-  ASSERT_TRUE(form.loaded);
-  ComPtr<HtmlElementCollection> all;
-  ASSERT_TRUE(form.GetAllElements(all));
-  const HtmlDoc doc(all);
+  std::unique_ptr<QVOptionsDlg> d;
+  HtmlDoc doc;
+  ASSERT_NO_FATAL_FAILURE(OpenDefaultsInTheDialog(d, doc));
   for (const char* refused : {"0", ""}) {
     doc.SetValue<std::string>("quantity", refused);
     d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
@@ -269,53 +277,17 @@ TEST_F(COEPages, TheSettingsDialogsOKIsRefusedByAZeroDefaultQuantity) {
   if (d->GetSafeHwnd()) d->DestroyWindow();
 }
 
-// Shows the pages from the resource table as the headless host does; a wait for the view runs
-// what the test gives it once (the view's last keys reaching the page).
-class LateKeysBackend final : public HtmlBackend {
- public:
-  explicit LateKeysBackend(std::function<void()>& lateKeys) : lateKeys(lateKeys) {}
-  void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
-    std::string_view markup;
-    if (auto name = HtmlResourceNameFromUrl(url))
-      if (auto found = FindHtmlResource(*name)) markup = *found;
-    ready(HtmlDocument::Parse(markup, std::string(url)));
-  }
-  void CallScript(std::string_view, const std::vector<ComVariant>&) override {}
-  void Sync(int) override {
-    if (auto keys = std::exchange(lateKeys, nullptr)) keys();
-  }
-  std::function<void()>& lateKeys;
-};
-
 // The close check reads the quantity as the view has it: a quantity cleared just before OK
 // keeps the dialog from saving.
 TEST_F(COEPages, TheZeroQuantityCheckWaitsForTheViewsLastKeys) {
-  std::function<void()> lateKeys;
-  SetHtmlBackendFactory([&lateKeys](NBHTMLControlImpl&) { return std::make_unique<LateKeysBackend>(lateKeys); });
-  QVFormWindows::Register();
-  struct Restore {
-    ~Restore() {
-      QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
-      SetHtmlBackendFactory(nullptr);
-    }
-  } restore;
+  optiontest::SyncHookPages pages;
   QVConfigOptionDefaults& o = *config.OptionDefaults();
   o.COEDefltQty.value = 7;
-  auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kWindows, &host);
-  d->SetOpenPath({{OpenPathItem::Kind::Window, window.get()}, {OpenPathItem::Kind::Page, nullptr, "Defaults"}});
-  ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &host));
-  auto& tab = dynamic_cast<QVFormWindows&>(*d->currentPage);
-  auto* shown = dynamic_cast<QVFormWindowPage*>(tab.currentPage.get());
-  ASSERT_NE(shown, nullptr);
-  QVFormWindowsCOEDefsHTML* form = dynamic_cast<COEDefaultsSettingsPage&>(*shown->page).form.get();
-  ASSERT_NE(form, nullptr);
-  for (int i = 0; i < 50 && !form->loaded; ++i) plat::DrainThreadQueue(100);
-  ASSERT_TRUE(form->loaded);
-  ComPtr<HtmlElementCollection> all;
-  ASSERT_TRUE(form->GetAllElements(all));
-  const HtmlDoc doc(all);
+  std::unique_ptr<QVOptionsDlg> d;
+  HtmlDoc doc;
+  ASSERT_NO_FATAL_FAILURE(OpenDefaultsInTheDialog(d, doc));
   doc.SetValue<std::string>("quantity", "25");
-  lateKeys = [&doc] { doc.SetValue<std::string>("quantity", ""); };
+  pages.onSync = [&doc] { doc.SetValue<std::string>("quantity", ""); };
   d->SendMessage(WM_COMMAND, QVOptionsDlg::kOK, 0);
   EXPECT_EQ(o.COEDefltQty.value, 7u) << "the cleared quantity keeps the dialog from saving";
   EXPECT_EQ(HtmlText::WideToUtf8(doc.GetElement("error_msg")->GetStyle("color")),

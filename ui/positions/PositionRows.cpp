@@ -252,7 +252,7 @@ bool PositionSumRow::Include(const SymbolRowLayoutDetails::ColumnSet& columns, c
   if (!testStats && IsTestSymbol(position->symbol)) return Exclude(columns, position);
   if (!in) return Exclude(columns, position);
   return SymbolRowLayoutDetails::UpdatePositionRowCells(columns, *this, position->symbol, std::abs(position->shares),
-                                                        nullptr, position, nullptr);
+                                                        position->quote, position, nullptr);
 }
 
 bool PositionSumRow::Rebuild(const SymbolRowLayoutDetails::ColumnSet& columns,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Business/accounts/AccountMessages.h"
+#include "Business/marketdata/Quote.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
@@ -226,6 +227,32 @@ TEST_F(PositionRowsTest, SumRowsTotalLongShortAndAllAndTakeReReportsAndRemovals)
   Current().Test().TestStockStats.Set(true, false);
   all.Include(columns, test);
   EXPECT_EQ(SumOf(all, COL_POSITION), 150);
+}
+
+// The percent sums read each member's own quote: a member with a quote counts by its shares,
+// one without leaves the average.
+TEST_F(PositionRowsTest, SumRowsAverageThePercentChangeOfTheMembersQuotes) {
+  const SymbolRowLayoutDetails::ColumnSet columns{COL_CHANGE_PERCENT_CLOSE};
+  WindowSumRow all("All", [](const PositionPtr&) { return true; }, 10);
+  auto ibm = Hold(*account, "IBM", 100), ko = Hold(*account, "KO", -300), ge = Hold(*account, "GE", 500);
+  struct Member {
+    PositionPtr position;
+    double close, last;  // close 0: no quote
+  };
+  const Member members[] = {{ibm, 10, 11}, {ko, 20, 26}, {ge, 0, 0}};
+  for (const Member& m : members) {
+    if (m.close == 0) continue;
+    m.position->quote = std::make_shared<Quote>(m.position->symbol);
+    m.position->quote->previousClose = m.close;
+    m.position->quote->last = m.last;
+  }
+  std::vector<std::shared_ptr<RowData>> rows;
+  for (const Member& m : members) rows.push_back(std::make_shared<PositionRow>(m.position));
+  all.Rebuild(columns, rows);
+  const CellPtr& cell = all.GetCell(COL_CHANGE_PERCENT_CLOSE);
+  ASSERT_TRUE(cell && nb_adt::is<SymbolRowLayoutDetails::AverageCell>(*cell));
+  // (100 x 10% + 300 x 30%) / 400
+  EXPECT_DOUBLE_EQ(static_cast<const SymbolRowLayoutDetails::AverageCell&>(*cell).Result(), 25.0);
 }
 
 TEST_F(PositionRowsTest, AccountAndUnderlierRowsGroupRankAndHeights) {

@@ -44,7 +44,7 @@ void Init() {
   SumCellPopulater::Init();
 }
 
-bool IsBookValid(const Quote* quote) { return quote && quote->l1Valid && !(quote->bids.empty() && quote->asks.empty()); }
+bool IsBookValid(const Quote* quote) { return quote && quote->IsBookValid(); }
 
 bool IsIndexLive(const IndexQuote* quote) { return quote && quote->Data().hasData; }
 

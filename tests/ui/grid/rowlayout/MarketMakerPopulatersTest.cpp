@@ -21,7 +21,7 @@ struct MarketMakerPopulatersTest : rowtest::StrandFixture {
     Init();
     Run([&] {
       quote = Quote::GetFixed("IBM", true);
-      quote->l1Valid = true;
+      quote->l1Valid = quote->bookValid = true;
       quote->last = 20.50;
       quote->lastSize = 300;
       quote->previousClose = 20;

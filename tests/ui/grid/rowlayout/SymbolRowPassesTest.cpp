@@ -144,7 +144,7 @@ TEST_F(SymbolRowPassesTest, PositionCellsGoWithThePositionAndMarketMakerCellsOut
     EXPECT_FALSE(UpdateMarketMakerAndPositionCells(columns, 0, row, "IBM", quote, nullptr));
     EXPECT_TRUE(row.Cells().empty());
 
-    quote->l1Valid = true;
+    quote->bookValid = true;
     quote->bids.push_back(MMQuote{});
     EXPECT_TRUE(UpdateMarketMakerAndPositionCells(columns, 0, row, "IBM", quote, position));
     EXPECT_TRUE(row.GetCell(maker) && row.GetCell(held));
@@ -157,6 +157,36 @@ TEST_F(SymbolRowPassesTest, PositionCellsGoWithThePositionAndMarketMakerCellsOut
     EXPECT_FALSE(UpdateMarketMakerAndPositionCells(columns, 0, row, "IBM", nullptr, nullptr));
     MarketMakerPopulaters().erase(maker);
     PositionPopulaters().erase(held);
+  });
+}
+
+// The market-maker columns follow the book's own valid flag and its entries, not the level 1 flag.
+TEST_F(SymbolRowPassesTest, MarketMakerColumnsApplyWhileTheBookIsValidAndHoldsEntries) {
+  Run([&] {
+    const ColumnIDPtr maker = ColumnID::Get("ROWTEST_MAKER");
+    MarketMakerPopulaters()[maker] = std::make_shared<rowtest::ScriptedSymbolPopulater>();
+    const ColumnSet columns{maker};
+    struct Case {
+      bool level1Valid, bookValid, bid, ask, made;
+    };
+    const Case cases[] = {
+        {false, true, true, false, true},   // the book before the first level 1
+        {false, true, false, true, true},   // asks only
+        {true, false, true, true, false},   // level 1 without a valid book
+        {true, true, false, false, false},  // a valid book without entries
+    };
+    for (const Case& c : cases) {
+      auto quote = std::make_shared<Quote>("IBM");
+      quote->l1Valid = c.level1Valid;
+      quote->bookValid = c.bookValid;
+      if (c.bid) quote->bids.push_back(MMQuote{});
+      if (c.ask) quote->asks.push_back(MMQuote{});
+      PlainRow row;
+      EXPECT_EQ(UpdateMarketMakerAndPositionCells(columns, 0, row, "IBM", quote, nullptr), c.made)
+          << c.level1Valid << c.bookValid << c.bid << c.ask;
+      EXPECT_EQ(row.GetCell(maker) != nullptr, c.made);
+    }
+    MarketMakerPopulaters().erase(maker);
   });
 }
 

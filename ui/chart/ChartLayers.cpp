@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "config/StyleText.h"
 #include "platform/core/Clock.h"
@@ -144,10 +146,12 @@ Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t s
   }
   for (const auto& g : guides_)
     for (double v : g)
-      if (v <= pane_.top + 1e-9 && v >= pane_.bottom - 1e-9 &&
-          std::find(values.begin(), values.end(), v) == values.end())
-        values.push_back(v);
+      if (v <= pane_.top + 1e-9 && v >= pane_.bottom - 1e-9) {
+        if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+        if (std::find(majorValues.begin(), majorValues.end(), v) == majorValues.end()) majorValues.push_back(v);
+      }
   std::sort(values.begin(), values.end());
+  std::sort(majorValues.begin(), majorValues.end());
 }
 
 bool Gridlines::IsGuide(double v) const {
@@ -557,6 +561,13 @@ bool PointIn(const RECT& r, int32_t x, int32_t y) { return x >= r.left && x < r.
 
 }  // namespace
 
+int32_t AxisLabelHeight(const OffDrawGraphics::TextFont& font) { return font.height + font.height / 10; }
+
+void MakeAxisTick(OffDrawGraphics::BitmapBits& tick, uint32_t foreground, double width, double height) {
+  tick.Make(DpiPoints::ToPixels(width), DpiPoints::ToPixels(height));
+  tick.GetView().FillRect(RECT{0, 0, tick.GetWidth(), tick.GetHeight()}, ToPremultipliedARGB(foreground, 100));
+}
+
 void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
                  const ChartColours& colours, std::string_view text) {
   const BitsView view = canvas.GetView();
@@ -582,6 +593,7 @@ XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont f
       toolTimes_(std::move(toolTimes)),
       highlight_(AxisHighlightColour(colours_)) {
   highlight_.Make(font_.height, font_.height);
+  MakeAxisTick(tick_, colours_.foreground, 0.875, 3.5);
 }
 
 RECT XLabelLayer::TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const {
@@ -630,7 +642,7 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     // A label marks where its bar's period starts.
     const int32_t x = static_cast<int32_t>(std::lround(mapping.XOfTime(b->time)));
     if (x - size.cx / 2 <= lastRight + 4) continue;  // no overlap: the earlier label stays
-    view.FillRect(RECT{x, axis_.rect.top, x + 1, axis_.rect.top + 3}, ToArgb(colours_.foreground));
+    view.BlendFrom(x, axis_.rect.top, tick_.GetConstView(), RECT{0, 0, tick_.GetWidth(), tick_.GetHeight()});
     canvas.DrawTextInRect(text, &font_, colours_.text,
                           RECT{x - size.cx / 2 - 1, axis_.rect.top + 2, x + size.cx / 2 + 2, axis_.rect.bottom}, 1, 1);
     lastRight = x + size.cx / 2;
@@ -658,7 +670,8 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
 
 YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
                          ChartColours colours, bool colourize, double previousClose, bool priceAxis,
-                         bool volumeValues, AxisMarks marks, std::vector<AxisTag> tags, int32_t paneKind)
+                         bool volumeValues, AxisMarks marks, std::vector<AxisTag> tags, int32_t paneKind,
+                         std::vector<double> majorValues)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       values_(std::move(values)),
@@ -673,6 +686,60 @@ YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values,
       paneKind_(paneKind),
       highlight_(AxisHighlightColour(colours_)) {
   highlight_.Make(font_.height, font_.height);
+  MakeAxisTick(tick_, colours_.foreground, 3.5, 0.875);
+  LayoutLabels(majorValues);
+}
+
+std::vector<double> YLabelLayer::ChooseLabelValues(const std::vector<double>& major, const std::vector<double>& minor,
+                                                   double top, double bottom, int32_t labelHeight, int32_t height) {
+  std::set<double> chosen;
+  if (height <= 0) return {};
+  const double span = (top - bottom) * labelHeight / height;
+  const double start = bottom - span / 2;
+  std::vector<double> majors = major, minors = minor;
+  std::sort(majors.begin(), majors.end());
+  std::sort(minors.begin(), minors.end());
+  double last = start;
+  for (double v : majors)
+    if (v - last >= span) {
+      chosen.insert(v);
+      last = v;
+    }
+  for (double v : minors) {
+    auto above = chosen.upper_bound(v);
+    const double below = above == chosen.begin() ? start : *std::prev(above);
+    if (v - below >= span && (above == chosen.end() || *above - v > span)) chosen.insert(v);
+  }
+  return {chosen.begin(), chosen.end()};
+}
+
+void YLabelLayer::LayoutLabels(const std::vector<double>& majorValues) {
+  const RECT& r = axis_.rect;
+  const int32_t h = AxisLabelHeight(font_), height = r.bottom - r.top;
+  if (axis_.top == 0 || axis_.gridStep <= 0 || height <= 0 || axis_.gridRemainder < 0) return;
+  std::vector<double> minor;
+  for (double v : values_)
+    if (std::find(majorValues.begin(), majorValues.end(), v) == majorValues.end()) minor.push_back(v);
+  const double range = axis_.top - axis_.bottom;
+  const bool rounded = std::lround(axis_.gridStep * 100000) != 0;
+  RECT last{};
+  for (double v : ChooseLabelValues(majorValues, minor, axis_.top, axis_.bottom, h, height)) {
+    const int32_t y = axis_.ValueToY(v) - r.top;
+    const double shown = rounded ? std::round(v * 100000) / 100000 : v;
+    ValueLabel label{v, r.top + y, volumeValues_ ? FormatVolumeValue(shown) : FormatPriceValue(shown, range),
+                     colours_.text, {}};
+    if (colourize_ && previousClose_ != 0 && axis_.series)
+      label.colour = v > previousClose_ + kPriceTolerance   ? colours_.up
+                     : v < previousClose_ - kPriceTolerance ? colours_.down
+                                                            : colours_.text;
+    const int32_t labelTop = y >= h / 2 ? r.top + y - h / 2 : r.top;
+    label.rect = marks_.labelsRight ? RECT{r.left + 3, labelTop, r.right, labelTop + h}
+                                    : RECT{r.left, labelTop, r.right - 3, labelTop + h};
+    if (!IsRectEmpty(IntersectRect(label.rect, last)) || label.rect.bottom > r.bottom) continue;
+    last = label.rect;
+    ticks_.push_back(label.lineY);
+    shown_.push_back(std::move(label));
+  }
 }
 
 RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
@@ -692,19 +759,14 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     DrawNineGrid(view, overlap,
                  RECT{axis_.rect.left + AxisTickLength(), axis_.rect.top, axis_.rect.right, axis_.rect.bottom},
                  highlight_.GetConstView());
-  const int32_t h = font_.height + 2;
+  const int32_t h = AxisLabelHeight(font_);
   const double range = axis_.top - axis_.bottom;
   auto format = [&](double v) { return volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range); };
-  for (double v : values_) {
-    const int32_t y = axis_.ValueToY(v);
-    if (y - h / 2 < axis_.rect.top || y + h / 2 > axis_.rect.bottom) continue;
-    COLORREF colour = colours_.text;
-    if (colourize_ && previousClose_ != 0 && axis_.series)
-      colour = v > previousClose_ + kPriceTolerance   ? colours_.up
-               : v < previousClose_ - kPriceTolerance ? colours_.down
-                                                      : colours_.text;
-    canvas.DrawTextInRect(format(v), &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
-  }
+  for (const ValueLabel& label : shown_) canvas.DrawTextInRect(label.text, &font_, label.colour, label.rect, 1, 1);
+  // The ticks stand at the side of the panes, inside the strip.
+  const int32_t tickX = marks_.labelsRight ? axis_.rect.left : axis_.rect.right - DpiPoints::ToPixels(3);
+  const RECT tickPart{0, 0, std::min<int32_t>(tick_.GetWidth(), axis_.rect.right - tickX), tick_.GetHeight()};
+  for (int32_t y : ticks_) view.BlendFrom(tickX, y, tick_.GetConstView(), tickPart);
   // The newest close in a box.
   if (axis_.series && priceAxis_) {
     const ChartPoint& last = axis_.series->currentBar;

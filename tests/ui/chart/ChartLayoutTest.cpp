@@ -693,4 +693,155 @@ TEST(ChartLayout, TheAxisUnderThePointerShowsTheHighlightPictureBesideItsTicks) 
   ClearUIStyleSettings();
 }
 
+// The value labels take the grid values a label's span of values apart, (top - bottom) x
+// label height / pane height: first the major values from the bottom up, then each minor one
+// at least a span above the chosen one below it and more than a span below the one above.
+TEST(ChartLayout, ValueLabelsTakeTheMajorValuesFirstThenTheMinorOnesClearOfThem) {
+  struct Case {
+    const char* name;
+    std::vector<double> major, minor;
+    int32_t height;
+    std::vector<double> chosen;
+  } cases[] = {
+      // Span 1: the bottom value is half a span from the start below the pane and gives way.
+      {"step 2", {}, {100, 102, 104, 106, 108, 110}, 100, {102, 104, 106, 108, 110}},
+      {"step 0.5", {}, {100, 100.5, 101, 101.5, 102, 102.5, 103}, 100, {100.5, 101.5, 102.5}},
+      {"majors a span apart", {100.75, 101.25, 101.75}, {}, 100, {100.75, 101.75}},
+      {"a major pushes minors away", {101.25}, {100.5, 101, 101.5, 102, 102.5, 103}, 100, {101.25, 102.5}},
+      {"exactly a span under a major", {102}, {101}, 100, {102}},
+      {"no height", {102}, {104}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(YLabelLayer::ChooseLabelValues(c.major, c.minor, 110, 100, 10, c.height), c.chosen);
+  }
+}
+
+// A price axis shows the chosen values in labels a label height tall (the font's height and a
+// tenth), centred on their rows beside the ticks, none overlapping the one below it; the
+// price pane's labels take the down colour below the previous close and the up colour above.
+TEST(ChartLayout, ThePriceAxisLabelsAreALabelHeightTallAndApartWithATickAtEach) {
+  rt_test::AttachMain();
+  ChartColours colours;
+  colours.background = 0x302010;
+  colours.foreground = 0x80C0FF;
+  colours.text = 0xE0F0FF;
+  colours.up = 0x00FF00;
+  colours.down = 0x0000FF;
+  const OffDrawGraphics::TextFont font{"Arial", 15};
+  const int32_t h = 15 + 1;
+  OffDrawParamPaneRange price;
+  price.rect = RECT{300, 0, 360, 100};
+  price.top = 110;
+  price.bottom = 100;
+  price.kind = 0;
+  price.gridStep = 2;
+  price.gridRemainder = 0;
+  price.series = std::make_shared<MsgHistChart>();
+  const std::vector<double> grid{100, 102, 104, 106, 108, 110};
+  const uint32_t tick = AlphaBlendARGB(ToPremultipliedARGB(colours.foreground, 100), GraphicsUnits::ToArgb(colours.background));
+  const int32_t tickWidth = DpiPoints::ToPixels(3.5);
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right ? "labels right" : "labels left");
+    AxisMarks marks;
+    marks.labelsRight = right;
+    YLabelLayer layer(price, grid, font, colours, true, 105, true, false, marks);
+    // Span 1.6: 100 sits too near the bottom, and 110's label at the top would overlap 108's.
+    std::vector<double> values;
+    std::vector<int32_t> rows;
+    for (const YLabelLayer::ValueLabel& label : layer.ShownLabels()) {
+      values.push_back(label.value);
+      rows.push_back(label.lineY);
+      EXPECT_EQ(label.lineY, price.ValueToY(label.value));
+      EXPECT_EQ(label.rect.top, label.lineY - h / 2);
+      EXPECT_EQ(label.rect.bottom - label.rect.top, h);
+      EXPECT_EQ(label.rect.left, right ? 303 : 300);
+      EXPECT_EQ(label.rect.right, right ? 360 : 357);
+      EXPECT_EQ(label.colour, label.value < 105 ? colours.down : colours.up) << label.value;
+    }
+    EXPECT_EQ(values, (std::vector<double>{102, 104, 106, 108}));
+    EXPECT_EQ(layer.Ticks(), rows);
+    const RECT client{0, 0, 400, 100};
+    OffDrawGraphics::Canvas canvas(client);
+    canvas.GetView().FillRect(client, 0xFF000000u);
+    layer.Draw(canvas);
+    // Each tick: one row of the foreground at alpha 100 over the background, at the pane's
+    // side of the strip and inside it.
+    const int32_t x0 = right ? 300 : 360 - DpiPoints::ToPixels(3), x1 = right ? 300 + tickWidth : 360;
+    const uint32_t outside = 0xFF000000u, strip = GraphicsUnits::ToArgb(colours.background);
+    for (int32_t y : rows) {
+      for (int32_t x = x0; x < x1; ++x) EXPECT_EQ(canvas.GetView().At(x, y), tick) << x << "," << y;
+      EXPECT_EQ(canvas.GetView().At(x0 - 1, y), right ? outside : strip) << y;
+      EXPECT_EQ(canvas.GetView().At(x1, y), right ? strip : outside) << y;
+      EXPECT_EQ(canvas.GetView().At(x0, y - 1), strip) << y;
+      EXPECT_EQ(canvas.GetView().At(x0, y + 1), strip) << y;
+    }
+  }
+  // The lower panes' labels keep the text colour.
+  YLabelLayer lower(price, grid, font, colours, false, 105, false, false);
+  ASSERT_FALSE(lower.ShownLabels().empty());
+  for (const YLabelLayer::ValueLabel& label : lower.ShownLabels()) EXPECT_EQ(label.colour, colours.text);
+}
+
+// The time axis marks each shown text with a tick at the strip's top: the foreground at alpha
+// 100 over the background, 0.875 x 3.5 scaled pixels.
+TEST(ChartLayout, TheTimeAxisTicksAreTheForegroundAtAlpha100) {
+  rt_test::AttachMain();
+  ChartColours colours;
+  colours.background = 0x302010;
+  colours.foreground = 0x80C0FF;
+  colours.text = 0xE0F0FF;
+  const OffDrawGraphics::TextFont font{"Arial", 15};
+  auto bars = Bars(std::vector<std::pair<double, double>>(60, {10, 20}));
+  OffDrawParamPaneRange time;
+  time.rect = RECT{0, 160, 600, 190};
+  time.kind = 0;
+  time.series = bars;
+  time.first = 0;
+  time.count = 60;
+  time.plotWidth = 600;
+  const RECT client{0, 0, 600, 190};
+  OffDrawGraphics::Canvas canvas(client);
+  canvas.GetView().FillRect(client, 0xFF000000u);
+  XLabelLayer(time, font, colours, false).Draw(canvas);
+  const uint32_t tick = AlphaBlendARGB(ToPremultipliedARGB(colours.foreground, 100), GraphicsUnits::ToArgb(colours.background));
+  const int32_t width = DpiPoints::ToPixels(0.875), height = DpiPoints::ToPixels(3.5);
+  int ticks = 0;
+  for (int32_t x = 0; x < 600; ++x) {
+    const uint32_t top = canvas.GetView().At(x, time.rect.top);
+    EXPECT_TRUE(top == tick || top == GraphicsUnits::ToArgb(colours.background)) << x;
+    if (top != tick || (x > 0 && canvas.GetView().At(x - 1, time.rect.top) == tick)) continue;
+    ++ticks;
+    for (int32_t dx = 0; dx < width; ++dx)
+      for (int32_t dy = 0; dy < height; ++dy) EXPECT_EQ(canvas.GetView().At(x + dx, time.rect.top + dy), tick) << x;
+    EXPECT_EQ(canvas.GetView().At(x + width, time.rect.top), GraphicsUnits::ToArgb(colours.background)) << x;
+    EXPECT_EQ(canvas.GetView().At(x, time.rect.top + height), GraphicsUnits::ToArgb(colours.background)) << x;
+  }
+  EXPECT_GT(ticks, 0);  // the months
+}
+
+// An oscillator pane's guides are its major values: their labels come first and the grid
+// values near them give way.
+TEST(ChartLayout, TheOscillatorGuidesAreLabelledBeforeTheGridValuesNearThem) {
+  rt_test::AttachMain();
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 300, 100};
+  pane.kind = 5;
+  pane.top = 100;
+  pane.bottom = 0;
+  pane.gridStep = 25;
+  pane.gridRemainder = 0;
+  const Gridlines grid(pane, ChartColours{}, 20, true, false, false, 0, OscillatorGuides{true, false});
+  EXPECT_EQ(grid.values, (std::vector<double>{0, 25, 30, 50, 70, 75, 100}));
+  EXPECT_EQ(grid.majorValues, (std::vector<double>{30, 50, 70}));
+  OffDrawParamPaneRange axis = pane;
+  axis.rect = RECT{300, 0, 360, 100};
+  axis.kind = 0;
+  const YLabelLayer labels(axis, grid.values, OffDrawGraphics::TextFont{"Arial", 15}, ChartColours{}, false, 0, false,
+                           false, AxisMarks{}, {}, 5, grid.majorValues);
+  std::vector<double> shown;
+  for (const YLabelLayer::ValueLabel& label : labels.ShownLabels()) shown.push_back(label.value);
+  EXPECT_EQ(shown, (std::vector<double>{30, 50, 70, 100}));
+}
+
 }  // namespace chartlayouttest

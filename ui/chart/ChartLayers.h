@@ -185,22 +185,40 @@ void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphic
 
 class XLabelLayer : public DisplayElement {
  public:
-  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, bool intraday,
+  // labelPoints: the label font's size in points; the time texts are drawn at 0.8 (a bar's),
+  // 0.9 and 1.0 (a coarser period's, the latter over finer texts) of it.
+  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, double labelPoints,
               AxisMarks marks = {}, std::vector<AxisTag> toolTimes = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
+  struct TimeLabel {
+    int32_t barX = 0;  // the left edge of its bar, where its tick goes
+    std::string text;
+    double points = 0;
+    RECT rect{};
+  };
+  // The texts shown, from the finest period to the coarsest, each by time; and their ticks.
+  const std::vector<TimeLabel>& ShownLabels() const { return shown_; }
+  const std::vector<int32_t>& Ticks() const { return ticks_; }
+
  private:
+  // Texts at the bars' period and at each coarser calendar period up to the year; a coarser
+  // text hides the finer ones it overlaps, and no two of a period overlap.
+  void LayoutLabels();
+
   // A box of the time's full text centred on x, kept inside the strip.
   RECT TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const;
 
   OffDrawParamPaneRange axis_;
   OffDrawGraphics::TextFont font_;
   ChartColours colours_;
-  bool intraday_;
+  double labelPoints_;
   AxisMarks marks_;
   std::vector<AxisTag> toolTimes_;
   OffDrawGraphics::HighlightRect highlight_;
   OffDrawGraphics::BitmapBits tick_;
+  std::vector<TimeLabel> shown_;
+  std::vector<int32_t> ticks_;
 };
 
 class YLabelLayer : public DisplayElement {

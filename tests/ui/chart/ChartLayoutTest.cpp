@@ -4,6 +4,7 @@
 // a tool's pick test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -671,7 +672,7 @@ TEST(ChartLayout, TheAxisUnderThePointerShowsTheHighlightPictureBesideItsTicks) 
     OffDrawGraphics::Canvas canvas(client);
     canvas.GetView().FillRect(client, 0xFF000000u);
     if (c.timeAxis)
-      XLabelLayer(time, font, colours, false, marks).Draw(canvas);
+      XLabelLayer(time, font, colours, 10, marks).Draw(canvas);
     else
       YLabelLayer(price, {}, font, colours, false, 0, true, false, marks).Draw(canvas);
     OffDrawGraphics::Canvas expected(client);
@@ -803,7 +804,7 @@ TEST(ChartLayout, TheTimeAxisTicksAreTheForegroundAtAlpha100) {
   const RECT client{0, 0, 600, 190};
   OffDrawGraphics::Canvas canvas(client);
   canvas.GetView().FillRect(client, 0xFF000000u);
-  XLabelLayer(time, font, colours, false).Draw(canvas);
+  XLabelLayer(time, font, colours, 10).Draw(canvas);
   const uint32_t tick = AlphaBlendARGB(ToPremultipliedARGB(colours.foreground, 100), GraphicsUnits::ToArgb(colours.background));
   const int32_t width = DpiPoints::ToPixels(0.875), height = DpiPoints::ToPixels(3.5);
   int ticks = 0;
@@ -842,6 +843,69 @@ TEST(ChartLayout, TheOscillatorGuidesAreLabelledBeforeTheGridValuesNearThem) {
   std::vector<double> shown;
   for (const YLabelLayer::ValueLabel& label : labels.ShownLabels()) shown.push_back(label.value);
   EXPECT_EQ(shown, (std::vector<double>{30, 50, 70, 100}));
+}
+
+// The time axis labels the bars' own period in the small size and each calendar period a
+// bar opens (hour, day, month, year) at the full size: a coarser text hides every finer one
+// it overlaps, so no two shown texts overlap, and each has its tick at its bar's left edge.
+TEST(ChartLayout, TheTimeAxisShowsCalendarTextsWhereTheCoarserWin) {
+  LoadSeededTimeZones();
+  rt_test::AttachMain();
+  const OffDrawGraphics::TextFont font{"Arial", 13};
+  struct Case {
+    const char* name;
+    int32_t period;
+    std::vector<int64_t> times;
+    std::vector<std::pair<std::string, int32_t>> expected;  // texts at full size and their bars
+    std::vector<std::string> hidden;                         // texts a coarser one hid
+  };
+  std::vector<int64_t> fiveMinutes, days;
+  for (int64_t day : {19'000, 19'001})  // 2022-01-08 and 09, 9:30 to 16:00
+    for (int k = 0; k < 78; ++k) fiveMinutes.push_back(EasternMidnightOfDay(day) + (570 + 5 * k) * 600'000'000LL);
+  for (int64_t day = 19'000 + 330; day < 19'000 + 390; ++day)  // 2022-12-04 to 2023-02-01
+    days.push_back(EasternMidnightOfDay(day));
+  const Case cases[] = {
+      {"5 minutes", 3, fiveMinutes, {{"01/09", 78}, {"10:00", 6}, {"12:00", 30}, {"12:00", 108}}, {"09:30"}},
+      {"days", 8, days, {{"2023", 28}, {"Feb", 59}}, {"Jan", "01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bars = std::make_shared<MsgHistChart>();
+    bars->periodCode = c.period;
+    for (int64_t t : c.times) bars->bars.emplace_back(t, 100, 10, 11, 9, 10.5, 10);
+    OffDrawParamPaneRange time;
+    time.rect = RECT{0, 160, 800, 190};
+    time.kind = 0;
+    time.series = bars;
+    time.count = static_cast<int32_t>(c.times.size());
+    time.plotWidth = 780;
+    const XLabelLayer layer(time, font, ChartColours{}, 10);
+    const auto& shown = layer.ShownLabels();
+    ASSERT_FALSE(shown.empty());
+    std::vector<int32_t> ticks;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      ticks.push_back(shown[i].barX);
+      EXPECT_EQ(shown[i].rect.top, 160 + DpiPoints::ToPixels(3));
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_TRUE(IsRectEmpty(IntersectRect(shown[i].rect, shown[j].rect))) << shown[i].text << " " << shown[j].text;
+    }
+    EXPECT_EQ(layer.Ticks(), ticks);
+    auto at = [&](const std::string& text, int32_t bar) {
+      const int32_t x = static_cast<int32_t>(int64_t{bar} * 780 / time.count);
+      return std::find_if(shown.begin(), shown.end(), [&](const XLabelLayer::TimeLabel& l) {
+        return l.text == text && l.barX == x;
+      });
+    };
+    for (const auto& [text, bar] : c.expected) {
+      const auto it = at(text, bar);
+      ASSERT_NE(it, shown.end()) << text << " at " << bar;
+      EXPECT_EQ(it->points, 10.0) << text;
+    }
+    // The first bar's own text, and the month's and day's under the year, give way.
+    for (const std::string& text : c.hidden) EXPECT_EQ(at(text, c.period == 8 ? 28 : 0), shown.end()) << text;
+    // Bar texts in the small size between them.
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const XLabelLayer::TimeLabel& l) { return l.points == 8.0; }));
+  }
 }
 
 }  // namespace chartlayouttest

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
+#include <set>
 
+#include "Business/charts/ChartBars.h"
 #include "config/StyleText.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
@@ -29,8 +32,6 @@ using HistChartMessages::ChartPoint;
 using GraphicsUnits::ToArgb;
 
 namespace {
-
-constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 const ChartPoint* ElementAt(const OffDrawParamPaneRange& p, int32_t i) {
   if (!p.series || i < 0 || i >= ElementCount(*p.series)) return nullptr;
@@ -144,10 +145,12 @@ Gridlines::Gridlines(OffDrawParamPaneRange pane, ChartColours colours, int32_t s
   }
   for (const auto& g : guides_)
     for (double v : g)
-      if (v <= pane_.top + 1e-9 && v >= pane_.bottom - 1e-9 &&
-          std::find(values.begin(), values.end(), v) == values.end())
-        values.push_back(v);
+      if (v <= pane_.top + 1e-9 && v >= pane_.bottom - 1e-9) {
+        if (std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+        if (std::find(majorValues.begin(), majorValues.end(), v) == majorValues.end()) majorValues.push_back(v);
+      }
   std::sort(values.begin(), values.end());
+  std::sort(majorValues.begin(), majorValues.end());
 }
 
 bool Gridlines::IsGuide(double v) const {
@@ -557,6 +560,13 @@ bool PointIn(const RECT& r, int32_t x, int32_t y) { return x >= r.left && x < r.
 
 }  // namespace
 
+int32_t AxisLabelHeight(const OffDrawGraphics::TextFont& font) { return font.height + font.height / 10; }
+
+void MakeAxisTick(OffDrawGraphics::BitmapBits& tick, uint32_t foreground, double width, double height) {
+  tick.Make(DpiPoints::ToPixels(width), DpiPoints::ToPixels(height));
+  tick.GetView().FillRect(RECT{0, 0, tick.GetWidth(), tick.GetHeight()}, ToPremultipliedARGB(foreground, 100));
+}
+
 void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
                  const ChartColours& colours, std::string_view text) {
   const BitsView view = canvas.GetView();
@@ -572,16 +582,79 @@ void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphic
 }
 
 XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours,
-                         bool intraday, AxisMarks marks, std::vector<AxisTag> toolTimes)
+                         double labelPoints, AxisMarks marks, std::vector<AxisTag> toolTimes)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       font_(std::move(font)),
       colours_(colours),
-      intraday_(intraday),
+      labelPoints_(labelPoints),
       marks_(marks),
       toolTimes_(std::move(toolTimes)),
       highlight_(AxisHighlightColour(colours_)) {
   highlight_.Make(font_.height, font_.height);
+  MakeAxisTick(tick_, colours_.foreground, 0.875, 3.5);
+  LayoutLabels();
+}
+
+void XLabelLayer::LayoutLabels() {
+  const RECT& r = axis_.rect;
+  const int32_t n = axis_.count;
+  if (!axis_.series || n <= 0) return;
+  const int32_t period = axis_.series->periodCode;
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const int32_t average = std::max<int32_t>(1, measurer.GetTextMetrics(&font_).tmAveCharWidth);
+  const int32_t top = r.top + DpiPoints::ToPixels(3);
+  auto edge = [&](int32_t i) { return r.left + static_cast<int32_t>(int64_t{i} * axis_.plotWidth / n); };
+  auto timeOf = [&](int32_t i) {
+    const ChartPoint* b = ElementAt(axis_, axis_.first + i);
+    return b ? b->time : 0;
+  };
+  std::map<int32_t, std::map<int64_t, TimeLabel>> levels;
+  for (int32_t i = 0; i < n; ++i) {
+    const int64_t t = timeOf(i);
+    if (t == 0) continue;
+    std::string text = chartstudies::AxisTimeLabel(period, t, false);
+    const SIZE size = measurer.GetTextExtent(std::string_view(text), &font_);
+    const int32_t width = size.cx + 2 * average;
+    const int32_t left = std::max<int32_t>(r.left, (edge(i) + edge(i + 1)) / 2 - width / 2);
+    levels[period][t] = TimeLabel{edge(i), std::move(text), labelPoints_ * 0.8, RECT{left, top, left + width, top + size.cy}};
+  }
+  bool finer = false;
+  for (int32_t level = std::max(period, 6) + 1; level <= 11; ++level) {
+    if (level == 9) continue;  // weeks give way to months
+    finer = finer || (!levels.empty() && levels.begin()->first < level);
+    for (int32_t i = 0; i < n; ++i) {
+      const int64_t t = timeOf(i);
+      if (t == 0) continue;
+      const int64_t start = FloorToBarPeriod(level, t);
+      const bool opens = FloorToBarPeriod(period, t) == start ||
+                         (i > 0 && FloorToBarPeriod(level, timeOf(i - 1)) != start);
+      if (!opens) continue;
+      std::string text = chartstudies::AxisTimeLabel(level, t, true);
+      const SIZE size = measurer.GetTextExtent(std::string_view(text), &font_);
+      const int32_t left = std::max<int32_t>(r.left, edge(i) - size.cx / 2);
+      levels[level][t] = TimeLabel{edge(i), std::move(text), labelPoints_ * (finer ? 1.0 : 0.9),
+                                   RECT{left, top, left + size.cx, top + size.cy}};
+    }
+  }
+  auto overlap = [](const RECT& a, const RECT& b) { return !IsRectEmpty(IntersectRect(a, b)); };
+  for (auto level = levels.begin(); level != levels.end(); ++level) {
+    const TimeLabel* last = nullptr;
+    for (const auto& [time, label] : level->second) {
+      if (last && (overlap(label.rect, last->rect) || last->rect.right > r.right)) continue;
+      bool hidden = false;
+      for (auto coarser = std::next(level); coarser != levels.end() && !hidden; ++coarser)
+        for (const auto& [t, other] : coarser->second)
+          if (overlap(label.rect, other.rect)) {
+            hidden = true;
+            break;
+          }
+      if (hidden) continue;
+      last = &label;
+      ticks_.push_back(label.barX);
+      shown_.push_back(label);
+    }
+  }
 }
 
 RECT XLabelLayer::TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const {
@@ -601,40 +674,15 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     DrawNineGrid(view, overlap,
                  RECT{axis_.rect.left, axis_.rect.top + AxisTickLength(), axis_.rect.right, axis_.rect.bottom},
                  highlight_.GetConstView());
-  int32_t lastRight = INT32_MIN;
   const int32_t periodCode = axis_.series->periodCode;
   const ChartXMapping mapping(axis_, periodCode);
-  EasternHours eastern;
-  DateTimeParts pa;
-  bool havePrevious = false;
-  for (int32_t i = axis_.first; i < axis_.first + axis_.count; ++i) {
-    const ChartPoint* b = ElementAt(axis_, i);
-    if (!b || b->time == 0) continue;
-    const DateTimeParts pb = eastern.Parts(b->time);
-    std::string text;
-    if (!havePrevious) {
-      text = intraday_ ? std::to_string(pb.month) + "/" + std::to_string(pb.day) : kMonths[pb.month - 1];
-    } else {
-      if (intraday_ && pa.day != pb.day) text = std::to_string(pb.month) + "/" + std::to_string(pb.day);
-      else if (intraday_ && pa.time.hours != pb.time.hours) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%d:%02d", pb.time.hours, pb.time.minutes);
-        text = buf;
-      } else if (!intraday_ && pa.year != pb.year) text = std::to_string(pb.year);
-      else if (!intraday_ && pa.month != pb.month) text = kMonths[pb.month - 1];
-    }
-    pa = pb;
-    havePrevious = true;
-    if (text.empty()) continue;
-    const SIZE size = canvas.Measurer().GetTextExtent(std::string_view(text), &font_);
-    // A label marks where its bar's period starts.
-    const int32_t x = static_cast<int32_t>(std::lround(mapping.XOfTime(b->time)));
-    if (x - size.cx / 2 <= lastRight + 4) continue;  // no overlap: the earlier label stays
-    view.FillRect(RECT{x, axis_.rect.top, x + 1, axis_.rect.top + 3}, ToArgb(colours_.foreground));
-    canvas.DrawTextInRect(text, &font_, colours_.text,
-                          RECT{x - size.cx / 2 - 1, axis_.rect.top + 2, x + size.cx / 2 + 2, axis_.rect.bottom}, 1, 1);
-    lastRight = x + size.cx / 2;
+  for (const TimeLabel& label : shown_) {
+    OffDrawGraphics::TextFont font = font_;
+    font.height = std::max<int32_t>(1, PointsToPixels(label.points));
+    canvas.DrawTextInRect(label.text, &font, colours_.text, label.rect, 1, 1);
   }
+  for (int32_t x : ticks_)
+    view.BlendFrom(x, axis_.rect.top, tick_.GetConstView(), RECT{0, 0, tick_.GetWidth(), tick_.GetHeight()});
   // The drawn tools' times, each in the tool's colour under the point it marks.
   const int32_t pad = std::max<int32_t>(2, font_.height / 3);  // about a character
   for (const AxisTag& tag : toolTimes_) {
@@ -658,7 +706,8 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
 
 YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
                          ChartColours colours, bool colourize, double previousClose, bool priceAxis,
-                         bool volumeValues, AxisMarks marks, std::vector<AxisTag> tags, int32_t paneKind)
+                         bool volumeValues, AxisMarks marks, std::vector<AxisTag> tags, int32_t paneKind,
+                         std::vector<double> majorValues)
     : DisplayElement(axis.rect.left, axis.rect.top, axis.rect.right - axis.rect.left, axis.rect.bottom - axis.rect.top),
       axis_(std::move(axis)),
       values_(std::move(values)),
@@ -673,6 +722,60 @@ YLabelLayer::YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values,
       paneKind_(paneKind),
       highlight_(AxisHighlightColour(colours_)) {
   highlight_.Make(font_.height, font_.height);
+  MakeAxisTick(tick_, colours_.foreground, 3.5, 0.875);
+  LayoutLabels(majorValues);
+}
+
+std::vector<double> YLabelLayer::ChooseLabelValues(const std::vector<double>& major, const std::vector<double>& minor,
+                                                   double top, double bottom, int32_t labelHeight, int32_t height) {
+  std::set<double> chosen;
+  if (height <= 0) return {};
+  const double span = (top - bottom) * labelHeight / height;
+  const double start = bottom - span / 2;
+  std::vector<double> majors = major, minors = minor;
+  std::sort(majors.begin(), majors.end());
+  std::sort(minors.begin(), minors.end());
+  double last = start;
+  for (double v : majors)
+    if (v - last >= span) {
+      chosen.insert(v);
+      last = v;
+    }
+  for (double v : minors) {
+    auto above = chosen.upper_bound(v);
+    const double below = above == chosen.begin() ? start : *std::prev(above);
+    if (v - below >= span && (above == chosen.end() || *above - v > span)) chosen.insert(v);
+  }
+  return {chosen.begin(), chosen.end()};
+}
+
+void YLabelLayer::LayoutLabels(const std::vector<double>& majorValues) {
+  const RECT& r = axis_.rect;
+  const int32_t h = AxisLabelHeight(font_), height = r.bottom - r.top;
+  if (axis_.top == 0 || axis_.gridStep <= 0 || height <= 0 || axis_.gridRemainder < 0) return;
+  std::vector<double> minor;
+  for (double v : values_)
+    if (std::find(majorValues.begin(), majorValues.end(), v) == majorValues.end()) minor.push_back(v);
+  const double range = axis_.top - axis_.bottom;
+  const bool rounded = std::lround(axis_.gridStep * 100000) != 0;
+  RECT last{};
+  for (double v : ChooseLabelValues(majorValues, minor, axis_.top, axis_.bottom, h, height)) {
+    const int32_t y = axis_.ValueToY(v) - r.top;
+    const double shown = rounded ? std::round(v * 100000) / 100000 : v;
+    ValueLabel label{v, r.top + y, volumeValues_ ? FormatVolumeValue(shown) : FormatPriceValue(shown, range),
+                     colours_.text, {}};
+    if (colourize_ && previousClose_ != 0 && axis_.series)
+      label.colour = v > previousClose_ + kPriceTolerance   ? colours_.up
+                     : v < previousClose_ - kPriceTolerance ? colours_.down
+                                                            : colours_.text;
+    const int32_t labelTop = y >= h / 2 ? r.top + y - h / 2 : r.top;
+    label.rect = marks_.labelsRight ? RECT{r.left + 3, labelTop, r.right, labelTop + h}
+                                    : RECT{r.left, labelTop, r.right - 3, labelTop + h};
+    if (!IsRectEmpty(IntersectRect(label.rect, last)) || label.rect.bottom > r.bottom) continue;
+    last = label.rect;
+    ticks_.push_back(label.lineY);
+    shown_.push_back(std::move(label));
+  }
 }
 
 RECT YLabelLayer::RowBox(int32_t y, int32_t h) const {
@@ -692,19 +795,14 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     DrawNineGrid(view, overlap,
                  RECT{axis_.rect.left + AxisTickLength(), axis_.rect.top, axis_.rect.right, axis_.rect.bottom},
                  highlight_.GetConstView());
-  const int32_t h = font_.height + 2;
+  const int32_t h = AxisLabelHeight(font_);
   const double range = axis_.top - axis_.bottom;
   auto format = [&](double v) { return volumeValues_ ? FormatVolumeValue(v) : FormatPriceValue(v, range); };
-  for (double v : values_) {
-    const int32_t y = axis_.ValueToY(v);
-    if (y - h / 2 < axis_.rect.top || y + h / 2 > axis_.rect.bottom) continue;
-    COLORREF colour = colours_.text;
-    if (colourize_ && previousClose_ != 0 && axis_.series)
-      colour = v > previousClose_ + kPriceTolerance   ? colours_.up
-               : v < previousClose_ - kPriceTolerance ? colours_.down
-                                                      : colours_.text;
-    canvas.DrawTextInRect(format(v), &font_, colour, RECT{axis_.rect.left + 4, y - h / 2, axis_.rect.right, y + h / 2}, 0, 1);
-  }
+  for (const ValueLabel& label : shown_) canvas.DrawTextInRect(label.text, &font_, label.colour, label.rect, 1, 1);
+  // The ticks stand at the side of the panes, inside the strip.
+  const int32_t tickX = marks_.labelsRight ? axis_.rect.left : axis_.rect.right - DpiPoints::ToPixels(3);
+  const RECT tickPart{0, 0, std::min<int32_t>(tick_.GetWidth(), axis_.rect.right - tickX), tick_.GetHeight()};
+  for (int32_t y : ticks_) view.BlendFrom(tickX, y, tick_.GetConstView(), tickPart);
   // The newest close in a box.
   if (axis_.series && priceAxis_) {
     const ChartPoint& last = axis_.series->currentBar;

@@ -18,6 +18,7 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/chart/studies/BarPainters.h"
 #include "ui/chart/studies/Plotable.h"
+#include "ui/draw/BitmapBits.h"
 #include "ui/draw/DESummary.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/GraphicsUnits.h"
@@ -55,6 +56,8 @@ class Gridlines : public DisplayElement {
   // The values the horizontal lines and the guides are drawn at (the value labels take them);
   // a grid value on a guide's row gives way to the guide.
   std::vector<double> values;
+  // Of those, the guides' (ascending): the value labels take them first.
+  std::vector<double> majorValues;
 
  private:
   bool IsGuide(double v) const;
@@ -159,7 +162,14 @@ struct AxisMarks {
   const NBAChartDraw* host = nullptr;  // the pointer's place is read from it when drawn
   bool snapPrice = false;              // the price pane's box shows the snapped price
   bool highlight = true;               // off with the style's "disable selection"
+  bool labelsRight = true;             // the value axes stand right of their panes
 };
+
+// The height of an axis label: the label font's height and a tenth of it.
+int32_t AxisLabelHeight(const OffDrawGraphics::TextFont& font);
+// The small mark an axis draws at each of its labels: the foreground at alpha 100, `width` x
+// `height` scaled pixels.
+void MakeAxisTick(OffDrawGraphics::BitmapBits& tick, uint32_t foreground, double width, double height);
 struct AxisTag {
   double value = 0;  // a value on a value axis; a time (100-ns ticks) on the time axis
   std::string text;  // empty on the time axis: the time's text
@@ -175,33 +185,73 @@ void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphic
 
 class XLabelLayer : public DisplayElement {
  public:
-  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, bool intraday,
+  // labelPoints: the label font's size in points; the time texts are drawn at 0.8 (a bar's),
+  // 0.9 and 1.0 (a coarser period's, the latter over finer texts) of it.
+  XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours, double labelPoints,
               AxisMarks marks = {}, std::vector<AxisTag> toolTimes = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
+  struct TimeLabel {
+    int32_t barX = 0;  // the left edge of its bar, where its tick goes
+    std::string text;
+    double points = 0;
+    RECT rect{};
+  };
+  // The texts shown, from the finest period to the coarsest, each by time; and their ticks.
+  const std::vector<TimeLabel>& ShownLabels() const { return shown_; }
+  const std::vector<int32_t>& Ticks() const { return ticks_; }
+
  private:
+  // Texts at the bars' period and at each coarser calendar period up to the year; a coarser
+  // text hides the finer ones it overlaps, and no two of a period overlap.
+  void LayoutLabels();
+
   // A box of the time's full text centred on x, kept inside the strip.
   RECT TimeBox(OffDrawGraphics::Canvas& canvas, double x, const std::string& text, int32_t pad) const;
 
   OffDrawParamPaneRange axis_;
   OffDrawGraphics::TextFont font_;
   ChartColours colours_;
-  bool intraday_;
+  double labelPoints_;
   AxisMarks marks_;
   std::vector<AxisTag> toolTimes_;
   OffDrawGraphics::HighlightRect highlight_;
+  OffDrawGraphics::BitmapBits tick_;
+  std::vector<TimeLabel> shown_;
+  std::vector<int32_t> ticks_;
 };
 
 class YLabelLayer : public DisplayElement {
  public:
   // priceAxis: the newest close is shown in a box on it; volumeValues: the values are volumes;
-  // tags: the newest values of the pane's studies.
+  // tags: the newest values of the pane's studies; values: the pane's grid values, of which
+  // majorValues are taken first.
   YLabelLayer(OffDrawParamPaneRange axis, std::vector<double> values, OffDrawGraphics::TextFont font,
               ChartColours colours, bool colourize, double previousClose, bool priceAxis, bool volumeValues,
-              AxisMarks marks = {}, std::vector<AxisTag> tags = {}, int32_t paneKind = 0);
+              AxisMarks marks = {}, std::vector<AxisTag> tags = {}, int32_t paneKind = 0,
+              std::vector<double> majorValues = {});
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
+  // The grid values that get labels in a pane from bottom to top, each label `labelHeight`
+  // pixels of the pane's `height`: the major ones a label's span apart from the bottom up,
+  // then the minor ones a span clear of the chosen below and more than a span of those above.
+  static std::vector<double> ChooseLabelValues(const std::vector<double>& major, const std::vector<double>& minor,
+                                               double top, double bottom, int32_t labelHeight, int32_t height);
+
+  struct ValueLabel {
+    double value = 0;
+    int32_t lineY = 0;  // the value's row
+    std::string text;
+    uint32_t colour = 0;
+    RECT rect{};
+  };
+  // The labels drawn, from the bottom up, and the rows of their ticks.
+  const std::vector<ValueLabel>& ShownLabels() const { return shown_; }
+  const std::vector<int32_t>& Ticks() const { return ticks_; }
+
  private:
+  void LayoutLabels(const std::vector<double>& majorValues);
+
   // A box of the axis's width and a label's height centred on row y, kept inside the strip;
   // empty when y lies outside it.
   RECT RowBox(int32_t y, int32_t h) const;
@@ -218,6 +268,9 @@ class YLabelLayer : public DisplayElement {
   std::vector<AxisTag> tags_;
   int32_t paneKind_;
   OffDrawGraphics::HighlightRect highlight_;
+  OffDrawGraphics::BitmapBits tick_;
+  std::vector<ValueLabel> shown_;
+  std::vector<int32_t> ticks_;
 };
 
 // Which of the level-1 figures the header shows (the chart style's "l1Show" options).

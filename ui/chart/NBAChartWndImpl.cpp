@@ -1173,7 +1173,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
   NBPtr::local_ptr<FillLayer> fill;
   MakeFillLayer(fill, new FillLayer(style.background), queue);
   layers.push_back(chartholders::Share(std::move(fill)));
-  std::vector<std::vector<double>> gridValues;
+  std::vector<std::vector<double>> gridValues, majorGridValues;
   OscillatorGuides guides;
   for (const PlotParam::Ptr& study : param->studies) {
     guides.rsi |= study && study->GetKind() == &RSIPlotParam::kTag;
@@ -1185,6 +1185,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
                                       style.showvgridlines, intradayChart, param->params.session, guides), queue);
     std::shared_ptr<Gridlines> grid = chartholders::Share(std::move(held));
     gridValues.push_back(grid->values);
+    majorGridValues.push_back(grid->majorValues);
     layers.push_back(grid);
   }
   // The price and volume bars, then the studies' series, each over its pane by its painter.
@@ -1270,7 +1271,8 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
                                                     param->shared.snapToPrice));
   // The axes' boxes and tags: every study's and tool's with the summaries of all, only the
   // volume's with those of price and volume, none without summaries.
-  const AxisMarks marks{drawHost.get(), param->shared.snapToPrice, !style.disableselection};
+  const AxisMarks marks{drawHost.get(), param->shared.snapToPrice, !style.disableselection,
+                        style.showylabelsright};
   const bool everyTag = style.showsummaries == 1, volumeTag = style.showsummaries == 1 || style.showsummaries == 2;
   if (style.showxlabels) {
     std::vector<AxisTag> toolTimes;
@@ -1297,7 +1299,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
       }
     }
     layers.push_back(chartholders::Share(MakeXLabelLayer(
-        new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, intradayChart, marks, std::move(toolTimes)),
+        new XLabelLayer(geometry.timeAxis, geometry.labelFont, colours, style.axisSize, marks, std::move(toolTimes)),
         queue)));
   }
   std::shared_ptr<const Level1Data> l1 = drawHost->GetLevel1();
@@ -1316,7 +1318,7 @@ void NBAChartWndImpl::LayoutLayers(RECT client) {
       layers.push_back(chartholders::Share(MakeYLabelLayer(
           new YLabelLayer(geometry.valueAxes[i], gridValues[i], geometry.labelFont, colours,
                           style.colorizeylabels && i == 0, previousClose, i == 0, kind == 3, marks, std::move(tags),
-                          kind),
+                          kind, majorGridValues[i]),
           queue)));
     }
   if (!IsRectEmpty(geometry.headerStrip))

@@ -4,6 +4,7 @@
 // a tool's pick test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -671,7 +672,7 @@ TEST(ChartLayout, TheAxisUnderThePointerShowsTheHighlightPictureBesideItsTicks) 
     OffDrawGraphics::Canvas canvas(client);
     canvas.GetView().FillRect(client, 0xFF000000u);
     if (c.timeAxis)
-      XLabelLayer(time, font, colours, false, marks).Draw(canvas);
+      XLabelLayer(time, font, colours, 10, marks).Draw(canvas);
     else
       YLabelLayer(price, {}, font, colours, false, 0, true, false, marks).Draw(canvas);
     OffDrawGraphics::Canvas expected(client);
@@ -691,6 +692,220 @@ TEST(ChartLayout, TheAxisUnderThePointerShowsTheHighlightPictureBesideItsTicks) 
     EXPECT_EQ(differ, 0);
   }
   ClearUIStyleSettings();
+}
+
+// The value labels take the grid values a label's span of values apart, (top - bottom) x
+// label height / pane height: first the major values from the bottom up, then each minor one
+// at least a span above the chosen one below it and more than a span below the one above.
+TEST(ChartLayout, ValueLabelsTakeTheMajorValuesFirstThenTheMinorOnesClearOfThem) {
+  struct Case {
+    const char* name;
+    std::vector<double> major, minor;
+    int32_t height;
+    std::vector<double> chosen;
+  } cases[] = {
+      // Span 1: the bottom value is half a span from the start below the pane and gives way.
+      {"step 2", {}, {100, 102, 104, 106, 108, 110}, 100, {102, 104, 106, 108, 110}},
+      {"step 0.5", {}, {100, 100.5, 101, 101.5, 102, 102.5, 103}, 100, {100.5, 101.5, 102.5}},
+      {"majors a span apart", {100.75, 101.25, 101.75}, {}, 100, {100.75, 101.75}},
+      {"a major pushes minors away", {101.25}, {100.5, 101, 101.5, 102, 102.5, 103}, 100, {101.25, 102.5}},
+      {"exactly a span under a major", {102}, {101}, 100, {102}},
+      {"no height", {102}, {104}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(YLabelLayer::ChooseLabelValues(c.major, c.minor, 110, 100, 10, c.height), c.chosen);
+  }
+}
+
+// A price axis shows the chosen values in labels a label height tall (the font's height and a
+// tenth), centred on their rows beside the ticks, none overlapping the one below it; the
+// price pane's labels take the down colour below the previous close and the up colour above.
+TEST(ChartLayout, ThePriceAxisLabelsAreALabelHeightTallAndApartWithATickAtEach) {
+  rt_test::AttachMain();
+  ChartColours colours;
+  colours.background = 0x302010;
+  colours.foreground = 0x80C0FF;
+  colours.text = 0xE0F0FF;
+  colours.up = 0x00FF00;
+  colours.down = 0x0000FF;
+  const OffDrawGraphics::TextFont font{"Arial", 15};
+  const int32_t h = 15 + 1;
+  OffDrawParamPaneRange price;
+  price.rect = RECT{300, 0, 360, 100};
+  price.top = 110;
+  price.bottom = 100;
+  price.kind = 0;
+  price.gridStep = 2;
+  price.gridRemainder = 0;
+  price.series = std::make_shared<MsgHistChart>();
+  const std::vector<double> grid{100, 102, 104, 106, 108, 110};
+  const uint32_t tick = AlphaBlendARGB(ToPremultipliedARGB(colours.foreground, 100), GraphicsUnits::ToArgb(colours.background));
+  const int32_t tickWidth = DpiPoints::ToPixels(3.5);
+  for (bool right : {true, false}) {
+    SCOPED_TRACE(right ? "labels right" : "labels left");
+    AxisMarks marks;
+    marks.labelsRight = right;
+    YLabelLayer layer(price, grid, font, colours, true, 105, true, false, marks);
+    // Span 1.6: 100 sits too near the bottom, and 110's label at the top would overlap 108's.
+    std::vector<double> values;
+    std::vector<int32_t> rows;
+    for (const YLabelLayer::ValueLabel& label : layer.ShownLabels()) {
+      values.push_back(label.value);
+      rows.push_back(label.lineY);
+      EXPECT_EQ(label.lineY, price.ValueToY(label.value));
+      EXPECT_EQ(label.rect.top, label.lineY - h / 2);
+      EXPECT_EQ(label.rect.bottom - label.rect.top, h);
+      EXPECT_EQ(label.rect.left, right ? 303 : 300);
+      EXPECT_EQ(label.rect.right, right ? 360 : 357);
+      EXPECT_EQ(label.colour, label.value < 105 ? colours.down : colours.up) << label.value;
+    }
+    EXPECT_EQ(values, (std::vector<double>{102, 104, 106, 108}));
+    EXPECT_EQ(layer.Ticks(), rows);
+    const RECT client{0, 0, 400, 100};
+    OffDrawGraphics::Canvas canvas(client);
+    canvas.GetView().FillRect(client, 0xFF000000u);
+    layer.Draw(canvas);
+    // Each tick: one row of the foreground at alpha 100 over the background, at the pane's
+    // side of the strip and inside it.
+    const int32_t x0 = right ? 300 : 360 - DpiPoints::ToPixels(3), x1 = right ? 300 + tickWidth : 360;
+    const uint32_t outside = 0xFF000000u, strip = GraphicsUnits::ToArgb(colours.background);
+    for (int32_t y : rows) {
+      for (int32_t x = x0; x < x1; ++x) EXPECT_EQ(canvas.GetView().At(x, y), tick) << x << "," << y;
+      EXPECT_EQ(canvas.GetView().At(x0 - 1, y), right ? outside : strip) << y;
+      EXPECT_EQ(canvas.GetView().At(x1, y), right ? strip : outside) << y;
+      EXPECT_EQ(canvas.GetView().At(x0, y - 1), strip) << y;
+      EXPECT_EQ(canvas.GetView().At(x0, y + 1), strip) << y;
+    }
+  }
+  // The lower panes' labels keep the text colour.
+  YLabelLayer lower(price, grid, font, colours, false, 105, false, false);
+  ASSERT_FALSE(lower.ShownLabels().empty());
+  for (const YLabelLayer::ValueLabel& label : lower.ShownLabels()) EXPECT_EQ(label.colour, colours.text);
+}
+
+// The time axis marks each shown text with a tick at the strip's top: the foreground at alpha
+// 100 over the background, 0.875 x 3.5 scaled pixels.
+TEST(ChartLayout, TheTimeAxisTicksAreTheForegroundAtAlpha100) {
+  rt_test::AttachMain();
+  ChartColours colours;
+  colours.background = 0x302010;
+  colours.foreground = 0x80C0FF;
+  colours.text = 0xE0F0FF;
+  const OffDrawGraphics::TextFont font{"Arial", 15};
+  auto bars = Bars(std::vector<std::pair<double, double>>(60, {10, 20}));
+  OffDrawParamPaneRange time;
+  time.rect = RECT{0, 160, 600, 190};
+  time.kind = 0;
+  time.series = bars;
+  time.first = 0;
+  time.count = 60;
+  time.plotWidth = 600;
+  const RECT client{0, 0, 600, 190};
+  OffDrawGraphics::Canvas canvas(client);
+  canvas.GetView().FillRect(client, 0xFF000000u);
+  XLabelLayer(time, font, colours, 10).Draw(canvas);
+  const uint32_t tick = AlphaBlendARGB(ToPremultipliedARGB(colours.foreground, 100), GraphicsUnits::ToArgb(colours.background));
+  const int32_t width = DpiPoints::ToPixels(0.875), height = DpiPoints::ToPixels(3.5);
+  int ticks = 0;
+  for (int32_t x = 0; x < 600; ++x) {
+    const uint32_t top = canvas.GetView().At(x, time.rect.top);
+    EXPECT_TRUE(top == tick || top == GraphicsUnits::ToArgb(colours.background)) << x;
+    if (top != tick || (x > 0 && canvas.GetView().At(x - 1, time.rect.top) == tick)) continue;
+    ++ticks;
+    for (int32_t dx = 0; dx < width; ++dx)
+      for (int32_t dy = 0; dy < height; ++dy) EXPECT_EQ(canvas.GetView().At(x + dx, time.rect.top + dy), tick) << x;
+    EXPECT_EQ(canvas.GetView().At(x + width, time.rect.top), GraphicsUnits::ToArgb(colours.background)) << x;
+    EXPECT_EQ(canvas.GetView().At(x, time.rect.top + height), GraphicsUnits::ToArgb(colours.background)) << x;
+  }
+  EXPECT_GT(ticks, 0);  // the months
+}
+
+// An oscillator pane's guides are its major values: their labels come first and the grid
+// values near them give way.
+TEST(ChartLayout, TheOscillatorGuidesAreLabelledBeforeTheGridValuesNearThem) {
+  rt_test::AttachMain();
+  OffDrawParamPaneRange pane;
+  pane.rect = RECT{0, 0, 300, 100};
+  pane.kind = 5;
+  pane.top = 100;
+  pane.bottom = 0;
+  pane.gridStep = 25;
+  pane.gridRemainder = 0;
+  const Gridlines grid(pane, ChartColours{}, 20, true, false, false, 0, OscillatorGuides{true, false});
+  EXPECT_EQ(grid.values, (std::vector<double>{0, 25, 30, 50, 70, 75, 100}));
+  EXPECT_EQ(grid.majorValues, (std::vector<double>{30, 50, 70}));
+  OffDrawParamPaneRange axis = pane;
+  axis.rect = RECT{300, 0, 360, 100};
+  axis.kind = 0;
+  const YLabelLayer labels(axis, grid.values, OffDrawGraphics::TextFont{"Arial", 15}, ChartColours{}, false, 0, false,
+                           false, AxisMarks{}, {}, 5, grid.majorValues);
+  std::vector<double> shown;
+  for (const YLabelLayer::ValueLabel& label : labels.ShownLabels()) shown.push_back(label.value);
+  EXPECT_EQ(shown, (std::vector<double>{30, 50, 70, 100}));
+}
+
+// The time axis labels the bars' own period in the small size and each calendar period a
+// bar opens (hour, day, month, year) at the full size: a coarser text hides every finer one
+// it overlaps, so no two shown texts overlap, and each has its tick at its bar's left edge.
+TEST(ChartLayout, TheTimeAxisShowsCalendarTextsWhereTheCoarserWin) {
+  LoadSeededTimeZones();
+  rt_test::AttachMain();
+  const OffDrawGraphics::TextFont font{"Arial", 13};
+  struct Case {
+    const char* name;
+    int32_t period;
+    std::vector<int64_t> times;
+    std::vector<std::pair<std::string, int32_t>> expected;  // texts at full size and their bars
+    std::vector<std::string> hidden;                         // texts a coarser one hid
+  };
+  std::vector<int64_t> fiveMinutes, days;
+  for (int64_t day : {19'000, 19'001})  // 2022-01-08 and 09, 9:30 to 16:00
+    for (int k = 0; k < 78; ++k) fiveMinutes.push_back(EasternMidnightOfDay(day) + (570 + 5 * k) * 600'000'000LL);
+  for (int64_t day = 19'000 + 330; day < 19'000 + 390; ++day)  // 2022-12-04 to 2023-02-01
+    days.push_back(EasternMidnightOfDay(day));
+  const Case cases[] = {
+      {"5 minutes", 3, fiveMinutes, {{"01/09", 78}, {"10:00", 6}, {"12:00", 30}, {"12:00", 108}}, {"09:30"}},
+      {"days", 8, days, {{"2023", 28}, {"Feb", 59}}, {"Jan", "01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bars = std::make_shared<MsgHistChart>();
+    bars->periodCode = c.period;
+    for (int64_t t : c.times) bars->bars.emplace_back(t, 100, 10, 11, 9, 10.5, 10);
+    OffDrawParamPaneRange time;
+    time.rect = RECT{0, 160, 800, 190};
+    time.kind = 0;
+    time.series = bars;
+    time.count = static_cast<int32_t>(c.times.size());
+    time.plotWidth = 780;
+    const XLabelLayer layer(time, font, ChartColours{}, 10);
+    const auto& shown = layer.ShownLabels();
+    ASSERT_FALSE(shown.empty());
+    std::vector<int32_t> ticks;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      ticks.push_back(shown[i].barX);
+      EXPECT_EQ(shown[i].rect.top, 160 + DpiPoints::ToPixels(3));
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_TRUE(IsRectEmpty(IntersectRect(shown[i].rect, shown[j].rect))) << shown[i].text << " " << shown[j].text;
+    }
+    EXPECT_EQ(layer.Ticks(), ticks);
+    auto at = [&](const std::string& text, int32_t bar) {
+      const int32_t x = static_cast<int32_t>(int64_t{bar} * 780 / time.count);
+      return std::find_if(shown.begin(), shown.end(), [&](const XLabelLayer::TimeLabel& l) {
+        return l.text == text && l.barX == x;
+      });
+    };
+    for (const auto& [text, bar] : c.expected) {
+      const auto it = at(text, bar);
+      ASSERT_NE(it, shown.end()) << text << " at " << bar;
+      EXPECT_EQ(it->points, 10.0) << text;
+    }
+    // The first bar's own text, and the month's and day's under the year, give way.
+    for (const std::string& text : c.hidden) EXPECT_EQ(at(text, c.period == 8 ? 28 : 0), shown.end()) << text;
+    // Bar texts in the small size between them.
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const XLabelLayer::TimeLabel& l) { return l.points == 8.0; }));
+  }
 }
 
 }  // namespace chartlayouttest

@@ -51,7 +51,7 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "Business/secmaster/Thermograph.h"
 #include "config/ConfigMessages.h"
-#include "config/ConfigSectionHooks.h"
+#include "config/ConfigSectionHosts.h"
 #include "Business/quotes/ServiceRandF.h"
 #include "Business/quotes/SubscriptionDump.h"
 #include "Business/accounts/Position.h"
@@ -141,6 +141,48 @@ int Application::NetworkWorkersFor(int processors) {
   int n = std::clamp(processors / 2, 1, 8);
   return std::max(1, n * 3 / 2);
 }
+
+// The application's side of its configurations: the Messages window, its accounts and the
+// performance statistics. The order router follows the routes itself
+// (OrderRouter::FollowConfiguration) and the security master the scanner rights.
+class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccounts, public ConfigServices {
+ public:
+  explicit ApplicationConfigHosts(Application& app) : app_(app) {}
+
+  // The risk log's messages and the short approvals go to the Messages window.
+  void PostMessageLine(const std::string& text, uint32_t lineClass) override {
+    MessagesCache::PostText(text, 0, lineClass);
+  }
+  void PostMessagesText(const std::string& text, int category, uint32_t colour) override {
+    MessagesCache::PostText(text, category, colour);
+  }
+
+  std::vector<ConfigAccount*> Accounts() override {
+    std::vector<ConfigAccount*> all;
+    if (app_.defaultAccount_) all.push_back(app_.defaultAccount_.get());
+    for (const auto& [key, a] : app_.accounts_) all.push_back(a.get());
+    return all;
+  }
+  void AccountChange() override { app_.OnAccountChange(); }
+  void ProfitAlgorithm(int32_t) override {
+    if (app_.defaultAccount_) app_.defaultAccount_->SetPLMethod();
+    for (const auto& [key, a] : app_.accounts_) a->SetPLMethod();
+  }
+
+  void RebuildOrderRouter() override {}
+  void RebuildScannerLists() override {}
+  bool PerformancePeriods(int64_t period, int64_t heartbeat, int64_t beacon) override {
+    PerformanceStatistics* stats = app_.Statistics();
+    if (!stats) return false;
+    stats->SetPeriod(period);
+    stats->ResetHeartBeats(static_cast<uint32_t>(heartbeat / 10000));
+    stats->ResetBeacon(static_cast<uint32_t>(beacon / 10000));
+    return true;
+  }
+
+ private:
+  Application& app_;
+};
 
 Application::Application(const StartupSettings& settings, std::filesystem::path dataFolder)
     : settings_(settings), dataFolder_(dataFolder.empty() ? plat::UserDataFolder() : std::move(dataFolder)) {
@@ -454,25 +496,10 @@ std::shared_ptr<QVConfig> Application::CreateUserConfig(const std::string& user)
     if (config == CurrentConfig()) QuoteDataConfig::Load(*config, impl_->MarketStatus());
     if (config == CurrentConfig()) EcnIteratorSettings::Instance().Load(*config);
   });
-  ConfigSectionHooks& sections = config->SectionHooks();
-  sections.accountChange = [this] { OnAccountChange(); };
-  sections.accounts = [this] {
-    std::vector<ConfigAccount*> all;
-    if (defaultAccount_) all.push_back(defaultAccount_.get());
-    for (const auto& [key, a] : accounts_) all.push_back(a.get());
-    return all;
-  };
-  sections.profitAlgorithm = [this](int32_t) {
-    if (defaultAccount_) defaultAccount_->SetPLMethod();
-    for (const auto& [key, a] : accounts_) a->SetPLMethod();
-  };
-  // The risk log's messages and the short approvals go to the Messages window.
-  sections.postMessageLine = [](const std::string& text, uint32_t lineClass) {
-    MessagesCache::PostText(text, 0, lineClass);
-  };
-  sections.postMessagesText = [](const std::string& text, int category, uint32_t colour) {
-    MessagesCache::PostText(text, category, colour);
-  };
+  if (!configHosts_) configHosts_ = std::make_unique<ApplicationConfigHosts>(*this);
+  config->SetMessageLog(configHosts_.get());
+  config->SetAccounts(configHosts_.get());
+  config->SetServices(configHosts_.get());
   accounts_[user] = account;
   NotifyAccountAdded(account);
   std::shared_ptr<QVConfig> made(account, config);
@@ -517,7 +544,7 @@ const std::shared_ptr<Account>& Application::AddAccount(const std::string& id, c
   account->beep = ExecutionSound();
   account->config->SetServiceLink(configService_.get());
   // Another account's risk popups and short approvals reach the same screen as the user's.
-  if (QVConfig* current = CurrentConfig()) account->config->SectionHooks() = current->SectionHooks();
+  if (QVConfig* current = CurrentConfig()) account->config->ShareSectionHosts(*current);
   account->MakeLogName(id, name);
   const std::shared_ptr<Account>& added = accounts_[id] = std::move(account);
   NotifyAccountAdded(added);
@@ -908,15 +935,6 @@ void Application::CreateStatistics() {
     options.period = int64_t{test.PerfPeriod.value} * 10000;
     options.heartBeatThreshold = static_cast<uint32_t>(std::max<int32_t>(0, test.PerfHB.value));
     options.beaconThreshold = static_cast<uint32_t>(std::max<int32_t>(0, test.PerfBeacon.value));
-    current->SectionHooks().performancePeriods = [](int64_t period, int64_t heartbeat, int64_t beacon) {
-      Application* app = Application::Get();
-      PerformanceStatistics* stats = app ? app->Statistics() : nullptr;
-      if (!stats) return false;
-      stats->SetPeriod(period);
-      stats->ResetHeartBeats(static_cast<uint32_t>(heartbeat / 10000));
-      stats->ResetBeacon(static_cast<uint32_t>(beacon / 10000));
-      return true;
-    };
   }
   statistics_.reset();  // a second creation replaces the first
   statistics_ = std::make_shared<PerformanceStatistics>(std::move(options));

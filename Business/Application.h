@@ -28,6 +28,7 @@ class Account;
 class AppAlerterHost;
 class ServicePortfolioMargin;
 class ApplicationImpl;
+class ApplicationConfigHosts;
 class MessageAlerter;
 class ContextPort;
 class LogFile;
@@ -370,6 +371,9 @@ class Application {
 
   std::string user_;
   bool loggedIn_ = false;
+  // The neighbours the application hands each user configuration; they outlive the accounts.
+  friend class ApplicationConfigHosts;
+  std::unique_ptr<ApplicationConfigHosts> configHosts_;
   std::shared_ptr<Account> defaultAccount_;
   Account* selectedAccount_ = nullptr;
   std::map<std::string, std::shared_ptr<Account>> accounts_;

@@ -3,13 +3,13 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "config/QVConfig.h"
-#include "config/SectionHooksCheck.h"
+#include "config/ConfigSectionHosts.h"
 
 std::vector<std::string> CheckConfigurationHooks(Application& app) {
   QVConfig* current = app.CurrentConfig();
   if (!current) return {};
-  std::vector<std::string> missing = UnfilledSectionHooks(current->SectionHooks());
-  for (const std::string& name : missing) app.Log("Startup", "Configuration hook not filled: " + name);
+  std::vector<std::string> missing = UnhandedSectionHosts(*current);
+  for (const std::string& name : missing) app.Log("Startup", "Configuration host not handed: " + name);
   return missing;
 }
 

@@ -5,8 +5,8 @@
 
 class Application;
 
-// The section hooks of the current configuration that nobody filled, each logged under
-// "Startup"; empty when all are (or without a current configuration).
+// The neighbours of the current configuration's sections that nobody handed, by interface
+// name, each logged under "Startup"; empty when all are (or without a current configuration).
 std::vector<std::string> CheckConfigurationHooks(Application& app);
 
 // The account hosts the program did not hand (the cancels an account starts itself), each

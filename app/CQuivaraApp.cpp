@@ -404,7 +404,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
       });
     controlService_ = ServiceControl::StartAfterLogin(app_->NewServiceStrand(), app_->CurrentConfig());
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
-    CheckConfigurationHooks(*app_);  // a slot left empty would do nothing without a word
+    CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
     CheckAccountHooks(*app_);
     CheckCommandHosts(*app_);
     if (onLoggedIn) onLoggedIn(*this);

@@ -23,7 +23,7 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "Business/quotes/QuoteMessages.h"
-#include "config/ConfigSectionHooks.h"
+#include "config/ConfigSectionHosts.h"
 #include "net/InternalMessages.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
@@ -276,20 +276,21 @@ void InstallWindowHooks() {
 namespace {
 // The configuration's reports reach the screen: the message box, the main frame's message
 // line and modifier labels, and the quote windows showing a symbol whose limit changed.
-void InstallSectionScreenHooks(ConfigSectionHooks& sections) {
+class WindowConfigScreen final : public ConfigScreen {
+ public:
   // The platform's box, which the program routes to its own drawn message box.
-  sections.messageBox = [](const std::string& text) { ::MessageBox(nullptr, text.c_str(), "Nimbrel", MB_OK); };
-  sections.frameMessage = [](const std::string& text, int) {
+  void ShowMessageBox(const std::string& text) override { ::MessageBox(nullptr, text.c_str(), "Nimbrel", MB_OK); }
+  void FrameMessage(const std::string& text, int) override {
     if (QVFrameWnd* frame = QVFrameWnd::Get())
       frame->PostToUIThread([text](QVFrameWnd* f) {
         if (f) f->ShowMessage(text);
       });
-  };
-  sections.modifierIndicator = [](uint32_t) {
+  }
+  void ModifierIndicator(uint32_t) override {
     if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->UpdateModifierIndicator();
-  };
+  }
   // Each window of the symbol takes a level 1 change on its own thread and repaints its book.
-  sections.refreshQuoteWindows = [](const std::string& symbol) {
+  void RefreshQuoteWindows(const std::string& symbol) override {
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {
       std::shared_ptr<Group> group = w->GetGroup();
       if (!group || group->GetSymbol() != symbol) continue;
@@ -298,13 +299,16 @@ void InstallSectionScreenHooks(ConfigSectionHooks& sections) {
         if (NBPtr::buffer_ptr m = QuoteMessages::MakeMsgRspL1Change()) w->HandleMessage(MessageOf(m));
       });
     }
-  };
-}
+  }
+  // The hot buttons windows watch their page names themselves.
+  void PageNamesChanged(bool) override {}
+};
 }  // namespace
 
 void InstallConfigWindowHooks(QVConfig& config) {
   InstallWindowIdHooks(config);
-  InstallSectionScreenHooks(config.SectionHooks());
+  static WindowConfigScreen screen;
+  config.SetScreen(&screen);
   // The commands section's hot key goes to the main frame's window; a site application's
   // page opens in the browser (web addresses only).
   CommandsSectionHooks& commands = QVConfigCommands::Hooks();

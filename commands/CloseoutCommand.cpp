@@ -30,9 +30,8 @@ void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::st
   // Executed in this environment: the size preset must reach the command.
   ExecutedPtr result = command->Execute(env);
   if (!result) return;
-  auto* hooks = QVConfig::current ? &QVConfig::current->SectionHooks() : nullptr;
   for (const std::string& line : result->GetMessages())
-    if (!line.empty() && hooks && hooks->postMessageLine) hooks->postMessageLine(line, 0x100000F);
+    if (!line.empty() && QVConfig::current) QVConfig::current->MessageLog().PostMessageLine(line, 0x100000F);
   for (const std::string& line : result->GetLogLines())
     if (!line.empty()) Account::AppLogLine(command->GetTraceName(), line);
 }

@@ -409,12 +409,9 @@ void QVConfig::CallSectionsAfterLoad() {
 }
 
 void QVConfig::ShowMessageBoxLater(std::string text) {
-  if (!sectionHooks_.messageBox) return;
+  if (!HasScreen()) return;
   // Never a nested modal loop inside a change handler: the box waits for the queue.
-  if (!PostToOwner([this, text] {
-        if (sectionHooks_.messageBox) sectionHooks_.messageBox(text);
-      }))
-    sectionHooks_.messageBox(text);
+  if (!PostToOwner([this, text] { Screen().ShowMessageBox(text); })) Screen().ShowMessageBox(text);
 }
 
 bool QVConfig::HasOptionsEntitlement() { return rights_->HasEntitlement("OPTIONS"); }

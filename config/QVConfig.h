@@ -28,9 +28,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-#include "config/ConfigSectionHooks.h"
+#include "config/ConfigSectionHosts.h"
 #include "config/ConfigServiceLink.h"
 #include "config/ConfigValue.h"
 #include "config/KeyboardMapping.h"
@@ -91,8 +92,27 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
 
   const std::string& OwnerId() const { return ownerId_; }
   ConfigAccount* Account() const { return account_; }
-  // The neighbours the sections' handlers reach (window code, application, services).
-  ConfigSectionHooks& SectionHooks() { return sectionHooks_; }
+  // The neighbours the sections' handlers reach, each none until the program hands its own.
+  ConfigScreen& Screen() const { return screen_ ? *screen_ : NoConfigScreen(); }
+  ConfigMessageLog& MessageLog() const { return messageLog_ ? *messageLog_ : NoConfigMessageLog(); }
+  ConfigAccounts& Accounts() { return accounts_ ? *accounts_ : ownAccount_; }
+  ConfigServices& Services() const { return services_ ? *services_ : NoConfigServices(); }
+  bool HasScreen() const { return screen_ != nullptr; }
+  bool HasMessageLog() const { return messageLog_ != nullptr; }
+  bool HasAccounts() const { return accounts_ != nullptr; }
+  bool HasServices() const { return services_ != nullptr; }
+  // Each answers the one handed before; null hands none.
+  ConfigScreen* SetScreen(ConfigScreen* screen) { return std::exchange(screen_, screen); }
+  ConfigMessageLog* SetMessageLog(ConfigMessageLog* log) { return std::exchange(messageLog_, log); }
+  ConfigAccounts* SetAccounts(ConfigAccounts* accounts) { return std::exchange(accounts_, accounts); }
+  ConfigServices* SetServices(ConfigServices* services) { return std::exchange(services_, services); }
+  // Hands this root the neighbours handed to another.
+  void ShareSectionHosts(const QVConfig& from) {
+    screen_ = from.screen_;
+    messageLog_ = from.messageLog_;
+    accounts_ = from.accounts_;
+    services_ = from.services_;
+  }
   // Shows the message box from the root's queue once the running handler has returned.
   void ShowMessageBoxLater(std::string text);
   bool IsCurrent() const { return isCurrent_; }
@@ -401,7 +421,11 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
 
   std::string ownerId_;
   ConfigAccount* account_;
-  ConfigSectionHooks sectionHooks_;
+  ConfigScreen* screen_ = nullptr;
+  ConfigMessageLog* messageLog_ = nullptr;
+  ConfigAccounts* accounts_ = nullptr;
+  ConfigServices* services_ = nullptr;
+  OwnAccountOnly ownAccount_{account_};
   std::string noKey_;
   bool isCurrent_;
   bool loading_ = true;

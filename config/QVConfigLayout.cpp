@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "config/ConfigSectionHooks.h"
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
@@ -77,7 +76,7 @@ QVConfigLayout::QVConfigLayout(QVConfig* root)
   auto& handlers = root->Handlers().Impl();
   handlers.AddCallback(&RDMode, [] {});
   handlers.AddCallback(&PLAlg, [this] {
-    if (auto& fn = Root()->SectionHooks().profitAlgorithm) fn(PLAlg.value);
+    Root()->Accounts().ProfitAlgorithm(PLAlg.value);
   });
   handlers.AddCallback(&UserCustomPageNames, [this] { userPageNamesChanged(); });
   root->Register(&ColorizeMPL);
@@ -117,6 +116,6 @@ void QVConfigLayout::userPageNamesChanged() {
     pageNames_[page ? "Page " + digit : "Homepage"] = parts[2 * page];
     shortPageNames_[page ? "Page" + digit : "Homepage"] = parts[2 * page + 1];
   }
-  if (auto& fn = Root()->SectionHooks().pageNamesChanged) fn(!pageNamesSeen_);
+  Root()->Screen().PageNamesChanged(!pageNamesSeen_);
   pageNamesSeen_ = true;
 }

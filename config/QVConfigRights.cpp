@@ -1,7 +1,6 @@
 #include "config/QVConfigRights.h"
 
 #include "config/ConfigAccountSide.h"
-#include "config/ConfigSectionHooks.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "net/NetLog.h"
@@ -94,9 +93,7 @@ QVConfigRights::QVConfigRights(QVConfig* root)
   handlers.AddCallback(&UserRightsDVP, [this] { OnDVPChanged(); });
   for (ConfigValue* v : std::initializer_list<ConfigValue*>{&ScannerSymbolListRight, &ScannerSymbolListRightUser,
                                                             &ScannerSymbolLists, &UserRightsMarketSummaryFull})
-    handlers.AddCallback(v, [root] {
-      if (auto& fn = root->SectionHooks().rebuildScannerLists) fn();
-    });
+    handlers.AddCallback(v, [root] { root->Services().RebuildScannerLists(); });
   handlers.AddCallback(&UserRightsOptionsRightsLevel, [this] { OnOptionsRightsLevelChanged(); });
   handlers.AddCallback(&UserRightsDVP, [this] {
     if (Account()) Account()->SetDVP(UserRightsDVP.value);

@@ -1,7 +1,6 @@
 #include "config/QVConfigTest.h"
 
 #include "config/ConfigAccountSide.h"
-#include "config/ConfigSectionHooks.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 
@@ -45,8 +44,7 @@ QVConfigTest::~QVConfigTest() {
 
 void QVConfigTest::OnPerfPeriodsChanged() {
   QVConfig* current = QVConfig::current;
-  auto& fn = Root()->SectionHooks().performancePeriods;
-  if (!current || !fn) return;
+  if (!current) return;
   QVConfigTest& t = current->Test();
-  fn(int64_t{t.PerfPeriod.value} * 10000, int64_t{t.PerfHB.value} * 10000, int64_t{t.PerfBeacon.value} * 10000);
+  Root()->Services().PerformancePeriods(int64_t{t.PerfPeriod.value} * 10000, int64_t{t.PerfHB.value} * 10000, int64_t{t.PerfBeacon.value} * 10000);
 }

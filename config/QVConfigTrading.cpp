@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "config/ConfigSectionHooks.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigSettings.h"
@@ -55,7 +54,7 @@ QVConfigTrading::RouterRebuild& QVConfigTrading::OrderRouterRebuild() {
 
 void QVConfigTrading::RebuildOrderRouter() {
   if (auto& fn = OrderRouterRebuild()) fn(OrderRoutes.value, OrderRouteOptions.value);
-  if (auto& fn = Root()->SectionHooks().rebuildOrderRouter) fn();
+  Root()->Services().RebuildOrderRouter();
 }
 
 void QVConfigTrading::Register(std::initializer_list<ConfigValue*> values) {
@@ -368,7 +367,7 @@ void QVConfigTrading::InstallStep2() {
   auto& handlers = Root()->Handlers().Impl();
   QVConfig* root = Root();
   handlers.AddCallback(&ForcedModifiers, [this, root] {
-    if (auto& fn = root->SectionHooks().modifierIndicator) fn(ForcedModifiers.value);
+    root->Screen().ModifierIndicator(ForcedModifiers.value);
   });
   auto routes = handlers.AddCallback(&OrderRoutes, [this] { RebuildOrderRouter(); });
   handlers.AddHandler(&OrderRouteOptions, routes);
@@ -376,18 +375,13 @@ void QVConfigTrading::InstallStep2() {
   handlers.AddCallback(&DupOrderLimit, [this] {
     if (Account()) Account()->SetDupOrderLimit(DupOrderLimit.value);
   });
-  auto rates = handlers.AddCallback(&PLBaseRate, [root] {
-    if (auto& fn = root->SectionHooks().accountChange) fn();
-  });
+  auto rates = handlers.AddCallback(&PLBaseRate, [root] { root->Accounts().AccountChange(); });
   for (ConfigValue* v : std::initializer_list<ConfigValue*>{&PLRemoveRate, &PLAddRate, &PLBaseRateOpt, &PLRemoveRateOpt,
                                                             &PLAddRateOpt, &PLShowNet})
     handlers.AddHandler(v, rates);
   // Every account of the application follows the hedge mode, also accounts made later.
   handlers.AddCallback(&autoHedge, [this, root] {
-    if (auto& fn = root->SectionHooks().accounts)
-      for (ConfigAccount* a : fn()) ApplyHedgeMode(a);
-    else
-      ApplyHedgeMode(Account());
+    for (ConfigAccount* a : root->Accounts().Accounts()) ApplyHedgeMode(a);
   });
 }
 
@@ -588,10 +582,10 @@ void QVConfigTrading::RiskLogChanged() {
   QVConfig* root = Root();
   monitor->SetPopupFunction([root](const std::string& text) {
     auto show = [root, text] {
-      if (root->SectionHooks().messageBox) root->SectionHooks().messageBox(text);
+      root->Screen().ShowMessageBox(text);
       ConfigRiskMonitor::PopupOpen() = false;
     };
-    if (!root->SectionHooks().messageBox || !root->PostToOwner(show)) show();
+    if (!root->HasScreen() || !root->PostToOwner(show)) show();
   });
 }
 
@@ -609,9 +603,8 @@ void QVConfigTrading::AddRiskLogEntry(const std::string& logText, const std::str
   copy[stamp] = logText;
   log.Set(std::move(copy), true);
   if (messageText.empty()) return;
-  auto& hooks = current->SectionHooks();
-  if (hooks.frameMessage) hooks.frameMessage(messageText, 30);
-  if (hooks.postMessageLine) hooks.postMessageLine(messageText, 0x100000F);
+  current->Screen().FrameMessage(messageText, 30);
+  current->MessageLog().PostMessageLine(messageText, 0x100000F);
 }
 
 void QVConfigTrading::ShortPositionsLimitChanged(const std::vector<std::string>& row) {
@@ -619,9 +612,9 @@ void QVConfigTrading::ShortPositionsLimitChanged(const std::vector<std::string>&
   if (ValueText<int32_t>::Read(row[1]) != 0) {
     const std::string text = "Approved to short " + row[1] + " " + row[0];
     nbnet::NetLog("Config", text);
-    if (auto& fn = Root()->SectionHooks().postMessagesText) fn(text, 2, 0x1000000);
+    Root()->MessageLog().PostMessagesText(text, 2, 0x1000000);
   }
-  if (auto& fn = Root()->SectionHooks().refreshQuoteWindows) fn(row[0]);
+  Root()->Screen().RefreshQuoteWindows(row[0]);
 }
 
 std::pair<uint32_t, bool> QVConfigTrading::GetVenueReserve(const std::string& venue) const {

@@ -29,8 +29,7 @@
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/ConfigMessages.h"
-#include "config/ConfigSectionHooks.h"
-#include "config/SectionHooksCheck.h"
+#include "config/ConfigSectionHosts.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
@@ -221,30 +220,34 @@ namespace {
 
 using namespace apptest;
 
-// The start-up check: the program, once set up, leaves no slot it must fill empty.
-TEST_F(ConfigScreenHooksTest, TheProgramFillsEverySectionHookItMust) {
-  std::vector<std::string> unfilled{"not run"};
-  const int code = RunLoggedIn([&](CQuivaraApp&, QVConfig& config) { unfilled = UnfilledSectionHooks(config.SectionHooks()); });
+// The start-up check: the program, once set up, hands every neighbour the sections reach, to
+// the user's configuration and to an account's added after the login.
+TEST_F(ConfigScreenHooksTest, TheProgramHandsEverySectionHostItMust) {
+  std::vector<std::string> unhanded{"not run"}, unhandedAdded{"not run"};
+  const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig& config) {
+    unhanded = UnhandedSectionHosts(config);
+    if (Account* added = app.GetApplication()->AddAccount("MOCK2", "Practice").get())
+      unhandedAdded = UnhandedSectionHosts(*added->config);
+  });
   EXPECT_EQ(code, 0) << err_.str();
-  EXPECT_EQ(unfilled, std::vector<std::string>{});
-  EXPECT_EQ(ReadFile(DataFolder() / "demo.log").find("Configuration hook not filled"), std::string::npos);
+  EXPECT_EQ(unhanded, std::vector<std::string>{});
+  EXPECT_EQ(unhandedAdded, std::vector<std::string>{});
+  EXPECT_EQ(ReadFile(DataFolder() / "demo.log").find("Configuration host not handed"), std::string::npos);
 }
 
-// Without the window layer and the services the check names what is missing, in the log too.
-TEST_F(ConfigScreenHooksTest, TheStartUpCheckLogsEachSlotLeftEmpty) {
-  EXPECT_EQ(UnfilledSectionHooks(ConfigSectionHooks{}),
-            (std::vector<std::string>{"messageBox", "frameMessage", "postMessageLine", "postMessagesText", "accounts",
-                                      "accountChange", "profitAlgorithm", "refreshQuoteWindows", "modifierIndicator",
-                                      "performancePeriods"}));
+// Without the window layer the check names the screen, in the log too; a root nobody handed
+// anything names them all.
+TEST_F(ConfigScreenHooksTest, TheStartUpCheckLogsEachHostNotHanded) {
+  QVConfig alone("alone", false);
+  EXPECT_EQ(UnhandedSectionHosts(alone),
+            (std::vector<std::string>{"ConfigScreen", "ConfigMessageLog", "ConfigAccounts", "ConfigServices"}));
   auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   ASSERT_EQ(app->CurrentConfig(), config.get());
-  EXPECT_EQ(CheckConfigurationHooks(*app),
-            (std::vector<std::string>{"messageBox", "frameMessage", "refreshQuoteWindows", "modifierIndicator",
-                                      "performancePeriods"}));
+  EXPECT_EQ(CheckConfigurationHooks(*app), (std::vector<std::string>{"ConfigScreen"}));
   app->GetLogSession().Drain();
-  EXPECT_NE(ReadFile(DataFolder() / "solo.log").find("Configuration hook not filled: messageBox"), std::string::npos);
+  EXPECT_NE(ReadFile(DataFolder() / "solo.log").find("Configuration host not handed: ConfigScreen"), std::string::npos);
   config.reset();
   app.reset();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "ConfigTestSupport.h"
 #include "SectionTestSupport.h"
@@ -26,6 +27,7 @@
 #include "config/ConfigMessages.h"
 #include "net/NetLog.h"
 #include "platform/core/Clock.h"
+#include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NetLogLines.h"
 
 namespace {
@@ -153,11 +155,13 @@ TEST(Rights, ExclusiveRightsShowTheirBoxAfterTheHandlerReturns) {
   nbtest::NetLogLines log{" "};
   std::unique_ptr<QVConfig> config;
   RecordingAccount account;
+  std::optional<nbtest::FakeConfigScreen> screen;
   std::vector<std::string> boxes;
   bool boxDuringHandler = false;
   OnStrand(strand, [&] {
     config = std::make_unique<QVConfig>("trader", true, &account);
-    config->SectionHooks().messageBox = [&](const std::string& t) { boxes.push_back(t); };
+    screen.emplace(*config);
+    screen->messageBox = [&](const std::string& t) { boxes.push_back(t); };
     auto& r = config->Rights();
     ASSERT_TRUE(r.UserRightsShortSaleManagement.value);
     Change(*config, r.UserRightsDVP, true);
@@ -182,7 +186,10 @@ TEST(Rights, ExclusiveRightsShowTheirBoxAfterTheHandlerReturns) {
   EXPECT_FALSE(account.dvp);
   EXPECT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes.back(), "Turning off DVP Permissions, Short Sale Management is still on.");
-  OnStrand(strand, [&] { config.reset(); });
+  OnStrand(strand, [&] {
+    screen.reset();
+    config.reset();
+  });
   PumpPending();
 }
 
@@ -211,7 +218,8 @@ TEST(TestSection, WatchesReachStatisticsQuoteDropsAndAccounts) {
   RecordingAccount account;
   QVConfig config("trader", true, &account);
   std::vector<int64_t> periods;
-  config.SectionHooks().performancePeriods = [&](int64_t p, int64_t h, int64_t b) {
+  nbtest::FakeConfigServices services(config);
+  services.performancePeriods = [&](int64_t p, int64_t h, int64_t b) {
     periods = {p, h, b};
     return true;
   };
@@ -311,7 +319,8 @@ TEST_F(Trading, BuyingPowerInputs) {
 TEST_F(Trading, HedgeModeReachesEveryAccountAlsoThoseMadeLater) {
   RecordingAccount later;
   std::vector<ConfigAccount*> accounts{&account};
-  config.SectionHooks().accounts = [&] { return accounts; };
+  nbtest::FakeConfigAccounts hosts(config);
+  hosts.accounts = [&] { return accounts; };
   QVConfig laterConfig("later", false, &later);  // made after the trader's configuration
   accounts.push_back(&later);
   EXPECT_EQ(later.parameters.autoHedge, 2);
@@ -334,7 +343,8 @@ TEST_F(Trading, RiskRulesAndRiskLog) {
   ASSERT_TRUE(account.risk.log);  // installed by the first run of the risk-log handler
 
   std::vector<std::string> shown;
-  config.SectionHooks().frameMessage = [&](const std::string& s, int kind) { shown.push_back(s + "/" + std::to_string(kind)); };
+  nbtest::FakeConfigScreen screen(config);
+  screen.frameMessage = [&](const std::string& s, int kind) { shown.push_back(s + "/" + std::to_string(kind)); };
   const int64_t tick = 17000000000000003;  // 2023-11-14 22:13:20 UTC
   QVConfigTrading::Clock() = [tick] { return tick; };
   QVConfigTrading::AddRiskLogEntry("first", "");
@@ -364,10 +374,12 @@ TEST_F(Trading, HandlersReachTheMonitorAndShortApprovals) {
 
   nbtest::NetLogLines log{" "};
   std::vector<std::string> texts, refreshed;
-  config.SectionHooks().postMessagesText = [&](const std::string& s, int cat, uint32_t colour) {
+  nbtest::FakeConfigMessageLog messages(config);
+  messages.postMessagesText = [&](const std::string& s, int cat, uint32_t colour) {
     texts.push_back(s + "/" + std::to_string(cat) + "/" + std::to_string(colour));
   };
-  config.SectionHooks().refreshQuoteWindows = [&](const std::string& s) { refreshed.push_back(s); };
+  nbtest::FakeConfigScreen screen(config);
+  screen.refreshQuoteWindows = [&](const std::string& s) { refreshed.push_back(s); };
   std::vector<std::string> rows[] = {{"ShortPositionSizeLimit", "IBM", "500"},
                                      {"ShortPositionSizeLimit", "MSFT", "0"},
                                      {"ShortPositionSizeLimit", "AAPL"}};
@@ -383,9 +395,11 @@ TEST(Layout, PageNamesAndWatches) {
   QVConfig config("trader", true);
   auto& layout = *config.Layout();
   std::vector<bool> firstTimes;
-  config.SectionHooks().pageNamesChanged = [&](bool first) { firstTimes.push_back(first); };
+  nbtest::FakeConfigScreen screen(config);
+  screen.pageNamesChanged = [&](bool first) { firstTimes.push_back(first); };
   std::vector<int32_t> algorithms;
-  config.SectionHooks().profitAlgorithm = [&](int32_t a) { algorithms.push_back(a); };
+  nbtest::FakeConfigAccounts accounts(config);
+  accounts.profitAlgorithm = [&](int32_t a) { algorithms.push_back(a); };
   config.NotifyAllWatchers();
   EXPECT_EQ(layout.PageNames().at("Homepage"), "Homepage");
   EXPECT_EQ(layout.PageNames().at("Page 9"), "Page 9");

@@ -1,6 +1,8 @@
 // Closeouts and filtered cancels on the account's own objects: the shares to close, the route
 // by listing market, the named closeout commands and how they are run, the confirmation, the
 // forced closeout routes, and which working orders each filtered cancel takes.
+#include <optional>
+
 #include "AccountTestSupport.h"
 #include "Business/accounts/Closeout.h"
 #include "Business/accounts/OrderSupervisor.h"
@@ -9,6 +11,7 @@
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigTrading.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace {
 
@@ -53,7 +56,8 @@ class CloseoutTest : public AccountFixture {
     AccountFixture::SetUp();
     RegisterCommandsLibrary();
     config_ = std::make_unique<QVConfig>("TRADER", true);
-    config_->SectionHooks().postMessageLine = [this](const std::string& text, uint32_t c) {
+    messages_.emplace(*config_);
+    messages_->postMessageLine = [this](const std::string& text, uint32_t c) {
       posted.push_back(text + "|" + std::to_string(c));
     };
     g_ran = &ran;
@@ -70,6 +74,7 @@ class CloseoutTest : public AccountFixture {
     OrderConfirmer::Instance().ask = nullptr;
     SecurityMasterLink::ClearCurrent(&nyse_);
     g_ran = nullptr;
+    messages_.reset();
     config_.reset();
     Quote::ClearFixed();
     AccountFixture::TearDown();
@@ -113,6 +118,7 @@ class CloseoutTest : public AccountFixture {
   }
 
   std::unique_ptr<QVConfig> config_;
+  std::optional<nbtest::FakeConfigMessageLog> messages_;
   std::vector<Ran> ran;
   std::vector<std::string> posted;
   int32_t key_ = 0;

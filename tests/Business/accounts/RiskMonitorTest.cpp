@@ -3,6 +3,7 @@
 // the actions with their parser.
 #include "Business/accounts/RiskMonitor.h"
 #include "TradingMonitorSupport.h"
+#include "tests/support/FakeConfigHosts.h"
 
 namespace {
 
@@ -482,7 +483,8 @@ TEST_F(RiskPopupTest, BoxShownAfterTheEvaluationFlagClearedWhenClosed) {
   Account& a = Live();
   Hold(a, EquityData("IBM"), 200);
   std::vector<std::string> boxes;
-  a.config->SectionHooks().messageBox = [&](const std::string& text) {
+  nbtest::FakeConfigScreen screen(*a.config);
+  screen.messageBox = [&](const std::string& text) {
     boxes.push_back(text);
     EXPECT_TRUE(PopupAction::Open());  // open while the box is up
   };

@@ -426,7 +426,7 @@ class RoadTest : public ::testing::Test {
   // Window"): the settings dialog on the window's pages, once the Windows tab has logged where
   // the pages' tabs sit (kPagePlaces).
   static constexpr const char* kPagePlaces = "CONFIG WINDOWS: Page Places:";
-  // The settings dialog's page colour, over about two fifths of the dialog.
+  // The settings dialog's face colour: its tab strip and most pages (a tenth of it at least).
   static constexpr uint32_t kSettingsFace = 0x6B8473;
   bool OpenWindowSettings(const XWin& window, XWin& dialog) {
     bool shown = false;
@@ -443,9 +443,9 @@ class RoadTest : public ::testing::Test {
     }
     if (!shown || !WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog)) return false;
     // A slow program maps the dialog before it paints it: until then the screen there shows
-    // what lies beneath, and looks still. Its pages' face is waited for first.
+    // what lies beneath, and looks still. Its face is waited for first.
     const int area = dialog.width * dialog.height;
-    return XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(dialog), kSettingsFace) > area / 5; },
+    return XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(dialog), kSettingsFace) > area / 20; },
                               kDeadline) &&
            WaitUntilStill(dialog);
   }

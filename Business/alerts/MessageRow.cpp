@@ -55,6 +55,13 @@ void MessageRow::SetInside(const MessageInside& inside) {
   SetCell(messagecols::kInsideDepth, DepthText(inside));
 }
 
+void MessageRow::SetFigures(const MessageFigures& figures) {
+  figures_ = figures;
+  SetCell(messagecols::kPosition, std::to_string(figures.position));
+  SetCell(messagecols::kPrice, cfgtext::FormatFixed(figures.price, 2, 4));
+  SetCell(messagecols::kLastPrice, cfgtext::FormatFixed(figures.lastPrice, 2, 4));
+}
+
 SimpleMessageRow::SimpleMessageRow(std::string text, int category, uint32_t colour, std::string key, int64_t time)
     : MessageRow(category, colour, std::move(key), time) {
   SetCell(messagecols::kMessage, std::move(text));
@@ -97,14 +104,12 @@ PositionChangeRow::PositionChangeRow(const AccountMessages::MsgPositionChange& c
   else
     action = net != 0 ? "CLOSING" : "CLOSED";
   SetCell(messagecols::kAction, action);
-  SetCell(messagecols::kPosition, std::to_string(net));
   SetCell(messagecols::kSymbol, symbol);
   if (manyAccounts)
     if (auto* account = dynamic_cast<const Account*>(change.position ? change.position->owner : nullptr))
       SetCell(messagecols::kAccount, account->name);
   const double price = e->shares ? std::abs(e->amount) / std::abs(e->shares) : 0;
-  SetCell(messagecols::kPrice, cfgtext::FormatFixed(price, 2, 4));
-  SetCell(messagecols::kLastPrice, cfgtext::FormatFixed(price, 2, 4));
+  SetFigures({net, price, price});
   if (const Position* p = change.position.get())
     SetInside({p->quoteCondition, p->bid, p->ask, 0, p->bidSize, p->askSize, 0});
 }
@@ -179,13 +184,11 @@ TickRow::TickRow(const std::string& participant, int32_t kind, int32_t level, co
   const TickKindInfo& info = TickKindOf(kind);
   SetCell(messagecols::kMessage, participant + " " + info.text);
   SetCell(messagecols::kAction, TickColourWord(ColorId()));
-  SetCell(messagecols::kPosition, std::to_string(NetShares(p)));
   SetCell(messagecols::kSymbol, p.symbol);
   if (manyAccounts)
     if (auto* account = dynamic_cast<const Account*>(p.owner)) SetCell(messagecols::kAccount, account->name);
   const double average = p.shares ? p.GetAverageCost() : p.last;
-  SetCell(messagecols::kPrice, cfgtext::FormatFixed(average, 2, 4));
-  SetCell(messagecols::kLastPrice, cfgtext::FormatFixed(p.last, 2, 4));
+  SetFigures({NetShares(p), average, p.last});
   SetInside({p.quoteCondition, p.bid, p.ask, info.bidLetter, p.bidSize, p.askSize, info.askLetter});
 }
 

@@ -57,6 +57,12 @@ struct MessageInside {
 // ask letter (left out when 0).
 std::string DepthText(const MessageInside& inside);
 
+// The numbers behind a position or tick row's Position, Price and Last Price texts.
+struct MessageFigures {
+  int64_t position = 0;
+  double price = 0, lastPrice = 0;
+};
+
 // "Notice", "Admin", "Trading", "Tick" for 0 to 3; empty otherwise.
 const std::string& CategoryLabel(int category);
 
@@ -72,13 +78,18 @@ class MessageRow : public msgrows::RowData {
   int64_t Time() const { return time_; }
   // The quote of a position or tick row; none for a text row.
   const std::optional<MessageInside>& Inside() const { return inside_; }
+  // The position and prices of a position or tick row; none for a text row.
+  const std::optional<MessageFigures>& Figures() const { return figures_; }
 
  protected:
   // Stores the quote and the text forms of its three cells.
   void SetInside(const MessageInside& inside);
+  // Stores the figures and the texts of the Position, Price and Last Price cells.
+  void SetFigures(const MessageFigures& figures);
 
  private:
   std::optional<MessageInside> inside_;
+  std::optional<MessageFigures> figures_;
   std::string key_;
   int category_;
   uint32_t colour_;

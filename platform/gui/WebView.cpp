@@ -150,11 +150,8 @@ void PrepareWebEnvironment() {
   static bool done = false;
   if (done || QCoreApplication::instance()) return;
   done = true;
-  std::string flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") ? std::getenv("QTWEBENGINE_CHROMIUM_FLAGS") : "";
-  if (flags.find("--disable-gpu") == std::string::npos) {
-    flags += flags.empty() ? "--disable-gpu" : " --disable-gpu";
-    setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
-  }
+  const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", WebEngineFlags(flags ? flags : "").c_str(), 1);
   // The engine reports its start-up settings (GL type, switches) as information on stderr
   // every time it starts: kept quiet; warnings and errors still show. A rule of the user's own
   // comes later and wins.

@@ -40,6 +40,9 @@ enum class WebSandbox { Keep, TurnOff, AlreadyOff };
 // QT_LOGGING_RULES (empty when unset), which stays last and so overrides ours.
 std::string WebLoggingRules(const std::string& existing);
 WebSandbox DecideWebSandbox(unsigned effectiveUid, const char* disableEnv);
+// The engine's switches: existing (QTWEBENGINE_CHROMIUM_FLAGS, empty when unset) followed by
+// each of --disable-gpu, --disable-gpu-compositing and --in-process-gpu it lacks, in that order.
+std::string WebEngineFlags(const std::string& existing);
 
 // Browser mode: web pages in a persistent profile of their own, https only (and blank
 // pages), the engine's user agent "<product>(<engine version>)", language en-US, pages'

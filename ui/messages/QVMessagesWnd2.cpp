@@ -92,9 +92,24 @@ MessageGridRow::MessageGridRow(msgrows::RowPtr l)
   using namespace messagecols;
   const auto* message = dynamic_cast<const MessageRow*>(line.get());
   const std::optional<MessageInside>* inside = message ? &message->Inside() : nullptr;
+  const std::optional<MessageFigures>* figures = message ? &message->Figures() : nullptr;
+  // Prices and positions sort by their numbers, not by their texts.
+  auto price = [](double value) {
+    auto cell = MakePriceCell(value, {2, 4});
+    cell->leadingZero = true;
+    return cell;
+  };
   for (const auto& [column, text] : line->Cells()) {
     CellPtr cell;
-    if (inside && *inside && column == kBidTick)
+    if (figures && *figures && column == kPosition) {
+      auto size = std::make_shared<SizeCell>((*figures)->position);
+      size->showZero = true;
+      cell = std::move(size);
+    } else if (figures && *figures && column == kPrice)
+      cell = price((*figures)->price);
+    else if (figures && *figures && column == kLastPrice)
+      cell = price((*figures)->lastPrice);
+    else if (inside && *inside && column == kBidTick)
       cell = std::make_shared<TickCell>((*inside)->tick);
     else if (inside && *inside && column == kInside)
       cell = std::make_shared<InsidePriceCell>(std::pair{(*inside)->bid, (*inside)->ask}, 2, 4);

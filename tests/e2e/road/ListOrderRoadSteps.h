@@ -48,6 +48,9 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
   const double down = PageDown(dialog);  // more rows of tabs put the page lower
   const std::regex stored("config-row demo\\|LOECommands\\|Sell Ask\\|");
   const int listX = dialog.x + px(555), listY = dialog.y + px(170 + down), listW = px(185), listH = px(30);
+  // The page paints after the dialog's frame: its white "Saved Commands" list shows it has.
+  ASSERT_TRUE(XDriver::PollUntil([&] { return WhiteCount(x_.Grab(listX, listY, listW, listH)) > listW * listH / 2; },
+                                 kDeadline));
   const Shot list = x_.Grab(listX, listY, listW, listH);
   bool added = false;
   for (auto until = road::Clock::now() + kDeadline; !added && road::Clock::now() < until;) {
@@ -55,7 +58,8 @@ TEST_F(RoadTest, ListOrderEntrySendsTheListsOrderLinesOnGo) {
     const int fieldX = dialog.x + px(555), fieldY = dialog.y + px(97 + down), fieldW = px(190), fieldH = px(15);
     const Shot field = x_.Grab(fieldX, fieldY, fieldW, fieldH);
     x_.Click(dialog.x + px(650), dialog.y + px(104 + down));
-    XDriver::PollUntil([&] { return x_.Grab(fieldX, fieldY, fieldW, fieldH).rgb != field.rgb; }, 10s);
+    // Keys typed without the caret go to the dialog's focus: a space there can press OK.
+    if (!XDriver::PollUntil([&] { return x_.Grab(fieldX, fieldY, fieldW, fieldH).rgb != field.rgb; }, 10s)) continue;
     x_.Key("a", {"Control_L"});
     x_.Type("Sell Ask");
     x_.Click(dialog.x + px(567), dialog.y + px(121 + down));

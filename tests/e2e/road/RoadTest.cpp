@@ -426,6 +426,8 @@ class RoadTest : public ::testing::Test {
   // Window"): the settings dialog on the window's pages, once the Windows tab has logged where
   // the pages' tabs sit (kPagePlaces).
   static constexpr const char* kPagePlaces = "CONFIG WINDOWS: Page Places:";
+  // The settings dialog's face colour: its tab strip and most pages (a tenth of it at least).
+  static constexpr uint32_t kSettingsFace = 0x6B8473;
   bool OpenWindowSettings(const XWin& window, XWin& dialog) {
     bool shown = false;
     for (auto until = road::Clock::now() + kDeadline; !shown && road::Clock::now() < until;) {
@@ -439,7 +441,13 @@ class RoadTest : public ::testing::Test {
       shown = XDriver::PollUntil([&] { return Count(Logs(), kPagePlaces) > 0; }, 15s);
       if (!shown) x_.Key("Escape");
     }
-    return shown && WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog) && WaitUntilStill(dialog);
+    if (!shown || !WaitForWindow([](const XWin& w) { return w.name == "Settings"; }, dialog)) return false;
+    // A slow program maps the dialog before it paints it: until then the screen there shows
+    // what lies beneath, and looks still. Its face is waited for first.
+    const int area = dialog.width * dialog.height;
+    return XDriver::PollUntil([&] { return ColourCount(x_.GrabWindow(dialog), kSettingsFace) > area / 20; },
+                              kDeadline) &&
+           WaitUntilStill(dialog);
   }
 
   // Opens the menu-bar menu at the frame point and clicks the item itemY pixels below its top

@@ -26,4 +26,20 @@ TEST(WebSandboxTest, TheEngineStartUpReportIsQuietAndTheUsersRulesStillWin) {
             "qt.webenginecontext.info=false;qt.webenginecontext.debug=false;qt.webenginecontext.info=true");
 }
 
+// The three engine switches follow the user's own, each once, whole words only.
+TEST(WebSandboxTest, TheEngineGetsItsThreeSwitchesAfterTheUsersOwn) {
+  const struct {
+    const char* existing;
+    const char* flags;
+  } cases[] = {
+      {"", "--disable-gpu --disable-gpu-compositing --in-process-gpu"},
+      {"--disable-gpu", "--disable-gpu --disable-gpu-compositing --in-process-gpu"},
+      {"--disable-gpu-compositing", "--disable-gpu-compositing --disable-gpu --in-process-gpu"},
+      {"--in-process-gpu --disable-gpu", "--in-process-gpu --disable-gpu --disable-gpu-compositing"},
+      {"--remote-debugging-port=9222", "--remote-debugging-port=9222 --disable-gpu --disable-gpu-compositing --in-process-gpu"},
+      {"--disable-gpu --disable-gpu-compositing --in-process-gpu", "--disable-gpu --disable-gpu-compositing --in-process-gpu"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::WebEngineFlags(c.existing), c.flags) << c.existing;
+}
+
 }  // namespace

@@ -266,5 +266,43 @@ TEST(MessagesTextRow, TheMessageSpansTheColumnsTextLinesLeaveEmpty) {
   for (size_t i : {1u, 2u, 3u, 4u, 6u, 7u}) EXPECT_EQ(merged[i].first, merged[i].second) << i;
 }
 
+
+// A tick row's Position, Price and Last Price cells order by their numbers (9 before 10),
+// and show what the row's texts show.
+TEST(MessagesTickRowCells, PositionsAndPricesOrderByTheirNumbers) {
+  Account acct(1, "ACCT01", false);
+  auto data = std::make_shared<SymData>();
+  data->symbol = "ABCD";
+  auto gridRow = [&](int32_t phantoms, double last) {
+    Position p(data, &acct);
+    p.symbol = "ABCD";
+    p.phantomShares = phantoms;
+    p.last = last;
+    return MessageGridRow(std::make_shared<TickRow>("PART1", 4, 2, p, false));
+  };
+  const struct {
+    int32_t phantomsA;
+    double lastA;
+    int32_t phantomsB;
+    double lastB;
+    const char* column;
+    int order;
+    const char* textA;
+  } cases[] = {
+      {9, 1, 10, 1, "COL_POSITION", -1, "9"},       {10, 1, 9, 1, "COL_POSITION", 1, "10"},
+      {-20, 1, 3, 1, "COL_POSITION", -1, "-20"},    {0, 1, 0, 1, "COL_POSITION", 0, "0"},
+      {1, 9.5, 1, 10.25, "COL_PRICE", -1, "9.50"},  {1, 100, 1, 20, "COL_PRICE", 1, "100.00"},
+      {1, 0.5, 1, 0.5, "COL_PRICE", 0, "0.50"},     {1, 9.125, 1, 10, "COL_LAST_PRICE", -1, "9.125"},
+      {1, 1000.5, 1, 99.99, "COL_LAST_PRICE", 1, "1,000.50"},
+  };
+  for (const auto& c : cases) {
+    const MessageGridRow a = gridRow(c.phantomsA, c.lastA), b = gridRow(c.phantomsB, c.lastB);
+    const CellPtr first = a.GetCell(ColumnID::Get(c.column)), second = b.GetCell(ColumnID::Get(c.column));
+    ASSERT_TRUE(first && second) << c.column;
+    EXPECT_EQ(first->Compare(*second), c.order) << c.column << " " << c.textA;
+    EXPECT_EQ(first->GetText(), c.textA) << c.column;
+  }
+}
+
 }  // namespace
 }  // namespace messageswindow

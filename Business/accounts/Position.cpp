@@ -332,7 +332,10 @@ void Position::HandleMessage(const Message* message) {
       if (IsUnderlierSymbol(m.text)) {
         underlierBid = m.bid;
         underlierAsk = m.ask;
-        double next = m.last > 0 ? m.last : Inside(m.bid) && Inside(m.ask) ? (m.bid + m.ask) / 2 : underlierPrice;
+        // Scaled by the deliverable ratio as the reply's is; without a price the current one stays.
+        double next = m.last > 0                         ? m.last * underlierRatio
+                      : Inside(m.bid) && Inside(m.ask) ? (m.bid + m.ask) / 2 * underlierRatio
+                                                       : underlierPrice;
         changed = next != underlierPrice;
         underlierPrice = next;
       }

@@ -76,6 +76,34 @@ TEST_F(PositionFixture, LevelOneOfTheOptionAndItsUnderlier) {
   });
 }
 
+// The underlier's level 1 updates give its price scaled by the deliverable ratio, as its first
+// reply does: an adjusted option's figures keep one scale from the reply on.
+TEST_F(PositionFixture, TheUnderliersUpdatesKeepTheDeliverableRatio) {
+  struct Row {
+    double last, bid, ask;
+    double underlierPrice;
+  } rows[] = {
+      {52, 51, 53, 78},   // last × ratio 1.5
+      {0, 59, 61, 90},    // mid 60 × 1.5
+      {0, 0, 61, 90},     // no valid bid: the price stays, not scaled again
+  };
+  Run([&] {
+    auto spx = Equity("SPX", 40);
+    auto p = account->GetOrCreatePosition(Option("!SPXC", spx, 'C', 150, 100));
+    ASSERT_DOUBLE_EQ(p->underlierRatio, 1.5);
+    Feed(*p, Make<MsgRspL1>("SPX", [&](MsgRspL1& m) { m.last = 50; }));
+    ASSERT_DOUBLE_EQ(p->underlierPrice, 75);
+    for (const Row& r : rows) {
+      Feed(*p, Make<MsgRspL1Update>("SPX", [&](MsgRspL1Update& m) {
+        m.last = r.last;
+        m.bid = r.bid;
+        m.ask = r.ask;
+      }));
+      EXPECT_DOUBLE_EQ(p->underlierPrice, r.underlierPrice) << r.last << " " << r.bid;
+    }
+  });
+}
+
 TEST_F(PositionFixture, LevelOneUpdatesTakeTheInsideOnlyUnderTheInsideUpdateFlag) {
   struct Row {
     bool insideFlag;

@@ -12,6 +12,9 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigMessages.h"
+#include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigSettings.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/DC.h"
@@ -1020,3 +1023,37 @@ TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEn
 }
 
 }  // namespace
+
+// A changed entry default is read again when the configuration says so: later steps take it,
+// the current choices stay, and a leg whose price was typed keeps its own price.
+TEST_F(ComplexOrderWindowTest, ChangedEntryDefaultsAreReadAgainAndLeaveTheCurrentChoices) {
+  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  ASSERT_NE(window, nullptr);
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  QVConfigOptionDefaults& o = *config.OptionDefaults();
+  ASSERT_EQ(m.orderTypeName, "Limit");
+  ASSERT_TRUE(m.autoPrice[0] && m.autoPrice[1] && m.autoPrice[NBComplexOptionOrderEntryImpl::MaxLegs]);
+  m.legPriceSpins[0]->SetText("1.25");
+  o.COEDefltOrderType.value = "Market";
+  o.COEDefltBuyPriceX2.value = -1;
+  o.COEDefltSellPriceX2.value = -1;
+
+  QVConfigMessages::ValuesChanged other;
+  other.values = {&config.Settings().FrameHeight};
+  window->HandleMessage(&other);
+  EXPECT_EQ(m.defaultOrderTypeIndex, coentry::kLimit) << "another setting reads nothing again";
+  EXPECT_TRUE(m.autoPrice[1]);
+
+  QVConfigMessages::ValuesChanged changed;
+  changed.values = {&o.COEDefltOrderType, &o.COEDefltBuyPriceX2, &o.COEDefltSellPriceX2};
+  window->HandleMessage(&changed);
+  EXPECT_EQ(m.defaultOrderTypeIndex, coentry::kMarket);
+  EXPECT_EQ(m.orderTypeName, "Limit");
+  EXPECT_TRUE(m.autoPrice[0]) << "the typed price stays the leg's own";
+  EXPECT_FALSE(m.autoPrice[1]);
+  EXPECT_FALSE(m.autoPrice[NBComplexOptionOrderEntryImpl::MaxLegs]);
+  // Reset goes back to the defaults as they now stand.
+  ASSERT_TRUE(m.resetButton->onClick);
+  m.resetButton->onClick(m.resetButton.get());
+  EXPECT_EQ(m.orderTypeName, "Market");
+}

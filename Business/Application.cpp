@@ -252,7 +252,12 @@ Application::~Application() {
   SetScannerAccountSource(nullptr);
   SetSummaryFeeds(nullptr);
   alerter_.reset();
-  // The accounts leave their services first.
+  // The accounts leave their services first, each logging off its links while every account
+  // they log on through is still there (an account's destruction reads its logon account).
+  for (auto& [name, account] : accounts_)
+    if (account) account->OnExecutorIpChange(nullptr);
+  for (auto& [name, account] : removedAccounts_)
+    if (account) account->OnExecutorIpChange(nullptr);
   accounts_.clear();
   removedAccounts_.clear();
   defaultAccount_.reset();

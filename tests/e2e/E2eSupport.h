@@ -62,8 +62,15 @@ class Child {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The given variables replace inherited ones of the same name.
     std::vector<std::string> envStore;
-    for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+    for (char** e = environ; *e; ++e) {
+      const std::string inherited = *e;
+      const std::string key = inherited.substr(0, inherited.find('=') + 1);
+      bool replaced = false;
+      for (auto& g : env) replaced = replaced || g.compare(0, key.size(), key) == 0;
+      if (!replaced) envStore.push_back(inherited);
+    }
     for (auto& e : env) envStore.push_back(e);
     std::vector<char*> envp;
     for (auto& e : envStore) envp.push_back(const_cast<char*>(e.c_str()));

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -172,7 +173,13 @@ TEST_F(OpenOrdersKillE2ETest, TheFileIsWholeAfterAKillAtAnyMomentOfAFillStorm) {
 // open-orders file is there.
 TEST_F(OpenOrdersKillE2ETest, AnExtensionThatCrashesInItsStartLeavesTheFile) {
   ASSERT_NO_FATAL_FAILURE(RunAtLogon("sample_crash"));
-  Child app({NB_PROGRAM, kUser, kPassword}, env_);
+  std::vector<std::string> env = env_;
+#if defined(__SANITIZE_ADDRESS__)
+  // The crash under test is the program's own death by the signal, not the sanitizer's report.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":handle_segv=0");
+#endif
+  Child app({NB_PROGRAM, kUser, kPassword}, env);
   ASSERT_TRUE(app.WaitForOutput("Logged in as e2e")) << app.out << app.err;
   EXPECT_EQ(app.Wait(), 128 + SIGSEGV) << Logs();
   EXPECT_GE(WholeListExecutions(nbtest::ReadFile(File())), 0) << Logs();

@@ -90,6 +90,7 @@ QVFormWindowsBook::QVFormWindowsBook(ConfigEmbed* embed, CWnd* parent)
   for (int i = 0; i < 9; ++i) {
     SetControlObject(kFirstFontColor + i, &shadeButtons[static_cast<size_t>(i)]);
     SetControlObject(kFirstBackColor + i, &shadeButtons[static_cast<size_t>(9 + i)]);
+    SetControlObject(kFirstInclude + i, &includeBoxes[static_cast<size_t>(i)]);
   }
   SetControlObject(kBookFont, &shadeButtons[18]);
   SetControlObject(kSymbolFont, &shadeButtons[19]);
@@ -139,6 +140,8 @@ void QVFormWindowsBook::LoadPage(QVConfig* cfg) {
     bool visible = true;
     s.BookVisibility.GetAt(i, visible);
     slotVisible[i] = visible;
+    includeBoxes[i].checked = visible;
+    if (includeBoxes[i].GetSafeHwnd()) includeBoxes[i].Invalidate();
     if (CWnd* label = GetSafeHwnd() ? GetDlgItem(kFirstLabel + static_cast<int>(i)) : nullptr)
       label->SetWindowText(slotNames[i].c_str());
   }

@@ -80,11 +80,17 @@ class QVFormWindowsBook : public QVWindowsTabForm {
   CListBox decimalsList;
   QVEditValidateCharArrayAllowed minSharesEdit{"1234567890"};
   QVCheckBox priceQuantityBox, quantityPriceBox;
+  // The hidden "Include" boxes: each shows its slot's visibility.
+  std::array<QVCheckBox, 9> includeBoxes{{IncludeBox(0), IncludeBox(1), IncludeBox(2), IncludeBox(3), IncludeBox(4),
+                                          IncludeBox(5), IncludeBox(6), IncludeBox(7), IncludeBox(8)}};
 
  protected:
   DECLARE_MESSAGE_MAP()
 
  private:
+  static QVCheckBox IncludeBox(int slot) {
+    return QVCheckBox(RGB(255, 255, 255), RGB(107, 134, 115), kFirstInclude + slot, false);
+  }
   void ShowSingleButtons();
   void ShowOrderBoxes();
 };

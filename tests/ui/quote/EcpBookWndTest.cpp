@@ -576,6 +576,7 @@ TEST_F(EcpBookWndTest, SettingsTabPageShowsTheSharedSettingsAndFollowsItsControl
   QVEcpBookWnd* w = Make();
   ASSERT_NE(w, nullptr);
   config->Settings().MinBookDisplayShares.Set(250, false);
+  config->Settings().BookVisibility.SetAt(1, true, false);
   QVFormWindowsBook page(w, &host);
   page.config = config.get();
   page.Activate(0);
@@ -587,6 +588,8 @@ TEST_F(EcpBookWndTest, SettingsTabPageShowsTheSharedSettingsAndFollowsItsControl
   EXPECT_FALSE(page.GetDlgItem(QVFormWindowsBook::kSingleFont)->IsWindowEnabled());
   EXPECT_TRUE(page.GetDlgItem(QVFormWindowsBook::kSingleBack)->IsWindowEnabled());
   EXPECT_FALSE(page.GetDlgItem(QVFormWindowsBook::kFirstInclude)->IsWindowVisible());
+  // The hidden Include boxes show the slots' visibility.
+  for (size_t i = 0; i < 9; ++i) EXPECT_EQ(page.includeBoxes[i].checked, i == 1) << i;
   EXPECT_TRUE(page.priceQuantityBox.checked);
   // A click on Quantity/Price: the box toggles itself, the other takes the opposite.
   page.quantityPriceBox.checked = true;

@@ -391,9 +391,16 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
   i.labelColour = labelColour;
   i.controlFont = TicketFont(controlFace, controlSize, i.controlBold, i.controlItalic);
   i.labelFont = TicketFont(labelFace, labelSize, i.labelBold, i.labelItalic);
-  // The spins in the control font, never italic.
+  // The fields in the control font: the drop-downs' lists (the symbol's text too) in its bold
+  // variant, the spins never italic.
   const std::string face = controlFace.empty() ? "Arial" : controlFace;
-  CFont* spinFont = ::GetFont(face, PointsToPixels(controlSize), i.controlBold, false, false);
+  const int32_t px = PointsToPixels(controlSize);
+  CFont* mainFont = ::GetFont(face, px, i.controlBold, i.controlItalic, false);
+  CFont* boldFont = ::GetFont(face, px, true, i.controlItalic, false);
+  CFont* spinFont = ::GetFont(face, px, i.controlBold, false, false);
+  for (const auto& d : {i.marketDrop, i.orderTypeDrop, i.tifDrop})
+    if (d) d->SetFont(mainFont, boldFont);
+  if (i.symbolDrop) i.symbolDrop->SetFont(boldFont, boldFont);
   for (auto& [id, sp] : i.spinsById) sp->SetFont(spinFont);
   for (auto* b : {i.buyButton.get(), i.sellButton.get()})
     if (b) b->font = &i.controlFont;

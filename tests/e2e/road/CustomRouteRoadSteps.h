@@ -26,19 +26,33 @@ TEST_F(RoadTest, AnOrderOnACustomRouteGoesWithItsMarketAndRouteType) {
     XWin list;
     if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 100; }, list, 10s)) continue;
     if (!WaitUntilStill(list)) break;
-    // The pointer on the last row lights it: the row above it is the route.
-    const int columnX = list.x + list.width - 6;
-    const Shot unlit = x_.Grab(columnX, list.y, 1, list.height);
-    x_.MoveTo(columnX, list.y + list.height - 3);
-    if (!WaitForChange(columnX, list.y, 1, list.height, unlit)) {
+    // Scrolled to its end (a list taller than its room scrolls), the list's last row is its last
+    // type, "Smart": the row above it is the route. Wheel notches go until one changes nothing.
+    x_.MoveTo(list.x + list.width / 2, list.y + 5);
+    for (Shot before = x_.GrabWindow(list);; before = x_.GrabWindow(list)) {
+      x_.Wheel(-10);
+      if (!XDriver::PollUntil([&] { return x_.GrabWindow(list).rgb != before.rgb; }, 10s)) break;
+    }
+    if (!WaitUntilStill(list)) break;
+    // The pointer on the last row lights it: the lowest band of lines that changes is that row.
+    const Shot unlit = x_.GrabWindow(list);
+    x_.MoveTo(list.x + list.width / 2, list.y + list.height - 3);
+    if (!WaitForChange(list.x, list.y, list.width, list.height, unlit)) {
       x_.Key("Escape");
       continue;
     }
-    const Shot column = x_.Grab(columnX, list.y, 1, list.height);
-    const uint32_t lit = column.At(0, list.height - 3);
-    int top = list.height - 3;
-    while (top > 0 && column.At(0, top - 1) == lit) --top;
-    const int row = list.height - top;
+    if (!WaitUntilStill(list)) break;
+    const Shot lit = x_.GrabWindow(list);
+    const auto lineChanged = [&](int y) {
+      for (int x = 0; x < list.width; ++x)
+        if (lit.At(x, y) != unlit.At(x, y)) return true;
+      return false;
+    };
+    int bottom = list.height - 1;
+    while (bottom > 0 && !lineChanged(bottom)) --bottom;
+    int top = bottom;
+    while (top > 0 && lineChanged(top - 1)) --top;
+    const int row = bottom + 1 - top;
     Snap("ticket-types", &list);
     x_.Click(list.x + list.width / 2, list.y + top - row / 2);
     chosen = WaitForChange(typeX, typeY, typeW, typeH, type) && XDriver::PollUntil([&] { return Gone(list); }, 10s);

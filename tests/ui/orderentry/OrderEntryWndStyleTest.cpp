@@ -15,7 +15,9 @@
 #include "platform/gui/KeyState.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+#include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
+#include "ui/controls/NBPopupMenu.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
@@ -91,8 +93,10 @@ TEST_F(TicketFixture, ANamedStyleReachesGridTicketsOnly) {
   EXPECT_EQ(classic->Impl().applyCount, classicApplies + 1);
 }
 
-// The field font settings reach the spins of a grid ticket, without italics.
-TEST_F(TicketFixture, TheFieldFontReachesTheSpins) {
+// The field font settings reach the drop-downs and spins of a grid ticket: the drop-downs in the
+// control font with their lists in its bold form (the symbol bold throughout), the spins in it
+// without italics.
+TEST_F(TicketFixture, TheFieldFontReachesTheDropDownsAndSpins) {
   auto w = Open("Order Entry 4", RECT{0, 0, 417, 150});
   ASSERT_TRUE(w);
   auto& i = w->Impl();
@@ -109,7 +113,16 @@ TEST_F(TicketFixture, TheFieldFontReachesTheSpins) {
     s.FNB.Set(row.bold);
     s.FNI.Set(row.italic);
     ASSERT_TRUE(w->ApplyStyle(true));
-    CFont* spin = ::GetFont(row.face, PointsToPixels(row.points), row.bold, false, false);
+    const int32_t px = PointsToPixels(row.points);
+    CFont* main = ::GetFont(row.face, px, row.bold, row.italic, false);
+    CFont* bold = ::GetFont(row.face, px, true, row.italic, false);
+    CFont* spin = ::GetFont(row.face, px, row.bold, false, false);
+    for (EditDrop* d : {i.marketDrop.get(), i.orderTypeDrop.get(), i.tifDrop.get(), i.symbolDrop.get()}) {
+      const bool symbol = d == i.symbolDrop.get();
+      EXPECT_EQ(d->Impl().font, symbol ? bold : main) << d->Impl().id;
+      EXPECT_EQ(d->Impl().list->Impl().normalFont, QVResources::TextFontOf(symbol ? bold : main)) << d->Impl().id;
+      EXPECT_EQ(d->Impl().list->Impl().boldFont, QVResources::TextFontOf(bold)) << d->Impl().id;
+    }
     for (auto& [id, sp] : i.spinsById) EXPECT_EQ(sp->Impl().font, spin) << id;
   }
 }

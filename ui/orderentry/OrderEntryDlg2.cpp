@@ -26,6 +26,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/PinPic.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -40,6 +41,7 @@ constexpr COLORREF kOedStatusInitial = RGB(45, 220, 45);
 constexpr COLORREF kOedPriceLabel = RGB(220, 220, 220);
 constexpr COLORREF kOedFlag = RGB(119, 119, 119);
 constexpr COLORREF kOedBackground = RGB(0, 0, 0);
+constexpr COLORREF kOedPin = RGB(200, 200, 200);
 constexpr int kOedWidth = 225, kOedHeight = 50, kOedMinWidth = 275;
 constexpr char kOedFlagOrder[] = "HADON";
 
@@ -198,7 +200,7 @@ void OrderEntryDlg2::SetSide(int32_t side) {
   i.sideColour = side > 0 ? kOedBuy : side < 0 ? kOedSell : kOedNoSide;
   i.textColour = i.sideColour;
   i.buySide = side > 0;
-  if (i.pin) i.pin->visible = Exists() && i.quoteWindow && i.quoteWindow->popupPinned ? 1 : 0;
+  ShowPin(Exists() && i.quoteWindow && i.quoteWindow->popupPinned);
   if (side == 0) SetSideUnset(true);
   ApplySideColours();
 }
@@ -387,7 +389,7 @@ bool OrderEntryDlg2::Prepare(const std::shared_ptr<CommandConfirmable>& command,
     button->visible = 0;
     i.flagButtons[letter] = button;
   }
-  i.pin = std::make_shared<ClickText>("pin", RECT{0, 0, OedPx(15), OedPx(15)}, &i.pinFont, RGB(200, 200, 200),
+  i.pin = std::make_shared<ClickText>("", RECT{0, 0, OedPx(15), OedPx(15)}, &i.pinFont, kOedPin,
                                       [this](ClickText*) {
                                         OnPinClicked();
                                         return true;
@@ -540,7 +542,10 @@ void OrderEntryDlg2::Relayout() {
   GetClientRect(&client);
   i.border->Place(RECT{0, 0, client.Width(), client.Height()});
   if (i.sideBar) i.sideBar->Place(RECT{OedPx(2), OedPx(2), OedPx(5), client.Height() - OedPx(4)});
-  if (i.pin) i.pin->visible = 0;
+  if (i.pin) {
+    i.pin->visible = 0;
+    i.pin->SetRect(RECT{client.Width() - OedPx(19), OedPx(4), client.Width() - OedPx(4), OedPx(19)}, POINT{-1, -1});
+  }
   PlaceRowTwo();
   if (!i.detailBox->text.empty())
     i.detailBox->Place(RECT{client.Width() - OedPx(detailWidth), OedPx(26), client.Width(), OedPx(42)});
@@ -674,17 +679,30 @@ void OrderEntryDlg2::CloseDown() {
   if (HookTarget() == GetSafeHwnd()) HookTarget() = nullptr;
   DetachQuote();
   impl->priceLocked = false;
+  impl->environment = CommandEnvironment();
+}
+
+void OrderEntryDlg2::ShowPin(bool show) {
+  OrderEntryDlg2Impl& i = *impl;
+  if (!i.pin) return;
+  const bool pinned = i.quoteWindow && i.quoteWindow->popupPinned;
+  i.pin->SetImage(std::make_shared<OffDrawGraphics::PinPic>(GraphicsUnits::ToArgb(kOedPin), pinned));
+  i.pin->visible = show ? 1 : 0;
+  if (Exists()) Invalidate();
 }
 
 LRESULT OrderEntryDlg2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
     impl->displaySizeDisabled = false;
     CloseDown();
+    // The keyboard goes back to the focus group's windows once the dialog is gone.
+    GroupManager::Instance().ScheduleActivation();
   }
   if (message == WM_MOVE && impl->quoteWindow && GetSafeHwnd()) {
     CRect r;
     GetWindowRect(&r);
     impl->quoteWindow->popupPosition = POINT{r.left, r.bottom};
+    ShowPin(true);
   }
   return QVForm::WindowProc(message, wParam, lParam);
 }
@@ -693,7 +711,7 @@ void OrderEntryDlg2::OnPinClicked() {
   OrderEntryDlg2Impl& i = *impl;
   if (!i.quoteWindow) return;
   i.quoteWindow->popupPinned = !i.quoteWindow->popupPinned;
-  i.pin->visible = i.quoteWindow->popupPinned ? 1 : 0;
+  ShowPin(i.quoteWindow->popupPinned);
   std::shared_ptr<CommandConfirmable> command = i.command;
   Prepare(command, i.environment, false);
 }

@@ -185,6 +185,8 @@ class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
   void SetFlagsFromCommand();
   void ApplySideColours();
   void PlaceFlagButtons();
+  // The pin shown or hidden; its picture tells whether the quote window's popup is pinned.
+  void ShowPin(bool show);
   void PlaceSizeField();
   void PlaceRowTwo();
   void CloseDown();

@@ -33,7 +33,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/ConfigEmbed.h"
 #include "ui/frame/Increments.h"
+#include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
+#include "ui/frame/PinPic.h"
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
@@ -653,6 +655,74 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
   EXPECT_EQ(app[0], (std::pair<std::string, std::string>{"OED:BuyKey", "Cancelling"}));
   QVForm::SetDebugLog(nullptr);
   CommandOutput::Instance() = savedOutput;
+}
+
+// The pin: hidden when the dialog opens, shown at the top right in the quote window's pinned
+// state when the dialog is moved; a click on it pins (or unpins) the popup of the quote window.
+TEST_F(OrderPopupTest, MovingShowsThePinInItsStateAndAClickOnItPinsThePopup) {
+  quoteWindow->popupPinned = false;
+  auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+  auto env = Env();
+  ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
+  std::vector<bool> pinnedAfterClicks;
+  RunModal(*dialog, [&](OrderEntryDlg2& d) {
+    auto& i = d.Impl();
+    EXPECT_FALSE(i.pin->visible);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      CRect window;
+      d.GetWindowRect(&window);
+      d.MoveWindow(window.left + 30, window.top + 20, window.Width(), window.Height());
+      d.GetWindowRect(&window);
+      EXPECT_EQ(quoteWindow->popupPosition.x, window.left);
+      EXPECT_EQ(quoteWindow->popupPosition.y, window.bottom);
+      // (No assertion may leave the script early: the dialog must still be cancelled.)
+      EXPECT_TRUE(i.pin->visible);
+      const auto picture = std::dynamic_pointer_cast<OffDrawGraphics::PinPic>(i.pin->image);
+      EXPECT_TRUE(picture && picture->pinned == quoteWindow->popupPinned);
+      CRect client;
+      d.GetClientRect(&client);
+      EXPECT_EQ(i.pin->x, client.Width() - 19);
+      EXPECT_EQ(i.pin->y, 4);
+      fake.Click(POINT{window.left + i.pin->x + 7, window.top + i.pin->y + 7});
+      fake.Pump();
+      pinnedAfterClicks.push_back(quoteWindow->popupPinned);
+    }
+    d.OnCancel();
+  });
+  EXPECT_EQ(pinnedAfterClicks, (std::vector<bool>{true, false}));
+}
+
+// Closing, by Tab or by sending, lets the command environment go and gives the keyboard back to
+// the focus group's windows once the dialog is gone.
+TEST_F(OrderPopupTest, ClosingLetsTheEnvironmentGoAndReturnsTheKeyboardToTheFocusGroup) {
+  std::vector<std::string> activated;
+  GroupManager& groups = GroupManager::Instance();
+  std::shared_ptr<Group> focus = groups.NewGroup();
+  groups.SetFocusGroup(focus);
+  groups.trace = [&](const std::string& category, const std::string&) {
+    if (category == "GROUP FOCUS:") activated.push_back(category);
+  };
+  for (UINT key : {VK_TAB, VK_RETURN}) {
+    SCOPED_TRACE(key);
+    activated.clear();
+    auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
+    auto env = Env();
+    ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
+    bool heldWhileOpen = false;
+    RunModal(*dialog, [&](OrderEntryDlg2& d) {
+      heldWhileOpen = d.Impl().environment.GetGroupMemberLevel2() == quoteWindow;
+      fake.KeyDown(key);
+      fake.KeyUp(key);
+      if (!d.ended) d.OnCancel();
+    });
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_FALSE(dialog->Impl().environment.Has("GROUPMEMBERLEVEL2"));
+    fake.Pump();
+    EXPECT_FALSE(activated.empty());
+  }
+  groups.trace = nullptr;
+  groups.SetFocusGroup(nullptr);
 }
 
 TEST_F(LargePopupTest, TheTicketsPinAndTheFramesMovesAreKept) {

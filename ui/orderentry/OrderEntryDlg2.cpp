@@ -376,12 +376,13 @@ bool OrderEntryDlg2::Prepare(const std::shared_ptr<CommandConfirmable>& command,
   if (i.pin) i.pin->Detach();
   i.border = std::make_shared<DELineBorder>(RECT{0, 0, OedPx(kOedWidth), OedPx(kOedHeight)}, kOedBackground, kOedBorder);
   if (!i.sideBar) {
-    const int height = Exists() ? OedUnits([this] {
+    // Down to 4 units above the form's bottom.
+    const int bottom = Exists() ? OedUnits([this] {
       CRect c;
       GetClientRect(&c);
       return c.Height();
-    }()) - 4 : 46;
-    i.sideBar = std::make_shared<DEBackground>(RECT{OedPx(2), OedPx(2), OedPx(5), OedPx(2 + height)}, kOedNoSide);
+    }()) - 4 : kOedHeight - 4;
+    i.sideBar = std::make_shared<DEBackground>(RECT{OedPx(2), OedPx(2), OedPx(5), OedPx(bottom)}, kOedNoSide);
   }
   for (char letter : std::string(kOedFlagOrder)) {
     auto button = std::make_shared<ClickText>("", RECT{0, 0, OedPx(16), OedPx(16)}, &i.flagFont, kOedFlag,
@@ -396,6 +397,7 @@ bool OrderEntryDlg2::Prepare(const std::shared_ptr<CommandConfirmable>& command,
                                       });
   i.pin->visible = 0;
   i.detailBox->text.clear();
+  i.detailBox->colour = RGB(255, 255, 255);
   i.detailBox->Place(RECT{OedPx(100), OedPx(26), OedPx(211), OedPx(42)});
   i.title = std::make_shared<DEText>("", POINT{OedPx(12), OedPx(4)}, &i.titleFont, kOedTitleInitial);
   i.priceLabel = std::make_shared<DEText>("", POINT{OedPx(12), OedPx(25)}, &i.priceFont, kOedPriceLabel);

@@ -68,7 +68,7 @@ class ScriptCommand : public CommandConfirmable {
   std::string GetType() const override { return "Script"; }
   bool PreparePopup(OEPopup* popup, CommandEnvironment&, bool) override {
     ++log->prepared;
-    popup->SetSide(side);
+    if (setsSide) popup->SetSide(side);
     popup->SetTitle(0, title);
     popup->SetPrice(0, "10.00");
     popup->AddKeyHandler('N', [log = log](CommandEnvironment&, CommandConfirmable&) {
@@ -86,6 +86,7 @@ class ScriptCommand : public CommandConfirmable {
     return true;
   }
   int side;
+  bool setsSide = true;
   std::string title = "BUY 100 IBM";
   std::shared_ptr<ScriptLog> log;
 };
@@ -234,7 +235,18 @@ TEST_F(OrderPopupTest, SideColoursFieldsAndModes) {
     EXPECT_EQ(dialog.Impl().sideBar->colour, c.bar);
     EXPECT_EQ(dialog.Impl().title->colour, c.text);
     EXPECT_EQ(dialog.Impl().statusLine->colour, c.text);
+    EXPECT_EQ(dialog.Impl().detailBox->colour, c.text);
     EXPECT_EQ(dialog.Impl().buySide, c.side > 0);
+    // Before the window exists the side bar runs from 2 to 46 units, 3 wide.
+    const RECT bar = dialog.Impl().sideBar->Rect();
+    EXPECT_EQ(std::vector<LONG>({bar.left, bar.top, bar.right, bar.bottom}), (std::vector<LONG>{2, 2, 5, 46}));
+    // A command that gives no side: the texts in their first colours, the detail box white.
+    auto sideless = Command(c.side);
+    sideless->setsSide = false;
+    ASSERT_TRUE(dialog.Prepare(sideless, env, false));
+    EXPECT_EQ(dialog.Impl().title->colour, RGB(220, 45, 220));
+    EXPECT_EQ(dialog.Impl().statusLine->colour, RGB(45, 220, 45));
+    EXPECT_EQ(dialog.Impl().detailBox->colour, RGB(255, 255, 255));
   }
   OrderEntryDlg2 dialog(nullptr);
   auto env = Env();

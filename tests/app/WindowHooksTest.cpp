@@ -16,6 +16,7 @@
 #include "Business/LogSession.h"
 
 #include "commands/CommandManager.h"
+#include "commands/CommandOptions.h"
 #include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
@@ -90,15 +91,17 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
             std::string::npos);
 }
 
-// The start-up check names the command manager's group host in the log until the window layer
-// hands its own, and nothing once it has; the host handed answers from the window groups.
+// The start-up check names the command manager's group host and the option commands' window
+// host in the log until the window layer hands its own, and nothing once it has; the group host
+// handed answers from the window groups.
 TEST_F(WindowHooksAppTest, TheStartUpCheckLogsTheCommandHostOnlyWhileItIsMissing) {
   auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   CommandManager& manager = CommandManager::Instance();
   CommandGroupHost* const before = manager.SetGroupHost(nullptr);
-  EXPECT_EQ(CheckCommandHosts(*app), std::vector<std::string>{"CommandGroupHost"});
+  OptionWindowHost* const optionsBefore = CommandOptions::SetWindowHost(nullptr);
+  EXPECT_EQ(CheckCommandHosts(*app), (std::vector<std::string>{"CommandGroupHost", "OptionWindowHost"}));
   EXPECT_EQ(manager.Groups().GroupNumbered(7), nullptr);  // no windows: no groups
   InstallWindowHooks();
   EXPECT_EQ(CheckCommandHosts(*app), std::vector<std::string>{});
@@ -106,10 +109,13 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckLogsTheCommandHostOnlyWhileItIsMissing
   EXPECT_EQ(manager.Groups().GroupNumbered(7), seven);
   app->GetLogSession().Drain();
   const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
-  const std::string line = "Command host not handed: CommandGroupHost";
-  ASSERT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
+  for (const std::string line :
+       {"Command host not handed: CommandGroupHost", "Command host not handed: OptionWindowHost"}) {
+    ASSERT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
+  }
   manager.SetGroupHost(before);
+  CommandOptions::SetWindowHost(optionsBefore);
   config.reset();
   app.reset();
 }

@@ -1,5 +1,8 @@
 #include "app/WindowHooks.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
@@ -12,6 +15,9 @@
 #include <mutex>
 
 #include "AppTestSupport.h"
+#include "app/FrameFieldHooks.h"
+#include "app/KeyPreTranslation.h"
+#include "app/ProgramHooksCheck.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 
@@ -21,7 +27,9 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "Business/accounts/Account.h"
+#include "commands/KeyCommands.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
@@ -37,7 +45,10 @@
 #include "ui/controls/StockInput.h"
 #include "ui/draw/OffDraw.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/QVDkidxWnd.h"
+#include "ui/frame/QVWnd.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -116,6 +127,68 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckLogsTheCommandHostOnlyWhileItIsMissing
   }
   manager.SetGroupHost(before);
   CommandOptions::SetWindowHost(optionsBefore);
+  config.reset();
+  app.reset();
+}
+
+// The start-up check names each slot of the program's hook bags left empty, and the program's
+// own installer for it fills it again; the main frame's questions count only while the frame
+// is shown.
+TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
+  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app->SetUser("solo", "Solo-Pw-1");
+  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
+  ASSERT_EQ(app->CurrentConfig(), config.get());
+  const KeyPreTranslationEnvironment keysBefore = QVWnd::Environment();
+  const DkidxEnvironment fieldsBefore = DkidxEnvironment::Instance();
+  const KeyCommandHooks keyCommandsBefore = GetKeyCommandHooks();
+  InstallWindowHooks();
+  InstallConfigWindowHooks(*config);
+  InstallKeyPreTranslation(QVWnd::Environment());
+  InstallFrameFieldHooks();
+  struct Case {
+    const char* slot;
+    std::function<void()> empty;
+    std::function<void()> install;  // the program's installer of the slot
+  };
+  const Case cases[] = {
+      {"QuoteWndHooks::postMessageLine", [] { QuoteWndHooks::Instance().postMessageLine = nullptr; }, InstallWindowHooks},
+      {"FocusCommandHooks::remove", [] { FocusCommandHooks::Instance().remove = nullptr; }, InstallWindowHooks},
+      {"ToolWindowEnvironment::openSettings", [] { ToolWindowEnvironment::Instance().openSettings = nullptr; },
+       InstallWindowHooks},
+      {"QVConfigOptionDefaults::Hooks::reloadOptionQuoteWindows",
+       [] { QVConfigOptionDefaults::NeighbourHooks().reloadOptionQuoteWindows = nullptr; }, InstallWindowHooks},
+      {"KeyPreTranslationEnvironment::execute", [] { QVWnd::Environment().execute = nullptr; },
+       [] { InstallKeyPreTranslation(QVWnd::Environment()); }},
+      {"DkidxEnvironment::makeEntry", [] { DkidxEnvironment::Instance().makeEntry = nullptr; }, InstallFrameFieldHooks},
+      {"QVConfig::Hooks::cancelNonGtc", [&] { config->NeighbourHooks().cancelNonGtc = nullptr; },
+       [&] { InstallConfigWindowHooks(*config); }},
+  };
+  auto names = [&](bool frameShown, const std::string& slot) {
+    const std::vector<std::string> missing = CheckProgramHooks(*app, frameShown);
+    return std::find(missing.begin(), missing.end(), slot) != missing.end();
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(names(false, c.slot)) << c.slot << " is filled";
+    c.empty();
+    EXPECT_TRUE(names(false, c.slot)) << c.slot << " left empty";
+    c.install();
+    EXPECT_FALSE(names(false, c.slot)) << c.slot << " filled again";
+  }
+  // The application fills its configuration's neighbours when it makes the configuration.
+  for (const char* slot : {"QVConfig::Hooks::marketAlias", "QVConfig::Hooks::updateQuoteData",
+                           "QVConfig::Hooks::serverChange"})
+    EXPECT_FALSE(names(false, slot)) << slot;
+  GetKeyCommandHooks().closeoutMode = nullptr;  // the frame's questions fill it
+  EXPECT_FALSE(names(false, "KeyCommandHooks::closeoutMode"));
+  EXPECT_TRUE(names(true, "KeyCommandHooks::closeoutMode"));
+  app->GetLogSession().Drain();
+  const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
+  EXPECT_NE(log.find("Program hook not filled: QuoteWndHooks::postMessageLine"), std::string::npos) << log;
+  EXPECT_NE(log.find("Program hook not filled: KeyCommandHooks::closeoutMode"), std::string::npos) << log;
+  QVWnd::Environment() = keysBefore;
+  DkidxEnvironment::Instance() = fieldsBefore;
+  GetKeyCommandHooks() = keyCommandsBefore;
   config.reset();
   app.reset();
 }

@@ -17,6 +17,7 @@
 #include "Business/accounts/SupervisorRegistry.h"
 #include "app/FrameQuestions.h"
 #include "app/FrameServices.h"
+#include "app/ProgramHooksCheck.h"
 #include "app/SelfTests.h"
 #include "app/WindowHooks.h"
 #include "commands/CommandManager.h"
@@ -407,6 +408,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
     CheckAccountHooks(*app_);
     CheckCommandHosts(*app_);
+    CheckProgramHooks(*app_, showMainFrame);
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });
     code = exitCode_.load();

@@ -3925,7 +3925,6 @@ SECTIONS
     *(.text._Z18InstallWindowHooksv)
     *(.text._ZNSt8_Rb_treeIjSt4pairIKjSt8functionIFP9QVTabFormP12QVOptionsDlgEEESt10_Select1stIS9_ESt4lessIjESaIS9_EE22_M_emplace_hint_uniqueIJRKSt21piecewise_construct_tSt5tupleIJRS1_EESK_IJEEEEESt17_Rb_tree_iteratorIS9_ESt23_Rb_tree_const_iteratorIS9_EDpOT_)
     *(.text._ZN13complexorders27InstallComplexOrderLauncherEv)
-    *(.text._ZN18OptionCommandHooks8InstanceEv)
     *(.text._ZN12_GLOBAL__N_110TypeMakersEv)
     *(.text._ZN4plat16DecideWebSandboxEjPKc)
     *(.text._ZThn40_N5boost4asio6detail13epoll_reactor3runElRNS1_8op_queueINS1_19scheduler_operationEEE)

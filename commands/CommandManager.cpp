@@ -1,6 +1,7 @@
 #include "commands/CommandManager.h"
 
 #include "Business/Application.h"
+#include "commands/CommandOptions.h"
 #include "commands/LegacyCommands.h"
 #include "commands/QVConfigCommands.h"
 
@@ -16,9 +17,11 @@ CommandGroupHost* CommandManager::SetGroupHost(CommandGroupHost* host) {
 }
 
 std::vector<std::string> CheckCommandHosts(Application& app) {
-  if (CommandManager::Instance().HasGroupHost()) return {};
-  app.Log("Startup", "Command host not handed: CommandGroupHost");
-  return {"CommandGroupHost"};
+  std::vector<std::string> missing;
+  if (!CommandManager::Instance().HasGroupHost()) missing.push_back("CommandGroupHost");
+  if (!CommandOptions::HasWindowHost()) missing.push_back("OptionWindowHost");
+  for (const std::string& name : missing) app.Log("Startup", "Command host not handed: " + name);
+  return missing;
 }
 
 std::shared_ptr<Command> CommandManager::FromLegacyCommand(const std::string& name, uint16_t legacyId,

@@ -71,6 +71,6 @@ class CommandManager {
   CommandGroupHost* groups_ = &noWindows_;
 };
 
-// The hosts the window layer must hand the command manager that it did not, each logged under
-// "Startup"; empty when all are.
+// The hosts the window layer must hand the commands that it did not (the command manager's
+// group host, the option commands' window host), each logged under "Startup"; empty when all are.
 std::vector<std::string> CheckCommandHosts(Application& app);

@@ -54,9 +54,40 @@ Account* SelectedOrDefaultAccount() {
 
 }  // namespace
 
-OptionCommandHooks& OptionCommandHooks::Instance() {
-  static OptionCommandHooks hooks;
-  return hooks;
+namespace {
+
+struct OptionHostSlots {
+  NoOptionWindows none;
+  OptionWindowHost* host = nullptr;
+  OptionCommandWindow* pending = nullptr;
+};
+
+OptionHostSlots& OptionHostState() {
+  static OptionHostSlots state;
+  return state;
+}
+
+}  // namespace
+
+OptionWindowHost& CommandOptions::Windows() {
+  OptionHostSlots& state = OptionHostState();
+  return state.host ? *state.host : state.none;
+}
+
+OptionWindowHost* CommandOptions::SetWindowHost(OptionWindowHost* host) {
+  OptionWindowHost* before = OptionHostState().host;
+  OptionHostState().host = host;
+  return before;
+}
+
+bool CommandOptions::HasWindowHost() { return OptionHostState().host != nullptr; }
+
+void CommandOptions::SetPendingTarget(OptionCommandWindow* window) { OptionHostState().pending = window; }
+
+OptionCommandWindow* CommandOptions::PendingTarget() { return OptionHostState().pending; }
+
+void CommandOptions::ForgetPendingTarget(OptionCommandWindow* window) {
+  if (OptionHostState().pending == window) OptionHostState().pending = nullptr;
 }
 
 ComplexOrderLauncher::Maker& ComplexOrderLauncher::Create() {
@@ -100,11 +131,11 @@ void CommandOptions::GetFocusedOptionSymbol() {
   std::shared_ptr<Group> focus = groups.FocusGroup();
   std::shared_ptr<Group> groupZero = groups.GroupNumbered(0);
   if (!focus) focus = groupZero;
-  OptionCommandHooks& hooks = OptionCommandHooks::Instance();
-  std::vector<OptionCommandWindow*> windows = hooks.optionWindows ? hooks.optionWindows() : std::vector<OptionCommandWindow*>{};
-  window_ = hooks.pendingTarget;
-  hooks.pendingTarget = nullptr;
-  if (!window_ && hooks.rememberedWindow) window_ = hooks.rememberedWindow();
+  OptionWindowHost& host = Windows();
+  std::vector<OptionCommandWindow*> windows = host.OptionWindows();
+  window_ = PendingTarget();
+  SetPendingTarget(nullptr);
+  if (!window_) window_ = host.RememberedWindow();
   if (!window_)
     for (OptionCommandWindow* w : windows)
       if (w && focus && w->GetGroup() == focus) {

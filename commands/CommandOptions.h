@@ -36,15 +36,26 @@ class OptionCommandWindow {
   virtual void ReapplySettings() {}
 };
 
-// The windows side, installed by the program; empty entries find no window.
-struct OptionCommandHooks {
+// The option windows as the option commands find them. The options window code implements it
+// and hands it when it sets itself up (CommandOptions::SetWindowHost); a host that leaves an
+// answer out does not compile. Called on the user-interface thread.
+class OptionWindowHost {
+ public:
   // The live options quote windows in registry order.
-  std::function<std::vector<OptionCommandWindow*>()> optionWindows;
-  // The options window the layout remembers as linked to the active group.
-  std::function<OptionCommandWindow*()> rememberedWindow;
-  // Set by an options quote window just before it runs a command of its own hot buttons.
-  OptionCommandWindow* pendingTarget = nullptr;
-  static OptionCommandHooks& Instance();
+  virtual std::vector<OptionCommandWindow*> OptionWindows() = 0;
+  // The options window the layout remembers as linked to the active group; null for none.
+  virtual OptionCommandWindow* RememberedWindow() = 0;
+
+ protected:
+  ~OptionWindowHost() = default;
+};
+
+// The host of a run without option windows: none open, none remembered. The option commands'
+// host until the options window code hands its own.
+class NoOptionWindows final : public OptionWindowHost {
+ public:
+  std::vector<OptionCommandWindow*> OptionWindows() override { return {}; }
+  OptionCommandWindow* RememberedWindow() override { return nullptr; }
 };
 
 class ComplexOrderLauncher;
@@ -121,6 +132,18 @@ class CommandOptions : public Command {
   // The account's open orders in the symbol, in the account's order.
   void CollectOrders(Account* account);
   static std::shared_ptr<OrderConfirmerDetails> BuildCancelConfirmation(const Order& order);
+
+  // The option windows' host: the one handed, else NoOptionWindows.
+  static OptionWindowHost& Windows();
+  // Hands the host (null: none); answers the one handed before (null when none was).
+  static OptionWindowHost* SetWindowHost(OptionWindowHost* host);
+  static bool HasWindowHost();
+  // The window the next option command acts on, set by an options window just before it runs a
+  // command of its own hot buttons; that command takes it, once.
+  static void SetPendingTarget(OptionCommandWindow* window);
+  static OptionCommandWindow* PendingTarget();
+  // A window going away stops being the pending target.
+  static void ForgetPendingTarget(OptionCommandWindow* window);
 
   // The function of every option order command.
   static void LaunchOptionCommand(const std::string& name);

@@ -383,9 +383,7 @@ std::vector<std::string> QVConfigCommands::OptionCommandNames() const {
 }
 
 void QVConfigCommands::OL2CommandsChanged() {
-  const auto& list = OptionCommandHooks::Instance().optionWindows;
-  if (!list) return;
-  for (OptionCommandWindow* window : list())
+  for (OptionCommandWindow* window : CommandOptions::Windows().OptionWindows())
     if (window) window->ReapplySettings();
 }
 

@@ -1,5 +1,8 @@
 #include "app/WindowHooks.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
@@ -12,15 +15,21 @@
 #include <mutex>
 
 #include "AppTestSupport.h"
+#include "app/FrameFieldHooks.h"
+#include "app/KeyPreTranslation.h"
+#include "app/ProgramHooksCheck.h"
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 
 #include "commands/CommandManager.h"
+#include "commands/CommandOptions.h"
 #include "commands/CommandWMessage.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "Business/accounts/Account.h"
+#include "commands/KeyCommands.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
@@ -36,7 +45,10 @@
 #include "ui/controls/StockInput.h"
 #include "ui/draw/OffDraw.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/QVBaseWnd.h"
 #include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/QVDkidxWnd.h"
+#include "ui/frame/QVWnd.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
@@ -90,15 +102,17 @@ TEST_F(WindowHooksAppTest, TheRenderersTraceLinesReachTheDebugLog) {
             std::string::npos);
 }
 
-// The start-up check names the command manager's group host in the log until the window layer
-// hands its own, and nothing once it has; the host handed answers from the window groups.
+// The start-up check names the command manager's group host and the option commands' window
+// host in the log until the window layer hands its own, and nothing once it has; the group host
+// handed answers from the window groups.
 TEST_F(WindowHooksAppTest, TheStartUpCheckLogsTheCommandHostOnlyWhileItIsMissing) {
   auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
   app->SetUser("solo", "Solo-Pw-1");
   std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
   CommandManager& manager = CommandManager::Instance();
   CommandGroupHost* const before = manager.SetGroupHost(nullptr);
-  EXPECT_EQ(CheckCommandHosts(*app), std::vector<std::string>{"CommandGroupHost"});
+  OptionWindowHost* const optionsBefore = CommandOptions::SetWindowHost(nullptr);
+  EXPECT_EQ(CheckCommandHosts(*app), (std::vector<std::string>{"CommandGroupHost", "OptionWindowHost"}));
   EXPECT_EQ(manager.Groups().GroupNumbered(7), nullptr);  // no windows: no groups
   InstallWindowHooks();
   EXPECT_EQ(CheckCommandHosts(*app), std::vector<std::string>{});
@@ -106,10 +120,75 @@ TEST_F(WindowHooksAppTest, TheStartUpCheckLogsTheCommandHostOnlyWhileItIsMissing
   EXPECT_EQ(manager.Groups().GroupNumbered(7), seven);
   app->GetLogSession().Drain();
   const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
-  const std::string line = "Command host not handed: CommandGroupHost";
-  ASSERT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
+  for (const std::string line :
+       {"Command host not handed: CommandGroupHost", "Command host not handed: OptionWindowHost"}) {
+    ASSERT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
+  }
   manager.SetGroupHost(before);
+  CommandOptions::SetWindowHost(optionsBefore);
+  config.reset();
+  app.reset();
+}
+
+// The start-up check names each slot of the program's hook bags left empty, and the program's
+// own installer for it fills it again; the main frame's questions count only while the frame
+// is shown.
+TEST_F(WindowHooksAppTest, TheStartUpCheckNamesEachProgramHookLeftEmpty) {
+  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app->SetUser("solo", "Solo-Pw-1");
+  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
+  ASSERT_EQ(app->CurrentConfig(), config.get());
+  const KeyPreTranslationEnvironment keysBefore = QVWnd::Environment();
+  const DkidxEnvironment fieldsBefore = DkidxEnvironment::Instance();
+  const KeyCommandHooks keyCommandsBefore = GetKeyCommandHooks();
+  InstallWindowHooks();
+  InstallConfigWindowHooks(*config);
+  InstallKeyPreTranslation(QVWnd::Environment());
+  InstallFrameFieldHooks();
+  struct Case {
+    const char* slot;
+    std::function<void()> empty;
+    std::function<void()> install;  // the program's installer of the slot
+  };
+  const Case cases[] = {
+      {"QuoteWndHooks::postMessageLine", [] { QuoteWndHooks::Instance().postMessageLine = nullptr; }, InstallWindowHooks},
+      {"FocusCommandHooks::remove", [] { FocusCommandHooks::Instance().remove = nullptr; }, InstallWindowHooks},
+      {"ToolWindowEnvironment::openSettings", [] { ToolWindowEnvironment::Instance().openSettings = nullptr; },
+       InstallWindowHooks},
+      {"QVConfigOptionDefaults::Hooks::reloadOptionQuoteWindows",
+       [] { QVConfigOptionDefaults::NeighbourHooks().reloadOptionQuoteWindows = nullptr; }, InstallWindowHooks},
+      {"KeyPreTranslationEnvironment::execute", [] { QVWnd::Environment().execute = nullptr; },
+       [] { InstallKeyPreTranslation(QVWnd::Environment()); }},
+      {"DkidxEnvironment::makeEntry", [] { DkidxEnvironment::Instance().makeEntry = nullptr; }, InstallFrameFieldHooks},
+      {"QVConfig::Hooks::cancelNonGtc", [&] { config->NeighbourHooks().cancelNonGtc = nullptr; },
+       [&] { InstallConfigWindowHooks(*config); }},
+  };
+  auto names = [&](bool frameShown, const std::string& slot) {
+    const std::vector<std::string> missing = CheckProgramHooks(*app, frameShown);
+    return std::find(missing.begin(), missing.end(), slot) != missing.end();
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(names(false, c.slot)) << c.slot << " is filled";
+    c.empty();
+    EXPECT_TRUE(names(false, c.slot)) << c.slot << " left empty";
+    c.install();
+    EXPECT_FALSE(names(false, c.slot)) << c.slot << " filled again";
+  }
+  // The application fills its configuration's neighbours when it makes the configuration.
+  for (const char* slot : {"QVConfig::Hooks::marketAlias", "QVConfig::Hooks::updateQuoteData",
+                           "QVConfig::Hooks::serverChange"})
+    EXPECT_FALSE(names(false, slot)) << slot;
+  GetKeyCommandHooks().closeoutMode = nullptr;  // the frame's questions fill it
+  EXPECT_FALSE(names(false, "KeyCommandHooks::closeoutMode"));
+  EXPECT_TRUE(names(true, "KeyCommandHooks::closeoutMode"));
+  app->GetLogSession().Drain();
+  const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
+  EXPECT_NE(log.find("Program hook not filled: QuoteWndHooks::postMessageLine"), std::string::npos) << log;
+  EXPECT_NE(log.find("Program hook not filled: KeyCommandHooks::closeoutMode"), std::string::npos) << log;
+  QVWnd::Environment() = keysBefore;
+  DkidxEnvironment::Instance() = fieldsBefore;
+  GetKeyCommandHooks() = keyCommandsBefore;
   config.reset();
   app.reset();
 }

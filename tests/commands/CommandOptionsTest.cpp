@@ -15,6 +15,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeOptionWindowHost.h"
 #include "ui/frame/Group.h"
 
 namespace {
@@ -77,10 +78,12 @@ class CommandOptionsTest : public accttest::AccountFixture {
     groups.emplace();
     groups->focusGroup = [this] { return focus; };
     groups->groupNumbered = [this](int n) { return n == 0 ? groupZero : nullptr; };
+    options.emplace();
   }
   void TearDown() override {
     groups.reset();
-    OptionCommandHooks::Instance() = {};
+    options.reset();
+    CommandOptions::SetPendingTarget(nullptr);
     ComplexOrderLauncher::Create() = nullptr;
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
     CommandOutput::Instance().post = nullptr;
@@ -105,7 +108,7 @@ class CommandOptionsTest : public accttest::AccountFixture {
     return order;
   }
   void ShowWindows(std::vector<OptionCommandWindow*> windows) {
-    OptionCommandHooks::Instance().optionWindows = [windows] { return windows; };
+    options->optionWindows = [windows] { return windows; };
   }
 
   std::unique_ptr<QVConfig> config;
@@ -113,6 +116,7 @@ class CommandOptionsTest : public accttest::AccountFixture {
   std::vector<std::string> posted;
   std::shared_ptr<Group> focus, groupZero;
   std::optional<nbtest::FakeCommandGroupHost> groups;
+  std::optional<nbtest::FakeOptionWindowHost> options;
   int32_t nextId = 1;
 };
 
@@ -232,7 +236,6 @@ TEST_F(CommandOptionsTest, OptionCancelsChooseByKindAndAskWhenConfirmationIsOn) 
 
 TEST_F(CommandOptionsTest, TheFocusedWindowGetsTheLaunchAndOrdersGoThroughTheLauncher) {
   OptionWindowStub inZero("!A", groupZero), inFocus("!B", focus), remembered("!C", focus), pending("!D", nullptr);
-  OptionCommandHooks& hooks = OptionCommandHooks::Instance();
   struct Case {
     std::vector<OptionCommandWindow*> windows;
     OptionCommandWindow* remembered;
@@ -248,16 +251,16 @@ TEST_F(CommandOptionsTest, TheFocusedWindowGetsTheLaunchAndOrdersGoThroughTheLau
   };
   for (const Case& c : cases) {
     ShowWindows(c.windows);
-    hooks.rememberedWindow = [&c] { return c.remembered; };
-    hooks.pendingTarget = c.pending;
+    options->rememberedWindow = [&c] { return c.remembered; };
+    CommandOptions::SetPendingTarget(c.pending);
     CommandOptions command("Opt");
     command.GetFocusedOptionSymbol();
     EXPECT_EQ(command.Symbol(), c.symbol);
-    EXPECT_EQ(hooks.pendingTarget, nullptr) << "the pending target is used once";
+    EXPECT_EQ(CommandOptions::PendingTarget(), nullptr) << "the pending target is used once";
   }
 
   ShowWindows({&inFocus});
-  hooks.rememberedWindow = nullptr;
+  options->rememberedWindow = nullptr;
   CommandOptions::LaunchOptionCommand("Buy Calls");
   EXPECT_EQ(inFocus.posted, std::vector<uint32_t>{31709});
   ASSERT_TRUE(inFocus.kept);

@@ -1054,7 +1054,7 @@ void NBOptionChainWnd::OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<
     chain->SetSymHere(chain->symbol, [found, name](GroupMember* member) {
       auto* target = dynamic_cast<OptionCommandWindow*>(member);
       if (!target) return;
-      OptionCommandHooks::Instance().pendingTarget = target;
+      CommandOptions::SetPendingTarget(target);
       CommandManager::Instance().ExecuteForWindow("Option Chain:" + name, found, target->GetGroup(), member, true);
     });
     return;

@@ -916,8 +916,7 @@ QVOptionsQuote::~QVOptionsQuote() {
   LiveSet().erase(this);
   auto& order = LiveOrder();
   order.erase(std::remove(order.begin(), order.end(), this), order.end());
-  auto& hooks = OptionCommandHooks::Instance();
-  if (hooks.pendingTarget == this) hooks.pendingTarget = nullptr;
+  CommandOptions::ForgetPendingTarget(this);
 }
 
 bool QVOptionsQuote::Create(std::shared_ptr<Layout> layout) {
@@ -2192,7 +2191,7 @@ bool QVOptionsQuoteImpl::OnHotButtonClick(ClickText* element) {
   std::shared_ptr<Command> found;
   if (QVConfigCommands::current) found = QVConfigCommands::current->FindCommand(command);
   // The option command works on the option of the window whose button was clicked.
-  OptionCommandHooks::Instance().pendingTarget = window;
+  CommandOptions::SetPendingTarget(window);
   if (found) CommandManager::Instance().ExecuteForWindow("Option L2:" + command, found, window->GetGroup(), window, true);
   return true;
 }
@@ -2346,6 +2345,29 @@ void ReapplyAllOptionsQuoteSettings() {
 
 std::vector<QVOptionsQuote*> OptionsQuoteWindows() { return LiveOrder(); }
 
+namespace {
+
+// The options quote windows as the option commands find them.
+class OptionsQuoteWindowHost final : public OptionWindowHost {
+ public:
+  std::vector<OptionCommandWindow*> OptionWindows() override {
+    std::vector<OptionCommandWindow*> out;
+    for (QVOptionsQuote* w : LiveOrder()) out.push_back(w);
+    return out;
+  }
+  OptionCommandWindow* RememberedWindow() override {
+    QVConfig* c = QVConfig::current;
+    QVConfigLayout* section = c ? c->Layout() : nullptr;
+    if (!section) return nullptr;
+    for (const auto& weak : {section->focusedOptionsQuote, section->lastActiveOptionsQuote})
+      if (auto slot = weak.lock(); slot && slot->alive)
+        if (auto* w = dynamic_cast<QVOptionsQuote*>(slot->window)) return w;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
 QVWnd* CreateOptionsQuoteWindow() { return new (std::nothrow) QVOptionsQuote; }
 
 void InstallOptionsQuoteWindows() {
@@ -2355,19 +2377,6 @@ void InstallOptionsQuoteWindows() {
   QVConfigOptionDefaults::NeighbourHooks().reloadOptionQuoteWindows = [] {
     for (QVOptionsQuote* w : LiveOrder()) w->RelayoutLevel1();
   };
-  auto& hooks = OptionCommandHooks::Instance();
-  hooks.optionWindows = [] {
-    std::vector<OptionCommandWindow*> out;
-    for (QVOptionsQuote* w : LiveOrder()) out.push_back(w);
-    return out;
-  };
-  hooks.rememberedWindow = []() -> OptionCommandWindow* {
-    QVConfig* c = QVConfig::current;
-    QVConfigLayout* section = c ? c->Layout() : nullptr;
-    if (!section) return nullptr;
-    for (const auto& weak : {section->focusedOptionsQuote, section->lastActiveOptionsQuote})
-      if (auto slot = weak.lock(); slot && slot->alive)
-        if (auto* w = dynamic_cast<QVOptionsQuote*>(slot->window)) return w;
-    return nullptr;
-  };
+  static OptionsQuoteWindowHost host;
+  CommandOptions::SetWindowHost(&host);
 }

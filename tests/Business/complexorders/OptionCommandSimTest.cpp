@@ -3,6 +3,7 @@
 // working at the simulated executor.
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/marketdata/MarketDataEnvironment.h"
@@ -15,6 +16,7 @@
 #include "sim/OptionSeries.h"
 #include "sim/QuoteServer.h"
 #include "sim/ScenarioBook.h"
+#include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
 namespace {
@@ -119,7 +121,8 @@ class OptionSimTest : public LauncherFixture {
   void TearDown() override {
     window_.reset();
     ::ComplexOrderLauncher::Create() = nullptr;
-    OptionCommandHooks::Instance() = OptionCommandHooks();
+    windows_.reset();
+    CommandOptions::SetPendingTarget(nullptr);
     RunPosted(0);
     posted.clear();
     PumpPending();
@@ -155,7 +158,8 @@ class OptionSimTest : public LauncherFixture {
   OptionWindow& Window(Account& a, const std::string& option) {
     window_ = std::make_unique<OptionWindow>(option, "AAA", &a);
     EXPECT_TRUE(PumpUntil([&] { return window_->Quoted(); }));
-    OptionCommandHooks::Instance().rememberedWindow = [this] { return window_.get(); };
+    windows_.emplace();
+    windows_->rememberedWindow = [this] { return window_.get(); };
     return *window_;
   }
   // Runs the launcher's posted calls (its check among them) until pred holds.
@@ -200,6 +204,7 @@ class OptionSimTest : public LauncherFixture {
   nbsim::QuoteServer quotes_;
   std::shared_ptr<ServiceQuote> service_;
   std::unique_ptr<OptionWindow> window_;
+  std::optional<nbtest::FakeOptionWindowHost> windows_;
 };
 
 TEST_F(OptionSimTest, AnOptionCommandBuysTheChainsCallAtItsAskAndTheOrderWorks) {

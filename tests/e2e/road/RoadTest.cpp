@@ -1006,8 +1006,10 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline));
   Snap("main-frame");
   // The window layer handed the command manager its window groups before the start-up check
-  // (logged before the loop that streams the book).
+  // (logged before the loop that streams the book), and the program filled every slot of its
+  // hook bags that it must.
   EXPECT_EQ(Logs().find("Command host not handed"), std::string::npos) << Logs();
+  EXPECT_EQ(Logs().find("Program hook not filled"), std::string::npos) << Logs();
   // The position line (the header between the symbol and the badges, drawn in white) before
   // any fill: blank.
   const int lineX = montage.x + 80, lineW = montage.width - 140, lineH = 38;

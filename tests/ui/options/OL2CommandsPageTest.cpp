@@ -16,6 +16,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/options/OL2PageTestSupport.h"
 #include "tests/ui/options/SyncHookPages.h"
+#include "tests/support/FakeOptionWindowHost.h"
 #include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
@@ -42,17 +43,21 @@ struct CountingWindow : OptionCommandWindow {
 
 struct OL2CommandsPageTest : ol2test::OL2PageFixture {
   CountingWindow counting;
-  std::function<std::vector<OptionCommandWindow*>()> savedWindows = OptionCommandHooks::Instance().optionWindows;
+  nbtest::FakeOptionWindowHost windows;  // the program's windows, and the counting one
 
   OL2CommandsPageTest() {
     config.Trading().OptionMarkets.value = "CBOE,ISE,SMRT";
-    OptionCommandHooks::Instance().optionWindows = [this] {
-      std::vector<OptionCommandWindow*> out = savedWindows ? savedWindows() : std::vector<OptionCommandWindow*>{};
+    windows.optionWindows = [this] {
+      OptionWindowHost* program = windows.Before();
+      std::vector<OptionCommandWindow*> out = program ? program->OptionWindows() : std::vector<OptionCommandWindow*>{};
       out.push_back(&counting);
       return out;
     };
+    windows.rememberedWindow = [this] {
+      OptionWindowHost* program = windows.Before();
+      return program ? program->RememberedWindow() : nullptr;
+    };
   }
-  ~OL2CommandsPageTest() override { OptionCommandHooks::Instance().optionWindows = savedWindows; }
 
   QVConfigCommands& Commands() { return *dynamic_cast<QVConfigCommands*>(config.Commands()); }
   // Stored commands, each from its definition text.

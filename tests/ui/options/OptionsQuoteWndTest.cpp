@@ -171,7 +171,7 @@ TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->GetLayout(), w->optionsLayout);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(LayoutOptionsQuoteWndKind()), 1);
-  const auto windows = OptionCommandHooks::Instance().optionWindows();
+  const auto windows = CommandOptions::Windows().OptionWindows();
   ASSERT_EQ(windows.size(), 1u);
   EXPECT_EQ(windows[0], static_cast<OptionCommandWindow*>(w));
   // Without "GREEKS" the greeks line is off whatever the setting held.
@@ -505,10 +505,10 @@ TEST_F(OptionsQuoteWndTest, SettingsMakeTheHotButtonBarAndSetTheFontColoursOnce)
   EXPECT_GE(a.top, w->ticketArea.bottom);
 
   // A click nominates this window as the option command's target.
-  OptionCommandHooks::Instance().pendingTarget = nullptr;
+  CommandOptions::SetPendingTarget(nullptr);
   EXPECT_TRUE(m.OnHotButtonClick(m.GetHotButton("BuyAsk").get()));
-  EXPECT_EQ(OptionCommandHooks::Instance().pendingTarget, static_cast<OptionCommandWindow*>(w));
-  OptionCommandHooks::Instance().pendingTarget = nullptr;
+  EXPECT_EQ(CommandOptions::PendingTarget(), static_cast<OptionCommandWindow*>(w));
+  CommandOptions::SetPendingTarget(nullptr);
 
   // Hidden by its section flag, the bar leaves the window.
   w->OnToggle(QVOptionsQuote::kCmdToggleTicket + 4);

@@ -1,8 +1,9 @@
 # Build settings and helpers shared by every folder.
 
-# CI: fast to compile, still optimised enough that tests run quickly.
-set(CMAKE_CXX_FLAGS_CI "-O1 -g0" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_CI "-O1 -g0" CACHE STRING "" FORCE)
+# CI: fast to compile. Unoptimised, a cold two-core build takes about two thirds of its -O1
+# time and the tests about half as long again; benchmarks are measured in Release.
+set(CMAKE_CXX_FLAGS_CI "-O0 -g0" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_CI "-O0 -g0" CACHE STRING "" FORCE)
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Debug CACHE STRING "Build type (Debug, Release, RelWithDebInfo, CI)" FORCE)
 endif()
@@ -97,8 +98,6 @@ function(nb_test name)
   nb_unity(${name} ${NB_UNITY_TEST_BATCH})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  # Test code compiles faster unoptimised; the libraries it drives keep their flags.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:CI>:-O0>)
   nb_test_pch(${name})
   # An empty ENVIRONMENT would take the next word as its value (and the time-out with it).
   set(props TIMEOUT ${NB_TEST_TIMEOUT})

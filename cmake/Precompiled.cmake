@@ -39,7 +39,7 @@ function(nb_pch_provider name kind)
   elseif(kind STREQUAL "test")
     # Ends in -fPIC as every user does (see nb_test_pch).
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${name} PRIVATE -fPIE $<$<CONFIG:CI>:-O0> -fPIC)
+    target_compile_options(${name} PRIVATE -fPIE -fPIC)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock)
   endif()
 endfunction()

@@ -70,10 +70,15 @@ std::shared_ptr<DependencyQueue> DependencyQueue::Make() {
 void DependencyQueue::Add(std::shared_ptr<Dependency> dependency) {
   if (!dependency) return;
   bool taken = false;
-  // An interceptor may add to the list while it looks: iterate over a copy.
+  // An interceptor may add to the list or release others while it looks: iterate over a copy,
+  // and skip those released meanwhile (searched for only once one was: a storm of waiting
+  // arrivals made each arrival's look quadratic in the interceptors).
   auto interceptors = interceptors_;
+  const uint64_t removals = interceptorRemovals_;
   for (Dependency* i : interceptors) {
-    if (std::find(interceptors_.begin(), interceptors_.end(), i) == interceptors_.end()) continue;
+    if (interceptorRemovals_ != removals &&
+        std::find(interceptors_.begin(), interceptors_.end(), i) == interceptors_.end())
+      continue;
     if (i->PreHandle(dependency)) {
       taken = true;
       break;
@@ -93,8 +98,14 @@ void DependencyQueue::Pump() {
     if (!queue_.front()->IsReady()) return;
     std::shared_ptr<Dependency> front = std::move(queue_.front());
     queue_.pop_front();
-    auto it = std::find(interceptors_.begin(), interceptors_.end(), front.get());
-    if (it != interceptors_.end()) interceptors_.erase(it);
+    // Interceptors are listed in arrival order: a released one is found at the list's front.
+    if (front->IsInterceptor()) {
+      auto it = std::find(interceptors_.begin(), interceptors_.end(), front.get());
+      if (it != interceptors_.end()) {
+        interceptors_.erase(it);
+        ++interceptorRemovals_;
+      }
+    }
     front->Handle();
   }
 }

@@ -54,6 +54,7 @@ class DependencyQueue : public std::enable_shared_from_this<DependencyQueue> {
   Schedulable releaser_;
   std::deque<std::shared_ptr<Dependency>> queue_;
   std::deque<Dependency*> interceptors_;
+  uint64_t interceptorRemovals_ = 0;
 };
 
 // One message for the account, referenced so that it outlives its delivery. Taking it marks

@@ -1,6 +1,7 @@
 #include "Business/extensions/ExtensionFile.h"
 
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +21,17 @@ bool OwnedByUserOrRoot(const struct stat& s) { return s.st_uid == ::geteuid() ||
 bool WritableByOthers(const struct stat& s) { return (s.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
 
 // The SHA-256 of the whole open file in lower-case hex, read from its start.
+std::optional<std::string> Sha256Of(int fd);
+
+// Sha256Of, then the calling thread's own OpenSSL state freed: the thread that loads an
+// extension may end after OpenSSL's exit-time clean-up, which frees only the state of the
+// thread that runs it.
+std::optional<std::string> Sha256OfFreeingThreadState(int fd) {
+  std::optional<std::string> sha = Sha256Of(fd);
+  OPENSSL_thread_stop();
+  return sha;
+}
+
 std::optional<std::string> Sha256Of(int fd) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
@@ -89,7 +101,7 @@ std::shared_ptr<const ExtensionFile> ExtensionFile::Open(const std::string& path
   struct stat named {};
   if (::lstat(resolved.c_str(), &named) != 0 || named.st_dev != file.st_dev || named.st_ino != file.st_ino)
     return refuse("replaced while it was checked");
-  std::optional<std::string> sha = Sha256Of(fd);
+  std::optional<std::string> sha = Sha256OfFreeingThreadState(fd);
   if (!sha) return refuse("cannot be read");
   return std::shared_ptr<const ExtensionFile>(new ExtensionFile(path, resolved, fd, std::move(*sha)));
 }

@@ -1,5 +1,6 @@
 // The account's intake queue: one pump releasing 10,000 order pending replies that waited
-// behind a dependency, beside the same replies processed directly in the same run.
+// behind a dependency, beside the same replies processed directly in the same run; a storm of
+// arrivals that look at later ones, behind a dependency that waits.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -87,6 +88,31 @@ void BM_Queue10000BehindAGate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 BENCHMARK(BM_Queue10000BehindAGate)->Unit(benchmark::kMicrosecond);
+
+// Waits for nothing of its own and takes no arrival over, but looks at every later one.
+struct Watcher final : DependencyQueue::Dependency, nb_adt::algebra_case<DependencyQueue::Dependency, Watcher> {
+  bool IsInterceptor() override { return true; }
+  void Handle() override {}
+};
+
+// A storm of arrivals that each look at later ones (as fills waiting for their symbol's data
+// do), queued behind a dependency that waits: each arrival is shown to all waiting before it.
+void BM_QueueInterceptorsBehindAGate(benchmark::State& state) {
+  Fixture& f = Shared();
+  DependencyQueue& q = *f.account->impl->dependencyQueue;
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    auto gate = std::make_shared<Gate>();
+    q.Add(gate);
+    for (int i = 0; i < n; ++i) q.Add(std::make_shared<Watcher>());
+    state.PauseTiming();
+    gate->open = true;
+    q.Pump();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_QueueInterceptorsBehindAGate)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // Baseline: the same replies processed at once.
 void BM_Process10000Directly(benchmark::State& state) {

@@ -29,8 +29,6 @@
 
 namespace {
 
-bool IsDoneTradeTicket(const OrderEntryDefaults& t) { return t.orderType == "Done Trade"; }
-
 // The text of a classic control: its value text for spin fields, else its caption.
 // A spin field's value; any other field's text.
 std::string ClassicText(QVComboCtrl* c) {

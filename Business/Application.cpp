@@ -131,6 +131,29 @@ std::string LiquidityText(QVConfig* config, const std::string& market) {
 }
 }  // namespace
 
+// What the application's accounts ask of it: its logs and log session, the session and market
+// state, the liquidity codes of the current configuration and the trading-day clock.
+class ApplicationAccountServices final : public AccountServices {
+ public:
+  explicit ApplicationAccountServices(Application& app) : app_(app) {}
+
+  void Log(const std::string& category, const std::string& text) override { AppLog(category, text); }
+  void DebugLog(const std::string& category, const std::string& text) override { AppDebugLog(category, text); }
+  std::shared_ptr<LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) override {
+    return app_.GetLogSession().GetLogFile(name, path);
+  }
+  bool NightTradingAllowed() override { return app_.NightTradingAllowed(); }
+  std::optional<std::pair<int64_t, int64_t>> SessionTimes() override { return app_.sessionTimes; }
+  std::optional<char> MarketStatus() override { return app_.MarketStatus(); }
+  std::string LiquidityText(const std::string& market) override { return ::LiquidityText(app_.CurrentConfig(), market); }
+  int64_t TradingDayTime(bool previous) override { return app_.TradingDayTime(previous); }
+  void TradingDayValue(int64_t value) override { app_.SetTradingDayTime(value); }
+  QVConfig* UserConfig() override { return CurrentUserConfig(); }
+
+ private:
+  Application& app_;
+};
+
 bool Application::ForgetEndedApplication() {
   if (Get()) return false;
   shuttingDown_.store(false, std::memory_order_release);
@@ -223,12 +246,8 @@ Application::Application(const StartupSettings& settings, std::filesystem::path 
   env.deviceName = settings_.deviceName;
   env.logFolder = dataFolder_;
   env.configService = configService_.get();
-  env.nightTradingAllowed = [this] { return NightTradingAllowed(); };
-  env.sessionTimes = [this] { return sessionTimes; };
-  env.marketStatus = [this] { return impl_->MarketStatus(); };
-  env.tradingDayTime = [this](bool previous) { return TradingDayTime(previous); };
-  env.tradingDayValue = [this](int64_t value) { SetTradingDayTime(value); };
-  env.liquidityText = [this](const std::string& market) { return LiquidityText(CurrentConfig(), market); };
+  accountServices_ = std::make_unique<ApplicationAccountServices>(*this);
+  accountServicesBefore_ = Account::SetServices(accountServices_.get());
   defaultAccount_ = Observer::make_shared_d<Account>(0, std::string(), false);
   defaultAccount_->beep = ExecutionSound();
   orderCount = [this] {
@@ -263,6 +282,7 @@ Application::~Application() {
   defaultAccount_.reset();
   RemoveRiskHooks();
   Account::Environment() = AccountEnvironment();
+  Account::SetServices(accountServicesBefore_);
   if (appServ_) StopAndRelease(*appServ_);
   appServ_.reset();
   if (configService_) StopAndRelease(*configService_);

@@ -28,6 +28,8 @@ class Account;
 class AppAlerterHost;
 class ServicePortfolioMargin;
 class ApplicationImpl;
+class AccountServices;
+class ApplicationAccountServices;
 class ApplicationConfigHosts;
 class MessageAlerter;
 class ContextPort;
@@ -374,6 +376,9 @@ class Application {
   // The neighbours the application hands each user configuration; they outlive the accounts.
   friend class ApplicationConfigHosts;
   std::unique_ptr<ApplicationConfigHosts> configHosts_;
+  // What the accounts ask of the application, handed to them from its making to its end.
+  std::unique_ptr<ApplicationAccountServices> accountServices_;
+  AccountServices* accountServicesBefore_ = nullptr;
   std::shared_ptr<Account> defaultAccount_;
   Account* selectedAccount_ = nullptr;
   std::map<std::string, std::shared_ptr<Account>> accounts_;

@@ -14,7 +14,9 @@ std::vector<std::string> CheckConfigurationHooks(Application& app) {
 }
 
 std::vector<std::string> CheckAccountHooks(Application& app) {
-  if (Account::Host()) return {};
-  app.Log("Startup", "Account host not handed: AccountHost");
-  return {"AccountHost"};
+  std::vector<std::string> missing;
+  if (!Account::Host()) missing.push_back("AccountHost");
+  if (!Account::ServicesHanded()) missing.push_back("AccountServices");
+  for (const std::string& name : missing) app.Log("Startup", "Account host not handed: " + name);
+  return missing;
 }

@@ -9,6 +9,6 @@ class Application;
 // name, each logged under "Startup"; empty when all are (or without a current configuration).
 std::vector<std::string> CheckConfigurationHooks(Application& app);
 
-// The account hosts the program did not hand (the cancels an account starts itself), each
-// logged under "Startup"; empty when all are.
+// The account hosts the program did not hand (the cancels an account starts itself, the
+// application's services), each logged under "Startup"; empty when all are.
 std::vector<std::string> CheckAccountHooks(Application& app);

@@ -2,6 +2,7 @@
 #include "Business/accounts/TradingMonitor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -43,15 +44,49 @@ std::map<uint64_t, std::set<Account*>>& ShortForms() {
 
 QVConfig* CurrentUserConfig() { return QVConfig::current; }
 
+namespace {
+class NoApplicationServices final : public AccountServices {
+ public:
+  void Log(const std::string& category, const std::string& text) override { AppLog(category, text); }
+  void DebugLog(const std::string& category, const std::string& text) override { AppDebugLog(category, text); }
+  std::shared_ptr<LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) override {
+    Application* app = Application::Get();
+    return app ? app->GetLogSession().GetLogFile(name, path) : nullptr;
+  }
+  bool NightTradingAllowed() override { return false; }
+  std::optional<std::pair<int64_t, int64_t>> SessionTimes() override { return std::nullopt; }
+  std::optional<char> MarketStatus() override { return std::nullopt; }
+  std::string LiquidityText(const std::string&) override { return std::string(); }
+  int64_t TradingDayTime(bool) override { return 0; }
+  void TradingDayValue(int64_t) override {}
+  QVConfig* UserConfig() override { return CurrentUserConfig(); }
+};
+
+std::atomic<AccountServices*> g_accountServices{nullptr};
+}  // namespace
+
+AccountServices& DefaultAccountServices() {
+  static NoApplicationServices services;
+  return services;
+}
+
 AccountEnvironment& Account::Environment() {
   static AccountEnvironment environment;
   return environment;
 }
 
-QVConfig* Account::UserConfig() {
-  const auto& source = Environment().userConfig;
-  return source ? source() : nullptr;
+AccountServices* Account::SetServices(AccountServices* services) {
+  return g_accountServices.exchange(services, std::memory_order_acq_rel);
 }
+
+AccountServices& Account::Services() {
+  AccountServices* handed = g_accountServices.load(std::memory_order_acquire);
+  return handed ? *handed : DefaultAccountServices();
+}
+
+bool Account::ServicesHanded() { return g_accountServices.load(std::memory_order_acquire) != nullptr; }
+
+QVConfig* Account::UserConfig() { return Services().UserConfig(); }
 
 Account::Account(int32_t k) : Observer(), Observable(Observer::Queue()), kind(k) {
   Construct(std::string(), k == 0);
@@ -128,12 +163,7 @@ void Account::OpenLogFile(const std::filesystem::path& path, const std::string& 
     Log("Account", "log file refused for this account name");
     return;
   }
-  const AccountEnvironment& env = Environment();
-  if (env.logFile) {
-    logFile = env.logFile(logName, path);
-  } else if (Application* app = Application::Get()) {
-    logFile = app->GetLogSession().GetLogFile(logName, path);
-  }
+  logFile = Services().LogFileFor(logName, path);
 }
 
 void Account::InstallSetupParameters() {
@@ -362,8 +392,7 @@ void Account::FormatOrderLine(const std::string& code, const std::string& symbol
 bool IsUnlistedNonEcnRoute(const std::string& route, bool isNyse) {
   QVConfig* config = Account::UserConfig();
   if (!config || !config->Settings().MMPrefsRevertToSoes.value) return false;
-  const AccountEnvironment& env = Account::Environment();
-  char status = env.marketStatus ? env.marketStatus() : 'D';
+  const char status = Account::Services().MarketStatus().value_or('D');
   if (status != 'F') return false;
   for (const char* r : {"STOP", "NBPT", "NBPD", "NBPF", "SIZE", "TSTP"})
     if (route == r) return false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -64,9 +65,45 @@ class AccountHost {
 // The process-wide current configuration: the logged-in trader's, null when there is none.
 QVConfig* CurrentUserConfig();
 
-// What an account reads of the application: the link mode, the time-outs, the device, the
-// log folder and logs, the market and session state, the trader's configuration. The
-// application fills it when it is made; tests set it directly.
+// What an account asks of the application: its logs and log files, the market and session
+// state, the executor replies' liquidity texts and trading days, the trader's configuration.
+// The application implements it and hands it in where it makes its accounts
+// (Account::SetServices); a run without the application gets DefaultAccountServices().
+class AccountServices {
+ public:
+  // The application log and debug log.
+  virtual void Log(const std::string& category, const std::string& text) = 0;
+  virtual void DebugLog(const std::string& category, const std::string& text) = 0;
+  // The log session's file of that name and path; null when there is no log session.
+  virtual std::shared_ptr<LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) = 0;
+  virtual bool NightTradingAllowed() = 0;
+  // The session state's two time values: the night-trading addition is 0 once the second is
+  // at or past the first. None without a session state (the addition stays).
+  virtual std::optional<std::pair<int64_t, int64_t>> SessionTimes() = 0;
+  // The market status letter; none when nothing knows it (each reader keeps its own guess).
+  virtual std::optional<char> MarketStatus() = 0;
+  // Executor replies: the liquidity text of a market (empty: unknown, read as "~"), and the
+  // trading-day time (previous: the previous trading day's; 0 when unknown).
+  virtual std::string LiquidityText(const std::string& market) = 0;
+  virtual int64_t TradingDayTime(bool previous) = 0;
+  // The executor's trading-day value of a buying-power report.
+  virtual void TradingDayValue(int64_t value) = 0;
+  // The logged-in trader's configuration, asked at each use: it comes and goes with the
+  // login, and null means none.
+  virtual QVConfig* UserConfig() = 0;
+
+ protected:
+  ~AccountServices() = default;
+};
+
+// Without the application: the application log functions (nothing while no application
+// runs), the running application's log session files, no night trading, session times,
+// market status, liquidity texts or trading day, and the process-wide current configuration.
+AccountServices& DefaultAccountServices();
+
+// What an account reads of the application's settings: the link mode, the time-outs, the
+// device, the log folder and the configuration service. The application sets it when it is
+// made; tests set it directly.
 struct AccountEnvironment {
   bool multiLink = false;      // not "SingleAccount"
   bool sequenceCheck = true;   // "SyncExecutorWithConfig"
@@ -75,26 +112,7 @@ struct AccountEnvironment {
   std::string deviceName;
   std::filesystem::path logFolder;
   Service* configService = nullptr;
-  // Application log and debug log; AppLog and AppDebugLog when empty.
-  std::function<void(const std::string& category, const std::string& text)> log;
-  std::function<void(const std::string& category, const std::string& text)> debugLog;
-  // The log session's file of that name and path.
-  std::function<std::shared_ptr<LogFile>(const std::string& name, const std::filesystem::path& path)> logFile;
-  std::function<bool()> nightTradingAllowed;
-  // The session state's two time values: the night-trading addition is 0 once the second
-  // is at or past the first.
-  std::function<std::pair<int64_t, int64_t>()> sessionTimes;
-  std::function<char()> marketStatus;
   bool autoCancelAtLogoff = false;
-  // Executor replies: the liquidity text of a market ("~" when empty or unknown), and the
-  // trading-day time (previous: the previous trading day's; 0 when empty).
-  std::function<std::string(const std::string& market)> liquidityText;
-  std::function<int64_t(bool previous)> tradingDayTime;
-  // The executor's trading-day value of a buying-power report, handed to the application.
-  std::function<void(int64_t value)> tradingDayValue;
-  // The logged-in trader's configuration, asked at each use: it comes and goes with the
-  // login, and null means none.
-  std::function<QVConfig*()> userConfig = CurrentUserConfig;
 };
 
 // The closed profit-and-loss sums of the position bookkeeping and the summary's high water.
@@ -116,11 +134,16 @@ class Account : public Observer,
   ~Account() override;
 
   static AccountEnvironment& Environment();
+  // The application's services to every account; DefaultAccountServices() until handed. The
+  // services stay alive while handed; answers the ones handed before (null: the default).
+  static AccountServices* SetServices(AccountServices* services);
+  static AccountServices& Services();
+  static bool ServicesHanded();
   // The program's host of every account, null until handed (then an account's own cancels do
   // nothing). The host stays alive while handed; answers the one handed before.
   static AccountHost* SetHost(AccountHost* host);
   static AccountHost* Host();
-  // The environment's trader configuration now; null when there is none.
+  // The services' trader configuration now; null when there is none.
   static QVConfig* UserConfig();
 
   // Observer.

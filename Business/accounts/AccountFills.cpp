@@ -77,8 +77,7 @@ bool IsOption(const std::string& symbol) { return !symbol.empty() && symbol[0] =
 // The liquidity code of a report: 'A' added, 'R' removed, ' ' neither.
 char LiquidityOf(char letter, const std::string& market) {
   if (letter == 'A' || letter == 'R') return letter;
-  const AccountEnvironment& env = Account::Environment();
-  std::string text = env.liquidityText ? env.liquidityText(market) : std::string();
+  std::string text = Account::Services().LiquidityText(market);
   if (text.empty()) text = "~";
   size_t at = text.find(letter);
   if (at == std::string::npos || at == 0) return 'R';

@@ -536,8 +536,8 @@ void Account::OnBuyingPowerReport(const MsgRspBuyingPower& m) {
   if (!m.flag) {
     bpFigures[0].Set(1, m.amount2);
     bpFigures[1].Set(1, m.amount3);
-  } else if (m.value != 0 && Environment().tradingDayValue) {
-    Environment().tradingDayValue(m.value);
+  } else if (m.value != 0) {
+    Services().TradingDayValue(m.value);
   }
   impl->StartBPInUseJob();
   Log("BPLog", "Base BP = " + Fixed(impl->executorBP[0]));

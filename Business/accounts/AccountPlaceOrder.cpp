@@ -499,8 +499,7 @@ Placement::Refusal Placement::CheckPositionAndShort() {
 }
 
 std::string MarketStatusText() {
-  const AccountEnvironment& env = Account::Environment();
-  return std::string(1, env.marketStatus ? env.marketStatus() : 'F');
+  return std::string(1, Account::Services().MarketStatus().value_or('F'));
 }
 
 // An away order, the routing rules, or the market and contra mapped from the route.
@@ -863,11 +862,7 @@ void Placement::SendToLink() {
 
 void Placement::LogQuote() {
   if (!r.quote) return;
-  const AccountEnvironment& env = Account::Environment();
-  if (env.log)
-    env.log("Quote", S.quoteDump(*r.quote));
-  else
-    AppLog("Quote", S.quoteDump(*r.quote));
+  Account::Services().Log("Quote", S.quoteDump(*r.quote));
 }
 
 void Placement::ReportOrderChange() {

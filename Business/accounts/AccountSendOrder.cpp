@@ -215,7 +215,7 @@ std::pair<std::string, std::string> Account::MapMarketAndContra(const std::strin
   }
   const bool buy = IsBuyLikeSide(side);
   const bool marketable = buy ? price >= ask - kPriceTolerance : price <= bid + kPriceTolerance;
-  const char status = Environment().marketStatus ? Environment().marketStatus() : 'F';
+  const char status = Services().MarketStatus().value_or('F');
   if (M == "NYSE" && (hasM || hasO)) {
     C = "SDOT";
   } else if (M == "SMART" || M == "SORT") {
@@ -334,12 +334,7 @@ void Account::RepeatCancels() {
     SendCancel(order);
   }
   if (attempts > 0) {
-    const AccountEnvironment& env = Environment();
-    std::string text = std::to_string(attempts);
-    if (env.debugLog)
-      env.debugLog("Repeat cancels attempted:", text);
-    else
-      AppDebugLog("Repeat cancels attempted:", text);
+    Services().DebugLog("Repeat cancels attempted:", std::to_string(attempts));
   }
 }
 

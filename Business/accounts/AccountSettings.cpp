@@ -49,11 +49,7 @@ void Account::Log(std::string_view category, std::string_view text) {
 }
 
 void Account::AppLogLine(const std::string& category, const std::string& text) {
-  const AccountEnvironment& env = Environment();
-  if (env.log)
-    env.log(category, text);
-  else
-    AppLog(category, text);
+  Services().Log(category, text);
 }
 
 void Account::LogToFile(const std::string& category, const std::string& text) {
@@ -61,12 +57,7 @@ void Account::LogToFile(const std::string& category, const std::string& text) {
     logFile->OnLogMessage(category, text);
     return;
   }
-  const AccountEnvironment& env = Environment();
-  std::string c = category + " " + name;
-  if (env.debugLog)
-    env.debugLog(c, text);
-  else
-    AppDebugLog(std::move(c), text);
+  Services().DebugLog(category + " " + name, text);
 }
 
 void Account::OutOfSequence(int32_t s, const std::string& event, const std::string& fields) {
@@ -129,8 +120,7 @@ void Account::LogEvent(const MsgRspOrderExecuted& m) {
 
 BPAmount Account::GetBuyingPower() const {
   BPAmount bp = baseBP;
-  const AccountEnvironment& env = Environment();
-  if (env.nightTradingAllowed && env.nightTradingAllowed()) {
+  if (Services().NightTradingAllowed()) {
     bp[0] += GetNightTradingBP();
     bp[2] = bp[0] - bp[3];
   }
@@ -152,11 +142,7 @@ BPAmount Account::GetBPInUse() const {
 }
 
 double Account::GetNightTradingBP() const {
-  const AccountEnvironment& env = Environment();
-  if (env.sessionTimes) {
-    auto [first, second] = env.sessionTimes();
-    if (second >= first) return 0;
-  }
+  if (const auto times = Services().SessionTimes(); times && times->second >= times->first) return 0;
   const double* f = impl->overnightFigures;
   return ((f[0] - f[1]) - (f[2] - f[3]) - (f[4] - f[5]) + figures.nightAdjustment) * leverage;
 }

@@ -19,10 +19,7 @@ using namespace account_replies;
 
 namespace {
 
-int64_t TradingDayTime(bool previous) {
-  const auto& f = Account::Environment().tradingDayTime;
-  return f ? f(previous) : 0;
-}
+int64_t TradingDayTime(bool previous) { return Account::Services().TradingDayTime(previous); }
 
 // The symbol's overnight mark: its mark, else its reference price.
 double OvernightMark(const SymData& data) { return data.mark != SymData::kNoMark ? data.mark : data.refPrice; }
@@ -250,8 +247,7 @@ void Account::OnLocalEnd() {
   impl->overnightFigures[0] = overnight->RequirementInUse();
   impl->overnightFigures[1] = estimation->RequirementInUse();
   Log("Overnight Equity", "in use " + Decimals(overnight->RequirementInUse(), 2, 4));
-  const auto& night = Environment().nightTradingAllowed;
-  if (night && night()) {
+  if (Services().NightTradingAllowed()) {
     Log("Estimation Overnight Equity", "in use " + Decimals(estimation->RequirementInUse(), 2, 4));
     Log("EstimationMod", Decimals(GetNightTradingBP(), 0, 4));
     BPAmount bp = GetBuyingPower();

@@ -95,8 +95,7 @@ EcnOrderIterator::EcnOrderIterator(Account* account, std::shared_ptr<Quote> quot
 }
 
 bool EcnOrderIterator::MarketOpen() const {
-  const AccountEnvironment& env = Account::Environment();
-  char status = env.marketStatus ? env.marketStatus() : 'F';
+  const char status = Account::Services().MarketStatus().value_or('F');
   return status == 'F' || status == 'I';
 }
 

@@ -31,8 +31,7 @@ OrderSupervisor::OrderSupervisor(std::shared_ptr<Quote> q, std::string sym, Acco
     : symbol(std::move(sym)), timeInForce(tif), quote(std::move(q)), account(acct) {
   created = SupervisorRegistry::Instance().Now();
   if (account) reference = ++account->nextOrderId;
-  const AccountEnvironment& env = Account::Environment();
-  marketState = env.marketStatus ? env.marketStatus() : ' ';
+  marketState = Account::Services().MarketStatus().value_or(' ');
   if (marketState == 'I') marketState = 'F';
 }
 

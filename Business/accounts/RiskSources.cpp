@@ -33,10 +33,7 @@ BPAmount RsSumPositions(const Account& a, Fn fn, int sign = 0) {
   return sum;
 }
 
-char RsMarketStatusLetter() {
-  const auto& env = Account::Environment();
-  return env.marketStatus ? env.marketStatus() : 'D';
-}
+char RsMarketStatusLetter() { return Account::Services().MarketStatus().value_or('D'); }
 
 }  // namespace
 

@@ -20,11 +20,7 @@ std::shared_ptr<SymDataQuotes>& Source() {
 }
 
 void DebugLog(const std::string& name, const std::string& text) {
-  const AccountEnvironment& env = Account::Environment();
-  if (env.debugLog)
-    env.debugLog(name, text);
-  else
-    AppDebugLog(name, text);
+  Account::Services().DebugLog(name, text);
 }
 
 int64_t TimeoutTicks() { return static_cast<int64_t>(Account::Environment().accountTimeoutMs) * 10000; }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountLink.h"
@@ -245,8 +246,8 @@ TradingCheckResult TradingMonitor::CheckOrder(const std::shared_ptr<Position>& p
     return refuse("Cannot Place " + K + " Order at price " + TwoDecimalText(price) + ".");
 
   // 14, 15. Market status and halted symbols.
-  const auto& env = Account::Environment();
-  const char32_t status = env.marketStatus ? static_cast<unsigned char>(env.marketStatus()) : U'D';
+  const std::optional<char> letter = Account::Services().MarketStatus();
+  const char32_t status = letter ? static_cast<unsigned char>(*letter) : U'D';
   if (!TmAllows(t.MarketStatusTradingPermission.LevelOf(status) & t.MasterMarketStatusTradingPerm.LevelOf(status), kind))
     return refuse("Cannot Place " + K + " Order when market is in " + TmMarketStatusName(status) + " Status.");
   if (quote && quote->halted &&

@@ -14,6 +14,7 @@
 #include "net/InternalMessages.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/Message.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct Fixture {
       return true;
     }();
     (void)attached;
-    Account::Environment().log = [](const std::string&, const std::string&) {};
+    services.log = [](const std::string&, const std::string&) {};
     account = std::make_unique<Account>(1, "BENCH", false);
     for (int i = 0; i < kMessages; ++i) {
       auto p = NBPtr::buffer_ptr::Adopt(BuildMessage<MsgRspOrderPending>());
@@ -43,6 +44,7 @@ struct Fixture {
       messages.push_back(std::move(p));
     }
   }
+  nbtest::FakeAccountServices services;
   std::unique_ptr<Account> account;
   std::vector<NBPtr::buffer_ptr> messages;
 };

@@ -16,6 +16,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace benchexec {
 
@@ -42,8 +43,9 @@ struct ExecutorSetup {
     SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
     service = std::make_unique<ServiceExecutor>(strand);
     service->Details().multiLink = false;
-    Account::Environment().log = [](const std::string&, const std::string&) {};
+    services.log = [](const std::string&, const std::string&) {};
   }
+  nbtest::FakeAccountServices services;
   StrandPtr strand;
   std::unique_ptr<ServiceExecutor> service;
 };

@@ -33,7 +33,7 @@ using benchexec::Place;
 
 struct Setup : benchexec::ExecutorSetup {
   Setup() {
-    Account::Environment().debugLog = [](const std::string&, const std::string&) {};
+    services.debugLog = [](const std::string&, const std::string&) {};
   }
 };
 

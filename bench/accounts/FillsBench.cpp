@@ -21,6 +21,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
+#include "tests/support/FakeAccountServices.h"
 #include "tests/support/QueuePump.h"
 
 namespace {
@@ -65,7 +66,8 @@ void Fills(benchmark::State& state, bool logs) {
   Fixture& f = Shared();
   Account& a = *f.account;
   std::string written;
-  Account::Environment().debugLog = [&](const std::string& c, const std::string& t) {
+  nbtest::FakeAccountServices services;
+  services.debugLog = [&](const std::string& c, const std::string& t) {
     if (!logs) return;
     written.append(c).append(t).push_back('\n');
     if (written.size() > (1 << 20)) written.clear();
@@ -84,7 +86,6 @@ void Fills(benchmark::State& state, bool logs) {
   if (!a.impl->dependencyQueue->IsEmpty()) state.SkipWithError("fills left waiting");
   benchmark::DoNotOptimize(a.FindPosition("IBM")->shares);
   state.SetItemsProcessed(state.iterations() * kLines);
-  Account::Environment().debugLog = nullptr;
 }
 
 void BM_FillsEndToEndLogsOn(benchmark::State& state) { Fills(state, true); }

@@ -19,6 +19,7 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
 #include "sim/ExecutorServer.h"
+#include "tests/support/FakeAccountServices.h"
 #include "tests/support/QueuePump.h"
 
 namespace accountsbench {
@@ -75,14 +76,13 @@ struct Percentiles {
 struct LoopbackAccount {
   explicit LoopbackAccount(std::function<void(const std::string&)> lineHook = {}, StrandPtr executorStrand = Rt().strand)
       : serviceStrand(executorStrand), service(std::move(executorStrand)) {
-    AccountEnvironment& env = Account::Environment();
-    env = AccountEnvironment();
-    env.log = [this](const std::string& c, const std::string& t) {
+    Account::Environment() = AccountEnvironment();
+    services.log = [this](const std::string& c, const std::string& t) {
       sink.assign(c);
       sink.append(t);
     };
-    env.debugLog = env.log;
-    env.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<LogFile>(); };
+    services.debugLog = services.log;
+    services.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<LogFile>(); };
     sim.AddAccount("ACCT1", "pw");
     if (lineHook) sim.SetLineHook(std::move(lineHook));
     const uint16_t port = sim.Start(0);
@@ -105,7 +105,8 @@ struct LoopbackAccount {
     Account::Environment() = AccountEnvironment();
   }
 
-  std::string sink;  // the last log line
+  nbtest::FakeAccountServices services;  // handed first, taken back last
+  std::string sink;                      // the last log line
   StrandPtr serviceStrand;
   nbsim::ExecutorServer sim;
   ServiceExecutor service;

@@ -17,17 +17,19 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/AppRuntime.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace {
 
 struct Runtime {
   Runtime() {
     AppRuntime::AttachMainThread();
-    Account::Environment().log = [](const std::string&, const std::string&) {};
-    Account::Environment().debugLog = [](const std::string&, const std::string&) {};
-    Account::Environment().marketStatus = [] { return 'F'; };
+    services.log = [](const std::string&, const std::string&) {};
+    services.debugLog = [](const std::string&, const std::string&) {};
+    services.marketStatus = [] { return 'F'; };
     TradingMonitor::ConfigConnected() = [] { return true; };
   }
+  nbtest::FakeAccountServices services;
 };
 
 void EnsureRuntime() { static Runtime* rt = new Runtime(); (void)rt; }

@@ -18,6 +18,7 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "commands/CommandTrading.h"
 #include "runtime/AppRuntime.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ void BM_SuperSmartFirstPass(benchmark::State& state) {
   Attach();
   auto quote = DeepBook();
   EcnIteratorSettings::Instance().ecns = {"ARCA", "ISLD", "BATS", "EDGX", "NSDQ"};
-  Account::Environment().log = [](const std::string&, const std::string&) {};
+  nbtest::FakeAccountServices services;
+  services.log = [](const std::string&, const std::string&) {};
   AcceptingRoad road;
   int64_t candidates = 0;
   for (auto _ : state) {
@@ -95,7 +97,6 @@ void BM_SuperSmartFirstPass(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["candidates"] = benchmark::Counter(static_cast<double>(candidates) / state.iterations());
-  Account::Environment().log = nullptr;
 }
 
 void BM_SmartIterate(benchmark::State& state) {

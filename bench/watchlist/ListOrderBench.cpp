@@ -38,7 +38,7 @@ struct Bench : LoopbackAccount {
     TradingMonitor::ConfigConnected() = [] { return true; };  // a configuration session taken as open
     account->maxOrderShares = account->maxOrderShares2 = 1 << 30;
     account->config->Trading().OddLotsTradingPermission.Set(true, false);
-    Account::Environment().log = [this](const std::string& c, const std::string& t) {
+    services.log = [this](const std::string& c, const std::string& t) {
       if (c != "ListCommandLauncher") sink += c + "|" + t + "\n";
     };
     config.Trading().LOEConfirm.Set(false, false);

@@ -1,10 +1,14 @@
 // The program's hook for the cancels an account starts itself: a position gone flat cancels
 // its working orders and the symbol's supervised orders as one cancel command run by the
-// command manager under the source "Account".
+// command manager under the source "Account"; and the start-up check of what the program hands
+// its accounts (that host, the application's services).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -107,6 +111,45 @@ TEST_F(AccountHookCheckTest, TheStartUpCheckLogsTheAccountHostOnlyWhileItIsMissi
   GroupObjectStore::Instance() = GroupObjectStore();
   config.reset();
   app.reset();
+}
+
+// The application hands its accounts its own services from its making to its end, so the
+// start-up check finds them; taken away, the check names them once in the log.
+TEST_F(AccountHookCheckTest, TheApplicationHandsTheAccountsItsServicesWhileItLives) {
+  ASSERT_FALSE(Account::ServicesHanded());
+  auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app->SetUser("solo", "Solo-Pw-1");
+  std::shared_ptr<QVConfig> config = app->CreateUserConfig("solo");
+  InstallWindowHooks();
+  EXPECT_TRUE(Account::ServicesHanded());
+  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{});
+  // The answers are the application's.
+  AccountServices& services = Account::Services();
+  EXPECT_EQ(services.MarketStatus(), std::optional<char>(app->MarketStatus()));
+  app->sessionTimes = {20, 10};
+  EXPECT_EQ(services.SessionTimes(), (std::optional<std::pair<int64_t, int64_t>>({20, 10})));
+  app->nightTradingGranted = app->nightTradingReported = app->nightTradingSwitch = true;
+  EXPECT_TRUE(services.NightTradingAllowed());
+  EXPECT_EQ(services.TradingDayTime(false), app->TradingDayTime(false));
+  EXPECT_EQ(Account::UserConfig(), app->CurrentConfig());
+
+  AccountServices* handed = Account::SetServices(nullptr);
+  EXPECT_EQ(handed, &services);
+  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{"AccountServices"});
+  Account::SetServices(handed);
+  EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{});
+  app->GetLogSession().Drain();
+  const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
+  const std::string line = "Account host not handed: AccountServices";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
+  Account::SetHost(nullptr);
+  FocusCommandHooks::Instance() = {};
+  SetGroupNotifier(nullptr);
+  GroupObjectStore::Instance() = GroupObjectStore();
+  config.reset();
+  app.reset();
+  EXPECT_FALSE(Account::ServicesHanded());  // taken back at the application's end
 }
 
 }  // namespace

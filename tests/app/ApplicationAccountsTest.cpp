@@ -94,7 +94,7 @@ TEST_F(ApplicationAccountsTest, NightTradingNeedsAllThree) {
   EXPECT_FALSE(app.NightTradingAllowed());
   app.nightTradingSwitch = true;
   EXPECT_TRUE(app.NightTradingAllowed());
-  EXPECT_TRUE(Account::Environment().nightTradingAllowed());
+  EXPECT_TRUE(Account::Services().NightTradingAllowed());
 }
 
 }  // namespace

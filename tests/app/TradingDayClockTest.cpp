@@ -31,20 +31,20 @@ TEST_F(TradingDayClockTest, ExecutorValueIsKeptOnlyWithNightTrading) {
   RenewCurrentDayNumber();
   {
     Application app(StartupSettings(), DataFolder());
-    AccountEnvironment& env = Account::Environment();
-    ASSERT_TRUE(env.tradingDayTime && env.tradingDayValue);
+    ASSERT_TRUE(Account::ServicesHanded());
+    AccountServices& services = Account::Services();
     // Without a value: today's market day, and the weekday before it.
-    EXPECT_EQ(env.tradingDayTime(false), MarketDay(2026, 6, 24));
-    EXPECT_EQ(env.tradingDayTime(true), MarketDay(2026, 6, 23));
+    EXPECT_EQ(services.TradingDayTime(false), MarketDay(2026, 6, 24));
+    EXPECT_EQ(services.TradingDayTime(true), MarketDay(2026, 6, 23));
     const int64_t monday = MarketDay(2026, 6, 22);
-    env.tradingDayValue(monday);  // night trading not allowed: dropped
-    EXPECT_EQ(env.tradingDayTime(false), MarketDay(2026, 6, 24));
+    services.TradingDayValue(monday);  // night trading not allowed: dropped
+    EXPECT_EQ(services.TradingDayTime(false), MarketDay(2026, 6, 24));
     app.nightTradingGranted = app.nightTradingReported = app.nightTradingSwitch = true;
-    env.tradingDayValue(0);  // no value: dropped
-    EXPECT_EQ(env.tradingDayTime(false), MarketDay(2026, 6, 24));
-    env.tradingDayValue(monday);
-    EXPECT_EQ(env.tradingDayTime(false), monday);
-    EXPECT_EQ(env.tradingDayTime(true), MarketDay(2026, 6, 19));  // over the weekend to Friday
+    services.TradingDayValue(0);  // no value: dropped
+    EXPECT_EQ(services.TradingDayTime(false), MarketDay(2026, 6, 24));
+    services.TradingDayValue(monday);
+    EXPECT_EQ(services.TradingDayTime(false), monday);
+    EXPECT_EQ(services.TradingDayTime(true), MarketDay(2026, 6, 19));  // over the weekend to Friday
   }
   plat::SetUtcClock(nullptr);
   RenewCurrentDayNumber();
@@ -52,16 +52,16 @@ TEST_F(TradingDayClockTest, ExecutorValueIsKeptOnlyWithNightTrading) {
 
 TEST_F(TradingDayClockTest, LiquidityTextsAndExecutionSound) {
   Application app(StartupSettings(), DataFolder());
-  AccountEnvironment& env = Account::Environment();
-  ASSERT_TRUE(env.liquidityText);
-  EXPECT_EQ(env.liquidityText("ARCA"), "~");  // no configuration yet
+  ASSERT_TRUE(Account::ServicesHanded());
+  AccountServices& services = Account::Services();
+  EXPECT_EQ(services.LiquidityText("ARCA"), "~");  // no configuration yet
   auto config = app.CreateUserConfig("TRADER1");
   ASSERT_NE(config, nullptr);
   ASSERT_EQ(app.CurrentConfig(), config.get());  // the user's configuration is the application's
   config->Quotes()->LiquidityCodes.value = {"ARCA+X", "ARCA=Y", "ARCAX+Z", "BATS+Q", "NOSIGN"};
-  EXPECT_EQ(env.liquidityText("ARCA"), "+X=Y");
-  EXPECT_EQ(env.liquidityText("BATS"), "+Q");
-  EXPECT_EQ(env.liquidityText("EDGX"), "~");
+  EXPECT_EQ(services.LiquidityText("ARCA"), "+X=Y");
+  EXPECT_EQ(services.LiquidityText("BATS"), "+Q");
+  EXPECT_EQ(services.LiquidityText("EDGX"), "~");
 
   // An account plays the application's sound, as set when played.
   Account* account = app.FindAccount("TRADER1");

@@ -280,9 +280,9 @@ TEST_F(EngineTest, BuyingPowerWithLosses) {
 
   // Night trading adds its figure until the session's second time reaches the first.
   current.Trading().BPClosedLoss.Set(false, false);
-  env().nightTradingAllowed = [] { return true; };
+  accountServices.nightTradingAllowed = [] { return true; };
   std::pair<int64_t, int64_t> times{10, 5};
-  env().sessionTimes = [&] { return times; };
+  accountServices.sessionTimes = [&] { return times; };
   double* f = a.impl->overnightFigures;
   f[0] = 300, f[1] = 100, f[2] = 50, f[3] = 20, f[4] = 10, f[5] = 5;  // 200 - 30 - 5 = 165
   EXPECT_DOUBLE_EQ(a.GetNightTradingBP(), 165 * 4.0);

@@ -243,7 +243,7 @@ TEST_F(FillsTest, ExecutionsOfOrdersPlacedElsewhereBookAnOrderOfTheirOwn) {
 
 // Liquidity letters: 'A' and 'R' as they stand, others through the market's liquidity text.
 TEST_F(FillsTest, LiquidityOfAReport) {
-  env().liquidityText = [](const std::string& market) { return market == "ARCA" ? std::string("Y+X=Z") : ""; };
+  accountServices.liquidityText = [](const std::string& market) { return market == "ARCA" ? std::string("Y+X=Z") : ""; };
   struct Case {
     char letter;
     char expected;

@@ -102,7 +102,7 @@ TEST_F(StartOfDayTest, EndOfReplayClosesWhatIsNoLongerWorking) {
 TEST_F(StartOfDayTest, LocalEndWritesTheNightLinesOnlyWithNightTrading) {
   for (bool night : {false, true}) {
     lines.clear();
-    env().nightTradingAllowed = [night] { return night; };
+    accountServices.nightTradingAllowed = [night] { return night; };
     Account& a = Trading();
     MsgRspOvernightPosition report;
     report.symbol = "IBM";

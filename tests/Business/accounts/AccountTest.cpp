@@ -440,7 +440,8 @@ namespace {
 TEST(AccountRoutes, UnlistedNonEcnRoute) {
   QVConfig current("TRADER", true);
   char status = 'F';
-  Account::Environment().marketStatus = [&] { return status; };
+  nbtest::FakeAccountServices services;
+  services.marketStatus = [&] { return status; };
   current.Settings().MMPrefsRevertToSoes.Set(true, false);
   current.Trading().OptionMarkets.Set("CITI,AMEX", false);
   current.Quotes()->AdditionalECNs.Set({"MLCX"}, false);
@@ -474,7 +475,6 @@ TEST(AccountRoutes, UnlistedNonEcnRoute) {
   current.Settings().MMPrefsRevertToSoes.Set(false, false);
   EXPECT_FALSE(IsUnlistedNonEcnRoute("MLCO", false));
   GlobalQuoteData::SetCurrent(nullptr);
-  Account::Environment() = AccountEnvironment();
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Accounts on the test thread: the account environment reset for each test, the account log
+// Accounts on the test thread: the account environment reset and the services faked for each test, the account log
 // lines, delayed calls held for the test to run (the injected clock) and a recorder of what
 // the account's observers receive.
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "runtime/Message.h"
 #include "runtime/Strand.h"
+#include "tests/support/FakeAccountServices.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/MessageRecorder.h"
 
@@ -92,17 +93,17 @@ inline NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price,
   return p;
 }
 
-// A trader's configuration handed to the accounts through their environment while it lives,
+// A trader's configuration handed to the accounts through their services while it lives,
 // without becoming the process-wide current one (so without the sections only that one has).
+// The services' other answers stay those handed before.
 class HandedUserConfig : public QVConfig {
  public:
-  HandedUserConfig() : QVConfig("TRADER", false), saved_(Account::Environment().userConfig) {
-    Account::Environment().userConfig = [this]() -> QVConfig* { return this; };
+  HandedUserConfig() : QVConfig("TRADER", false) {
+    services_.userConfig = [this]() -> QVConfig* { return this; };
   }
-  ~HandedUserConfig() override { Account::Environment().userConfig = saved_; }
 
  private:
-  std::function<QVConfig*()> saved_;
+  nbtest::FakeAccountServices services_;
 };
 
 class AccountFixture : public ::testing::Test {
@@ -117,9 +118,11 @@ class AccountFixture : public ::testing::Test {
     savedConnected_ = TradingMonitor::ConfigConnected();
     if (openTradingLevels) TradingMonitor::ConfigConnected() = [] { return true; };
     env() = AccountEnvironment();
-    env().log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
-    env().debugLog = [this](const std::string& c, const std::string& t) { debugLines.push_back(c + "|" + t); };
-    env().logFile = [this](const std::string& name, const std::filesystem::path& path) {
+    accountServices.log = [this](const std::string& c, const std::string& t) { lines.push_back(c + "|" + t); };
+    accountServices.debugLog = [this](const std::string& c, const std::string& t) {
+      debugLines.push_back(c + "|" + t);
+    };
+    accountServices.logFile = [this](const std::string& name, const std::filesystem::path& path) {
       opened.push_back(name + "|" + path.string());
       return std::shared_ptr<LogFile>();
     };
@@ -164,6 +167,8 @@ class AccountFixture : public ::testing::Test {
   // The trading levels stay out of the way of tests about other things: odd lots and any order
   // size allowed, the configuration session taken as connected. Tests of the levels clear it.
   bool openTradingLevels = true;
+  // What the accounts ask of the application, handed from the fixture's making to its end.
+  nbtest::FakeAccountServices accountServices;
   std::function<bool()> savedConnected_;
   std::vector<std::string> lines, debugLines, opened;
   std::vector<Delayed> delayed;

@@ -48,7 +48,7 @@ TEST_F(SendOrderTest, MapMarketAndContra) {
   int32_t nyseSize = 0;
   S.sizeAtOrBetter = [&nyseSize](const Quote&, const std::string& m, double, bool) { return m == "NYSE" ? nyseSize : 0; };
   char status = 'F';
-  env().marketStatus = [&status] { return status; };
+  accountServices.marketStatus = [&status] { return status; };
   bool testMode = false;
   S.testMode = [&testMode] { return testMode; };
   uint32_t listedStyle = 0;
@@ -123,7 +123,7 @@ TEST_F(SendOrderTest, MapMarketAndContra) {
     EXPECT_EQ(market, row.market);
     EXPECT_EQ(contra, row.contra);
   }
-  env().marketStatus = nullptr;
+  accountServices.marketStatus = nullptr;
   S.Reset();
 }
 
@@ -142,7 +142,7 @@ void InstallDemoQuoteData() {
 TEST_F(SendOrderTest, RoutesOfTheQuoteDataGoOutAsOfferedAndMarketMakersRevertToSoes) {
   QVConfig current("TRADER", true);
   current.Settings().MMPrefsRevertToSoes.Set(true, false);
-  env().marketStatus = [] { return 'F'; };
+  accountServices.marketStatus = [] { return 'F'; };
   InstallDemoQuoteData();
   Account& a = Ready();
   struct Row {
@@ -162,7 +162,7 @@ TEST_F(SendOrderTest, RoutesOfTheQuoteDataGoOutAsOfferedAndMarketMakersRevertToS
     EXPECT_EQ(orders[i].contra, rows[i].contra) << rows[i].route;
   }
   GlobalQuoteData::SetCurrent(nullptr);
-  env().marketStatus = nullptr;
+  accountServices.marketStatus = nullptr;
 }
 
 TEST_F(SendOrderTest, ShortSaleManagementSplitsASellThatCrossesZero) {

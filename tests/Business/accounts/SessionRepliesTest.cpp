@@ -56,7 +56,7 @@ TEST_F(AccountFixture, BuyingPowerReportHandsItsTradingDayValueOn) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::vector<int64_t> handed;
-    env().tradingDayValue = [&](int64_t v) { handed.push_back(v); };
+    accountServices.tradingDayValue = [&](int64_t v) { handed.push_back(v); };
     Account& a = Make();
     MsgRspBuyingPower report;
     report.amount1 = 1000;

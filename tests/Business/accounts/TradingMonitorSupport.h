@@ -43,7 +43,7 @@ class MonitorFixture : public AccountFixture {
     TradingMonitor::ConfigConnected() = [this] { return connected; };
     TradingMonitor::Clock() = [this] { return now; };
     TradingMonitor::Frame() = &frame;
-    env().marketStatus = [this] { return status; };
+    accountServices.marketStatus = [this] { return status; };
   }
   void TearDown() override {
     TradingMonitor::Frame() = nullptr;

@@ -17,6 +17,7 @@
 #include "runtime/Observable.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
+#include "tests/support/FakeAccountServices.h"
 
 namespace {
 
@@ -199,11 +200,12 @@ TEST_F(CacheFixture, PostTextWithoutACacheIsLostAndFromOtherThreadsKeepsOrder) {
 namespace {
 
 struct OrderLines : CacheFixture {
+  OrderLines() { accountServices.log = [](const std::string&, const std::string&) {}; }
+  nbtest::FakeAccountServices accountServices;
   std::unique_ptr<Account> account;
   bool showTriggered = false;
   void SetUp() override {
     cfgtest::OnStrand(strand, [&] {
-      Account::Environment().log = [](const std::string&, const std::string&) {};
       account = std::make_unique<Account>(1, "ACCT01", false);
       account->name = "Trader One";
       account->initialized = true;

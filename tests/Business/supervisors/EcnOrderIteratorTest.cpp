@@ -37,7 +37,7 @@ class EcnOrderIteratorTest : public SupervisorFixture {
   void SetUp() override {
     SupervisorFixture::SetUp();
     EcnIteratorSettings::Instance() = EcnIteratorSettings();
-    env().marketStatus = [this] { return status; };
+    accountServices.marketStatus = [this] { return status; };
     quote = QuoteWith("IBM", 10.00, 10.02, 10.01);
     quote->nasdaqBid = 10.00;
     quote->nasdaqAsk = 10.02;

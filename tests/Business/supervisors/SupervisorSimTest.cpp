@@ -93,7 +93,7 @@ class SupervisorSimTest : public accttest::OrderRoadFixture {
     SymData::Make("IBM", {}, nullptr, {}, 10, 10, 100, {});
     EcnIteratorSettings::Instance() = EcnIteratorSettings();
     EcnIteratorSettings::Instance().ecns = {"ARCA"};
-    env().marketStatus = [] { return 'F'; };
+    accountServices.marketStatus = [] { return 'F'; };
     SupervisorRegistry& r = SupervisorRegistry::Instance();
     r.display = &display;
     r.clock = [this] { return now; };

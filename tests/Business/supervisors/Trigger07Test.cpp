@@ -11,7 +11,7 @@ class Trigger07Test : public SupervisorFixture {
     SupervisorFixture::SetUp();
     EcnIteratorSettings::Instance() = EcnIteratorSettings();
     EcnIteratorSettings::Instance().ecns = {"ARCA", "ISLD"};
-    env().marketStatus = [] { return 'F'; };
+    accountServices.marketStatus = [] { return 'F'; };
     quote = QuoteWith("IBM", 9.99, 10.00, 10.00);
     AccountFixture::Make(1);
   }

@@ -12,7 +12,7 @@ class TriggerTest : public SupervisorFixture {
   void SetUp() override {
     SupervisorFixture::SetUp();
     EcnIteratorSettings::Instance() = EcnIteratorSettings();
-    env().marketStatus = [] { return 'F'; };
+    accountServices.marketStatus = [] { return 'F'; };
     quote = QuoteWith("IBM", 10.00, 10.02, 10.01);
     AccountFixture::Make(1);
   }

@@ -1005,10 +1005,11 @@ TEST_F(RoadTest, LoginMontageTicketOrderAndFill) {
   // The montage streams the simulator's book: its level 2 lines fill in with the level colours.
   ASSERT_TRUE(XDriver::PollUntil([&] { return ShowsBook(montage); }, kDeadline));
   Snap("main-frame");
-  // The window layer handed the command manager its window groups before the start-up check
-  // (logged before the loop that streams the book), and the program filled every slot of its
-  // hook bags that it must.
+  // The window layer handed the command manager its window groups and the accounts their
+  // hosts before the start-up check (logged before the loop that streams the book), and the
+  // program filled every slot of its hook bags that it must.
   EXPECT_EQ(Logs().find("Command host not handed"), std::string::npos) << Logs();
+  EXPECT_EQ(Logs().find("Account host not handed"), std::string::npos) << Logs();
   EXPECT_EQ(Logs().find("Program hook not filled"), std::string::npos) << Logs();
   // The position line (the header between the symbol and the badges, drawn in white) before
   // any fill: blank.

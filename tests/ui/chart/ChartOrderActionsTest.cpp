@@ -117,7 +117,7 @@ TEST_F(ChartOrderActions, ADragIsAskedWhileChartConfirmIsOnAndToldOnceSent) {
 // data, with the revert to "SOES" on), at the new price.
 TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
   config_->Settings().MMPrefsRevertToSoes.Set(true, false);
-  Account::Environment().marketStatus = [] { return 'F'; };
+  accountServices.marketStatus = [] { return 'F'; };
   // ARCA's book and the quote service's built-in market and ECN names.
   GlobalQuoteData::IdSet markets;
   for (const MarketCodeTable& table : {QuoteParserState::BuiltInExchangeCodes(), QuoteParserState::BuiltInEcnCodes()})
@@ -138,7 +138,7 @@ TEST_F(ChartOrderActions, TheReplacementOfADraggedOrderKeepsItsRoute) {
   EXPECT_EQ(orders[1].shares, 100);
   EXPECT_EQ(orders[1].timeInForce, orders[0].timeInForce);
   GlobalQuoteData::SetCurrent(nullptr);
-  Account::Environment().marketStatus = nullptr;
+  accountServices.marketStatus = nullptr;
 }
 
 TEST_F(ChartOrderActions, CancellingAMixedSelectionCancelsOnlyTheWorkingOrder) {

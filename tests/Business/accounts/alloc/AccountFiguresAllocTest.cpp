@@ -15,8 +15,8 @@ TEST_F(AccountFixture, FigureCallsAllocateNothing) {
   a.OpenLog("ACCT", 1, "pw", "", "", 0, nullptr);
   a.baseBP[0] = a.baseBP[2] = 1000;
   a.figures.lotClosedSum[0] = -50;
-  env().nightTradingAllowed = [] { return true; };
-  env().sessionTimes = [] { return std::pair<int64_t, int64_t>{10, 5}; };
+  accountServices.nightTradingAllowed = [] { return true; };
+  accountServices.sessionTimes = [] { return std::pair<int64_t, int64_t>{10, 5}; };
   a.impl->bpModel->AddOrder(true, 100, 1, EquityData("IBM"), 9.9, 10.0, 10.0);
   auto fill = Execution::FromValues(1, 100, 10.0, false, EquityData("IBM", 50), &a, 0);
   auto option = std::make_shared<SymData>();

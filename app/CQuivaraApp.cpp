@@ -406,6 +406,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
     CheckAccountHooks(*app_);
+    CheckMarketDataHosts(*app_);
     CheckCommandHosts(*app_);
     if (onLoggedIn) onLoggedIn(*this);
     Loop([] { return false; });

@@ -32,7 +32,7 @@
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/marketdata/QuoteDataConfig.h"
 #include "Business/ServiceStarter.h"
@@ -168,6 +168,60 @@ int Application::NetworkWorkersFor(int processors) {
 // The application's side of its configurations: the Messages window, its accounts and the
 // performance statistics. The order router follows the routes itself
 // (OrderRouter::FollowConfiguration) and the security master the scanner rights.
+// The market data model's neighbours: the quote service, the rights, the logs and the account
+// the trader works in.
+class ApplicationMarketDataHost final : public MarketDataHost {
+ public:
+  // Made on the user-interface thread.
+  explicit ApplicationMarketDataHost(Application& app) : app_(app), ui_(std::this_thread::get_id()) {}
+
+  std::shared_ptr<ServiceQuote> QuoteService() override { return app_.quoteService_; }
+  bool ShuttingDown() override { return Application::IsShuttingDown(); }
+  // Supervised orders: a quote's symbol data, from the table or looked up at the quote service
+  // (orders of a quote without it are refused).
+  std::shared_ptr<void> RequestSymData(const std::string& symbol, SymDataCallback done) override {
+    if (auto known = SymbolDataTable::Find(symbol); known && known->valid) {
+      done(known);
+      return nullptr;
+    }
+    auto request = SymDataRequest::Make(symbol, [done](const std::shared_ptr<const SymData>& data) { done(data); });
+    request->Start();
+    return request;
+  }
+
+  bool HasRight(const std::string& right) override {
+    QVConfig* config = app_.CurrentConfig();
+    return config && config->Rights().HasEntitlement(right);
+  }
+  // Canonical quotes keep their books, the listed books come with none and the dump shows six
+  // levels: the program has never set these otherwise.
+  bool CanonicalWithoutBook() override { return false; }
+  std::set<std::string> ListedDirectBooks() override { return {}; }
+  DepthTable DirectBookDepths() override { return QuoteDataConfig::DirectBookDepths(app_.CurrentConfig()); }
+  int32_t DumpDepth() override { return 6; }
+
+  void AppLog(const std::string& category, const std::string& text) override { app_.Log(category, text); }
+  // The level 2 timing statistic's lines go to the messages window.
+  void PostMessageLine(const std::string& text, uint32_t messageClass) override {
+    MessagesCache::PostText(text, 0, messageClass);
+  }
+  void AppDebugLog(const std::string& log, const std::string& text) override { app_.DebugLog(log, text); }
+
+  // The level 1 borrow figures of the account the trader works in.
+  int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>& byAccount) override {
+    return LookupCurrentAccountIndex(byAccount);
+  }
+  std::string MarginGroup() override {
+    return app_.defaultAccount_ ? app_.defaultAccount_->MarginGroup() : std::string();
+  }
+
+  std::optional<std::thread::id> UserInterfaceThread() override { return ui_; }
+
+ private:
+  Application& app_;
+  const std::thread::id ui_;
+};
+
 class ApplicationConfigHosts final : public ConfigMessageLog, public ConfigAccounts, public ConfigServices {
  public:
   explicit ApplicationConfigHosts(Application& app) : app_(app) {}
@@ -306,8 +360,9 @@ Application::~Application() {
   securityMaster_.reset();
   thermographs_.reset();
   quoteService_.reset();
-  // The market data model's hooks reach into this application.
-  MarketDataEnvironment::Get() = MarketDataEnvironment();
+  // The market data model's host reaches into this application.
+  if (marketDataHost_ && HasMarketDataHost() && &CurrentMarketDataHost() == marketDataHost_.get())
+    SetMarketDataHost(nullptr);
   SetCurrentAccountName(std::string());
   if (PerformanceStatistics::Instance() == statistics_) PerformanceStatistics::Instance().reset();
   statistics_.reset();
@@ -897,7 +952,7 @@ void Application::CreateServices() {
   }
   CreateMarketSorter();
   if (!thermographs_) thermographs_ = std::make_unique<ThermographFilteredSet>(12);
-  InstallMarketDataEnvironment();
+  HandMarketDataHost();
   // The risers-and-fallers connection, on a service strand of its own.
   randf_ = Service::Make<ServiceRandF>(NewServiceStrand());
   // The portfolio-margin connection, when its server is configured: the accounts made after
@@ -1011,42 +1066,11 @@ StrandPtr Application::MarketSortStrand() const {
   return StrandPtr();
 }
 
-// What the market data model takes from the application; made on the user-interface
+// What the market data model takes from the application; handed on the user-interface
 // thread, where the quote registries live.
-void Application::InstallMarketDataEnvironment() {
-  MarketDataEnvironment& env = MarketDataEnvironment::Get();
-  env.quoteService = [this] { return quoteService_; };
-  env.shuttingDown = [] { return Application::IsShuttingDown(); };
-  env.hasRight = [this](const std::string& right) {
-    QVConfig* config = CurrentConfig();
-    return config && config->Rights().HasEntitlement(right);
-  };
-  env.directBookDepths = [this] { return QuoteDataConfig::DirectBookDepths(CurrentConfig()); };
-  env.appLog = [this](const std::string& category, const std::string& text) { Log(category, text); };
-  env.appDebugLog = [this](const std::string& log, const std::string& text) { DebugLog(log, text); };
-  // The level 2 timing statistic's lines go to the messages window.
-  env.postMessageLine = [](const std::string& text, uint32_t messageClass) {
-    MessagesCache::PostText(text, 0, messageClass);
-  };
-  // The level 1 borrow figures of the account the trader works in.
-  env.lookupCurrentAccountIndex = [](const std::unordered_map<std::string, int32_t>& byAccount) {
-    return LookupCurrentAccountIndex(byAccount);
-  };
-  env.marginGroup = [this] { return defaultAccount_ ? defaultAccount_->MarginGroup() : std::string(); };
-  std::thread::id ui = std::this_thread::get_id();
-  env.onUserInterfaceThread = [ui] { return std::this_thread::get_id() == ui; };
-  // Supervised orders: a quote's symbol data, from the table or looked up at the quote service
-  // (orders of a quote without it are refused).
-  env.symDataRequest = [](const std::string& symbol,
-                          MarketDataEnvironment::SymDataCallback done) -> std::shared_ptr<void> {
-    if (auto known = SymbolDataTable::Find(symbol); known && known->valid) {
-      done(known);
-      return nullptr;
-    }
-    auto request = SymDataRequest::Make(symbol, [done](const std::shared_ptr<const SymData>& data) { done(data); });
-    request->Start();
-    return request;
-  };
+void Application::HandMarketDataHost() {
+  if (!marketDataHost_) marketDataHost_ = std::make_unique<ApplicationMarketDataHost>(*this);
+  SetMarketDataHost(marketDataHost_.get());
   QVConfigMMBoxes::NeighbourHooks().integrationMapChanged = [](const QVConfigMMBoxes::IntegrationMap& depths) {
     QuoteDataConfig::DepthsChanged(depths);
   };

@@ -31,6 +31,7 @@ class ApplicationImpl;
 class AccountServices;
 class ApplicationAccountServices;
 class ApplicationConfigHosts;
+class ApplicationMarketDataHost;
 class MessageAlerter;
 class ContextPort;
 class LogFile;
@@ -398,8 +399,10 @@ class Application {
   std::shared_ptr<ServiceExecutor> executor_;
   std::shared_ptr<ServiceStarter> executorStarter_;
   std::shared_ptr<ServiceQuote> MakeQuoteService(const std::string& name, const StrandPtr& strand);
-  // The market data model's hooks into the application.
-  void InstallMarketDataEnvironment();
+  // What the market data model takes from the application, handed once the services are made.
+  friend class ApplicationMarketDataHost;
+  std::unique_ptr<ApplicationMarketDataHost> marketDataHost_;
+  void HandMarketDataHost();
   void CreateMarketSorter();
   void CreateStatistics();
   void ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter);

@@ -2,6 +2,7 @@
 
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "config/QVConfig.h"
 #include "config/ConfigSectionHosts.h"
 
@@ -18,5 +19,11 @@ std::vector<std::string> CheckAccountHooks(Application& app) {
   if (!Account::Host()) missing.push_back("AccountHost");
   if (!Account::ServicesHanded()) missing.push_back("AccountServices");
   for (const std::string& name : missing) app.Log("Startup", "Account host not handed: " + name);
+  return missing;
+}
+
+std::vector<std::string> CheckMarketDataHosts(Application& app) {
+  std::vector<std::string> missing = UnhandedMarketDataHosts();
+  for (const std::string& name : missing) app.Log("Startup", "Market data host not handed: " + name);
   return missing;
 }

@@ -407,6 +407,7 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
     plat::X11InterProcessWindows::InstallWhenOnX11();  // linked outside windows
     CheckConfigurationHooks(*app_);  // a neighbour not handed would be reached by nothing
     CheckAccountHooks(*app_);
+    CheckMarketDataHosts(*app_);
     CheckCommandHosts(*app_);
     CheckProgramHooks(*app_, showMainFrame);
     if (onLoggedIn) onLoggedIn(*this);

@@ -1,7 +1,7 @@
 #include "Business/marketdata/ECPBook.h"
 
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/QuoteLocalMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
@@ -15,14 +15,14 @@ using ECPBookMessages::MsgRspUpdateBidAskNew;
 
 namespace {
 
-std::weak_ptr<ServiceQuote> ApplicationQuoteService() { return MarketDataEnvironment::Get().QuoteService(); }
+std::weak_ptr<ServiceQuote> ApplicationQuoteService() { return CurrentMarketDataHost().QuoteService(); }
 
 std::shared_ptr<ObserverQueue> CallingQueue() {
   Strand* s = NBThread::Current()->CurrentStrand();
   return s ? s->Queue() : nullptr;
 }
 
-bool ShuttingDown() { return MarketDataEnvironment::Get().ShuttingDown(); }
+bool ShuttingDown() { return CurrentMarketDataHost().ShuttingDown(); }
 
 // Bids best first by falling price, asks by rising price.
 bool Worse(double price, double than, bool isBid) { return isBid ? price < than : price > than; }
@@ -57,7 +57,7 @@ void ECPBook::SetSymbol(const std::string& symbol) {
   if (symbol == symbol_ || (!symbol.empty() && symbol[0] == '.')) return;
   std::shared_ptr<ServiceQuote> service = service_.lock();
   if (!service) {
-    MarketDataEnvironment::Get().AppLog("ECPBook", "SetSymbol " + symbol + ": no quote service");
+    CurrentMarketDataHost().AppLog("ECPBook", "SetSymbol " + symbol + ": no quote service");
     return;
   }
   if (!attached_) {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 
 namespace QuoteProcessFlags {
@@ -56,7 +56,7 @@ void GlobalQuoteData::SetCurrent(std::shared_ptr<const GlobalQuoteData> record) 
 }
 
 void GlobalQuoteData::Normalise() {
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  MarketDataHost& env = CurrentMarketDataHost();
   for (auto it = directBookDepths.begin(); it != directBookDepths.end();) {
     bool keep = directBookNames.count(it->first) && env.HasRight("ECN:" + it->first) && it->second > 0;
     it = keep ? std::next(it) : directBookDepths.erase(it);
@@ -136,28 +136,27 @@ void GlobalQuoteData::UpdateShowHiddenEntries(bool showHiddenEntries) {
 }
 
 void GlobalQuoteData::RebuildForMarkets(const IdSet& names) {
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  MarketDataHost& env = CurrentMarketDataHost();
   if (!env.QuoteService()) {  // no service: no alias maps
     std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
     record->directBookNames = names;
     record->aliasByListedName.clear();
     record->listedNameByAlias.clear();
-    record->directBookDepths = env.directBookDepths ? env.directBookDepths() : DepthTable();
+    record->directBookDepths = env.DirectBookDepths();
     Announce(std::move(record));
     return;
   }
-  std::set<std::string> listed = env.listedDirectBooks ? env.listedDirectBooks() : std::set<std::string>();
+  std::set<std::string> listed = env.ListedDirectBooks();
   RebuildForMarkets(names, IdSet(listed.begin(), listed.end()));
 }
 
 void GlobalQuoteData::RebuildForMarkets(const IdSet& names, const IdSet& listedBooks, const IdSet* marketNames) {
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  MarketDataHost& env = CurrentMarketDataHost();
   std::shared_ptr<GlobalQuoteData> record = CopyOfCurrent();
   record->directBookNames = names;
   if (marketNames) record->marketNames = *marketNames;
   BuildAliasMaps(names, listedBooks, record->aliasByListedName, record->listedNameByAlias);
-  record->directBookDepths.clear();
-  if (env.directBookDepths) record->directBookDepths = env.directBookDepths();
+  record->directBookDepths = env.DirectBookDepths();
   Announce(std::move(record));
 }
 

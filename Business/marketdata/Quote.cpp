@@ -4,14 +4,14 @@
 #include <ctime>
 
 #include "Business/LogSession.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
 #include "runtime/TextHelpers.h"
 
 namespace {
-const MarketDataEnvironment& Env() { return MarketDataEnvironment::Get(); }
+MarketDataHost& Env() { return CurrentMarketDataHost(); }
 
 bool IsOptionSymbol(const std::string& s) { return !s.empty() && s[0] == '!'; }
 bool IsIndexSymbol(const std::string& s) { return !s.empty() && s[0] == '.'; }
@@ -130,12 +130,10 @@ void Quote::SetSymbol(const std::string& newSymbol) {
     }
     if (quoteService) quoteService->SubscribeSymbol(symbol, this);
     symDataRequest.reset();
-    if (Env().symDataRequest) {
-      symDataRequest = Env().symDataRequest(symbol, QueuedCall<std::shared_ptr<const SymData>>(
-                                                        [this](std::shared_ptr<const SymData> data) {
-                                                          symData = std::move(data);
-                                                        }));
-    }
+    symDataRequest = Env().RequestSymData(symbol, QueuedCall<std::shared_ptr<const SymData>>(
+                                                      [this](std::shared_ptr<const SymData> data) {
+                                                        symData = std::move(data);
+                                                      }));
   }
   if ((canonical && canonicalWithoutBook) || symbol.empty()) return;
   if (!IsOptionSymbol(symbol) || Env().HasRight("OPTIONS")) {

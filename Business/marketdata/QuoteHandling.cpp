@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -328,8 +328,7 @@ void PassOn(Quote& quote, const Message* message) {
 int32_t Borrowable(Quote& quote, const std::map<std::string, uint8_t>& borrow) {
   quote.borrowByAccount.clear();
   for (const auto& [account, code] : borrow) quote.borrowByAccount[account] = code;
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
-  return env.lookupCurrentAccountIndex ? env.lookupCurrentAccountIndex(quote.borrowByAccount) : -1;
+  return CurrentMarketDataHost().CurrentAccountIndex(quote.borrowByAccount);
 }
 
 void FirstQuoteStatistic(Quote& quote) {
@@ -400,14 +399,14 @@ bool Quote::ApplyMessage(const Message& message) {
 bool Quote::HandleConnectionLost(const InternalMessages::MsgConnectionLost& lost) {
   if (!quoteService || lost.service != static_cast<const Service*>(quoteService.get())) return true;
   if (l1Valid && !symbol.empty()) ResetMarketData();
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
-  if (env.onUserInterfaceThread && env.onUserInterfaceThread()) ClearRecentlyUsed();
+  const std::optional<std::thread::id> ui = CurrentMarketDataHost().UserInterfaceThread();
+  if (ui && *ui == std::this_thread::get_id()) ClearRecentlyUsed();
   return false;
 }
 
 bool Quote::HandleError(const MsgRspError& m) {
   if (!IsOption(symbol)) {
-    MarketDataEnvironment::Get().AppLog("QuoteMessages::RspError", "RspError " + m.text + " " + m.error);
+    CurrentMarketDataHost().AppLog("QuoteMessages::RspError", "RspError " + m.text + " " + m.error);
     SetSymbol(std::string());
   }
   return true;

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "Business/LogSession.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "config/QVConfigMMBoxes.h"
@@ -73,7 +73,7 @@ int32_t Quote::GetBorrowableFor(const std::string& accountName) const {
 }
 
 const std::vector<std::string>& Quote::GetOptionSymbols() {
-  if (detail->optionSymbols.empty() && quoteService && !MarketDataEnvironment::Get().ShuttingDown())
+  if (detail->optionSymbols.empty() && quoteService && !CurrentMarketDataHost().ShuttingDown())
     if (auto map = quoteService->Map("optionChainStatic")) map->Subscribe(symbol, this);
   return detail->optionSymbols;
 }
@@ -120,7 +120,7 @@ void Listing(std::vector<std::pair<std::string, std::string>>& out, const std::s
 
 std::vector<std::pair<std::string, std::string>> Quote::DumpEntries() const {
   std::vector<std::pair<std::string, std::string>> out;
-  const int32_t depth = MarketDataEnvironment::Get().DumpDepth();
+  const int32_t depth = CurrentMarketDataHost().DumpDepth();
   if (depth <= 0) return out;
   std::string head = "QUOTE SNAPSHOT ";
   if (fixed) head += "(fixed)";

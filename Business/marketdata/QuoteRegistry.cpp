@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
 #include "config/QVConfigImpl.h"
@@ -59,7 +59,7 @@ Registries& Reg() {
 }
 
 void AssertRegistryThread() {
-  assert(!MarketDataEnvironment::Get().onUserInterfaceThread || MarketDataEnvironment::Get().onUserInterfaceThread());
+  assert(OnRegistryThread());
 }
 
 bool Registrable(const std::string& symbol) { return !symbol.empty() && symbol[0] != '.' && IsValidSymbol(symbol); }

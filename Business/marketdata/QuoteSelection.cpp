@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/PriceTolerance.h"
@@ -57,9 +56,12 @@ bool QuoteSelectionKeyLess::operator()(const QuoteSelectionKey& a, const QuoteSe
 namespace qsdetail {
 
 QSObserver::QSObserver(std::weak_ptr<QuoteSelectionImpl> owner, const std::string& s)
-    : impl(std::move(owner)), symbol(s), quoteService(MarketDataEnvironment::Get().QuoteService()) {
+    : impl(std::move(owner)), symbol(s) {
   if (!symbol.empty()) quote = Quote::Get(symbol, true);
-  if (quote) quote->Set()->AddSlot(Slot(), {ObserverSet::kAll});
+  if (quote) {
+    quoteService = quote->quoteService;
+    quote->Set()->AddSlot(Slot(), {ObserverSet::kAll});
+  }
 }
 
 QSObserver::~QSObserver() {

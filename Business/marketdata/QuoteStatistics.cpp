@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
@@ -202,9 +202,9 @@ void QuoteLatencyStatistics::Report() {
 }
 
 void QuoteLatencyStatistics::LogLine(const std::string& text) {
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
-  if (env.postMessageLine) env.postMessageLine("l1l2time: " + text, 0x1000010);
-  if (env.appDebugLog) env.appDebugLog("L1 L2 Time", text);
+  MarketDataHost& host = CurrentMarketDataHost();
+  host.PostMessageLine("l1l2time: " + text, 0x1000010);
+  host.AppDebugLog("L1 L2 Time", text);
 }
 
 std::vector<double> QuoteLatencyStatistics::UpdateDelays() {

@@ -1,6 +1,6 @@
 #include "Business/marketdata/QuoteViews.h"
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 
 #include <cstring>
 #include <vector>
@@ -118,7 +118,7 @@ void QuoteFullView::N_Detach(NimbrelTrader::N_Observer* extension) {
 
 double QuoteFullView::GetMarginRequirement() const {
   if (!q_.symData) return 100.0;
-  return q_.GetMarginRequirement(MarketDataEnvironment::Get().MarginGroup(), false);
+  return q_.GetMarginRequirement(CurrentMarketDataHost().MarginGroup(), false);
 }
 
 const NimbrelTrader::N_Quote* QuoteFullView::GetDirectBookBest(const char* market, bool isBid) const {

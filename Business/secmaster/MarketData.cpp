@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -239,7 +239,7 @@ void Data::SetPosition(int32_t p, bool subscribe) {
     default:
       break;
   }
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  MarketDataHost& env = CurrentMarketDataHost();
   std::shared_ptr<ServiceQuote> service = env.QuoteService();
   const bool shutting = env.ShuttingDown();
   auto map = [&](const char* field) { return service ? service->Map(field) : nullptr; };
@@ -310,7 +310,7 @@ void Data::SetPosition(int32_t p, bool subscribe) {
 void Data::SubscribeUnderlier() {
   underlierSubscribed = true;
   if (!impl->optionInfo || !impl->optionInfo->root) return;
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  MarketDataHost& env = CurrentMarketDataHost();
   std::shared_ptr<ServiceQuote> service = env.QuoteService();
   if (!service || env.ShuttingDown()) return;
   const std::string& v = impl->optionInfo->root->underlying;
@@ -325,7 +325,7 @@ void Data::SubscribeUnderlier() {
 void Data::UnsubscribeUnderlier() {
   const std::shared_ptr<const OptionInfo>& info = OptionInfoTable::Find(impl->symbol);
   if (!info || !info->root) return;
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  MarketDataHost& env = CurrentMarketDataHost();
   std::shared_ptr<ServiceQuote> service = env.QuoteService();
   if (!service || env.ShuttingDown()) return;
   const std::string& v = info->root->underlying;

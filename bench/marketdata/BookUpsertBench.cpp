@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -68,11 +68,18 @@ BENCHMARK(BM_L2UpdateUpsertAndInside)->Arg(50)->Arg(200);
 // The same updates as level 2 messages through the quote's message handler (source and
 // montage upserts, crossed marking, the NASDAQ figures and the inside) on a montage that
 // also merges two direct books of 10 levels a side.
+// Every direct book's right.
+class AllRights final : public NoMarketDataHost {
+ public:
+  bool HasRight(const std::string&) override { return true; }
+};
+
 void BM_L2UpdateThroughHandleMessage(benchmark::State& state) {
   Setup();
   using namespace QuoteMessages;
   const int perSide = static_cast<int>(state.range(0));
-  MarketDataEnvironment::Get().hasRight = [](const std::string&) { return true; };
+  AllRights rights;
+  MarketDataHost* const before = SetMarketDataHost(&rights);
   GlobalQuoteData::RebuildForMarkets({"ARCA", "ISLD"}, {"ARCA", "ISLD"});
   GlobalQuoteData::Reconfigure({"ARCA", "ISLD"}, {}, {}, true, "", false, false, false, true, {}, false,
                                {{"ARCA", 10}, {"ISLD", 10}});
@@ -113,7 +120,7 @@ void BM_L2UpdateThroughHandleMessage(benchmark::State& state) {
   for (auto _ : state) quote->HandleMessage(Message::FromItem(messages[i++ % messages.size()].get()));
   state.counters["montage"] = static_cast<double>(quote->bids.size());
   state.SetItemsProcessed(state.iterations());
-  MarketDataEnvironment::Get() = MarketDataEnvironment();
+  SetMarketDataHost(before);
 }
 BENCHMARK(BM_L2UpdateThroughHandleMessage)->Arg(50)->Arg(200);
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/AppRuntime.h"
@@ -37,11 +37,18 @@ struct Updates {
   std::vector<std::unique_ptr<MsgRspECNUpdate>> items;
 };
 
+// Every direct book's right, for the whole run.
+class AllRights final : public NoMarketDataHost {
+ public:
+  bool HasRight(const std::string&) override { return true; }
+};
+
 void Setup() {
   static std::once_flag once;
   std::call_once(once, [] {
     AppRuntime::AttachMainThread();
-    MarketDataEnvironment::Get().hasRight = [](const std::string&) { return true; };
+    static AllRights rights;
+    SetMarketDataHost(&rights);
     GlobalQuoteData::RebuildForMarkets({"ARCA"}, {"ARCA"});
     GlobalQuoteData::Reconfigure({}, {}, {}, true, "", false, false, false, true, {}, false, {{"ARCA", 10}});
   });

@@ -19,6 +19,7 @@
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/quotes/QuoteParserState.h"
 #include "app/CQuivaraApp.h"
 #include "Business/AccountRequests.h"
@@ -233,6 +234,25 @@ TEST_F(ConfigScreenHooksTest, TheProgramHandsEverySectionHostItMust) {
   EXPECT_EQ(unhanded, std::vector<std::string>{});
   EXPECT_EQ(unhandedAdded, std::vector<std::string>{});
   EXPECT_EQ(ReadFile(DataFolder() / "demo.log").find("Configuration host not handed"), std::string::npos);
+}
+
+// The program, once set up after the login, has handed the market data model its host, which
+// answers for the application (its quote service and margin group), and the check logs nothing.
+TEST_F(ConfigScreenHooksTest, TheProgramHandsTheMarketDataHost) {
+  std::vector<std::string> unhanded{"not run"};
+  bool sameService = false, sameGroup = false;
+  const int code = RunLoggedIn([&](CQuivaraApp& app, QVConfig&) {
+    unhanded = UnhandedMarketDataHosts();
+    Application& application = *app.GetApplication();
+    sameService = CurrentMarketDataHost().QuoteService().get() == application.QuoteService();
+    application.DefaultAccount().marginGroup = "MG4";
+    sameGroup = CurrentMarketDataHost().MarginGroup() == "MG4";
+  });
+  EXPECT_EQ(code, 0) << err_.str();
+  EXPECT_EQ(unhanded, std::vector<std::string>{});
+  EXPECT_TRUE(sameService);
+  EXPECT_TRUE(sameGroup);
+  EXPECT_EQ(ReadFile(DataFolder() / "demo.log").find("Market data host not handed"), std::string::npos);
 }
 
 // Without the window layer the check names the screen, in the log too; a root nobody handed

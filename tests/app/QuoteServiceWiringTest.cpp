@@ -4,15 +4,19 @@
 // market status.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "AppLoginFixture.h"
 #include "AppTestSupport.h"
 #include "Business/Application.h"
 #include "Business/ApplicationImpl.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
+#include "Business/StartupChecks.h"
 #include "Business/NamedThread.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/accounts/Account.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/SecurityMaster.h"
@@ -221,6 +225,47 @@ TEST_F(QuoteWiringTest, TheBorrowFigureOfAQuoteIsTheSelectedAccounts) {
     EXPECT_EQ(ibm->GetBorrowableFor("ACC1"), 1);
   }
   app_->Shutdown("test", false);
+}
+
+// The login hands the market data model the application as its host: until then the start-up
+// check names the host in the log, after it the model's answers are the application's, and
+// the host goes with the application.
+class MarketDataHostTest : public AppWithLogin {};
+
+TEST_F(MarketDataHostTest, TheLoginHandsTheApplicationsHostAndItsEndTakesItBack) {
+  nbsim::QuoteServer quote;
+  uint16_t qport = quote.Start(0);
+  nbsim::ConfigServer server;
+  server.AddUser("trader7", "pw");
+  server.AddRows("trader7", {{"SRV_Ip_Quote", "127.0.0.1"}, {"SRV_Port_Quote", std::to_string(qport)}});
+  uint16_t port = server.Start(0);
+  app_ = std::make_unique<Application>(StartupSettings(), DataFolder());
+  app_->CreateUserConfig("trader7");
+  SetMarketDataHost(nullptr);
+  EXPECT_EQ(CheckMarketDataHosts(*app_), std::vector<std::string>{"MarketDataHost"});
+  ASSERT_TRUE(LogIn(port, "trader7", "pw"));
+  EXPECT_EQ(CheckMarketDataHosts(*app_), std::vector<std::string>{});
+
+  MarketDataHost& host = CurrentMarketDataHost();
+  ASSERT_NE(app_->QuoteService(), nullptr);
+  EXPECT_EQ(host.QuoteService().get(), app_->QuoteService());
+  EXPECT_FALSE(host.ShuttingDown());
+  EXPECT_EQ(host.UserInterfaceThread(), std::optional<std::thread::id>(std::this_thread::get_id()));
+  app_->DefaultAccount().marginGroup = "MG7";
+  EXPECT_EQ(host.MarginGroup(), "MG7");
+  host.AppLog("MarketDataHostTest", "a line through the host");
+  const std::string logs = AllLogs();
+  const std::string line = "Market data host not handed: MarketDataHost";
+  ASSERT_NE(logs.find(line), std::string::npos) << logs;
+  EXPECT_EQ(logs.find(line, logs.find(line) + 1), std::string::npos) << logs;  // once, while missing
+  EXPECT_NE(logs.find("a line through the host"), std::string::npos) << logs;
+
+  app_->Shutdown("test", false);
+  login_.reset();
+  app_->GetLogSession().Drain();
+  app_.reset();
+  EXPECT_FALSE(HasMarketDataHost());  // nothing reaches into the application once it is gone
+  EXPECT_EQ(CurrentMarketDataHost().QuoteService(), nullptr);
 }
 
 }  // namespace

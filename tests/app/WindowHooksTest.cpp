@@ -7,7 +7,7 @@
 #include "Business/alerts/FIFORowCache.h"
 #include "Business/alerts/MessageRow.h"
 #include "Business/alerts/MessagesCache.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/QuoteSelection.h"
 
 #include <gtest/gtest.h>
@@ -340,7 +340,7 @@ TEST_F(WindowHooksTest, SelectionChangesReachTheGroupsMembers) {
   static std::once_flag attached;
   std::call_once(attached, [] { AppRuntime::AttachMainThread(); });
   Member member;
-  MarketDataEnvironment::Get() = MarketDataEnvironment();  // no application's hooks: a bare quote
+  MarketDataHost* const before = SetMarketDataHost(nullptr);  // no application's host: a bare quote
   std::shared_ptr<Group> group = GroupManager::Instance().NewGroup();
   member.SetGroup(group);
   QuoteSelection selection(group, "MSFT");
@@ -348,6 +348,7 @@ TEST_F(WindowHooksTest, SelectionChangesReachTheGroupsMembers) {
   nbtest::PumpUntil([&] { return !member.symbols.empty(); });
   EXPECT_EQ(member.symbols, std::vector<std::string>{"MSFT"});
   member.SetGroup(nullptr);
+  SetMarketDataHost(before);
 }
 
 }  // namespace

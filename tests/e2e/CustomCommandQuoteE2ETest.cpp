@@ -3,7 +3,7 @@
 // the record in the executor's ledger is priced from the streamed quote.
 #include <gtest/gtest.h>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "commands/CommandCustom.h"

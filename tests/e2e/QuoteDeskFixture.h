@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "commands/CommandEnvironment.h"
@@ -23,6 +22,7 @@
 #include "sim/QuoteServer.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/Group.h"
 
@@ -66,13 +66,10 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
     service->Start();
     ASSERT_TRUE(PumpUntil([&] { return service->IsLoginAccepted(); }));
 
-    // The program's hooks, with the security master's answer for the symbol.
-    MarketDataEnvironment& md = MarketDataEnvironment::Get();
-    md = MarketDataEnvironment();
-    md.quoteService = [this] { return service; };
-    md.hasRight = [](const std::string&) { return false; };
-    md.canonicalWithoutBook = [] { return false; };
-    md.symDataRequest = [](const std::string& symbol, MarketDataEnvironment::SymDataCallback done) {
+    // The program's host, with the security master's answer for the symbol.
+    marketData.emplace();
+    marketData->quoteService = [this] { return service; };
+    marketData->symDataRequest = [](const std::string& symbol, MarketDataHost::SymDataCallback done) {
       done(Valid(symbol));
       return std::shared_ptr<void>();
     };
@@ -89,7 +86,7 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
     group.reset();
     Quote::ClearFixed();
     PumpPending();
-    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    marketData.reset();
     if (service) service->Stop();
     PumpPending();
     service.reset();
@@ -139,6 +136,7 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
   nbtest::ManualSchedulerTimer* timer = nullptr;
   std::unique_ptr<QVConfig> config;
   nbsim::QuoteServer quotes;
+  std::optional<nbtest::FakeMarketDataHost> marketData;
   std::shared_ptr<ServiceQuote> service;
   std::shared_ptr<Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;

@@ -5,7 +5,7 @@
 
 #include "commands/Stop.h"
 #include "Business/accounts/SupervisorRegistry.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "commands/CommandCustom.h"

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "Business/accounts/SymDataRequest.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "LauncherTestSupport.h"
 #include "commands/CommandOptions.h"
@@ -16,6 +15,7 @@
 #include "sim/OptionSeries.h"
 #include "sim/QuoteServer.h"
 #include "sim/ScenarioBook.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
@@ -111,11 +111,8 @@ class OptionSimTest : public LauncherFixture {
     service_->Configure("127.0.0.1", port, false, false);
     service_->Start();
     ASSERT_TRUE(PumpUntil([&] { return service_->IsLoginAccepted(); }));
-    MarketDataEnvironment& md = MarketDataEnvironment::Get();
-    md = MarketDataEnvironment();
-    md.quoteService = [this] { return service_; };
-    md.hasRight = [](const std::string&) { return false; };
-    md.canonicalWithoutBook = [] { return false; };
+    host_.emplace();
+    host_->quoteService = [this] { return service_; };
     SymDataQuotes::Set(SymDataQuotes::ForService(service_.get()));
   }
   void TearDown() override {
@@ -127,7 +124,7 @@ class OptionSimTest : public LauncherFixture {
     posted.clear();
     PumpPending();
     SymDataQuotes::Set(nullptr);
-    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    host_.reset();
     if (service_) service_->Stop();
     PumpPending();
     service_.reset();
@@ -202,6 +199,7 @@ class OptionSimTest : public LauncherFixture {
   std::shared_ptr<nbsim::OptionSeries> series_;
   std::shared_ptr<nbsim::LiveMarket> market_;
   nbsim::QuoteServer quotes_;
+  std::optional<nbtest::FakeMarketDataHost> host_;
   std::shared_ptr<ServiceQuote> service_;
   std::unique_ptr<OptionWindow> window_;
   std::optional<nbtest::FakeOptionWindowHost> windows_;

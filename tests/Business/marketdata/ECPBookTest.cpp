@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/QuoteLocalMessages.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 
 using namespace quotetest;
 using ECPBookMessages::MsgRspUpdateBidAskNew;
@@ -303,14 +304,14 @@ TEST_F(ECPBookTest, GlobalDataChangesMoveTheMarkets) {
 
 // With the quote service gone, SetSymbol changes nothing instead of failing mid-dispatch.
 TEST_F(ECPBookTest, ExpiredServiceIsANoOp) {
-  MarketDataEnvironment& env = MarketDataEnvironment::Get();
-  auto savedLog = env.appLog;
   std::vector<std::string> lines;
-  env.appLog = [&](const std::string& category, const std::string& text) { lines.push_back(category + "|" + text); };
   std::weak_ptr<ServiceQuote> gone;
   ECPBook book(false, true, gone);
-  EXPECT_NO_THROW(book.SetSymbol("IBM"));
-  env.appLog = savedLog;
+  {
+    nbtest::FakeMarketDataHost host;
+    host.appLog = [&](const std::string& category, const std::string& text) { lines.push_back(category + "|" + text); };
+    EXPECT_NO_THROW(book.SetSymbol("IBM"));
+  }
   EXPECT_EQ(book.Symbol(), "");
   EXPECT_TRUE(book.Markets().empty());
   EXPECT_EQ(lines, (std::vector<std::string>{"ECPBook|SetSymbol IBM: no quote service"}));

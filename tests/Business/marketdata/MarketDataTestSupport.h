@@ -1,16 +1,18 @@
 #pragma once
 // The market data tests run on the attached main thread, where quotes, the notifier and the
-// registries live; the environment is reset around each test.
+// registries live; each test has a market data host of its own.
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "runtime/AppRuntime.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/QueuePump.h"
 
 namespace mdtest {
@@ -24,9 +26,9 @@ class MarketDataFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     AttachMain();
-    MarketDataEnvironment::Get() = MarketDataEnvironment();
-    MarketDataEnvironment::Get().hasRight = [this](const std::string& r) { return rights.count(r) != 0; };
-    MarketDataEnvironment::Get().appLog = [this](const std::string& c, const std::string& t) {
+    host.emplace();
+    host->hasRight = [this](const std::string& r) { return rights.count(r) != 0; };
+    host->appLog = [this](const std::string& c, const std::string& t) {
       logs.push_back(c + "|" + t);
     };
     GlobalQuoteData::SetCurrent(std::make_shared<GlobalQuoteData>());
@@ -35,10 +37,11 @@ class MarketDataFixture : public ::testing::Test {
     Quote::ClearFixed();
     Quote::SetRegistryClock(nullptr);
     nbtest::PumpPending();
-    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    host.reset();
     GlobalQuoteData::SetCurrent(std::make_shared<GlobalQuoteData>());
   }
 
+  std::optional<nbtest::FakeMarketDataHost> host;
   std::set<std::string> rights;
   std::vector<std::string> logs;
 };

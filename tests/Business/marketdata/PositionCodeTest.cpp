@@ -52,11 +52,11 @@ TEST_F(PositionCodeTest, CodesOfBidAndAskChanges) {
 
 TEST_F(PositionCodeTest, ReportLinesAndTheDelayRing) {
   std::vector<std::string> lines, debug;
-  MarketDataEnvironment::Get().postMessageLine = [&](const std::string& t, uint32_t cls) {
+  host->postMessageLine = [&](const std::string& t, uint32_t cls) {
     EXPECT_EQ(cls, 0x1000010u);
     lines.push_back(t);
   };
-  MarketDataEnvironment::Get().appDebugLog = [&](const std::string& log, const std::string& t) {
+  host->appDebugLog = [&](const std::string& log, const std::string& t) {
     EXPECT_EQ(log, "L1 L2 Time");
     debug.push_back(t);
   };
@@ -89,7 +89,7 @@ TEST_F(PositionCodeTest, ReportLinesAndTheDelayRing) {
 
 TEST_F(PositionCodeTest, FirstBookAndUpdateOfOptionQuotesOnly) {
   std::vector<std::string> lines;
-  MarketDataEnvironment::Get().appDebugLog = [&](const std::string&, const std::string& t) { lines.push_back(t); };
+  host->appDebugLog = [&](const std::string&, const std::string& t) { lines.push_back(t); };
   QuoteLatencyStatistics::Reset();
   QuoteLatencyStatistics::SetEnabled(true);
   auto stock = Observer::make_shared_d<Quote>("IBM");

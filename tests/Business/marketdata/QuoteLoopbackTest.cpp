@@ -7,9 +7,10 @@
 #include <map>
 
 #include "Business/marketdata/Quote.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "sim/QuoteMarket.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 
 namespace {
 
@@ -20,16 +21,15 @@ class QuoteLoopbackTest : public ServiceQuoteFixture {
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
     service_ = Connect("Quote", server_);
-    MarketDataEnvironment& env = MarketDataEnvironment::Get();
-    env = MarketDataEnvironment();
-    env.quoteService = [this] { return service_; };
-    env.hasRight = [this](const std::string& r) { return rights_.count(r) != 0; };
-    env.canonicalWithoutBook = [this] { return canonicalWithoutBook_; };
+    host_.emplace();
+    host_->quoteService = [this] { return service_; };
+    host_->hasRight = [this](const std::string& r) { return rights_.count(r) != 0; };
+    host_->canonicalWithoutBook = [this] { return canonicalWithoutBook_; };
   }
   void TearDown() override {
     Quote::ClearFixed();
     nettest::PumpPending();
-    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    host_.reset();
     service_.reset();
     ServiceQuoteFixture::TearDown();
   }
@@ -56,6 +56,7 @@ class QuoteLoopbackTest : public ServiceQuoteFixture {
     return out;
   }
 
+  std::optional<nbtest::FakeMarketDataHost> host_;
   std::shared_ptr<ServiceQuote> service_;
   std::set<std::string> rights_;
   bool canonicalWithoutBook_ = false;

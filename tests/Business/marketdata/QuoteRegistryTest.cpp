@@ -172,7 +172,7 @@ TEST_F(QuoteRegistryTest, RingsAndSynonyms) {
 
 TEST_F(QuoteRegistryTest, DumpWritesNumbersAndDepthRows) {
   int32_t depth = 2;
-  MarketDataEnvironment::Get().dumpDepth = [&] { return depth; };
+  host->dumpDepth = [&] { return depth; };
   auto quote = Observer::make_shared_d<Quote>("IBM");
   quote->borrowable = -1;
   for (int i = 0; i < 4; ++i) {

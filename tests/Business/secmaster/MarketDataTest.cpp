@@ -4,16 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 
 namespace {
 
@@ -42,10 +44,11 @@ class MarketDataTest : public quotetest::ServiceQuoteFixture {
  protected:
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
-    MarketDataEnvironment::Get().quoteService = [this] { return service_; };
+    host_.emplace();
+    host_->quoteService = [this] { return service_; };
   }
   void TearDown() override {
-    MarketDataEnvironment::Get().quoteService = nullptr;
+    host_.reset();
     service_.reset();
     ServiceQuoteFixture::TearDown();
   }
@@ -55,6 +58,7 @@ class MarketDataTest : public quotetest::ServiceQuoteFixture {
     ASSERT_TRUE(Barrier(++stamp_));
   }
 
+  std::optional<nbtest::FakeMarketDataHost> host_;
   std::shared_ptr<ServiceQuote> service_;
   uint64_t stamp_ = 100;
 };

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/OptionSymbol.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "Business/accounts/TradingMonitor.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
@@ -122,7 +122,8 @@ TEST_F(OrderSupervisorTest, FirstSnapshotRunsTheFirstPassOfAQuoteThatHadNoData) 
 // shared fixed and canonical quotes are subscribed by their registry and refuse a new symbol.
 TEST_F(OrderSupervisorTest, StartWithoutDataLeavesASharedQuotesSymbolAlone) {
   std::vector<std::string> logs;
-  MarketDataEnvironment::Get().appLog = [&](const std::string& c, const std::string& t) { logs.push_back(c + " " + t); };
+  nbtest::FakeMarketDataHost host;
+  host.appLog = [&](const std::string& c, const std::string& t) { logs.push_back(c + " " + t); };
   for (const bool canonical : {false, true}) {
     SCOPED_TRACE(canonical ? "canonical" : "fixed");
     auto quote = QuoteWith("IBM", 10, 10.1, 10.05, false);
@@ -144,7 +145,6 @@ TEST_F(OrderSupervisorTest, StartWithoutDataLeavesASharedQuotesSymbolAlone) {
   SupervisorRegistry::Instance().OnNewOrder(own);
   ASSERT_TRUE(own->quote);
   EXPECT_EQ(own->quote->symbol, "IBM");
-  MarketDataEnvironment::Get().appLog = nullptr;
 }
 
 TEST_F(OrderSupervisorTest, MessageDispatch) {

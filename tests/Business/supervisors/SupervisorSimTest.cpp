@@ -9,7 +9,6 @@
 #include "Business/accounts/Trigger07.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -19,11 +18,13 @@
 #include "net/InternalMessages.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 #include "sim/ScenarioBook.h"
 
 #include <atomic>
+#include <optional>
 
 namespace suptest {
 namespace {
@@ -405,15 +406,14 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
     service->Configure("127.0.0.1", quoteServer.Port(), false, false);
     service->Start();
     ASSERT_TRUE(PumpUntil([&] { return service->IsLoginAccepted(); }));
-    MarketDataEnvironment& m = MarketDataEnvironment::Get();
-    m = MarketDataEnvironment();
-    m.quoteService = [this] { return service; };
-    m.hasRight = [](const std::string& right) { return right == "ECN:ARCA"; };
+    host.emplace();
+    host->quoteService = [this] { return service; };
+    host->hasRight = [](const std::string& right) { return right == "ECN:ARCA"; };
   }
   void TearDown() override {
     live.reset();
     PumpPending();
-    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    host.reset();
     if (service) {
       service->Stop();
       PumpUntil([&] { return !service->IsConnected(); });
@@ -438,6 +438,7 @@ class SupervisorQuoteSimTest : public SupervisorSimTest {
   }
 
   nbsim::QuoteServer quoteServer;
+  std::optional<nbtest::FakeMarketDataHost> host;
   std::shared_ptr<ServiceQuote> service;
   std::shared_ptr<Quote> live;
   std::shared_ptr<const GlobalQuoteData> savedGlobal;

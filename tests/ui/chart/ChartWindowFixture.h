@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Business/charts/AChartCache.h"
 #include "Business/charts/ServiceHistChart.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
@@ -21,6 +21,7 @@
 #include "sim/HistChartServer.h"
 #include "tests/Business/charts/ChartServicesFixture.h"
 #include "tests/runtime/RuntimeTestSupport.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/NBAChartWnd.h"
@@ -57,7 +58,8 @@ class ChartWindowFixture : public ChartServicesFixture {
     StartChartServices(std::move(history));
     if (HasFatalFailure()) return;
     // The charts' market data subscribes through the model's quote service.
-    MarketDataEnvironment::Get().quoteService = [this] { return quote_; };
+    marketData_.emplace();
+    marketData_->quoteService = [this] { return quote_; };
     NBAChartWnd::StrandSource() = [this] { return drawStrand_; };
     NBAChartWnd::ServicesSource() = [this] {
       ChartServices s;
@@ -75,7 +77,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     drawPort_.Drain();
     nettest::PumpPending();
     NBAChartWnd::StrandSource() = nullptr;
-    MarketDataEnvironment::Get().quoteService = nullptr;
+    marketData_.reset();
     NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
     StopChartServices();
     GroupManager::Instance().Reset();
@@ -201,6 +203,7 @@ class ChartWindowFixture : public ChartServicesFixture {
   StrandPtr drawStrand_ = Strand::Create(drawPort_.Port());
   std::vector<std::unique_ptr<NBAChartWnd>> windows_;
   std::vector<std::string> logs_;
+  std::optional<nbtest::FakeMarketDataHost> marketData_;
 };
 
 // How many pixels of a canvas have the colour (0x00BBGGRR).

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "Business/complexorders/ComplexOrderLauncher.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -21,7 +21,7 @@
 namespace {
 
 std::shared_ptr<SubscriptionMap> OptionInfoMap() {
-  const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+  MarketDataHost& env = CurrentMarketDataHost();
   if (env.ShuttingDown()) return nullptr;
   std::shared_ptr<ServiceQuote> service = env.QuoteService();
   return service ? service->Map("optionInfoStatic") : nullptr;

@@ -3,7 +3,7 @@
 // removing, reversing, resetting).
 #include <cmath>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
@@ -420,7 +420,7 @@ void NBComplexOptionOrderEntryImpl::RemoveLeg(int k) {
   legQuotes[k].reset();
   if (legWatchQuote && watchedSymbol_ == legOptionSymbols[k]) {
     legWatchQuote->Set()->RemoveAll(Slot());
-    const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+    MarketDataHost& env = CurrentMarketDataHost();
     if (!env.ShuttingDown())
       if (auto service = env.QuoteService())
         if (auto map = service->Map("optionInfoStatic")) map->Unsubscribe(watchedSymbol_, this, 1);

@@ -7,7 +7,7 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
-#include "Business/marketdata/MarketDataEnvironment.h"
+#include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
@@ -298,7 +298,7 @@ NBComplexOptionOrderEntryImpl::~NBComplexOptionOrderEntryImpl() {
   underlierData.reset();
   if (legWatchQuote) {
     legWatchQuote->Set()->RemoveAll(Slot());
-    const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+    MarketDataHost& env = CurrentMarketDataHost();
     if (!env.ShuttingDown())
       if (std::shared_ptr<ServiceQuote> service = env.QuoteService())
         if (auto map = service->Map("optionInfoStatic")) map->Unsubscribe(watchedSymbol_, this, 1);
@@ -310,7 +310,7 @@ NBComplexOptionOrderEntryImpl::~NBComplexOptionOrderEntryImpl() {
   }
   // Chain symbols still waiting for their information.
   {
-    const MarketDataEnvironment& env = MarketDataEnvironment::Get();
+    MarketDataHost& env = CurrentMarketDataHost();
     if (!env.ShuttingDown())
       if (std::shared_ptr<ServiceQuote> service = env.QuoteService())
         if (auto map = service->Map("optionInfoStatic"))

@@ -3,12 +3,12 @@
 // values and changes as they come.
 #include <gtest/gtest.h>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/HostFrameWnd.h"
 #include "ui/draw/DEText.h"
 #include "ui/frame/IWindowManager.h"
@@ -124,7 +124,8 @@ TEST_F(StripLoopbackTest, IndexFieldsShowTheServersValuesAndChanges) {
 // back when it goes.
 TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilItGoes) {
   auto service = Connect("Quote", server_);
-  MarketDataEnvironment::Get().quoteService = [service] { return service; };
+  nbtest::FakeMarketDataHost marketData;
+  marketData.quoteService = [service] { return service; };
   auto& env = IndexFieldEnvironment::Instance();
   env.checkPermission = [](const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer) {
     (*answer)(symbol, true);
@@ -157,7 +158,6 @@ TEST_F(StripLoopbackTest, CustomSymbolFieldSubscribesItsLevelOneAndTradesUntilIt
 
   OnUi([&] { tile->DestroyWindow(); });
   ASSERT_TRUE(nettest::PumpUntil([&] { return Count("1XIBM") == 1 && Count("TXIBM") == 1; }));
-  MarketDataEnvironment::Get().quoteService = nullptr;
 }
 
 }  // namespace

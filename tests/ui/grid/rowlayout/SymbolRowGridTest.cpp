@@ -2,13 +2,14 @@
 // time-window and market-maker columns fill from the server's snapshots, and a column change
 // gives back the feeds no remaining column needs.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/secmaster/MarketData.h"
 #include "RowLayoutTestSupport.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
@@ -32,10 +33,11 @@ class SymbolRowGridTest : public quotetest::ServiceQuoteFixture {
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
     ui_ = Strand::Create(AppRuntime::AppPort());
-    MarketDataEnvironment::Get().quoteService = [this] { return service_; };
+    marketData_.emplace();
+    marketData_->quoteService = [this] { return service_; };
   }
   void TearDown() override {
-    MarketDataEnvironment::Get().quoteService = nullptr;
+    marketData_.reset();
     // The quotes of the symbols are process-wide: none outlives this test's service.
     OnUi([] { Quote::ClearFixed(); });
     service_.reset();
@@ -52,6 +54,7 @@ class SymbolRowGridTest : public quotetest::ServiceQuoteFixture {
   }
 
   StrandPtr ui_;
+  std::optional<nbtest::FakeMarketDataHost> marketData_;
   std::shared_ptr<ServiceQuote> service_;
   std::vector<std::string> symbols_;
 };

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
-#include "Business/marketdata/MarketDataEnvironment.h"
 #include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
@@ -13,6 +13,7 @@
 #include "sim/OptionSeries.h"
 #include "sim/ScenarioBook.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
+#include "tests/support/FakeMarketDataHost.h"
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
@@ -34,17 +35,14 @@ class COEChainSimTest : public quotetest::ServiceQuoteFixture {
     server_.Stream(market_, 0);
     server_.ListOptions(series_);
     service_ = Connect("Quote", server_);
-    MarketDataEnvironment& md = MarketDataEnvironment::Get();
-    md = MarketDataEnvironment();
-    md.quoteService = [this] { return service_; };
-    md.hasRight = [](const std::string&) { return false; };
-    md.canonicalWithoutBook = [] { return false; };
+    marketData_.emplace();
+    marketData_->quoteService = [this] { return service_; };
     config_ = std::make_unique<QVConfig>("desk", true);
   }
   void TearDown() override {
     impl_.reset();
     nettest::PumpPending();
-    MarketDataEnvironment::Get() = MarketDataEnvironment();
+    marketData_.reset();
     service_->Stop();
     nettest::PumpPending();
     service_.reset();
@@ -55,6 +53,7 @@ class COEChainSimTest : public quotetest::ServiceQuoteFixture {
   plat::WindowLayerFakeBackend fake_;
   std::shared_ptr<nbsim::OptionSeries> series_;
   std::shared_ptr<nbsim::LiveMarket> market_;
+  std::optional<nbtest::FakeMarketDataHost> marketData_;
   std::shared_ptr<ServiceQuote> service_;
   std::unique_ptr<QVConfig> config_;
   coetest::FakeHost host_;

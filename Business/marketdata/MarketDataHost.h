@@ -1,0 +1,118 @@
+#pragma once
+// What the market data model takes from the application, the configuration, the user's
+// rights and the security master. The application implements the host and hands it once its
+// services are made; tests hand their own. Not handed, the model reaches no such neighbour:
+// no quote service, not shutting down, no rights, no log, no account and no symbol data.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+class ServiceQuote;
+struct SymData;
+struct OptionInfo;
+namespace QuoteMessages {
+class MsgRspL1;
+}  // namespace QuoteMessages
+
+class MarketDataHost {
+ public:
+  using DepthTable = std::map<std::string, int32_t, std::less<>>;
+  using SymDataCallback = std::function<void(std::shared_ptr<const SymData>)>;
+
+  // The quote connection quotes, books and option data subscribe at (null without one).
+  virtual std::shared_ptr<ServiceQuote> QuoteService() = 0;
+  // The program is ending: nothing subscribes or unsubscribes any more.
+  virtual bool ShuttingDown() = 0;
+  // Starts the symbol data request of a symbol (the executor replies through done, perhaps at
+  // once); the handle keeps it alive. Null and no reply: no such data.
+  virtual std::shared_ptr<void> RequestSymData(const std::string& symbol, SymDataCallback done) = 0;
+
+  // The rights section's set: "GREEKS", "OPTIONS", "ECN:" followed by a book name.
+  virtual bool HasRight(const std::string& right) = 0;
+  // The quotes section's switch: canonical quotes keep no level 2 and direct books.
+  virtual bool CanonicalWithoutBook() = 0;
+  // The quote service's set of listed direct books.
+  virtual std::set<std::string> ListedDirectBooks() = 0;
+  // The configured depth table of the direct books.
+  virtual DepthTable DirectBookDepths() = 0;
+  // The number of book levels a quote's dump shows.
+  virtual int32_t DumpDepth() = 0;
+
+  // Application log lines (category, text), the Messages window and the debug logs.
+  virtual void AppLog(const std::string& category, const std::string& text) = 0;
+  virtual void PostMessageLine(const std::string& text, uint32_t messageClass) = 0;
+  virtual void AppDebugLog(const std::string& log, const std::string& text) = 0;
+
+  // The logged-in account's index in a per-account map (-1 when absent).
+  virtual int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>& byAccount) = 0;
+  // The logged-in account's margin group (empty when there is none).
+  virtual std::string MarginGroup() = 0;
+
+  // The thread the registries belong to; none when the run has not said (then any thread may
+  // reach them, and nothing is done for that thread alone).
+  virtual std::optional<std::thread::id> UserInterfaceThread() = 0;
+
+ protected:
+  ~MarketDataHost() = default;
+};
+
+// No such neighbour: the answers of a run without the application.
+class NoMarketDataHost : public MarketDataHost {
+ public:
+  std::shared_ptr<ServiceQuote> QuoteService() override { return nullptr; }
+  bool ShuttingDown() override { return false; }
+  std::shared_ptr<void> RequestSymData(const std::string&, SymDataCallback) override { return nullptr; }
+  bool HasRight(const std::string&) override { return false; }
+  bool CanonicalWithoutBook() override { return false; }
+  std::set<std::string> ListedDirectBooks() override { return {}; }
+  DepthTable DirectBookDepths() override { return {}; }
+  int32_t DumpDepth() override { return 6; }
+  void AppLog(const std::string&, const std::string&) override {}
+  void PostMessageLine(const std::string&, uint32_t) override {}
+  void AppDebugLog(const std::string&, const std::string&) override {}
+  int32_t CurrentAccountIndex(const std::unordered_map<std::string, int32_t>&) override { return -1; }
+  std::string MarginGroup() override { return {}; }
+  std::optional<std::thread::id> UserInterfaceThread() override { return std::nullopt; }
+
+ protected:
+  ~NoMarketDataHost() = default;
+};
+
+// The host handed to the market data model (never null: no such neighbour until one is).
+MarketDataHost& CurrentMarketDataHost();
+bool HasMarketDataHost();
+// Hands a host (null: none again); answers the one handed before (null when there was none).
+MarketDataHost* SetMarketDataHost(MarketDataHost* host);
+// Whether the calling thread may reach the registries (true when the host has not said).
+bool OnRegistryThread();
+
+// The market data hosts the program did not hand, by interface name; empty when all are.
+std::vector<std::string> UnhandedMarketDataHosts();
+
+// The security master's services the quote model calls. The security master fills it;
+// until then every symbol is permitted, none is NYSE-listed and there is no data.
+class QuoteSecurityMaster {
+ public:
+  virtual ~QuoteSecurityMaster() = default;
+  // The level 1 check of a snapshot (its market, whether it carries anything): false refuses
+  // the symbol.
+  virtual bool PermitsLevel1(const QuoteMessages::MsgRspL1& snapshot) { return true; }
+  virtual bool IsNyseSymbol(const std::string& symbol) { return false; }
+  virtual std::shared_ptr<const OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
+  virtual double GetMarginRequirement(const std::shared_ptr<const SymData>& data, std::string_view group,
+                                      bool flag) {
+    return 100.0;
+  }
+
+  static QuoteSecurityMaster& Instance();
+  // Replaces the process-wide one (null: the default again).
+  static void Install(std::shared_ptr<QuoteSecurityMaster> master);
+};

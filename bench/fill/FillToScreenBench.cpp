@@ -7,8 +7,8 @@
 // the screen in a tight loop: the time from the fill's reply to the line's next change is the
 // fill's way to the screen buffer. A fill whose line does not change is a lost update and is
 // counted apart (its screenshots kept); an order that draws no fill is counted as unfilled.
-// Beside it, in the same run, a minimal Qt window repaints on a byte written to it: the time
-// from the write to the new colour on the screen.
+// Beside it, in the same run, a minimal Qt window repaints on a byte written to it and on a
+// click on it: the time from the write, or from the click, to the new colour on the screen.
 //
 //   fill_to_screen_bench [--orders N] [--program PATH] [--shots N] [--fill-delay MS]
 //
@@ -292,7 +292,7 @@ int main(int argc, char** argv) {
   if (const char* extra = std::getenv("NB_FILLBENCH_ENV")) env.push_back(extra);
 
   // The peer first: a byte written, the window's new colour on the screen.
-  Percentiles peer;
+  Percentiles peer, peerClick;
   {
     int fds[2];
     if (::pipe(fds) != 0) return 1;
@@ -314,6 +314,13 @@ int main(int argc, char** argv) {
         if (::write(fds[1], "x", 1) != 1) break;
         const auto changes = WatchChanges(x, w.x + 50, w.y + 50, 300, 38, before, 200ms, 10s);
         if (!changes.empty()) peer.ms.push_back(Ms(changes.back() - sent));
+      }
+      for (int i = 0; i < orders; ++i) {
+        const Shot before = x.Grab(w.x + 50, w.y + 50, 300, 38);
+        const auto clicked = Clock::now();
+        x.Click(w.x + 200, w.y + 150);
+        const auto changes = WatchChanges(x, w.x + 50, w.y + 50, 300, 38, before, 200ms, 10s);
+        if (!changes.empty()) peerClick.ms.push_back(Ms(changes.back() - clicked));
       }
     }
     ::close(fds[1]);
@@ -428,6 +435,7 @@ int main(int argc, char** argv) {
   settled.Print("program: fill reply -> line's last change");
   go.Print("program: Go clicked -> position line changed");
   peer.Print("peer: byte written -> window repainted");
+  peerClick.Print("peer: window clicked -> window repainted");
   std::printf("orders without a fill: %d; fills whose line never changed: %d\n", unfilled, lost);
   std::printf("output: %s\n", root.c_str());
   app.Signal(SIGTERM);

@@ -1,5 +1,6 @@
 // The fill benchmark's peer: a minimal Qt Widgets window that repaints in the other colour
-// for each byte on its standard input, as a plain program reacts to a message.
+// for each byte on its standard input, as a plain program reacts to a message, and for each
+// press of the mouse's button on it, as a plain button reacts to a click.
 #include <QApplication>
 #include <QPainter>
 #include <QSocketNotifier>
@@ -15,6 +16,7 @@ class Swatch : public QWidget {
   }
 
  protected:
+  void mousePressEvent(QMouseEvent*) override { Toggle(); }
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), dark_ ? Qt::black : Qt::white); }
 
  private:

@@ -4,8 +4,9 @@
 //   startup_bench [--rounds N] [--idle-seconds S] [--program PATH] [--baseline PATH] [--wrap CMD]
 //                 [--moving]
 //
-// --moving runs the simulator's moving market instead of a still one: the idle window's
-// figures are then those of the demo layout following the market.
+// --moving runs the simulator's moving market instead of a still one, its session clock at
+// 10:00 (the regular session) from the start: the idle window's figures are then those of the
+// demo layout following the market.
 // --program measures another build of the program; --baseline adds one more (an older one,
 // for before and after), measured in the same interleaved rounds. --wrap runs the program
 // under a command (an absolute path, then its words split at blanks), as
@@ -406,6 +407,8 @@ int main(int argc, char** argv) {
   // A still market unless --moving: the idle figures then count the program's own wake-ups, not quotes.
   std::vector<std::string> simArgs{NB_SIMULATOR, "--config-port", "0", "--executor-port", "0"};
   if (!moving) simArgs.push_back("--still");
+  // The moving market in its regular session whatever the wall clock says: closed, nothing trades.
+  if (moving) simArgs.insert(simArgs.end(), {"--session-clock", "10:00"});
   const pid_t sim = Spawn(simArgs, fds[1]);
   ::close(fds[1]);
   std::string configPort, executorPort, text;

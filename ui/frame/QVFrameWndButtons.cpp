@@ -24,6 +24,7 @@
 #include "ui/draw/NullButton.h"
 #include "ui/draw/PictureAhead.h"
 #include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/QVTimeWnd.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ void QVFrameWnd::PaintLogo() {
     picture->Make(w, h);
   }
   picture->ApplyWhole(caption_.picture->GetView(), logo.left, logo.top);
+  ++TimeWndEnvironment::Instance().frameBackgroundStamp;
 }
 
 void QVFrameWnd::ApplyCaptionButtonPictures() {

@@ -119,6 +119,7 @@ bool QVFrameWnd::CreateMainWindow() {
   TimeWndEnvironment::Instance().paintFrameBackground = [](OffDrawGraphics::Canvas& canvas, POINT screenTopLeft) {
     if (QVFrameWnd* frame = Get()) frame->PaintBackgroundUnder(canvas, screenTopLeft);
   };
+  ++TimeWndEnvironment::Instance().frameBackgroundStamp;
   EnsurePalette();
   UpdateModifierIndicator();
   SetForegroundWindow();
@@ -151,6 +152,7 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
   captionBand_ = std::make_shared<DEConstODBitmap>(
       RECT{0, 0, caption_.picture->GetWidth(), caption_.picture->GetHeight()}, caption_.picture);
   AddElement(captionBand_);
+  ++TimeWndEnvironment::Instance().frameBackgroundStamp;
   // The title stays the window's text; the caption shows the logo in its place.
   titleLabel_ = std::make_shared<DEText>(lf.title, POINT{Px(26), Px(5)}, Font(lf.font1Face, Px(12), 700), kTitleColour);
 

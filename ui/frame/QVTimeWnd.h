@@ -57,6 +57,9 @@ class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_
 // behind the text. (Whether the frame is minimised the clock asks the window manager.)
 struct TimeWndEnvironment {
   std::function<void(OffDrawGraphics::Canvas& canvas, POINT offsetInFrame)> paintFrameBackground;
+  // Raised whenever what paintFrameBackground draws may have changed: windows that keep a copy
+  // of what they drew over it draw it again.
+  uint64_t frameBackgroundStamp = 0;
   std::function<int64_t()> utcNow;     // 100-ns ticks since 1970
   std::function<int64_t()> steadyNow;  // nanoseconds
   // The configuration's clock font, used under the classic style; unset: the default font.

@@ -449,12 +449,21 @@ int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
   const bool labelled = field_ && field_->label && field_->label->text != "----";
   paintedLabel = labelled ? field_->label->text : std::string();
   const COLORREF colour = labelled ? LabelColour() : 0;
-  // The frame's background behind a tile follows its place in the frame: not kept.
-  const bool keep = !frameBackground && w > 0 && h > 0;
+  // The frame's background behind a tile follows its place on the screen and the frame's stamp.
+  POINT onScreen{};
+  if (frameBackground) {
+    RECT r{};
+    GetWindowRect(&r);
+    onScreen = POINT{r.left, r.top};
+  }
+  const uint64_t behindStamp = TimeWndEnvironment::Instance().frameBackgroundStamp;
+  const bool keep = w > 0 && h > 0;
   const BitsView view = canvas.GetView();
   const RECT bounds = view.GetBounds();
   CommonLayer& layer = commonLayer_;
   const bool same = keep && layer.width == w && layer.height == h && layer.tile == tile.get() &&
+                    layer.behind == static_cast<bool>(frameBackground) && layer.onScreen.x == onScreen.x &&
+                    layer.onScreen.y == onScreen.y && layer.behindStamp == behindStamp &&
                     layer.label == paintedLabel && layer.colour == colour && !layer.pixels.empty();
   if (same && bounds.left >= 0 && bounds.top >= 0 && bounds.right <= w && bounds.bottom <= h) {
     for (int32_t y = bounds.top; y < bounds.bottom; ++y)
@@ -462,11 +471,7 @@ int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
                   view.Row(y) + bounds.left);
     return layer.labelEnd;
   }
-  if (frameBackground) {
-    RECT r{};
-    GetWindowRect(&r);
-    frameBackground(canvas, POINT{r.left, r.top});
-  }
+  if (frameBackground) frameBackground(canvas, onScreen);
   if (tile) DEConstODBitmap(RECT{0, 0, w, h}, tile).Draw(canvas);
   int32_t labelEnd = 0;
   if (labelled) {
@@ -483,6 +488,9 @@ int32_t StripFieldWnd::PaintCommon(OffDrawGraphics::Canvas& canvas) {
     layer.width = w;
     layer.height = h;
     layer.tile = tile.get();
+    layer.behind = static_cast<bool>(frameBackground);
+    layer.onScreen = onScreen;
+    layer.behindStamp = behindStamp;
     layer.label = paintedLabel;
     layer.colour = colour;
     layer.labelEnd = labelEnd;

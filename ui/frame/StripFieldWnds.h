@@ -140,6 +140,10 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   struct CommonLayer {
     int32_t width = 0, height = 0;
     const void* tile = nullptr;
+    // The frame's background below it: drawn or not, from where on the screen, and its stamp.
+    bool behind = false;
+    POINT onScreen{};
+    uint64_t behindStamp = 0;
     std::string label;
     COLORREF colour = 0;
     int32_t labelEnd = 0;

@@ -671,6 +671,58 @@ TEST_F(StripInFrame, APartOfATileRepaintsAsTheWholeTileDoes) {
   }
 }
 
+// A tile keeps what it drew over the frame's background (that background, the tile and the
+// label) and draws it again only when the frame says its background may have changed or the
+// tile stands elsewhere.
+TEST_F(StripInFrame, ATileDrawsTheFramesBackgroundAgainOnlyWhenItOrTheTilesPlaceChanges) {
+  QVFrameWnd& f = Make(1);
+  NBIndexWnd* djia = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ShowIndexTile(f, 43210.5, -12.5, djia));
+  TimeWndEnvironment& behind = TimeWndEnvironment::Instance();
+  ASSERT_TRUE(behind.paintFrameBackground);
+  struct Restore {
+    TimeWndEnvironment& env;
+    std::function<void(OffDrawGraphics::Canvas&, POINT)> paint = env.paintFrameBackground;
+    ~Restore() { env.paintFrameBackground = paint; }
+  } restore{behind};
+  // A background whose shade follows the test and the place it is drawn for.
+  int drawn = 0;
+  uint32_t shade = 0xFF203040;
+  behind.paintFrameBackground = [&](OffDrawGraphics::Canvas& canvas, POINT at) {
+    ++drawn;
+    canvas.GetView().FillRect(canvas.GetRect(), shade + static_cast<uint32_t>(at.x & 0x3F));
+  };
+  ++behind.frameBackgroundStamp;
+  const auto paint = [&] {
+    RECT client{};
+    return PaintedPixels(djia, client);
+  };
+  const std::vector<uint32_t> first = paint();
+  EXPECT_EQ(drawn, 1);
+  // A figure's repaint copies what it kept.
+  EXPECT_EQ(paint(), first);
+  EXPECT_EQ(drawn, 1);
+  // The frame's background changed.
+  shade = 0xFF605040;
+  ++behind.frameBackgroundStamp;
+  const std::vector<uint32_t> second = paint();
+  EXPECT_EQ(drawn, 2);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(paint(), second);
+  // The tile moved: the background of its new place.
+  CRect r;
+  djia->GetWindowRect(&r);
+  f.ScreenToClient(&r);
+  djia->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left + 3, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const std::vector<uint32_t> third = paint();
+  EXPECT_EQ(drawn, 3);
+  EXPECT_NE(third, second);
+  // The frame raises the stamp when it makes its picture again.
+  const uint64_t stamp = behind.frameBackgroundStamp;
+  f.RebuildFrame();
+  EXPECT_GT(behind.frameBackgroundStamp, stamp);
+}
+
 // The tick triangles of an index tile and the page buttons' triangles sit on their points:
 // ten by five below the middle for a tick, five by ten about it for a button, the button's
 // in the strip's value colour over the tile background.

@@ -614,7 +614,8 @@ NBAChartWnd::SelectionCounts NBAChartWnd::CountSelection() {
   SelectionCounts counts;
   if (!impl_->drawHost) return counts;
   counts.orderCount = static_cast<int32_t>(SelectedOrders().size());
-  for (const PlotParam::Ptr& tool : *impl_->drawHost->GetDragTools()) {
+  const NBAChartDraw::StudyList dragged = impl_->drawHost->GetDragTools();
+  for (const PlotParam::Ptr& tool : *dragged) {
     if (!tool) continue;
     if (IsLine(*tool))
       ++counts.lineCount;
@@ -806,7 +807,8 @@ void NBAChartWnd::WheelAdjustSelection(uint32_t keys, int16_t delta, std::shared
   if (!host) return;
   AChartStyle style = impl_->chartStyle.Get();
   auto adjusted = std::make_shared<PlotParam::List>();
-  for (const PlotParam::Ptr& tool : *host->GetSelectedTools()) {
+  const NBAChartDraw::StudyList selected = host->GetSelectedTools();
+  for (const PlotParam::Ptr& tool : *selected) {
     if (!tool) continue;
     const std::string text = tool->Text();
     for (std::string& study : style.studies) {
@@ -856,7 +858,8 @@ void NBAChartWnd::DeleteAllLines() {
 
 void NBAChartWnd::DeleteSelectedLines() {
   if (!impl_->drawHost) return;
-  for (const PlotParam::Ptr& tool : *impl_->drawHost->GetDragTools()) {
+  const NBAChartDraw::StudyList dragged = impl_->drawHost->GetDragTools();
+  for (const PlotParam::Ptr& tool : *dragged) {
     if (!tool || !IsLine(*tool)) continue;
     AChartStyle style = impl_->chartStyle.Get();
     const std::string text = tool->Text();
@@ -872,7 +875,8 @@ void NBAChartWnd::DeleteSelectedLines() {
 void NBAChartWnd::DeleteSelectedStudies() {
   if (!impl_->drawHost) return;
   AChartStyle style = impl_->chartStyle.Get();
-  for (const PlotParam::Ptr& tool : *impl_->drawHost->GetDragTools()) {
+  const NBAChartDraw::StudyList dragged = impl_->drawHost->GetDragTools();
+  for (const PlotParam::Ptr& tool : *dragged) {
     if (!tool || IsLine(*tool)) continue;
     const std::string name = tool->DisplayName();
     auto it = std::find_if(style.studies.begin(), style.studies.end(),

@@ -5,13 +5,21 @@
 
 namespace UIMessages {
 
+// Where the window was when it pre-translated a message, read on the window's own thread:
+// an observer on another thread takes the window's place from here, never from the window.
+struct WindowPlace {
+  POINT windowOrigin{0, 0};  // the service window's top left, screen
+  POINT clientOrigin{0, 0};  // the top left of the message window's client area, screen
+};
+
 // A message a window pre-translated, forwarded by its window service to the services
 // observing it (an off-screen renderer gets its window's mouse input this way).
 class MsgWindowThreadMessage : public Message {
  public:
   static constexpr uint32_t kType = 7700;
-  explicit MsgWindowThreadMessage(const MSG& m) : Message(kType), msg(m) {}
+  MsgWindowThreadMessage(const MSG& m, const WindowPlace& p) : Message(kType), msg(m), place(p) {}
   MSG msg;
+  WindowPlace place;
 };
 // One block of the 128-byte size class: the message plus 8 bytes of alignment room.
 static_assert(sizeof(MsgWindowThreadMessage) + 8 <= 128);

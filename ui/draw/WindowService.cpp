@@ -70,7 +70,8 @@ class WindowServiceImpl : public Observable, public Observer {
   // The window's pre-translated messages, forwarded by the service this one observes.
   void HandleMessage(const Message* message) override {
     if (message == nullptr || message->type != UIMessages::MsgWindowThreadMessage::kType) return;
-    owner->HandleMessage(static_cast<const UIMessages::MsgWindowThreadMessage*>(message)->msg);
+    const auto* forwarded = static_cast<const UIMessages::MsgWindowThreadMessage*>(message);
+    owner->HandleForwardedMessage(forwarded->msg, forwarded->place);
   }
 
   struct Attached {
@@ -205,11 +206,29 @@ struct HandlerPass {
 
 }  // namespace
 
-bool WindowService::HandleMessage(const MSG& msg) {
+namespace {
+// The window's place for a message, read on the window's own thread.
+UIMessages::WindowPlace PlaceOf(WindowServiceHost* host, const MSG& msg) {
+  UIMessages::WindowPlace place;
+  if (!host) return place;
+  const RECT wr = host->GetServiceWindowRect();
+  place.windowOrigin = POINT{wr.left, wr.top};
+  place.clientOrigin = host->ClientToScreenOf(msg.hwnd, POINT{0, 0});
+  return place;
+}
+}  // namespace
+
+bool WindowService::HandleMessage(const MSG& msg) { return HandleMessageAt(msg, nullptr); }
+
+bool WindowService::HandleForwardedMessage(const MSG& msg, const UIMessages::WindowPlace& place) {
+  return HandleMessageAt(msg, &place);
+}
+
+bool WindowService::HandleMessageAt(const MSG& msg, const UIMessages::WindowPlace* given) {
   WindowServiceImpl& s = *impl_;
   const std::vector<WindowService*> children = s.children;
   for (WindowService* c : children) {
-    if (c->HandleMessage(msg)) {
+    if (c->HandleMessageAt(msg, given)) {
       s.lastPoint = c->impl_->lastPoint;
       s.lastFlags = c->impl_->lastFlags;
       return true;
@@ -219,7 +238,9 @@ bool WindowService::HandleMessage(const MSG& msg) {
   bool result = false;
   if (s.busy == 0 && s.host) {
     s.busy = 1;
-    const HWND hwnd = s.host->GetServiceHwnd();
+    // The window's own service tracks the pointer's leaving; a forwarded message may be
+    // handled on another thread, which must not touch the window.
+    const HWND hwnd = given ? nullptr : s.host->GetServiceHwnd();
     if (msg.hwnd == hwnd && hwnd) {
       if (s.tracking && msg.message == WM_MOUSELEAVE) {
         s.tracking = false;
@@ -257,14 +278,15 @@ bool WindowService::HandleMessage(const MSG& msg) {
     if (op || wheel || leave) {
       // Only mouse messages need the window's place and the live button state: the timers
       // and posts that pass through here ask nothing of the display.
-      const RECT wr = s.host->GetServiceWindowRect();
+      const UIMessages::WindowPlace place = given ? *given : PlaceOf(s.host, msg);
+      const POINT wo = place.windowOrigin;
       const auto fromClient = [&] {
-        const POINT sp = s.host->ClientToScreenOf(msg.hwnd, Unpack(msg.lParam));
-        return POINT{sp.x - wr.left, sp.y - wr.top};
+        const POINT cp = Unpack(msg.lParam);
+        return POINT{cp.x + place.clientOrigin.x - wo.x, cp.y + place.clientOrigin.y - wo.y};
       };
       const auto fromScreen = [&] {
         const POINT sp = Unpack(msg.lParam);
-        return POINT{sp.x - wr.left, sp.y - wr.top};
+        return POINT{sp.x - wo.x, sp.y - wo.y};
       };
       const uint32_t keys = GetMouseKeyFlags();
       flags = keys;
@@ -275,7 +297,7 @@ bool WindowService::HandleMessage(const MSG& msg) {
         p = fromScreen();
         flags = keys | LOWORD(msg.wParam);
       } else if (leave) {
-        p = POINT{msg.pt.x - wr.left, msg.pt.y - wr.top};
+        p = POINT{msg.pt.x - wo.x, msg.pt.y - wo.y};
       } else {
         p = fromScreen();
       }
@@ -298,9 +320,10 @@ bool WindowService::HandleMessage(const MSG& msg) {
     s.busy = 0;
   }
 
-  // Broadcast to the observers, on their own threads.
-  NBPtr::buffer_ptr item =
-      NBPtr::buffer_ptr::Adopt(BuildMessageIn<UIMessages::MsgWindowThreadMessage>(MainThreadGroup(), msg));
+  // Broadcast to the observers, on their own threads, with the window's place read here.
+  if (s.observers.empty()) return result;
+  NBPtr::buffer_ptr item = NBPtr::buffer_ptr::Adopt(BuildMessageIn<UIMessages::MsgWindowThreadMessage>(
+      MainThreadGroup(), msg, given ? *given : PlaceOf(s.host, msg)));
   s.Notify(item);
   return result;
 }

@@ -16,6 +16,9 @@
 
 class DisplayElement;
 class ObserverQueue;
+namespace UIMessages {
+struct WindowPlace;
+}
 
 namespace OffDrawGraphics {
 
@@ -55,6 +58,9 @@ class WindowService {
 
   // Called first in the window's message pre-translation; true ends the message there.
   bool HandleMessage(const MSG& msg);
+  // A message forwarded by the observed service, with the window's place as the window's
+  // thread read it (this service may run on another thread).
+  bool HandleForwardedMessage(const MSG& msg, const UIMessages::WindowPlace& place);
   // True when p (window coordinates) is over a handler of this service or of a child.
   bool NcHitTest(POINT p);
   void SetActiveState(bool active);
@@ -88,6 +94,8 @@ class WindowService {
   bool IsTrackingLeave() const;
 
  private:
+  // given: the window's place as the window's thread read it, for a forwarded message.
+  bool HandleMessageAt(const MSG& msg, const UIMessages::WindowPlace* given);
   std::function<void(std::function<void()>)> PostHandle();
   WindowServiceImpl* impl_;
 };

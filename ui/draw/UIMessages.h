@@ -21,7 +21,8 @@ class MsgWindowThreadMessage : public Message {
   MSG msg;
   WindowPlace place;
 };
-// One block of the 128-byte size class: the message plus 8 bytes of alignment room.
-static_assert(sizeof(MsgWindowThreadMessage) + 8 <= 128);
+// One block of the 256-byte size class (the message, its window's place and 8 bytes of
+// alignment room): the 128-byte class holds the message alone.
+static_assert(sizeof(MsgWindowThreadMessage) + 8 <= 256);
 
 }  // namespace UIMessages

@@ -238,6 +238,8 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
  private:
   void AttachElements();
   void DetachElements();
+  // Debug-logs where the boxes a trader clicks sit now, when that changed.
+  void LogPlaces();
   void ToggleSetting(ValueBool& value);
   // The group messages that hand legs over (18006, 18007, 18008); false for others.
   bool HandleLegMessage(const Message* message);
@@ -255,6 +257,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool counted_ = false;
   bool chainLogged_ = false;
+  std::string placesLogged_;
 };
 
 QVWnd* NewNBComplexOptionOrderEntryWnd();

@@ -1167,7 +1167,7 @@ void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
       return;
     case kReversePriceTimer:
       KillTimer(id);
-      FillReversedPrices();
+      FillLegPrices();
       return;
     case kReplayTimer:
       KillTimer(id);
@@ -1251,9 +1251,12 @@ void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest
     m.OnMenuCommand(std::string(), *plan.equitySideItem);
   }
   if (kind >= 0) {
+    // The strategy's plan prices the legs, not the closing set's rule.
+    reversePriceSources.clear();
     m.strategyIndex = kind;
     m.ApplyStrategySides();
   } else if (request.reverse) {
+    m.strategyPricePlan = coentry::StrategyPlan{};
     reversePriceEquity = plan.equityShares.has_value();
     SetWindowTimer(kReversePriceTimer, 400);
   }

@@ -169,6 +169,11 @@ void InstallWindowHooks() {
   InstallSettingsDialog();
   InstallOptionWindows();  // option orders go out through the complex order launcher
   InstallComplexOrderEntryWindow();  // "Complex Options Order Entry" opens its window
+  // Its text and label fonts start from the configuration's font text for that window.
+  NBComplexOptionOrderEntryWnd::DefaultFontText() = [] {
+    QVConfig* current = QVConfig::current;
+    return current ? current->Settings().COEWndFont.value : std::string();
+  };
   InstallVerolithWindow();  // "Verolith" opens the options strategy page
   InstallChartWindows();   // "NB Chart" opens the chart window
   InstallGridSettingsPages();  // the grid windows' "Style" and "Columns"

@@ -52,6 +52,7 @@
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
+#include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {
@@ -72,6 +73,7 @@ struct WindowHooksTest : cmdtest::Trader {
     Account::SetHost(nullptr);
     complexorders::ComplexOrderHooks::Instance().Reset();
     QuoteWndHooks::Instance() = {};
+    NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
   }
 };
 
@@ -90,6 +92,7 @@ struct WindowHooksAppTest : apptest::AppFixture {
     StockInputEnvironment::Instance() = {};
     Account::SetHost(nullptr);
     complexorders::ComplexOrderHooks::Instance().Reset();
+    NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
   }
 };
 
@@ -306,6 +309,30 @@ TEST_F(WindowHooksTest, QuoteWindowLinesReachTheMessagesWindow) {
   EXPECT_EQ(lines, std::vector<std::string>{"Cannot view Equities in Quote Window (IBM)/" + std::to_string(0x1000000)});
 }
 
+// The complex order window's text and label fonts start from the configuration's font text
+// for that window, as it stands when the window is made.
+TEST_F(WindowHooksTest, ComplexOrderWindowFontsStartFromTheConfigurationsFontText) {
+  const auto& text = NBComplexOptionOrderEntryWnd::DefaultFontText();
+  ASSERT_TRUE(text);
+  struct Case {
+    const char* setting;
+    const char* face;
+    double textSize, labelSize;
+    bool bold, italic;
+  };
+  for (const Case& c : {Case{"Arial,12,N,N,N,0", "Arial", 12, 9, false, false},
+                        Case{"Tahoma,10,B,N,N,0", "Tahoma", 10, 8, true, false},
+                        Case{"Verdana,11,N,I", "Verdana", 11, 8, false, true}}) {
+    config->Settings().COEWndFont.Set(c.setting, false);
+    const coentry::DefaultFonts f = coentry::ReadDefaultFonts(text());
+    EXPECT_EQ(f.face, c.face) << c.setting;
+    EXPECT_EQ(f.textSize, c.textSize) << c.setting;
+    EXPECT_EQ(f.labelSize, c.labelSize) << c.setting;
+    EXPECT_EQ(f.bold, c.bold) << c.setting;
+    EXPECT_EQ(f.italic, c.italic) << c.setting;
+  }
+}
+
 TEST(WindowHooksWithoutConfiguration, MakeNothing) {
   InstallWindowHooks();
   ASSERT_EQ(QVConfig::current, nullptr);
@@ -313,6 +340,9 @@ TEST(WindowHooksWithoutConfiguration, MakeNothing) {
   EXPECT_EQ(hooks.newName(), "");
   EXPECT_EQ(hooks.make("FocusWnd1", [] {}), nullptr);
   FocusCommandHooks::Instance() = {};
+  ASSERT_TRUE(NBComplexOptionOrderEntryWnd::DefaultFontText());
+  EXPECT_EQ(NBComplexOptionOrderEntryWnd::DefaultFontText()(), "");
+  NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
 }
 
 // Window messages of listener 9 (list paging keys) go to the grid window whose selection

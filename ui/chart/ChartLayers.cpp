@@ -568,11 +568,9 @@ void MakeAxisTick(OffDrawGraphics::BitmapBits& tick, uint32_t foreground, double
 }
 
 void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
-                 const ChartColours& colours, std::string_view text) {
-  const BitsView view = canvas.GetView();
-  view.FillRect(box, ToArgb(colours.background));
-  view.FrameRect(box, 1, ToArgb(colours.text), box);
-  canvas.DrawTextInRect(text, &font, colours.text, box, 1, 1);
+                 const ChartColours& colours, std::string_view text, uint16_t pointerSide) {
+  OffDrawGraphics::DrawSummaryText(canvas, text, pointerSide, box, &font, ToPremultipliedARGB(colours.background, 255),
+                                   ToPremultipliedARGB(colours.text, 255), 1, 1);
 }
 
 void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
@@ -683,15 +681,16 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   }
   for (int32_t x : ticks_)
     view.BlendFrom(x, axis_.rect.top, tick_.GetConstView(), RECT{0, 0, tick_.GetWidth(), tick_.GetHeight()});
-  // The drawn tools' times, each in the tool's colour under the point it marks.
-  const int32_t pad = std::max<int32_t>(2, font_.height / 3);  // about a character
+  // The drawn tools' times, each in the tool's colour under the point it marks; the tags are
+  // four average characters wider than their texts, the crosshair's box two.
+  const int32_t average = std::max<int32_t>(1, canvas.Measurer().GetTextMetrics(&font_).tmAveCharWidth);
   for (const AxisTag& tag : toolTimes_) {
     const std::string text = tag.value != 0 ? chartstudies::FullTimeLabel(periodCode, static_cast<int64_t>(tag.value))
                                             : std::string();
     if (text.empty()) continue;
     AxisTag shown = tag;
     shown.text = text;
-    DrawAxisTag(canvas, TimeBox(canvas, mapping.ToolXOfTime(static_cast<int64_t>(tag.value)), text, 2 * pad), font_,
+    DrawAxisTag(canvas, TimeBox(canvas, mapping.ToolXOfTime(static_cast<int64_t>(tag.value)), text, 2 * average), font_,
                 colours_, shown);
   }
   // The crosshair's bar, at the pointer.
@@ -700,7 +699,7 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     const ChartPoint* b = at->barIndex >= 0 && at->barIndex < axis_.count ? ElementAt(axis_, bar) : nullptr;
     const std::string text = b && b->time != 0 ? chartstudies::FullTimeLabel(periodCode, b->time) : std::string();
     if (!text.empty() && at->x >= axis_.rect.left && at->x < axis_.rect.right)
-      DrawAxisBox(canvas, TimeBox(canvas, at->x, text, pad), font_, colours_, text);
+      DrawAxisBox(canvas, TimeBox(canvas, at->x, text, average), font_, colours_, text, 256);  // pointing up
   }
 }
 
@@ -765,9 +764,7 @@ void YLabelLayer::LayoutLabels(const std::vector<double>& majorValues) {
     ValueLabel label{v, r.top + y, volumeValues_ ? FormatVolumeValue(shown) : FormatPriceValue(shown, range),
                      colours_.text, {}};
     if (colourize_ && previousClose_ != 0 && axis_.series)
-      label.colour = v > previousClose_ + kPriceTolerance   ? colours_.up
-                     : v < previousClose_ - kPriceTolerance ? colours_.down
-                                                            : colours_.text;
+      label.colour = v < previousClose_ - kPriceTolerance ? colours_.down : colours_.up;  // the close itself: up
     const int32_t labelTop = y >= h / 2 ? r.top + y - h / 2 : r.top;
     label.rect = marks_.labelsRight ? RECT{r.left + 3, labelTop, r.right, labelTop + h}
                                     : RECT{r.left, labelTop, r.right - 3, labelTop + h};
@@ -828,7 +825,8 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     const size_t pane = static_cast<size_t>(std::clamp(at->pane, 0, 5));
     const std::string text = format(snapped ? at->snapPrice : at->paneValue[pane]);
     const RECT box = RowBox(y, h);
-    if (!text.empty() && !IsRectEmpty(box)) DrawAxisBox(canvas, box, font_, colours_, text);
+    // Pointing at the panes: left of an axis right of them, else right.
+    if (!text.empty() && !IsRectEmpty(box)) DrawAxisBox(canvas, box, font_, colours_, text, marks_.labelsRight ? 259 : 257);
   }
 }
 

@@ -176,9 +176,10 @@ struct AxisTag {
   uint32_t colour = 0;
 };
 
-// The cursor box: the style's text on its background inside a frame of the text colour.
+// The cursor box: a summary callout of the style's text on its background, its pointer on the
+// side towards the chart (pointerSide: 256 plus 0 top, 1 right, 2 bottom, 3 left).
 void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
-                 const ChartColours& colours, std::string_view text);
+                 const ChartColours& colours, std::string_view text, uint16_t pointerSide);
 // A tag: the text in the background colour on a box of the tag's colour.
 void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
                  const ChartColours& colours, const AxisTag& tag);

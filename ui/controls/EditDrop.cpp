@@ -8,6 +8,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/FocusPic.h"
+#include "ui/draw/OffDraw.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
@@ -244,6 +245,8 @@ void EditDropImpl::OpenList() {
   listClosed = false;
   list->SelectByText(current.key, hasSelection);
   ShowFrame(true);
+  // Where the entries landed, for whoever drives the program from outside.
+  OffDraw::WriteDebugLine("DROP:", "Item Places:" + list->ItemPlaces());
 }
 
 void EditDropImpl::CloseList() {

@@ -29,18 +29,7 @@ class FramePopup : public FrameMenuPopup {
   }
   size_t ItemCount() const override { return menu_ ? menu_->GetItemCount() : 0; }
   CWnd* Window() const override { return IsOpen() ? menu_.get() : nullptr; }
-  std::string ItemPlaces() const override {
-    if (!IsOpen()) return {};
-    RECT w{};
-    menu_->GetWindowRect(&w);
-    std::string line;
-    for (const NBPopupMenu::Item& item : menu_->Items()) {
-      if (item.flags & NBPopupMenu::kSeparator) continue;
-      line += " " + item.valueText + "=" + std::to_string(w.left) + "," + std::to_string(w.top + item.top) + "," +
-              std::to_string(w.right - w.left) + "," + std::to_string(item.height) + ";";
-    }
-    return line;
-  }
+  std::string ItemPlaces() const override { return IsOpen() ? menu_->ItemPlaces() : std::string(); }
 
  private:
   std::shared_ptr<NBPopupMenu> menu_;

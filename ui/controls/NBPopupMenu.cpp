@@ -453,6 +453,20 @@ bool NBPopupMenu::HitTestClient(POINT p) const {
   return PopupInClient(client, p);
 }
 
+std::string NBPopupMenu::ItemPlaces() const {
+  if (!GetSafeHwnd()) return {};
+  RECT w{};
+  GetWindowRect(&w);
+  const int32_t offset = impl_->ScrollOffset();
+  std::string line;
+  for (const Item& item : impl_->items) {
+    if (item.flags & kSeparator) continue;
+    line += " " + item.valueText + "=" + std::to_string(w.left) + "," + std::to_string(w.top + item.top - offset) + "," +
+            std::to_string(w.right - w.left) + "," + std::to_string(item.height) + ";";
+  }
+  return line;
+}
+
 void NBPopupMenu::OpenHoveredSubMenu() {
   auto& s = *impl_;
   s.openerArmed = false;

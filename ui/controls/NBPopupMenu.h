@@ -80,6 +80,9 @@ class NBPopupMenu : public CWnd {
   std::shared_ptr<OffDrawGraphics::BitmapBits> MakeCheckmark() const;
   // Opens the highlighted item's sub-menu next to it.
   void OpenHoveredSubMenu();
+  // Where each item of the open popup sits on the screen, " text=x,y,w,h;" each (separators
+  // left out), for whoever drives the program from outside; empty while closed.
+  std::string ItemPlaces() const;
 
   NBPopupMenuImpl& Impl() { return *impl_; }
   const NBPopupMenuImpl& Impl() const { return *impl_; }

@@ -452,7 +452,7 @@ void QVOptionsQuoteImpl::SetSymbolImpl(const std::string& symbol, bool valid) {
   }
   expirationBox->SetItems({});
   strikeBox->SetItems({});
-  rootBox->SetItems({EditDrop::Entry("Std", 1)});
+  rootBox->SetItems({});
   underlierDataSymbol.clear();
   chain.clear();
   expirations.clear();
@@ -497,9 +497,13 @@ void QVOptionsQuoteImpl::OnChainReceived(const std::shared_ptr<const FullOptionC
     expirations.insert(o->expiry);
     strikes.insert(o->strike);
     if (o->root) roots.emplace(o->root->root, o->root->contractTypeCode);
+    // The option quoted before its chain came takes its expiration, strike and root now.
+    if (optionQuote && optionQuote->symbol == o->symbol) ApplyOptionInfo(*o);
   }
   chainRoots.clear();
   for (const auto& [root, code] : roots) chainRoots.push_back(root);
+  // The group's option again: a permission answered after it was set dropped it.
+  if (window->GetGroup() && !window->GetSymbol().empty()) window->OnGroupSymbol();
   RebuildChainLists();
   window->InvalidateWhole();
 }
@@ -515,11 +519,15 @@ void QVOptionsQuoteImpl::RebuildChainLists() {
     rootBox->SetItems(r);
   }
   UpdateChoiceAvailability();
-  if (strikeText.empty())
-    if (auto price = GetUnderlierPrice())
-      if (auto proposed = optionsquote::ProposedStrike(strikes, *price)) Show(*strikeBox, optionsquote::StrikeText(*proposed));
+  ShowNearestStrike();
   const bool autoFill = config && config->MMBoxes() && config->MMBoxes()->MMB_AutoFillOption.value;
   if (expirationText.empty() && !e.empty() && autoFill) SelectExpiration(e.front().key);
+}
+
+void QVOptionsQuoteImpl::ShowNearestStrike() {
+  if (!strikeText.empty()) return;
+  if (auto price = GetUnderlierPrice())
+    if (auto proposed = optionsquote::ProposedStrike(strikes, *price)) Show(*strikeBox, optionsquote::StrikeText(*proposed));
 }
 
 std::string QVOptionsQuoteImpl::DescribeRoot(const std::string& root, int32_t code) const {
@@ -587,6 +595,10 @@ void QVOptionsQuoteImpl::SelectRoot(const std::string& text) {
   std::string root = text == "Standard" || text == "Std" ? underlierSymbol : text;
   if (const size_t blank = root.find(' '); blank != std::string::npos) root = root.substr(blank + 1);
   rootText = std::string(optionsquote::StandardRoot(root));
+  // The box shows the caption's contract type (what comes before its blank) or the text.
+  std::string shown = text == "Standard" || text == "Std" ? std::string("Std") : text;
+  if (const size_t blank = shown.find(' '); blank != std::string::npos) shown.resize(blank);
+  Show(*rootBox, std::string(optionsquote::StandardRoot(shown)));
   rootFromChain = true;
   ResolveOption();
 }
@@ -617,10 +629,23 @@ void QVOptionsQuoteImpl::ResolveOption() {
   SetWindowTitle(found.get());
   Show(*expirationBox, expirationText);
   Show(*strikeBox, strikeText);
-  rootFromChain = false;
-  Show(*rootBox, rootText.empty() || rootText == optionsquote::StandardRoot(underlierSymbol) ? "Std" : rootText);
+  // The root box: the entry just taken from the list, or the found option's root as the list
+  // names it, down to its contract type.
+  std::string rootShown = rootText.empty() || rootText == optionsquote::StandardRoot(underlierSymbol) ? "Std" : rootText;
+  if (rootFromChain) {
+    rootFromChain = false;
+    rootShown = rootBox->GetSelectedKey();
+  }
+  if (!rootText.empty() && found && found->root) {
+    rootShown = DescribeRoot(found->root->root, found->root->contractTypeCode);
+    if (const size_t blank = rootShown.find(' '); blank != std::string::npos) rootShown.resize(blank);
+    if (rootShown == "Standard") rootShown = "Std";
+  }
+  Show(*rootBox, rootShown);
   UpdateChoiceAvailability();
+  ShowNearestStrike();
   if (callPutSelection) callPutRadio->Select(callPutSelection);
+  else callPutRadio->Select(-1);
   window->InvalidateWhole();
 }
 

@@ -97,6 +97,9 @@ class QVOptionsQuoteImpl : public Observer {
   std::string DescribeRoot(const std::string& root, int32_t code) const;
   int RootId(const std::string& root) const;
   void UpdateChoiceAvailability();
+  // With no strike chosen and the underlier's price known: the strike box shows the highest
+  // strike below that price.
+  void ShowNearestStrike();
   void ResolveOption();
   std::optional<double> GetUnderlierPrice() const;
 

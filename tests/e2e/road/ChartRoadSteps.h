@@ -58,16 +58,20 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
   EXPECT_TRUE(WaitForChange(x, y, w, h, before)) << "the newest bar stood still";
   Snap("chart-following", &chart);
   // A double-click (above the studies' lines, so that none is picked) turns the crosshair on:
-  // the price under it and the bar's time show in boxes framed in the style's text colour
-  // (white) on the two axes. The RSI's pane has its guides: a dashed line at 50 and solid
+  // the price under it and the bar's time show in callouts on the two axes, their bodies a
+  // seventh of the style's text colour (white) in its background (black). The RSI's pane has its guides: a dashed line at 50 and solid
   // ones at 70 and 30 where the pane reaches them, the foreground (0xC8FFC8) at alpha 120.
   {
-    // Rows holding a run of 40 white pixels: only a box's frame makes one.
+    // Rows holding a run of 40 pixels of a callout's dark grey body: only the boxes make one.
     const auto framedRows = [](const Shot& s) {
+      const auto body = [](uint32_t c) {
+        const int r = static_cast<int>(c >> 16), g = static_cast<int>((c >> 8) & 0xFF), b = static_cast<int>(c & 0xFF);
+        return std::abs(r - 0x24) <= 3 && std::abs(g - 0x24) <= 3 && std::abs(b - 0x24) <= 3;
+      };
       int rows = 0;
       for (int py = 0; py < s.height; ++py) {
         int run = 0, longest = 0;
-        for (int px = 0; px < s.width; ++px) longest = std::max(longest, run = s.At(px, py) == 0xFFFFFF ? run + 1 : 0);
+        for (int px = 0; px < s.width; ++px) longest = std::max(longest, run = body(s.At(px, py)) ? run + 1 : 0);
         rows += longest >= 40 ? 1 : 0;
       }
       return rows;

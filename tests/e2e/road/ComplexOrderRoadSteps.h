@@ -22,44 +22,55 @@ TEST_F(RoadTest, AComplexOrderGoesOutAtTheNetPriceTyped) {
       << x_.Describe();
   ASSERT_TRUE(WaitUntilStill(window));
 
-  // A drop of the window opens its list as a window of its own below it; the entry at a
-  // position is clicked (16 pixels a line) and the list goes.
-  const auto choose = [&](int x, int y, int entry) {
+  // A box of the window, clicked where the window logged it, opens its list as a window of its
+  // own below it; the entry of that place in the list is clicked where the list logged it
+  // ("DROP: Item Places:"), and the list goes.
+  const std::string listPlaces = "DROP: Item Places:";
+  const auto choose = [&](const std::string& box, size_t entry) {
     for (int attempt = 0; attempt < 3; ++attempt) {
+      int x = 0, y = 0;
+      if (!ComplexOrderBox(box, x, y)) return false;
       const std::vector<Window> known = KnownWindows();
+      const size_t before = Count(Logs(), listPlaces);
       x_.Click(window.x + x, window.y + y);
       XWin list;
       if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width < 300 && w.height < 400; }, list, 10s))
         continue;
       if (!WaitUntilStill(list)) continue;
-      x_.Click(list.x + list.width / 2, list.y + 8 + 16 * entry);
+      if (!XDriver::PollUntil([&] { return Count(Logs(), listPlaces) > before; }, 10s)) continue;
+      const std::vector<Place> entries = LatestPlaces(listPlaces);
+      if (entry >= entries.size()) return false;
+      const Place& e = entries[entry];
+      x_.Click(e.x + e.w / 2, e.y + e.h / 2);
       if (XDriver::PollUntil([&] { return Gone(list); }, 10s)) return true;
     }
     return false;
   };
-  // The leg rows' drops: type, expiration, strike and side, a row 23 pixels below the last;
-  // strikes run from 17.00 to 27.00 a dollar apart.
-  const int typeX = 50, expirationX = 137, strikeX = 227, sideX = 370, firstRow = 164, rowStep = 23;
+  // The leg rows' drops: type, expiration, strike and side; strikes run from 17.00 to 27.00 a
+  // dollar apart.
   struct Leg {
-    int strikeEntry, sideEntry;  // 22.00 or 24.00; Buy or Sell
+    size_t strikeEntry, sideEntry;  // 22.00 or 24.00; Buy or Sell
   } legs[] = {{5, 0}, {7, 1}};
   for (int i = 0; i < 2; ++i) {
-    const int y = firstRow + i * rowStep;
-    ASSERT_TRUE(choose(typeX, y, 0)) << "type of leg " << i << "\n" << x_.Describe();   // Call
-    ASSERT_TRUE(choose(expirationX, y, 0)) << "expiration of leg " << i;                  // the first
-    ASSERT_TRUE(choose(strikeX, y, legs[i].strikeEntry)) << "strike of leg " << i;
-    ASSERT_TRUE(choose(sideX, y, legs[i].sideEntry)) << "side of leg " << i;
+    const std::string row = "Leg " + std::to_string(i + 1) + " ";
+    ASSERT_TRUE(choose(row + "Type", 0)) << "type of leg " << i << "\n" << x_.Describe();  // Call
+    ASSERT_TRUE(choose(row + "Expiration", 0)) << "expiration of leg " << i;              // the first
+    ASSERT_TRUE(choose(row + "Strike", legs[i].strikeEntry)) << "strike of leg " << i;
+    ASSERT_TRUE(choose(row + "Side", legs[i].sideEntry)) << "side of leg " << i;
   }
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("complex-order-vertical", &window);
 
   // 0.37 typed over the legs' net price; Go clicked with the box still open.
+  int priceX = 0, priceY = 0, goX = 0, goY = 0;
+  ASSERT_TRUE(ComplexOrderBox("Net Price", priceX, priceY)) << Logs();
+  ASSERT_TRUE(ComplexOrderBox("Go", goX, goY)) << Logs();
   const std::vector<Window> known = KnownWindows();
-  x_.Click(window.x + 85, window.y + 65);
+  x_.Click(window.x + priceX, window.y + priceY);
   x_.Key("a", {"Control_L"});
   x_.Type("0.37");
   Snap("complex-order-price-typed", &window);
-  x_.Click(window.x + 842, window.y + 118);
+  x_.Click(window.x + goX, window.y + goY);
   XWin confirmation;
   ASSERT_TRUE(WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width > 300 && w.height > 200; },
                             confirmation))

@@ -111,11 +111,13 @@ TEST_F(RoadTest, ComplexOrderEntryOpensFromNewAndLoadsTheUnderliersChain) {
   ASSERT_TRUE(WaitUntilStill(window));
   Snap("complex-order-entry", &window);
   // The first leg row's type list and the Strategies list open under their boxes (they
-  // opened some 560 pixels away).
-  const struct {
+  // opened some 560 pixels away); the boxes are where the window logged them.
+  struct Box {
     const char* name;
-    int x, y;  // the box, in the window
-  } boxes[] = {{"leg type", 60, 165}, {"strategies", 210, 117}};
+    const char* shot;
+    int x = 0, y = 0;  // the box's middle, in the window
+  } boxes[] = {{"Leg 1 Type", "leg type"}, {"Strategies", "strategies"}};
+  for (Box& box : boxes) ASSERT_TRUE(ComplexOrderBox(box.name, box.x, box.y)) << box.name << "\n" << Logs();
   for (const auto& box : boxes) {
     const std::vector<Window> before = KnownWindows();
     XWin list;
@@ -125,7 +127,7 @@ TEST_F(RoadTest, ComplexOrderEntryOpensFromNewAndLoadsTheUnderliersChain) {
       opened = WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.width > 20 && w.height > 20; }, list, 10s);
     }
     ASSERT_TRUE(opened) << box.name << "\n" << x_.Describe();
-    Snap(std::string("complex-order-entry-") + box.name, &list);
+    Snap(std::string("complex-order-entry-") + box.shot, &list);
     EXPECT_LT(std::abs(list.x - (window.x + box.x)), 150) << box.name << " list at " << list.x << "," << list.y;
     EXPECT_LT(std::abs(list.y - (window.y + box.y)), 40) << box.name << " list at " << list.x << "," << list.y;
     // A click on the empty leg area closes it.

@@ -414,6 +414,43 @@ class RoadTest : public ::testing::Test {
   static bool Among(const std::vector<Window>& ids, const XWin& w) {
     return std::find(ids.begin(), ids.end(), w.id) != ids.end();
   }
+
+  // The places a debug-log line names (" name=x,y,w,h;" each), in the line's order.
+  struct Place {
+    std::string name;
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  static std::vector<Place> PlacesOf(const std::string& line) {
+    static const std::regex place(" ([^=;]+)=(-?[0-9]+),(-?[0-9]+),([0-9]+),([0-9]+);");
+    std::vector<Place> places;
+    for (std::sregex_iterator it(line.begin(), line.end(), place), end; it != end; ++it)
+      places.push_back(Place{(*it)[1], std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]),
+                             std::stoi((*it)[5])});
+    return places;
+  }
+  // The places of the logs' latest line with the marker (none when there is no such line).
+  std::vector<Place> LatestPlaces(const std::string& marker) {
+    const std::string logs = Logs();
+    const size_t at = logs.rfind(marker);
+    if (at == std::string::npos) return {};
+    const size_t from = at + marker.size();
+    return PlacesOf(logs.substr(from, logs.find('\n', from) - from));
+  }
+  // The middle of the complex order window's box of that name, in the window, where the window
+  // last logged its boxes ("COE: Places:"); false until it names the box.
+  bool ComplexOrderBox(const std::string& name, int& x, int& y) {
+    return XDriver::PollUntil(
+        [&] {
+          for (const Place& p : LatestPlaces("COE: Places:"))
+            if (p.name == name) {
+              x = p.x + p.w / 2;
+              y = p.y + p.h / 2;
+              return true;
+            }
+          return false;
+        },
+        kDeadline);
+  }
   // How much lower (design units) the settings dialog's pages lie than with one row of tabs:
   // 20 for every further row (the dialog is 311 units high with one).
   static double PageDown(const XWin& dialog) {

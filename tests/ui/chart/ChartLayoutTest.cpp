@@ -782,6 +782,111 @@ TEST(ChartLayout, ThePriceAxisLabelsAreALabelHeightTallAndApartWithATickAtEach) 
   YLabelLayer lower(price, grid, font, colours, false, 105, false, false);
   ASSERT_FALSE(lower.ShownLabels().empty());
   for (const YLabelLayer::ValueLabel& label : lower.ShownLabels()) EXPECT_EQ(label.colour, colours.text);
+  // A label at the previous close itself is not below it: the up colour.
+  YLabelLayer atClose(price, grid, font, colours, true, 104, true, false);
+  ASSERT_FALSE(atClose.ShownLabels().empty());
+  for (const YLabelLayer::ValueLabel& label : atClose.ShownLabels())
+    EXPECT_EQ(label.colour, label.value < 104 ? colours.down : colours.up) << label.value;
+}
+
+// The crosshair's boxes are summary callouts of the text colour on the axis background that
+// point at the chart: up from the time axis, left from a price axis right of the panes, right
+// from one left of them. The time box is its text and two average characters wide; a drawn
+// tool's time tag its text and four.
+TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsAverageCharactersWide) {
+  LoadSeededTimeZones();
+  rt_test::AttachMain();
+  rt_test::ManualPort port;
+  NBAChartDraw host(nullptr, Strand::Create(port.Port()));
+  ChartColours colours;
+  colours.background = 0x302010;
+  colours.foreground = 0x80C0FF;
+  colours.text = 0xE0F0FF;
+  const OffDrawGraphics::TextFont font{"Arial", 15};
+  auto bars = Bars(std::vector<std::pair<double, double>>(60, {10, 20}));
+  OffDrawParamPaneRange time;
+  time.rect = RECT{0, 160, 600, 190};
+  time.series = bars;
+  time.count = 60;
+  time.plotWidth = 600;
+  OffDrawParamPaneRange price;
+  price.kind = 1;
+  price.rect = RECT{600, 0, 660, 160};
+  price.top = 110;
+  price.bottom = 100;
+  const RECT client{0, 0, 660, 190};
+  const int32_t h = AxisLabelHeight(font);
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const int32_t average = measurer.GetTextMetrics(&font).tmAveCharWidth;
+  struct Case {
+    int32_t uiStyle;
+    bool timeAxis, labelsRight;
+    uint16_t pointer;
+  } cases[] = {{1, true, true, 256},   {3, true, true, 256},   {1, false, true, 259},
+               {3, false, true, 259},  {1, false, false, 257}, {3, false, false, 257}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "style " << c.uiStyle << (c.timeAxis ? " time" : " price")
+                                      << (c.labelsRight ? " right" : " left"));
+    SetUIStyleSettings(c.uiStyle, true);
+    const AxisMarks marks{&host, false, false, c.labelsRight};
+    auto draw = [&](bool crosshair) {
+      auto at = std::make_shared<MouseLoc>();
+      at->inside = 1;
+      at->pane = 1;
+      at->flags = crosshair ? MouseLoc::kCrosshair : 0;
+      at->x = 300;
+      at->y = 80;
+      at->barIndex = 30;
+      at->paneValue[1] = 105;
+      host.SetMouseLocation(at);
+      auto canvas = std::make_unique<OffDrawGraphics::Canvas>(client);
+      canvas->GetView().FillRect(client, 0xFF000000u);
+      if (c.timeAxis)
+        XLabelLayer(time, font, colours, 10, marks).Draw(*canvas);
+      else
+        YLabelLayer(price, {}, font, colours, false, 0, true, false, marks, {}, 1).Draw(*canvas);
+      return canvas;
+    };
+    const auto shown = draw(true);
+    auto expected = draw(false);
+    std::string text;
+    RECT box{};
+    if (c.timeAxis) {
+      text = chartstudies::FullTimeLabel(8, bars->Element(30).time);
+      const int32_t width = measurer.GetTextExtent(std::string_view(text), &font).cx + 2 * average;
+      box = RECT{300 - width / 2, 160, 300 - width / 2 + width, 190};
+    } else {
+      text = FormatPriceValue(105, 10);
+      box = RECT{600, 80 - h / 2, 660, 80 - h / 2 + h + 1};
+    }
+    ASSERT_FALSE(text.empty());
+    OffDrawGraphics::DrawSummaryText(*expected, text, c.pointer, box, &font, ToPremultipliedARGB(colours.background, 255),
+                                     ToPremultipliedARGB(colours.text, 255), 1, 1);
+    const RECT strip = c.timeAxis ? time.rect : price.rect;
+    int differ = 0;
+    for (int32_t y = strip.top; y < strip.bottom; ++y)
+      for (int32_t x = strip.left; x < strip.right; ++x)
+        differ += shown->GetView().At(x, y) != expected->GetView().At(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+  ClearUIStyleSettings();
+
+  // A tool's time tag in its colour across the strip's top row, four average characters wider
+  // than its text.
+  const int64_t toolTime = bars->Element(20).time;
+  XLabelLayer tagged(time, font, colours, 10, AxisMarks{}, {AxisTag{static_cast<double>(toolTime), "", 0x0000FF}});
+  OffDrawGraphics::Canvas canvas(client);
+  canvas.GetView().FillRect(client, 0xFF000000u);
+  tagged.Draw(canvas);
+  int32_t first = -1, last = -1;
+  for (int32_t x = 0; x < 600; ++x)
+    if (canvas.GetView().At(x, 160) == GraphicsUnits::ToArgb(0x0000FF)) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  ASSERT_GE(first, 0);
+  const std::string tagText = chartstudies::FullTimeLabel(8, toolTime);
+  EXPECT_EQ(last + 1 - first, measurer.GetTextExtent(std::string_view(tagText), &font).cx + 4 * average) << tagText;
 }
 
 // The time axis marks each shown text with a tick at the strip's top: the foreground at alpha

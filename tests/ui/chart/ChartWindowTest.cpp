@@ -1021,7 +1021,8 @@ TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheTools
   ASSERT_TRUE(Until([&] { return StudySeries(m).size() == 1 && StudySeries(m)[0]->Size() > 0; }));
   Settle();
   const AChartStyle style = m.chartStyle.Get();
-  const uint32_t text = GraphicsUnits::ToArgb(style.text);
+  const uint32_t callout = GraphicsUnits::BlendRgbF(6.0f / 7.0f, ToPremultipliedARGB(style.background, 255),
+                                                    ToPremultipliedARGB(style.text, 255));
   auto paint = [&] {
     RECT client{};
     w.CWnd::GetClientRect(&client);
@@ -1047,12 +1048,12 @@ TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheTools
     const OffDrawParamPaneRange& axis = g.valueAxes[0];
     const MouseLoc loc = *m.drawHost->GetMouseLocation();
     const int32_t row = m.DrawParam()->shared.snapToPrice ? loc.snapY : loc.y;
-    // The price under the crosshair: a frame in the text colour across the axis at its row.
-    EXPECT_EQ(canvas->GetView().At(axis.rect.left, row), text);
-    EXPECT_EQ(canvas->GetView().At(axis.rect.right - 1, row), text);
-    // The bar's time at the pointer: the box's bottom edge under it on the time axis.
+    // The price under the crosshair: a callout's body (a seventh of the text colour in the
+    // background) across the axis at its row, pointing at the pane.
+    EXPECT_GT(run(*canvas, row, axis.rect.left, axis.rect.right, callout), (axis.rect.right - axis.rect.left) / 4);
+    // The bar's time at the pointer: the callout's body under it on the time axis.
     const RECT& strip = g.timeAxis.rect;
-    EXPECT_GT(run(*canvas, strip.bottom - 1, at.x - 10, at.x + 10, text), 15);
+    EXPECT_GT(run(*canvas, strip.bottom - 3, at.x - 10, at.x + 10, callout), 15);
     // The average's newest value on a box of its colour at its row.
     const chartstudies::Plotable& sma = *StudySeries(m)[0];
     const int32_t y = axis.ValueToY(sma.CurrentValue(0));
@@ -1074,7 +1075,7 @@ TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheTools
   {
     const auto canvas = paint();
     const ChartLayout& g = Geometry(w);
-    EXPECT_LT(run(*canvas, g.timeAxis.rect.bottom - 1, at.x - 10, at.x + 10, text), 5);
+    EXPECT_LT(run(*canvas, g.timeAxis.rect.bottom - 3, at.x - 10, at.x + 10, callout), 5);
   }
 }
 

@@ -337,6 +337,98 @@ TEST_F(OptionsQuoteWndTest, TheRootBoxShowsStdForTheUnderliersOwnRootAndTheTypeO
   SetOptionContractTypes({});
 }
 
+// An option quoted before its underlier's chain came takes its expiration, strike and title
+// from the chain when it comes; the group's option, dropped meanwhile (a permission answered
+// late resolves the empty choice), is quoted again then.
+TEST_F(OptionsQuoteWndTest, AnOptionQuotedBeforeItsChainTakesItsChoiceWhenTheChainComes) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  const std::string option = "!QRS/261218P55.00";
+  m.SetSymbolImpl("QRS", true);
+  m.SetOptionSymbol(option);
+  ASSERT_EQ(m.optionSymbol, option);
+  ASSERT_EQ(m.expirationBox->GetSelectedKey(), "");
+  m.OnChainReceived(optiontest::Chain("QRS"));
+  EXPECT_EQ(m.expirationBox->GetSelectedKey(), FormatExpiryDate(MarketMidnight(2026, 12, 18)));
+  EXPECT_EQ(m.strikeBox->GetSelectedKey(), "55.00");
+  EXPECT_EQ(m.callPutSelection, 'P');
+  EXPECT_NE(w->Impl().caption.find("55.00 Put"), std::string::npos) << w->Impl().caption;
+
+  const std::string grouped = "!TUV/261218C45.00";
+  ASSERT_NE(w->GetGroup(), nullptr);
+  w->GetGroup()->SetSymbol("TUV", w->GetGroupIndex(), grouped, {});
+  ASSERT_TRUE(rt_test::PumpUntil([&] { return m.underlierSymbol == "TUV" && m.optionSymbol == grouped; }));
+  m.ResolveOption();  // nothing chosen yet: the quoted option goes
+  ASSERT_EQ(m.optionSymbol, "");
+  m.OnChainReceived(optiontest::Chain("TUV"));
+  EXPECT_EQ(m.optionSymbol, grouped);
+  EXPECT_EQ(m.strikeBox->GetSelectedKey(), "45.00");
+}
+
+// What the boxes show as the choice moves: a chain of one root lists no roots and its box reads
+// "Std"; an option of another root names the root's contract type; with no strike chosen the
+// strike box offers the highest strike below the underlier's price, and no side leaves both
+// sides unselected.
+TEST_F(OptionsQuoteWndTest, TheBoxesShowTheRootsTypeTheProposedStrikeAndTheSide) {
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  QVOptionsQuoteImpl& m = *w->impl;
+  m.SetSymbolImpl("QRS", true);
+  m.OnChainReceived(optiontest::Chain("QRS"));
+  EXPECT_TRUE(m.rootBox->Impl().itemOrder.empty()) << "one root: no root list";
+  m.SelectCallPut('C');
+  EXPECT_EQ(m.rootBox->GetSelectedItem().caption, "Std");
+
+  // The underlier trades at 52: 50.00 is offered, not chosen, also after a side is picked.
+  ASSERT_TRUE(m.underlierQuote);
+  m.underlierQuote->last = 52;
+  m.RebuildChainLists();
+  EXPECT_EQ(m.strikeBox->GetSelectedKey(), "50.00");
+  m.SelectCallPut('P');
+  EXPECT_EQ(m.strikeText, "");
+  EXPECT_EQ(m.strikeBox->GetSelectedKey(), "50.00");
+  EXPECT_EQ(m.callPutRadio->Impl().selected, 'P');
+  m.callPutSelection = 0;
+  m.ResolveOption();
+  EXPECT_EQ(m.callPutRadio->Impl().selected, -1);
+  m.underlierQuote->last = 0;
+
+  // Two roots: the mini root chosen from its list entry reads as its type.
+  SetOptionContractTypes({{7, "Mini"}});
+  auto chain = optiontest::Chain("TUV");
+  auto mini = std::make_shared<RootInfo>();
+  mini->root = "TUV7";
+  mini->underlying = "TUV";
+  mini->contractTypeCode = 7;
+  auto info = std::make_shared<OptionInfo>(*chain->options[2]);
+  info->root = mini;
+  info->symbol = "!TUV7/261218C50.00";
+  chain->options.push_back(info);
+  m.SetSymbolImpl("TUV", true);
+  m.OnChainReceived(chain);
+  ASSERT_EQ(m.rootBox->Impl().itemOrder.size(), 2u);
+  m.SelectExpiration(FormatExpiryDate(MarketMidnight(2026, 12, 18)));
+  m.SelectStrike("50.00");
+  m.SelectRoot("Mini TUV7");
+  EXPECT_EQ(m.optionSymbol, "!TUV7/261218C50.00");
+  EXPECT_EQ(m.rootBox->GetSelectedItem().caption, "Mini");
+  m.SelectStrike("45.00");  // no mini option there
+  EXPECT_EQ(m.optionSymbol, "");
+  m.SelectStrike("50.00");
+  EXPECT_EQ(m.optionSymbol, "!TUV7/261218C50.00");
+  EXPECT_EQ(m.rootBox->GetSelectedItem().caption, "Mini");
+  m.SelectRoot("Std");
+  EXPECT_EQ(m.optionSymbol, "!TUV/261218C50.00");
+  EXPECT_EQ(m.rootBox->GetSelectedItem().caption, "Std");
+  // The mini root taken from its list where it has no option still reads as its type.
+  m.SelectStrike("45.00");
+  m.SelectRoot("Mini TUV7");
+  EXPECT_EQ(m.optionSymbol, "");
+  EXPECT_EQ(m.rootBox->GetSelectedItem().caption, "Mini");
+  SetOptionContractTypes({});
+}
+
 // The option's bid and ask follow its level 1 updates (the feed sends its book once; its
 // updates come as level 1): the window showed the snapshot's 0.42 x 0.44 for minutes while
 // the prints fell to 0.39.

@@ -309,6 +309,8 @@ void NBComplexOptionOrderEntryImpl::ApplyStrategySides() {
     SetLegRatioText(std::to_string(plan.ratios[i]), coentry::kLegRatioId + static_cast<int32_t>(i));
   }
   strategyPricePlan = plan;
+  // The window prices the legs from the plan once their quotes are in.
+  if (window) window->SetWindowTimer(coentry::kTimerLegPriceFill, 400);
 }
 
 void NBComplexOptionOrderEntryImpl::ClearDerivedPrices() {

@@ -83,6 +83,8 @@ constexpr int64_t kRefreshDelayTicks = 250000;
 // Window timers the saved spread load sets (the window calls back HandleMenuSelection 311).
 constexpr uint32_t kTimerSpreadUnderlier = 205376;  // 10 ms, after the symbol data step
 constexpr uint32_t kTimerSpreadLoad = 22822;        // 400 ms, after the underlier change
+// The window's leg price fill: the prices of a closing set, or those a strategy plans.
+constexpr uint32_t kTimerLegPriceFill = 94014;      // 400 ms
 
 // Greatest common divisor (Euclid on 32 bits); Gcd(a, 0) is a.
 int32_t Gcd(int32_t a, int32_t b);

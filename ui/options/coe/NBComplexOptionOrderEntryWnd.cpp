@@ -865,6 +865,38 @@ void NBComplexOptionOrderEntryWnd::LayOut() {
   LayoutLegRows();
   minTrackSize.cx = std::max<LONG>(minTrackSize.cx, 0);
   laidOut = true;
+  LogPlaces();
+}
+
+void NBComplexOptionOrderEntryWnd::LogPlaces() {
+  // In client coordinates of the top window, for whoever drives the window from outside.
+  CWnd* top = this;
+  while (CWnd* up = top->GetParent()) top = up;
+  NBComplexOptionOrderEntryImpl& m = *impl;
+  std::string line = "Places:";
+  const auto add = [&](const std::string& name, RECT r) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    ClientToScreen(&r);
+    top->ScreenToClient(&r);
+    line += " " + name + "=" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+            std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top) + ";";
+  };
+  add("Net Price", geometry.netPrice);
+  add("Strategies", geometry.strategies);
+  add("Go", geometry.go);
+  const bool multiple = m.orderMode != coentry::kSingle;
+  const int shown = multiple ? std::min(NBComplexOptionOrderEntryImpl::MaxLegs, m.legCount + (m.legCount < 4 ? 1 : 0)) : 1;
+  for (int r = 0; r < shown; ++r) {
+    const std::string leg = "Leg " + std::to_string(r + 1) + " ";
+    const auto& cells = geometry.legCells[r];
+    add(leg + "Type", cells[coentry::kColType]);
+    add(leg + "Expiration", cells[coentry::kColExpiration]);
+    add(leg + "Strike", cells[coentry::kColStrike]);
+    add(leg + "Side", cells[coentry::kColSide]);
+  }
+  if (line == placesLogged_) return;
+  placesLogged_ = line;
+  AppDebugLog("COE:", line);
 }
 
 void NBComplexOptionOrderEntryWnd::LayoutLegRows() {
@@ -1135,7 +1167,7 @@ void NBComplexOptionOrderEntryWnd::OnTimer(UINT_PTR id) {
       return;
     case kReversePriceTimer:
       KillTimer(id);
-      FillReversedPrices();
+      FillLegPrices();
       return;
     case kReplayTimer:
       KillTimer(id);
@@ -1219,9 +1251,12 @@ void NBComplexOptionOrderEntryWnd::PopulateLegs(const coentry::PopulationRequest
     m.OnMenuCommand(std::string(), *plan.equitySideItem);
   }
   if (kind >= 0) {
+    // The strategy's plan prices the legs, not the closing set's rule.
+    reversePriceSources.clear();
     m.strategyIndex = kind;
     m.ApplyStrategySides();
   } else if (request.reverse) {
+    m.strategyPricePlan = coentry::StrategyPlan{};
     reversePriceEquity = plan.equityShares.has_value();
     SetWindowTimer(kReversePriceTimer, 400);
   }

@@ -50,7 +50,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
                                      public OffDrawGraphics::IThreadedWindow {
  public:
   static constexpr UINT kCmdShowDiagram = 18624, kCmdProfitCrosshair = 18625, kCmdPriceCrosshair = 18626;
-  static constexpr UINT kStatusTimer = 12676, kReplayTimer = 50600, kReversePriceTimer = 94014;
+  static constexpr UINT kStatusTimer = 12676, kReplayTimer = 50600, kReversePriceTimer = coentry::kTimerLegPriceFill;
   // Quote cells of the legs table and of the equity row.
   enum QuoteKind : int { kNoQuote = -1, kQuoteBid = 0, kQuoteAsk = 1, kQuoteMid = 2, kQuoteLast = 3 };
 
@@ -173,8 +173,8 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   RECT QuoteCellRect(int row, int kind) const;
   // The footer's three click regions from its text.
   void PlaceFooterRegions();
-  // Fills the prices remembered by a reverse population.
-  void FillReversedPrices();
+  // Fills the prices a strategy's plan names, else those remembered by a reverse population.
+  void FillLegPrices();
 
   // COEWindowHost
   void RefreshNow() override { RefreshFromQuotes(); }
@@ -238,6 +238,8 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
  private:
   void AttachElements();
   void DetachElements();
+  // Debug-logs where the boxes a trader clicks sit now, when that changed.
+  void LogPlaces();
   void ToggleSetting(ValueBool& value);
   // The group messages that hand legs over (18006, 18007, 18008); false for others.
   bool HandleLegMessage(const Message* message);
@@ -255,6 +257,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool counted_ = false;
   bool chainLogged_ = false;
+  std::string placesLogged_;
 };
 
 QVWnd* NewNBComplexOptionOrderEntryWnd();

@@ -3,6 +3,7 @@
 // calls through which the logic object asks the window for its prices and dialogs.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Business/marketdata/Quote.h"
 #include "Business/secmaster/IndexQuote.h"
@@ -25,6 +26,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
+
+#include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
 namespace {
@@ -267,21 +270,38 @@ BOOL NBComplexOptionOrderEntryWnd::PreTranslateMessage(MSG* msg) {
   return QVBaseWnd2::PreTranslateMessage(msg);
 }
 
-void NBComplexOptionOrderEntryWnd::FillReversedPrices() {
+void NBComplexOptionOrderEntryWnd::FillLegPrices() {
   NBComplexOptionOrderEntryImpl& m = *impl;
-  for (const int s : reversePriceSources) {
+  // A strategy's plan names each priced leg's own bid or ask and the equity leg's side of the
+  // underlier's quote; a quote not in yet leaves that price as it is. A closing set sells at
+  // the bid and buys at the ask.
+  const coentry::StrategyPlan plan = std::exchange(m.strategyPricePlan, coentry::StrategyPlan{});
+  const bool planned = plan.pricedLegs > 0;
+  std::vector<int> sources;
+  if (planned) {
+    for (int i = 0; i < plan.pricedLegs && i < static_cast<int>(plan.prices.size()); ++i)
+      if (plan.prices[i] != coentry::kPriceNone) sources.push_back(i + (plan.prices[i] == coentry::kPriceBid ? 0 : 4));
+  } else {
+    sources = reversePriceSources;
+  }
+  for (const int s : sources) {
     const int row = s % 4;
     if (row >= m.legCount) continue;
     const double x = s < 4 ? m.legBids[row] : m.legAsks[row];
+    if (planned && !(x > 0)) continue;
     m.legPriceTexts[row] = coentry::FormatDecimals(x, 2, 2);
     m.legPrices[row] = coentry::RoundHalfAway(x, 2);
     m.legPriceSpins[row]->SetText(m.legPriceTexts[row]);
   }
-  if (reversePriceEquity && m.hasEquityLeg) {
-    const double x = m.equitySide == coentry::kEquitySell ? m.underlierBid : m.underlierAsk;
-    m.equityPriceText = coentry::FormatDecimals(x, 2, 2);
-    m.equityPrice = coentry::RoundHalfAway(x, 2);
-    m.equityPriceSpin->SetText(m.equityPriceText);
+  const bool equity = planned ? plan.equityPrice != coentry::kPriceNone : reversePriceEquity;
+  if (equity && m.hasEquityLeg) {
+    const bool atBid = planned ? plan.equityPrice == coentry::kPriceBid : m.equitySide == coentry::kEquitySell;
+    const double x = atBid ? m.underlierBid : m.underlierAsk;
+    if (!planned || x > 0) {
+      m.equityPriceText = coentry::FormatDecimals(x, 2, 2);
+      m.equityPrice = coentry::RoundHalfAway(x, 2);
+      m.equityPriceSpin->SetText(m.equityPriceText);
+    }
   }
   reversePriceSources.clear();
   reversePriceEquity = false;

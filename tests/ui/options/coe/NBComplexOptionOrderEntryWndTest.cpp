@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -616,6 +617,77 @@ TEST_F(ComplexOrderWindowChainTest, ALegChangedToAnotherOptionIsPricedAgainAndTh
   Side(1, false);
   Refresh();
   EXPECT_EQ(m.legPriceTexts[1], "1.10");
+}
+
+// Legs handed over with a standard strategy are priced by the strategy 400 ms later, once their
+// quotes are in: bought legs at their ask, sold legs at their bid, the equity leg at the
+// underlier's ask when bought and its bid when sold. A closing set without a strategy sells at
+// the bid and buys at the ask. No price choice of the defaults fills them here.
+TEST_F(ComplexOrderWindowChainTest, HandedOverLegsArePricedByTheirStrategyOnceTheQuotesAreIn) {
+  NBComplexOptionOrderEntryImpl& m = *window->impl;
+  m.buyPriceBasis = m.sellPriceBasis = -1;
+  m.underlierBid = 23.10;
+  m.underlierAsk = 23.20;
+  const std::map<std::string, std::pair<double, double>> quotes = {
+      {Symbol('C', 22), {2.40, 2.45}}, {Symbol('C', 24), {0.98, 1.02}},
+      {Symbol('P', 22), {0.95, 1.00}}, {Symbol('P', 24), {2.10, 2.20}}};
+  struct Case {
+    const char* strategy;
+    std::vector<std::string> symbols;
+    std::vector<int32_t> quantities;
+    bool reverse;
+    std::vector<std::string> prices;  // per leg row
+    const char* equityPrice;          // nullptr: no equity leg
+  } cases[] = {
+      {"", {Symbol('C', 22), Symbol('C', 24)}, {1, -1}, true, {"2.40", "1.02"}, nullptr},
+      {"Debit Spread", {Symbol('C', 22), Symbol('C', 24)}, {1, -1}, false, {"2.45", "0.98"}, nullptr},
+      {"Credit Spread", {Symbol('C', 22), Symbol('C', 24)}, {-1, 1}, false, {"2.40", "1.02"}, nullptr},
+      {"Long Straddle", {Symbol('C', 22), Symbol('P', 22)}, {1, 1}, false, {"2.45", "1.00"}, nullptr},
+      {"Short Strangle", {Symbol('C', 24), Symbol('P', 22)}, {-1, -1}, false, {"0.98", "0.95"}, nullptr},
+      {"Protective Put", {Symbol('P', 22)}, {1}, false, {"1.00"}, "23.20"},
+      {"Covered Put", {Symbol('P', 24)}, {-1}, false, {"2.10"}, "23.10"},
+      {"Covered Call", {Symbol('C', 24)}, {-1}, false, {"0.98"}, "23.20"},
+  };
+  for (const Case& c : cases) {
+    coentry::PopulationRequest request;
+    request.underlying = "XYZ";
+    request.optionSymbols = c.symbols;
+    request.quantities = c.quantities;
+    request.reverse = c.reverse;
+    request.strategyName = c.strategy;
+    request.kind = 5;
+    window->PopulateLegs(request);
+    window->OnEmbedApply();
+    ASSERT_EQ(m.legCount, static_cast<int>(c.symbols.size())) << c.strategy;
+    for (int r = 0; r < m.legCount; ++r) {
+      const auto& [bid, ask] = quotes.at(m.legOptionSymbols[r]);
+      Quote(m.legOptionSymbols[r], bid, ask);
+      EXPECT_EQ(m.legPriceTexts[r], "") << c.strategy << " leg " << r << " before the fill";
+    }
+    fake.Advance(400);
+    window->OnEmbedApply();
+    for (int r = 0; r < m.legCount; ++r) {
+      EXPECT_EQ(m.legPriceTexts[r], c.prices[r]) << c.strategy << " leg " << r;
+      EXPECT_EQ(m.legPriceSpins[r]->Impl().text, c.prices[r]) << c.strategy << " leg " << r;
+    }
+    EXPECT_EQ(m.hasEquityLeg, c.equityPrice != nullptr) << c.strategy;
+    if (c.equityPrice) EXPECT_EQ(m.equityPriceText, c.equityPrice) << c.strategy;
+  }
+
+  // A leg whose quote is not in when the fill comes keeps its empty price; the other is priced.
+  coentry::PopulationRequest request;
+  request.underlying = "XYZ";
+  request.optionSymbols = {Symbol('C', 22), Symbol('C', 24)};
+  request.quantities = {1, -1};
+  request.strategyName = "Debit Spread";
+  request.kind = 5;
+  window->PopulateLegs(request);
+  window->OnEmbedApply();
+  Quote(Symbol('C', 22), 2.40, 2.45);
+  Quote(Symbol('C', 24), 0, 0);
+  fake.Advance(400);
+  EXPECT_EQ(m.legPriceTexts[0], "2.45");
+  EXPECT_EQ(m.legPriceTexts[1], "");
 }
 
 // The net price box's editor and the drops' lists belong to the window: opened as windows of

@@ -174,10 +174,15 @@ TEST_F(OpenOrdersKillE2ETest, TheFileIsWholeAfterAKillAtAnyMomentOfAFillStorm) {
 TEST_F(OpenOrdersKillE2ETest, AnExtensionThatCrashesInItsStartLeavesTheFile) {
   ASSERT_NO_FATAL_FAILURE(RunAtLogon("sample_crash"));
   std::vector<std::string> env = env_;
+  // The crash under test is the program's own death by the signal, not the sanitizer's report
+  // (the thread sanitizer's handler does not return from it).
 #if defined(__SANITIZE_ADDRESS__)
-  // The crash under test is the program's own death by the signal, not the sanitizer's report.
   const char* asan = std::getenv("ASAN_OPTIONS");
   env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":handle_segv=0");
+#endif
+#if defined(__SANITIZE_THREAD__)
+  const char* tsan = std::getenv("TSAN_OPTIONS");
+  env.push_back(std::string("TSAN_OPTIONS=") + (tsan ? tsan : "") + ":handle_segv=0");
 #endif
   Child app({NB_PROGRAM, kUser, kPassword}, env);
   ASSERT_TRUE(app.WaitForOutput("Logged in as e2e")) << app.out << app.err;

@@ -6,6 +6,7 @@
 #   folder                      may include and link, beside its own folder
 #   platform/gui                runtime common platform/core res ui/draw Qt
 #   ui/draw                     runtime common platform/core             (plain C++, no Qt)
+#   ui/pictures                 runtime common platform/core ui/draw     (the drawn pictures)
 #   commands                    @core                                    (nothing of ui/ or app/)
 #   ui/chart/studies            @core ui/draw
 #   ui/frame ui/controls        @core @base                              (the window bases)
@@ -19,7 +20,7 @@
 #   app                         @window ui/* admin/*
 #
 #   @core    Business/* config net runtime common platform/core hook res
-#   @base    platform/gui ui/draw ui/frame ui/controls
+#   @base    platform/gui ui/draw ui/pictures ui/frame ui/controls
 #   @forms   ui/settings ui/html ui/browser
 #   @window  @core @base commands @forms ui/grid
 #
@@ -35,7 +36,7 @@
 # and the row that forbids it.
 
 set(NB_LAYER_core "Business/*" config net runtime common platform/core hook res)
-set(NB_LAYER_base platform/gui ui/draw ui/frame ui/controls)
+set(NB_LAYER_base platform/gui ui/draw ui/pictures ui/frame ui/controls)
 set(NB_LAYER_forms ui/settings ui/html ui/browser)
 set(NB_LAYER_window @core @base commands @forms ui/grid)
 
@@ -43,6 +44,7 @@ set(NB_LAYER_window @core @base commands @forms ui/grid)
 set(NB_WINDOW_LAYERS
   "platform/gui=runtime common platform/core res ui/draw Qt"
   "ui/draw=runtime common platform/core"
+  "ui/pictures=runtime common platform/core ui/draw"
   "commands=@core"
   "ui/chart/studies=@core ui/draw"
   "ui/frame=@core @base"

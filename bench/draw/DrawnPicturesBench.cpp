@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/draw/NimbrelLogoPic.h"
+#include "ui/pictures/NimbrelLogoPic.h"
 #include "ui/draw/ScrollBarButton.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/draw/WindowBorderPic.h"
+#include "ui/pictures/WindowBorderPic.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/draw/BoxPics.h"
-#include "ui/draw/ChartToolPics.h"
-#include "ui/draw/ClosePic.h"
-#include "ui/draw/RankPics.h"
-#include "ui/draw/SunglassesPic.h"
+#include "ui/pictures/BoxPics.h"
+#include "ui/pictures/ChartToolPics.h"
+#include "ui/pictures/ClosePic.h"
+#include "ui/pictures/RankPics.h"
+#include "ui/pictures/SunglassesPic.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/draw/LaptopPic.h"
-#include "ui/draw/WindowTypePics.h"
+#include "ui/pictures/LaptopPic.h"
+#include "ui/pictures/WindowTypePics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ui/controls/Units.h"
 #include "ui/draw/TextMeasurer.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 
 namespace {
 std::atomic<int64_t> g_generation{0};

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "ui/chart/NBAChartDraw.h"
-#include "ui/draw/CursorPic.h"
+#include "ui/pictures/CursorPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
 // One picture per colour, shape and variant, made on first request and kept with its cursor

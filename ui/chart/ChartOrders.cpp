@@ -23,7 +23,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/chart/ChartTools.h"
-#include "ui/draw/ChartToolPics.h"
+#include "ui/pictures/ChartToolPics.h"
 #include "ui/draw/ClickText.h"
-#include "ui/draw/ConfigPic.h"
+#include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEODBitmap.h"
-#include "ui/draw/NimbrelLogoPic.h"
+#include "ui/pictures/NimbrelLogoPic.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 

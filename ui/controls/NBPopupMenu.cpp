@@ -11,7 +11,7 @@
 #include "ui/controls/TextHelpers.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
-#include "ui/draw/CheckmarkPic.h"
+#include "ui/pictures/CheckmarkPic.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/WindowService.h"

@@ -1,10 +1,10 @@
 #include "ui/frame/CaptionPictures.h"
 
 #include "ui/draw/ClickText.h"
-#include "ui/draw/ConfigPic.h"
-#include "ui/draw/MinimizePic.h"
+#include "ui/pictures/ConfigPic.h"
+#include "ui/pictures/MinimizePic.h"
 #include "ui/frame/CaptionColors.h"
-#include "ui/draw/ClosePic.h"
+#include "ui/pictures/ClosePic.h"
 #include "ui/frame/HoverPic.h"
 #include "ui/frame/MaximizePic.h"
 #include "ui/frame/PinPic.h"

@@ -7,7 +7,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextRenderer.h"
-#include "ui/draw/WindowBorderPic.h"
+#include "ui/pictures/WindowBorderPic.h"
 
 namespace FrameCaption {
 

@@ -9,7 +9,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/QVDetachedFrameGeometry.h"
 #include "ui/draw/GraphicsUnits.h"
-#include "ui/draw/WindowBorderPic.h"
+#include "ui/pictures/WindowBorderPic.h"
 
 using OffDrawGraphics::WindowBorderPic;
 using PrimMath::intervals::range_region;

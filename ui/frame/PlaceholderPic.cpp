@@ -1,7 +1,7 @@
 #include "ui/frame/PlaceholderPic.h"
 
 #include "ui/draw/BitsView.h"
-#include "ui/draw/WindowTypePics.h"
+#include "ui/pictures/WindowTypePics.h"
 
 PlaceholderPic::PlaceholderPic(std::string n) : name(std::move(n)) {}
 

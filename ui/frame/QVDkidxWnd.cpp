@@ -18,7 +18,7 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 #include "ui/draw/Canvas.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/Level1Bar.h"
 #include "ui/frame/QVFrameWnd.h"

@@ -17,7 +17,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 #include "ui/frame/Level1Bar.h"
 #include "ui/frame/QVTimeWnd.h"
 #include "ui/frame/StripFieldWnds.h"

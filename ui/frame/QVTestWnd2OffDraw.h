@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "config/QVConfigStyle.h"
-#include "ui/draw/BoxPics.h"
+#include "ui/pictures/BoxPics.h"
 #include "ui/draw/DELayer.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/FillLayer.h"

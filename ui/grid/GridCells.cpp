@@ -9,7 +9,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 #include "ui/grid/NumberText.h"
 
 int32_t CellMargin(double rp) { return DpiPoints::ToPixels(rp); }

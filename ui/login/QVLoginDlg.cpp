@@ -14,10 +14,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
-#include "ui/draw/ClosePic.h"
+#include "ui/pictures/ClosePic.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
-#include "ui/draw/NimbrelLogoPic.h"
+#include "ui/pictures/NimbrelLogoPic.h"
 #include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 

@@ -12,7 +12,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Menu.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"

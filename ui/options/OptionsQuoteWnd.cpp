@@ -61,7 +61,7 @@
 #include "ui/quote/QVL2SetupDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
-#include "ui/draw/ClosePic.h"
+#include "ui/pictures/ClosePic.h"
 #include "config/L1FieldList.h"
 #include "runtime/DpiPoints.h"
 #include <unordered_map>

@@ -18,7 +18,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/frame/Group.h"
-#include "ui/draw/NightTradingPic.h"
+#include "ui/pictures/NightTradingPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/MouseStylePopup.h"
 #include "ui/orderentry/OrderEntryPages.h"

@@ -16,9 +16,9 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/NBFont.h"
 #include "ui/draw/DEODBitmap.h"
-#include "ui/draw/HaltedSymbolsPic.h"
+#include "ui/pictures/HaltedSymbolsPic.h"
 #include "ui/draw/TextMeasurer.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 

@@ -14,7 +14,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Level1Bar.h"
-#include "ui/draw/NightTradingPic.h"
+#include "ui/pictures/NightTradingPic.h"
 #include "ui/draw/RoundRect.h"
 #include "ui/quote/QuoteWndCommands.h"
 

@@ -26,7 +26,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
-#include "ui/draw/RankPics.h"
+#include "ui/pictures/RankPics.h"
 #include "ui/frame/Level1Bar.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"

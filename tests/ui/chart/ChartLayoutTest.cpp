@@ -24,7 +24,7 @@
 #include "ui/draw/HighlightRect.h"
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 

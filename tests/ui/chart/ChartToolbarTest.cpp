@@ -9,9 +9,9 @@
 #include <typeinfo>
 
 #include "config/StyleText.h"
-#include "ui/draw/ChartToolPics.h"
+#include "ui/pictures/ChartToolPics.h"
 #include "ui/draw/ClickText.h"
-#include "ui/draw/ConfigPic.h"
+#include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
 namespace charttoolbartest {

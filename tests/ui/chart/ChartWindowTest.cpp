@@ -23,8 +23,8 @@
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
-#include "ui/draw/ChartToolPics.h"
-#include "ui/draw/ConfigPic.h"
+#include "ui/pictures/ChartToolPics.h"
+#include "ui/pictures/ConfigPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/IWindowManager.h"
 

@@ -18,7 +18,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/ui/draw/PngFile.h"
-#include "ui/draw/ChartToolPics.h"
+#include "ui/pictures/ChartToolPics.h"
 
 namespace charttoolpicstest {
 

@@ -4,10 +4,10 @@
 
 #include "PngFile.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/draw/ConfigPic.h"
+#include "ui/pictures/ConfigPic.h"
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/HighlightRect.h"
-#include "ui/draw/MinimizePic.h"
+#include "ui/pictures/MinimizePic.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/PictureDecorations.h"
 #include "ui/draw/RoundRect.h"

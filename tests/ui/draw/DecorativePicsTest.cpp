@@ -10,15 +10,15 @@
 #include <set>
 #include <vector>
 
-#include "ui/draw/CursorPic.h"
+#include "ui/pictures/CursorPic.h"
 #include "ui/draw/DefaultButton.h"
-#include "ui/draw/DecorativePics.h"
-#include "ui/draw/NightTradingPic.h"
+#include "ui/pictures/DecorativePics.h"
+#include "ui/pictures/NightTradingPic.h"
 #include "ui/draw/NimbrelLogoFigures.h"
-#include "ui/draw/NimbrelLogoPic.h"
+#include "ui/pictures/NimbrelLogoPic.h"
 #include "ui/draw/NullButton.h"
 #include "ui/draw/PathBuilder.h"
-#include "ui/draw/QZWPic.h"
+#include "ui/pictures/QZWPic.h"
 #include "ui/draw/TransformedLayerWriter.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"

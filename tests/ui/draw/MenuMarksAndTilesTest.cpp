@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "PngFile.h"
-#include "ui/draw/HaltedSymbolsPic.h"
+#include "ui/pictures/HaltedSymbolsPic.h"
 #include "ui/draw/IndexTileBackground.h"
-#include "ui/draw/LaptopPic.h"
-#include "ui/draw/PlusPic.h"
+#include "ui/pictures/LaptopPic.h"
+#include "ui/pictures/PlusPic.h"
 #include "ui/draw/UIStyle.h"
 
 using namespace OffDrawGraphics;

@@ -11,7 +11,7 @@
 #include "tests/support/FixedServiceWindow.h"
 #include "PngFile.h"
 #include "ui/draw/Canvas.h"
-#include "ui/draw/ConfigPic.h"
+#include "ui/pictures/ConfigPic.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/ClickText.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/draw/PictureBlocks.h"
-#include "ui/draw/WindowTypePics.h"
+#include "ui/pictures/WindowTypePics.h"
 
 using namespace OffDrawGraphics;
 

@@ -16,7 +16,7 @@
 #include "ui/draw/PerspectiveView.h"
 #include "ui/draw/StyledPathList.h"
 #include "ui/draw/TransformedPath.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
 namespace OffDrawGraphics {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/draw/BoxPics.h"
-#include "ui/draw/RankPics.h"
-#include "ui/draw/WindowTypePics.h"
+#include "ui/pictures/BoxPics.h"
+#include "ui/pictures/RankPics.h"
+#include "ui/pictures/WindowTypePics.h"
 
 using namespace OffDrawGraphics;
 

@@ -4,9 +4,9 @@
 
 #include "PngFile.h"
 #include "ui/draw/GraphicsUnits.h"
-#include "ui/draw/TestPic.h"
+#include "ui/pictures/TestPic.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/draw/WindowBorderPic.h"
+#include "ui/pictures/WindowBorderPic.h"
 
 using OffDrawGraphics::WindowBorderPic;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PngFile.h"
-#include "ui/draw/WindowTypePics.h"
+#include "ui/pictures/WindowTypePics.h"
 
 using namespace OffDrawGraphics;
 

@@ -10,7 +10,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/draw/WindowBorderPic.h"
+#include "ui/pictures/WindowBorderPic.h"
 #include "ui/frame/CaptionColors.h"
 #include "ui/frame/DetachedFramePaint.h"
 #include "ui/frame/FrameShape.h"

@@ -17,7 +17,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
-#include "ui/draw/WindowTypePics.h"
+#include "ui/pictures/WindowTypePics.h"
 #include "ui/frame/PlaceholderPic.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "ui/controls/QuestionMarkPic.h"
 #include "ui/draw/DEODBitmap.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 
 namespace {
 

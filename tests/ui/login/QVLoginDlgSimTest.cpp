@@ -22,7 +22,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "sim/ConfigServer.h"
-#include "ui/draw/ClosePic.h"
+#include "ui/pictures/ClosePic.h"
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 

@@ -7,7 +7,7 @@
 
 #include "Business/accounts/Position.h"
 #include "ui/draw/Canvas.h"
-#include "ui/draw/SunglassesPic.h"
+#include "ui/pictures/SunglassesPic.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/QuoteFigures.h"

@@ -7,7 +7,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
-#include "ui/draw/ClosePic.h"
+#include "ui/pictures/ClosePic.h"
 #include "ui/frame/Level1Bar.h"
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"

@@ -26,7 +26,7 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/WindowService.h"
-#include "ui/draw/ClosePic.h"
+#include "ui/pictures/ClosePic.h"
 #include "ui/frame/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 

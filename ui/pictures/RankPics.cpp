@@ -1,4 +1,4 @@
-#include "ui/draw/RankPics.h"
+#include "ui/pictures/RankPics.h"
 
 #include <algorithm>
 #include <cmath>

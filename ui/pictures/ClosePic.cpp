@@ -1,4 +1,4 @@
-#include "ui/draw/ClosePic.h"
+#include "ui/pictures/ClosePic.h"
 
 #include <algorithm>
 #include <cmath>

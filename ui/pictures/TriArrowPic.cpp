@@ -1,4 +1,4 @@
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/draw/MinimizePic.h"
+#include "ui/pictures/MinimizePic.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui/draw/ConfigPic.h"
+#include "ui/pictures/ConfigPic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ui/draw/PlusPic.h"
+#include "ui/pictures/CheckmarkPic.h"
 
 #include <algorithm>
 
@@ -7,13 +7,13 @@
 
 namespace OffDrawGraphics {
 
-void PlusPic::Make(int32_t W, int32_t H) {
+void CheckmarkPic::Make(int32_t W, int32_t H) {
   BitmapBits::Make(W, H);
   if (pixels == nullptr) return;
-  const double e = std::min(W, H) * scale, f = (H - e) / 2, g = (W - e) / 2, cx = W / 2.0, cy = H / 2.0;
+  const double e = std::min(W, H) * scale, cx = W / 2.0, cy = H / 2.0;
   layer_base layer = layer_base::FromArgbLine(static_cast<float>(e / 4), colour);
-  layer.AddEdge(StraightEdge(cx, f, cx, H - f));
-  layer.AddEdge(StraightEdge(g, cy, W - g, cy));
+  layer.AddEdge(StraightEdge(cx - e / 2, cy + 0.1 * e, cx - 0.1 * e, cy + e / 2));
+  layer.AddEdge(StraightEdge(cx - 0.1 * e, cy + e / 2, cx + e / 2, cy - e / 2));
   layer.Render(GetView(), RECT{0, 0, W, H}, false, false);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/draw/CursorPic.h"
+#include "ui/pictures/CursorPic.h"
 
 #include <cmath>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "ui/draw/QZWPic.h"
+#include "ui/pictures/QZWPic.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "ui/draw/NimbrelLogoPic.h"
+#include "ui/pictures/NimbrelLogoPic.h"
 #include "ui/draw/PathBuilder.h"
 
 namespace OffDrawGraphics {

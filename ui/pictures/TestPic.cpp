@@ -1,4 +1,4 @@
-#include "ui/draw/TestPic.h"
+#include "ui/pictures/TestPic.h"
 
 #include <algorithm>
 #include <numbers>

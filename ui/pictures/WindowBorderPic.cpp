@@ -1,4 +1,4 @@
-#include "ui/draw/WindowBorderPic.h"
+#include "ui/pictures/WindowBorderPic.h"
 
 #include <algorithm>
 #include <cmath>

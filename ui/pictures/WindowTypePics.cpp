@@ -1,4 +1,4 @@
-#include "ui/draw/WindowTypePics.h"
+#include "ui/pictures/WindowTypePics.h"
 
 #include <algorithm>
 #include <array>
@@ -9,16 +9,16 @@
 
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/BezierCurve.h"
-#include "ui/draw/BoxPics.h"
-#include "ui/draw/DecorativePics.h"
-#include "ui/draw/HaltedSymbolsPic.h"
-#include "ui/draw/LaptopPic.h"
-#include "ui/draw/NightTradingPic.h"
+#include "ui/pictures/BoxPics.h"
+#include "ui/pictures/DecorativePics.h"
+#include "ui/pictures/HaltedSymbolsPic.h"
+#include "ui/pictures/LaptopPic.h"
+#include "ui/pictures/NightTradingPic.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/PictureBlocks.h"
 #include "ui/draw/PictureDecorations.h"
-#include "ui/draw/QZWPic.h"
-#include "ui/draw/RankPics.h"
+#include "ui/pictures/QZWPic.h"
+#include "ui/pictures/RankPics.h"
 #include "ui/draw/TransformedPath.h"
 #include "ui/draw/layer_base.h"
 

@@ -1,4 +1,4 @@
-#include "ui/draw/NightTradingPic.h"
+#include "ui/pictures/NightTradingPic.h"
 
 #include <algorithm>
 #include <cmath>

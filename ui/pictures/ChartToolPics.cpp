@@ -1,4 +1,4 @@
-#include "ui/draw/ChartToolPics.h"
+#include "ui/pictures/ChartToolPics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "ui/draw/Edge.h"
 #include "ui/draw/PictureBlocks.h"
 #include "ui/draw/PictureDecorations.h"
-#include "ui/draw/TriArrowPic.h"
+#include "ui/pictures/TriArrowPic.h"
 
 namespace OffDrawGraphics {
 

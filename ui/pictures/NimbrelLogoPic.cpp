@@ -1,4 +1,4 @@
-#include "ui/draw/NimbrelLogoPic.h"
+#include "ui/pictures/NimbrelLogoPic.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,10 +1,10 @@
-#include "ui/draw/DecorativePics.h"
+#include "ui/pictures/DecorativePics.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "ui/draw/DefaultButton.h"
-#include "ui/draw/NimbrelLogoPic.h"
+#include "ui/pictures/NimbrelLogoPic.h"
 #include "ui/draw/NullButton.h"
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/PathBuilder.h"

@@ -1,4 +1,4 @@
-#include "ui/draw/HaltedSymbolsPic.h"
+#include "ui/pictures/HaltedSymbolsPic.h"
 
 #include <algorithm>
 #include <cmath>

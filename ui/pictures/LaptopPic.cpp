@@ -1,4 +1,4 @@
-#include "ui/draw/LaptopPic.h"
+#include "ui/pictures/LaptopPic.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "ui/draw/BoxPics.h"
+#include "ui/pictures/BoxPics.h"
 
 #include <algorithm>
 #include <array>

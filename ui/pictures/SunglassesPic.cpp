@@ -1,4 +1,4 @@
-#include "ui/draw/SunglassesPic.h"
+#include "ui/pictures/SunglassesPic.h"
 
 #include <algorithm>
 #include <cmath>

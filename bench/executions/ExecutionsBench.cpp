@@ -181,6 +181,35 @@ void BM_OneHedgeEditOn5000Legs(benchmark::State& state) {
 }
 BENCHMARK(BM_OneHedgeEditOn5000Legs)->Unit(benchmark::kMillisecond);
 
+// The rebuild that follows one hedge edit (as the edit's notice asks for one): one
+// underlier's legs change, the other lines are those of the last build.
+void BM_StrategyRebuildAfterOneHedgeEdit(benchmark::State& state) {
+  Scene& s = TheScene();
+  s.wnd->impl->SetMode(NBExecutionsWndImpl::kStrategy);
+  s.Rebuild();
+  std::shared_ptr<BPModel> live = s.account->impl->bpModel;
+  int u = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string symbol = s.symbols[static_cast<size_t>(u++ % 400)]->symbol;
+    const bpm::ModelExec* stock = nullptr;
+    const bpm::ModelExec* call = nullptr;
+    live->ForEachModelExec(symbol, [&](const bpm::ModelExec& g) {
+      if (!stock && g.Symbol() == symbol) stock = &g;
+      if (!call && g.IsOption() && g.execution->symData->option->putCall == 'C' && g.execution->shares < 0) call = &g;
+    });
+    if (stock && call) {
+      std::shared_ptr<BPModel> fork = live->Fork();
+      fork->MakeBasicHedge(symbol, {stock, call}, 100);
+      s.wnd->ConfirmAndCommit(live, fork, [&] { return live->ToString(symbol); });
+    }
+    state.ResumeTiming();
+    s.Rebuild();
+  }
+  state.counters["lines"] = static_cast<double>(s.wnd->GetShownRows().size());
+}
+BENCHMARK(BM_StrategyRebuildAfterOneHedgeEdit)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

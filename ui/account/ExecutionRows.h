@@ -82,6 +82,11 @@ class ExecutionRow : public RowData, public SymbolRowMixin, public nb_adt::algeb
 
   void FillFromExecution(const Execution& e);
   void FillFromModelExec(const bpm::ModelExec& g);
+  // True when this leg line was filled from an equal leg of the same fill, with the fill's
+  // figures it shows unchanged since: filling it from `g` would make the same cells.
+  bool ShowsLeg(const bpm::ModelExec& g, bool fullInstrument) const;
+  // Fills this leg line from another leg of the same fill; false (nothing done) for another fill.
+  bool RefillFromLeg(const bpm::ModelExec& g);
   // An option: the underlier, a blank and the description (only the description without
   // fullInstrument); otherwise the symbol, or "Stock" without fullInstrument.
   static std::string InstrumentText(const SymData* s, bool fullInstrument);
@@ -95,6 +100,21 @@ class ExecutionRow : public RowData, public SymbolRowMixin, public nb_adt::algeb
   std::shared_ptr<bpm::ModelExec> leg;
   std::shared_ptr<Execution> execution;
   bool fullInstrument;
+
+ private:
+  // What a leg line shows of its fill, as it was when the line was filled.
+  struct FillShown {
+    std::shared_ptr<const SymData> symData;
+    std::string market, contra;
+    int64_t time = 0;
+    double altPrice = 0;
+    int32_t sequence = 0, closedBy = -1;
+    char liquidity = ' ', reportFlag = 1, fromHiddenLeg = 0;
+    bool isOvernight = false;
+    bool operator==(const FillShown&) const = default;
+  };
+  static FillShown ShownOf(const Execution* e);
+  FillShown fillShown_;
 };
 
 class ExecutionSumRow : public RowData, public nb_adt::algebra_case<RowData, ExecutionSumRow> {

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
 #include <set>
 #include <sstream>
+#include <unordered_map>
+#include <vector>
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
@@ -226,7 +229,18 @@ void NBExecutionsWndImpl::SetSymbol(const std::string& text) {
 
 void NBExecutionsWndImpl::InitLines() {
   ++rebuilds;
-  wnd->RemoveAllRows();
+  std::shared_ptr<BPModel> model = mode.value == kStrategy && wnd->account ? wnd->LiveModel() : nullptr;
+  // A "Strategy" view built again over the lines it shows keeps them (see below); any other
+  // view starts over.
+  std::vector<std::shared_ptr<ExecutionRow>> kept;
+  if (model) kept.swap(legLines);
+  legLines.clear();
+  for (const auto& line : kept)
+    if (!wnd->HoldsRow(line)) {
+      kept.clear();
+      break;
+    }
+  if (kept.empty()) wnd->RemoveAllRows();
   sumRow->ResetSums();
   filterSymbol = typedSymbol;
   if (symbolBox) symbolBox->Select(filterSymbol);
@@ -274,15 +288,45 @@ void NBExecutionsWndImpl::InitLines() {
         }
         break;
       default:
-        if (std::shared_ptr<BPModel> model = wnd->LiveModel()) {
+        if (model) {
+          // A line shown for the same fill is kept (filled again in place when its leg
+          // changed); lines of fills no longer there go, new fills get new lines. A kept line
+          // that comes after a new one in the model's order takes a new arrival number, so
+          // the view orders as it would made anew.
+          std::unordered_map<const Execution*, std::vector<size_t>> byFill;
+          for (size_t i = kept.size(); i-- > 0;) byFill[kept[i]->execution.get()].push_back(i);
+          std::vector<bool> used(kept.size(), false);
+          int32_t last = std::numeric_limits<int32_t>::min();
           auto addLeg = [&](const bpm::ModelExec& g) {
             sumRow->AddModelExec(g);
-            wnd->AddRow(std::make_shared<ExecutionRow>(g, full));
+            std::shared_ptr<ExecutionRow> line;
+            if (auto it = byFill.find(g.execution.get()); it != byFill.end() && !it->second.empty()) {
+              const size_t i = it->second.back();
+              if (kept[i]->fullInstrument == full) {
+                it->second.pop_back();
+                used[i] = true;
+                line = kept[i];
+              }
+            }
+            if (!line) {
+              line = std::make_shared<ExecutionRow>(g, full);
+              wnd->AddRow(line);
+            } else {
+              const bool changed = !line->ShowsLeg(g, full) && line->RefillFromLeg(g);
+              if (line->sequence <= last)
+                wnd->AddRow(line);
+              else if (changed)
+                wnd->UpdateRow(line);
+            }
+            last = line->sequence;
+            legLines.push_back(std::move(line));
           };
           if (full)
             model->ForEachModelExec(addLeg);
           else
             model->ForEachModelExec(filterSymbol, addLeg);
+          for (size_t i = 0; i < kept.size(); ++i)
+            if (!used[i]) wnd->RemoveRow(kept[i]);
         }
         break;
     }

@@ -121,6 +121,8 @@ class NBExecutionsWndImpl {
   attachment accountAttachment;
   bool barReady = false;
   int32_t rebuilds = 0;
+  // The lines of the last "Strategy" build, in the model's order.
+  std::vector<std::shared_ptr<ExecutionRow>> legLines;
 };
 
 class NBExecutionsWnd : public QVColumnedWnd2 {

@@ -149,10 +149,12 @@ bool ClipTransfer(const BitsView& dst, int32_t x, int32_t y, const BitsView& src
 bool BitsView::BlendFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect) const {
   RECT s, d;
   if (!ClipTransfer(*this, x, y, src, srcRect, s, d)) return false;
+  AlphaBlendMemo blend;
   for (int32_t row = 0; row < d.bottom - d.top; ++row) {
     const uint32_t* from = src.Row(s.top + row) + s.left;
     uint32_t* to = Row(d.top + row) + d.left;
-    for (int32_t i = 0; i < d.right - d.left; ++i) to[i] = AlphaBlendARGB(from[i], to[i]);
+    for (int32_t i = 0; i < d.right - d.left; ++i)
+      if (from[i] != 0) to[i] = blend(from[i], to[i]);
   }
   return true;
 }

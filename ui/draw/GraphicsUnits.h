@@ -35,8 +35,34 @@ uint32_t BlendRgb(double x, uint32_t a, uint32_t b);
 
 }  // namespace GraphicsUnits
 
-// Premultiplied source-over: top composited over bottom.
-GraphicsUnits::argb_color AlphaBlendARGB(GraphicsUnits::argb_color top, GraphicsUnits::argb_color bottom);
+// Premultiplied source-over: top composited over bottom (inline: the blending loops call it
+// for every pixel).
+inline GraphicsUnits::argb_color AlphaBlendARGB(GraphicsUnits::argb_color top, GraphicsUnits::argb_color bottom) {
+  if (top == 0) return bottom;
+  if (bottom == 0 || top >= 0xFF000000u) return top;
+  const int32_t k = 255 - static_cast<int32_t>(top >> 24);
+  const int32_t a = 255 - ((255 - static_cast<int32_t>(bottom >> 24)) * k) / 255;
+  const auto chan = [&](int shift) {
+    const int32_t ct = static_cast<int32_t>((top >> shift) & 0xFF);
+    const int32_t cb = static_cast<int32_t>((bottom >> shift) & 0xFF);
+    return static_cast<uint32_t>((ct * 255 + cb * k) / 255) & 0xFF;
+  };
+  return (static_cast<uint32_t>(a & 0xFF) << 24) | (chan(16) << 16) | (chan(8) << 8) | chan(0);
+}
+
+// AlphaBlendARGB with its last answer kept: a run of one colour over one colour (a band over
+// a plain background) works the blend out once.
+struct AlphaBlendMemo {
+  GraphicsUnits::argb_color operator()(GraphicsUnits::argb_color top, GraphicsUnits::argb_color bottom) {
+    if (top != lastTop || bottom != lastBottom) {
+      lastTop = top;
+      lastBottom = bottom;
+      last = AlphaBlendARGB(top, bottom);
+    }
+    return last;
+  }
+  GraphicsUnits::argb_color lastTop = 0, lastBottom = 0, last = 0;
+};
 
 // COLORREF at an 8-bit alpha: each colour channel multiplied by alpha / 255, truncated.
 GraphicsUnits::argb_color ToPremultipliedARGB(GraphicsUnits::rgb_color c, uint32_t alpha);

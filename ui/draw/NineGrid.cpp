@@ -112,6 +112,7 @@ TileList TileList::FromSpecs(const std::vector<TileSpec>& specs) {
 void BlendTiledSpans(const BitsView& destination, const TileList& list) {
   const RECT bounds = destination.GetBounds();
   if (IsRectEmpty(bounds)) return;
+  AlphaBlendMemo blend;
   for (const TileBand& band : list.bands) {
     const int32_t top = std::max(band.ys.begin, bounds.top), bottom = std::min(band.ys.end, bounds.bottom);
     for (int32_t y = top; y < bottom; ++y) {
@@ -121,14 +122,18 @@ void BlendTiledSpans(const BitsView& destination, const TileList& list) {
         const int32_t sw = src.rect.right - src.rect.left, sh = src.rect.bottom - src.rect.top;
         if (sw <= 0 || sh <= 0) continue;
         const int32_t sy = ((y + tile.origin.y) % sh + sh) % sh + src.rect.top;
-        const bool rowInside = src.pixels != nullptr && sy >= 0 && sy < src.height;
+        // Outside the source's rows every pixel is clear: the destination stays as it is.
+        if (src.pixels == nullptr || sy < 0 || sy >= src.height) continue;
+        const uint32_t* line = src.pixels + static_cast<intptr_t>(sy) * src.width;
         const int32_t left = std::max(tile.xs.begin, bounds.left), right = std::min(tile.xs.end, bounds.right);
+        if (left >= right) continue;
+        // The source column steps with x and wraps at the tile's width.
+        int32_t offset = ((left + tile.origin.x) % sw + sw) % sw;
         for (int32_t x = left; x < right; ++x) {
-          const int32_t sx = ((x + tile.origin.x) % sw + sw) % sw + src.rect.left;
-          const uint32_t pixel = rowInside && sx >= 0 && sx < src.width
-                                     ? src.pixels[static_cast<intptr_t>(sy) * src.width + sx]
-                                     : 0u;
-          row[x] = AlphaBlendARGB(pixel, row[x]);
+          const int32_t sx = offset + src.rect.left;
+          const uint32_t pixel = sx >= 0 && sx < src.width ? line[sx] : 0u;
+          if (pixel != 0) row[x] = blend(pixel, row[x]);
+          if (++offset == sw) offset = 0;
         }
       }
     }

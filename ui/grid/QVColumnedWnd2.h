@@ -127,6 +127,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   // Every row goes to the removal set and leaves at the next deferred update (rows added
   // before it stay).
   void RemoveAllRows();
+  // True while the row is the window's: added (even before the next pass) and not removed.
+  bool HoldsRow(const Row& row) const;
   void MarkAllRowsChanged();
   virtual void AddRowFilter(const std::shared_ptr<RowFilter>& filter);
   virtual void RemoveRowFilter(const std::shared_ptr<RowFilter>& filter);

@@ -66,6 +66,11 @@ void QVColumnedWnd2::RemoveAllRows() {
   g.ScheduleUpdate();
 }
 
+bool QVColumnedWnd2::HoldsRow(const Row& row) const {
+  const auto& g = *grid_;
+  return row && !g.removedRows.count(row) && (g.allRows.count(row) || g.changedRows.count(row));
+}
+
 void QVColumnedWnd2::MarkAllRowsChanged() {
   auto& g = *grid_;
   g.changedRows.insert(g.allRows.begin(), g.allRows.end());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -614,6 +615,74 @@ TEST_F(ExecutionsWindowTest, AHedgeChangeIsConfirmedByTheRequirementItMakesAndTh
     if (c.breakIt && c.applied) EXPECT_GT(before(), was);
     if (!c.breakIt && c.applied) EXPECT_LT(before(), was);
   }
+}
+
+// The texts of every shown line in order, each line's cells in a fixed order.
+std::vector<std::string> LineTexts(const std::vector<std::shared_ptr<ExecutionRow>>& rows) {
+  std::vector<std::string> out;
+  for (const auto& r : rows) {
+    std::string text = r->ToString();
+    std::vector<std::string> parts;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find(' ', at);
+      if (end == std::string::npos) end = text.size();
+      parts.push_back(text.substr(at, end - at));
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string line;
+    for (const auto& p : parts) line += p + "|";
+    out.push_back(line);
+  }
+  return out;
+}
+
+TEST_F(ExecutionsWindowTest, AStrategyRebuildKeepsTheLinesOfUnchangedLegsAndShowsWhatANewBuildShows) {
+  auto model = MakeModel();
+  NBExecutionsWnd& w = Open();
+  config.Trading().bpHedgeChangeConfirm.Set(false, false);
+  const auto rebuild = [&] {
+    account->NotifyObservers(AccountMessages::MsgBPModelEdit::Make(account.get()));
+    Settle();
+    Advance();
+  };
+  // The same lines again, from a build that starts over.
+  const auto madeAnew = [&] {
+    w.impl->legLines.clear();
+    w.impl->InitLines();
+    Settle();
+    return LineTexts(Rows());
+  };
+  const auto first = Rows();
+  ASSERT_EQ(first.size(), 6u);
+  rebuild();
+  EXPECT_EQ(Rows(), first);
+  auto msft = RowsOf("MSFT");
+  ASSERT_EQ(msft.size(), 1u);
+
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"the 60 call covered",
+       [&] {
+         Select({LegOf("IBM", false), LegOf(call60->symbol, false)});
+         w.ApplyHedgeChange();
+         Settle();
+       }},
+      {"a new fill of an underlier listed first", [&] { account->impl->bpModel->AddFill(Fill(ibm, 100, 51)); }},
+      {"a fill's market changed in place", [&] { msft[0]->execution->market = "ARCA"; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    rebuild();
+    const auto rows = Rows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), msft[0]), rows.end());
+    EXPECT_EQ(LineTexts(rows), madeAnew());
+    msft = RowsOf("MSFT");
+    ASSERT_EQ(msft.size(), 1u);
+  }
+  EXPECT_EQ(msft[0]->GetCell(COL_MARKET)->GetText(), "ARCA");
 }
 
 TEST_F(ExecutionsWindowTest, PinsTakeWholeHedgesAndRehedgingLeavesThemWhereTheyAre) {

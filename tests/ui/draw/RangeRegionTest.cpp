@@ -139,6 +139,46 @@ TEST(RangeRegionHelpers, TileSpansGiveTheCoveredRegion) {
             (std::vector<BandRow>{{-3, -2, {{-4, 0}}}, {-2, -1, {{-4, 3}}}, {-1, 0, {{0, 3}}}}));
 }
 
+// Tiled blending against the per-pixel rule: the source pixel at ((x + origin.x) mod width,
+// (y + origin.y) mod height) of the source view (clear outside its buffer) composited over the
+// destination, for origins on both sides of zero, views reaching past their buffer, tiles
+// clipped by the destination, clear, opaque and translucent pixels over a few backgrounds.
+TEST(BitsViewHelpers, TiledBlendingMatchesTheBlendOfEachPixel) {
+  std::mt19937 random(11);
+  const uint32_t palette[] = {0u, 0xFF000000u, 0x80402010u, 0xFFFFFFFFu, 0x20101010u, 0x7F7F0000u};
+  const auto colour = [&]() -> uint32_t {
+    return palette[random() % 6] ^ (random() % 4 == 0 ? static_cast<uint32_t>(random()) & 0x003F3F3Fu : 0u);
+  };
+  for (int round = 0; round < 200; ++round) {
+    const int32_t sw = 1 + static_cast<int32_t>(random() % 5), sh = 1 + static_cast<int32_t>(random() % 4);
+    std::vector<uint32_t> px(static_cast<size_t>(sw * sh));
+    for (auto& p : px) p = colour();
+    const int32_t l = static_cast<int32_t>(random() % 3) - 1, t = static_cast<int32_t>(random() % 3) - 1;
+    const RECT srcRect{l, t, l + 1 + static_cast<int32_t>(random() % sw), t + 1 + static_cast<int32_t>(random() % sh)};
+    const BitsView src(px.data(), sw, sh, srcRect);
+    const int32_t W = 13, H = 7;
+    std::vector<uint32_t> dst(W * H), want;
+    const uint32_t backs[] = {0xFF336699u, 0xFF000000u, 0u, colour()};
+    for (auto& d : dst) d = random() % 3 ? backs[round % 4] : colour();
+    want = dst;
+    const int32_t x0 = static_cast<int32_t>(random() % 18) - 4, y0 = static_cast<int32_t>(random() % 11) - 3;
+    const RECT part{x0, y0, x0 + static_cast<int32_t>(random() % 12), y0 + static_cast<int32_t>(random() % 8)};
+    const POINT origin{static_cast<int32_t>(random() % 21) - 10, static_cast<int32_t>(random() % 21) - 10};
+    const int32_t vw = srcRect.right - srcRect.left, vh = srcRect.bottom - srcRect.top;
+    for (int32_t y = std::max(part.top, 0); y < std::min(part.bottom, H); ++y)
+      for (int32_t x = std::max(part.left, 0); x < std::min(part.right, W); ++x) {
+        const int32_t sx = ((x + origin.x) % vw + vw) % vw + srcRect.left;
+        const int32_t sy = ((y + origin.y) % vh + vh) % vh + srcRect.top;
+        const uint32_t pixel = sx >= 0 && sx < sw && sy >= 0 && sy < sh ? px[static_cast<size_t>(sy * sw + sx)] : 0u;
+        want[static_cast<size_t>(y * W + x)] = AlphaBlendARGB(pixel, want[static_cast<size_t>(y * W + x)]);
+      }
+    const BitsView view(dst.data(), W, H, RECT{0, 0, W, H});
+    OffDrawGraphics::BlendTiledSpans(view,
+                                     OffDrawGraphics::TileList::FromSpecs({OffDrawGraphics::TileSpec(part, src, origin)}));
+    ASSERT_EQ(dst, want) << "round " << round;
+  }
+}
+
 TEST(BitsViewHelpers, TileCopyRepeatsTheSourceFromItsOriginWithNonNegativeRemainders) {
   // Source pixels 1 2 / 3 4; a source view reaching one column past its buffer reads 0 there.
   uint32_t px[4] = {1, 2, 3, 4};

@@ -92,22 +92,18 @@ double OrderFigure(const ColumnID& column, const WatchlistItem* item, const Quot
   return size * price * factor;
 }
 
-namespace {
-MemberKey KeyOf(const std::string& symbol, const PositionPtr& position) { return {symbol, position}; }
-}  // namespace
-
 CellPtr OrderSizeSumCellPopulater::InitCell(const ColumnIDPtr&) {
   return std::make_shared<SumCell<int64_t>>(std::make_shared<SizeCell>(0));
 }
 bool OrderSizeSumCellPopulater::Update(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t,
                                        const QuotePtr&, const PositionPtr& position, const WatchlistItem* item) {
   if (!cell || !nb_adt::is<SumCell<int64_t>>(*cell)) return false;
-  return static_cast<SumCell<int64_t>&>(*cell).Set(KeyOf(symbol, position), item ? item->GetOrderSize() : 0);
+  return static_cast<SumCell<int64_t>&>(*cell).Set(symbol, position, item ? item->GetOrderSize() : 0);
 }
 bool OrderSizeSumCellPopulater::Remove(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t,
                                        const QuotePtr&, const PositionPtr& position, const WatchlistItem*) {
   if (!cell || !nb_adt::is<SumCell<int64_t>>(*cell)) return false;
-  return static_cast<SumCell<int64_t>&>(*cell).Remove(KeyOf(symbol, position));
+  return static_cast<SumCell<int64_t>&>(*cell).Remove(symbol, position.get());
 }
 
 CellPtr OrderCostSumCellPopulater::InitCell(const ColumnIDPtr&) {
@@ -119,13 +115,13 @@ bool OrderCostSumCellPopulater::Update(const CellPtr& cell, const ColumnIDPtr& c
                                        int32_t, const QuotePtr& quote, const PositionPtr& position,
                                        const WatchlistItem* item) {
   if (!cell || !nb_adt::is<SumCell<double>>(*cell) || !quote) return false;
-  return static_cast<SumCell<double>&>(*cell).Set(KeyOf(symbol, position),
+  return static_cast<SumCell<double>&>(*cell).Set(symbol, position,
                                                   OrderFigure(*column->GetBase(), item, *quote, position.get()));
 }
 bool OrderCostSumCellPopulater::Remove(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t,
                                        const QuotePtr&, const PositionPtr& position, const WatchlistItem*) {
   if (!cell || !nb_adt::is<SumCell<double>>(*cell)) return false;
-  return static_cast<SumCell<double>&>(*cell).Remove(KeyOf(symbol, position));
+  return static_cast<SumCell<double>&>(*cell).Remove(symbol, position.get());
 }
 
 void RegisterOrderSumPopulaters() {

@@ -31,24 +31,24 @@ bool SumCell<T>::Store(T sum) {
 }
 
 template <class T>
-bool SumCell<T>::Set(const MemberKey& key, T value) {
+bool SumCell<T>::Set(const std::string& symbol, const std::shared_ptr<Position>& position, T value) {
   T sum = Result();
-  auto [it, added] = members_.try_emplace(key, value);
+  auto [held, added] = members_.TryEmplace(symbol, position, value);
   if (added) {
     sum += value;
   } else {
-    sum = sum - it->second + value;
-    it->second = value;
+    sum = sum - *held + value;
+    *held = value;
   }
   return Store(sum);
 }
 
 template <class T>
-bool SumCell<T>::Remove(const MemberKey& key) {
-  auto it = members_.find(key);
-  if (it == members_.end()) return false;
-  const T sum = Result() - it->second;
-  members_.erase(it);
+bool SumCell<T>::Remove(std::string_view symbol, const Position* position) {
+  T* held = members_.Find(symbol, position);
+  if (!held) return false;
+  const T sum = Result() - *held;
+  members_.Erase(held);
   return Store(sum);
 }
 
@@ -63,24 +63,25 @@ bool AverageCell::Store() {
   return true;
 }
 
-bool AverageCell::Set(const MemberKey& key, int32_t weight, double value) {
-  auto [it, added] = members_.try_emplace(key, weight, value);
+bool AverageCell::Set(const std::string& symbol, const std::shared_ptr<Position>& position, int32_t weight,
+                      double value) {
+  auto [held, added] = members_.TryEmplace(symbol, position, {weight, value});
   if (!added) {
-    weightedSum_ -= it->second.first * it->second.second;
-    totalWeight_ -= it->second.first;
-    it->second = {weight, value};
+    weightedSum_ -= held->first * held->second;
+    totalWeight_ -= held->first;
+    *held = {weight, value};
   }
   weightedSum_ += weight * value;
   totalWeight_ += weight;
   return Store();
 }
 
-bool AverageCell::Remove(const MemberKey& key) {
-  auto it = members_.find(key);
-  if (it == members_.end()) return false;
-  weightedSum_ -= it->second.first * it->second.second;
-  totalWeight_ -= it->second.first;
-  members_.erase(it);
+bool AverageCell::Remove(std::string_view symbol, const Position* position) {
+  auto* held = members_.Find(symbol, position);
+  if (!held) return false;
+  weightedSum_ -= held->first * held->second;
+  totalWeight_ -= held->first;
+  members_.Erase(held);
   return Store();
 }
 

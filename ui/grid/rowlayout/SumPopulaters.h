@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ui/grid/GridCells.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
@@ -19,10 +21,86 @@ using MemberKey = std::pair<std::string, std::shared_ptr<Position>>;
 // A member with a position hashes by the position alone (its symbol is the position's): sum
 // rows refresh every member of a window at each change, and hashing the text dominated.
 struct MemberKeyHash {
-  size_t operator()(const MemberKey& k) const {
-    if (k.second) return std::hash<const void*>()(k.second.get());
-    return std::hash<std::string>()(k.first);
+  size_t operator()(std::string_view symbol, const Position* position) const {
+    if (position) {
+      const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(position));
+      return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull);
+    }
+    return std::hash<std::string_view>()(symbol);
   }
+  size_t operator()(const MemberKey& k) const { return (*this)(k.first, k.second.get()); }
+};
+
+// Each member's figure under its key, in one open-addressed table (linear probing, a slot
+// holds its key and figure): a sum row refreshes its members at every change, and a node per
+// member cost a cache miss or three per lookup. Lookups take the key's parts as they stand.
+template <class V>
+class MemberTable {
+ public:
+  V* Find(std::string_view symbol, const Position* position) {
+    if (slots_.empty()) return nullptr;
+    const size_t h = MemberKeyHash()(symbol, position);
+    for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+      Slot& s = slots_[i];
+      if (!s.used) return nullptr;
+      if (s.hash == h && s.key.second.get() == position && s.key.first == symbol) return &s.value;
+    }
+  }
+  // The member's figure, made from `value` when the key is new; second is true when it was.
+  std::pair<V*, bool> TryEmplace(const std::string& symbol, const std::shared_ptr<Position>& position, V value) {
+    if (V* v = Find(symbol, position.get())) return {v, false};
+    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+    const size_t h = MemberKeyHash()(symbol, position.get());
+    size_t i = h & mask_;
+    while (slots_[i].used) i = (i + 1) & mask_;
+    Slot& s = slots_[i];
+    s.used = true;
+    s.hash = h;
+    s.key = MemberKey{symbol, position};
+    s.value = std::move(value);
+    ++size_;
+    return {&s.value, true};
+  }
+  // Takes the member out (the slots after it move back so that no probe run breaks).
+  void Erase(V* value) {
+    size_t i = static_cast<size_t>(reinterpret_cast<Slot*>(reinterpret_cast<char*>(value) - offsetof(Slot, value)) -
+                                   slots_.data());
+    for (size_t j = (i + 1) & mask_;; j = (j + 1) & mask_) {
+      Slot& next = slots_[j];
+      if (!next.used) break;
+      const size_t home = next.hash & mask_;
+      // The slot at j may fill the hole at i when its home is not in (i, j] cyclically.
+      const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+      if (stays) continue;
+      slots_[i] = std::move(next);
+      i = j;
+    }
+    slots_[i] = Slot();
+    --size_;
+  }
+  size_t Size() const { return size_; }
+
+ private:
+  struct Slot {
+    bool used = false;
+    size_t hash = 0;
+    MemberKey key;
+    V value{};
+  };
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 8 : old.size() * 2, Slot());
+    mask_ = slots_.size() - 1;
+    for (Slot& s : old)
+      if (s.used) {
+        size_t i = s.hash & mask_;
+        while (slots_[i].used) i = (i + 1) & mask_;
+        slots_[i] = std::move(s);
+      }
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t size_ = 0;
 };
 
 // Forwards drawing, colour and sign to the inner cell that holds the shown result.
@@ -43,12 +121,14 @@ class SumCell : public SumCellBase, public nb_adt::algebra_case<CellData, SumCel
   explicit SumCell(CellPtr inner) : SumCellBase(std::move(inner)) {}
   T Result() const { return static_cast<const CellDataAtomic<T>&>(*inner).value; }
   int Compare(const CellData& other) const override;
-  bool Set(const MemberKey& key, T value);
-  bool Remove(const MemberKey& key);
+  bool Set(const std::string& symbol, const std::shared_ptr<Position>& position, T value);
+  bool Remove(std::string_view symbol, const Position* position);
+  bool Set(const MemberKey& key, T value) { return Set(key.first, key.second, value); }
+  bool Remove(const MemberKey& key) { return Remove(key.first, key.second.get()); }
 
  private:
   bool Store(T sum);
-  std::unordered_map<MemberKey, T, MemberKeyHash> members_;
+  MemberTable<T> members_;
 };
 
 class AverageCell : public SumCellBase, public nb_adt::algebra_case<CellData, AverageCell> {
@@ -56,12 +136,14 @@ class AverageCell : public SumCellBase, public nb_adt::algebra_case<CellData, Av
   explicit AverageCell(CellPtr inner) : SumCellBase(std::move(inner)) {}
   double Result() const { return static_cast<const CellDataAtomic<double>&>(*inner).value; }
   int Compare(const CellData&) const override { return 0; }
-  bool Set(const MemberKey& key, int32_t weight, double value);
-  bool Remove(const MemberKey& key);
+  bool Set(const std::string& symbol, const std::shared_ptr<Position>& position, int32_t weight, double value);
+  bool Remove(std::string_view symbol, const Position* position);
+  bool Set(const MemberKey& key, int32_t weight, double value) { return Set(key.first, key.second, weight, value); }
+  bool Remove(const MemberKey& key) { return Remove(key.first, key.second.get()); }
 
  private:
   bool Store();
-  std::unordered_map<MemberKey, std::pair<int32_t, double>, MemberKeyHash> members_;
+  MemberTable<std::pair<int32_t, double>> members_;
   int32_t totalWeight_ = 0;
   double weightedSum_ = 0;
 };
@@ -78,18 +160,17 @@ class SimpleSumCellPopulater : public SumCellPopulater {
               const QuotePtr& quote, const PositionPtr& position, const WatchlistItem*) override {
     if (!cell || !nb_adt::is<Cell>(*cell)) return false;
     auto& sum = static_cast<Cell&>(*cell);
-    const MemberKey key{symbol, position};
     const std::optional<T> v = Value(quote, position);
-    if (!v) return sum.Remove(key);
+    if (!v) return sum.Remove(symbol, position.get());
     if constexpr (std::is_same_v<Cell, AverageCell>)
-      return sum.Set(key, weight, *v);
+      return sum.Set(symbol, position, weight, *v);
     else
-      return sum.Set(key, *v);
+      return sum.Set(symbol, position, *v);
   }
   bool Remove(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t, const QuotePtr&,
               const PositionPtr& position, const WatchlistItem*) override {
     if (!cell || !nb_adt::is<Cell>(*cell)) return false;
-    return static_cast<Cell&>(*cell).Remove(MemberKey{symbol, position});
+    return static_cast<Cell&>(*cell).Remove(symbol, position.get());
   }
 
  protected:

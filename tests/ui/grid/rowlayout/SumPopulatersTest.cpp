@@ -1,6 +1,10 @@
 // Group rows: sums and weighted averages of their members through the group-row passes.
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Business/accounts/Position.h"
 #include "RowLayoutTestSupport.h"
@@ -70,6 +74,56 @@ TEST_F(SumPopulatersTest, WeightedAverageOfChangePerShare) {
   EXPECT_TRUE(direct.Remove({"B", nullptr}));
   EXPECT_EQ(direct.Result(), 0.0);
   EXPECT_EQ(direct.Compare(*group.GetCell(COL_NETCHANGE)), 0);
+}
+
+// Members come and go in any order, with and without positions, through the table's growth
+// and the slots moved back on removal: every member is found with its last figure, a member
+// taken out is gone, and the sum is the sum of what is held.
+TEST(MemberTableTest, ChurnAgreesWithAnOrderedMap) {
+  std::vector<PositionPtr> positions;
+  for (int i = 0; i < 300; ++i) positions.push_back(std::make_shared<Position>(nullptr, nullptr));
+  for (const bool withPositions : {true, false}) {
+    SCOPED_TRACE(withPositions ? "positions" : "texts");
+    MemberTable<int64_t> table;
+    std::map<std::pair<std::string, const Position*>, int64_t> reference;
+    SumCell<int64_t> sum(std::make_shared<SizeCell>(0));
+    int64_t expected = 0;
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step) {
+      const size_t n = random() % positions.size();
+      const std::string symbol = "S" + std::to_string(withPositions ? n % 7 : n);
+      const PositionPtr& p = withPositions ? positions[n] : nullptr;
+      const auto key = std::make_pair(symbol, p.get());
+      if (random() % 3 == 0) {
+        const bool held = reference.count(key) != 0;
+        int64_t* found = table.Find(symbol, p.get());
+        ASSERT_EQ(found != nullptr, held);
+        if (found) {
+          EXPECT_EQ(*found, reference[key]);
+          table.Erase(found);
+          expected -= reference[key];
+          reference.erase(key);
+        }
+        sum.Remove(symbol, p.get());
+      } else {
+        const int64_t value = static_cast<int64_t>(random() % 1000);
+        auto [figure, added] = table.TryEmplace(symbol, p, value);
+        ASSERT_EQ(added, reference.count(key) == 0);
+        expected += value - (added ? 0 : reference[key]);
+        *figure = value;
+        reference[key] = value;
+        sum.Set(symbol, p, value);
+      }
+      ASSERT_EQ(table.Size(), reference.size());
+      ASSERT_EQ(sum.Result(), expected);
+    }
+    for (const auto& [key, value] : reference) {
+      int64_t* found = table.Find(key.first, key.second);
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(*found, value);
+    }
+    EXPECT_EQ(table.Find("absent", nullptr), nullptr);
+  }
 }
 
 TEST_F(SumPopulatersTest, OnlySummedColumnsGetCellsAndProfitSumsAreColoured) {

@@ -574,9 +574,9 @@ void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphic
 }
 
 void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
-                 const ChartColours& colours, const AxisTag& tag) {
-  canvas.GetView().FillRect(box, ToArgb(tag.colour));
-  canvas.DrawTextInRect(tag.text, &font, colours.background, box, 1, 1);
+                 const ChartColours& colours, const AxisTag& tag, uint16_t pointerSide) {
+  OffDrawGraphics::DrawSummaryText(canvas, tag.text, pointerSide, box, &font, ToPremultipliedARGB(tag.colour, 255),
+                                   ToPremultipliedARGB(colours.text, 255), 1, 1);
 }
 
 XLabelLayer::XLabelLayer(OffDrawParamPaneRange axis, OffDrawGraphics::TextFont font, ChartColours colours,
@@ -681,17 +681,20 @@ void XLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   }
   for (int32_t x : ticks_)
     view.BlendFrom(x, axis_.rect.top, tick_.GetConstView(), RECT{0, 0, tick_.GetWidth(), tick_.GetHeight()});
-  // The drawn tools' times, each in the tool's colour under the point it marks; the tags are
-  // four average characters wider than their texts, the crosshair's box two.
+  // The drawn tools' times, each a callout in the tool's colour under the point it marks, placed
+  // over the strip's full width (bar position / bars); the tags are four average characters
+  // wider than their texts, the crosshair's box two.
   const int32_t average = std::max<int32_t>(1, canvas.Measurer().GetTextMetrics(&font_).tmAveCharWidth);
+  const int32_t fullWidth = axis_.rect.right - axis_.rect.left;
   for (const AxisTag& tag : toolTimes_) {
     const std::string text = tag.value != 0 ? chartstudies::FullTimeLabel(periodCode, static_cast<int64_t>(tag.value))
                                             : std::string();
-    if (text.empty()) continue;
+    if (text.empty() || axis_.count <= 0) continue;
     AxisTag shown = tag;
     shown.text = text;
-    DrawAxisTag(canvas, TimeBox(canvas, mapping.ToolXOfTime(static_cast<int64_t>(tag.value)), text, 2 * average), font_,
-                colours_, shown);
+    const double position = mapping.BarPosOfTime(static_cast<int64_t>(tag.value));
+    const double x = axis_.rect.left + std::round(fullWidth * position / axis_.count);
+    DrawAxisTag(canvas, TimeBox(canvas, x, text, 2 * average), font_, colours_, shown, 256);  // pointing up
   }
   // The crosshair's bar, at the pointer.
   if (const std::shared_ptr<const MouseLoc> at = CrosshairAt(marks_)) {
@@ -813,10 +816,11 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
       }
     }
   }
-  // The studies' newest values, each in its line's colour.
+  // The studies' newest values, each a callout in its line's colour pointing at the panes.
+  const uint16_t towardsPanes = marks_.labelsRight ? 259 : 257;
   for (const AxisTag& tag : tags_) {
     const RECT box = RowBox(axis_.ValueToY(tag.value), h);
-    if (!tag.text.empty() && !IsRectEmpty(box)) DrawAxisTag(canvas, box, font_, colours_, tag);
+    if (!tag.text.empty() && !IsRectEmpty(box)) DrawAxisTag(canvas, box, font_, colours_, tag, towardsPanes);
   }
   // The value under the crosshair, on its pane's axis (the snapped price on the price pane).
   if (const std::shared_ptr<const MouseLoc> at = CrosshairAt(marks_); at && at->pane == paneKind_) {
@@ -826,7 +830,7 @@ void YLabelLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     const std::string text = format(snapped ? at->snapPrice : at->paneValue[pane]);
     const RECT box = RowBox(y, h);
     // Pointing at the panes: left of an axis right of them, else right.
-    if (!text.empty() && !IsRectEmpty(box)) DrawAxisBox(canvas, box, font_, colours_, text, marks_.labelsRight ? 259 : 257);
+    if (!text.empty() && !IsRectEmpty(box)) DrawAxisBox(canvas, box, font_, colours_, text, towardsPanes);
   }
 }
 

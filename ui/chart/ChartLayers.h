@@ -180,9 +180,10 @@ struct AxisTag {
 // side towards the chart (pointerSide: 256 plus 0 top, 1 right, 2 bottom, 3 left).
 void DrawAxisBox(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
                  const ChartColours& colours, std::string_view text, uint16_t pointerSide);
-// A tag: the text in the background colour on a box of the tag's colour.
+// A tag: a summary callout of the style's text on the tag's colour, its pointer as the cursor
+// box's.
 void DrawAxisTag(OffDrawGraphics::Canvas& canvas, RECT box, const OffDrawGraphics::TextFont& font,
-                 const ChartColours& colours, const AxisTag& tag);
+                 const ChartColours& colours, const AxisTag& tag, uint16_t pointerSide);
 
 class XLabelLayer : public DisplayElement {
  public:

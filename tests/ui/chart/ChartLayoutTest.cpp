@@ -791,8 +791,7 @@ TEST(ChartLayout, ThePriceAxisLabelsAreALabelHeightTallAndApartWithATickAtEach) 
 
 // The crosshair's boxes are summary callouts of the text colour on the axis background that
 // point at the chart: up from the time axis, left from a price axis right of the panes, right
-// from one left of them. The time box is its text and two average characters wide; a drawn
-// tool's time tag its text and four.
+// from one left of them. The time box is its text and two average characters wide.
 TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsAverageCharactersWide) {
   LoadSeededTimeZones();
   rt_test::AttachMain();
@@ -871,22 +870,93 @@ TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsA
   }
   ClearUIStyleSettings();
 
-  // A tool's time tag in its colour across the strip's top row, four average characters wider
-  // than its text.
+}
+
+// The tools' time tags and the studies' value tags are callouts of the style's text colour on
+// the tag's colour, pointing at the chart as the crosshair's boxes do. A time tag is its text
+// and four average characters wide and stands at the strip's full width x bar position / bars,
+// not where the bar lies over the plot width (narrower by the right margin).
+TEST(ChartLayout, TheToolAndStudyTagsAreCalloutsInTheirColoursAndTheTimeTagsStandOverTheFullStrip) {
+  LoadSeededTimeZones();
+  rt_test::AttachMain();
+  ChartColours colours;
+  colours.background = 0x302010;
+  colours.foreground = 0x80C0FF;
+  colours.text = 0xE0F0FF;
+  const OffDrawGraphics::TextFont font{"Arial", 15};
+  auto bars = Bars(std::vector<std::pair<double, double>>(60, {10, 20}));
+  OffDrawParamPaneRange time;
+  time.rect = RECT{0, 160, 600, 190};
+  time.series = bars;
+  time.count = 60;
+  time.plotWidth = 500;
+  OffDrawParamPaneRange price;
+  price.kind = 1;
+  price.rect = RECT{600, 0, 660, 160};
+  price.top = 110;
+  price.bottom = 100;
+  const RECT client{0, 0, 660, 190};
+  const int32_t h = AxisLabelHeight(font);
+  OffDrawGraphics::TextMeasurer measurer(RECT{});
+  const int32_t average = measurer.GetTextMetrics(&font).tmAveCharWidth;
+  const uint32_t toolColour = 0x0000FF, studyColour = 0x00C000;
   const int64_t toolTime = bars->Element(20).time;
-  XLabelLayer tagged(time, font, colours, 10, AxisMarks{}, {AxisTag{static_cast<double>(toolTime), "", 0x0000FF}});
-  OffDrawGraphics::Canvas canvas(client);
-  canvas.GetView().FillRect(client, 0xFF000000u);
-  tagged.Draw(canvas);
-  int32_t first = -1, last = -1;
-  for (int32_t x = 0; x < 600; ++x)
-    if (canvas.GetView().At(x, 160) == GraphicsUnits::ToArgb(0x0000FF)) {
-      if (first < 0) first = x;
-      last = x;
+  const std::string toolText = chartstudies::FullTimeLabel(8, toolTime);
+  const std::string studyText = FormatPriceValue(105, 10);
+  ASSERT_FALSE(toolText.empty());
+  struct Case {
+    int32_t uiStyle;
+    bool timeAxis, labelsRight;
+    uint16_t pointer;
+  } cases[] = {{1, true, true, 256},   {3, true, true, 256},   {1, false, true, 259},
+               {3, false, true, 259},  {1, false, false, 257}, {3, false, false, 257}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "style " << c.uiStyle << (c.timeAxis ? " time" : " price")
+                                      << (c.labelsRight ? " right" : " left"));
+    SetUIStyleSettings(c.uiStyle, true);
+    const AxisMarks marks{nullptr, false, false, c.labelsRight};
+    auto draw = [&](bool tagged) {
+      auto canvas = std::make_unique<OffDrawGraphics::Canvas>(client);
+      canvas->GetView().FillRect(client, 0xFF000000u);
+      if (c.timeAxis) {
+        std::vector<AxisTag> tags;
+        if (tagged) tags.push_back(AxisTag{static_cast<double>(toolTime), "", toolColour});
+        XLabelLayer(time, font, colours, 10, marks, std::move(tags)).Draw(*canvas);
+      } else {
+        std::vector<AxisTag> tags;
+        if (tagged) tags.push_back(AxisTag{105, studyText, studyColour});
+        YLabelLayer(price, {}, font, colours, false, 0, true, false, marks, std::move(tags), 1).Draw(*canvas);
+      }
+      return canvas;
+    };
+    const auto shown = draw(true);
+    auto expected = draw(false);
+    if (c.timeAxis) {
+      // Within bar 20 of 60: over the strip's 600 pixels near x 205 (over the 500-pixel plot
+      // it would be near 171).
+      const double position = ChartXMapping(time, 8).BarPosOfTime(toolTime);
+      ASSERT_GE(position, 20);
+      ASSERT_LT(position, 21);
+      const int32_t x = static_cast<int32_t>(std::lround(600 * position / 60));
+      const int32_t width = measurer.GetTextExtent(std::string_view(toolText), &font).cx + 4 * average;
+      const RECT box{x - width / 2, 160, x - width / 2 + width, 190};
+      OffDrawGraphics::DrawSummaryText(*expected, toolText, c.pointer, box, &font, ToPremultipliedARGB(toolColour, 255),
+                                       ToPremultipliedARGB(colours.text, 255), 1, 1);
+    } else {
+      const int32_t y = price.ValueToY(105);
+      const RECT box{600, y - h / 2, 660, y - h / 2 + h + 1};
+      OffDrawGraphics::DrawSummaryText(*expected, studyText, c.pointer, box, &font,
+                                       ToPremultipliedARGB(studyColour, 255), ToPremultipliedARGB(colours.text, 255), 1,
+                                       1);
     }
-  ASSERT_GE(first, 0);
-  const std::string tagText = chartstudies::FullTimeLabel(8, toolTime);
-  EXPECT_EQ(last + 1 - first, measurer.GetTextExtent(std::string_view(tagText), &font).cx + 4 * average) << tagText;
+    const RECT strip = c.timeAxis ? time.rect : price.rect;
+    int differ = 0;
+    for (int32_t y = strip.top; y < strip.bottom; ++y)
+      for (int32_t x = strip.left; x < strip.right; ++x)
+        differ += shown->GetView().At(x, y) != expected->GetView().At(x, y);
+    EXPECT_EQ(differ, 0);
+  }
+  ClearUIStyleSettings();
 }
 
 // The time axis marks each shown text with a tick at the strip's top: the foreground at alpha

@@ -1054,18 +1054,22 @@ TEST_F(ChartWindowTest, TheAxesShowTheCrosshairsPlaceTheStudiesValuesAndTheTools
     // The bar's time at the pointer: the callout's body under it on the time axis.
     const RECT& strip = g.timeAxis.rect;
     EXPECT_GT(run(*canvas, strip.bottom - 3, at.x - 10, at.x + 10, callout), 15);
-    // The average's newest value on a box of its colour at its row.
+    // A tag's callout body: a seventh of the text colour in the tag's colour.
+    auto tagBody = [&](uint32_t colour) {
+      return GraphicsUnits::BlendRgbF(6.0f / 7.0f, ToPremultipliedARGB(colour, 255),
+                                      ToPremultipliedARGB(style.text, 255));
+    };
+    // The average's newest value in a callout of its colour at its row.
     const chartstudies::Plotable& sma = *StudySeries(m)[0];
     const int32_t y = axis.ValueToY(sma.CurrentValue(0));
-    EXPECT_GT(run(*canvas, y, axis.rect.left, axis.rect.right, GraphicsUnits::ToArgb(sma.LineColor(0))),
+    EXPECT_GT(run(*canvas, y, axis.rect.left, axis.rect.right, tagBody(sma.LineColor(0))),
               (axis.rect.right - axis.rect.left) / 4);
-    // The line's two times in red under its ends.
-    const OffDrawParamPaneRange& p = *g.Pane(1);
-    for (int32_t bar : {30, 60})
-      EXPECT_GT(run(*canvas, strip.top, p.BarToX(p.first + bar) - 5, p.BarToX(p.first + bar) + 5,
-                    GraphicsUnits::ToArgb(0x0000FF)),
-                5)
-          << bar;
+    // The line's two times in red callouts, at the strip's full width x bar position / bars.
+    const int32_t stripWidth = strip.right - strip.left;
+    for (int32_t bar : {30, 60}) {
+      const int32_t x = strip.left + static_cast<int32_t>(std::lround(static_cast<double>(stripWidth) * bar / g.timeAxis.count));
+      EXPECT_GT(run(*canvas, strip.bottom - 3, x - 5, x + 5, tagBody(0x0000FF)), 5) << bar;
+    }
   }
   // Without the crosshair the boxes go; the study's and the line's tags stay.
   fake_.Advance(1000);

@@ -185,17 +185,10 @@ bool CommandCustom::StepRoute(CommandEnvironment& env, bool backward) {
 }
 
 bool CommandCustom::StepBook(CommandEnvironment& env, bool forward) {
-  auto entry = routecmd::NextBookEntry(env, Venue(), IsBuy(), bookScrolled, priceBase_.value == 19 ? through_.value : -1,
-                                       scrollEcns_.value, forward);
-  if (!entry) return false;
-  bool changed = priceBase_.Set(19, true);
-  changed = through_.Set(entry->price, true) || changed;
-  changed = display_.Set(-1, true) || changed;
-  changed = primary_.Set(false, true) || changed;
-  changed = ChangeRoute(entry->mmid) || changed;
-  bookScrolled = true;
-  if (changed) UpdateDefaults(env);
-  return changed;
+  return StepBookFrom(env, Venue(), forward, [this](const std::string& mmid) {
+    const bool primaryChanged = primary_.Set(false, true);
+    return ChangeRoute(mmid) || primaryChanged;
+  });
 }
 
 bool CommandCustom::AdjustSecondaryPrice(CommandEnvironment& env, double step) {

@@ -10,6 +10,7 @@
 #include "Business/orders/SymData.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandManager.h"
+#include "commands/CommandTradingPrices.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
@@ -120,13 +121,15 @@ std::pair<int32_t, std::string> StopLimitSecondary(CommandEnvironment& env, Comm
                                                    int32_t digits) {
   const int32_t base = command.SecondaryPriceBase();
   std::string text;
-  if (base == 18)
+  if (base == TradingPrices::kMarketBase)
     text = "Market";
   else if (targets.size() > 1)
     text = DecimalText(command.Through2(), digits);
   else if (targets.size() == 1 && targets.front())
     text = DecimalText(command.GetSecondaryPrice(env, targets.front()->symbol), digits);
-  const int32_t mode = base == 18 ? 0 : (text.empty() || base == 19 || command.IsBuy()) ? 2 : 3;
+  const int32_t mode = base == TradingPrices::kMarketBase                                            ? 0
+                       : (text.empty() || base == TradingPrices::kFixedBase || command.IsBuy()) ? 2
+                                                                                                : 3;
   return {mode, text};
 }
 
@@ -374,10 +377,10 @@ bool CommandRoute::StepRoute(CommandEnvironment& env, bool backward) {
 
 bool CommandRoutedSimple::StepBookFrom(CommandEnvironment& env, const std::string& venue, bool forward,
                                        const std::function<bool(const std::string&)>& takeRoute) {
-  auto entry = routecmd::NextBookEntry(env, venue, IsBuy(), bookScrolled, priceBase_.value == 19 ? through_.value : -1,
-                                       scrollEcns_.value, forward);
+  const double from = priceBase_.value == TradingPrices::kFixedBase ? through_.value : -1;
+  auto entry = routecmd::NextBookEntry(env, venue, IsBuy(), bookScrolled, from, scrollEcns_.value, forward);
   if (!entry) return false;
-  bool changed = priceBase_.Set(19, true);
+  bool changed = priceBase_.Set(TradingPrices::kFixedBase, true);
   changed = through_.Set(entry->price, true) || changed;
   changed = display_.Set(-1, true) || changed;
   changed = takeRoute(entry->mmid) || changed;

@@ -44,7 +44,8 @@ TEST(QuoteAllocationTest, SteadyStateUpdatesAllocateNothing) {
     ServiceQuoteDetails details(nullptr, host, *state);
     auto run = [&](const char* p, const char* end) {
       size_t n = 0;
-      nbnet::ExtractMessages(details, p, end, [&](std::string_view, const NBPtr::buffer_ptr& message) { n += message ? 1 : 0; });
+      nbnet::ExtractMessages(details, p, end,
+                             [&](std::string_view, const NBPtr::buffer_ptr& message) { n += message ? 1 : 0; });
       return n;
     };
     const char* mid = stream.data() + stream.size() / 2;

@@ -32,14 +32,6 @@ constexpr CodeTags kCodeTags[] = {
 
 char ShownVisibility(char v) { return v == 'n' ? 'N' : v == 'y' ? 'Y' : v; }
 
-// The venue's "ECNDigits" entry, or the default.
-int32_t VenueDigits(const std::string& venue, int32_t fallback) {
-  QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
-  if (!quotes) return fallback;
-  auto it = quotes->ECNDigits.value.find(venue);
-  return it == quotes->ECNDigits.value.end() ? fallback : it->second;
-}
-
 }  // namespace
 
 int32_t AutomaticTimeInForce(bool buy, const std::string& route, char visibility, bool alternative, double price,
@@ -206,15 +198,12 @@ bool CommandCustom::CalcShouldSend(CommandEnvironment&, const std::string& symbo
 }
 
 int32_t CommandCustom::CalcDisplayDigits(CommandEnvironment& env) {
-  const int32_t digits = CommandTradingSimple::CalcDisplayDigits(env);
-  return digits == 3 ? VenueDigits(Venue(), 3) : digits;
+  return routecmd::VenueDisplayDigits(CommandTradingSimple::CalcDisplayDigits(env), Venue());
 }
 
+// The custom command rounds by its venue, not by the symbol's route name.
 double CommandCustom::CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol) {
-  const double base = CommandTradingSimple::CalcRoundingIncrement(env, symbol);
-  const int32_t digits = VenueDigits(Venue(), 0);
-  const double venue = digits == 2 ? 0.01 : digits == 4 ? 0.0001 : 0.001;
-  return std::min(base, venue);
+  return routecmd::VenueRoundingIncrement(CommandTradingSimple::CalcRoundingIncrement(env, symbol), Venue());
 }
 
 double CommandCustom::CalcStandardShaveAmount(CommandEnvironment&, const std::string&) {

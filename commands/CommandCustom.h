@@ -76,7 +76,6 @@ class CommandCustom : public CommandRoutedSimple {
   bool userToggledHidden = false;
   bool userToggledAddOnly = false;
   bool userToggledNoRoute = false;
-  bool bookScrolled = false;
   std::vector<std::shared_ptr<Quote>> targets;
   OEPopup* popup = nullptr;
 

@@ -10,6 +10,7 @@
 #include "Business/orders/SymData.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandManager.h"
+#include "commands/CommandTradingPrices.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
@@ -120,14 +121,33 @@ std::pair<int32_t, std::string> StopLimitSecondary(CommandEnvironment& env, Comm
                                                    int32_t digits) {
   const int32_t base = command.SecondaryPriceBase();
   std::string text;
-  if (base == 18)
+  if (base == TradingPrices::kMarketBase)
     text = "Market";
   else if (targets.size() > 1)
     text = DecimalText(command.Through2(), digits);
   else if (targets.size() == 1 && targets.front())
     text = DecimalText(command.GetSecondaryPrice(env, targets.front()->symbol), digits);
-  const int32_t mode = base == 18 ? 0 : (text.empty() || base == 19 || command.IsBuy()) ? 2 : 3;
+  const int32_t mode = base == TradingPrices::kMarketBase                                            ? 0
+                       : (text.empty() || base == TradingPrices::kFixedBase || command.IsBuy()) ? 2
+                                                                                                : 3;
   return {mode, text};
+}
+
+int32_t VenueDigits(const std::string& venue, int32_t fallback) {
+  QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
+  if (!quotes) return fallback;
+  auto it = quotes->ECNDigits.value.find(venue);
+  return it == quotes->ECNDigits.value.end() ? fallback : it->second;
+}
+
+int32_t VenueDisplayDigits(int32_t digits, const std::string& venue) {
+  return digits == 3 ? VenueDigits(venue, 3) : digits;
+}
+
+double VenueRoundingIncrement(double base, const std::string& venue) {
+  const int32_t digits = VenueDigits(venue, 0);
+  const double increment = digits == 2 ? 0.01 : digits == 4 ? 0.0001 : 0.001;
+  return std::min(base, increment);
 }
 
 void SelectTargets(CommandEnvironment& env, const std::vector<std::shared_ptr<Quote>>& targets,
@@ -144,13 +164,6 @@ void SelectTargets(CommandEnvironment& env, const std::vector<std::shared_ptr<Qu
 namespace {
 
 char RouteShownVisibility(char v) { return v == 'n' ? 'N' : v == 'y' ? 'Y' : v; }
-
-int32_t RouteVenueDigits(const std::string& venue, int32_t fallback) {
-  QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
-  if (!quotes) return fallback;
-  auto it = quotes->ECNDigits.value.find(venue);
-  return it == quotes->ECNDigits.value.end() ? fallback : it->second;
-}
 
 std::string BeforeDash(const std::string& text) {
   const size_t dash = text.find('-');
@@ -287,15 +300,12 @@ bool CommandRoute::CalcShouldSend(CommandEnvironment& env, const std::string& sy
 }
 
 int32_t CommandRoute::CalcDisplayDigits(CommandEnvironment& env) {
-  const int32_t digits = CommandTradingSimple::CalcDisplayDigits(env);
-  return digits == 3 ? RouteVenueDigits(Venue(), 3) : digits;
+  return routecmd::VenueDisplayDigits(CommandTradingSimple::CalcDisplayDigits(env), Venue());
 }
 
 double CommandRoute::CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol) {
-  const double base = CommandTradingSimple::CalcRoundingIncrement(env, symbol);
-  const int32_t digits = RouteVenueDigits(GetMMId(env, symbol), 0);
-  const double venue = digits == 2 ? 0.01 : digits == 4 ? 0.0001 : 0.001;
-  return std::min(base, venue);
+  return routecmd::VenueRoundingIncrement(CommandTradingSimple::CalcRoundingIncrement(env, symbol),
+                                          GetMMId(env, symbol));
 }
 
 double CommandRoute::CalcStandardShaveAmount(CommandEnvironment& env, const std::string& symbol) {
@@ -365,17 +375,22 @@ bool CommandRoute::StepRoute(CommandEnvironment& env, bool backward) {
   return changed;
 }
 
-bool CommandRoute::StepBook(CommandEnvironment& env, bool forward) {
-  auto entry = routecmd::NextBookEntry(env, Venue(), IsBuy(), bookScrolled, priceBase_.value == 19 ? through_.value : -1,
-                                       scrollEcns_.value, forward);
+bool CommandRoutedSimple::StepBookFrom(CommandEnvironment& env, const std::string& venue, bool forward,
+                                       const std::function<bool(const std::string&)>& takeRoute) {
+  const double from = priceBase_.value == TradingPrices::kFixedBase ? through_.value : -1;
+  auto entry = routecmd::NextBookEntry(env, venue, IsBuy(), bookScrolled, from, scrollEcns_.value, forward);
   if (!entry) return false;
-  bool changed = priceBase_.Set(19, true);
+  bool changed = priceBase_.Set(TradingPrices::kFixedBase, true);
   changed = through_.Set(entry->price, true) || changed;
   changed = display_.Set(-1, true) || changed;
-  changed = SetMM(entry->mmid) || changed;
+  changed = takeRoute(entry->mmid) || changed;
   bookScrolled = true;
   if (changed) UpdateDefaults(env);
   return changed;
+}
+
+bool CommandRoute::StepBook(CommandEnvironment& env, bool forward) {
+  return StepBookFrom(env, Venue(), forward, [this](const std::string& mmid) { return SetMM(mmid); });
 }
 
 namespace {

@@ -55,7 +55,6 @@ class CommandRoute : public CommandRoutedSimple {
   bool SetContra(std::string v) { return contra_.Set(std::move(v), true); }
   bool SetScrollEcns(bool v) { return scrollEcns_.Set(v, true); }
 
-  bool bookScrolled = false;
   std::vector<std::shared_ptr<Quote>> targets;
 
  private:
@@ -73,6 +72,12 @@ std::vector<std::string> AddedTags(const std::string& before, const std::string&
 void RemoveTags(std::string& text, const std::vector<std::string>& tags);
 // Whether the venue is in the quotes section's "ECNs" set.
 bool IsConfiguredEcn(const std::string& venue);
+// The venue's "ECNDigits" entry, or the fallback.
+int32_t VenueDigits(const std::string& venue, int32_t fallback);
+// The display digits: the venue's entry where the symbol's own are 3.
+int32_t VenueDisplayDigits(int32_t digits, const std::string& venue);
+// The smaller of the base increment and the venue's (0.01 for 2 digits, 0.0001 for 4, else 0.001).
+double VenueRoundingIncrement(double base, const std::string& venue);
 // The venue's reserve size; 0 without an entry.
 int32_t VenueReserve(const std::string& venue);
 // The "IncrECNs" routes in their order.

@@ -185,17 +185,10 @@ bool CommandCustom::StepRoute(CommandEnvironment& env, bool backward) {
 }
 
 bool CommandCustom::StepBook(CommandEnvironment& env, bool forward) {
-  auto entry = routecmd::NextBookEntry(env, Venue(), IsBuy(), bookScrolled, priceBase_.value == 19 ? through_.value : -1,
-                                       scrollEcns_.value, forward);
-  if (!entry) return false;
-  bool changed = priceBase_.Set(19, true);
-  changed = through_.Set(entry->price, true) || changed;
-  changed = display_.Set(-1, true) || changed;
-  changed = primary_.Set(false, true) || changed;
-  changed = ChangeRoute(entry->mmid) || changed;
-  bookScrolled = true;
-  if (changed) UpdateDefaults(env);
-  return changed;
+  return StepBookFrom(env, Venue(), forward, [this](const std::string& mmid) {
+    const bool primaryChanged = primary_.Set(false, true);
+    return ChangeRoute(mmid) || primaryChanged;
+  });
 }
 
 bool CommandCustom::AdjustSecondaryPrice(CommandEnvironment& env, double step) {
@@ -206,7 +199,7 @@ bool CommandCustom::AdjustSecondaryPrice(CommandEnvironment& env, double step) {
   const double increment = GetRoundingIncrement(env);
   // Only a fixed base keeps the value at 0 or above; nothing else limits it.
   auto stepped = [&](double value, int32_t base) {
-    return TradingPrices::SteppedOffset(value, step, increment, tick, base != 19, base);
+    return TradingPrices::SteppedOffset(value, step, increment, tick, base != TradingPrices::kFixedBase, base);
   };
   if (TypePart() == "PPEG" || pegPrimary_) {
     auto next = stepped(pegOffset_.value, 19);
@@ -216,8 +209,8 @@ bool CommandCustom::AdjustSecondaryPrice(CommandEnvironment& env, double step) {
     auto next = stepped(GetSecondaryPrice(env, env.GetSymbol()), priceBase2_.value);
     if (!next) return false;
     bool changed = through2_.Set(*next, true);
-    changed = priceBase_.Set(19, true) || changed;
-    changed = priceBase2_.Set(19, true) || changed;
+    changed = priceBase_.Set(TradingPrices::kFixedBase, true) || changed;
+    changed = priceBase2_.Set(TradingPrices::kFixedBase, true) || changed;
     return changed;
   }
   return false;

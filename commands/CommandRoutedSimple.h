@@ -5,6 +5,7 @@
 // size, day, ECN scrolling and the DVP settings. Each command registers them itself, in its
 // own order.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,9 @@ class CommandRoutedSimple : public CommandTradingSimple {
   // The tags of "OTYPE" that an order type code put there (removed when "MM" changes).
   const std::vector<std::string>& CodeTags() const { return codeTags_; }
 
+  // Set once a book step has chosen a level 2 entry.
+  bool bookScrolled = false;
+
  protected:
   std::string InstructionText() const override { return orderTypes_.value; }
   // "MM" := route; the tags the previous order type code added leave "OTYPE" first.
@@ -47,6 +51,11 @@ class CommandRoutedSimple : public CommandTradingSimple {
   void SetRoutingLetterTags();
   // Adds the code's tags to "OTYPE", recording those that were not there yet; returns the text.
   std::string StoreCodeTags(const std::string& code);
+  // One step through the level 2 book from the venue: price base 19 at the entry's price, the
+  // display size back to its default and takeRoute(mmid) makes the entry the route; the
+  // defaults are updated when anything changed.
+  bool StepBookFrom(CommandEnvironment& env, const std::string& venue, bool forward,
+                    const std::function<bool(const std::string&)>& takeRoute);
 
   ValueChar visibility_{'y'};
   ValueChar addOnly_{0};

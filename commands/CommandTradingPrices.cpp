@@ -6,6 +6,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
@@ -109,8 +110,7 @@ double PriceFunction(bool buy, const Account* account, Quote* quote, int32_t bas
   double value = 0;
   if (code == 24 || code == 25) {
     value = *reference * (1 + offset);
-    value = value < 1.01 ? RoundToFraction(value, 10000, buy ? kRoundDown : kRoundUp)
-                         : RoundToFraction(value, Scale(*quote), buy ? kRoundDown : kRoundUp);
+    value = PriceGrid::RoundToTick(value, Scale(*quote), buy ? kRoundDown : kRoundUp);
   } else {
     value = *reference + offset;
   }
@@ -133,7 +133,8 @@ double RoundToIncrement(bool buy, double raw, double increment) {
 double RoundingIncrementFor(const Quote* quote, bool doneTrade) {
   if (doneTrade) return 0.000001;
   if (!quote) return 0.001;
-  if (quote->securityType == "O" || quote->low < 1.01) return 0.0001;
+  if (PriceGrid::IsOptionType(quote->securityType) || PriceGrid::IsSubDollar(quote->low))
+    return PriceGrid::kSubDollarIncrement;
   return 0.001;
 }
 

@@ -6,9 +6,11 @@
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSizeEval.h"
+#include "commands/CommandTradingPrices.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/NumberText.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
@@ -214,14 +216,14 @@ bool CommandTradingSimple::PreparePopup(OEPopup* popup, CommandEnvironment& env,
   if (ShowsPriceInPopup()) {
     std::string text;
     const int digits = std::min(GetDisplayDigits(env), 4);
-    if (base == 18) {
+    if (base == TradingPrices::kMarketBase) {
       text = "Market";
     } else if (count == 1) {
       const std::shared_ptr<Quote>& quote = quotes->front();
       double price = GetPrice(env, quote->symbol);
       if (fresh) {
-        const int32_t scale = quote->priceScale > 0 ? quote->priceScale : 100;
-        price = RoundToFraction(price, price < 1.01 ? 10000 : scale, buying ? kRoundDown : kRoundUp);
+        const int32_t scale = quote->priceScale > 0 ? quote->priceScale : PriceGrid::kCentTicks;
+        price = PriceGrid::RoundToTick(price, scale, buying ? kRoundDown : kRoundUp);
         popup->SetTrackedPrice(price);
       }
       SetShave(price);
@@ -232,7 +234,10 @@ bool CommandTradingSimple::PreparePopup(OEPopup* popup, CommandEnvironment& env,
       text = FixedText(through_.value, digits < 0 ? 0 : digits);
     }
     if (!text.empty())
-      popup->SetPrice(base == 18 ? 0 : (base == 19 || buying) ? 1 : 2, text);
+      popup->SetPrice(base == TradingPrices::kMarketBase                      ? 0
+                       : (base == TradingPrices::kFixedBase || buying) ? 1
+                                                                       : 2,
+                       text);
     else
       popup->SetPrice(0, {});
   }

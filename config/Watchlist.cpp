@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/ConfigText.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
@@ -149,7 +150,7 @@ double WatchlistItem::ResolvePrice(const WatchlistQuotePrices& p) const {
   if (last == 0) last = close;
   if (bid == 0) bid = last;
   if (ask == 0) ask = last;
-  const int decimals = (last != 0 && last < 1.01) || p.marketCode == "O" ? 4 : 2;
+  const int decimals = PriceGrid::Decimals((last != 0 && PriceGrid::IsSubDollar(last)) || p.marketCode == "O");
   using namespace watchlist_price;
   double base = 0;
   switch (priceBase) {

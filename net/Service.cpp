@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "net/ExtractMessages.h"
 #include "net/InternalMessages.h"
-#include "net/MessageFraming.h"
 #include "net/NetEnvironment.h"
 #include "net/NetLog.h"
 #include "net/ServiceDetails.h"
@@ -357,15 +357,11 @@ void Service::StopWatchingRawMessages() {
 
 void Service::ProcessReceived(const std::string& text) {
   auto& details = EnsureDetails();
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    ServiceDetails::Extracted x = details->ExtractMessage(p, end);
-    if (x.used == 0 || x.used == nbnet::kMalformedFrame) break;
-    details->OnMessageReceived(std::string_view(p, x.used));
-    if (x.message) Notify(x.message);
-    p += x.used;
-  }
+  nbnet::ExtractMessages(*details, text.data(), text.data() + text.size(),
+                         [&](std::string_view bytes, NBPtr::buffer_ptr& message) {
+                           details->OnMessageReceived(bytes);
+                           if (message) Notify(message);
+                         });
 }
 
 void Service::Trace(std::string prefix, std::string_view text) {

@@ -28,6 +28,7 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
@@ -411,7 +412,7 @@ double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, doub
       if (outScale) *outScale = 0;
       return 0;
     }
-    scale = securityClass == "O" || price < 1.01 ? 10000 : 100;
+    scale = PriceGrid::TicksPerDollar(securityClass, price);
   }
   double rounded = RoundToFraction(price, scale, roundDown ? 1 : 2);
   if (outPrice) *outPrice = rounded;

@@ -203,20 +203,6 @@ void Account::HandleMessage(const Message* message) {
     case AccountMessages::kMockExec:
       queue.Add(std::make_shared<SymDataDependencySimple>(this, message->text, message, false, weak));
       return;
-    case kCancelOrder:
-    case kLogonDenied:
-    case kCancel:
-    case kRejection:
-    case kCancelRejection:
-    case kKill:
-    case kOrderPending:
-    case kWriteRequestReject:
-    case kWriteRequestChange:
-    case 318:
-    case 319:
-    case 320:
-    case 321:
-    case AccountMessages::kReqAccSetExecutor:
     case ConfigMessages::kRspRemoteExecutionsEnd:
     case ConfigMessages::kRspEndConfigRows:
     case ConfigMessages::kRspLocalEnd:
@@ -238,6 +224,7 @@ void Account::HandleMessage(const Message* message) {
       OnGrossMargin(static_cast<const PortfolioMarginMessages::MsgGrossMargin*>(message)->value);
       return;
     default:
+      if (IsSequencedOrderMessage(message->type) || IsHeldUntilSynced(message->type)) atOnceOrQueued();
       return;
   }
 }

@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
@@ -66,7 +67,9 @@ EcnIteratorSettings& EcnIteratorSettings::Sync() {
 
 double EcnIteratorSettings::Tick(double price) const {
   const double a = std::fabs(price);
-  const int32_t ticks = a < 1.01 ? 10000 : a < 10 ? ticksPerDollarBelow10 : ticksPerDollarFrom10;
+  const int32_t ticks = PriceGrid::IsSubDollar(a) ? PriceGrid::kSubDollarTicks
+                        : a < 10                     ? ticksPerDollarBelow10
+                                                     : ticksPerDollarFrom10;
   return 1.0 / std::max(ticks, 1) + kPriceTolerance;
 }
 

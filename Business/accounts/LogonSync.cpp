@@ -76,6 +76,12 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
   const Message* m = HeldMessage(*arrival);
   if (!m) return false;
   const int32_t e = executorSequence;
+  // A message without a sequence number cannot be placed against the history: it waits for
+  // it rather than being lost.
+  auto deferBySequence = [&] {
+    const int32_t s = MessageSequence(*m);
+    if (s == 0 || s > e) deferred.push_back(arrival);
+  };
   bool taken = true;
   switch (m->type) {
     case InternalMessages::kConnectionEstablished:
@@ -98,29 +104,12 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
         }
         break;
       }
-      [[fallthrough]];
-    case kCreateOrder:
-    case kCancelOrder:
-    case kCancel:
-    case kRejection:
-    case kCancelRejection:
-    case kKill:
-    case kOrderPending: {
-      // A message without a sequence number cannot be placed against the history: it waits
-      // for it rather than being lost.
-      int32_t s = MessageSequence(*m);
-      if (s == 0 || s > e) deferred.push_back(arrival);
+      deferBySequence();
       break;
-    }
+    case kCreateOrder:
+      deferBySequence();
+      break;
     case kLogonAccepted:
-    case kLogonDenied:
-    case kWriteRequestReject:
-    case kWriteRequestChange:
-    case 318:
-    case 319:
-    case 320:
-    case 321:
-    case AccountMessages::kReqAccSetExecutor:
       deferred.push_back(arrival);
       break;
     case ConfigMessages::kRspRemoteExecutionsEnd: {
@@ -132,7 +121,12 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
       break;
     }
     default:
-      taken = false;
+      if (IsSequencedOrderMessage(m->type))
+        deferBySequence();
+      else if (IsHeldUntilSynced(m->type))
+        deferred.push_back(arrival);
+      else
+        taken = false;
       break;
   }
   if (!synced && reachedSequence >= e) Release();

@@ -5,6 +5,7 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "config/QVConfig.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
 MMQuote::MMQuote(Quote* quote, std::string mmid, double price, int32_t size, bool isBid, bool inSetB, bool marked,
@@ -59,7 +60,7 @@ void MMQuote::UpdateRoundedPrice() {
 
 int32_t MMQuote::DisplayScale(double price) {
   const double a = std::fabs(price);
-  if (a < 1.01) return 10000;
+  if (PriceGrid::IsSubDollar(a)) return PriceGrid::kSubDollarTicks;
   return (a < 10 ? QVConfig::priceDenominatorBelow10 : QVConfig::priceDenominatorFrom10)
       .load(std::memory_order_relaxed);
 }

@@ -7,6 +7,7 @@
 
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 
 QuoteDetail::QuoteDetail(Quote* quote) : quote(quote), owner(quote), book(false, false) {}
@@ -39,7 +40,7 @@ const QuoteDetail::BookPtr& QuoteDetail::GetDirectBook(const std::string& name, 
 
 void QuoteDetail::ConfigureDirectBook(IntegratedBook& book) {
   bool lotsWanted = quote->roundLot == 100;
-  int32_t scale = quote->low < 1.01 ? 10000 : quote->priceScale;
+  int32_t scale = PriceGrid::TicksPerDollar(quote->low, quote->priceScale);
   int64_t depth = 0;
   if (const GlobalQuoteData* g = quote->globalRecord) {
     auto it = g->directBookDepths.find(book.market);

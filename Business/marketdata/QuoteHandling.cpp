@@ -9,6 +9,7 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "net/InternalMessages.h"
 #include "platform/core/ProcessClock.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
@@ -290,7 +291,7 @@ void Quote::AddPrint(const Trade& print) {
     detail->lastTimeByMarket[print.market] = print.time;
     detail->printedMarkets.insert(print.market);
   }
-  const double key = RoundToFraction(print.price, print.price < 1.01 ? 10000 : priceScale, kRoundDown);
+  const double key = PriceGrid::RoundToTick(print.price, priceScale, kRoundDown);
   volumeAtPrice[key] += print.size;
 }
 

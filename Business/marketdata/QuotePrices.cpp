@@ -8,6 +8,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "config/QVConfigMMBoxes.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
 namespace QuotePriceSettings {
@@ -22,7 +23,8 @@ std::array<int32_t, 2> Quote::GetPricePrecision() const {
 }
 
 std::array<int32_t, 2> GetPriceDecimals(double price, std::string_view securityType) {
-  return {2, securityType == "O" || (price != 0 && price < 1.01) ? 4 : 2};
+  return {PriceGrid::kCentDecimals,
+          PriceGrid::Decimals(PriceGrid::IsOptionType(securityType) || (price != 0 && PriceGrid::IsSubDollar(price)))};
 }
 
 std::array<int32_t, 2> Quote::GetDecimals() const { return GetPriceDecimals(last, securityType); }
@@ -64,7 +66,7 @@ double Quote::GetMarginRequirement(std::string_view group, bool flag) const {
 }
 
 double Quote::RoundPrice(double price, bool isBid) const {
-  return RoundToFraction(price, price < 1.01 ? 10000 : priceScale, isBid ? kRoundDown : kRoundUp);
+  return PriceGrid::RoundToTick(price, priceScale, isBid ? kRoundDown : kRoundUp);
 }
 
 int32_t Quote::GetBorrowableFor(const std::string& accountName) const {

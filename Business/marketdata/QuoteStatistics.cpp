@@ -6,6 +6,7 @@
 
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/Quote.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
@@ -51,7 +52,7 @@ int32_t Quote::ComputePosManCode(double previousBidIn, double bidIn, double prev
                                  double previousPriceIn, double newPriceIn, double previousSize, double newSize,
                                  double& figure1, double& figure2) const {
   auto round = [this](double v, bool down) {
-    return RoundToFraction(v, v < 1.01 ? 10000 : priceScale, down ? kRoundDown : kRoundUp);
+    return PriceGrid::RoundToTick(v, priceScale, down ? kRoundDown : kRoundUp);
   };
   const double pBid = round(previousBidIn, true), nBid = round(bidIn, true);
   const double pAsk = round(previousAskIn, false), nAsk = round(askIn, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
 const char* const kLimitWarningText = "Item(s) that exceed your defined limits.\nDo you still wish to place this order?";
@@ -304,6 +305,6 @@ int32_t LOEExtraHeight(size_t lines) {
 
 std::string LOEPriceText(double price) {
   std::string s;
-  AppendFixed(s, price, 2, price < 1.01 ? 4 : 2);
+  AppendFixed(s, price, PriceGrid::kCentDecimals, PriceGrid::Decimals(price));
   return s;
 }

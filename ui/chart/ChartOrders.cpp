@@ -16,6 +16,7 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 #include "ui/chart/ChartLayout.h"
@@ -443,7 +444,7 @@ void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, doubl
     if (Application* app = Application::Get()) app->Log("CHARTCOMMAND", "OrderIncrement/Decrement");
     // To the nearest tick: a drag under half a tick moves nothing.
     const double target = order->price + distance;
-    const double price = RoundToFraction(target, target < 1.01 ? 10000 : 100, kRoundNearest);
+    const double price = PriceGrid::RoundToTick(target, PriceGrid::kCentTicks, kRoundNearest);
     if (std::abs(price - order->price) <= kPriceTolerance) continue;
     post([order, price] {
       const Order& o = *order;

@@ -6,6 +6,7 @@
 #include "Business/accounts/PendingOrder.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandTrading.h"
+#include "commands/CommandTradingPrices.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "runtime/TextHelpers.h"
@@ -317,9 +318,9 @@ std::string WriteOrderTypes(const Values& v, const Options& options, std::string
 void WriteThrough(const Values& v, CommandTrading& command) {
   if (v.flags.count(Instruction::kTrailingStop)) {
     command.SetThrough(0);
-    command.SetPriceBase(18);
+    command.SetPriceBase(TradingPrices::kMarketBase);
     command.SetThrough2(ParseDouble(v.through));
-    command.SetSecondaryPriceBase(19);
+    command.SetSecondaryPriceBase(TradingPrices::kFixedBase);
   } else {
     command.SetThrough(ParseDouble(v.through));
     command.SetPriceBase(v.reference);

@@ -1111,6 +1111,36 @@ void ShadeSpans(const std::vector<Shader>& shaders, const BitsView& view, const 
   }
 }
 
+// The covers a fill notes for a later one, in the order handed out; dropped whole (and no
+// more noted) once they would grow too large.
+class CoverRecord {
+ public:
+  explicit CoverRecord(std::vector<EdgeCover>* covers) : covers_(covers) {}
+
+  // A layer whose covers would take more than this keeps none.
+  static constexpr size_t kMaxKept = size_t{1} << 18;
+
+  bool Keeping() const { return covers_ != nullptr; }
+  // The record was dropped: it would have grown too large.
+  bool Overflowed() const { return overflowed_; }
+
+  void Note(const EdgeCover& cv) {
+    if (!covers_) return;
+    if (covers_->size() >= kMaxKept) {
+      covers_->clear();
+      covers_->shrink_to_fit();
+      covers_ = nullptr;
+      overflowed_ = true;
+      return;
+    }
+    covers_->push_back(cv);
+  }
+
+ private:
+  std::vector<EdgeCover>* covers_;
+  bool overflowed_ = false;
+};
+
 // Covers from the nearest-edge search, noted in `record` (when given) in the order handed out.
 class SearchCovers {
  public:
@@ -1128,21 +1158,18 @@ class SearchCovers {
   EdgeCover Pixel(int32_t x, const TestPoint& tp) {
     EdgeCover cv = Of(search_.Nearest(x), tp, kPixelReach);
     if (supersample_ && cv.kind == EdgeCover::kRamp) cv.kind = EdgeCover::kSampled;
-    Note(cv);
+    record_.Note(cv);
     return cv;
   }
 
   EdgeCover Sample(const TestPoint& sp) {
     const EdgeCover cv = Of(search_.NearestSample(sp.x, sp.y), sp, kSampleReach);
-    Note(cv);
+    record_.Note(cv);
     return cv;
   }
 
   // The record was dropped: it would have grown too large.
-  bool Overflowed() const { return overflowed_; }
-
-  // A layer whose covers would take more than this keeps none.
-  static constexpr size_t kMaxKept = size_t{1} << 18;
+  bool Overflowed() const { return record_.Overflowed(); }
 
  private:
   // The cover of a point from its nearest edge (style 0's fill outside when there is none).
@@ -1153,23 +1180,10 @@ class SearchCovers {
     return MakeCover(shaders_[s], s, Covers(g, p.x, p.y, f.closest), f.distance2, reach);
   }
 
-  void Note(const EdgeCover& cv) {
-    if (!record_) return;
-    if (record_->size() >= kMaxKept) {
-      record_->clear();
-      record_->shrink_to_fit();
-      record_ = nullptr;
-      overflowed_ = true;
-      return;
-    }
-    record_->push_back(cv);
-  }
-
   const std::vector<EdgeGeom>& geom_;
   const std::vector<Shader>& shaders_;
   const bool supersample_;
-  std::vector<EdgeCover>* record_;
-  bool overflowed_ = false;
+  CoverRecord record_;
   RowSearch search_;
 };
 
@@ -1260,13 +1274,13 @@ class SweptCovers {
     const size_t i = at_++;
     const OpenCover cv = best_[i] < sure2_ ? Swept(index_[i], best_[i], double{tp.x}, double{tp.y})
                                            : Of(Exhaustive(double{tp.x}, double{tp.y}), tp.x, tp.y);
-    Note(cv);
+    record_.Note(cv.Packed());
     return cv;
   }
   // Not asked for: this fill does not supersample.
   EdgeCover Sample(const TestPoint&) { return EdgeCover{0, EdgeCover::kFill, 0, 0.0f}; }
 
-  bool Overflowed() const { return overflowed_; }
+  bool Overflowed() const { return record_.Overflowed(); }
 
  private:
   struct Run {
@@ -1478,7 +1492,7 @@ class SweptCovers {
         sided = s.fillSided || s.edgeSided;
       }
     }
-    if (!sided && !record_) return cv;
+    if (!sided && !record_.Keeping()) return cv;
     // The cover reads only t and v of the closest point.
     ClosestPointResult r;
     if (!g.degenerate) {
@@ -1501,18 +1515,6 @@ class SweptCovers {
     return OpenCover{cv.shader, cv.kind, cv.inside, cv.q};
   }
 
-  void Note(const OpenCover& cv) {
-    if (!record_) return;
-    if (record_->size() >= SearchCovers::kMaxKept) {
-      record_->clear();
-      record_->shrink_to_fit();
-      record_ = nullptr;
-      overflowed_ = true;
-      return;
-    }
-    record_->push_back(cv.Packed());
-  }
-
   const layer_base& layer_;
   const std::vector<EdgeGeom>& geom_;
   const std::vector<int32_t>& byTop_;
@@ -1522,8 +1524,7 @@ class SweptCovers {
   const float reach_;
   const double sure_;  // answers nearer than this cannot be beaten by an edge left out
   const double sure2_;
-  std::vector<EdgeCover>* record_;
-  bool overflowed_ = false;
+  CoverRecord record_;
   double tallest_ = 0;  // the largest height of an edge's box
   size_t band_ = 0;     // where the next sweep starts: its band and row
   int32_t row_ = INT32_MIN;
@@ -1616,7 +1617,7 @@ bool layer_base::FillSpans(const Geometry& geo, const BitsView& view, const Span
     return false;
   }
   const std::vector<Shader> shaders = ShadersOf(styles);
-  if (record) record->reserve(std::min(EdgePixels(spans, bounds), SearchCovers::kMaxKept));
+  if (record) record->reserve(std::min(EdgePixels(spans, bounds), CoverRecord::kMaxKept));
   const double magnitude = std::max({geo.magnitude, std::fabs(static_cast<double>(bounds.left)),
                                      std::fabs(static_cast<double>(bounds.right)),
                                      std::fabs(static_cast<double>(bounds.top)),

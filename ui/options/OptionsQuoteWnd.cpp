@@ -1,5 +1,6 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
+#include "runtime/PriceGrid.h"
 #include "ui/options/OL2CommandsPage.h"
 #include "ui/options/OL2HotButtonBarPage.h"
 #include "ui/options/OL2SettingsPages.h"
@@ -196,7 +197,7 @@ std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& given, const st
 }
 
 bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double price, bool bidSide, int32_t tick) {
-  const int32_t parts = price < 1.01 ? 10000 : tick;
+  const int32_t parts = PriceGrid::TicksPerDollar(price, tick);
   const int mode = bidSide ? kRoundDown : kRoundUp;
   const double line = RoundToFraction(price, parts, mode);
   for (const auto& o : orders)

@@ -14,6 +14,7 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandRoute.h"
 #include "commands/CommandTrading.h"
+#include "commands/CommandTradingPrices.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -243,8 +244,8 @@ void OrderEntryDlg2::SetSecondary(int32_t mode, const std::string& text) {
     if (auto custom = std::dynamic_pointer_cast<CommandCustom>(i.command);
         custom && custom->GetType() == "Custom" && custom->GetOriginalType(i.environment) == "Stop Limit") {
       custom->SetThrough2(std::strtod(text.c_str(), nullptr));
-      custom->SetPriceBase(19);
-      custom->SetSecondaryPriceBase(19);
+      custom->SetPriceBase(TradingPrices::kFixedBase);
+      custom->SetSecondaryPriceBase(TradingPrices::kFixedBase);
     }
     Relayout();
   } else if (mode == 1) {

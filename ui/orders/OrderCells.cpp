@@ -6,6 +6,7 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/grid/NumberText.h"
 
@@ -59,8 +60,8 @@ bool OrderPriceCell::Store(double price, bool market) {
 }
 
 bool OrderPriceCell::FillFromOrder(const Order& o) {
-  if (o.price < 1.01) {
-    minDecimals = maxDecimals = 4;
+  if (PriceGrid::IsSubDollar(o.price)) {
+    minDecimals = maxDecimals = PriceGrid::kSubDollarDecimals;
   } else {
     minDecimals = o.requestValues.first;
     maxDecimals = o.requestValues.second;

@@ -23,6 +23,7 @@
 #include "platform/gui/Menu.h"
 #include "runtime/AppRuntime.h"
 #include "runtime/DpiPoints.h"
+#include "runtime/PriceGrid.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
 #include "ui/draw/Canvas.h"
@@ -74,7 +75,8 @@ std::shared_ptr<PriceCell> MakePnLCell(double value, bool plus, bool zero) {
 }
 
 std::pair<int32_t, int32_t> PriceFormatOf(const Order& o) {
-  return o.price < 1.01 ? std::pair{4, 4} : o.requestValues;
+  constexpr int32_t kFine = PriceGrid::kSubDollarDecimals;
+  return PriceGrid::IsSubDollar(o.price) ? std::pair{kFine, kFine} : o.requestValues;
 }
 
 template <class C, class V>

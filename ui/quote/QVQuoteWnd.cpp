@@ -1,4 +1,5 @@
 #include "ui/quote/QVQuoteWnd.h"
+#include "runtime/PriceGrid.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
 #include <algorithm>
@@ -142,7 +143,8 @@ void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
 GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry& key, bool toOpposite) {
   const std::shared_ptr<Quote>& q = window.quote;
   if (!q) return {};
-  const double increment = key.price < 1.01 ? 10000.0 : static_cast<double>(q->priceScale > 0 ? q->priceScale : 100);
+  const double increment =
+      PriceGrid::TicksPerDollar(key.price, q->priceScale > 0 ? q->priceScale : PriceGrid::kCentTicks);
   const double rounded =
       key.side ? std::floor(key.price * increment + 1e-6) / increment : std::ceil(key.price * increment - 1e-6) / increment;
   const MMQuoteList& side = key.side ? q->bids : q->asks;

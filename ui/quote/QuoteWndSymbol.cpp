@@ -21,6 +21,7 @@
 #include "config/QVConfigRights.h"
 #include "net/InternalMessages.h"
 #include "platform/gui/Shell.h"
+#include "runtime/PriceGrid.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/StockInput.h"
 #include "ui/quote/QuoteWndCommands.h"
@@ -88,7 +89,7 @@ void QuoteSymbolHistory::Add(const std::string& symbol) {
 
 int32_t QVQuoteWnd::DecimalsModeOf(const Quote& q) {
   const double price = q.last > 0 ? q.last : q.previousClose;
-  return price > 0 && price < 1.01 ? 4 : 2;
+  return PriceGrid::Decimals(price > 0 && PriceGrid::IsSubDollar(price));
 }
 
 void QVQuoteWnd::HandleMessage(const Message* message) {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "QuoteTestHost.h"
+#include "net/ExtractMessages.h"
 #include "runtime/MemGroup.h"
 #include "sim/QuoteMarket.h"
 
@@ -43,12 +44,8 @@ TEST(QuoteAllocationTest, SteadyStateUpdatesAllocateNothing) {
     ServiceQuoteDetails details(nullptr, host, *state);
     auto run = [&](const char* p, const char* end) {
       size_t n = 0;
-      while (p < end) {
-        ServiceDetails::Extracted x = details.ExtractMessage(p, end);
-        if (x.used == 0 || x.used == nbnet::kMalformedFrame) break;
-        n += x.message ? 1 : 0;
-        p += x.used;
-      }
+      nbnet::ExtractMessages(details, p, end,
+                             [&](std::string_view, const NBPtr::buffer_ptr& message) { n += message ? 1 : 0; });
       return n;
     };
     const char* mid = stream.data() + stream.size() / 2;

@@ -3,8 +3,7 @@
 // needs more bytes or the frame is malformed.
 #include <string>
 
-#include "net/MessageFraming.h"
-#include "net/ServiceDetails.h"
+#include "net/ExtractMessages.h"
 
 namespace nbfuzz {
 
@@ -12,13 +11,8 @@ namespace nbfuzz {
 template <class Details>
 int FrameAndParse(Details& details, const std::string& stream) {
   int made = 0;
-  size_t at = 0;
-  while (at < stream.size()) {
-    ServiceDetails::Extracted x = details.ExtractMessage(stream.data() + at, stream.data() + stream.size());
-    if (x.used == 0 || x.used == nbnet::kMalformedFrame) break;
-    made += x.message ? 1 : 0;
-    at += x.used;
-  }
+  nbnet::ExtractMessages(details, stream.data(), stream.data() + stream.size(),
+                         [&](std::string_view, const NBPtr::buffer_ptr& message) { made += message ? 1 : 0; });
   return made;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "QuoteTestHost.h"
+#include "net/ExtractMessages.h"
 
 void FuzzQuoteParserOnce(const uint8_t* data, size_t size) {
   if (size == 0) return;
@@ -15,11 +16,7 @@ void FuzzQuoteParserOnce(const uint8_t* data, size_t size) {
   rig->host.status = (options & 8) ? 'D' : 'F';
   SetQuoteDrops(options & 16);
   std::string stream(reinterpret_cast<const char*>(data + 1), size - 1);
-  size_t at = 0;
-  while (at < stream.size()) {
-    ServiceDetails::Extracted x = rig->details.ExtractMessage(stream.data() + at, stream.data() + stream.size());
-    if (x.used == 0 || x.used == nbnet::kMalformedFrame) break;
-    at += x.used;
-  }
+  nbnet::ExtractMessages(rig->details, stream.data(), stream.data() + stream.size(),
+                         [](std::string_view, const NBPtr::buffer_ptr&) {});
   SetQuoteDrops(false);
 }

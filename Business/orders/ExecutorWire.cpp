@@ -231,82 +231,7 @@ std::optional<double> Amount(std::string_view line, size_t start, size_t width, 
 
 namespace {
 
-// The order record: the line, then blocks that each open with their letter. Each field has
-// one place, for the writer and the reader alike.
-struct Column {
-  size_t start, width;
-};
-namespace order {
-constexpr size_t kLineWidth = 158;
-constexpr size_t kKind = 0;
-constexpr Column kLegNumber{1, 9};
-constexpr Column kReferenceId{10, 10};
-constexpr Column kAccount{20, 6};
-constexpr Column kSymbol{26, 6};
-constexpr Column kShares{32, 9};
-constexpr size_t kSide = 41;
-constexpr Column kPrice{42, 20};  // PutPrice's 9 integer columns, '.', 10 decimals
-constexpr Column kMarket{62, 4};
-constexpr Column kContra{66, 6};
-constexpr Column kTypeLetters{72, 18};
-constexpr size_t kMarketOrLimit = 90;
-constexpr Column kTimeInForce{93, 5};
-constexpr size_t kDisplayFlag = 99;
-constexpr size_t kCod = 100;
-constexpr Column kReserve{101, 5};
-constexpr size_t kRouteFlag = 106;
-constexpr Column kBid{107, 9};  // PutShortPrice's 4 columns, '.', 4 decimals
-constexpr Column kAsk{116, 9};
-constexpr Column kMarginGroup{125, 4};
-constexpr Column kTypeNumber{129, 10};
-constexpr Column kTypePrice{139, 9};
-constexpr size_t kTypeCode = 148;
-constexpr Column kTypePrice2{149, 9};
-}  // namespace order
-namespace discretion {  // 'D'
-constexpr size_t kWidth = 19;
-constexpr Column kAmount{1, 7};  // 4 integer columns, '.', 2 decimals
-constexpr size_t kFlag = 8;
-constexpr Column kZero{9, 10};
-}  // namespace discretion
-namespace option {  // 'O'
-constexpr size_t kWidth = 61;
-constexpr Column kRoot{1, 8};
-constexpr size_t kPutCall = 9;
-constexpr size_t kOpenClose = 10;
-constexpr Column kStrike{11, 12};  // 8 integer columns, '.', 3 decimals
-constexpr Column kYear{23, 2};
-constexpr Column kMonth{25, 2};
-constexpr Column kDay{27, 2};
-constexpr Column kSymbol{29, 32};
-}  // namespace option
-namespace routeflags {  // 'R'
-constexpr size_t kWidth = 5;
-constexpr Column kFlags{1, 4};
-}  // namespace routeflags
-namespace longsymbol {  // 'S'
-constexpr size_t kWidth = 13;
-constexpr Column kSymbol{1, 12};
-}  // namespace longsymbol
-namespace linkblock {  // 'U'
-constexpr size_t kWidth = 49;
-constexpr Column kId{1, 10};
-constexpr Column kAccount{11, 6};
-}  // namespace linkblock
-namespace shortcomment {  // the affirmation letter ('Y' when read back)
-constexpr size_t kWidth = 76;
-constexpr Column kComment{1, 75};
-}  // namespace shortcomment
-
 void Blank(std::string& out, size_t n) { out.assign(n, ' '); }
-
-void Put(std::string& line, Column c, std::string_view text) { PutText(line, c.start, c.width, text); }
-bool Put(std::string& line, Column c, int64_t value, char fill = ' ') {
-  return PutNumber(line, c.start, c.width, value, fill);
-}
-std::string TextAt(std::string_view line, Column c) { return Text(line, c.start, c.width); }
-int32_t NumberAt(std::string_view line, Column c) { return Number(line, c.start, c.width); }
-double PriceAt(std::string_view line, Column c) { return Price(line, c.start, c.width); }
 
 bool Check(bool fits, const char* name, std::string* cut, bool& ok) {
   if (!fits && ok) {
@@ -325,41 +250,41 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
   std::string line;
   Blank(line, kLineWidth);
   line[kKind] = m.isComplex ? 'C' : 'R';
-  Check(Put(line, kLegNumber, m.legNumber), "legNumber", cutField, ok);
-  Check(Put(line, kReferenceId, m.referenceId), "referenceId", cutField, ok);
-  Put(line, kAccount, m.account);
+  Check(PutNumber(line, kLegNumber, m.legNumber), "legNumber", cutField, ok);
+  Check(PutNumber(line, kReferenceId, m.referenceId), "referenceId", cutField, ok);
+  PutText(line, kAccount, m.account);
   bool shortSymbol = m.symbol.size() <= kSymbol.width && m.expiration == 0;
-  if (shortSymbol) Put(line, kSymbol, m.symbol);
-  Check(Put(line, kShares, m.shares), "shares", cutField, ok);
+  if (shortSymbol) PutText(line, kSymbol, m.symbol);
+  Check(PutNumber(line, kShares, m.shares), "shares", cutField, ok);
   line[kSide] = m.side;
-  Check(PutPrice(line, kPrice.start, m.price, m.priceMultiplier), "price", cutField, ok);
-  PutTextRight(line, kMarket.start, kMarket.width, m.market);
-  Put(line, kContra, m.contra == "SMART" ? std::string_view("0000") : std::string_view(m.contra));
-  Put(line, kTypeLetters, m.typeLetters);
+  Check(PutPrice(line, kPrice, m.price, m.priceMultiplier), "price", cutField, ok);
+  PutTextRight(line, kMarket, m.market);
+  PutText(line, kContra, m.contra == "SMART" ? std::string_view("0000") : std::string_view(m.contra));
+  PutText(line, kTypeLetters, m.typeLetters);
   line[kMarketOrLimit] = m.isMarket ? 'M' : 'L';
-  line[91] = 'N';
-  line[92] = 'Y';
-  Check(PutNumberLeft(line, kTimeInForce.start, kTimeInForce.width, m.timeInForce), "timeInForce", cutField, ok);
-  line[98] = ' ';
+  line[kNo] = 'N';
+  line[kYes] = 'Y';
+  Check(PutNumberLeft(line, kTimeInForce, m.timeInForce), "timeInForce", cutField, ok);
+  line[kBeforeDisplayFlag] = ' ';
   line[kDisplayFlag] = m.displayFlag;
   line[kCod] = codDisabled || m.timeInForce == kTifGoodTillCanceled ? 'N' : 'Y';
   int32_t reserve = 0;
   if (m.displayShares > 0) reserve = m.shares - m.displayShares < 0 ? 0 : m.shares - m.displayShares;
-  Check(Put(line, kReserve, reserve, '0'), "displayShares", cutField, ok);
+  Check(PutNumber(line, kReserve, reserve, '0'), "displayShares", cutField, ok);
   line[kRouteFlag] = m.routeFlag;
-  PutShortPrice(line, kBid.start, m.bid);
-  PutShortPrice(line, kAsk.start, m.ask);
-  Put(line, kMarginGroup, m.marginGroup);
+  PutShortPrice(line, kBid, m.bid);
+  PutShortPrice(line, kAsk, m.ask);
+  PutText(line, kMarginGroup, m.marginGroup);
   if (m.hasTypeBlock) {
-    if (m.typePrice != 0.0) Check(PutFixed9(line, kTypePrice.start, m.typePrice), "typePrice", cutField, ok);
+    if (m.typePrice != 0.0) Check(PutFixed9(line, kTypePrice, m.typePrice), "typePrice", cutField, ok);
     line[kTypeCode] = m.typeCode ? m.typeCode : ' ';
-    if (m.typePrice2 != 0.0) Check(PutFixed9(line, kTypePrice2.start, m.typePrice2), "typePrice2", cutField, ok);
+    if (m.typePrice2 != 0.0) Check(PutFixed9(line, kTypePrice2, m.typePrice2), "typePrice2", cutField, ok);
   }
   if (m.hasShortComment) {
     std::string block;
     Blank(block, shortcomment::kWidth);
     block[0] = m.shortAffirmation;
-    Put(block, shortcomment::kComment, m.shortComment);
+    PutText(block, shortcomment::kComment, m.shortComment);
     line += block;
   }
   if (m.routeFlags[0] != ' ') {
@@ -372,49 +297,47 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
     block[0] = 'D';
     int64_t ip, frac;
     bool negative;
-    Split(m.discretion, 2, ip, frac, negative);
-    const size_t at = discretion::kAmount.start;
-    Check(PutNumber(block, at, 4, negative ? -ip : ip), "discretion", cutField, ok);
-    block[at + 4] = '.';
-    PutNumber(block, at + 5, 2, frac, '0');
+    Split(m.discretion, static_cast<int>(discretion::kAmountDecimals.width), ip, frac, negative);
+    Check(PutNumber(block, discretion::kAmountInteger, negative ? -ip : ip), "discretion", cutField, ok);
+    block[discretion::kAmountPoint] = '.';
+    PutNumber(block, discretion::kAmountDecimals, frac, '0');
     block[discretion::kFlag] = 'N';
-    Put(block, discretion::kZero, 0);
+    PutNumber(block, discretion::kZero, 0);
     line += block;
   }
   if (m.symbol.size() > kSymbol.width && m.expiration == 0) {
     std::string block;
     Blank(block, longsymbol::kWidth);
     block[0] = 'S';
-    Put(block, longsymbol::kSymbol, m.symbol);
+    PutText(block, longsymbol::kSymbol, m.symbol);
     line += block;
   }
   if (m.expiration != 0) {
     std::string block;
     Blank(block, option::kWidth);
     block[0] = 'O';
-    Put(block, option::kRoot, m.optionRoot);
+    PutText(block, option::kRoot, m.optionRoot);
     block[option::kPutCall] = m.putCall == 'P' ? 'P' : 'C';
     block[option::kOpenClose] = m.isCloseOption ? 'C' : 'O';
     int64_t ip, frac;
     bool negative;
-    Split(m.strike, 3, ip, frac, negative);  // the strike's magnitude: no sign column
-    const size_t at = option::kStrike.start;
-    Check(PutNumber(block, at, 8, ip, '0'), "strike", cutField, ok);
-    block[at + 8] = '.';
-    PutNumber(block, at + 9, 3, frac, '0');
+    Split(m.strike, static_cast<int>(option::kStrikeDecimals.width), ip, frac, negative);  // the strike's magnitude: no sign column
+    Check(PutNumber(block, option::kStrikeInteger, ip, '0'), "strike", cutField, ok);
+    block[option::kStrikePoint] = '.';
+    PutNumber(block, option::kStrikeDecimals, frac, '0');
     const DateTimeParts expiry = DateTimeParts::FromUtc(m.expiration, MarketTimeZone());
-    Put(block, option::kYear, expiry.year % 100, '0');
-    Put(block, option::kMonth, expiry.month, '0');
-    Put(block, option::kDay, expiry.day, '0');
-    Put(block, option::kSymbol, m.symbol);
+    PutNumber(block, option::kYear, expiry.year % 100, '0');
+    PutNumber(block, option::kMonth, expiry.month, '0');
+    PutNumber(block, option::kDay, expiry.day, '0');
+    PutText(block, option::kSymbol, m.symbol);
     line += block;
   }
   {
     std::string block;
     Blank(block, linkblock::kWidth);
     block[0] = 'U';
-    Check(Put(block, linkblock::kId, m.linkId), "linkId", cutField, ok);
-    Put(block, linkblock::kAccount, m.linkAccount);
+    Check(PutNumber(block, linkblock::kId, m.linkId), "linkId", cutField, ok);
+    PutText(block, linkblock::kAccount, m.linkAccount);
     line += block;
   }
   out += line;
@@ -424,30 +347,30 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
 void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder& m) {
   using namespace order;
   m.isComplex = Char(line, kKind) == 'C';
-  m.legNumber = NumberAt(line, kLegNumber);
-  m.referenceId = NumberAt(line, kReferenceId);
-  m.symbol = TextAt(line, kSymbol);
-  m.shares = NumberAt(line, kShares);
+  m.legNumber = Number(line, kLegNumber);
+  m.referenceId = Number(line, kReferenceId);
+  m.symbol = Text(line, kSymbol);
+  m.shares = Number(line, kShares);
   m.side = Char(line, kSide);
-  m.price = PriceAt(line, kPrice);
-  m.market = TextTrimmed(line, kMarket.start, kMarket.width);
-  m.contra = TextAt(line, kContra);
-  m.typeLetters = TextAt(line, kTypeLetters);
+  m.price = Price(line, kPrice);
+  m.market = TextTrimmed(line, kMarket);
+  m.contra = Text(line, kContra);
+  m.typeLetters = Text(line, kTypeLetters);
   m.isMarket = Char(line, kMarketOrLimit) == 'M';
-  m.timeInForce = NumberAt(line, kTimeInForce);
+  m.timeInForce = Number(line, kTimeInForce);
   m.displayFlag = Char(line, kDisplayFlag);
-  m.displayShares = m.shares - NumberAt(line, kReserve);
+  m.displayShares = m.shares - Number(line, kReserve);
   m.routeFlag = Char(line, kRouteFlag);
-  m.bid = PriceAt(line, kBid);
-  m.ask = PriceAt(line, kAsk);
-  m.marginGroup = TextAt(line, kMarginGroup);
+  m.bid = Price(line, kBid);
+  m.ask = Price(line, kAsk);
+  m.marginGroup = Text(line, kMarginGroup);
   if (line.size() >= kLineWidth) {
     m.hasTypeBlock = true;
-    m.typeNumber = NumberAt(line, kTypeNumber);
-    m.typePrice = PriceAt(line, kTypePrice);
+    m.typeNumber = Number(line, kTypeNumber);
+    m.typePrice = Price(line, kTypePrice);
     char code = Char(line, kTypeCode);
     m.typeCode = code == ' ' ? 0 : code;
-    m.typePrice2 = PriceAt(line, kTypePrice2);
+    m.typePrice2 = Price(line, kTypePrice2);
   }
   size_t at = kLineWidth;
   while (at < line.size()) {
@@ -455,39 +378,39 @@ void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder&
     switch (b[0]) {
       case 'D':
         m.hasDiscretion = true;
-        m.discretion = PriceAt(b, discretion::kAmount);
+        m.discretion = Price(b, discretion::kAmount);
         at += discretion::kWidth;
         break;
       case 'O': {
-        m.optionRoot = TextAt(b, option::kRoot);
+        m.optionRoot = Text(b, option::kRoot);
         m.putCall = Char(b, option::kPutCall) == 'C' ? 'C' : 'P';
         m.isCloseOption = Char(b, option::kOpenClose) != 'O';
-        m.strike = PriceAt(b, option::kStrike);
-        int yy = NumberAt(b, option::kYear), mm = NumberAt(b, option::kMonth), dd = NumberAt(b, option::kDay);
+        m.strike = Price(b, option::kStrike);
+        int yy = Number(b, option::kYear), mm = Number(b, option::kMonth), dd = Number(b, option::kDay);
         if (mm >= 1 && mm <= 12 && dd >= 1 && dd <= 31)
           m.expiration = ConvertTime(DaysFromCivil(2000 + yy, mm, dd) * kTicksPerDay, MarketTimeZone(), UtcTimeZone());
-        m.symbol = TextAt(b, option::kSymbol);
+        m.symbol = Text(b, option::kSymbol);
         at += option::kWidth;
         break;
       }
       case 'R': {
-        std::string_view f = Field(b, routeflags::kFlags.start, routeflags::kFlags.width);
-        for (size_t i = 0; i < 4; ++i) m.routeFlags[i] = i < f.size() ? f[i] : ' ';
+        std::string_view f = Field(b, routeflags::kFlags);
+        for (size_t i = 0; i < routeflags::kFlags.width; ++i) m.routeFlags[i] = i < f.size() ? f[i] : ' ';
         at += routeflags::kWidth;
         break;
       }
       case 'S':
-        m.symbol = TextAt(b, longsymbol::kSymbol);
+        m.symbol = Text(b, longsymbol::kSymbol);
         at += longsymbol::kWidth;
         break;
       case 'U':
-        m.linkId = NumberAt(b, linkblock::kId);
-        m.linkAccount = TextAt(b, linkblock::kAccount);
+        m.linkId = Number(b, linkblock::kId);
+        m.linkAccount = Text(b, linkblock::kAccount);
         at += linkblock::kWidth;
         break;
       case 'Y':
         m.hasShortComment = true;
-        m.shortComment = TextAt(b, shortcomment::kComment);
+        m.shortComment = Text(b, shortcomment::kComment);
         at += shortcomment::kWidth;
         break;
       default:

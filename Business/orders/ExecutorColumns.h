@@ -1,0 +1,85 @@
+#pragma once
+// Where each field of the executor's records stands (columns counted from 0): one table per
+// record kind, taken by the workstation's writer and reader and by the simulated executor.
+#include <cstddef>
+
+namespace ExecutorWire {
+
+struct Column {
+  size_t start, width;
+  constexpr size_t end() const { return start + width; }
+};
+
+// The order record (both directions): the line, then blocks that each open with their letter.
+namespace order {
+constexpr size_t kLineWidth = 158;
+constexpr size_t kKind = 0;
+constexpr Column kLegNumber{1, 9};
+constexpr Column kReferenceId{10, 10};
+constexpr Column kAccount{20, 6};
+constexpr Column kSymbol{26, 6};
+constexpr Column kShares{32, 9};
+constexpr size_t kSide = 41;
+constexpr Column kPrice{42, 20};  // PutPrice's 9 integer columns, '.', 10 decimals
+constexpr Column kMarket{62, 4};
+constexpr Column kContra{66, 6};
+constexpr Column kTypeLetters{72, 18};
+constexpr size_t kMarketOrLimit = 90;
+constexpr size_t kNo = 91;   // always 'N'
+constexpr size_t kYes = 92;  // always 'Y'
+constexpr Column kTimeInForce{93, 5};
+constexpr size_t kBeforeDisplayFlag = 98;  // always blank
+constexpr size_t kDisplayFlag = 99;
+constexpr size_t kCod = 100;
+constexpr Column kReserve{101, 5};
+constexpr size_t kRouteFlag = 106;
+constexpr Column kBid{107, 9};  // PutShortPrice's 4 columns, '.', 4 decimals
+constexpr Column kAsk{116, 9};
+constexpr Column kMarginGroup{125, 4};
+constexpr Column kTypeNumber{129, 10};
+constexpr Column kTypePrice{139, 9};
+constexpr size_t kTypeCode = 148;
+constexpr Column kTypePrice2{149, 9};
+}  // namespace order
+namespace discretion {  // 'D'
+constexpr size_t kWidth = 19;
+constexpr Column kAmount{1, 7};  // the integer part, '.', the decimals
+constexpr Column kAmountInteger{1, 4};
+constexpr size_t kAmountPoint = 5;
+constexpr Column kAmountDecimals{6, 2};
+constexpr size_t kFlag = 8;
+constexpr Column kZero{9, 10};
+}  // namespace discretion
+namespace option {  // 'O'
+constexpr size_t kWidth = 61;
+constexpr Column kRoot{1, 8};
+constexpr size_t kPutCall = 9;
+constexpr size_t kOpenClose = 10;
+constexpr Column kStrike{11, 12};  // the integer part, '.', the decimals
+constexpr Column kStrikeInteger{11, 8};
+constexpr size_t kStrikePoint = 19;
+constexpr Column kStrikeDecimals{20, 3};
+constexpr Column kYear{23, 2};
+constexpr Column kMonth{25, 2};
+constexpr Column kDay{27, 2};
+constexpr Column kSymbol{29, 32};
+}  // namespace option
+namespace routeflags {  // 'R'
+constexpr size_t kWidth = 5;
+constexpr Column kFlags{1, 4};
+}  // namespace routeflags
+namespace longsymbol {  // 'S'
+constexpr size_t kWidth = 13;
+constexpr Column kSymbol{1, 12};
+}  // namespace longsymbol
+namespace linkblock {  // 'U'
+constexpr size_t kWidth = 49;
+constexpr Column kId{1, 10};
+constexpr Column kAccount{11, 6};
+}  // namespace linkblock
+namespace shortcomment {  // the affirmation letter ('Y' when read back)
+constexpr size_t kWidth = 76;
+constexpr Column kComment{1, 75};
+}  // namespace shortcomment
+
+}  // namespace ExecutorWire

@@ -1173,12 +1173,12 @@ void ExecutorServer::ShareBook(std::shared_ptr<ScenarioBook> book) {
 }
 
 void ExecutorServer::OnCancel(const std::shared_ptr<Session>& s, const std::string& line) {
-  std::string account = W::Text(line, 20, 6);
+  std::string account = W::Text(line, W::cancel::kAccount);
   if (!s->LogonOf(account)) return;
   accounts_[account].ledger.push_back({true, 0, line});
   for (auto& other : SessionsOf(account))
     if (other != s) Write(other, line + "\r\n");
-  int32_t key = W::Number(line, 0, 10);
+  int32_t key = W::Number(line, W::cancel::kOrderKey);
   auto it = orders_.find(key);
   if (it == orders_.end() || it->second.open <= 0 || it->second.account != account) {
     std::string r = Skeleton(account, key, it == orders_.end() ? "" : it->second.symbol, "CXLREJECT");

@@ -82,4 +82,24 @@ constexpr size_t kWidth = 76;
 constexpr Column kComment{1, 75};
 }  // namespace shortcomment
 
+// What every other record has: the account and the record's word.
+namespace record {
+constexpr size_t kLeast = 82;  // a shorter line is no record
+constexpr Column kAccount{20, 6};
+constexpr Column kWord{72, 10};
+}  // namespace record
+
+// Cancel ("CANCEL", also as another device's echo).
+namespace cancel {
+constexpr size_t kLineWidth = 82;
+constexpr Column kOrderKey{0, 10};
+constexpr Column kOrderKeyAgain{10, 10};
+constexpr Column kAccount = record::kAccount;
+constexpr size_t kMark = 41;  // 'X'
+constexpr Column kLinkId{42, 10};
+constexpr Column kLinkAccount{52, 6};
+constexpr Column kAuxNumber{58, 10};
+constexpr Column kWord = record::kWord;
+}  // namespace cancel
+
 }  // namespace ExecutorWire

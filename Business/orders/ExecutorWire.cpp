@@ -420,16 +420,17 @@ void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder&
 }
 
 bool WriteCancelOrder(const ExecutorMessages::MsgReqCancelOrder& m, std::string& out, std::string* cutField) {
+  using namespace cancel;
   bool ok = true;
   std::string line;
-  Blank(line, 82);
-  Check(PutNumber(line, 0, 10, m.orderKey), "orderKey", cutField, ok);
-  PutNumber(line, 10, 10, m.orderKey);
-  PutText(line, 20, 6, m.account);
-  line[41] = 'X';
-  Check(PutNumber(line, 42, 10, m.linkId), "linkId", cutField, ok);
-  PutText(line, 52, 6, m.linkAccount);
-  PutText(line, 72, 10, "CANCEL");
+  Blank(line, kLineWidth);
+  Check(PutNumber(line, kOrderKey, m.orderKey), "orderKey", cutField, ok);
+  PutNumber(line, kOrderKeyAgain, m.orderKey);
+  PutText(line, kAccount, m.account);
+  line[kMark] = 'X';
+  Check(PutNumber(line, kLinkId, m.linkId), "linkId", cutField, ok);
+  PutText(line, kLinkAccount, m.linkAccount);
+  PutText(line, kWord, "CANCEL");
   out += line;
   return ok;
 }

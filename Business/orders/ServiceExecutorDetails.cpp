@@ -363,13 +363,14 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseCancelEcho(std::string_view line) {
-  auto p = Make<MsgReqCancelOrder>(W::Text(line, 20, 6));
+  namespace c = W::cancel;
+  auto p = Make<MsgReqCancelOrder>(W::Text(line, c::kAccount));
   if (!p) return p;
   auto* m = EditMessage<MsgReqCancelOrder>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->linkId = W::Number(line, 42, 10);
-  m->linkAccount = W::Text(line, 52, 6);
-  m->auxNumber = W::Number(line, 58, 10);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->linkId = W::Number(line, c::kLinkId);
+  m->linkAccount = W::Text(line, c::kLinkAccount);
+  m->auxNumber = W::Number(line, c::kAuxNumber);
   return p;
 }
 

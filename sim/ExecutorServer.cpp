@@ -748,27 +748,28 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
 }
 
 void ExecutorServer::OnWriteRequest(const std::shared_ptr<Session>& s, const std::string& line) {
-  std::string account = W::Text(line, 10, 6);
+  namespace c = W::writerequest;
+  std::string account = W::Text(line, c::kAccount);
   auto it = accounts_.find(account);
   Logon* logon = s->LogonOf(account);
   if (it == accounts_.end() || !logon) return;
   Account& a = it->second;
   // Access goes to the link the account has on this connection, whatever the record says.
   const int32_t link = logon->linkId;
-  std::string r(82, ' ');
-  W::PutText(r, 10, 6, account);
-  W::PutText(r, 20, 6, W::Text(line, 20, 6));
+  std::string r(c::kLineWidth, ' ');
+  W::PutText(r, c::kAccount, account);
+  W::PutText(r, c::kPrimaryAccount, W::Text(line, c::kPrimaryAccount));
   if (refuseWriteMoves_ && a.writeLink != 0 && a.writeLink != link) {
-    W::PutNumber(r, 30, 10, link);
-    W::PutText(r, 72, 10, "OTJ");
-    r.resize(114, ' ');
-    W::PutText(r, 82, 32, "held by another device");
+    W::PutNumber(r, c::kLinkId, link);
+    W::PutText(r, c::kWord, "OTJ");
+    r.resize(c::kRefusedWidth, ' ');
+    W::PutText(r, c::kReason, "held by another device");
     Write(s, r + "\r\n");
     return;
   }
   a.writeLink = link;
-  W::PutNumber(r, 30, 10, link);
-  W::PutText(r, 72, 10, "OTG");
+  W::PutNumber(r, c::kLinkId, link);
+  W::PutText(r, c::kWord, "OTG");
   for (auto& other : SessionsOf(account)) Write(other, r + "\r\n");
 }
 

@@ -102,4 +102,16 @@ constexpr Column kAuxNumber{58, 10};
 constexpr Column kWord = record::kWord;
 }  // namespace cancel
 
+// Write access ("OTQ" asks; "OTG" gives, "OTJ" refuses).
+namespace writerequest {
+constexpr size_t kLineWidth = 82;
+constexpr Column kAccount{10, 6};
+constexpr Column kPrimaryAccount{20, 6};
+constexpr Column kLinkId{30, 10};
+constexpr Column kNumber2{40, 10};  // "OTG"
+constexpr Column kWord = record::kWord;
+constexpr Column kReason{82, 32};  // "OTJ"
+constexpr size_t kRefusedWidth = kReason.end();
+}  // namespace writerequest
+
 }  // namespace ExecutorWire

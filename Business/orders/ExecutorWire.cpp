@@ -468,12 +468,13 @@ void WriteLogon(const ExecutorMessages::MsgReqLogon& m, std::string_view version
 }
 
 void WriteWriteRequest(const ExecutorMessages::MsgReqWriteRequest& m, std::string& out) {
+  using namespace writerequest;
   std::string line;
-  Blank(line, 82);
-  PutText(line, 10, 6, m.account);
-  PutText(line, 20, 6, m.primaryAccount);
-  PutNumber(line, 30, 10, m.linkId);
-  PutText(line, 72, 10, "OTQ");
+  Blank(line, kLineWidth);
+  PutText(line, kAccount, m.account);
+  PutText(line, kPrimaryAccount, m.primaryAccount);
+  PutNumber(line, kLinkId, m.linkId);
+  PutText(line, kWord, "OTQ");
   out += line;
 }
 

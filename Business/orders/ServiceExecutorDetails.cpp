@@ -583,24 +583,26 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParsePending(std::string_view line) {
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseWriteRequestReject(std::string_view line) {
   auto p = Make<MsgRspWriteRequestReject>();
   if (!p) return p;
+  namespace c = W::writerequest;
   auto* m = EditMessage<MsgRspWriteRequestReject>(p);
-  m->account = W::Text(line, 10, 6);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->primaryAccount = W::Text(line, 20, 6);
-  m->linkId = W::Number(line, 30, 10);
-  m->reason = W::Text(line, 82, 32);
+  m->primaryAccount = W::Text(line, c::kPrimaryAccount);
+  m->linkId = W::Number(line, c::kLinkId);
+  m->reason = W::Text(line, c::kReason);
   return p;
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseWriteRequestChange(std::string_view line) {
   auto p = Make<MsgRspWriteRequestChange>();
   if (!p) return p;
+  namespace c = W::writerequest;
   auto* m = EditMessage<MsgRspWriteRequestChange>(p);
-  m->account = W::Text(line, 10, 6);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->primaryAccount = W::Text(line, 20, 6);
-  m->linkId = W::Number(line, 30, 10);
-  m->number2 = W::Number(line, 40, 10);
+  m->primaryAccount = W::Text(line, c::kPrimaryAccount);
+  m->linkId = W::Number(line, c::kLinkId);
+  m->number2 = W::Number(line, c::kNumber2);
   return p;
 }
 

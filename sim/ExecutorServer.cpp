@@ -685,7 +685,7 @@ void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string
 
 void ExecutorServer::OnLogoff(const std::shared_ptr<Session>& s, const std::string& line) {
   // The account the record names, else the connection's only one.
-  std::string account = W::TextTrimmed(line, 50, 10).substr(0, 6);
+  std::string account = W::TextTrimmed(line, W::logoff::kAccount).substr(0, W::record::kAccount.width);
   if (account.empty() && s->logons.size() == 1) account = s->logons.begin()->first;
   auto logon = s->logons.find(account);
   if (logon == s->logons.end()) return;

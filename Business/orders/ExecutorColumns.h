@@ -114,4 +114,16 @@ constexpr Column kReason{82, 32};  // "OTJ"
 constexpr size_t kRefusedWidth = kReason.end();
 }  // namespace writerequest
 
+// Logoff ("LOGOUT" from the workstation; the executor's own "LOGOUT" is the bare word).
+namespace logoff {
+constexpr size_t kLineWidth = 122;
+constexpr Column kPrimaryAccount{20, 6};
+constexpr Column kDeviceId{30, 10};
+constexpr size_t kServerFlag = 41;
+constexpr Column kAccount{50, 10};
+constexpr Column kLinkId{60, 10};
+constexpr Column kWord = record::kWord;
+constexpr Column kReason{90, 32};
+}  // namespace logoff
+
 }  // namespace ExecutorWire

@@ -479,15 +479,16 @@ void WriteWriteRequest(const ExecutorMessages::MsgReqWriteRequest& m, std::strin
 }
 
 void WriteLogoff(const ExecutorMessages::MsgReqLogoff& m, std::string& out) {
+  using namespace logoff;
   std::string line;
-  Blank(line, 122);
-  PutText(line, 20, 6, m.primaryAccount);
-  PutText(line, 30, 10, m.deviceId);
-  line[41] = m.serverFlag ? 'S' : 'C';
-  PutText(line, 50, 10, m.account);
-  PutNumber(line, 60, 10, m.linkId);
-  PutText(line, 72, 10, "LOGOUT");
-  PutText(line, 90, 32, m.reason);
+  Blank(line, kLineWidth);
+  PutText(line, kPrimaryAccount, m.primaryAccount);
+  PutText(line, kDeviceId, m.deviceId);
+  line[kServerFlag] = m.serverFlag ? 'S' : 'C';
+  PutText(line, kAccount, m.account);
+  PutNumber(line, kLinkId, m.linkId);
+  PutText(line, kWord, "LOGOUT");
+  PutText(line, kReason, m.reason);
   out += line;
 }
 

@@ -239,11 +239,11 @@ void ExecutorServer::SendRaw(const std::string& bytes) {
 
 void ExecutorServer::SendPing() {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::string line(82, ' ');
-  W::PutNumber(line, 0, 10, 7);
-  W::PutNumber(line, 10, 10, 42);
-  line[41] = 'Q';
-  W::PutText(line, 72, 10, "PING");
+  std::string line(W::ping::kAnswerWidth, ' ');
+  W::PutNumber(line, W::ping::kStamp, 7);
+  W::PutNumber(line, W::ping::kSequence, 42);
+  line[W::ping::kKind] = 'Q';
+  W::PutText(line, W::ping::kWord, "PING");
   for (auto& s : sessions_) Write(s, line + "\r\n");
 }
 
@@ -673,11 +673,11 @@ void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string
   } else if (word == "LOGOUT") {
     OnLogoff(s, line);
   } else if (word == "PING") {
-    if (W::Char(line, 41) == 'Q') {
-      std::string reply(82, ' ');
-      W::PutText(reply, 0, 20, W::Field(line, 0, 20));
-      reply[41] = 'R';
-      W::PutText(reply, 72, 10, "PING");
+    if (W::Char(line, W::ping::kKind) == 'Q') {
+      std::string reply(W::ping::kAnswerWidth, ' ');
+      W::PutText(reply, W::ping::kStampAndSequence, W::Field(line, W::ping::kStampAndSequence));
+      reply[W::ping::kKind] = 'R';
+      W::PutText(reply, W::ping::kWord, "PING");
       Write(s, reply + "\r\n");
     }
   }

@@ -126,4 +126,18 @@ constexpr Column kWord = record::kWord;
 constexpr Column kReason{90, 32};
 }  // namespace logoff
 
+// Ping ("PING"): a question ('Q' in [41]) is answered with 'R' and the same stamp and sequence.
+namespace ping {
+constexpr size_t kLineWidth = 105;
+constexpr size_t kAnswerWidth = 82;  // also the executor's own questions
+constexpr Column kStamp{0, 10};
+constexpr Column kSequence{10, 10};
+constexpr Column kStampAndSequence{0, 20};
+constexpr Column kPrimaryAccount{20, 6};
+constexpr size_t kKind = 41;
+constexpr Column kWord = record::kWord;
+constexpr Column kTimeInForce{93, 5};
+constexpr size_t kCancelAtLogoff = 99;
+}  // namespace ping
+
 }  // namespace ExecutorWire

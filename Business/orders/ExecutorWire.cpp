@@ -493,15 +493,16 @@ void WriteLogoff(const ExecutorMessages::MsgReqLogoff& m, std::string& out) {
 }
 
 void WritePing(const ExecutorMessages::MsgReqPing& m, char cancelAtLogoffLetter, std::string& out) {
+  using namespace ping;
   std::string line;
-  Blank(line, 105);
-  PutNumber(line, 0, 10, m.stamp);
-  PutNumber(line, 10, 10, m.sequence);
-  PutText(line, 20, 6, m.primaryAccount);
-  line[41] = m.kind;
-  PutText(line, 72, 10, "PING");
-  PutNumberLeft(line, 93, 5, 0);
-  line[99] = cancelAtLogoffLetter;
+  Blank(line, kLineWidth);
+  PutNumber(line, kStamp, m.stamp);
+  PutNumber(line, kSequence, m.sequence);
+  PutText(line, kPrimaryAccount, m.primaryAccount);
+  line[kKind] = m.kind;
+  PutText(line, kWord, "PING");
+  PutNumberLeft(line, kTimeInForce, 0);
+  line[kCancelAtLogoff] = cancelAtLogoffLetter;
   out += line;
 }
 

@@ -511,9 +511,9 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParsePing(std::string_view line) {
   auto p = Make<MsgRspPing>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspPing>(p);
-  m->stamp = static_cast<uint32_t>(W::Number64(line, 0, 10));
-  m->sequence = static_cast<uint32_t>(W::Number64(line, 10, 10));
-  m->kind = W::Char(line, 41);
+  m->stamp = static_cast<uint32_t>(W::Number64(line, W::ping::kStamp));
+  m->sequence = static_cast<uint32_t>(W::Number64(line, W::ping::kSequence));
+  m->kind = W::Char(line, W::ping::kKind);
   if (m->kind == 'Q') {
     ArmKeepAlive();
     if (auto answer = Make<MsgReqPing>()) {

@@ -698,21 +698,23 @@ void ExecutorServer::OnLogoff(const std::shared_ptr<Session>& s, const std::stri
 }
 
 void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::string& line) {
-  std::string primary = W::Text(line, 20, 6);
-  std::string device = W::Text(line, 26, 10);
-  std::string password = Unescape(W::Text(line, W::kPasswordStart, W::kPasswordWidth));
-  std::string account = W::TextTrimmed(line, 124, 10).substr(0, 6);
+  namespace in = W::logon;
+  namespace out = W::logonanswer;
+  std::string primary = W::Text(line, in::kPrimaryAccount);
+  std::string device = W::Text(line, in::kDeviceId);
+  std::string password = Unescape(W::Text(line, in::kPassword));
+  std::string account = W::TextTrimmed(line, in::kAccount).substr(0, W::record::kAccount.width);
   if (account.empty()) account = primary;
-  int32_t clientLink = W::Number(line, 134, 10);
+  int32_t clientLink = W::Number(line, in::kLinkId);
   auto it = accounts_.find(account);
   auto deny = [&](const std::string& reason) {
-    std::string r(112, ' ');
-    W::PutText(r, 20, 6, primary);
-    W::PutText(r, 30, 10, device);
-    W::PutText(r, 40, 10, account);
-    W::PutNumber(r, 50, 10, clientLink);
-    W::PutText(r, 72, 10, "LOGON-");
-    W::PutText(r, 82, 30, reason);  // [80..81] end the reply word
+    std::string r(out::kDeniedWidth, ' ');
+    W::PutText(r, out::kAccount, primary);
+    W::PutText(r, out::kDeviceId, device);
+    W::PutText(r, out::kLinkAccount, account);
+    W::PutNumber(r, out::kLinkId, clientLink);
+    W::PutText(r, out::kWord, "LOGON-");
+    W::PutText(r, out::kReasonAfterWord, reason);
     Write(s, r + "\r\n");
   };
   if (it == accounts_.end()) return deny("unknown account");
@@ -723,19 +725,19 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
   // A device that names its link keeps it across reconnects; others get the next number.
   logon.linkId = clientLink > 0 ? clientLink : ++a.nextLink;
   a.nextLink = std::max(a.nextLink, logon.linkId);
-  logon.autoCancel = W::Char(line, 99) == 'Y';
+  logon.autoCancel = W::Char(line, in::kCancelAtLogoff) == 'Y';
   if (a.writeLink == 0) a.writeLink = logon.linkId;
-  a.ledger.push_back({true, 0, line.substr(0, W::kPasswordStart) + std::string(W::kPasswordWidth, '*') +
-                                   line.substr(W::kPasswordStart + W::kPasswordWidth)});
-  std::string r(113, ' ');
-  W::PutText(r, 20, 6, primary);
-  W::PutText(r, 30, 10, device);
-  W::PutText(r, 40, 10, account);
-  W::PutNumber(r, 50, 10, logon.linkId);
-  W::PutNumber(r, 60, 10, 0);
-  W::PutText(r, 72, 10, "LOGON+");
-  W::PutNumber(r, 90, 10, a.writeLink);
-  W::PutNumber(r, 100, 12, a.sequence);
+  a.ledger.push_back({true, 0, line.substr(0, in::kPassword.start) + std::string(in::kPassword.width, '*') +
+                                   line.substr(in::kPassword.end())});
+  std::string r(out::kAcceptedWidth, ' ');
+  W::PutText(r, out::kAccount, primary);
+  W::PutText(r, out::kDeviceId, device);
+  W::PutText(r, out::kLinkAccount, account);
+  W::PutNumber(r, out::kLinkId, logon.linkId);
+  W::PutNumber(r, out::kLinkValue, 0);
+  W::PutText(r, out::kWord, "LOGON+");
+  W::PutNumber(r, out::kWriteLinkId, a.writeLink);
+  W::PutNumber(r, out::kLogonValue, a.sequence);
   Write(s, r + "\r\n");
   // The account's buying power, when the scenario gives one.
   if (a.buyingPower > 0) {

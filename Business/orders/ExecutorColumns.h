@@ -140,4 +140,39 @@ constexpr Column kTimeInForce{93, 5};
 constexpr size_t kCancelAtLogoff = 99;
 }  // namespace ping
 
+// Logon ("LOGON"), and its answers "LOGON+" and "LOGON-".
+namespace logon {
+constexpr size_t kLineWidth = 149;  // 144 columns, then 5 blanks
+constexpr Column kZero{0, 10};
+constexpr Column kLogonNumber{10, 10};
+constexpr Column kPrimaryAccount{20, 6};
+constexpr Column kDeviceId{26, 10};
+constexpr size_t kServerFlag = 41;
+constexpr Column kPassword{50, 16};
+constexpr Column kWord = record::kWord;
+constexpr Column kTimeInForce{93, 5};
+constexpr size_t kCancelAtLogoff = 99;
+constexpr Column kProgram{100, 16};
+constexpr Column kVersion{116, 8};
+constexpr Column kAccount{124, 10};
+constexpr Column kLinkId{134, 10};
+}  // namespace logon
+namespace logonanswer {
+constexpr Column kAccount{20, 6};
+constexpr Column kDeviceId{30, 10};
+constexpr Column kLinkAccount{40, 10};
+constexpr Column kLinkId{50, 10};
+constexpr Column kWord = record::kWord;
+// "LOGON+"
+constexpr Column kLinkValue{60, 10};
+constexpr Column kWriteLinkId{90, 10};
+constexpr Column kLogonValue{100, 12};
+constexpr size_t kAcceptedWidth = 113;  // the logon value is read from a line this long
+// "LOGON-": the reason is read from [80..111], whose first two columns end the reply word; the
+// simulator leaves them blank.
+constexpr Column kReason{80, 32};
+constexpr Column kReasonAfterWord{82, 30};
+constexpr size_t kDeniedWidth = kReason.end();
+}  // namespace logonanswer
+
 }  // namespace ExecutorWire

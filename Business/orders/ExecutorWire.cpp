@@ -446,24 +446,25 @@ std::string EscapePassword(std::string_view password) {
 
 void WriteLogon(const ExecutorMessages::MsgReqLogon& m, std::string_view version, std::string& out,
                 bool* passwordCut) {
+  using namespace logon;
   std::string line;
-  Blank(line, 149);
-  PutNumber(line, 0, 10, 0, '0');
-  PutNumber(line, 10, 10, m.logonNumber, '0');
-  PutText(line, 20, 6, m.primaryAccount);
-  PutText(line, 26, 10, m.deviceId);
-  line[41] = m.serverFlag ? 'S' : 'C';
+  Blank(line, kLineWidth);
+  PutNumber(line, kZero, 0, '0');
+  PutNumber(line, kLogonNumber, m.logonNumber, '0');
+  PutText(line, kPrimaryAccount, m.primaryAccount);
+  PutText(line, kDeviceId, m.deviceId);
+  line[kServerFlag] = m.serverFlag ? 'S' : 'C';
   std::string escaped = EscapePassword(m.password);
-  if (passwordCut) *passwordCut = escaped.size() > kPasswordWidth;
-  PutText(line, kPasswordStart, kPasswordWidth, escaped);
+  if (passwordCut) *passwordCut = escaped.size() > kPassword.width;
+  PutText(line, kPassword, escaped);
   std::fill(escaped.begin(), escaped.end(), '\0');
-  PutText(line, 72, 10, "LOGON");
-  PutNumberLeft(line, 93, 5, 0);
-  line[99] = m.autoCancelAtLogoff ? 'Y' : 'N';
-  PutText(line, 100, 16, "NimBrel");
-  PutText(line, 116, 8, version);
-  PutText(line, 124, 10, m.account);
-  PutNumber(line, 134, 10, m.linkId);
+  PutText(line, kWord, "LOGON");
+  PutNumberLeft(line, kTimeInForce, 0);
+  line[kCancelAtLogoff] = m.autoCancelAtLogoff ? 'Y' : 'N';
+  PutText(line, kProgram, "NimBrel");
+  PutText(line, kVersion, version);
+  PutText(line, kAccount, m.account);
+  PutNumber(line, kLinkId, m.linkId);
   out += line;
 }
 

@@ -64,8 +64,8 @@ bool WriteCancelOrder(const ExecutorMessages::MsgReqCancelOrder& m, std::string&
 // did not fit its 16 columns.
 void WriteLogon(const ExecutorMessages::MsgReqLogon& m, std::string_view version, std::string& out,
                 bool* passwordCut = nullptr);
-constexpr size_t kPasswordStart = 50;
-constexpr size_t kPasswordWidth = 16;
+constexpr size_t kPasswordStart = logon::kPassword.start;
+constexpr size_t kPasswordWidth = logon::kPassword.width;
 std::string EscapePassword(std::string_view password);
 void WriteWriteRequest(const ExecutorMessages::MsgReqWriteRequest& m, std::string& out);
 void WriteLogoff(const ExecutorMessages::MsgReqLogoff& m, std::string& out);

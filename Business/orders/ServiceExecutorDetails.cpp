@@ -531,19 +531,20 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonAccepted(std::string_view li
   const size_t L = line.size();
   auto p = Make<MsgRspLogonAccepted>();
   if (!p) return p;
+  namespace c = W::logonanswer;
   auto* m = EditMessage<MsgRspLogonAccepted>(p);
-  m->account = W::Text(line, 20, 6);
-  m->deviceId = W::Text(line, 30, 10);
-  m->linkAccount = W::Text(line, 40, 10);
+  m->account = W::Text(line, c::kAccount);
+  m->deviceId = W::Text(line, c::kDeviceId);
+  m->linkAccount = W::Text(line, c::kLinkAccount);
   if (m->linkAccount.empty()) m->linkAccount = m->account;
   m->Rekey(m->linkAccount);
-  m->linkId = W::Number(line, 50, 10);
-  m->linkValue = W::Number(line, 60, 10);
-  m->writeLinkId = W::Number(line, 90, 10);
+  m->linkId = W::Number(line, c::kLinkId);
+  m->linkValue = W::Number(line, c::kLinkValue);
+  m->writeLinkId = W::Number(line, c::kWriteLinkId);
   m->logonValue = -1;
-  if (L >= 113) {
-    std::string v = W::TextTrimmed(line, 100, 12);
-    if (!v.empty()) m->logonValue = W::Number(line, 100, 12);
+  if (L >= c::kAcceptedWidth) {
+    std::string v = W::TextTrimmed(line, c::kLogonValue);
+    if (!v.empty()) m->logonValue = W::Number(line, c::kLogonValue);
   }
   m->service = executor_;
   accountText = m->account.empty() ? m->linkAccount : m->account;
@@ -556,13 +557,14 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonDenied(std::string_view line
   const size_t L = line.size();
   auto p = Make<MsgRspLogonDenied>();
   if (!p) return p;
+  namespace c = W::logonanswer;
   auto* m = EditMessage<MsgRspLogonDenied>(p);
-  m->account = W::Text(line, 20, 6);
-  m->deviceId = W::Text(line, 30, 10);
-  m->linkAccount = W::Text(line, 40, 10);
+  m->account = W::Text(line, c::kAccount);
+  m->deviceId = W::Text(line, c::kDeviceId);
+  m->linkAccount = W::Text(line, c::kLinkAccount);
   m->Rekey(m->linkAccount);
-  m->linkId = W::Number(line, 50, 10);
-  if (L >= 112) m->reason = W::TextTrimmed(line, 80, 32);
+  m->linkId = W::Number(line, c::kLinkId);
+  if (L >= c::kDeniedWidth) m->reason = W::TextTrimmed(line, c::kReason);
   m->service = executor_;
   SetIsRemotelyLoggedOffDrv(false);
   return p;

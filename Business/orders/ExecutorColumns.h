@@ -175,4 +175,52 @@ constexpr Column kReasonAfterWord{82, 30};
 constexpr size_t kDeniedWidth = kReason.end();
 }  // namespace logonanswer
 
+// Replies about orders: an 82-column skeleton, then the columns of each reply word.
+namespace reply {
+constexpr size_t kLineWidth = record::kLeast;
+constexpr Column kOrderKey{0, 10};
+constexpr Column kReferenceId{10, 10};
+constexpr Column kAccount = record::kAccount;
+constexpr Column kSymbol{26, 6};  // a longer symbol's first six characters
+constexpr Column kShares{32, 9};
+constexpr size_t kSide = 41;
+constexpr Column kPrice{42, 20};
+constexpr Column kMarket{62, 4};
+constexpr Column kContra{66, 6};
+constexpr Column kWord = record::kWord;
+// The account's reply sequence of "CANCELED", "PARTIALCXL", "KILLED" and "REJECTED".
+constexpr Column kSequence{51, 10};
+}  // namespace reply
+namespace sent {
+constexpr size_t kLineWidth = 112;  // shares, side and price are read only from a line this long
+constexpr Column kLinkId{34, 10};
+constexpr Column kSequence{44, 10};
+constexpr Column kShares{82, 9};
+constexpr size_t kSide = 91;
+constexpr Column kPrice{92, 20};
+}  // namespace sent
+namespace pending {
+constexpr Column kSequence{44, 10};
+}  // namespace pending
+namespace executed {
+constexpr size_t kLeast = 100;
+constexpr Column kSequence{10, 10};
+constexpr Column kLegNumber{82, 5};
+constexpr Column kLiquidity{90, 3};  // its first letter that is not blank
+constexpr size_t kOpenClose = 100;
+constexpr Column kExecutionId{101, 12};
+constexpr Column kLongSymbol{113, 35};
+constexpr size_t kLineWidth = kLongSymbol.end();
+}  // namespace executed
+namespace rejected {
+constexpr Column kLinkId{41, 10};
+constexpr Column kReason{100, 32};
+constexpr Column kReasonSource{132, 32};
+constexpr size_t kLineWidth = kReasonSource.end();
+}  // namespace rejected
+namespace cancelrejected {  // "CXLREJECT"
+constexpr Column kReason{100, 32};
+constexpr size_t kLineWidth = kReason.end();
+}  // namespace cancelrejected
+
 }  // namespace ExecutorWire

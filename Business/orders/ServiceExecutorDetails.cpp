@@ -252,15 +252,15 @@ NBPtr::buffer_ptr ServiceExecutorDetails::parseMessage(const char* data, size_t 
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseLine(std::string_view line) {
-  if (CheckLength(line.data(), line.size(), 82)) return {};
+  if (CheckLength(line.data(), line.size(), W::record::kLeast)) return {};
   NBPtr::buffer_ptr result;
   bool logIt = true;
   char first = line[0];
   if (first == 'C' || first == 'R') {
-    result = Make<MsgReqCreateOrder>(W::Text(line, 20, 6));
+    result = Make<MsgReqCreateOrder>(W::Text(line, W::order::kAccount));
     if (result) W::ReadCreateOrder(line, *EditMessage<MsgReqCreateOrder>(result));
   } else {
-    std::string word = W::Text(line, 72, 10);
+    std::string word = W::Text(line, W::record::kWord);
     if (word == "PING") logIt = false;
     result = ParseReply(line, word);
   }
@@ -277,12 +277,13 @@ bool IsKnownSide(char side) { return side && std::string_view("BCFGST").find(sid
 // Why an execution report cannot be booked, or empty: shares and price must be real,
 // positive figures within their fields, the side a known letter.
 std::string ExecutionRefusal(std::string_view line) {
-  std::optional<int64_t> shares = W::Count(line, 32, 9);
-  if (!shares || *shares <= 0) return "shares \"" + std::string(W::Field(line, 32, 9)) + "\"";
-  if (!IsKnownSide(W::Char(line, 41))) return "side \"" + std::string(1, W::Char(line, 41)) + "\"";
-  std::optional<double> price = W::Amount(line, 42, 20, false);
+  namespace c = W::reply;
+  std::optional<int64_t> shares = W::Count(line, c::kShares);
+  if (!shares || *shares <= 0) return "shares \"" + std::string(W::Field(line, c::kShares)) + "\"";
+  if (!IsKnownSide(W::Char(line, c::kSide))) return "side \"" + std::string(1, W::Char(line, c::kSide)) + "\"";
+  std::optional<double> price = W::Amount(line, c::kPrice, false);
   if (!price || *price <= 0 || *price > W::kLargestPrice)
-    return "price \"" + std::string(W::Field(line, 42, 20)) + "\"";
+    return "price \"" + std::string(W::Field(line, c::kPrice)) + "\"";
   return {};
 }
 
@@ -290,8 +291,8 @@ std::string ExecutionRefusal(std::string_view line) {
 // takes a live fill only when its sequence is above the last one taken, and a report with
 // no sequence is at most any of them.
 std::string SequenceRefusal(std::string_view line) {
-  std::optional<int64_t> sequence = W::Count(line, 10, 10);
-  if (!sequence || *sequence <= 0) return "sequence \"" + std::string(W::Field(line, 10, 10)) + "\"";
+  std::optional<int64_t> sequence = W::Count(line, W::executed::kSequence);
+  if (!sequence || *sequence <= 0) return "sequence \"" + std::string(W::Field(line, W::executed::kSequence)) + "\"";
   return {};
 }
 
@@ -378,23 +379,25 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseSent(std::string_view line, int64
   const size_t L = line.size();
   auto p = Make<MsgRspOrderReceived>();
   if (!p) return p;
+  namespace c = W::reply;
+  namespace s = W::sent;
   auto* m = EditMessage<MsgRspOrderReceived>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->referenceId = W::Number(line, 10, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->referenceId = W::Number(line, c::kReferenceId);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->text = W::Text(line, 26, 6);
+  m->text = W::Text(line, c::kSymbol);
   // Shares, side and price only from [82..111] of a line that long; a shorter line gives
   // none, whatever the skeleton's columns hold (an executor fills them with other numbers).
   // Blank fields keep 0.
-  if (L >= 112) {
-    if (!W::TextTrimmed(line, 82, 9).empty()) m->shares = W::Number(line, 82, 9);
-    if (W::Char(line, 91) != ' ') m->side = W::Char(line, 91);
-    if (!W::TextTrimmed(line, 92, 20).empty()) m->price = W::Price(line, 92, 20);
+  if (L >= s::kLineWidth) {
+    if (!W::TextTrimmed(line, s::kShares).empty()) m->shares = W::Number(line, s::kShares);
+    if (W::Char(line, s::kSide) != ' ') m->side = W::Char(line, s::kSide);
+    if (!W::TextTrimmed(line, s::kPrice).empty()) m->price = W::Price(line, s::kPrice);
   }
   if (multiLink) {
-    m->linkId = W::Number(line, 34, 10);
-    m->sequenceNo = W::Number(line, 44, 10);
+    m->linkId = W::Number(line, s::kLinkId);
+    m->sequenceNo = W::Number(line, s::kSequence);
   }
   m->enterTime = received;
   m->cancelTime = 0;
@@ -406,7 +409,9 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseSent(std::string_view line, int64
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseExecuted(std::string_view line, int64_t received) {
   const size_t L = line.size();
-  if (CheckLength(line.data(), L, 100)) return {};
+  namespace c = W::reply;
+  namespace x = W::executed;
+  if (CheckLength(line.data(), L, x::kLeast)) return {};
   if (std::string why = ExecutionRefusal(line); !why.empty()) {
     Log("ERROR", "Executor(" + accountText + "): execution report refused, its " + why + " cannot be booked");
     return {};
@@ -419,27 +424,27 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseExecuted(std::string_view line, i
   auto p = Make<MsgRspOrderExecuted>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspOrderExecuted>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  if (multiLink) m->linkNumber = W::Number(line, 10, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  if (multiLink) m->linkNumber = W::Number(line, x::kSequence);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->text = W::Text(line, 26, 6);
-  m->shares = static_cast<int32_t>(*W::Count(line, 32, 9));
-  m->side = W::Char(line, 41);
-  m->price = *W::Amount(line, 42, 20, false);
-  m->market = W::TextTrimmed(line, 62, 4);
-  m->contra = W::Text(line, 66, 6);
-  m->legNumber = W::Number(line, 82, 5);
+  m->text = W::Text(line, c::kSymbol);
+  m->shares = static_cast<int32_t>(*W::Count(line, c::kShares));
+  m->side = W::Char(line, c::kSide);
+  m->price = *W::Amount(line, c::kPrice, false);
+  m->market = W::TextTrimmed(line, c::kMarket);
+  m->contra = W::Text(line, c::kContra);
+  m->legNumber = W::Number(line, x::kLegNumber);
   m->liquidity = ' ';
-  for (size_t c = 90; c <= 92; ++c)
-    if (W::Char(line, c) != ' ') {
-      m->liquidity = W::Char(line, c);
+  for (size_t at = x::kLiquidity.start; at < x::kLiquidity.end(); ++at)
+    if (W::Char(line, at) != ' ') {
+      m->liquidity = W::Char(line, at);
       break;
     }
-  if (L > 112) m->executionId = W::TextTrimmed(line, 101, 12);
-  if (L > 147) m->text = W::TextTrimmed(line, 113, 35);
-  // An option's open/close letter; the long symbol tells it when [26..31] is blank.
-  if (!m->text.empty() && m->text[0] == '!') m->openClose = W::Char(line, 100);
+  if (L >= x::kExecutionId.end()) m->executionId = W::TextTrimmed(line, x::kExecutionId);
+  if (L >= x::kLongSymbol.end()) m->text = W::TextTrimmed(line, x::kLongSymbol);
+  // An option's open/close letter; the long symbol tells it when the short one is blank.
+  if (!m->text.empty() && m->text[0] == '!') m->openClose = W::Char(line, x::kOpenClose);
   m->receiveTime = received;
   m->historical = false;
   m->origin = 'E';
@@ -449,12 +454,13 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseExecuted(std::string_view line, i
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseCanceled(std::string_view line, int64_t received) {
   auto p = Make<MsgRspCancel>();
   if (!p) return p;
+  namespace c = W::reply;
   auto* m = EditMessage<MsgRspCancel>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  if (multiLink) m->linkNumber = W::Number(line, 51, 10);
+  m->symbol = W::Text(line, c::kSymbol);
+  if (multiLink) m->linkNumber = W::Number(line, c::kSequence);
   m->receiveTime = received;
   return p;
 }
@@ -463,19 +469,21 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseRejected(std::string_view line, i
   const size_t L = line.size();
   auto p = Make<MsgRspRejection>();
   if (!p) return p;
+  namespace c = W::reply;
+  namespace r = W::rejected;
   auto* m = EditMessage<MsgRspRejection>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->referenceId = W::Number(line, 10, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->referenceId = W::Number(line, c::kReferenceId);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->shares = W::Number(line, 32, 9);
+  m->symbol = W::Text(line, c::kSymbol);
+  m->shares = W::Number(line, c::kShares);
   if (multiLink) {
-    m->linkId = W::Number(line, 41, 10);
-    m->linkNumber = W::Number(line, 51, 10);
+    m->linkId = W::Number(line, r::kLinkId);
+    m->linkNumber = W::Number(line, c::kSequence);
   }
-  if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
-  if (L >= 133) m->reasonSource = W::TextTrimmed(line, 132, 32);
+  if (L > r::kReason.start) m->reason = W::TextTrimmed(line, r::kReason);
+  if (L > r::kReasonSource.start) m->reasonSource = W::TextTrimmed(line, r::kReasonSource);
   m->receiveTime = received;
   return p;
 }
@@ -484,12 +492,13 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseCancelRejected(std::string_view l
   const size_t L = line.size();
   auto p = Make<MsgRspCancelRejection>();
   if (!p) return p;
+  namespace c = W::reply;
   auto* m = EditMessage<MsgRspCancelRejection>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
+  m->symbol = W::Text(line, c::kSymbol);
+  if (L > W::cancelrejected::kReason.start) m->reason = W::TextTrimmed(line, W::cancelrejected::kReason);
   m->receiveTime = received;
   return p;
 }
@@ -497,13 +506,14 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseCancelRejected(std::string_view l
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseKilled(std::string_view line) {
   auto p = Make<MsgRspKill>();
   if (!p) return p;
+  namespace c = W::reply;
   auto* m = EditMessage<MsgRspKill>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->shares = W::Number(line, 32, 9);
-  if (multiLink) m->linkNumber = W::Number(line, 51, 10);
+  m->symbol = W::Text(line, c::kSymbol);
+  m->shares = W::Number(line, c::kShares);
+  if (multiLink) m->linkNumber = W::Number(line, c::kSequence);
   return p;
 }
 
@@ -573,12 +583,13 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonDenied(std::string_view line
 NBPtr::buffer_ptr ServiceExecutorDetails::ParsePending(std::string_view line) {
   auto p = Make<MsgRspOrderPending>();
   if (!p) return p;
+  namespace c = W::reply;
   auto* m = EditMessage<MsgRspOrderPending>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->text = W::Text(line, 26, 6);
-  if (multiLink) m->linkNumber = W::Number(line, 44, 10);
+  m->text = W::Text(line, c::kSymbol);
+  if (multiLink) m->linkNumber = W::Number(line, W::pending::kSequence);
   return p;
 }
 

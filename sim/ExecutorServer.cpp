@@ -745,9 +745,9 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
   // The account's buying power, when the scenario gives one.
   if (a.buyingPower > 0) {
     std::string bp = Skeleton(account, 0, "", "BPOWER");
-    W::PutPrice(bp, 82, a.buyingPower, 10000);
-    bp.resize(163, ' ');
-    bp[142] = 'N';
+    W::PutPrice(bp, W::buyingpower::kAmount1, a.buyingPower, 10000);
+    bp.resize(W::buyingpower::kLineWidth, ' ');
+    bp[W::buyingpower::kFlag] = 'N';
     Write(s, bp + "\r\n");
   }
 }

@@ -223,4 +223,38 @@ constexpr Column kReason{100, 32};
 constexpr size_t kLineWidth = kReason.end();
 }  // namespace cancelrejected
 
+// Account and start-of-day reports: the reply skeleton (account, symbol, shares, price), then
+// their own columns.
+namespace position {  // "POSITION"
+constexpr Column kTime{82, 20};  // 100-ns ticks, UTC
+constexpr Column kLongSymbol{102, 32};
+}  // namespace position
+namespace buyingpower {  // "BPOWER"
+constexpr Column kAmount1{82, 20};
+constexpr Column kAmount2{102, 20};
+constexpr Column kAmount3{122, 20};
+constexpr size_t kFlag = 142;
+constexpr Column kValue{143, 20};
+constexpr size_t kLineWidth = kValue.end();
+}  // namespace buyingpower
+namespace maxshares {  // "MAXSHARES"
+constexpr Column kMaxShares = reply::kShares;
+constexpr Column kMaxShares2{82, 10};
+constexpr Column kMarginGroup{92, 4};
+constexpr size_t kRouteFlag = 96;
+}  // namespace maxshares
+namespace overnight {  // "OVNPOS", "OVNEST"
+constexpr Column kCostPrice{82, 20};
+constexpr Column kPrice2{102, 20};
+constexpr Column kMarginLong{122, 9};
+constexpr Column kMarginShort{131, 9};
+constexpr Column kLongSymbol{140, 32};
+constexpr Column kUnderlier{172, 32};
+}  // namespace overnight
+namespace overnightpl {  // "OVNPL"
+constexpr Column kAmount = reply::kPrice;
+constexpr Column kLongSymbol{82, 32};
+constexpr Column kReportText{114, 32};
+}  // namespace overnightpl
+
 }  // namespace ExecutorWire

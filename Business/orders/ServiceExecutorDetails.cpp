@@ -297,8 +297,8 @@ std::string SequenceRefusal(std::string_view line) {
 }
 
 // A share count with an optional leading '-' (a short position), blank reading 0.
-std::optional<int64_t> SignedCount(std::string_view line, size_t start, size_t width) {
-  std::string_view f = W::Field(line, start, width);
+std::optional<int64_t> SignedCount(std::string_view line, W::Column c) {
+  std::string_view f = W::Field(line, c);
   const size_t first = f.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0;
   const bool negative = f[first] == '-';
@@ -309,16 +309,13 @@ std::optional<int64_t> SignedCount(std::string_view line, size_t start, size_t w
 
 // Why a position report cannot be taken, or empty: the shares one signed count, each price
 // blank (0) or a plain amount of 0 or more that a price field's 9 integer columns hold.
-struct PriceColumn {
-  size_t start, width;
-};
-std::string PositionRefusal(std::string_view line, std::initializer_list<PriceColumn> prices) {
-  if (!SignedCount(line, 32, 9)) return "shares \"" + std::string(W::Field(line, 32, 9)) + "\"";
-  for (const PriceColumn& c : prices) {
-    if (W::TextTrimmed(line, c.start, c.width).empty()) continue;
-    std::optional<double> price = W::Amount(line, c.start, c.width, false);
-    if (!price || *price > W::kLargestPrice)
-      return "price \"" + std::string(W::Field(line, c.start, c.width)) + "\"";
+std::string PositionRefusal(std::string_view line, std::initializer_list<W::Column> prices) {
+  if (!SignedCount(line, W::reply::kShares))
+    return "shares \"" + std::string(W::Field(line, W::reply::kShares)) + "\"";
+  for (const W::Column& c : prices) {
+    if (W::TextTrimmed(line, c).empty()) continue;
+    std::optional<double> price = W::Amount(line, c, false);
+    if (!price || *price > W::kLargestPrice) return "price \"" + std::string(W::Field(line, c)) + "\"";
   }
   return {};
 }
@@ -326,11 +323,12 @@ std::string PositionRefusal(std::string_view line, std::initializer_list<PriceCo
 // Why a buying-power report cannot be taken, or empty: the first amount must be there, and
 // every amount that is there must be a number.
 std::string BuyingPowerRefusal(std::string_view line) {
-  static constexpr size_t kAmounts[] = {82, 102, 122};
-  for (size_t at : kAmounts) {
-    const bool blank = W::TextTrimmed(line, at, 20).empty();
-    if (blank && at != kAmounts[0]) continue;
-    if (!W::Amount(line, at, 20, true)) return "amount \"" + std::string(W::Field(line, at, 20)) + "\"";
+  namespace c = W::buyingpower;
+  static constexpr W::Column kAmounts[] = {c::kAmount1, c::kAmount2, c::kAmount3};
+  for (const W::Column& at : kAmounts) {
+    const bool blank = W::TextTrimmed(line, at).empty();
+    if (blank && at.start != kAmounts[0].start) continue;
+    if (!W::Amount(line, at, true)) return "amount \"" + std::string(W::Field(line, at)) + "\"";
   }
   return {};
 }
@@ -626,20 +624,21 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogout() {
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParsePosition(std::string_view line) {
   const size_t L = line.size();
-  if (std::string why = PositionRefusal(line, {{42, 20}}); !why.empty()) {
+  namespace c = W::reply;
+  if (std::string why = PositionRefusal(line, {c::kPrice}); !why.empty()) {
     Log("ERROR", "Executor(" + accountText + "): position report refused, its " + why + " cannot be taken");
     return {};
   }
   auto p = Make<MsgRspPosition>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspPosition>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->shares = static_cast<int32_t>(*SignedCount(line, 32, 9));
-  m->price = W::Price(line, 42, 20);
-  m->time = W::Number64(line, 82, 20);
-  if (L > 102) m->symbol = W::TextTrimmed(line, 102, 32);
+  m->symbol = W::Text(line, c::kSymbol);
+  m->shares = static_cast<int32_t>(*SignedCount(line, c::kShares));
+  m->price = W::Price(line, c::kPrice);
+  m->time = W::Number64(line, W::position::kTime);
+  if (L > W::position::kLongSymbol.start) m->symbol = W::TextTrimmed(line, W::position::kLongSymbol);
   return p;
 }
 
@@ -650,33 +649,38 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseBuyingPower(std::string_view line
   }
   auto p = Make<MsgRspBuyingPower>();
   if (!p) return p;
+  namespace c = W::buyingpower;
   auto* m = EditMessage<MsgRspBuyingPower>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, W::reply::kAccount);
   m->Rekey(m->account);
-  m->amount1 = *W::Amount(line, 82, 20, true);
-  m->amount2 = W::Amount(line, 102, 20, true).value_or(0.0);
-  m->amount3 = W::Amount(line, 122, 20, true).value_or(0.0);
-  m->flag = W::Char(line, 142) == 'Y';
-  m->value = W::Number64(line, 143, 20);
+  m->amount1 = *W::Amount(line, c::kAmount1, true);
+  m->amount2 = W::Amount(line, c::kAmount2, true).value_or(0.0);
+  m->amount3 = W::Amount(line, c::kAmount3, true).value_or(0.0);
+  m->flag = W::Char(line, c::kFlag) == 'Y';
+  m->value = W::Number64(line, c::kValue);
   return p;
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseMaxShares(std::string_view line) {
   auto p = Make<MsgRspMaxOrderShares>();
   if (!p) return p;
+  namespace c = W::maxshares;
   auto* m = EditMessage<MsgRspMaxOrderShares>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, W::reply::kAccount);
   m->Rekey(m->account);
-  m->maxOrderShares = W::Number(line, 32, 9);
-  m->maxOrderShares2 = W::Number(line, 82, 10);
-  m->marginGroup = W::Text(line, 92, 4);
-  m->routeFlag = W::Char(line, 96);
+  m->maxOrderShares = W::Number(line, c::kMaxShares);
+  m->maxOrderShares2 = W::Number(line, c::kMaxShares2);
+  m->marginGroup = W::Text(line, c::kMarginGroup);
+  m->routeFlag = W::Char(line, c::kRouteFlag);
   return p;
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseOvernightPosition(std::string_view line, const std::string& word) {
   const size_t L = line.size();
-  if (std::string why = PositionRefusal(line, {{42, 20}, {82, 20}, {102, 20}, {122, 9}, {131, 9}}); !why.empty()) {
+  namespace c = W::reply;
+  namespace o = W::overnight;
+  if (std::string why = PositionRefusal(line, {c::kPrice, o::kCostPrice, o::kPrice2, o::kMarginLong, o::kMarginShort});
+      !why.empty()) {
     Log("ERROR", "Executor(" + accountText + "): overnight position report refused, its " + why +
                      " cannot be taken");
     return {};
@@ -684,20 +688,20 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseOvernightPosition(std::string_vie
   auto p = word == "OVNPOS" ? Make<MsgRspOvernightPosition>() : Make<MsgRspEstPrevOvernightExec>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspOvernightPosition>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->shares = static_cast<int32_t>(*SignedCount(line, 32, 9));
-  m->price = W::Price(line, 42, 20);
-  m->costPrice = W::Price(line, 82, 20);
-  m->price2 = W::Price(line, 102, 20);
-  m->marginLong = W::Price(line, 122, 9);
-  m->marginShort = W::Price(line, 131, 9);
-  if (L > 140) {
-    std::string longSymbol = W::TextTrimmed(line, 140, 32);
+  m->symbol = W::Text(line, c::kSymbol);
+  m->shares = static_cast<int32_t>(*SignedCount(line, c::kShares));
+  m->price = W::Price(line, c::kPrice);
+  m->costPrice = W::Price(line, o::kCostPrice);
+  m->price2 = W::Price(line, o::kPrice2);
+  m->marginLong = W::Price(line, o::kMarginLong);
+  m->marginShort = W::Price(line, o::kMarginShort);
+  if (L > o::kLongSymbol.start) {
+    std::string longSymbol = W::TextTrimmed(line, o::kLongSymbol);
     if (!longSymbol.empty()) m->symbol = longSymbol;
   }
-  m->underlier = W::TextTrimmed(line, 172, 32);
+  m->underlier = W::TextTrimmed(line, o::kUnderlier);
   return p;
 }
 
@@ -705,16 +709,17 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseOvernightPL(std::string_view line
   const size_t L = line.size();
   auto p = Make<MsgRspOvernightPL>();
   if (!p) return p;
+  namespace c = W::overnightpl;
   auto* m = EditMessage<MsgRspOvernightPL>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, W::reply::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->amount = W::Price(line, 42, 20);
-  if (L > 82) {
-    std::string longSymbol = W::TextTrimmed(line, 82, 32);
+  m->symbol = W::Text(line, W::reply::kSymbol);
+  m->amount = W::Price(line, c::kAmount);
+  if (L > c::kLongSymbol.start) {
+    std::string longSymbol = W::TextTrimmed(line, c::kLongSymbol);
     if (!longSymbol.empty()) m->symbol = longSymbol;
   }
-  m->reportText = W::TextTrimmed(line, 114, 32);
+  m->reportText = W::TextTrimmed(line, c::kReportText);
   return p;
 }
 

@@ -56,7 +56,7 @@ std::string Order(const std::string& reference, const std::string& shares, const
 
 TEST(ExecutorRecordsTest, RepliesStandColumnForColumn) {
   nbsim::ExecutorServer sim;
-  sim.AddAccount("ACCT1", "pw");
+  ASSERT_TRUE(sim.LoadScenarioText("account ACCT1 pw bp 250000.5\n"));
   sim.AddLiquidity("IBM", 'S', 10.00, 100);
   const uint16_t port = sim.Start(0);
   ASSERT_NE(port, 0);
@@ -72,6 +72,8 @@ TEST(ExecutorRecordsTest, RepliesStandColumnForColumn) {
   ASSERT_TRUE(c.Send(Logon("pw")));
   EXPECT_EQ(c.Next(), Line(113, {{20, "ACCT1"}, {30, "DESK"}, {40, "ACCT1"}, {50, "         1"},
                                  {60, "         0"}, {72, "LOGON+"}, {90, "         1"}, {100, "           0"}}));
+  EXPECT_EQ(c.Next(), Line(163, {{0, "         0"}, {20, "ACCT1"}, {72, "BPOWER"}, {82, "   250000.5000000000"},
+                                 {142, "N"}}));
   ASSERT_TRUE(c.Send(Line(82, {{10, "ACCT1"}, {20, "ACCT1"}, {30, "         1"}, {72, "OTQ"}})));
   EXPECT_EQ(c.Next(), Line(82, {{10, "ACCT1"}, {20, "ACCT1"}, {30, "         1"}, {72, "OTG"}}));
   ASSERT_TRUE(c.Send(Line(105, {{0, "         8"}, {10, "         9"}, {20, "ACCT1"}, {41, "Q"}, {72, "PING"},

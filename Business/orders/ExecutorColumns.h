@@ -40,6 +40,8 @@ constexpr Column kTypeNumber{129, 10};
 constexpr Column kTypePrice{139, 9};
 constexpr size_t kTypeCode = 148;
 constexpr Column kTypePrice2{149, 9};
+// Each block opens with its letter.
+constexpr size_t kLetter = 0;
 }  // namespace order
 namespace discretion {  // 'D'
 constexpr size_t kWidth = 19;

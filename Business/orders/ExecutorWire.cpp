@@ -283,7 +283,7 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
   if (m.hasShortComment) {
     std::string block;
     Blank(block, shortcomment::kWidth);
-    block[0] = m.shortAffirmation;
+    block[kLetter] = m.shortAffirmation;
     PutText(block, shortcomment::kComment, m.shortComment);
     line += block;
   }
@@ -294,7 +294,7 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
   if (m.hasDiscretion) {
     std::string block;
     Blank(block, discretion::kWidth);
-    block[0] = 'D';
+    block[kLetter] = 'D';
     int64_t ip, frac;
     bool negative;
     Split(m.discretion, static_cast<int>(discretion::kAmountDecimals.width), ip, frac, negative);
@@ -308,14 +308,14 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
   if (m.symbol.size() > kSymbol.width && m.expiration == 0) {
     std::string block;
     Blank(block, longsymbol::kWidth);
-    block[0] = 'S';
+    block[kLetter] = 'S';
     PutText(block, longsymbol::kSymbol, m.symbol);
     line += block;
   }
   if (m.expiration != 0) {
     std::string block;
     Blank(block, option::kWidth);
-    block[0] = 'O';
+    block[kLetter] = 'O';
     PutText(block, option::kRoot, m.optionRoot);
     block[option::kPutCall] = m.putCall == 'P' ? 'P' : 'C';
     block[option::kOpenClose] = m.isCloseOption ? 'C' : 'O';
@@ -335,7 +335,7 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
   {
     std::string block;
     Blank(block, linkblock::kWidth);
-    block[0] = 'U';
+    block[kLetter] = 'U';
     Check(PutNumber(block, linkblock::kId, m.linkId), "linkId", cutField, ok);
     PutText(block, linkblock::kAccount, m.linkAccount);
     line += block;
@@ -375,7 +375,7 @@ void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder&
   size_t at = kLineWidth;
   while (at < line.size()) {
     std::string_view b = line.substr(at);
-    switch (b[0]) {
+    switch (b[kLetter]) {
       case 'D':
         m.hasDiscretion = true;
         m.discretion = Price(b, discretion::kAmount);

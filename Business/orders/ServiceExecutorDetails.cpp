@@ -255,7 +255,7 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLine(std::string_view line) {
   if (CheckLength(line.data(), line.size(), W::record::kLeast)) return {};
   NBPtr::buffer_ptr result;
   bool logIt = true;
-  char first = line[0];
+  char first = line[W::order::kKind];
   if (first == 'C' || first == 'R') {
     result = Make<MsgReqCreateOrder>(W::Text(line, W::order::kAccount));
     if (result) W::ReadCreateOrder(line, *EditMessage<MsgReqCreateOrder>(result));

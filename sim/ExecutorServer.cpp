@@ -239,11 +239,11 @@ void ExecutorServer::SendRaw(const std::string& bytes) {
 
 void ExecutorServer::SendPing() {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::string line(82, ' ');
-  W::PutNumber(line, 0, 10, 7);
-  W::PutNumber(line, 10, 10, 42);
-  line[41] = 'Q';
-  W::PutText(line, 72, 10, "PING");
+  std::string line(W::ping::kAnswerWidth, ' ');
+  W::PutNumber(line, W::ping::kStamp, 7);
+  W::PutNumber(line, W::ping::kSequence, 42);
+  line[W::ping::kKind] = 'Q';
+  W::PutText(line, W::ping::kWord, "PING");
   for (auto& s : sessions_) Write(s, line + "\r\n");
 }
 
@@ -276,7 +276,7 @@ void ExecutorServer::Halt(const std::string& symbol) {
   for (auto& [key, o] : orders_) {
     if (o.open <= 0 || o.symbol != symbol) continue;
     std::string line = Skeleton(o.account, o.key, o.symbol, "KILLED");
-    W::PutNumber(line, 32, 9, o.open);
+    W::PutNumber(line, W::reply::kShares, o.open);
     o.open = 0;
     Reply(o.account, line);
   }
@@ -537,11 +537,12 @@ void ExecutorServer::OnData(const std::shared_ptr<Session>& s) {
 
 std::string ExecutorServer::Skeleton(const std::string& account, int32_t key, const std::string& symbol,
                                      const char* word) {
-  std::string line(82, ' ');
-  W::PutNumber(line, 0, 10, key);
-  W::PutText(line, 20, 6, account);
-  W::PutText(line, 26, 6, symbol);  // a longer symbol's first characters; EXECUTED adds it whole
-  W::PutText(line, 72, 10, word);
+  namespace c = W::reply;
+  std::string line(c::kLineWidth, ' ');
+  W::PutNumber(line, c::kOrderKey, key);
+  W::PutText(line, c::kAccount, account);
+  W::PutText(line, c::kSymbol, symbol);  // a longer symbol's first characters; EXECUTED adds it whole
+  W::PutText(line, c::kWord, word);
   return line;
 }
 
@@ -559,13 +560,15 @@ void ExecutorServer::Reply(const std::string& account, std::string line, Session
     if (Take(Fault::kSequenceRegression)) it->second.sequence -= 2;
     int32_t seq = ++it->second.sequence;
     // The account's reply sequence, where a multi-link workstation reads it.
-    const std::string word = W::TextTrimmed(line, 72, 10);
-    if (word == "SENT" || word == "PENDING")
-      W::PutNumber(line, 44, 10, seq);
+    const std::string word = W::TextTrimmed(line, W::reply::kWord);
+    if (word == "SENT")
+      W::PutNumber(line, W::sent::kSequence, seq);
+    else if (word == "PENDING")
+      W::PutNumber(line, W::pending::kSequence, seq);
     else if (word == "EXECUTED")
-      W::PutNumber(line, 10, 10, seq);
+      W::PutNumber(line, W::executed::kSequence, seq);
     else if (word == "CANCELED" || word == "PARTIALCXL" || word == "KILLED" || word == "REJECTED")
-      W::PutNumber(line, 51, 10, seq);
+      W::PutNumber(line, W::reply::kSequence, seq);
     it->second.ledger.push_back({false, seq, line});
   }
   if (stepMode_) {
@@ -658,12 +661,12 @@ void ExecutorServer::CloseWhenWritten(const std::shared_ptr<Session>& s) {
 }
 
 void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string& line) {
-  if (line.size() < 82) return;
-  if (line[0] == 'C' || line[0] == 'R') {
+  if (line.size() < W::record::kLeast) return;
+  if (line[W::order::kKind] == 'C' || line[W::order::kKind] == 'R') {
     OnOrder(s, line);
     return;
   }
-  std::string word = W::Text(line, 72, 10);
+  std::string word = W::Text(line, W::record::kWord);
   if (word == "LOGON") {
     OnLogon(s, line);
   } else if (word == "CANCEL") {
@@ -673,11 +676,11 @@ void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string
   } else if (word == "LOGOUT") {
     OnLogoff(s, line);
   } else if (word == "PING") {
-    if (W::Char(line, 41) == 'Q') {
-      std::string reply(82, ' ');
-      W::PutText(reply, 0, 20, W::Field(line, 0, 20));
-      reply[41] = 'R';
-      W::PutText(reply, 72, 10, "PING");
+    if (W::Char(line, W::ping::kKind) == 'Q') {
+      std::string reply(W::ping::kAnswerWidth, ' ');
+      W::PutText(reply, W::ping::kStampAndSequence, W::Field(line, W::ping::kStampAndSequence));
+      reply[W::ping::kKind] = 'R';
+      W::PutText(reply, W::ping::kWord, "PING");
       Write(s, reply + "\r\n");
     }
   }
@@ -685,7 +688,7 @@ void ExecutorServer::OnLine(const std::shared_ptr<Session>& s, const std::string
 
 void ExecutorServer::OnLogoff(const std::shared_ptr<Session>& s, const std::string& line) {
   // The account the record names, else the connection's only one.
-  std::string account = W::TextTrimmed(line, 50, 10).substr(0, 6);
+  std::string account = W::TextTrimmed(line, W::logoff::kAccount).substr(0, W::record::kAccount.width);
   if (account.empty() && s->logons.size() == 1) account = s->logons.begin()->first;
   auto logon = s->logons.find(account);
   if (logon == s->logons.end()) return;
@@ -698,21 +701,23 @@ void ExecutorServer::OnLogoff(const std::shared_ptr<Session>& s, const std::stri
 }
 
 void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::string& line) {
-  std::string primary = W::Text(line, 20, 6);
-  std::string device = W::Text(line, 26, 10);
-  std::string password = Unescape(W::Text(line, W::kPasswordStart, W::kPasswordWidth));
-  std::string account = W::TextTrimmed(line, 124, 10).substr(0, 6);
+  namespace in = W::logon;
+  namespace out = W::logonanswer;
+  std::string primary = W::Text(line, in::kPrimaryAccount);
+  std::string device = W::Text(line, in::kDeviceId);
+  std::string password = Unescape(W::Text(line, in::kPassword));
+  std::string account = W::TextTrimmed(line, in::kAccount).substr(0, W::record::kAccount.width);
   if (account.empty()) account = primary;
-  int32_t clientLink = W::Number(line, 134, 10);
+  int32_t clientLink = W::Number(line, in::kLinkId);
   auto it = accounts_.find(account);
   auto deny = [&](const std::string& reason) {
-    std::string r(112, ' ');
-    W::PutText(r, 20, 6, primary);
-    W::PutText(r, 30, 10, device);
-    W::PutText(r, 40, 10, account);
-    W::PutNumber(r, 50, 10, clientLink);
-    W::PutText(r, 72, 10, "LOGON-");
-    W::PutText(r, 82, 30, reason);  // [80..81] end the reply word
+    std::string r(out::kDeniedWidth, ' ');
+    W::PutText(r, out::kAccount, primary);
+    W::PutText(r, out::kDeviceId, device);
+    W::PutText(r, out::kLinkAccount, account);
+    W::PutNumber(r, out::kLinkId, clientLink);
+    W::PutText(r, out::kWord, "LOGON-");
+    W::PutText(r, out::kReasonAfterWord, reason);
     Write(s, r + "\r\n");
   };
   if (it == accounts_.end()) return deny("unknown account");
@@ -723,57 +728,58 @@ void ExecutorServer::OnLogon(const std::shared_ptr<Session>& s, const std::strin
   // A device that names its link keeps it across reconnects; others get the next number.
   logon.linkId = clientLink > 0 ? clientLink : ++a.nextLink;
   a.nextLink = std::max(a.nextLink, logon.linkId);
-  logon.autoCancel = W::Char(line, 99) == 'Y';
+  logon.autoCancel = W::Char(line, in::kCancelAtLogoff) == 'Y';
   if (a.writeLink == 0) a.writeLink = logon.linkId;
-  a.ledger.push_back({true, 0, line.substr(0, W::kPasswordStart) + std::string(W::kPasswordWidth, '*') +
-                                   line.substr(W::kPasswordStart + W::kPasswordWidth)});
-  std::string r(113, ' ');
-  W::PutText(r, 20, 6, primary);
-  W::PutText(r, 30, 10, device);
-  W::PutText(r, 40, 10, account);
-  W::PutNumber(r, 50, 10, logon.linkId);
-  W::PutNumber(r, 60, 10, 0);
-  W::PutText(r, 72, 10, "LOGON+");
-  W::PutNumber(r, 90, 10, a.writeLink);
-  W::PutNumber(r, 100, 12, a.sequence);
+  a.ledger.push_back({true, 0, line.substr(0, in::kPassword.start) + std::string(in::kPassword.width, '*') +
+                                   line.substr(in::kPassword.end())});
+  std::string r(out::kAcceptedWidth, ' ');
+  W::PutText(r, out::kAccount, primary);
+  W::PutText(r, out::kDeviceId, device);
+  W::PutText(r, out::kLinkAccount, account);
+  W::PutNumber(r, out::kLinkId, logon.linkId);
+  W::PutNumber(r, out::kLinkValue, 0);
+  W::PutText(r, out::kWord, "LOGON+");
+  W::PutNumber(r, out::kWriteLinkId, a.writeLink);
+  W::PutNumber(r, out::kLogonValue, a.sequence);
   Write(s, r + "\r\n");
   // The account's buying power, when the scenario gives one.
   if (a.buyingPower > 0) {
     std::string bp = Skeleton(account, 0, "", "BPOWER");
-    W::PutPrice(bp, 82, a.buyingPower, 10000);
-    bp.resize(163, ' ');
-    bp[142] = 'N';
+    W::PutPrice(bp, W::buyingpower::kAmount1, a.buyingPower, 10000);
+    bp.resize(W::buyingpower::kLineWidth, ' ');
+    bp[W::buyingpower::kFlag] = 'N';
     Write(s, bp + "\r\n");
   }
 }
 
 void ExecutorServer::OnWriteRequest(const std::shared_ptr<Session>& s, const std::string& line) {
-  std::string account = W::Text(line, 10, 6);
+  namespace c = W::writerequest;
+  std::string account = W::Text(line, c::kAccount);
   auto it = accounts_.find(account);
   Logon* logon = s->LogonOf(account);
   if (it == accounts_.end() || !logon) return;
   Account& a = it->second;
   // Access goes to the link the account has on this connection, whatever the record says.
   const int32_t link = logon->linkId;
-  std::string r(82, ' ');
-  W::PutText(r, 10, 6, account);
-  W::PutText(r, 20, 6, W::Text(line, 20, 6));
+  std::string r(c::kLineWidth, ' ');
+  W::PutText(r, c::kAccount, account);
+  W::PutText(r, c::kPrimaryAccount, W::Text(line, c::kPrimaryAccount));
   if (refuseWriteMoves_ && a.writeLink != 0 && a.writeLink != link) {
-    W::PutNumber(r, 30, 10, link);
-    W::PutText(r, 72, 10, "OTJ");
-    r.resize(114, ' ');
-    W::PutText(r, 82, 32, "held by another device");
+    W::PutNumber(r, c::kLinkId, link);
+    W::PutText(r, c::kWord, "OTJ");
+    r.resize(c::kRefusedWidth, ' ');
+    W::PutText(r, c::kReason, "held by another device");
     Write(s, r + "\r\n");
     return;
   }
   a.writeLink = link;
-  W::PutNumber(r, 30, 10, link);
-  W::PutText(r, 72, 10, "OTG");
+  W::PutNumber(r, c::kLinkId, link);
+  W::PutText(r, c::kWord, "OTG");
   for (auto& other : SessionsOf(account)) Write(other, r + "\r\n");
 }
 
 void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::string& line) {
-  ExecutorMessages::MsgReqCreateOrder req(W::Text(line, 20, 6));
+  ExecutorMessages::MsgReqCreateOrder req(W::Text(line, W::order::kAccount));
   W::ReadCreateOrder(line, req);
   Logon* logon = s->LogonOf(req.account);
   // A scripted device is the link its record names, as its echo to the other links says.
@@ -798,13 +804,13 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
       orders_[key] = refused;
     }
     std::string r = Skeleton(req.account, key, req.symbol, "REJECTED");
-    W::PutNumber(r, 10, 10, req.referenceId);
-    W::PutNumber(r, 32, 9, req.shares);
-    W::PutNumber(r, 41, 10, req.linkId);
-    W::PutNumber(r, 51, 10, linkId);
-    r.resize(164, ' ');
-    W::PutText(r, 100, 32, reason);
-    W::PutText(r, 132, 32, "nimbrel-sim");
+    W::PutNumber(r, W::reply::kReferenceId, req.referenceId);
+    W::PutNumber(r, W::reply::kShares, req.shares);
+    W::PutNumber(r, W::rejected::kLinkId, req.linkId);
+    W::PutNumber(r, W::reply::kSequence, linkId);
+    r.resize(W::rejected::kLineWidth, ' ');
+    W::PutText(r, W::rejected::kReason, reason);
+    W::PutText(r, W::rejected::kReasonSource, "nimbrel-sim");
     if (it != accounts_.end())
       Reply(req.account, r, s.get());
     else
@@ -875,12 +881,12 @@ void ExecutorServer::OnOrder(const std::shared_ptr<Session>& s, const std::strin
     Reply(o.account, pending);
   }
   std::string sent = Skeleton(o.account, o.key, o.symbol, "SENT");
-  W::PutNumber(sent, 10, 10, o.referenceId);
-  W::PutNumber(sent, 34, 10, o.linkId);
-  sent.resize(112, ' ');
-  W::PutNumber(sent, 82, 9, o.shares);
-  sent[91] = o.side;
-  W::PutPrice(sent, 92, o.price, 10000);
+  W::PutNumber(sent, W::reply::kReferenceId, o.referenceId);
+  W::PutNumber(sent, W::sent::kLinkId, o.linkId);
+  sent.resize(W::sent::kLineWidth, ' ');
+  W::PutNumber(sent, W::sent::kShares, o.shares);
+  sent[W::sent::kSide] = o.side;
+  W::PutPrice(sent, W::sent::kPrice, o.price, 10000);
   Order& stored = orders_[o.key] = o;
   openBySymbol_[stored.symbol].push_back(&stored);
   duplicateFills_ = Take(Fault::kDuplicateExecuted);
@@ -991,16 +997,18 @@ bool ExecutorServer::FillComplexLegsLocked(const std::string& account, int32_t r
 // One leg's execution of a complex order: its leg number and whole symbol.
 void ExecutorServer::LegFill(Order& o, size_t leg, int32_t shares, double price, char liquidity) {
   const Order::Leg& l = o.legs[leg];
+  namespace c = W::reply;
+  namespace x = W::executed;
   std::string r = Skeleton(o.account, o.key, l.symbol, "EXECUTED");
-  W::PutNumber(r, 32, 9, shares);
-  r[41] = l.side;
-  W::PutPrice(r, 42, price, 10000);
-  r.resize(148, ' ');
-  W::PutNumber(r, 82, 5, static_cast<int64_t>(leg + 1));
-  r[90] = liquidity;
-  if (IsOptionSymbol(l.symbol)) r[100] = 'O';
-  W::PutText(r, 101, 12, "E" + std::to_string(nextExecId_++));
-  W::PutText(r, 113, 35, l.symbol);
+  W::PutNumber(r, c::kShares, shares);
+  r[c::kSide] = l.side;
+  W::PutPrice(r, c::kPrice, price, 10000);
+  r.resize(x::kLineWidth, ' ');
+  W::PutNumber(r, x::kLegNumber, static_cast<int64_t>(leg + 1));
+  r[x::kLiquidity.start] = liquidity;
+  if (IsOptionSymbol(l.symbol)) r[x::kOpenClose] = 'O';
+  W::PutText(r, x::kExecutionId, "E" + std::to_string(nextExecId_++));
+  W::PutText(r, x::kLongSymbol, l.symbol);
   Reply(o.account, r);
 }
 
@@ -1050,18 +1058,20 @@ void ExecutorServer::MatchComplex(Order& o) {
 void ExecutorServer::Fill(Order& o, int32_t shares, double price, char liquidity) {
   o.open -= shares;
   o.filled += shares;
+  namespace c = W::reply;
+  namespace x = W::executed;
   std::string r = Skeleton(o.account, o.key, o.symbol, "EXECUTED");
-  W::PutNumber(r, 32, 9, shares);
-  r[41] = o.side;
-  W::PutPrice(r, 42, price, 10000);
-  W::PutTextRight(r, 62, 4, o.marketCode);
-  W::PutText(r, 66, 6, o.contra);
-  r.resize(148, ' ');
-  W::PutNumber(r, 82, 5, 0);
-  r[90] = liquidity;
-  if (!o.symbol.empty() && o.symbol[0] == '!') r[100] = 'O';
-  W::PutText(r, 101, 12, "E" + std::to_string(nextExecId_++));
-  W::PutText(r, 113, 35, o.symbol);
+  W::PutNumber(r, c::kShares, shares);
+  r[c::kSide] = o.side;
+  W::PutPrice(r, c::kPrice, price, 10000);
+  W::PutTextRight(r, c::kMarket, o.marketCode);
+  W::PutText(r, c::kContra, o.contra);
+  r.resize(x::kLineWidth, ' ');
+  W::PutNumber(r, x::kLegNumber, 0);
+  r[x::kLiquidity.start] = liquidity;
+  if (!o.symbol.empty() && o.symbol[0] == '!') r[x::kOpenClose] = 'O';
+  W::PutText(r, x::kExecutionId, "E" + std::to_string(nextExecId_++));
+  W::PutText(r, x::kLongSymbol, o.symbol);
   Reply(o.account, r);
   if (duplicateFills_) Reply(o.account, r);
 }
@@ -1173,17 +1183,17 @@ void ExecutorServer::ShareBook(std::shared_ptr<ScenarioBook> book) {
 }
 
 void ExecutorServer::OnCancel(const std::shared_ptr<Session>& s, const std::string& line) {
-  std::string account = W::Text(line, 20, 6);
+  std::string account = W::Text(line, W::cancel::kAccount);
   if (!s->LogonOf(account)) return;
   accounts_[account].ledger.push_back({true, 0, line});
   for (auto& other : SessionsOf(account))
     if (other != s) Write(other, line + "\r\n");
-  int32_t key = W::Number(line, 0, 10);
+  int32_t key = W::Number(line, W::cancel::kOrderKey);
   auto it = orders_.find(key);
   if (it == orders_.end() || it->second.open <= 0 || it->second.account != account) {
     std::string r = Skeleton(account, key, it == orders_.end() ? "" : it->second.symbol, "CXLREJECT");
-    r.resize(132, ' ');
-    W::PutText(r, 100, 32, it == orders_.end() ? "unknown order" : "order not open");
+    r.resize(W::cancelrejected::kLineWidth, ' ');
+    W::PutText(r, W::cancelrejected::kReason, it == orders_.end() ? "unknown order" : "order not open");
     Reply(account, r);
     return;
   }
@@ -1212,9 +1222,9 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
   std::map<int32_t, Seen> byKey;
   std::vector<int32_t> sentOrder;
   for (const LedgerEntry& e : it->second.ledger) {
-    if (e.fromClient || e.line.size() < 82) continue;
-    std::string word = W::TextTrimmed(e.line, 72, 10);
-    int32_t key = W::Number(e.line, 0, 10);
+    if (e.fromClient || e.line.size() < W::record::kLeast) continue;
+    std::string word = W::TextTrimmed(e.line, W::reply::kWord);
+    int32_t key = W::Number(e.line, W::reply::kOrderKey);
     if (key == 0 || word == "PENDING" || word == "CXLREJECT") continue;
     Seen& seen = byKey[key];
     if ((word == "SENT" || word == "REJECTED") && seen.sentSequence == 0) {
@@ -1225,16 +1235,20 @@ std::vector<std::vector<std::string>> ExecutorServer::DayHistory(const std::stri
     seen.lastSequence = std::max(seen.lastSequence, e.sequence);
     if (word != "SENT") seen.last = word;
     if (word == "EXECUTED" && e.sequence > from) {
+      namespace c = W::reply;
+      namespace x = W::executed;
       const std::string& l = e.line;
-      std::string symbol = l.size() >= 148 ? W::TextTrimmed(l, 113, 35) : W::Text(l, 26, 6);
-      seen.executions.push_back({"HX", asAccount, std::to_string(key), std::to_string(W::Number(l, 10, 10)), symbol,
-                                 std::string(1, l[41]), std::to_string(W::Number(l, 32, 9)),
-                                 std::to_string(W::Price(l, 42, 20)), std::to_string(e.sequence),
-                                 std::to_string(l.size() >= 87 ? W::Number(l, 82, 5) : 0),
-                                 l.size() >= 113 ? W::TextTrimmed(l, 101, 12) : std::string(),
-                                 W::TextTrimmed(l, 62, 4), W::TextTrimmed(l, 66, 6), std::to_string(e.time),
-                                 std::to_string(W::Number(l, 10, 10)), std::string(1, l.size() > 90 ? l[90] : ' '),
-                                 std::string(1, l.size() > 100 ? l[100] : ' ')});
+      std::string symbol = l.size() >= x::kLongSymbol.end() ? W::TextTrimmed(l, x::kLongSymbol) : W::Text(l, c::kSymbol);
+      seen.executions.push_back(
+          {"HX", asAccount, std::to_string(key), std::to_string(W::Number(l, x::kSequence)), symbol,
+           std::string(1, l[c::kSide]), std::to_string(W::Number(l, c::kShares)), std::to_string(W::Price(l, c::kPrice)),
+           std::to_string(e.sequence),
+           std::to_string(l.size() >= x::kLegNumber.end() ? W::Number(l, x::kLegNumber) : 0),
+           l.size() >= x::kExecutionId.end() ? W::TextTrimmed(l, x::kExecutionId) : std::string(),
+           W::TextTrimmed(l, c::kMarket), W::TextTrimmed(l, c::kContra), std::to_string(e.time),
+           std::to_string(W::Number(l, x::kSequence)),
+           std::string(1, l.size() > x::kLiquidity.start ? l[x::kLiquidity.start] : ' '),
+           std::string(1, l.size() > x::kOpenClose ? l[x::kOpenClose] : ' ')});
     }
   }
   std::vector<std::vector<std::string>> rows;

@@ -231,82 +231,7 @@ std::optional<double> Amount(std::string_view line, size_t start, size_t width, 
 
 namespace {
 
-// The order record: the line, then blocks that each open with their letter. Each field has
-// one place, for the writer and the reader alike.
-struct Column {
-  size_t start, width;
-};
-namespace order {
-constexpr size_t kLineWidth = 158;
-constexpr size_t kKind = 0;
-constexpr Column kLegNumber{1, 9};
-constexpr Column kReferenceId{10, 10};
-constexpr Column kAccount{20, 6};
-constexpr Column kSymbol{26, 6};
-constexpr Column kShares{32, 9};
-constexpr size_t kSide = 41;
-constexpr Column kPrice{42, 20};  // PutPrice's 9 integer columns, '.', 10 decimals
-constexpr Column kMarket{62, 4};
-constexpr Column kContra{66, 6};
-constexpr Column kTypeLetters{72, 18};
-constexpr size_t kMarketOrLimit = 90;
-constexpr Column kTimeInForce{93, 5};
-constexpr size_t kDisplayFlag = 99;
-constexpr size_t kCod = 100;
-constexpr Column kReserve{101, 5};
-constexpr size_t kRouteFlag = 106;
-constexpr Column kBid{107, 9};  // PutShortPrice's 4 columns, '.', 4 decimals
-constexpr Column kAsk{116, 9};
-constexpr Column kMarginGroup{125, 4};
-constexpr Column kTypeNumber{129, 10};
-constexpr Column kTypePrice{139, 9};
-constexpr size_t kTypeCode = 148;
-constexpr Column kTypePrice2{149, 9};
-}  // namespace order
-namespace discretion {  // 'D'
-constexpr size_t kWidth = 19;
-constexpr Column kAmount{1, 7};  // 4 integer columns, '.', 2 decimals
-constexpr size_t kFlag = 8;
-constexpr Column kZero{9, 10};
-}  // namespace discretion
-namespace option {  // 'O'
-constexpr size_t kWidth = 61;
-constexpr Column kRoot{1, 8};
-constexpr size_t kPutCall = 9;
-constexpr size_t kOpenClose = 10;
-constexpr Column kStrike{11, 12};  // 8 integer columns, '.', 3 decimals
-constexpr Column kYear{23, 2};
-constexpr Column kMonth{25, 2};
-constexpr Column kDay{27, 2};
-constexpr Column kSymbol{29, 32};
-}  // namespace option
-namespace routeflags {  // 'R'
-constexpr size_t kWidth = 5;
-constexpr Column kFlags{1, 4};
-}  // namespace routeflags
-namespace longsymbol {  // 'S'
-constexpr size_t kWidth = 13;
-constexpr Column kSymbol{1, 12};
-}  // namespace longsymbol
-namespace linkblock {  // 'U'
-constexpr size_t kWidth = 49;
-constexpr Column kId{1, 10};
-constexpr Column kAccount{11, 6};
-}  // namespace linkblock
-namespace shortcomment {  // the affirmation letter ('Y' when read back)
-constexpr size_t kWidth = 76;
-constexpr Column kComment{1, 75};
-}  // namespace shortcomment
-
 void Blank(std::string& out, size_t n) { out.assign(n, ' '); }
-
-void Put(std::string& line, Column c, std::string_view text) { PutText(line, c.start, c.width, text); }
-bool Put(std::string& line, Column c, int64_t value, char fill = ' ') {
-  return PutNumber(line, c.start, c.width, value, fill);
-}
-std::string TextAt(std::string_view line, Column c) { return Text(line, c.start, c.width); }
-int32_t NumberAt(std::string_view line, Column c) { return Number(line, c.start, c.width); }
-double PriceAt(std::string_view line, Column c) { return Price(line, c.start, c.width); }
 
 bool Check(bool fits, const char* name, std::string* cut, bool& ok) {
   if (!fits && ok) {
@@ -325,41 +250,41 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
   std::string line;
   Blank(line, kLineWidth);
   line[kKind] = m.isComplex ? 'C' : 'R';
-  Check(Put(line, kLegNumber, m.legNumber), "legNumber", cutField, ok);
-  Check(Put(line, kReferenceId, m.referenceId), "referenceId", cutField, ok);
-  Put(line, kAccount, m.account);
+  Check(PutNumber(line, kLegNumber, m.legNumber), "legNumber", cutField, ok);
+  Check(PutNumber(line, kReferenceId, m.referenceId), "referenceId", cutField, ok);
+  PutText(line, kAccount, m.account);
   bool shortSymbol = m.symbol.size() <= kSymbol.width && m.expiration == 0;
-  if (shortSymbol) Put(line, kSymbol, m.symbol);
-  Check(Put(line, kShares, m.shares), "shares", cutField, ok);
+  if (shortSymbol) PutText(line, kSymbol, m.symbol);
+  Check(PutNumber(line, kShares, m.shares), "shares", cutField, ok);
   line[kSide] = m.side;
-  Check(PutPrice(line, kPrice.start, m.price, m.priceMultiplier), "price", cutField, ok);
-  PutTextRight(line, kMarket.start, kMarket.width, m.market);
-  Put(line, kContra, m.contra == "SMART" ? std::string_view("0000") : std::string_view(m.contra));
-  Put(line, kTypeLetters, m.typeLetters);
+  Check(PutPrice(line, kPrice, m.price, m.priceMultiplier), "price", cutField, ok);
+  PutTextRight(line, kMarket, m.market);
+  PutText(line, kContra, m.contra == "SMART" ? std::string_view("0000") : std::string_view(m.contra));
+  PutText(line, kTypeLetters, m.typeLetters);
   line[kMarketOrLimit] = m.isMarket ? 'M' : 'L';
-  line[91] = 'N';
-  line[92] = 'Y';
-  Check(PutNumberLeft(line, kTimeInForce.start, kTimeInForce.width, m.timeInForce), "timeInForce", cutField, ok);
-  line[98] = ' ';
+  line[kNo] = 'N';
+  line[kYes] = 'Y';
+  Check(PutNumberLeft(line, kTimeInForce, m.timeInForce), "timeInForce", cutField, ok);
+  line[kBeforeDisplayFlag] = ' ';
   line[kDisplayFlag] = m.displayFlag;
   line[kCod] = codDisabled || m.timeInForce == kTifGoodTillCanceled ? 'N' : 'Y';
   int32_t reserve = 0;
   if (m.displayShares > 0) reserve = m.shares - m.displayShares < 0 ? 0 : m.shares - m.displayShares;
-  Check(Put(line, kReserve, reserve, '0'), "displayShares", cutField, ok);
+  Check(PutNumber(line, kReserve, reserve, '0'), "displayShares", cutField, ok);
   line[kRouteFlag] = m.routeFlag;
-  PutShortPrice(line, kBid.start, m.bid);
-  PutShortPrice(line, kAsk.start, m.ask);
-  Put(line, kMarginGroup, m.marginGroup);
+  PutShortPrice(line, kBid, m.bid);
+  PutShortPrice(line, kAsk, m.ask);
+  PutText(line, kMarginGroup, m.marginGroup);
   if (m.hasTypeBlock) {
-    if (m.typePrice != 0.0) Check(PutFixed9(line, kTypePrice.start, m.typePrice), "typePrice", cutField, ok);
+    if (m.typePrice != 0.0) Check(PutFixed9(line, kTypePrice, m.typePrice), "typePrice", cutField, ok);
     line[kTypeCode] = m.typeCode ? m.typeCode : ' ';
-    if (m.typePrice2 != 0.0) Check(PutFixed9(line, kTypePrice2.start, m.typePrice2), "typePrice2", cutField, ok);
+    if (m.typePrice2 != 0.0) Check(PutFixed9(line, kTypePrice2, m.typePrice2), "typePrice2", cutField, ok);
   }
   if (m.hasShortComment) {
     std::string block;
     Blank(block, shortcomment::kWidth);
-    block[0] = m.shortAffirmation;
-    Put(block, shortcomment::kComment, m.shortComment);
+    block[kLetter] = m.shortAffirmation;
+    PutText(block, shortcomment::kComment, m.shortComment);
     line += block;
   }
   if (m.routeFlags[0] != ' ') {
@@ -369,52 +294,50 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
   if (m.hasDiscretion) {
     std::string block;
     Blank(block, discretion::kWidth);
-    block[0] = 'D';
+    block[kLetter] = 'D';
     int64_t ip, frac;
     bool negative;
-    Split(m.discretion, 2, ip, frac, negative);
-    const size_t at = discretion::kAmount.start;
-    Check(PutNumber(block, at, 4, negative ? -ip : ip), "discretion", cutField, ok);
-    block[at + 4] = '.';
-    PutNumber(block, at + 5, 2, frac, '0');
+    Split(m.discretion, static_cast<int>(discretion::kAmountDecimals.width), ip, frac, negative);
+    Check(PutNumber(block, discretion::kAmountInteger, negative ? -ip : ip), "discretion", cutField, ok);
+    block[discretion::kAmountPoint] = '.';
+    PutNumber(block, discretion::kAmountDecimals, frac, '0');
     block[discretion::kFlag] = 'N';
-    Put(block, discretion::kZero, 0);
+    PutNumber(block, discretion::kZero, 0);
     line += block;
   }
   if (m.symbol.size() > kSymbol.width && m.expiration == 0) {
     std::string block;
     Blank(block, longsymbol::kWidth);
-    block[0] = 'S';
-    Put(block, longsymbol::kSymbol, m.symbol);
+    block[kLetter] = 'S';
+    PutText(block, longsymbol::kSymbol, m.symbol);
     line += block;
   }
   if (m.expiration != 0) {
     std::string block;
     Blank(block, option::kWidth);
-    block[0] = 'O';
-    Put(block, option::kRoot, m.optionRoot);
+    block[kLetter] = 'O';
+    PutText(block, option::kRoot, m.optionRoot);
     block[option::kPutCall] = m.putCall == 'P' ? 'P' : 'C';
     block[option::kOpenClose] = m.isCloseOption ? 'C' : 'O';
     int64_t ip, frac;
     bool negative;
-    Split(m.strike, 3, ip, frac, negative);  // the strike's magnitude: no sign column
-    const size_t at = option::kStrike.start;
-    Check(PutNumber(block, at, 8, ip, '0'), "strike", cutField, ok);
-    block[at + 8] = '.';
-    PutNumber(block, at + 9, 3, frac, '0');
+    Split(m.strike, static_cast<int>(option::kStrikeDecimals.width), ip, frac, negative);  // the strike's magnitude: no sign column
+    Check(PutNumber(block, option::kStrikeInteger, ip, '0'), "strike", cutField, ok);
+    block[option::kStrikePoint] = '.';
+    PutNumber(block, option::kStrikeDecimals, frac, '0');
     const DateTimeParts expiry = DateTimeParts::FromUtc(m.expiration, MarketTimeZone());
-    Put(block, option::kYear, expiry.year % 100, '0');
-    Put(block, option::kMonth, expiry.month, '0');
-    Put(block, option::kDay, expiry.day, '0');
-    Put(block, option::kSymbol, m.symbol);
+    PutNumber(block, option::kYear, expiry.year % 100, '0');
+    PutNumber(block, option::kMonth, expiry.month, '0');
+    PutNumber(block, option::kDay, expiry.day, '0');
+    PutText(block, option::kSymbol, m.symbol);
     line += block;
   }
   {
     std::string block;
     Blank(block, linkblock::kWidth);
-    block[0] = 'U';
-    Check(Put(block, linkblock::kId, m.linkId), "linkId", cutField, ok);
-    Put(block, linkblock::kAccount, m.linkAccount);
+    block[kLetter] = 'U';
+    Check(PutNumber(block, linkblock::kId, m.linkId), "linkId", cutField, ok);
+    PutText(block, linkblock::kAccount, m.linkAccount);
     line += block;
   }
   out += line;
@@ -424,70 +347,70 @@ bool WriteCreateOrder(const ExecutorMessages::MsgReqCreateOrder& m, bool codDisa
 void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder& m) {
   using namespace order;
   m.isComplex = Char(line, kKind) == 'C';
-  m.legNumber = NumberAt(line, kLegNumber);
-  m.referenceId = NumberAt(line, kReferenceId);
-  m.symbol = TextAt(line, kSymbol);
-  m.shares = NumberAt(line, kShares);
+  m.legNumber = Number(line, kLegNumber);
+  m.referenceId = Number(line, kReferenceId);
+  m.symbol = Text(line, kSymbol);
+  m.shares = Number(line, kShares);
   m.side = Char(line, kSide);
-  m.price = PriceAt(line, kPrice);
-  m.market = TextTrimmed(line, kMarket.start, kMarket.width);
-  m.contra = TextAt(line, kContra);
-  m.typeLetters = TextAt(line, kTypeLetters);
+  m.price = Price(line, kPrice);
+  m.market = TextTrimmed(line, kMarket);
+  m.contra = Text(line, kContra);
+  m.typeLetters = Text(line, kTypeLetters);
   m.isMarket = Char(line, kMarketOrLimit) == 'M';
-  m.timeInForce = NumberAt(line, kTimeInForce);
+  m.timeInForce = Number(line, kTimeInForce);
   m.displayFlag = Char(line, kDisplayFlag);
-  m.displayShares = m.shares - NumberAt(line, kReserve);
+  m.displayShares = m.shares - Number(line, kReserve);
   m.routeFlag = Char(line, kRouteFlag);
-  m.bid = PriceAt(line, kBid);
-  m.ask = PriceAt(line, kAsk);
-  m.marginGroup = TextAt(line, kMarginGroup);
+  m.bid = Price(line, kBid);
+  m.ask = Price(line, kAsk);
+  m.marginGroup = Text(line, kMarginGroup);
   if (line.size() >= kLineWidth) {
     m.hasTypeBlock = true;
-    m.typeNumber = NumberAt(line, kTypeNumber);
-    m.typePrice = PriceAt(line, kTypePrice);
+    m.typeNumber = Number(line, kTypeNumber);
+    m.typePrice = Price(line, kTypePrice);
     char code = Char(line, kTypeCode);
     m.typeCode = code == ' ' ? 0 : code;
-    m.typePrice2 = PriceAt(line, kTypePrice2);
+    m.typePrice2 = Price(line, kTypePrice2);
   }
   size_t at = kLineWidth;
   while (at < line.size()) {
     std::string_view b = line.substr(at);
-    switch (b[0]) {
+    switch (b[kLetter]) {
       case 'D':
         m.hasDiscretion = true;
-        m.discretion = PriceAt(b, discretion::kAmount);
+        m.discretion = Price(b, discretion::kAmount);
         at += discretion::kWidth;
         break;
       case 'O': {
-        m.optionRoot = TextAt(b, option::kRoot);
+        m.optionRoot = Text(b, option::kRoot);
         m.putCall = Char(b, option::kPutCall) == 'C' ? 'C' : 'P';
         m.isCloseOption = Char(b, option::kOpenClose) != 'O';
-        m.strike = PriceAt(b, option::kStrike);
-        int yy = NumberAt(b, option::kYear), mm = NumberAt(b, option::kMonth), dd = NumberAt(b, option::kDay);
+        m.strike = Price(b, option::kStrike);
+        int yy = Number(b, option::kYear), mm = Number(b, option::kMonth), dd = Number(b, option::kDay);
         if (mm >= 1 && mm <= 12 && dd >= 1 && dd <= 31)
           m.expiration = ConvertTime(DaysFromCivil(2000 + yy, mm, dd) * kTicksPerDay, MarketTimeZone(), UtcTimeZone());
-        m.symbol = TextAt(b, option::kSymbol);
+        m.symbol = Text(b, option::kSymbol);
         at += option::kWidth;
         break;
       }
       case 'R': {
-        std::string_view f = Field(b, routeflags::kFlags.start, routeflags::kFlags.width);
-        for (size_t i = 0; i < 4; ++i) m.routeFlags[i] = i < f.size() ? f[i] : ' ';
+        std::string_view f = Field(b, routeflags::kFlags);
+        for (size_t i = 0; i < routeflags::kFlags.width; ++i) m.routeFlags[i] = i < f.size() ? f[i] : ' ';
         at += routeflags::kWidth;
         break;
       }
       case 'S':
-        m.symbol = TextAt(b, longsymbol::kSymbol);
+        m.symbol = Text(b, longsymbol::kSymbol);
         at += longsymbol::kWidth;
         break;
       case 'U':
-        m.linkId = NumberAt(b, linkblock::kId);
-        m.linkAccount = TextAt(b, linkblock::kAccount);
+        m.linkId = Number(b, linkblock::kId);
+        m.linkAccount = Text(b, linkblock::kAccount);
         at += linkblock::kWidth;
         break;
       case 'Y':
         m.hasShortComment = true;
-        m.shortComment = TextAt(b, shortcomment::kComment);
+        m.shortComment = Text(b, shortcomment::kComment);
         at += shortcomment::kWidth;
         break;
       default:
@@ -497,16 +420,17 @@ void ReadCreateOrder(std::string_view line, ExecutorMessages::MsgReqCreateOrder&
 }
 
 bool WriteCancelOrder(const ExecutorMessages::MsgReqCancelOrder& m, std::string& out, std::string* cutField) {
+  using namespace cancel;
   bool ok = true;
   std::string line;
-  Blank(line, 82);
-  Check(PutNumber(line, 0, 10, m.orderKey), "orderKey", cutField, ok);
-  PutNumber(line, 10, 10, m.orderKey);
-  PutText(line, 20, 6, m.account);
-  line[41] = 'X';
-  Check(PutNumber(line, 42, 10, m.linkId), "linkId", cutField, ok);
-  PutText(line, 52, 6, m.linkAccount);
-  PutText(line, 72, 10, "CANCEL");
+  Blank(line, kLineWidth);
+  Check(PutNumber(line, kOrderKey, m.orderKey), "orderKey", cutField, ok);
+  PutNumber(line, kOrderKeyAgain, m.orderKey);
+  PutText(line, kAccount, m.account);
+  line[kMark] = 'X';
+  Check(PutNumber(line, kLinkId, m.linkId), "linkId", cutField, ok);
+  PutText(line, kLinkAccount, m.linkAccount);
+  PutText(line, kWord, "CANCEL");
   out += line;
   return ok;
 }
@@ -522,60 +446,64 @@ std::string EscapePassword(std::string_view password) {
 
 void WriteLogon(const ExecutorMessages::MsgReqLogon& m, std::string_view version, std::string& out,
                 bool* passwordCut) {
+  using namespace logon;
   std::string line;
-  Blank(line, 149);
-  PutNumber(line, 0, 10, 0, '0');
-  PutNumber(line, 10, 10, m.logonNumber, '0');
-  PutText(line, 20, 6, m.primaryAccount);
-  PutText(line, 26, 10, m.deviceId);
-  line[41] = m.serverFlag ? 'S' : 'C';
+  Blank(line, kLineWidth);
+  PutNumber(line, kZero, 0, '0');
+  PutNumber(line, kLogonNumber, m.logonNumber, '0');
+  PutText(line, kPrimaryAccount, m.primaryAccount);
+  PutText(line, kDeviceId, m.deviceId);
+  line[kServerFlag] = m.serverFlag ? 'S' : 'C';
   std::string escaped = EscapePassword(m.password);
-  if (passwordCut) *passwordCut = escaped.size() > kPasswordWidth;
-  PutText(line, kPasswordStart, kPasswordWidth, escaped);
+  if (passwordCut) *passwordCut = escaped.size() > kPassword.width;
+  PutText(line, kPassword, escaped);
   std::fill(escaped.begin(), escaped.end(), '\0');
-  PutText(line, 72, 10, "LOGON");
-  PutNumberLeft(line, 93, 5, 0);
-  line[99] = m.autoCancelAtLogoff ? 'Y' : 'N';
-  PutText(line, 100, 16, "NimBrel");
-  PutText(line, 116, 8, version);
-  PutText(line, 124, 10, m.account);
-  PutNumber(line, 134, 10, m.linkId);
+  PutText(line, kWord, "LOGON");
+  PutNumberLeft(line, kTimeInForce, 0);
+  line[kCancelAtLogoff] = m.autoCancelAtLogoff ? 'Y' : 'N';
+  PutText(line, kProgram, "NimBrel");
+  PutText(line, kVersion, version);
+  PutText(line, kAccount, m.account);
+  PutNumber(line, kLinkId, m.linkId);
   out += line;
 }
 
 void WriteWriteRequest(const ExecutorMessages::MsgReqWriteRequest& m, std::string& out) {
+  using namespace writerequest;
   std::string line;
-  Blank(line, 82);
-  PutText(line, 10, 6, m.account);
-  PutText(line, 20, 6, m.primaryAccount);
-  PutNumber(line, 30, 10, m.linkId);
-  PutText(line, 72, 10, "OTQ");
+  Blank(line, kLineWidth);
+  PutText(line, kAccount, m.account);
+  PutText(line, kPrimaryAccount, m.primaryAccount);
+  PutNumber(line, kLinkId, m.linkId);
+  PutText(line, kWord, "OTQ");
   out += line;
 }
 
 void WriteLogoff(const ExecutorMessages::MsgReqLogoff& m, std::string& out) {
+  using namespace logoff;
   std::string line;
-  Blank(line, 122);
-  PutText(line, 20, 6, m.primaryAccount);
-  PutText(line, 30, 10, m.deviceId);
-  line[41] = m.serverFlag ? 'S' : 'C';
-  PutText(line, 50, 10, m.account);
-  PutNumber(line, 60, 10, m.linkId);
-  PutText(line, 72, 10, "LOGOUT");
-  PutText(line, 90, 32, m.reason);
+  Blank(line, kLineWidth);
+  PutText(line, kPrimaryAccount, m.primaryAccount);
+  PutText(line, kDeviceId, m.deviceId);
+  line[kServerFlag] = m.serverFlag ? 'S' : 'C';
+  PutText(line, kAccount, m.account);
+  PutNumber(line, kLinkId, m.linkId);
+  PutText(line, kWord, "LOGOUT");
+  PutText(line, kReason, m.reason);
   out += line;
 }
 
 void WritePing(const ExecutorMessages::MsgReqPing& m, char cancelAtLogoffLetter, std::string& out) {
+  using namespace ping;
   std::string line;
-  Blank(line, 105);
-  PutNumber(line, 0, 10, m.stamp);
-  PutNumber(line, 10, 10, m.sequence);
-  PutText(line, 20, 6, m.primaryAccount);
-  line[41] = m.kind;
-  PutText(line, 72, 10, "PING");
-  PutNumberLeft(line, 93, 5, 0);
-  line[99] = cancelAtLogoffLetter;
+  Blank(line, kLineWidth);
+  PutNumber(line, kStamp, m.stamp);
+  PutNumber(line, kSequence, m.sequence);
+  PutText(line, kPrimaryAccount, m.primaryAccount);
+  line[kKind] = m.kind;
+  PutText(line, kWord, "PING");
+  PutNumberLeft(line, kTimeInForce, 0);
+  line[kCancelAtLogoff] = cancelAtLogoffLetter;
   out += line;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Business/orders/ExecutorColumns.h"
+
 namespace ExecutorMessages {
 struct MsgReqCreateOrder;
 struct MsgReqCancelOrder;
@@ -62,12 +64,40 @@ bool WriteCancelOrder(const ExecutorMessages::MsgReqCancelOrder& m, std::string&
 // did not fit its 16 columns.
 void WriteLogon(const ExecutorMessages::MsgReqLogon& m, std::string_view version, std::string& out,
                 bool* passwordCut = nullptr);
-constexpr size_t kPasswordStart = 50;
-constexpr size_t kPasswordWidth = 16;
+constexpr size_t kPasswordStart = logon::kPassword.start;
+constexpr size_t kPasswordWidth = logon::kPassword.width;
 std::string EscapePassword(std::string_view password);
 void WriteWriteRequest(const ExecutorMessages::MsgReqWriteRequest& m, std::string& out);
 void WriteLogoff(const ExecutorMessages::MsgReqLogoff& m, std::string& out);
 void WritePing(const ExecutorMessages::MsgReqPing& m, char cancelAtLogoffLetter, std::string& out);
+
+// The same by column.
+inline void PutText(std::string& line, Column c, std::string_view text) { PutText(line, c.start, c.width, text); }
+inline void PutTextRight(std::string& line, Column c, std::string_view text) {
+  PutTextRight(line, c.start, c.width, text);
+}
+inline bool PutNumber(std::string& line, Column c, int64_t value, char fill = ' ') {
+  return PutNumber(line, c.start, c.width, value, fill);
+}
+inline bool PutNumberLeft(std::string& line, Column c, int64_t value) {
+  return PutNumberLeft(line, c.start, c.width, value);
+}
+// A price field is 20 columns wide, a short price 9.
+inline bool PutPrice(std::string& line, Column c, double price, int32_t priceMultiplier) {
+  return PutPrice(line, c.start, price, priceMultiplier);
+}
+inline void PutShortPrice(std::string& line, Column c, double value) { PutShortPrice(line, c.start, value); }
+inline bool PutFixed9(std::string& line, Column c, double value) { return PutFixed9(line, c.start, value); }
+inline std::string_view Field(std::string_view line, Column c) { return Field(line, c.start, c.width); }
+inline std::string Text(std::string_view line, Column c) { return Text(line, c.start, c.width); }
+inline std::string TextTrimmed(std::string_view line, Column c) { return TextTrimmed(line, c.start, c.width); }
+inline int32_t Number(std::string_view line, Column c) { return Number(line, c.start, c.width); }
+inline int64_t Number64(std::string_view line, Column c) { return Number64(line, c.start, c.width); }
+inline double Price(std::string_view line, Column c) { return Price(line, c.start, c.width); }
+inline std::optional<int64_t> Count(std::string_view line, Column c) { return Count(line, c.start, c.width); }
+inline std::optional<double> Amount(std::string_view line, Column c, bool signedAmount) {
+  return Amount(line, c.start, c.width, signedAmount);
+}
 
 // The line end: the first CR; without a CR, the first LF; the next line after the run of
 // CR and LF. Both results are end while the line is incomplete.

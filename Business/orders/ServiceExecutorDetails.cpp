@@ -252,15 +252,15 @@ NBPtr::buffer_ptr ServiceExecutorDetails::parseMessage(const char* data, size_t 
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseLine(std::string_view line) {
-  if (CheckLength(line.data(), line.size(), 82)) return {};
+  if (CheckLength(line.data(), line.size(), W::record::kLeast)) return {};
   NBPtr::buffer_ptr result;
   bool logIt = true;
-  char first = line[0];
+  char first = line[W::order::kKind];
   if (first == 'C' || first == 'R') {
-    result = Make<MsgReqCreateOrder>(W::Text(line, 20, 6));
+    result = Make<MsgReqCreateOrder>(W::Text(line, W::order::kAccount));
     if (result) W::ReadCreateOrder(line, *EditMessage<MsgReqCreateOrder>(result));
   } else {
-    std::string word = W::Text(line, 72, 10);
+    std::string word = W::Text(line, W::record::kWord);
     if (word == "PING") logIt = false;
     result = ParseReply(line, word);
   }
@@ -277,12 +277,13 @@ bool IsKnownSide(char side) { return side && std::string_view("BCFGST").find(sid
 // Why an execution report cannot be booked, or empty: shares and price must be real,
 // positive figures within their fields, the side a known letter.
 std::string ExecutionRefusal(std::string_view line) {
-  std::optional<int64_t> shares = W::Count(line, 32, 9);
-  if (!shares || *shares <= 0) return "shares \"" + std::string(W::Field(line, 32, 9)) + "\"";
-  if (!IsKnownSide(W::Char(line, 41))) return "side \"" + std::string(1, W::Char(line, 41)) + "\"";
-  std::optional<double> price = W::Amount(line, 42, 20, false);
+  namespace c = W::reply;
+  std::optional<int64_t> shares = W::Count(line, c::kShares);
+  if (!shares || *shares <= 0) return "shares \"" + std::string(W::Field(line, c::kShares)) + "\"";
+  if (!IsKnownSide(W::Char(line, c::kSide))) return "side \"" + std::string(1, W::Char(line, c::kSide)) + "\"";
+  std::optional<double> price = W::Amount(line, c::kPrice, false);
   if (!price || *price <= 0 || *price > W::kLargestPrice)
-    return "price \"" + std::string(W::Field(line, 42, 20)) + "\"";
+    return "price \"" + std::string(W::Field(line, c::kPrice)) + "\"";
   return {};
 }
 
@@ -290,14 +291,14 @@ std::string ExecutionRefusal(std::string_view line) {
 // takes a live fill only when its sequence is above the last one taken, and a report with
 // no sequence is at most any of them.
 std::string SequenceRefusal(std::string_view line) {
-  std::optional<int64_t> sequence = W::Count(line, 10, 10);
-  if (!sequence || *sequence <= 0) return "sequence \"" + std::string(W::Field(line, 10, 10)) + "\"";
+  std::optional<int64_t> sequence = W::Count(line, W::executed::kSequence);
+  if (!sequence || *sequence <= 0) return "sequence \"" + std::string(W::Field(line, W::executed::kSequence)) + "\"";
   return {};
 }
 
 // A share count with an optional leading '-' (a short position), blank reading 0.
-std::optional<int64_t> SignedCount(std::string_view line, size_t start, size_t width) {
-  std::string_view f = W::Field(line, start, width);
+std::optional<int64_t> SignedCount(std::string_view line, W::Column c) {
+  std::string_view f = W::Field(line, c);
   const size_t first = f.find_first_not_of(' ');
   if (first == std::string_view::npos) return 0;
   const bool negative = f[first] == '-';
@@ -308,16 +309,13 @@ std::optional<int64_t> SignedCount(std::string_view line, size_t start, size_t w
 
 // Why a position report cannot be taken, or empty: the shares one signed count, each price
 // blank (0) or a plain amount of 0 or more that a price field's 9 integer columns hold.
-struct PriceColumn {
-  size_t start, width;
-};
-std::string PositionRefusal(std::string_view line, std::initializer_list<PriceColumn> prices) {
-  if (!SignedCount(line, 32, 9)) return "shares \"" + std::string(W::Field(line, 32, 9)) + "\"";
-  for (const PriceColumn& c : prices) {
-    if (W::TextTrimmed(line, c.start, c.width).empty()) continue;
-    std::optional<double> price = W::Amount(line, c.start, c.width, false);
-    if (!price || *price > W::kLargestPrice)
-      return "price \"" + std::string(W::Field(line, c.start, c.width)) + "\"";
+std::string PositionRefusal(std::string_view line, std::initializer_list<W::Column> prices) {
+  if (!SignedCount(line, W::reply::kShares))
+    return "shares \"" + std::string(W::Field(line, W::reply::kShares)) + "\"";
+  for (const W::Column& c : prices) {
+    if (W::TextTrimmed(line, c).empty()) continue;
+    std::optional<double> price = W::Amount(line, c, false);
+    if (!price || *price > W::kLargestPrice) return "price \"" + std::string(W::Field(line, c)) + "\"";
   }
   return {};
 }
@@ -325,11 +323,12 @@ std::string PositionRefusal(std::string_view line, std::initializer_list<PriceCo
 // Why a buying-power report cannot be taken, or empty: the first amount must be there, and
 // every amount that is there must be a number.
 std::string BuyingPowerRefusal(std::string_view line) {
-  static constexpr size_t kAmounts[] = {82, 102, 122};
-  for (size_t at : kAmounts) {
-    const bool blank = W::TextTrimmed(line, at, 20).empty();
-    if (blank && at != kAmounts[0]) continue;
-    if (!W::Amount(line, at, 20, true)) return "amount \"" + std::string(W::Field(line, at, 20)) + "\"";
+  namespace c = W::buyingpower;
+  static constexpr W::Column kAmounts[] = {c::kAmount1, c::kAmount2, c::kAmount3};
+  for (const W::Column& at : kAmounts) {
+    const bool blank = W::TextTrimmed(line, at).empty();
+    if (blank && at.start != kAmounts[0].start) continue;
+    if (!W::Amount(line, at, true)) return "amount \"" + std::string(W::Field(line, at)) + "\"";
   }
   return {};
 }
@@ -363,13 +362,14 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseReply(std::string_view line, cons
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseCancelEcho(std::string_view line) {
-  auto p = Make<MsgReqCancelOrder>(W::Text(line, 20, 6));
+  namespace c = W::cancel;
+  auto p = Make<MsgReqCancelOrder>(W::Text(line, c::kAccount));
   if (!p) return p;
   auto* m = EditMessage<MsgReqCancelOrder>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->linkId = W::Number(line, 42, 10);
-  m->linkAccount = W::Text(line, 52, 6);
-  m->auxNumber = W::Number(line, 58, 10);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->linkId = W::Number(line, c::kLinkId);
+  m->linkAccount = W::Text(line, c::kLinkAccount);
+  m->auxNumber = W::Number(line, c::kAuxNumber);
   return p;
 }
 
@@ -377,23 +377,25 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseSent(std::string_view line, int64
   const size_t L = line.size();
   auto p = Make<MsgRspOrderReceived>();
   if (!p) return p;
+  namespace c = W::reply;
+  namespace s = W::sent;
   auto* m = EditMessage<MsgRspOrderReceived>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->referenceId = W::Number(line, 10, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->referenceId = W::Number(line, c::kReferenceId);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->text = W::Text(line, 26, 6);
+  m->text = W::Text(line, c::kSymbol);
   // Shares, side and price only from [82..111] of a line that long; a shorter line gives
   // none, whatever the skeleton's columns hold (an executor fills them with other numbers).
   // Blank fields keep 0.
-  if (L >= 112) {
-    if (!W::TextTrimmed(line, 82, 9).empty()) m->shares = W::Number(line, 82, 9);
-    if (W::Char(line, 91) != ' ') m->side = W::Char(line, 91);
-    if (!W::TextTrimmed(line, 92, 20).empty()) m->price = W::Price(line, 92, 20);
+  if (L >= s::kLineWidth) {
+    if (!W::TextTrimmed(line, s::kShares).empty()) m->shares = W::Number(line, s::kShares);
+    if (W::Char(line, s::kSide) != ' ') m->side = W::Char(line, s::kSide);
+    if (!W::TextTrimmed(line, s::kPrice).empty()) m->price = W::Price(line, s::kPrice);
   }
   if (multiLink) {
-    m->linkId = W::Number(line, 34, 10);
-    m->sequenceNo = W::Number(line, 44, 10);
+    m->linkId = W::Number(line, s::kLinkId);
+    m->sequenceNo = W::Number(line, s::kSequence);
   }
   m->enterTime = received;
   m->cancelTime = 0;
@@ -405,7 +407,9 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseSent(std::string_view line, int64
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseExecuted(std::string_view line, int64_t received) {
   const size_t L = line.size();
-  if (CheckLength(line.data(), L, 100)) return {};
+  namespace c = W::reply;
+  namespace x = W::executed;
+  if (CheckLength(line.data(), L, x::kLeast)) return {};
   if (std::string why = ExecutionRefusal(line); !why.empty()) {
     Log("ERROR", "Executor(" + accountText + "): execution report refused, its " + why + " cannot be booked");
     return {};
@@ -418,27 +422,27 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseExecuted(std::string_view line, i
   auto p = Make<MsgRspOrderExecuted>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspOrderExecuted>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  if (multiLink) m->linkNumber = W::Number(line, 10, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  if (multiLink) m->linkNumber = W::Number(line, x::kSequence);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->text = W::Text(line, 26, 6);
-  m->shares = static_cast<int32_t>(*W::Count(line, 32, 9));
-  m->side = W::Char(line, 41);
-  m->price = *W::Amount(line, 42, 20, false);
-  m->market = W::TextTrimmed(line, 62, 4);
-  m->contra = W::Text(line, 66, 6);
-  m->legNumber = W::Number(line, 82, 5);
+  m->text = W::Text(line, c::kSymbol);
+  m->shares = static_cast<int32_t>(*W::Count(line, c::kShares));
+  m->side = W::Char(line, c::kSide);
+  m->price = *W::Amount(line, c::kPrice, false);
+  m->market = W::TextTrimmed(line, c::kMarket);
+  m->contra = W::Text(line, c::kContra);
+  m->legNumber = W::Number(line, x::kLegNumber);
   m->liquidity = ' ';
-  for (size_t c = 90; c <= 92; ++c)
-    if (W::Char(line, c) != ' ') {
-      m->liquidity = W::Char(line, c);
+  for (size_t at = x::kLiquidity.start; at < x::kLiquidity.end(); ++at)
+    if (W::Char(line, at) != ' ') {
+      m->liquidity = W::Char(line, at);
       break;
     }
-  if (L > 112) m->executionId = W::TextTrimmed(line, 101, 12);
-  if (L > 147) m->text = W::TextTrimmed(line, 113, 35);
-  // An option's open/close letter; the long symbol tells it when [26..31] is blank.
-  if (!m->text.empty() && m->text[0] == '!') m->openClose = W::Char(line, 100);
+  if (L >= x::kExecutionId.end()) m->executionId = W::TextTrimmed(line, x::kExecutionId);
+  if (L >= x::kLongSymbol.end()) m->text = W::TextTrimmed(line, x::kLongSymbol);
+  // An option's open/close letter; the long symbol tells it when the short one is blank.
+  if (!m->text.empty() && m->text[0] == '!') m->openClose = W::Char(line, x::kOpenClose);
   m->receiveTime = received;
   m->historical = false;
   m->origin = 'E';
@@ -448,12 +452,13 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseExecuted(std::string_view line, i
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseCanceled(std::string_view line, int64_t received) {
   auto p = Make<MsgRspCancel>();
   if (!p) return p;
+  namespace c = W::reply;
   auto* m = EditMessage<MsgRspCancel>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  if (multiLink) m->linkNumber = W::Number(line, 51, 10);
+  m->symbol = W::Text(line, c::kSymbol);
+  if (multiLink) m->linkNumber = W::Number(line, c::kSequence);
   m->receiveTime = received;
   return p;
 }
@@ -462,19 +467,21 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseRejected(std::string_view line, i
   const size_t L = line.size();
   auto p = Make<MsgRspRejection>();
   if (!p) return p;
+  namespace c = W::reply;
+  namespace r = W::rejected;
   auto* m = EditMessage<MsgRspRejection>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->referenceId = W::Number(line, 10, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->referenceId = W::Number(line, c::kReferenceId);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->shares = W::Number(line, 32, 9);
+  m->symbol = W::Text(line, c::kSymbol);
+  m->shares = W::Number(line, c::kShares);
   if (multiLink) {
-    m->linkId = W::Number(line, 41, 10);
-    m->linkNumber = W::Number(line, 51, 10);
+    m->linkId = W::Number(line, r::kLinkId);
+    m->linkNumber = W::Number(line, c::kSequence);
   }
-  if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
-  if (L >= 133) m->reasonSource = W::TextTrimmed(line, 132, 32);
+  if (L > r::kReason.start) m->reason = W::TextTrimmed(line, r::kReason);
+  if (L > r::kReasonSource.start) m->reasonSource = W::TextTrimmed(line, r::kReasonSource);
   m->receiveTime = received;
   return p;
 }
@@ -483,12 +490,13 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseCancelRejected(std::string_view l
   const size_t L = line.size();
   auto p = Make<MsgRspCancelRejection>();
   if (!p) return p;
+  namespace c = W::reply;
   auto* m = EditMessage<MsgRspCancelRejection>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  if (L >= 101) m->reason = W::TextTrimmed(line, 100, 32);
+  m->symbol = W::Text(line, c::kSymbol);
+  if (L > W::cancelrejected::kReason.start) m->reason = W::TextTrimmed(line, W::cancelrejected::kReason);
   m->receiveTime = received;
   return p;
 }
@@ -496,13 +504,14 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseCancelRejected(std::string_view l
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseKilled(std::string_view line) {
   auto p = Make<MsgRspKill>();
   if (!p) return p;
+  namespace c = W::reply;
   auto* m = EditMessage<MsgRspKill>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->shares = W::Number(line, 32, 9);
-  if (multiLink) m->linkNumber = W::Number(line, 51, 10);
+  m->symbol = W::Text(line, c::kSymbol);
+  m->shares = W::Number(line, c::kShares);
+  if (multiLink) m->linkNumber = W::Number(line, c::kSequence);
   return p;
 }
 
@@ -510,9 +519,9 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParsePing(std::string_view line) {
   auto p = Make<MsgRspPing>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspPing>(p);
-  m->stamp = static_cast<uint32_t>(W::Number64(line, 0, 10));
-  m->sequence = static_cast<uint32_t>(W::Number64(line, 10, 10));
-  m->kind = W::Char(line, 41);
+  m->stamp = static_cast<uint32_t>(W::Number64(line, W::ping::kStamp));
+  m->sequence = static_cast<uint32_t>(W::Number64(line, W::ping::kSequence));
+  m->kind = W::Char(line, W::ping::kKind);
   if (m->kind == 'Q') {
     ArmKeepAlive();
     if (auto answer = Make<MsgReqPing>()) {
@@ -530,19 +539,20 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonAccepted(std::string_view li
   const size_t L = line.size();
   auto p = Make<MsgRspLogonAccepted>();
   if (!p) return p;
+  namespace c = W::logonanswer;
   auto* m = EditMessage<MsgRspLogonAccepted>(p);
-  m->account = W::Text(line, 20, 6);
-  m->deviceId = W::Text(line, 30, 10);
-  m->linkAccount = W::Text(line, 40, 10);
+  m->account = W::Text(line, c::kAccount);
+  m->deviceId = W::Text(line, c::kDeviceId);
+  m->linkAccount = W::Text(line, c::kLinkAccount);
   if (m->linkAccount.empty()) m->linkAccount = m->account;
   m->Rekey(m->linkAccount);
-  m->linkId = W::Number(line, 50, 10);
-  m->linkValue = W::Number(line, 60, 10);
-  m->writeLinkId = W::Number(line, 90, 10);
+  m->linkId = W::Number(line, c::kLinkId);
+  m->linkValue = W::Number(line, c::kLinkValue);
+  m->writeLinkId = W::Number(line, c::kWriteLinkId);
   m->logonValue = -1;
-  if (L >= 113) {
-    std::string v = W::TextTrimmed(line, 100, 12);
-    if (!v.empty()) m->logonValue = W::Number(line, 100, 12);
+  if (L >= c::kAcceptedWidth) {
+    std::string v = W::TextTrimmed(line, c::kLogonValue);
+    if (!v.empty()) m->logonValue = W::Number(line, c::kLogonValue);
   }
   m->service = executor_;
   accountText = m->account.empty() ? m->linkAccount : m->account;
@@ -555,13 +565,14 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonDenied(std::string_view line
   const size_t L = line.size();
   auto p = Make<MsgRspLogonDenied>();
   if (!p) return p;
+  namespace c = W::logonanswer;
   auto* m = EditMessage<MsgRspLogonDenied>(p);
-  m->account = W::Text(line, 20, 6);
-  m->deviceId = W::Text(line, 30, 10);
-  m->linkAccount = W::Text(line, 40, 10);
+  m->account = W::Text(line, c::kAccount);
+  m->deviceId = W::Text(line, c::kDeviceId);
+  m->linkAccount = W::Text(line, c::kLinkAccount);
   m->Rekey(m->linkAccount);
-  m->linkId = W::Number(line, 50, 10);
-  if (L >= 112) m->reason = W::TextTrimmed(line, 80, 32);
+  m->linkId = W::Number(line, c::kLinkId);
+  if (L >= c::kDeniedWidth) m->reason = W::TextTrimmed(line, c::kReason);
   m->service = executor_;
   SetIsRemotelyLoggedOffDrv(false);
   return p;
@@ -570,36 +581,39 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogonDenied(std::string_view line
 NBPtr::buffer_ptr ServiceExecutorDetails::ParsePending(std::string_view line) {
   auto p = Make<MsgRspOrderPending>();
   if (!p) return p;
+  namespace c = W::reply;
   auto* m = EditMessage<MsgRspOrderPending>(p);
-  m->orderKey = W::Number(line, 0, 10);
-  m->account = W::Text(line, 20, 6);
+  m->orderKey = W::Number(line, c::kOrderKey);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->text = W::Text(line, 26, 6);
-  if (multiLink) m->linkNumber = W::Number(line, 44, 10);
+  m->text = W::Text(line, c::kSymbol);
+  if (multiLink) m->linkNumber = W::Number(line, W::pending::kSequence);
   return p;
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseWriteRequestReject(std::string_view line) {
   auto p = Make<MsgRspWriteRequestReject>();
   if (!p) return p;
+  namespace c = W::writerequest;
   auto* m = EditMessage<MsgRspWriteRequestReject>(p);
-  m->account = W::Text(line, 10, 6);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->primaryAccount = W::Text(line, 20, 6);
-  m->linkId = W::Number(line, 30, 10);
-  m->reason = W::Text(line, 82, 32);
+  m->primaryAccount = W::Text(line, c::kPrimaryAccount);
+  m->linkId = W::Number(line, c::kLinkId);
+  m->reason = W::Text(line, c::kReason);
   return p;
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseWriteRequestChange(std::string_view line) {
   auto p = Make<MsgRspWriteRequestChange>();
   if (!p) return p;
+  namespace c = W::writerequest;
   auto* m = EditMessage<MsgRspWriteRequestChange>(p);
-  m->account = W::Text(line, 10, 6);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->primaryAccount = W::Text(line, 20, 6);
-  m->linkId = W::Number(line, 30, 10);
-  m->number2 = W::Number(line, 40, 10);
+  m->primaryAccount = W::Text(line, c::kPrimaryAccount);
+  m->linkId = W::Number(line, c::kLinkId);
+  m->number2 = W::Number(line, c::kNumber2);
   return p;
 }
 
@@ -610,20 +624,21 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseLogout() {
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParsePosition(std::string_view line) {
   const size_t L = line.size();
-  if (std::string why = PositionRefusal(line, {{42, 20}}); !why.empty()) {
+  namespace c = W::reply;
+  if (std::string why = PositionRefusal(line, {c::kPrice}); !why.empty()) {
     Log("ERROR", "Executor(" + accountText + "): position report refused, its " + why + " cannot be taken");
     return {};
   }
   auto p = Make<MsgRspPosition>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspPosition>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->shares = static_cast<int32_t>(*SignedCount(line, 32, 9));
-  m->price = W::Price(line, 42, 20);
-  m->time = W::Number64(line, 82, 20);
-  if (L > 102) m->symbol = W::TextTrimmed(line, 102, 32);
+  m->symbol = W::Text(line, c::kSymbol);
+  m->shares = static_cast<int32_t>(*SignedCount(line, c::kShares));
+  m->price = W::Price(line, c::kPrice);
+  m->time = W::Number64(line, W::position::kTime);
+  if (L > W::position::kLongSymbol.start) m->symbol = W::TextTrimmed(line, W::position::kLongSymbol);
   return p;
 }
 
@@ -634,33 +649,38 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseBuyingPower(std::string_view line
   }
   auto p = Make<MsgRspBuyingPower>();
   if (!p) return p;
+  namespace c = W::buyingpower;
   auto* m = EditMessage<MsgRspBuyingPower>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, W::reply::kAccount);
   m->Rekey(m->account);
-  m->amount1 = *W::Amount(line, 82, 20, true);
-  m->amount2 = W::Amount(line, 102, 20, true).value_or(0.0);
-  m->amount3 = W::Amount(line, 122, 20, true).value_or(0.0);
-  m->flag = W::Char(line, 142) == 'Y';
-  m->value = W::Number64(line, 143, 20);
+  m->amount1 = *W::Amount(line, c::kAmount1, true);
+  m->amount2 = W::Amount(line, c::kAmount2, true).value_or(0.0);
+  m->amount3 = W::Amount(line, c::kAmount3, true).value_or(0.0);
+  m->flag = W::Char(line, c::kFlag) == 'Y';
+  m->value = W::Number64(line, c::kValue);
   return p;
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseMaxShares(std::string_view line) {
   auto p = Make<MsgRspMaxOrderShares>();
   if (!p) return p;
+  namespace c = W::maxshares;
   auto* m = EditMessage<MsgRspMaxOrderShares>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, W::reply::kAccount);
   m->Rekey(m->account);
-  m->maxOrderShares = W::Number(line, 32, 9);
-  m->maxOrderShares2 = W::Number(line, 82, 10);
-  m->marginGroup = W::Text(line, 92, 4);
-  m->routeFlag = W::Char(line, 96);
+  m->maxOrderShares = W::Number(line, c::kMaxShares);
+  m->maxOrderShares2 = W::Number(line, c::kMaxShares2);
+  m->marginGroup = W::Text(line, c::kMarginGroup);
+  m->routeFlag = W::Char(line, c::kRouteFlag);
   return p;
 }
 
 NBPtr::buffer_ptr ServiceExecutorDetails::ParseOvernightPosition(std::string_view line, const std::string& word) {
   const size_t L = line.size();
-  if (std::string why = PositionRefusal(line, {{42, 20}, {82, 20}, {102, 20}, {122, 9}, {131, 9}}); !why.empty()) {
+  namespace c = W::reply;
+  namespace o = W::overnight;
+  if (std::string why = PositionRefusal(line, {c::kPrice, o::kCostPrice, o::kPrice2, o::kMarginLong, o::kMarginShort});
+      !why.empty()) {
     Log("ERROR", "Executor(" + accountText + "): overnight position report refused, its " + why +
                      " cannot be taken");
     return {};
@@ -668,20 +688,20 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseOvernightPosition(std::string_vie
   auto p = word == "OVNPOS" ? Make<MsgRspOvernightPosition>() : Make<MsgRspEstPrevOvernightExec>();
   if (!p) return p;
   auto* m = EditMessage<MsgRspOvernightPosition>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, c::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->shares = static_cast<int32_t>(*SignedCount(line, 32, 9));
-  m->price = W::Price(line, 42, 20);
-  m->costPrice = W::Price(line, 82, 20);
-  m->price2 = W::Price(line, 102, 20);
-  m->marginLong = W::Price(line, 122, 9);
-  m->marginShort = W::Price(line, 131, 9);
-  if (L > 140) {
-    std::string longSymbol = W::TextTrimmed(line, 140, 32);
+  m->symbol = W::Text(line, c::kSymbol);
+  m->shares = static_cast<int32_t>(*SignedCount(line, c::kShares));
+  m->price = W::Price(line, c::kPrice);
+  m->costPrice = W::Price(line, o::kCostPrice);
+  m->price2 = W::Price(line, o::kPrice2);
+  m->marginLong = W::Price(line, o::kMarginLong);
+  m->marginShort = W::Price(line, o::kMarginShort);
+  if (L > o::kLongSymbol.start) {
+    std::string longSymbol = W::TextTrimmed(line, o::kLongSymbol);
     if (!longSymbol.empty()) m->symbol = longSymbol;
   }
-  m->underlier = W::TextTrimmed(line, 172, 32);
+  m->underlier = W::TextTrimmed(line, o::kUnderlier);
   return p;
 }
 
@@ -689,16 +709,17 @@ NBPtr::buffer_ptr ServiceExecutorDetails::ParseOvernightPL(std::string_view line
   const size_t L = line.size();
   auto p = Make<MsgRspOvernightPL>();
   if (!p) return p;
+  namespace c = W::overnightpl;
   auto* m = EditMessage<MsgRspOvernightPL>(p);
-  m->account = W::Text(line, 20, 6);
+  m->account = W::Text(line, W::reply::kAccount);
   m->Rekey(m->account);
-  m->symbol = W::Text(line, 26, 6);
-  m->amount = W::Price(line, 42, 20);
-  if (L > 82) {
-    std::string longSymbol = W::TextTrimmed(line, 82, 32);
+  m->symbol = W::Text(line, W::reply::kSymbol);
+  m->amount = W::Price(line, c::kAmount);
+  if (L > c::kLongSymbol.start) {
+    std::string longSymbol = W::TextTrimmed(line, c::kLongSymbol);
     if (!longSymbol.empty()) m->symbol = longSymbol;
   }
-  m->reportText = W::TextTrimmed(line, 114, 32);
+  m->reportText = W::TextTrimmed(line, c::kReportText);
   return p;
 }
 

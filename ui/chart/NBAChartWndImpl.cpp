@@ -903,10 +903,14 @@ void NBAChartWndImpl::Level1CopyAndSignal() {
     return;
   }
   if (!IsRectEmpty(cross.layout->headerStrip)) drawHost->InvalidateRegion(cross.layout->headerStrip);
-  // The summaries' floating box shows the newest bar as well.
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
-  const RECT box = HeaderPaneLayer::SummaryBox(*drawHost, HeaderPaneLayer::Summaries(*drawHost, 0), measurer);
-  if (!IsRectEmpty(box)) drawHost->InvalidateRegion(box);
+  // The summaries' floating box shows the newest bar as well: worked out on the chart strand,
+  // whose studies' series it reads.
+  PostDraw([this] {
+    if (IsClosed() || !drawHost) return;
+    OffDrawGraphics::TextMeasurer measurer(RECT{});
+    const RECT box = HeaderPaneLayer::SummaryBox(*drawHost, HeaderPaneLayer::Summaries(*drawHost, 0), measurer);
+    if (!IsRectEmpty(box)) drawHost->InvalidateRegion(box);
+  });
 }
 
 void NBAChartWndImpl::CheckLastBar() {

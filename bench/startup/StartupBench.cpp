@@ -2,11 +2,14 @@
 // beside a minimal Qt Widgets window, in interleaved rounds on one private Xvfb.
 //
 //   startup_bench [--rounds N] [--idle-seconds S] [--program PATH] [--baseline PATH] [--wrap CMD]
-//                 [--moving]
+//                 [--moving] [--ten-windows]
 //
 // --moving runs the simulator's moving market instead of a still one, its session clock at
 // 10:00 (the regular session) from the start: the idle window's figures are then those of the
 // demo layout following the market.
+// --ten-windows (with the moving market) adds eight windows a trader keeps to the demo layout's
+// montage and ticket: a second montage, two time and sales, a chart, two watchlists, positions
+// and orders, side by side on the screen.
 // --program measures another build of the program; --baseline adds one more (an older one,
 // for before and after), measured in the same interleaved rounds. --wrap runs the program
 // under a command (an absolute path, then its words split at blanks), as
@@ -256,7 +259,32 @@ bool WaitForWindow(Display* dpy, const std::string& title, pid_t pid, int timeou
   return false;
 }
 
+// The process's windows mapped on the root (by their _NET_WM_PID): its top-level windows on the screen.
+int WindowsShown(Display* dpy, pid_t pid) {
+  const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  int shown = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return 0;
+  for (unsigned int i = 0; i < n; ++i) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable) continue;
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
+      ++shown;
+    if (data) XFree(data);
+  }
+  if (children) XFree(children);
+  return shown;
+}
+
 struct Sample {
+  int windows = 0;  // the process's top-level windows mapped when the idle window starts
   double shownMs = 0;
   double rssAtShownMb = 0;
   double rssIdleMb = 0;
@@ -293,6 +321,7 @@ Sample Measure(const std::vector<std::string>& args, const std::string& title, i
     s.rssAtShownMb = StatusField(status, "VmRSS:") / 1024.0;
     // Let the layout's windows and their first data settle before the idle window.
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    s.windows = WindowsShown(dpy, pid);
     const Switches a = CountSwitches(pid);
     const long cpuA = CpuTicks(pid);
     const auto tA = Clock::now();
@@ -336,6 +365,26 @@ Sample Measure(const std::vector<std::string>& args, const std::string& title, i
   return s;
 }
 
+// The demo configuration with eight more windows on its first page; the file's path.
+std::string WriteTenWindowConfig(const std::string& folder) {
+  std::string text = ReadFile(std::string(NB_SIM_DATA_DIR) + "/config-demo.txt");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  // The demo layout's montage (AAPL) at 20,120 and ticket at 500,120 stay; the rest fills the
+  // screen beside and below them.
+  text +=
+      "Detached0|2|Quote2`10:0&MSFT&&0&0&49&1&_940r_120r_1400r_420r_0_0_0_0_0_1_0\n"
+      "Detached0|3|Time && Sales`20:V1:LI:0,LK:1_1420r_120r_1900r_420r_0_0_0_0_0_1_0\n"
+      "Detached0|4|NB Chart`20:V1:LI:0_20r_440r_640r_740r_0_0_0_0_0_1_0\n"
+      "Detached0|5|Watchlist`20:V1:WL:Demo_660r_440r_1100r_740r_0_0_0_0_0_1_0\n"
+      "Detached0|6|Watchlist`20:V1:WL:Movers_1120r_440r_1500r_740r_0_0_0_0_0_1_0\n"
+      "Detached0|7|Time && Sales`20:V1:SYM:MSFT_1520r_440r_1900r_740r_0_0_0_0_0_1_0\n"
+      "Detached0|8|Positions3`20:V1:_20r_760r_940r_1060r_0_0_0_0_0_1_0\n"
+      "Detached0|9|Orders2`20:V1:_960r_760r_1900r_1060r_0_0_0_0_0_1_0\n";
+  const std::string path = folder + "/config-ten-windows.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -345,9 +394,11 @@ double Median(std::vector<double> v) {
 void Report(const char* name, const std::vector<Sample>& samples) {
   std::vector<double> shown, rss, rssIdle, mainW, allW, cpu;
   size_t libs = 0;
+  int windows = 0;
   bool web = false;
   for (const Sample& s : samples) {
     if (!s.ok) continue;
+    windows = s.windows;
     shown.push_back(s.shownMs);
     rss.push_back(s.rssAtShownMb);
     rssIdle.push_back(s.rssIdleMb);
@@ -357,9 +408,9 @@ void Report(const char* name, const std::vector<Sample>& samples) {
     libs = s.libraries;
     web = web || s.webEngine;
   }
-  std::printf("%-8s ok %zu/%zu  shown %.0f ms  rss %.1f MB (idle %.1f MB)  libraries %zu  web engine %s  "
+  std::printf("%-8s ok %zu/%zu  windows %d  shown %.0f ms  rss %.1f MB (idle %.1f MB)  libraries %zu  web engine %s  "
               "idle: main thread %.1f wake-ups/s, all threads %.1f/s, cpu %.2f %%\n",
-              name, shown.size(), samples.size(), Median(shown), Median(rss), Median(rssIdle), libs, web ? "loaded" : "not loaded",
+              name, shown.size(), samples.size(), windows, Median(shown), Median(rss), Median(rssIdle), libs, web ? "loaded" : "not loaded",
               Median(mainW), Median(allW), Median(cpu));
 }
 
@@ -372,10 +423,15 @@ int main(int argc, char** argv) {
   std::string baselinePath;
   std::vector<std::string> wrap;
   bool moving = false;
+  bool tenWindows = false;
   for (int i = 1; i < argc; ++i) {
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (!std::strcmp(argv[i], "--moving")) {
       moving = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--ten-windows")) {
+      moving = tenWindows = true;
       continue;
     }
     if (!value) break;
@@ -409,6 +465,7 @@ int main(int argc, char** argv) {
   if (!moving) simArgs.push_back("--still");
   // The moving market in its regular session whatever the wall clock says: closed, nothing trades.
   if (moving) simArgs.insert(simArgs.end(), {"--session-clock", "10:00"});
+  if (tenWindows) simArgs.insert(simArgs.end(), {"--config-data", WriteTenWindowConfig(home)});
   const pid_t sim = Spawn(simArgs, fds[1]);
   ::close(fds[1]);
   std::string configPort, executorPort, text;
@@ -437,14 +494,15 @@ int main(int argc, char** argv) {
     peer.push_back(Measure({NB_PEER}, "minimal peer", idleSeconds));
     if (!baselinePath.empty()) {
       baseline.push_back(Measure({baselinePath, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
-      std::fprintf(stderr, "round %d: baseline %.0f ms %.1f MB; its busiest threads idle: %s\n", r + 1,
-                   baseline.back().shownMs, baseline.back().rssIdleMb, baseline.back().busiest.c_str());
+      std::fprintf(stderr, "round %d: baseline %.0f ms %.1f MB, %d windows; its busiest threads idle: %s\n", r + 1,
+                   baseline.back().shownMs, baseline.back().rssIdleMb, baseline.back().windows,
+                   baseline.back().busiest.c_str());
     }
     std::vector<std::string> args = wrap;
     for (const char* a : {programPath.c_str(), "demo", "demo"}) args.push_back(a);
     program.push_back(Measure(args, "Nimbrel Trader", idleSeconds));
-    std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, peer %.0f ms %.1f MB; program's busiest threads idle: %s\n",
-                 r + 1, program.back().shownMs, program.back().rssIdleMb, peer.back().shownMs, peer.back().rssIdleMb,
+    std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, %d windows, peer %.0f ms %.1f MB; program's busiest threads idle: %s\n",
+                 r + 1, program.back().shownMs, program.back().rssIdleMb, program.back().windows, peer.back().shownMs, peer.back().rssIdleMb,
                  program.back().busiest.c_str());
   }
   std::printf("children's output: %s/children.log\n", home);

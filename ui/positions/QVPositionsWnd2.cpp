@@ -15,6 +15,7 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/Menu.h"
+#include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
 #include "ui/grid/ColumnedBackground.h"
@@ -352,7 +353,8 @@ void QVPositionsWnd2::ApplySums() {
     }
   windowSum(s.longRow, s.SUML.value);
   windowSum(s.shortRow, s.SUMS.value);
-  InvalidateClient();
+  // A repaint only: the settings were just applied (applying them again would come back here).
+  QVBaseWnd::InvalidateClient();
 }
 
 int QVPositionsWnd2::GetFooterRowCount() {
@@ -552,7 +554,11 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
     if (auto e = s.accountFilter->accounts.find(p->account); e != s.accountFilter->accounts.end() && e->second.sumRow)
       if (place(*e->second.sumRow)) UpdateRow(e->second.sumRow);
   }
-  if (footer) InvalidateClient();
+  if (!footer) return;
+  // The sums repaint in the band below the list; the settings and the list stay as they are.
+  const RECT client = OffDrawGraphics::WindowService::GetClientRect();
+  const LONG top = RectIsEmpty(g.listRect) ? client.top : std::max(g.listRect.bottom, g.hBarRect.bottom);
+  OffDrawGraphics::WindowService::Invalidate(POINT{client.left, top}, POINT{client.right, client.bottom});
 }
 
 void QVPositionsWnd2::FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,

@@ -360,9 +360,50 @@ TEST_F(PositionsWindowTest, AccountRowsFollowTheAccountsShownPositionsAndSumsTot
   for (const auto& [symbol, p] : account->positions) p->hidden = true;
   w.impl->SHHI.Set(false, true);
   for (const auto& [symbol, p] : account->positions) account->NotifyObservers(AccountMessages::MsgPositionRedraw::Make(p));
-  Flush();
+  Apply(w);
   EXPECT_TRUE(Lines(w).empty());
   EXPECT_EQ(w.impl->accountFilter->accounts.at(account.get()).shownPositions, 0);
+}
+
+// A window whose settings were applied applies them again only when asked: a sum that
+// changes repaints the footer and leaves the columns, fonts and layout as they are.
+TEST_F(PositionsWindowTest, SettingsApplyOnceAndASumChangeRepaintsWithoutApplyingThemAgain) {
+  struct Counting : QVPositionsWnd2 {
+    int applies = 0;
+    void UpdateWnd() override {
+      ++applies;
+      QVPositionsWnd2::UpdateWnd();
+    }
+  };
+  auto ibm = Hold(*account, "IBM", 300);
+  auto kind = std::make_shared<LayoutPositions2>();
+  kind->windowTypeName = "Positions3";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 786, 400};
+  auto* counting = new Counting;
+  windows.emplace_back(counting);
+  QVPositionsWnd2& w = *counting;
+  ASSERT_TRUE(w.Create(kind));
+  Flush();
+  w.impl->SUMF.Set(true, true);
+  Apply(w);
+  ASSERT_EQ(w.GetFooterRowCount(), 1);
+  ASSERT_EQ(SumOf(w.impl->allRow, COL_POSITION), 300);
+  counting->applies = 0;
+  for (int i = 0; i < 10; ++i) {
+    fake.Advance(30);
+    Settle();
+  }
+  EXPECT_EQ(counting->applies, 0) << "the window keeps applying its settings";
+  ibm->shares = 250;
+  account->NotifyObservers(AccountMessages::MsgPositionChange::Make(ibm));
+  Flush();
+  EXPECT_EQ(SumOf(w.impl->allRow, COL_POSITION), 250);
+  EXPECT_EQ(counting->applies, 0) << "a sum's change applied the settings again";
+  // Asked for, they apply once.
+  Apply(w);
+  EXPECT_EQ(counting->applies, 1);
+  EXPECT_EQ(SumOf(w.impl->allRow, COL_POSITION), 250);
 }
 
 TEST_F(PositionsWindowTest, UnderlierGroupClicksStepTheirDisplayStates) {

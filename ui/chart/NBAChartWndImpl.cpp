@@ -902,11 +902,11 @@ void NBAChartWndImpl::Level1CopyAndSignal() {
     layersTask->Schedule();
     return;
   }
-  if (!IsRectEmpty(cross.layout->headerStrip)) drawHost->InvalidateRegion(cross.layout->headerStrip);
-  // The summaries' floating box shows the newest bar as well: worked out on the chart strand,
-  // whose studies' series it reads.
-  PostDraw([this] {
+  // The header and the summaries' floating box, which shows the newest bar as well, drawn
+  // again together: the box is worked out on the chart strand, whose studies' series it reads.
+  PostDraw([this, header = cross.layout->headerStrip] {
     if (IsClosed() || !drawHost) return;
+    if (!IsRectEmpty(header)) drawHost->InvalidateRegion(header);
     OffDrawGraphics::TextMeasurer measurer(RECT{});
     const RECT box = HeaderPaneLayer::SummaryBox(*drawHost, HeaderPaneLayer::Summaries(*drawHost, 0), measurer);
     if (!IsRectEmpty(box)) drawHost->InvalidateRegion(box);

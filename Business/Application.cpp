@@ -341,7 +341,12 @@ Application::~Application() {
   appServ_.reset();
   if (configService_) StopAndRelease(*configService_);
   executorStarter_.reset();
-  if (executor_) StopAndRelease(*executor_);
+  if (executor_) {
+    StopAndRelease(*executor_);
+    // A keep-alive round may be reading the service on its strand.
+    executor_->Details().StopKeepAlive();
+    AwaitQueuedOn(executor_->GetStrand());
+  }
   executor_.reset();
   impl_->ObserveQuoteService(nullptr);
   SymDataQuotes::Set(nullptr);

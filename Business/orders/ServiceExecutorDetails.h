@@ -55,6 +55,9 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   std::function<void(int64_t delay)> armTimer;
   void SetMessageGroup(std::shared_ptr<MemGroup> group) { group_ = std::move(group); }
   bool KeepAliveArmed() const { return keepAliveArmed_.load(); }
+  // No keep-alive round runs after this (one already under way on the service's strand may
+  // still finish: the owner waits for the strand before the service goes).
+  void StopKeepAlive() { keepAlive_.reset(); }
 
   // Multi-link mode: the link and sequence columns of the replies are read.
   bool multiLink = false;

@@ -190,6 +190,8 @@ void ServiceExecutorDetails::ArmKeepAlive() {
     keepAlive_->ScheduleAfter(kKeepAlivePeriod);
 }
 
+void ServiceExecutorDetails::StopKeepAlive() { keepAlive_.reset(); }
+
 void ServiceExecutorDetails::OnKeepAlive() {
   keepAliveArmed_.store(false);
   DriverRef d = executor_->CurrentDriver();

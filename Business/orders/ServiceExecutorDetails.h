@@ -57,7 +57,7 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   bool KeepAliveArmed() const { return keepAliveArmed_.load(); }
   // No keep-alive round runs after this (one already under way on the service's strand may
   // still finish: the owner waits for the strand before the service goes).
-  void StopKeepAlive() { keepAlive_.reset(); }
+  void StopKeepAlive();
 
   // Multi-link mode: the link and sequence columns of the replies are read.
   bool multiLink = false;

@@ -5,7 +5,6 @@
 
 #include "Business/marketdata/MarketDataEnvironment.h"
 #include "Business/secmaster/IndexQuote.h"
-#include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"

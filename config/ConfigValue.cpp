@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 #include <type_traits>
+#include <utility>
 
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
@@ -73,6 +74,10 @@ bool ConfigValue::OffersValueUpdate() const {
   // is no key path to build.
   return !root->ApplyingServerRow() || MayHavePendingRow(root->PendingRows());
 }
+
+void SendRootUpdate(QVConfig& root, ConfigRow row, ConfigSend send) { root.SendUpdateRequest(std::move(row), send); }
+
+void SendRootDelete(QVConfig& root, const KeyPath& keyPath, ConfigSend send) { root.SendDeleteRequest(keyPath, send); }
 
 void ConfigValue::SendValueUpdate(std::string text) {
   if (!OffersValueUpdate()) return;

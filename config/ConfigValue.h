@@ -51,6 +51,11 @@ class QVConfigParent {
 // (the send flag cleared: the changes stay local and travel only in the snapshot and layouts).
 enum class ConfigSend : uint8_t { kPost, kLater, kLocal };
 
+// A row updated or deleted through a root's update path, for headers that know the root only
+// by name.
+void SendRootUpdate(QVConfig& root, ConfigRow row, ConfigSend send);
+void SendRootDelete(QVConfig& root, const KeyPath& keyPath, ConfigSend send);
+
 class ConfigValue {
  public:
   ConfigValue(QVConfigParent* parent, uint16_t category, std::string_view key, bool inSnapshot,

@@ -1,5 +1,7 @@
 #include "config/ConfigValueAggregate.h"
 
+#include "config/QVConfig.h"
+
 void ConfigValueAggregate::SendReset() {
   if (!Persistent() || !Parent()) return;
   QVConfig* root = Parent()->GetConfig();

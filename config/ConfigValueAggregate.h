@@ -13,7 +13,6 @@
 
 #include "config/ConfigValueAtomic.h"
 #include "config/FlatKeyedStore.h"
-#include "config/QVConfig.h"
 
 class ConfigValueAggregate : public ConfigValue {
  public:
@@ -172,7 +171,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
       for (auto& row : rows) {
         if (row.size() <= path.size()) continue;
         row.pop_back();
-        root->SendDeleteRequest(row, this->SendMode());
+        SendRootDelete(*root, row, this->SendMode());
       }
     }
     entries.erase(it);
@@ -192,7 +191,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
     QVConfig* root = GetConfig();
     for (auto& row : rows) {
       ParseRow(RowFields(row).subspan(prefix));
-      if (root && this->Persistent()) root->SendUpdateRequest(row, this->SendMode());
+      if (root && this->Persistent()) SendRootUpdate(*root, row, this->SendMode());
     }
     this->NotifyChanged();
     return true;
@@ -213,7 +212,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
         ConfigRow row = base;
         row.insert(row.end(), path.begin(), path.end());
         row.push_back(text);
-        root->SendUpdateRequest(std::move(row), this->SendMode());
+        SendRootUpdate(*root, std::move(row), this->SendMode());
       }
       ConfigRow fields = path;
       fields.push_back(text);
@@ -224,7 +223,7 @@ class ConfigValueMapTo : public ConfigValueMapOf<K>, public QVConfigParent {
         if (savedRows->count(path)) continue;
         KeyPath row = base;
         row.insert(row.end(), path.begin(), path.end());
-        root->SendDeleteRequest(row, this->SendMode());
+        SendRootDelete(*root, row, this->SendMode());
       }
     }
     this->NotifyChanged();

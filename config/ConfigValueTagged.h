@@ -102,12 +102,10 @@ class ConfigValueTagged : public ConfigValue {
   void SendRemoved(const ConfigTagSet& tags);
 };
 
-#include "config/QVConfig.h"
-
 template <class T>
 void ConfigValueTagged<T>::SendEntry(const ConfigTagSet& tags, const T& v) {
   if (!Persistent() || !Parent()) return;
-  if (QVConfig* root = Parent()->GetConfig()) root->SendUpdateRequest(RowOf(FullKeyPath(), tags, v), SendMode());
+  if (QVConfig* root = Parent()->GetConfig()) SendRootUpdate(*root, RowOf(FullKeyPath(), tags, v), SendMode());
 }
 
 template <class T>
@@ -115,5 +113,5 @@ void ConfigValueTagged<T>::SendRemoved(const ConfigTagSet& tags) {
   if (!Persistent() || !Parent()) return;
   KeyPath path = FullKeyPath();
   path.push_back(ConfigTagsText(tags));
-  if (QVConfig* root = Parent()->GetConfig()) root->SendDeleteRequest(path, SendMode());
+  if (QVConfig* root = Parent()->GetConfig()) SendRootDelete(*root, path, SendMode());
 }

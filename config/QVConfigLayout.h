@@ -12,6 +12,7 @@
 
 #include "config/ConfigValueAggregate.h"
 #include "config/ConfigValueSTLMap.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigBase.h"
 #include "config/WindowState.h"
 

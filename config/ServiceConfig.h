@@ -8,9 +8,11 @@
 //   then 805, the rows (809) and their end (810) reach the attached observers.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config/ConfigMessages.h"
-#include "config/QVConfig.h"
+#include "config/ConfigServiceLink.h"
 #include "net/Service.h"
 
 class ServiceConfig : public Service, public ConfigServiceLink, public nb_adt::algebra_case<Service, ServiceConfig> {

@@ -7,7 +7,6 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
-#include "config/QVConfig.h"
 #include "sim/ConfigServer.h"
 #include "ui/settings/QVFormAbout.h"
 

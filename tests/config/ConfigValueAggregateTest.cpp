@@ -2,6 +2,7 @@
 
 #include "config/ConfigRecords.h"
 #include "config/ConfigValueAggregate.h"
+#include "config/QVConfig.h"
 #include "tests/support/RecordingConfigLink.h"
 
 namespace {

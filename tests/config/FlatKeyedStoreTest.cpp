@@ -12,6 +12,7 @@
 
 #include "config/ConfigValueAggregate.h"
 #include "config/FlatKeyedStore.h"
+#include "config/QVConfig.h"
 
 namespace {
 

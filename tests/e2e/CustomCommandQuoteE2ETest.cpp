@@ -8,7 +8,6 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandManager.h"
-#include "config/QVConfig.h"
 #include "platform/core/Clock.h"
 #include "runtime/ObserverScheduler.h"
 #include "sim/QuoteServer.h"

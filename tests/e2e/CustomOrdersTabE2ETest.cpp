@@ -7,7 +7,6 @@
 #include "commands/CommandCustom.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/e2e/DeskWindows.h"

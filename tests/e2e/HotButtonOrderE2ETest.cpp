@@ -8,7 +8,6 @@
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/DeskWindows.h"

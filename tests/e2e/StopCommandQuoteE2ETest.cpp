@@ -12,7 +12,6 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandStop.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "platform/core/Clock.h"
 #include "runtime/ObserverScheduler.h"
 #include "sim/QuoteServer.h"

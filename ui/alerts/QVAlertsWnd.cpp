@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "config/QVConfig.h"
 #include "ui/alerts/AlertTexts.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/frame/Group.h"

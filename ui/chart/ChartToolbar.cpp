@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "config/ConfigText.h"
-#include "config/QVConfig.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/chart/ChartTools.h"

@@ -5,7 +5,6 @@
 #include "commands/CommandOEW.h"
 #include "commands/CommandSmart07.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "runtime/TextHelpers.h"
 #include "ui/commands/CommandCategories.h"
 

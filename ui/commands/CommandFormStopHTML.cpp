@@ -6,7 +6,6 @@
 #include "commands/CommandStop.h"
 #include "commands/CommandWrapper.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"

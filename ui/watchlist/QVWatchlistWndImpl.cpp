@@ -7,7 +7,6 @@
 #include "Business/quotes/SubscriptionMap.h"
 #include "Business/secmaster/MarketData.h"
 #include "Business/secmaster/OptionSymbol.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigWindows.h"
 #include "platform/core/Clock.h"

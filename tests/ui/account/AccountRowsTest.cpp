@@ -13,7 +13,6 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
 #include "commands/QVPermissions.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
 #include "platform/core/Clock.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
-#include "config/QVConfig.h"
 #include "config/QVConfigWindows.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/platform/gui/GuiTestApp.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "tests/ui/options/OptionPageFixture.h"

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"

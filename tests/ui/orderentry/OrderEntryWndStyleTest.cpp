@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
 #include "config/ValueTypes.h"

@@ -16,7 +16,6 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orderentry/OrderEntryRecords.h"
 #include "commands/Command.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"

@@ -16,7 +16,6 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/orders/Order.h"
 #include "Business/orders/OrderSettings.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"

@@ -10,7 +10,6 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
-#include "config/QVConfig.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/TraderAppFixture.h"
 

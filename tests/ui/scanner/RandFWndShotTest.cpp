@@ -15,7 +15,6 @@
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
 #include "Business/quotes/RandFMessages.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/GuiApplication.h"
 #include "tests/platform/gui/GuiTestApp.h"

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "config/QVConfig.h"
 #include "platform/gui/DateTimeCtrl.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/WindowLayerFakeBackend.h"

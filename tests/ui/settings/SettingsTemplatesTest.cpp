@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "config/QVConfig.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/ListCtrl.h"
 #include "platform/gui/WindowLayerFakeBackend.h"

@@ -4,11 +4,18 @@
 
 #include <chrono>
 
+#include "config/QVConfig.h"
+#include "config/QVConfigTrading.h"
 #include "runtime/TimeZoneInfo.h"
 
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
+
+int64_t RowFigures::BorrowedShares(const MarketData::Data& d) {
+  QVConfig* config = QVConfig::current;
+  return config ? config->Trading().BorrowedSharesBySymbol(d.GetSymbol()) : 0;
+}
 
 namespace SymbolRowLayoutDetails {
 

@@ -7,8 +7,6 @@
 
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
-#include "config/QVConfig.h"
-#include "config/QVConfigTrading.h"
 
 namespace MarketDataFigures {
 
@@ -138,10 +136,7 @@ inline int64_t DividendFrequency(const MarketData::Data& d) { return LevelCount(
 inline uint32_t DividendDate(const MarketData::Data& d) { return S(d).levelDate; }
 inline char CircuitBreaker(const MarketData::Data& d) { return S(d).l1Letter2; }
 // The current configuration's borrowed shares for the row's symbol (0 without a configuration).
-inline int64_t BorrowedShares(const MarketData::Data& d) {
-  QVConfig* config = QVConfig::current;
-  return config ? config->Trading().BorrowedSharesBySymbol(d.GetSymbol()) : 0;
-}
+int64_t BorrowedShares(const MarketData::Data& d);
 inline std::string Exchange(const MarketData::Data& d) {
   const auto& sym = S(d).symData;
   return sym ? sym->exchange : std::string();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "Business/secmaster/IndexQuote.h"
-#include "config/QVConfig.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"

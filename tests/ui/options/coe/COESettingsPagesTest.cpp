@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigStyle.h"

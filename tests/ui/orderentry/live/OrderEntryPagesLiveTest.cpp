@@ -13,7 +13,6 @@
 #include <string>
 
 #include "Business/marketdata/GlobalQuoteData.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"

@@ -90,7 +90,25 @@ TEST_F(AccountCancelHookTest, AFlatPositionCancelsThroughTheCommandManager) {
 
 // The start-up check names the account host in the log while it is missing, and nothing once
 // the program's hooks are in.
-using AccountHookCheckTest = apptest::AppFixture;
+class AccountHookCheckTest : public apptest::AppFixture {
+ protected:
+  // The application's log names the missing host once, while it was missing.
+  void ExpectLoggedOnce(Application& app, const std::string& line) {
+    app.GetLogSession().Drain();
+    const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+  }
+  // What the window hooks installed goes before the application.
+  void End(std::shared_ptr<QVConfig>& config, std::unique_ptr<Application>& app) {
+    Account::SetHost(nullptr);
+    FocusCommandHooks::Instance() = {};
+    SetGroupNotifier(nullptr);
+    GroupObjectStore::Instance() = GroupObjectStore();
+    config.reset();
+    app.reset();
+  }
+};
 
 TEST_F(AccountHookCheckTest, TheStartUpCheckLogsTheAccountHostOnlyWhileItIsMissing) {
   auto app = std::make_unique<Application>(StartupSettings(), DataFolder());
@@ -100,17 +118,8 @@ TEST_F(AccountHookCheckTest, TheStartUpCheckLogsTheAccountHostOnlyWhileItIsMissi
   EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{"AccountHost"});
   InstallWindowHooks();
   EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{});
-  app->GetLogSession().Drain();
-  const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
-  const std::string line = "Account host not handed: AccountHost";
-  ASSERT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
-  Account::SetHost(nullptr);
-  FocusCommandHooks::Instance() = {};
-  SetGroupNotifier(nullptr);
-  GroupObjectStore::Instance() = GroupObjectStore();
-  config.reset();
-  app.reset();
+  ExpectLoggedOnce(*app, "Account host not handed: AccountHost");
+  End(config, app);
 }
 
 // The application hands its accounts its own services from its making to its end, so the
@@ -138,17 +147,8 @@ TEST_F(AccountHookCheckTest, TheApplicationHandsTheAccountsItsServicesWhileItLiv
   EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{"AccountServices"});
   Account::SetServices(handed);
   EXPECT_EQ(CheckAccountHooks(*app), std::vector<std::string>{});
-  app->GetLogSession().Drain();
-  const std::string log = apptest::ReadFile(DataFolder() / "solo.log");
-  const std::string line = "Account host not handed: AccountServices";
-  ASSERT_NE(log.find(line), std::string::npos) << log;
-  EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;  // once, while missing
-  Account::SetHost(nullptr);
-  FocusCommandHooks::Instance() = {};
-  SetGroupNotifier(nullptr);
-  GroupObjectStore::Instance() = GroupObjectStore();
-  config.reset();
-  app.reset();
+  ExpectLoggedOnce(*app, "Account host not handed: AccountServices");
+  End(config, app);
   EXPECT_FALSE(Account::ServicesHanded());  // taken back at the application's end
 }
 

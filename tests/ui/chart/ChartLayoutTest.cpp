@@ -789,6 +789,33 @@ TEST(ChartLayout, ThePriceAxisLabelsAreALabelHeightTallAndApartWithATickAtEach) 
     EXPECT_EQ(label.colour, label.value < 104 ? colours.down : colours.up) << label.value;
 }
 
+// Two axes over 60 bars: a time strip 600 wide under a plot of the given width, a price strip
+// on its right.
+struct AxisScene {
+  explicit AxisScene(int32_t plotWidth) {
+    colours.background = 0x302010;
+    colours.foreground = 0x80C0FF;
+    colours.text = 0xE0F0FF;
+    time.rect = RECT{0, 160, 600, 190};
+    time.series = bars;
+    time.count = 60;
+    time.plotWidth = plotWidth;
+    price.kind = 1;
+    price.rect = RECT{600, 0, 660, 160};
+    price.top = 110;
+    price.bottom = 100;
+  }
+  ChartColours colours;
+  const OffDrawGraphics::TextFont font{"Arial", 15};
+  std::shared_ptr<MsgHistChart> bars = Bars(std::vector<std::pair<double, double>>(60, {10, 20}));
+  OffDrawParamPaneRange time;
+  OffDrawParamPaneRange price;
+  const RECT client{0, 0, 660, 190};
+  const int32_t h = AxisLabelHeight(font);
+  OffDrawGraphics::TextMeasurer measurer{RECT{}};
+  const int32_t average = measurer.GetTextMetrics(&font).tmAveCharWidth;
+};
+
 // The crosshair's boxes are summary callouts of the text colour on the axis background that
 // point at the chart: up from the time axis, left from a price axis right of the panes, right
 // from one left of them. The time box is its text and two average characters wide.
@@ -797,26 +824,7 @@ TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsA
   rt_test::AttachMain();
   rt_test::ManualPort port;
   NBAChartDraw host(nullptr, Strand::Create(port.Port()));
-  ChartColours colours;
-  colours.background = 0x302010;
-  colours.foreground = 0x80C0FF;
-  colours.text = 0xE0F0FF;
-  const OffDrawGraphics::TextFont font{"Arial", 15};
-  auto bars = Bars(std::vector<std::pair<double, double>>(60, {10, 20}));
-  OffDrawParamPaneRange time;
-  time.rect = RECT{0, 160, 600, 190};
-  time.series = bars;
-  time.count = 60;
-  time.plotWidth = 600;
-  OffDrawParamPaneRange price;
-  price.kind = 1;
-  price.rect = RECT{600, 0, 660, 160};
-  price.top = 110;
-  price.bottom = 100;
-  const RECT client{0, 0, 660, 190};
-  const int32_t h = AxisLabelHeight(font);
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
-  const int32_t average = measurer.GetTextMetrics(&font).tmAveCharWidth;
+  AxisScene scene(600);
   struct Case {
     int32_t uiStyle;
     bool timeAxis, labelsRight;
@@ -838,12 +846,12 @@ TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsA
       at->barIndex = 30;
       at->paneValue[1] = 105;
       host.SetMouseLocation(at);
-      auto canvas = std::make_unique<OffDrawGraphics::Canvas>(client);
-      canvas->GetView().FillRect(client, 0xFF000000u);
+      auto canvas = std::make_unique<OffDrawGraphics::Canvas>(scene.client);
+      canvas->GetView().FillRect(scene.client, 0xFF000000u);
       if (c.timeAxis)
-        XLabelLayer(time, font, colours, 10, marks).Draw(*canvas);
+        XLabelLayer(scene.time, scene.font, scene.colours, 10, marks).Draw(*canvas);
       else
-        YLabelLayer(price, {}, font, colours, false, 0, true, false, marks, {}, 1).Draw(*canvas);
+        YLabelLayer(scene.price, {}, scene.font, scene.colours, false, 0, true, false, marks, {}, 1).Draw(*canvas);
       return canvas;
     };
     const auto shown = draw(true);
@@ -851,17 +859,17 @@ TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsA
     std::string text;
     RECT box{};
     if (c.timeAxis) {
-      text = chartstudies::FullTimeLabel(8, bars->Element(30).time);
-      const int32_t width = measurer.GetTextExtent(std::string_view(text), &font).cx + 2 * average;
+      text = chartstudies::FullTimeLabel(8, scene.bars->Element(30).time);
+      const int32_t width = scene.measurer.GetTextExtent(std::string_view(text), &scene.font).cx + 2 * scene.average;
       box = RECT{300 - width / 2, 160, 300 - width / 2 + width, 190};
     } else {
       text = FormatPriceValue(105, 10);
-      box = RECT{600, 80 - h / 2, 660, 80 - h / 2 + h + 1};
+      box = RECT{600, 80 - scene.h / 2, 660, 80 - scene.h / 2 + scene.h + 1};
     }
     ASSERT_FALSE(text.empty());
-    OffDrawGraphics::DrawSummaryText(*expected, text, c.pointer, box, &font, ToPremultipliedARGB(colours.background, 255),
-                                     ToPremultipliedARGB(colours.text, 255), 1, 1);
-    const RECT strip = c.timeAxis ? time.rect : price.rect;
+    OffDrawGraphics::DrawSummaryText(*expected, text, c.pointer, box, &scene.font, ToPremultipliedARGB(scene.colours.background, 255),
+                                     ToPremultipliedARGB(scene.colours.text, 255), 1, 1);
+    const RECT strip = c.timeAxis ? scene.time.rect : scene.price.rect;
     int differ = 0;
     for (int32_t y = strip.top; y < strip.bottom; ++y)
       for (int32_t x = strip.left; x < strip.right; ++x)
@@ -879,28 +887,9 @@ TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsA
 TEST(ChartLayout, TheToolAndStudyTagsAreCalloutsInTheirColoursAndTheTimeTagsStandOverTheFullStrip) {
   LoadSeededTimeZones();
   rt_test::AttachMain();
-  ChartColours colours;
-  colours.background = 0x302010;
-  colours.foreground = 0x80C0FF;
-  colours.text = 0xE0F0FF;
-  const OffDrawGraphics::TextFont font{"Arial", 15};
-  auto bars = Bars(std::vector<std::pair<double, double>>(60, {10, 20}));
-  OffDrawParamPaneRange time;
-  time.rect = RECT{0, 160, 600, 190};
-  time.series = bars;
-  time.count = 60;
-  time.plotWidth = 500;
-  OffDrawParamPaneRange price;
-  price.kind = 1;
-  price.rect = RECT{600, 0, 660, 160};
-  price.top = 110;
-  price.bottom = 100;
-  const RECT client{0, 0, 660, 190};
-  const int32_t h = AxisLabelHeight(font);
-  OffDrawGraphics::TextMeasurer measurer(RECT{});
-  const int32_t average = measurer.GetTextMetrics(&font).tmAveCharWidth;
+  AxisScene scene(500);
   const uint32_t toolColour = 0x0000FF, studyColour = 0x00C000;
-  const int64_t toolTime = bars->Element(20).time;
+  const int64_t toolTime = scene.bars->Element(20).time;
   const std::string toolText = chartstudies::FullTimeLabel(8, toolTime);
   const std::string studyText = FormatPriceValue(105, 10);
   ASSERT_FALSE(toolText.empty());
@@ -916,16 +905,16 @@ TEST(ChartLayout, TheToolAndStudyTagsAreCalloutsInTheirColoursAndTheTimeTagsStan
     SetUIStyleSettings(c.uiStyle, true);
     const AxisMarks marks{nullptr, false, false, c.labelsRight};
     auto draw = [&](bool tagged) {
-      auto canvas = std::make_unique<OffDrawGraphics::Canvas>(client);
-      canvas->GetView().FillRect(client, 0xFF000000u);
+      auto canvas = std::make_unique<OffDrawGraphics::Canvas>(scene.client);
+      canvas->GetView().FillRect(scene.client, 0xFF000000u);
       if (c.timeAxis) {
         std::vector<AxisTag> tags;
         if (tagged) tags.push_back(AxisTag{static_cast<double>(toolTime), "", toolColour});
-        XLabelLayer(time, font, colours, 10, marks, std::move(tags)).Draw(*canvas);
+        XLabelLayer(scene.time, scene.font, scene.colours, 10, marks, std::move(tags)).Draw(*canvas);
       } else {
         std::vector<AxisTag> tags;
         if (tagged) tags.push_back(AxisTag{105, studyText, studyColour});
-        YLabelLayer(price, {}, font, colours, false, 0, true, false, marks, std::move(tags), 1).Draw(*canvas);
+        YLabelLayer(scene.price, {}, scene.font, scene.colours, false, 0, true, false, marks, std::move(tags), 1).Draw(*canvas);
       }
       return canvas;
     };
@@ -934,22 +923,22 @@ TEST(ChartLayout, TheToolAndStudyTagsAreCalloutsInTheirColoursAndTheTimeTagsStan
     if (c.timeAxis) {
       // Within bar 20 of 60: over the strip's 600 pixels near x 205 (over the 500-pixel plot
       // it would be near 171).
-      const double position = ChartXMapping(time, 8).BarPosOfTime(toolTime);
+      const double position = ChartXMapping(scene.time, 8).BarPosOfTime(toolTime);
       ASSERT_GE(position, 20);
       ASSERT_LT(position, 21);
       const int32_t x = static_cast<int32_t>(std::lround(600 * position / 60));
-      const int32_t width = measurer.GetTextExtent(std::string_view(toolText), &font).cx + 4 * average;
+      const int32_t width = scene.measurer.GetTextExtent(std::string_view(toolText), &scene.font).cx + 4 * scene.average;
       const RECT box{x - width / 2, 160, x - width / 2 + width, 190};
-      OffDrawGraphics::DrawSummaryText(*expected, toolText, c.pointer, box, &font, ToPremultipliedARGB(toolColour, 255),
-                                       ToPremultipliedARGB(colours.text, 255), 1, 1);
+      OffDrawGraphics::DrawSummaryText(*expected, toolText, c.pointer, box, &scene.font, ToPremultipliedARGB(toolColour, 255),
+                                       ToPremultipliedARGB(scene.colours.text, 255), 1, 1);
     } else {
-      const int32_t y = price.ValueToY(105);
-      const RECT box{600, y - h / 2, 660, y - h / 2 + h + 1};
-      OffDrawGraphics::DrawSummaryText(*expected, studyText, c.pointer, box, &font,
-                                       ToPremultipliedARGB(studyColour, 255), ToPremultipliedARGB(colours.text, 255), 1,
+      const int32_t y = scene.price.ValueToY(105);
+      const RECT box{600, y - scene.h / 2, 660, y - scene.h / 2 + scene.h + 1};
+      OffDrawGraphics::DrawSummaryText(*expected, studyText, c.pointer, box, &scene.font,
+                                       ToPremultipliedARGB(studyColour, 255), ToPremultipliedARGB(scene.colours.text, 255), 1,
                                        1);
     }
-    const RECT strip = c.timeAxis ? time.rect : price.rect;
+    const RECT strip = c.timeAxis ? scene.time.rect : scene.price.rect;
     int differ = 0;
     for (int32_t y = strip.top; y < strip.bottom; ++y)
       for (int32_t x = strip.left; x < strip.right; ++x)

@@ -814,6 +814,15 @@ struct AxisScene {
   const int32_t h = AxisLabelHeight(font);
   OffDrawGraphics::TextMeasurer measurer{RECT{}};
   const int32_t average = measurer.GetTextMetrics(&font).tmAveCharWidth;
+
+  // The pixels of the time strip (or the price strip) that differ between two pictures.
+  int DifferingPixels(OffDrawGraphics::Canvas& a, OffDrawGraphics::Canvas& b, bool timeAxis) const {
+    const RECT strip = timeAxis ? time.rect : price.rect;
+    int differ = 0;
+    for (int32_t y = strip.top; y < strip.bottom; ++y)
+      for (int32_t x = strip.left; x < strip.right; ++x) differ += a.GetView().At(x, y) != b.GetView().At(x, y);
+    return differ;
+  }
 };
 
 // The crosshair's boxes are summary callouts of the text colour on the axis background that
@@ -869,12 +878,7 @@ TEST(ChartLayout, TheCrosshairsBoxesAreCalloutsPointingAtTheChartAndTheTimeTagsA
     ASSERT_FALSE(text.empty());
     OffDrawGraphics::DrawSummaryText(*expected, text, c.pointer, box, &scene.font, ToPremultipliedARGB(scene.colours.background, 255),
                                      ToPremultipliedARGB(scene.colours.text, 255), 1, 1);
-    const RECT strip = c.timeAxis ? scene.time.rect : scene.price.rect;
-    int differ = 0;
-    for (int32_t y = strip.top; y < strip.bottom; ++y)
-      for (int32_t x = strip.left; x < strip.right; ++x)
-        differ += shown->GetView().At(x, y) != expected->GetView().At(x, y);
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(scene.DifferingPixels(*shown, *expected, c.timeAxis), 0);
   }
   ClearUIStyleSettings();
 
@@ -938,12 +942,7 @@ TEST(ChartLayout, TheToolAndStudyTagsAreCalloutsInTheirColoursAndTheTimeTagsStan
                                        ToPremultipliedARGB(studyColour, 255), ToPremultipliedARGB(scene.colours.text, 255), 1,
                                        1);
     }
-    const RECT strip = c.timeAxis ? scene.time.rect : scene.price.rect;
-    int differ = 0;
-    for (int32_t y = strip.top; y < strip.bottom; ++y)
-      for (int32_t x = strip.left; x < strip.right; ++x)
-        differ += shown->GetView().At(x, y) != expected->GetView().At(x, y);
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(scene.DifferingPixels(*shown, *expected, c.timeAxis), 0);
   }
   ClearUIStyleSettings();
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <arpa/inet.h>
@@ -109,6 +110,19 @@ class Child {
     Drain(out_, out);
     Drain(err_, err);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  // Wait, bounded: a child still running after the limit is killed and -1 returned, so a test
+  // of an end that never comes fails instead of hanging.
+  int WaitAtMost(std::chrono::seconds limit) {
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+    if (pidfd < 0) return Wait();
+    pollfd p{pidfd, POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::chrono::milliseconds(limit).count()));
+    close(pidfd);
+    if (ready > 0) return Wait();
+    kill(pid_, SIGKILL);
+    Wait();
+    return -1;
   }
   std::string out, err;
 

@@ -186,7 +186,7 @@ TEST_F(OpenOrdersKillE2ETest, AnExtensionThatCrashesInItsStartLeavesTheFile) {
 #endif
   Child app({NB_PROGRAM, kUser, kPassword}, env);
   ASSERT_TRUE(app.WaitForOutput("Logged in as e2e")) << app.out << app.err;
-  EXPECT_EQ(app.Wait(), 128 + SIGSEGV) << Logs();
+  EXPECT_EQ(app.WaitAtMost(std::chrono::seconds(120)), 128 + SIGSEGV) << Logs();
   EXPECT_GE(WholeListExecutions(nbtest::ReadFile(File())), 0) << Logs();
 }
 

@@ -274,7 +274,8 @@ int32_t NBInitInstance() {
   host->ExitExtension(reinterpret_cast<N_Module>(&Here), 7);
 #endif
 #ifdef SAMPLE_CRASH_IN_INIT
-  int* volatile nowhere = nullptr;
+  // Both volatile: an optimiser drops a plain store through a pointer it knows is null.
+  volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
 #endif
   return 1;

@@ -10,6 +10,7 @@
 
 #include "Business/Application.h"
 #include "Business/LogSession.h"
+#include "Business/accounts/AccountCancels.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/BPModel.h"
@@ -99,6 +100,7 @@ Account::Account(int32_t k, std::string configOwner, bool currentConfig)
 }
 
 void Account::Construct(std::string configOwner, bool currentConfig) {
+  cancels_ = std::make_unique<AccountCancels>(*this);
   linksById.max_load_factor(1.0);
   underlierGroups.max_load_factor(1.0);
   summary = std::make_shared<const AccountMessages::AccountSummary>();

@@ -33,6 +33,7 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+class AccountCancels;
 class AccountImpl;
 class AccountLink;
 class Execution;
@@ -126,6 +127,10 @@ class Account : public Observer,
                 public ConfigAccount,
                 public OpenOrdersSource,
                 public PositionOwner {
+  // The account's parts, each owning its own state: made first and gone last, so that every
+  // other member may still reach them.
+  std::unique_ptr<AccountCancels> cancels_;
+
  public:
   explicit Account(int32_t kind);
   // The account's configuration: owner id and whether it becomes the current one (the
@@ -387,6 +392,9 @@ class Account : public Observer,
   void ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const override;
   void ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const override;
 
+  // The parts: cancels, rejections and kills.
+  AccountCancels& Cancels() { return *cancels_; }
+
   // The link in use, the write link and the links of multi-link mode.
   AccountLink* CurrentLink() const { return currentLink; }
   AccountLink* WriteLink() const { return writeLink; }
@@ -441,7 +449,6 @@ class Account : public Observer,
   std::filesystem::path logPath;
   bool executionsEnabled = true;
   bool initialized = false;
-  int32_t cancelAllCounters[2] = {0, 0};
   int32_t maxOrderShares = 10000;
   int32_t maxOrderShares2 = 10000;
   std::string marginGroup = "XQJT";

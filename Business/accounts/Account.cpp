@@ -11,6 +11,7 @@
 #include "Business/Application.h"
 #include "Business/LogSession.h"
 #include "Business/accounts/AccountCancels.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/BPModel.h"
@@ -101,6 +102,7 @@ Account::Account(int32_t k, std::string configOwner, bool currentConfig)
 
 void Account::Construct(std::string configOwner, bool currentConfig) {
   cancels_ = std::make_unique<AccountCancels>(*this);
+  fills_ = std::make_unique<AccountFills>(*this);
   linksById.max_load_factor(1.0);
   underlierGroups.max_load_factor(1.0);
   summary = std::make_shared<const AccountMessages::AccountSummary>();

@@ -34,6 +34,7 @@
 #include "runtime/ObserverSet.h"
 
 class AccountCancels;
+class AccountFills;
 class AccountImpl;
 class AccountLink;
 class Execution;
@@ -130,6 +131,7 @@ class Account : public Observer,
   // The account's parts, each owning its own state: made first and gone last, so that every
   // other member may still reach them.
   std::unique_ptr<AccountCancels> cancels_;
+  std::unique_ptr<AccountFills> fills_;
 
  public:
   explicit Account(int32_t kind);
@@ -284,32 +286,15 @@ class Account : public Observer,
   int32_t RefuseOrder(int32_t code, const std::string& codeText, const std::string& message,
                       const OrderRequest& request, const std::string& route, char side);
 
-  // ---- Executor replies, the handlers' own state (AccountFills/Cancels/StartOfDay/Acks.cpp).
-  using FillNotices = std::vector<NBPtr::buffer_ptr>;
-  // The common part of a fill: its notices are collected for the caller to post.
-  std::optional<MatchExecutionHandler::ExecutionOperation> ProcessOneRspOrderExecuted(
-      const ExecutorMessages::MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData,
-      FillNotices& notices);
-  // The order standing for an execution no order of this account placed.
-  std::shared_ptr<Order> PlaceExecutionOrder(const ExecutorMessages::MsgRspOrderExecuted& report, int32_t key,
-                                             const std::shared_ptr<const SymData>& symData, int32_t projected,
-                                             int32_t isClose);
+  // ---- Executor replies, the handlers' own state (AccountStartOfDay/Acks.cpp).
   // Orders made from an acknowledgement without the open mark: their shares were never
   // counted as pending, so their fills lower no pending shares.
   std::set<int32_t> unbookedOrderIds;
-  // Execution ids booked per order key and leg (a repeated id is booked once).
-  std::set<std::tuple<int32_t, int32_t, std::string>> bookedExecutionIds;
-  // The executor's sequence of the last live fill taken, per account of the link (multi-link
-  // mode): a live fill whose sequence is not above it is a repeat, logged and not booked.
-  std::map<std::string, int32_t> lastFillSequence;
-  bool IsRepeatedFill(const ExecutorMessages::MsgRspOrderExecuted& report);
   // The log line of a placed order, and the underlier's whole model report at most once per
   // interval (and the first time), by underlier.
   void LogModelAfterOrder(int32_t orderNumber, const std::string& symbol, const std::string& underlier);
   static constexpr int64_t kWholeModelLogInterval = 60 * plat::kTicksPerSecond;
   std::map<std::string, int64_t> wholeModelLoggedAt;
-  bool FillFitsTheSums(const Position* position, const Order* order,
-                       const ExecutorMessages::MsgRspOrderExecuted& report) const;
   // What the day's replay says ended each order it no longer works, by key: canceled, killed
   // and rejected shares. The end of the replay closes such orders with these counts.
   std::map<int32_t, std::array<int32_t, 3>> replayedEnds;
@@ -319,11 +304,6 @@ class Account : public Observer,
   // without them they are rejected here (RejectOrdersLostWithLink).
   std::set<int32_t> postedOrderIds, lostWithLinkOrderIds;
   void RejectOrdersLostWithLink();
-  // Account counts of shares that added and removed liquidity, and the fee counters by kind
-  // (0 equity, 1 option): shares, added, removed, orders, executions.
-  int32_t executedEquityShares = 0;
-  int32_t addedLiquidityShares = 0, removedLiquidityShares = 0;
-  int32_t feeCounters[2][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
   double overnightPLSum = 0, overnightLossSum = 0;
 
   // Sends a request to the executor service (false: no service or not queued).
@@ -392,8 +372,10 @@ class Account : public Observer,
   void ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const override;
   void ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const override;
 
-  // The parts: cancels, rejections and kills.
+  // The parts: cancels, rejections and kills; fills.
   AccountCancels& Cancels() { return *cancels_; }
+  AccountFills& Fills() { return *fills_; }
+  const AccountFills& Fills() const { return *fills_; }
 
   // The link in use, the write link and the links of multi-link mode.
   AccountLink* CurrentLink() const { return currentLink; }
@@ -475,7 +457,7 @@ class Account : public Observer,
   bool HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
                              const std::shared_ptr<const SymData>& symData);
   const Message* releasingHeld = nullptr;
-  // Built by the reply handlers' own files.
+  // The fill set's (AccountFills).
   void ProcessOnRspOrderExecuted(const ExecutorMessages::MsgRspOrderExecuted& report,
                                  const std::shared_ptr<const SymData>& symData);
   using ExecutionSet = std::vector<std::pair<const ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const SymData>>>;

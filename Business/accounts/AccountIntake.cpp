@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/AccountReplies.h"
@@ -178,7 +179,7 @@ void Account::HandleMessage(const Message* message) {
     }
     case kOrderExecuted: {
       auto* m = static_cast<const MsgRspOrderExecuted*>(message);
-      if (IsRepeatedFill(*m)) return;
+      if (fills_->IsRepeatedFill(*m)) return;
       if (m->legNumber != 0)
         queue.Add(std::make_shared<ComplexExecDependency>(this, message, weak));
       else
@@ -373,21 +374,6 @@ void Account::ProcessOrderMessage(const Message* message, double bid, double ask
     default:
       return;
   }
-}
-
-bool Account::IsRepeatedFill(const MsgRspOrderExecuted& report) {
-  // Taken on arrival, before a fill may wait for its acknowledgement: a repeat that comes
-  // while the first waits is caught as well. Replayed history is checked by execution id.
-  if (report.historical || report.origin != 'E' || report.linkNumber == 0) return false;
-  int32_t& last = lastFillSequence[report.account];
-  if (report.linkNumber > last) {
-    last = report.linkNumber;
-    return false;
-  }
-  Log("Duplicate execution", "SEQUENCE:" + std::to_string(report.linkNumber) + " <= " + std::to_string(last) +
-                                 " KEY:" + std::to_string(report.orderKey) + " " + report.Symbol() + " " +
-                                 std::to_string(report.shares));
-  return true;
 }
 
 bool Account::HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,

@@ -10,6 +10,7 @@
 
 #include "Business/Application.h"
 #include "Business/LogSession.h"
+#include "Business/accounts/AccountAcks.h"
 #include "Business/accounts/AccountCancels.h"
 #include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
@@ -101,6 +102,7 @@ Account::Account(int32_t k, std::string configOwner, bool currentConfig)
 }
 
 void Account::Construct(std::string configOwner, bool currentConfig) {
+  acks_ = std::make_unique<AccountAcks>(*this);
   cancels_ = std::make_unique<AccountCancels>(*this);
   fills_ = std::make_unique<AccountFills>(*this);
   linksById.max_load_factor(1.0);

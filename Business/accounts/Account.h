@@ -33,6 +33,7 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+class AccountAcks;
 class AccountCancels;
 class AccountFills;
 class AccountImpl;
@@ -130,6 +131,7 @@ class Account : public Observer,
                 public PositionOwner {
   // The account's parts, each owning its own state: made first and gone last, so that every
   // other member may still reach them.
+  std::unique_ptr<AccountAcks> acks_;
   std::unique_ptr<AccountCancels> cancels_;
   std::unique_ptr<AccountFills> fills_;
 
@@ -287,9 +289,6 @@ class Account : public Observer,
                       const OrderRequest& request, const std::string& route, char side);
 
   // ---- Executor replies, the handlers' own state (AccountStartOfDay/Acks.cpp).
-  // Orders made from an acknowledgement without the open mark: their shares were never
-  // counted as pending, so their fills lower no pending shares.
-  std::set<int32_t> unbookedOrderIds;
   // The log line of a placed order, and the underlier's whole model report at most once per
   // interval (and the first time), by underlier.
   void LogModelAfterOrder(int32_t orderNumber, const std::string& symbol, const std::string& underlier);
@@ -372,7 +371,9 @@ class Account : public Observer,
   void ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const override;
   void ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const override;
 
-  // The parts: cancels, rejections and kills; fills.
+  // The parts: acknowledgements; cancels, rejections and kills; fills.
+  AccountAcks& Acks() { return *acks_; }
+  const AccountAcks& Acks() const { return *acks_; }
   AccountCancels& Cancels() { return *cancels_; }
   AccountFills& Fills() { return *fills_; }
   const AccountFills& Fills() const { return *fills_; }
@@ -462,14 +463,17 @@ class Account : public Observer,
                                  const std::shared_ptr<const SymData>& symData);
   using ExecutionSet = std::vector<std::pair<const ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const SymData>>>;
   void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<Order>& order);
+  // The cancel set's (AccountCancels): the cancel reply (206), cancel rejection (208), kill
+  // (209), another device's cancel request; the rejection is declared with the cancels above.
   void OnRspCancel(const std::shared_ptr<Order>& order);
   void OnReqCancelOrder(const ExecutorMessages::MsgReqCancelOrder& request);
-  // The acknowledgement dispatch (205), the cancel reply (206), cancel rejection (208), kill (209).
-  void OnOrderReceived(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
-                       const std::shared_ptr<const SymData>& symData);
   void OnCancelReply(const ExecutorMessages::MsgRspCancel& reply);
   void OnCancelRejection(const ExecutorMessages::MsgRspCancelRejection& reply);
   void OnKill(const ExecutorMessages::MsgRspKill& reply);
+  // The acknowledgement set's (AccountAcks): the dispatch (205), and the orders another device
+  // creates.
+  void OnOrderReceived(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                       const std::shared_ptr<const SymData>& symData);
   void OnOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
                    const std::shared_ptr<const SymData>& symData);
   void OnComplexOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
@@ -478,6 +482,7 @@ class Account : public Observer,
                              const std::shared_ptr<const SymData>& symData);
   void OnExternalComplexCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
                                     const std::vector<OrderLeg>& legs, const std::shared_ptr<const SymData>& symData);
+  // The start of the day's (AccountStartOfDay.cpp).
   void OnOvernightPosition(const ExecutorMessages::MsgRspOvernightPosition& report,
                            const std::shared_ptr<const SymData>& symData);
   void OnEstimatedOvernightPosition(const ExecutorMessages::MsgRspEstPrevOvernightExec& report,

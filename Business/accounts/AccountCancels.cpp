@@ -221,7 +221,8 @@ void AccountCancels::OnKill(const MsgRspKill& reply) {
   LogModel(a, "Kill BP", ModelTakeOrder(a, *order), order->symData);
   if (order->shares < ShareBalance(*order) + reply.shares)
     a.Log("ERROR. Order killed. Shares don't match. ",
-          "KEY:" + std::to_string(reply.orderKey) + " SHARESTOKILL:" + std::to_string(reply.shares) + order->ToString());
+          "KEY:" + std::to_string(reply.orderKey) + " SHARESTOKILL:" + std::to_string(reply.shares) +
+              order->ToString());
   order->killedShares += z;
   order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnOrderMessage(o); });
   ReleaseOrderShares(a, order, z, true);

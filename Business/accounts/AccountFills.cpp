@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountAcks.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountReplies.h"
 #include "Business/accounts/OrderRequest.h"
@@ -447,7 +448,7 @@ void AccountFills::Booking::ApplyToPosition() {
 // Pending shares, for an order whose shares this account counted as pending (live or
 // replayed), by no more than was still working.
 void AccountFills::Booking::LowerPendingShares() {
-  if (a.unbookedOrderIds.count(order->orderId) || (complex && !legKnown)) return;
+  if (a.Acks().IsUnbooked(order->orderId) || (complex && !legKnown)) return;
   // A leg is bounded by its own unfilled shares: the first leg's fill has already moved
   // the order's working count when a later leg's fill of the same units comes.
   int32_t working = std::max(activeBefore, 0);

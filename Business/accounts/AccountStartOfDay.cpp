@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountAcks.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountReplies.h"
 #include "Business/accounts/BPModel.h"
@@ -191,7 +192,7 @@ void Account::OnRemoteExecutionsEnd() {
     order->killedShares += rest;
     order->activeShares = 0;
     // An order booked while live (a reconnect's replay) gives its pending shares back.
-    const bool booked = !unbookedOrderIds.count(order->orderId);
+    const bool booked = !acks_->IsUnbooked(order->orderId);
     if (z > 0) {
       if (order->legs.empty()) {
         if (booked) UpdatePendingShares(order->symbol, order->side, -z, order->IsStop(), order->isClose);

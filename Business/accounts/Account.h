@@ -37,6 +37,7 @@ class AccountAcks;
 class AccountCancels;
 class AccountFills;
 class AccountImpl;
+class AccountIntake;
 class AccountLink;
 class Execution;
 class Quote;
@@ -134,6 +135,7 @@ class Account : public Observer,
   std::unique_ptr<AccountAcks> acks_;
   std::unique_ptr<AccountCancels> cancels_;
   std::unique_ptr<AccountFills> fills_;
+  std::unique_ptr<AccountIntake> intake_;
 
  public:
   explicit Account(int32_t kind);
@@ -294,14 +296,8 @@ class Account : public Observer,
   void LogModelAfterOrder(int32_t orderNumber, const std::string& symbol, const std::string& underlier);
   static constexpr int64_t kWholeModelLogInterval = 60 * plat::kTicksPerSecond;
   std::map<std::string, int64_t> wholeModelLoggedAt;
-  // What the day's replay says ended each order it no longer works, by key: canceled, killed
-  // and rejected shares. The end of the replay closes such orders with these counts.
-  std::map<int32_t, std::array<int32_t, 3>> replayedEnds;
-  // Orders handed to the executor service since its connection was last lost, and those of
-  // them still unacknowledged when it was: the executor may never have read them (a link
-  // left half-open loses what is written to it). Once a resynchronisation shows the executor
-  // without them they are rejected here (RejectOrdersLostWithLink).
-  std::set<int32_t> postedOrderIds, lostWithLinkOrderIds;
+  // The orders a lost executor connection may have taken with it, rejected once a
+  // resynchronisation shows the executor without them (the intake's).
   void RejectOrdersLostWithLink();
   double overnightPLSum = 0, overnightLossSum = 0;
 
@@ -371,12 +367,14 @@ class Account : public Observer,
   void ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const override;
   void ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const override;
 
-  // The parts: acknowledgements; cancels, rejections and kills; fills.
+  // The parts: acknowledgements; cancels, rejections and kills; fills; the intake.
   AccountAcks& Acks() { return *acks_; }
   const AccountAcks& Acks() const { return *acks_; }
   AccountCancels& Cancels() { return *cancels_; }
   AccountFills& Fills() { return *fills_; }
   const AccountFills& Fills() const { return *fills_; }
+  AccountIntake& Intake() { return *intake_; }
+  const AccountIntake& Intake() const { return *intake_; }
 
   // The link in use, the write link and the links of multi-link mode.
   AccountLink* CurrentLink() const { return currentLink; }
@@ -448,7 +446,7 @@ class Account : public Observer,
   std::function<void(std::function<void()>, int64_t delay)> delayedPoster;
 
   // ---- Executor replies: intake, dispatch and the handlers it calls ----
-  // Processes one message now (the intake, or a dependency once what it waited for came).
+  // The intake's (AccountIntake). Processes one message now (the intake, or a dependency once what it waited for came).
   void ProcessOrderMessage(const Message* message, double bid, double ask,
                            const std::shared_ptr<const SymData>& symData);
   // A fill or cancel naming an unknown key while orders of this account await their
@@ -457,7 +455,6 @@ class Account : public Observer,
   // on (nothing awaited, or this is that message's release).
   bool HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
                              const std::shared_ptr<const SymData>& symData);
-  const Message* releasingHeld = nullptr;
   // The fill set's (AccountFills).
   void ProcessOnRspOrderExecuted(const ExecutorMessages::MsgRspOrderExecuted& report,
                                  const std::shared_ptr<const SymData>& symData);

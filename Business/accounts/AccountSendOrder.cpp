@@ -417,7 +417,7 @@ std::shared_ptr<Order> Account::TakeOrderByOrderId(int32_t orderId) {
   order->replyTime = impl->Now();
   order->isAcknowledged = true;
   ordersByOrderId.erase(it);
-  postedOrderIds.erase(orderId);
+  intake_->NoteAcknowledged(orderId);
   return order;
 }
 

@@ -435,8 +435,7 @@ void Account::Reset() {
   ordersByKey.clear();
   ordersById.clear();
   ordersByOrderId.clear();
-  postedOrderIds.clear();
-  lostWithLinkOrderIds.clear();
+  intake_->ForgetPostedOrders();
   timedOrders.clear();
   executions.clear();
   overnightExecutions.clear();

@@ -290,7 +290,8 @@ class Account : public Observer,
   int32_t RefuseOrder(int32_t code, const std::string& codeText, const std::string& message,
                       const OrderRequest& request, const std::string& route, char side);
 
-  // ---- Executor replies, the handlers' own state (AccountStartOfDay/Acks.cpp).
+  // ---- The placement's model log (AccountPlaceOrder.cpp), the lost link's orders, the
+  // overnight sums of the start of day (AccountStartOfDay.cpp).
   // The log line of a placed order, and the underlier's whole model report at most once per
   // interval (and the first time), by underlier.
   void LogModelAfterOrder(int32_t orderNumber, const std::string& symbol, const std::string& underlier);
@@ -446,7 +447,8 @@ class Account : public Observer,
   std::function<void(std::function<void()>, int64_t delay)> delayedPoster;
 
   // ---- Executor replies: intake, dispatch and the handlers it calls ----
-  // The intake's (AccountIntake). Processes one message now (the intake, or a dependency once what it waited for came).
+  // The intake's (AccountIntake). Processes one message now (the intake, or a dependency once
+  // what it waited for came).
   void ProcessOrderMessage(const Message* message, double bid, double ask,
                            const std::shared_ptr<const SymData>& symData);
   // A fill or cancel naming an unknown key while orders of this account await their

@@ -9,6 +9,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountIntake.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/OrderAllocation.h"
 #include "Business/accounts/Position.h"

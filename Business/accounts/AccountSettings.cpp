@@ -10,6 +10,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountIntake.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/OrderAllocation.h"

@@ -10,7 +10,11 @@
 
 #include "Business/Application.h"
 #include "Business/LogSession.h"
+#include "Business/accounts/AccountAcks.h"
+#include "Business/accounts/AccountCancels.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountIntake.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/OrderSupervisor.h"
@@ -99,6 +103,10 @@ Account::Account(int32_t k, std::string configOwner, bool currentConfig)
 }
 
 void Account::Construct(std::string configOwner, bool currentConfig) {
+  acks_ = std::make_unique<AccountAcks>(*this);
+  cancels_ = std::make_unique<AccountCancels>(*this);
+  fills_ = std::make_unique<AccountFills>(*this);
+  intake_ = std::make_unique<AccountIntake>(*this);
   linksById.max_load_factor(1.0);
   underlierGroups.max_load_factor(1.0);
   summary = std::make_shared<const AccountMessages::AccountSummary>();
@@ -425,7 +433,7 @@ double RoundSymbolPrice(const SymData& symData, bool exact, bool roundDown, doub
 bool Account::PostToExecutor(NBPtr::buffer_ptr message) {
   if (!executor || !message) return false;
   if (const Message* m = MessageOf(message); m && m->type == ExecutorMessages::kCreateOrder)
-    postedOrderIds.insert(static_cast<const ExecutorMessages::MsgReqCreateOrder*>(m)->referenceId);
+    intake_->NotePosted(static_cast<const ExecutorMessages::MsgReqCreateOrder*>(m)->referenceId);
   NimbrelTrader::N_Buffer* item = message.release();
   if (executor->PostCallItem(executor->Slot(), item)) return true;
   item->Release();

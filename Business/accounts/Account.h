@@ -33,7 +33,11 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+class AccountAcks;
+class AccountCancels;
+class AccountFills;
 class AccountImpl;
+class AccountIntake;
 class AccountLink;
 class Execution;
 class Quote;
@@ -126,6 +130,13 @@ class Account : public Observer,
                 public ConfigAccount,
                 public OpenOrdersSource,
                 public PositionOwner {
+  // The account's parts, each owning its own state: made first and gone last, so that every
+  // other member may still reach them.
+  std::unique_ptr<AccountAcks> acks_;
+  std::unique_ptr<AccountCancels> cancels_;
+  std::unique_ptr<AccountFills> fills_;
+  std::unique_ptr<AccountIntake> intake_;
+
  public:
   explicit Account(int32_t kind);
   // The account's configuration: owner id and whether it becomes the current one (the
@@ -279,46 +290,16 @@ class Account : public Observer,
   int32_t RefuseOrder(int32_t code, const std::string& codeText, const std::string& message,
                       const OrderRequest& request, const std::string& route, char side);
 
-  // ---- Executor replies, the handlers' own state (AccountFills/Cancels/StartOfDay/Acks.cpp).
-  using FillNotices = std::vector<NBPtr::buffer_ptr>;
-  // The common part of a fill: its notices are collected for the caller to post.
-  std::optional<MatchExecutionHandler::ExecutionOperation> ProcessOneRspOrderExecuted(
-      const ExecutorMessages::MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData,
-      FillNotices& notices);
-  // The order standing for an execution no order of this account placed.
-  std::shared_ptr<Order> PlaceExecutionOrder(const ExecutorMessages::MsgRspOrderExecuted& report, int32_t key,
-                                             const std::shared_ptr<const SymData>& symData, int32_t projected,
-                                             int32_t isClose);
-  // Orders made from an acknowledgement without the open mark: their shares were never
-  // counted as pending, so their fills lower no pending shares.
-  std::set<int32_t> unbookedOrderIds;
-  // Execution ids booked per order key and leg (a repeated id is booked once).
-  std::set<std::tuple<int32_t, int32_t, std::string>> bookedExecutionIds;
-  // The executor's sequence of the last live fill taken, per account of the link (multi-link
-  // mode): a live fill whose sequence is not above it is a repeat, logged and not booked.
-  std::map<std::string, int32_t> lastFillSequence;
-  bool IsRepeatedFill(const ExecutorMessages::MsgRspOrderExecuted& report);
+  // ---- The placement's model log (AccountPlaceOrder.cpp), the lost link's orders, the
+  // overnight sums of the start of day (AccountStartOfDay.cpp).
   // The log line of a placed order, and the underlier's whole model report at most once per
   // interval (and the first time), by underlier.
   void LogModelAfterOrder(int32_t orderNumber, const std::string& symbol, const std::string& underlier);
   static constexpr int64_t kWholeModelLogInterval = 60 * plat::kTicksPerSecond;
   std::map<std::string, int64_t> wholeModelLoggedAt;
-  bool FillFitsTheSums(const Position* position, const Order* order,
-                       const ExecutorMessages::MsgRspOrderExecuted& report) const;
-  // What the day's replay says ended each order it no longer works, by key: canceled, killed
-  // and rejected shares. The end of the replay closes such orders with these counts.
-  std::map<int32_t, std::array<int32_t, 3>> replayedEnds;
-  // Orders handed to the executor service since its connection was last lost, and those of
-  // them still unacknowledged when it was: the executor may never have read them (a link
-  // left half-open loses what is written to it). Once a resynchronisation shows the executor
-  // without them they are rejected here (RejectOrdersLostWithLink).
-  std::set<int32_t> postedOrderIds, lostWithLinkOrderIds;
+  // The orders a lost executor connection may have taken with it, rejected once a
+  // resynchronisation shows the executor without them (the intake's).
   void RejectOrdersLostWithLink();
-  // Account counts of shares that added and removed liquidity, and the fee counters by kind
-  // (0 equity, 1 option): shares, added, removed, orders, executions.
-  int32_t executedEquityShares = 0;
-  int32_t addedLiquidityShares = 0, removedLiquidityShares = 0;
-  int32_t feeCounters[2][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
   double overnightPLSum = 0, overnightLossSum = 0;
 
   // Sends a request to the executor service (false: no service or not queued).
@@ -387,6 +368,15 @@ class Account : public Observer,
   void ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const override;
   void ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const override;
 
+  // The parts: acknowledgements; cancels, rejections and kills; fills; the intake.
+  AccountAcks& Acks() { return *acks_; }
+  const AccountAcks& Acks() const { return *acks_; }
+  AccountCancels& Cancels() { return *cancels_; }
+  AccountFills& Fills() { return *fills_; }
+  const AccountFills& Fills() const { return *fills_; }
+  AccountIntake& Intake() { return *intake_; }
+  const AccountIntake& Intake() const { return *intake_; }
+
   // The link in use, the write link and the links of multi-link mode.
   AccountLink* CurrentLink() const { return currentLink; }
   AccountLink* WriteLink() const { return writeLink; }
@@ -441,7 +431,6 @@ class Account : public Observer,
   std::filesystem::path logPath;
   bool executionsEnabled = true;
   bool initialized = false;
-  int32_t cancelAllCounters[2] = {0, 0};
   int32_t maxOrderShares = 10000;
   int32_t maxOrderShares2 = 10000;
   std::string marginGroup = "XQJT";
@@ -458,7 +447,8 @@ class Account : public Observer,
   std::function<void(std::function<void()>, int64_t delay)> delayedPoster;
 
   // ---- Executor replies: intake, dispatch and the handlers it calls ----
-  // Processes one message now (the intake, or a dependency once what it waited for came).
+  // The intake's (AccountIntake). Processes one message now (the intake, or a dependency once
+  // what it waited for came).
   void ProcessOrderMessage(const Message* message, double bid, double ask,
                            const std::shared_ptr<const SymData>& symData);
   // A fill or cancel naming an unknown key while orders of this account await their
@@ -467,20 +457,22 @@ class Account : public Observer,
   // on (nothing awaited, or this is that message's release).
   bool HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
                              const std::shared_ptr<const SymData>& symData);
-  const Message* releasingHeld = nullptr;
-  // Built by the reply handlers' own files.
+  // The fill set's (AccountFills).
   void ProcessOnRspOrderExecuted(const ExecutorMessages::MsgRspOrderExecuted& report,
                                  const std::shared_ptr<const SymData>& symData);
   using ExecutionSet = std::vector<std::pair<const ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const SymData>>>;
   void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<Order>& order);
+  // The cancel set's (AccountCancels): the cancel reply (206), cancel rejection (208), kill
+  // (209), another device's cancel request; the rejection is declared with the cancels above.
   void OnRspCancel(const std::shared_ptr<Order>& order);
   void OnReqCancelOrder(const ExecutorMessages::MsgReqCancelOrder& request);
-  // The acknowledgement dispatch (205), the cancel reply (206), cancel rejection (208), kill (209).
-  void OnOrderReceived(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
-                       const std::shared_ptr<const SymData>& symData);
   void OnCancelReply(const ExecutorMessages::MsgRspCancel& reply);
   void OnCancelRejection(const ExecutorMessages::MsgRspCancelRejection& reply);
   void OnKill(const ExecutorMessages::MsgRspKill& reply);
+  // The acknowledgement set's (AccountAcks): the dispatch (205), and the orders another device
+  // creates.
+  void OnOrderReceived(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                       const std::shared_ptr<const SymData>& symData);
   void OnOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
                    const std::shared_ptr<const SymData>& symData);
   void OnComplexOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
@@ -489,6 +481,7 @@ class Account : public Observer,
                              const std::shared_ptr<const SymData>& symData);
   void OnExternalComplexCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
                                     const std::vector<OrderLeg>& legs, const std::shared_ptr<const SymData>& symData);
+  // The start of the day's (AccountStartOfDay.cpp).
   void OnOvernightPosition(const ExecutorMessages::MsgRspOvernightPosition& report,
                            const std::shared_ptr<const SymData>& symData);
   void OnEstimatedOvernightPosition(const ExecutorMessages::MsgRspEstPrevOvernightExec& report,

@@ -1,6 +1,8 @@
 // Order acknowledgements: an order of this account filed under its executor key, an order of
 // another device or of the day's replay made from its acknowledgement, and orders another
 // device creates, taken into the account.
+#include "Business/accounts/AccountAcks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -192,17 +194,17 @@ std::string account_replies::Decimals(double v, int min, int max) {
   return t;
 }
 
-void Account::OnOrderReceived(const MsgRspOrderReceived& ack, double bid, double ask,
-                              const std::shared_ptr<const SymData>& symData) {
-  const int32_t n = ClientOrderNumber(*impl, ack.linkId, ack.referenceId);
-  std::shared_ptr<Order> byNumber = FindSharedByKey(n, ordersByOrderId);
-  std::shared_ptr<Order> byKey = FindSharedByKey(ack.orderKey, ordersByKey);
+void AccountAcks::OnOrderReceived(const MsgRspOrderReceived& ack, double bid, double ask,
+                                  const std::shared_ptr<const SymData>& symData) {
+  const int32_t n = ClientOrderNumber(*a.impl, ack.linkId, ack.referenceId);
+  std::shared_ptr<Order> byNumber = FindSharedByKey(n, a.ordersByOrderId);
+  std::shared_ptr<Order> byKey = FindSharedByKey(ack.orderKey, a.ordersByKey);
   std::shared_ptr<Order> found = byNumber ? byNumber : byKey;
   std::string symbol = found ? found->symbol : ack.Symbol();
   std::shared_ptr<const SymData> data = found ? found->symData : symData;
   if (!data && !symbol.empty()) data = SymbolDataTable::Find(symbol);
   if (!symbol.empty() && (!data || !data->valid)) {
-    Log("ORDERRECEIVE", "Invalid symbol, " + symbol + ", for reference id " + std::to_string(n));
+    a.Log("ORDERRECEIVE", "Invalid symbol, " + symbol + ", for reference id " + std::to_string(n));
     return;
   }
   // A live acknowledgement of a complex order names only its first symbol: the order taken in
@@ -212,39 +214,39 @@ void Account::OnOrderReceived(const MsgRspOrderReceived& ack, double bid, double
     OnOrderSent(ack, bid, ask, data);
     return;
   }
-  if (!byNumber) Log("COMPLEXORDERRECEIVE", "No source order found, reference id = " + std::to_string(n));
+  if (!byNumber) a.Log("COMPLEXORDERRECEIVE", "No source order found, reference id = " + std::to_string(n));
   OnComplexOrderSent(ack, byNumber ? byNumber->legs : std::vector<OrderLeg>(), data);
 }
 
-void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask,
-                          const std::shared_ptr<const SymData>& symData) {
+void AccountAcks::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask,
+                              const std::shared_ptr<const SymData>& symData) {
   const int32_t key = ack.orderKey;
-  auto [order, n, foundByKey, foundByNumber] = FindAcknowledged(*this, ack);
+  auto [order, n, foundByKey, foundByNumber] = FindAcknowledged(a, ack);
   std::shared_ptr<const SymData> data = order ? order->symData : symData;
-  if (!order && foundByNumber) data = ordersByOrderId[n]->symData;
+  if (!order && foundByNumber) data = a.ordersByOrderId[n]->symData;
   if (!data) {
-    Log("ERROR. Order SENT. Order not found. ", "KEY:" + std::to_string(key) + " " + ack.Dump());
+    a.Log("ERROR. Order SENT. Order not found. ", "KEY:" + std::to_string(key) + " " + ack.Dump());
     return;
   }
-  std::shared_ptr<Position> position = GetOrCreatePosition(data);
+  std::shared_ptr<Position> position = a.GetOrCreatePosition(data);
   bool replayedKnown = false;
   if (foundByKey) {
     replayedKnown = ack.historical;
   } else if (foundByNumber) {
-    order = TakeOrderByOrderId(n);
+    order = a.TakeOrderByOrderId(n);
   } else {
     // An order placed elsewhere (another device, or the day's replay).
     const std::string symbol = data->symbol;
     const bool buy = IsBuySide(ack.side);
-    if (!ack.historical && impl->bpModel)
-      impl->bpModel->AddOrder(buy, ack.shares, n, data, ack.price, ack.price, ack.price);
+    if (!ack.historical && a.impl->bpModel)
+      a.impl->bpModel->AddOrder(buy, ack.shares, n, data, ack.price, ack.price, ack.price);
     int32_t projected = 0;
     if (ack.openMark == 'P')
       projected = position->shares + SideSign(ack.side) * ack.shares +
                   (buy ? position->pendingBuyShares : -position->pendingSellShares);
     double bpPrice = buy ? (ack.price >= kPriceTolerance ? ack.price : ask) : bid;
     bpPrice = std::max({bpPrice, bid, ack.price});
-    OrderArgs args = AcknowledgedOrderArgs(*this, ack, n, data, symbol);
+    OrderArgs args = AcknowledgedOrderArgs(a, ack, n, data, symbol);
     args.timeInForce = kTifDay;
     args.displayFlag = 'Y';
     args.side = ack.side;
@@ -252,17 +254,17 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
     args.bpPrice = bpPrice;
     args.isMarket = ack.isMarket;
     order = std::make_shared<Order>(args);
-    order->replyTime = impl->Now();
+    order->replyTime = a.impl->Now();
     position->sentOrders.push_back(order);
     if (ack.openMark == 'P') {
       position->activeOrders.insert(order);
-      UpdatePendingShares(symbol, order->side, order->shares, order->IsStop(), order->isClose);
+      a.UpdatePendingShares(symbol, order->side, order->shares, order->IsStop(), order->isClose);
     } else {
-      unbookedOrderIds.insert(order->orderId);
+      unbookedOrderIds_.insert(order->orderId);
     }
   }
   if (!order) {
-    Log("ERROR. Order SENT. Order not found. ", "KEY:" + std::to_string(key) + " " + ack.Dump());
+    a.Log("ERROR. Order SENT. Order not found. ", "KEY:" + std::to_string(key) + " " + ack.Dump());
     return;
   }
   order->key = key;
@@ -299,92 +301,93 @@ void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask
     int32_t drop = std::min(order->activeShares, order->activeShares - std::max(working, 0) - toCome);
     if (drop > 0) {
       order->activeShares -= drop;
-      if (!unbookedOrderIds.count(order->orderId))
-        UpdatePendingShares(order->symbol, order->side, -drop, order->IsStop(), order->isClose);
+      if (!unbookedOrderIds_.count(order->orderId))
+        a.UpdatePendingShares(order->symbol, order->side, -drop, order->IsStop(), order->isClose);
       if (order->activeShares == 0) {
         order->cancelPending = false;
-        EraseActiveOrder(order, position);
+        a.EraseActiveOrder(order, position);
       }
-      NotifyObservers(OrderChange(*this, 6, order, position, drop, true));
+      a.NotifyObservers(OrderChange(a, 6, order, position, drop, true));
     }
   }
 
   if (order->activeShares != 0 && key != 0) {
-    AddActiveOrder(*this, key, order);
+    AddActiveOrder(a, key, order);
     if (order->hasExpiry) {
-      timedOrders.insert(order);
-      impl->timedOrdersJob.ScheduleAfter(10'000'000);
+      a.timedOrders.insert(order);
+      a.impl->timedOrdersJob.ScheduleAfter(10'000'000);
     }
   }
   if (!foundByKey) {
-    if (key != 0) ordersByKey[key] = order;
-    ordersById[order->orderId] = order;
-    if (initialized) {
-      NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
-      NBPtr::buffer_ptr p = OrderChange(*this, 2, order, position, 0, ack.historical);
+    if (key != 0) a.ordersByKey[key] = order;
+    a.ordersById[order->orderId] = order;
+    if (a.initialized) {
+      a.NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+      NBPtr::buffer_ptr p = OrderChange(a, 2, order, position, 0, ack.historical);
       if (auto* m = Edit<AccountMessages::MsgOrderChange>(p)) m->isNewOrder = true;
-      NotifyObservers(std::move(p));
+      a.NotifyObservers(std::move(p));
     }
   }
   if (order->cancelType != uninitiated && order->activeShares != 0 && (!order->cancelPending || order->cancelUnsent))
-    SendCancel(order);
+    a.SendCancel(order);
 }
 
-void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std::shared_ptr<const SymData>& symData) {
-  if (!TakeExternalOrder(*this, request.linkId)) return;
+void AccountAcks::OnExternalCreateOrder(const MsgReqCreateOrder& request,
+                                        const std::shared_ptr<const SymData>& symData) {
+  if (!TakeExternalOrder(a, request.linkId)) return;
   const ExternalPrices prices(request);
   if (request.symbol.empty() || !symData || !symData->valid) {
-    RefuseExternalSymbol(*this, request);
+    RefuseExternalSymbol(a, request);
     return;
   }
   // The buying-power check, for the trader's information only.
-  std::shared_ptr<Position> position = GetOrCreatePosition(symData);
-  const int32_t n = ClientOrderNumber(*impl, request.linkId, request.referenceId);
-  if (impl->bpModel) {
-    std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
+  std::shared_ptr<Position> position = a.GetOrCreatePosition(symData);
+  const int32_t n = ClientOrderNumber(*a.impl, request.linkId, request.referenceId);
+  if (a.impl->bpModel) {
+    std::shared_ptr<BPModel> fork = a.impl->bpModel->Fork();
     fork->AddOrder(prices.buy, request.shares, n, symData, request.bid, request.ask, prices.bpPrice);
     fork->Recompute();
-    const bool nearLimit = LogExternalBPCheck(*this, *fork, ContractsLine(*fork, UnderlierName(symData)));
-    Log("Calculating Order Category External Link", " Market:" + request.market + " Contra:" + request.contra +
-                                                        " Price:" + Fixed(prices.price, 2) +
-                                                        " Bid:" + Fixed(request.bid, 2));
-    if (nearLimit) NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached"));
+    const bool nearLimit = LogExternalBPCheck(a, *fork, ContractsLine(*fork, UnderlierName(symData)));
+    a.Log("Calculating Order Category External Link", " Market:" + request.market + " Contra:" + request.contra +
+                                                          " Price:" + Fixed(prices.price, 2) +
+                                                          " Bid:" + Fixed(request.bid, 2));
+    if (nearLimit) a.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&a, "90% of buying power reached"));
     // For the trader's information: the order is working elsewhere already.
-    if (tradingMonitor)
-      tradingMonitor->CheckOrder(position, nullptr, request.side, prices.bpPrice, request.shares, request.typeLetters,
-                                 request.bid, request.ask);
-    LogToFile("Current Model External Link", ModelDescription(*this, symData));
+    if (a.tradingMonitor)
+      a.tradingMonitor->CheckOrder(position, nullptr, request.side, prices.bpPrice, request.shares,
+                                   request.typeLetters, request.bid, request.ask);
+    a.LogToFile("Current Model External Link", ModelDescription(a, symData));
   }
-  OrderArgs args = ExternalOrderArgs(*this, request, prices, n, symData);
+  OrderArgs args = ExternalOrderArgs(a, request, prices, n, symData);
   args.symbol = request.symbol;
   args.shares = request.shares;
   args.side = request.side;
   args.projectedPosition = SideSign(request.side) * request.shares + position->shares;
   auto order = std::make_shared<Order>(args);
   order->executorRef = request.linkId;
-  AddOrderByOrderId(order);
+  a.AddOrderByOrderId(order);
   position->sentOrders.push_back(order);
   position->activeOrders.insert(order);
-  UpdatePendingShares(order->symbol, order->side, order->shares, prices.stop, request.isCloseOption);
-  if (request.buffer_from_this()) NotifyObservers(NBPtr::buffer_ptr(request.buffer_from_this()));
-  NotifyObservers(OrderChange(*this, 1, order, position, 0));
+  a.UpdatePendingShares(order->symbol, order->side, order->shares, prices.stop, request.isCloseOption);
+  if (request.buffer_from_this()) a.NotifyObservers(NBPtr::buffer_ptr(request.buffer_from_this()));
+  a.NotifyObservers(OrderChange(a, 1, order, position, 0));
 }
 
-void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, const std::vector<OrderLeg>& legs,
-                                           const std::shared_ptr<const SymData>& symData) {
-  if (!TakeExternalOrder(*this, request.linkId)) return;
+void AccountAcks::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, const std::vector<OrderLeg>& legs,
+                                               const std::shared_ptr<const SymData>& symData) {
+  if (!TakeExternalOrder(a, request.linkId)) return;
   const ExternalPrices prices(request);
   if (!symData || !symData->valid || legs.empty()) {
-    RefuseExternalSymbol(*this, request);
+    RefuseExternalSymbol(a, request);
     return;
   }
   const int32_t units = request.shares;
-  const int32_t n = ClientOrderNumber(*impl, request.linkId, request.referenceId);
+  const int32_t n = ClientOrderNumber(*a.impl, request.linkId, request.referenceId);
   std::vector<std::shared_ptr<Position>> legPositions;
-  for (const OrderLeg& leg : legs) legPositions.push_back(leg.symData ? GetOrCreatePosition(leg.symData) : nullptr);
+  for (const OrderLeg& leg : legs) legPositions.push_back(leg.symData ? a.GetOrCreatePosition(leg.symData) : nullptr);
 
   // The buying-power check, for the trader's information only: the order works elsewhere already.
-  if (impl->bpModel) {
+  if (a.impl->bpModel) {
     std::vector<ModelOrderLeg> modelLegs;
     for (const OrderLeg& leg : legs) {
       if (!leg.symData) continue;
@@ -399,17 +402,17 @@ void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, con
       m.side = leg.side;
       modelLegs.push_back(std::move(m));
     }
-    std::shared_ptr<BPModel> fork = impl->bpModel->Fork();
+    std::shared_ptr<BPModel> fork = a.impl->bpModel->Fork();
     fork->AddOrderLegs(units, modelLegs, n, SymData::GetUnderlier(symData));
     fork->Recompute();
-    if (LogExternalBPCheck(*this, *fork, ContractsLine(*fork, UnderlierName(symData))))
-      NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "90% of buying power reached"));
-    LogToFile("Current Model", ModelDescription(*this, symData));
+    if (LogExternalBPCheck(a, *fork, ContractsLine(*fork, UnderlierName(symData))))
+      a.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&a, "90% of buying power reached"));
+    a.LogToFile("Current Model", ModelDescription(a, symData));
   }
   // Each leg on its own, for the trader's information.
-  if (tradingMonitor) (void)tradingMonitor->CheckLegs(legs, units);
+  if (a.tradingMonitor) (void)a.tradingMonitor->CheckLegs(legs, units);
 
-  OrderArgs args = ExternalOrderArgs(*this, request, prices, n, symData);
+  OrderArgs args = ExternalOrderArgs(a, request, prices, n, symData);
   args.symbol = symData->symbol;
   args.shares = units;
   args.side = request.side ? request.side : 'B';
@@ -420,47 +423,47 @@ void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, con
   std::shared_ptr<Order> order = Order::InitNew(args);
   if (!order) return;
   order->executorRef = request.linkId;
-  AddOrderByOrderId(order);
+  a.AddOrderByOrderId(order);
   for (size_t i = 0; i < legs.size(); ++i) {
     const OrderLeg& leg = legs[i];
     if (!leg.symData || !legPositions[i]) continue;
     legPositions[i]->activeComplexOrders.insert(order);
-    UpdatePendingShares(leg.symData->symbol, leg.side, units * std::max(1, leg.shares), false, order->isClose);
+    a.UpdatePendingShares(leg.symData->symbol, leg.side, units * std::max(1, leg.shares), false, order->isClose);
   }
-  NotifyObservers(OrderChange(*this, 1, order, nullptr, 0));
+  a.NotifyObservers(OrderChange(a, 1, order, nullptr, 0));
 }
 
-void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
-                                 const std::shared_ptr<const SymData>& symData) {
-  LogEvent(ack);
+void AccountAcks::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
+                                     const std::shared_ptr<const SymData>& symData) {
+  a.LogEvent(ack);
   const int32_t key = ack.orderKey;
-  auto [order, n, foundByKey, foundByNumber] = FindAcknowledged(*this, ack);
+  auto [order, n, foundByKey, foundByNumber] = FindAcknowledged(a, ack);
   const std::vector<OrderLeg>& orderLegs = order ? order->legs : legs;
   std::vector<std::shared_ptr<Position>> legPositions;
   for (const OrderLeg& leg : orderLegs)
-    if (leg.symData) legPositions.push_back(GetOrCreatePosition(leg.symData));
+    if (leg.symData) legPositions.push_back(a.GetOrCreatePosition(leg.symData));
   if (foundByNumber) {
-    order = TakeOrderByOrderId(n);
+    order = a.TakeOrderByOrderId(n);
   } else if (!foundByKey) {
-    OrderArgs args = AcknowledgedOrderArgs(*this, ack, n, symData, symData ? symData->symbol : ack.Symbol());
+    OrderArgs args = AcknowledgedOrderArgs(a, ack, n, symData, symData ? symData->symbol : ack.Symbol());
     args.side = ack.side ? ack.side : 'B';
     args.legs = legs;
     args.legFills.resize(legs.size());
     if (ack.openMark == 'P')
       for (size_t i = 0; i < legs.size(); ++i)
         if (legs[i].symData)
-          args.legFills[i].position = LegProjection(*GetOrCreatePosition(legs[i].symData), legs[i], ack.shares);
+          args.legFills[i].position = LegProjection(*a.GetOrCreatePosition(legs[i].symData), legs[i], ack.shares);
     order = Order::InitNew(args);
-    order->replyTime = impl->Now();
+    order->replyTime = a.impl->Now();
     if (ack.openMark == 'P') {
       for (const OrderLeg& leg : legs) {
         if (!leg.symData) continue;
-        GetOrCreatePosition(leg.symData)->activeComplexOrders.insert(order);
-        UpdatePendingShares(leg.symData->symbol, leg.side, ack.shares * std::max(1, leg.shares), false,
-                            order->isClose);
+        a.GetOrCreatePosition(leg.symData)->activeComplexOrders.insert(order);
+        a.UpdatePendingShares(leg.symData->symbol, leg.side, ack.shares * std::max(1, leg.shares), false,
+                              order->isClose);
       }
     } else {
-      unbookedOrderIds.insert(order->orderId);
+      unbookedOrderIds_.insert(order->orderId);
     }
   }
   if (!order) return;
@@ -470,16 +473,41 @@ void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vect
   order->cancelLinkId = 0;
   order->isAcknowledged = true;
   order->statusCode = ack.openMark;
-  if (ack.shares != 0 && key != 0) AddActiveOrder(*this, key, order);
+  if (ack.shares != 0 && key != 0) AddActiveOrder(a, key, order);
   if (!foundByKey) {
-    if (key != 0) ordersByKey[key] = order;
-    ordersById[order->orderId] = order;
-    if (initialized)
+    if (key != 0) a.ordersByKey[key] = order;
+    a.ordersById[order->orderId] = order;
+    if (a.initialized)
       for (const auto& position : legPositions) {
-        NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
-        NBPtr::buffer_ptr p = OrderChange(*this, 2, order, position, 0, ack.historical);
+        a.NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
+        NBPtr::buffer_ptr p = OrderChange(a, 2, order, position, 0, ack.historical);
         if (auto* m = Edit<AccountMessages::MsgOrderChange>(p)) m->isNewOrder = true;
-        NotifyObservers(std::move(p));
+        a.NotifyObservers(std::move(p));
       }
   }
+}
+
+// The account's handlers of the acknowledgement set.
+void Account::OnOrderReceived(const MsgRspOrderReceived& ack, double bid, double ask,
+                              const std::shared_ptr<const SymData>& symData) {
+  acks_->OnOrderReceived(ack, bid, ask, symData);
+}
+
+void Account::OnOrderSent(const MsgRspOrderReceived& ack, double bid, double ask,
+                          const std::shared_ptr<const SymData>& symData) {
+  acks_->OnOrderSent(ack, bid, ask, symData);
+}
+
+void Account::OnComplexOrderSent(const MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
+                                 const std::shared_ptr<const SymData>& symData) {
+  acks_->OnComplexOrderSent(ack, legs, symData);
+}
+
+void Account::OnExternalCreateOrder(const MsgReqCreateOrder& request, const std::shared_ptr<const SymData>& symData) {
+  acks_->OnExternalCreateOrder(request, symData);
+}
+
+void Account::OnExternalComplexCreateOrder(const MsgReqCreateOrder& request, const std::vector<OrderLeg>& legs,
+                                           const std::shared_ptr<const SymData>& symData) {
+  acks_->OnExternalComplexCreateOrder(request, legs, symData);
 }

@@ -1,6 +1,8 @@
 // Cancels, rejections and kills in the account: the order's share counts, the positions'
 // pending shares, the working sets, the buying-power model and the notices; the order that
 // replaces one canceled for a new price; cancels and cancel refusals of other devices.
+#include "Business/accounts/AccountCancels.h"
+
 #include <cmath>
 
 #include "Business/accounts/Account.h"
@@ -46,35 +48,36 @@ void ReleaseOrderShares(Account& account, const std::shared_ptr<Order>& order, i
 
 }  // namespace
 
-void Account::OnCancelReply(const MsgRspCancel& reply) {
-  auto it = ordersByKey.find(reply.orderKey);
-  if (it == ordersByKey.end()) {
+void AccountCancels::OnCancelReply(const MsgRspCancel& reply) {
+  auto it = a.ordersByKey.find(reply.orderKey);
+  if (it == a.ordersByKey.end()) {
     // A cancel of an order not yet seen acknowledged waits for the acknowledgements.
-    if (HoldUntilAcknowledged(&reply, reply.orderKey, 0, 0, nullptr)) return;
-    Log("ERROR. Cancel order. Order not found. ", "KEY:" + std::to_string(reply.orderKey));
+    if (a.HoldUntilAcknowledged(&reply, reply.orderKey, 0, 0, nullptr)) return;
+    a.Log("ERROR. Cancel order. Order not found. ", "KEY:" + std::to_string(reply.orderKey));
     return;
   }
   OnRspCancel(it->second);
 }
 
-void Account::OnRspCancel(const std::shared_ptr<Order>& order) {
+void AccountCancels::OnRspCancel(const std::shared_ptr<Order>& order) {
   if (!order) return;
-  if (cancelAllCounters[0] > 0 && ++cancelAllCounters[1] == cancelAllCounters[0]) cancelAllCounters[0] = 0;
+  if (cancelRepliesAwaited_ > 0 && ++cancelRepliesCounted_ == cancelRepliesAwaited_) cancelRepliesAwaited_ = 0;
   const int32_t n = order->activeShares;
   order->activeShares = 0;
-  LogModel(*this, "Cancel BP", ModelTakeOrder(*this, *order), order->symData);
+  LogModel(a, "Cancel BP", ModelTakeOrder(a, *order), order->symData);
   order->canceledShares += n;
   order->cancelPending = false;
   if (n == 0) {
-    Log("ERROR. Cancel order. No shares to cancel. ", "KEY:" + std::to_string(order->orderId) + " " + order->ToString());
+    a.Log("ERROR. Cancel order. No shares to cancel. ",
+          "KEY:" + std::to_string(order->orderId) + " " + order->ToString());
   } else {
-    order->canceledTime = impl->Now();
-    ReleaseOrderShares(*this, order, n, true);
+    order->canceledTime = a.impl->Now();
+    ReleaseOrderShares(a, order, n, true);
     order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnCanceled(o); });
-    std::shared_ptr<Position> position = FindPosition(order->symbol);
-    NotifyObservers(OrderChange(*this, 6, order, position, n));
-    if (position) RequestShortSaleRefresh(position);
-    RequestBPUpdate();
+    std::shared_ptr<Position> position = a.FindPosition(order->symbol);
+    a.NotifyObservers(OrderChange(a, 6, order, position, n));
+    if (position) a.RequestShortSaleRefresh(position);
+    a.RequestBPUpdate();
     // A cancel for a new price: the replacing order, on the original side (a short sale
     // stays a short sale, with its confirmation).
     double offset = order->replacePriceOffset;
@@ -83,10 +86,10 @@ void Account::OnRspCancel(const std::shared_ptr<Order>& order) {
       OrderRequest request;
       AccountLink* link = nullptr;
       if (order->executorRef != 0) {
-        auto l = linksById.find(order->executorRef);
-        if (l != linksById.end()) link = l->second.get();
+        auto l = a.linksById.find(order->executorRef);
+        if (l != a.linksById.end()) link = l->second.get();
       }
-      request.link = link ? link : currentLink;
+      request.link = link ? link : a.currentLink;
       request.symbol = order->symbol;
       request.route = order->route;
       request.price = newPrice;
@@ -104,13 +107,13 @@ void Account::OnRspCancel(const std::shared_ptr<Order>& order) {
       request.stopPrice = order->secondaryPrice + (HasOrderTag(order->orderType, "LX") ? offset : 0);
       request.bid = position && position->bid != 0 ? position->bid : newPrice;
       request.ask = position && position->ask != 0 ? position->ask : newPrice;
-      SendOrder(request);
+      a.SendOrder(request);
     }
   }
   order->ReplaceSSM(n);
 }
 
-void Account::OnRspRejection(const MsgRspRejection& rejection) {
+void AccountCancels::OnRspRejection(const MsgRspRejection& rejection) {
   // The rejection itself reaches the observers as before (the links' given-up orders are
   // reported this way).
   if (auto copy = MsgRspRejection::Make()) {
@@ -128,36 +131,36 @@ void Account::OnRspRejection(const MsgRspRejection& rejection) {
     m->number = rejection.number;
     m->shares = rejection.shares;
     m->key = rejection.key;
-    NotifyObservers(std::move(copy));
+    a.NotifyObservers(std::move(copy));
   }
   const int32_t key = rejection.orderKey;
-  int32_t reference = impl->MapExternalOrderId(rejection.linkId, rejection.referenceId);
+  int32_t reference = a.impl->MapExternalOrderId(rejection.linkId, rejection.referenceId);
   std::shared_ptr<Order> order;
   bool byKey = false;
-  if (auto it = ordersByKey.find(key); it != ordersByKey.end()) {
+  if (auto it = a.ordersByKey.find(key); it != a.ordersByKey.end()) {
     order = it->second;
     byKey = true;
   } else {
-    order = TakeOrderByOrderId(reference);
+    order = a.TakeOrderByOrderId(reference);
   }
   if (!order) {
-    NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "Order is rejected by the Executor."));
+    a.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&a, "Order is rejected by the Executor."));
     return;
   }
   const int32_t n = rejection.shares;
   if (order->shares < ShareBalance(*order) + n)
-    Log("ERROR. Order rejected. Shares don't match. ", "KEY:" + std::to_string(key) + " SHARESTOREJECT:" +
-                                                           std::to_string(n) + " " + order->ToString());
+    a.Log("ERROR. Order rejected. Shares don't match. ",
+          "KEY:" + std::to_string(key) + " SHARESTOREJECT:" + std::to_string(n) + " " + order->ToString());
   const int32_t active = order->activeShares;
-  if (order->replyTime == 0) order->replyTime = impl->Now();
+  if (order->replyTime == 0) order->replyTime = a.impl->Now();
   order->activeShares = 0;
-  LogModel(*this, "Rejection BP", ModelTakeOrder(*this, *order), order->symData);
+  LogModel(a, "Rejection BP", ModelTakeOrder(a, *order), order->symData);
   order->rejectedShares += n;
-  ReleaseOrderShares(*this, order, n, byKey);
+  ReleaseOrderShares(a, order, n, byKey);
   if (!byKey) {
     order->key = key;
-    if (key != 0) ordersByKey[key] = order;  // a refusal before any key has none to file under
-    ordersById[order->orderId] = order;
+    if (key != 0) a.ordersByKey[key] = order;  // a refusal before any key has none to file under
+    a.ordersById[order->orderId] = order;
     order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnRejected(o); });
     order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnRemoved(o); });
   } else {
@@ -165,62 +168,71 @@ void Account::OnRspRejection(const MsgRspRejection& rejection) {
   }
   std::string note = "REJECTED";
   if (!rejection.reason.empty()) note += ": " + rejection.reason;
-  NotifyObservers(OrderChange(*this, 8, order, FindPosition(order->symbol), n, false, note));
+  a.NotifyObservers(OrderChange(a, 8, order, a.FindPosition(order->symbol), n, false, note));
   order->ReplaceSSM(active);
 }
 
-void Account::OnReqCancelOrder(const MsgReqCancelOrder& request) {
-  if (request.linkId == 0 || linksById.count(request.linkId) ||
-      (currentLink && currentLink->linkId == request.linkId))
+void AccountCancels::OnReqCancelOrder(const MsgReqCancelOrder& request) {
+  if (request.linkId == 0 || a.linksById.count(request.linkId) ||
+      (a.currentLink && a.currentLink->linkId == request.linkId))
     return;
-  auto it = ordersByKey.find(request.orderKey);
-  if (it == ordersByKey.end()) return;
+  auto it = a.ordersByKey.find(request.orderKey);
+  if (it == a.ordersByKey.end()) return;
   std::shared_ptr<Order> order = it->second;
   order->SetSSMReplaceQuantity(0, 0, external_link);
-  const int64_t now = impl->Now();
+  const int64_t now = a.impl->Now();
   order->NotifyCallbacks(
       [now](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnCancelRequested(o, now); });
   order->cancelLinkId = request.linkId;
   order->cancelPending = true;
   order->cancelTime = now;
-  impl->WakeRepeatCancel();
-  NotifyObservers(OrderChange(*this, 4, order, nullptr, 0));
+  a.impl->WakeRepeatCancel();
+  a.NotifyObservers(OrderChange(a, 4, order, nullptr, 0));
 }
 
-void Account::OnCancelRejection(const MsgRspCancelRejection& reply) {
+void AccountCancels::OnCancelRejection(const MsgRspCancelRejection& reply) {
   std::string reason = reply.reason.empty() ? std::string() : ": " + reply.reason;
-  auto it = ordersByKey.find(reply.orderKey);
-  if (it != ordersByKey.end()) {
+  auto it = a.ordersByKey.find(reply.orderKey);
+  if (it != a.ordersByKey.end()) {
     std::shared_ptr<Order> order = it->second;
     if (order->cancelPending) {
       order->cancelPending = false;
       order->hasExpiry = false;
-      NotifyObservers(OrderChange(*this, 5, order, nullptr, 0, false, "CANCEL REJECTED" + reason));
+      a.NotifyObservers(OrderChange(a, 5, order, nullptr, 0, false, "CANCEL REJECTED" + reason));
     } else {
-      Log("ERROR. Cancellation rejected. Order is not being cancelled. ",
-          "KEY:" + std::to_string(reply.orderKey) + " " + reply.reason + " " + order->ToString());
-      NotifyObservers(OrderChange(*this, 5, order, nullptr, 0, false, "CANCEL (?) REJECTED" + reason));
+      a.Log("ERROR. Cancellation rejected. Order is not being cancelled. ",
+            "KEY:" + std::to_string(reply.orderKey) + " " + reply.reason + " " + order->ToString());
+      a.NotifyObservers(OrderChange(a, 5, order, nullptr, 0, false, "CANCEL (?) REJECTED" + reason));
     }
   }
-  NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "Cancel rejected by the Executor: " + reply.reason));
+  a.NotifyObservers(AccountMessages::MsgAccountMessage::Make(&a, "Cancel rejected by the Executor: " + reply.reason));
 }
 
-void Account::OnKill(const MsgRspKill& reply) {
-  auto it = ordersByKey.find(reply.orderKey);
-  if (it == ordersByKey.end()) {
-    Log("ERROR. Kill order. Order not found. ", "KEY:" + std::to_string(reply.orderKey));
+void AccountCancels::OnKill(const MsgRspKill& reply) {
+  auto it = a.ordersByKey.find(reply.orderKey);
+  if (it == a.ordersByKey.end()) {
+    a.Log("ERROR. Kill order. Order not found. ", "KEY:" + std::to_string(reply.orderKey));
     return;
   }
   std::shared_ptr<Order> order = it->second;
-  std::shared_ptr<Position> position = FindPosition(order->symbol);
+  std::shared_ptr<Position> position = a.FindPosition(order->symbol);
   const int32_t z = order->activeShares;
   order->activeShares = 0;
-  LogModel(*this, "Kill BP", ModelTakeOrder(*this, *order), order->symData);
+  LogModel(a, "Kill BP", ModelTakeOrder(a, *order), order->symData);
   if (order->shares < ShareBalance(*order) + reply.shares)
-    Log("ERROR. Order killed. Shares don't match. ",
-        "KEY:" + std::to_string(reply.orderKey) + " SHARESTOKILL:" + std::to_string(reply.shares) + order->ToString());
+    a.Log("ERROR. Order killed. Shares don't match. ",
+          "KEY:" + std::to_string(reply.orderKey) + " SHARESTOKILL:" + std::to_string(reply.shares) +
+              order->ToString());
   order->killedShares += z;
   order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnOrderMessage(o); });
-  ReleaseOrderShares(*this, order, z, true);
-  NotifyObservers(OrderChange(*this, 7, order, position, z, false, "KILLED " + reply.text1));
+  ReleaseOrderShares(a, order, z, true);
+  a.NotifyObservers(OrderChange(a, 7, order, position, z, false, "KILLED " + reply.text1));
 }
+
+// The account's handlers of the cancel set.
+void Account::OnCancelReply(const MsgRspCancel& reply) { cancels_->OnCancelReply(reply); }
+void Account::OnRspCancel(const std::shared_ptr<Order>& order) { cancels_->OnRspCancel(order); }
+void Account::OnRspRejection(const MsgRspRejection& rejection) { cancels_->OnRspRejection(rejection); }
+void Account::OnReqCancelOrder(const MsgReqCancelOrder& request) { cancels_->OnReqCancelOrder(request); }
+void Account::OnCancelRejection(const MsgRspCancelRejection& reply) { cancels_->OnCancelRejection(reply); }
+void Account::OnKill(const MsgRspKill& reply) { cancels_->OnKill(reply); }

@@ -4,6 +4,7 @@
 #include "Business/accounts/AccountFigureGetters.h"
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
@@ -84,7 +85,7 @@ namespace AccountFigureGetters {
 
 double MarkedAverage(const Account& a) {
   // Shares and contracts traded.
-  const int64_t traded = int64_t{a.feeCounters[0][0]} + a.feeCounters[1][0];
+  const int64_t traded = int64_t{a.Fills().Fees()[0][0]} + a.Fills().Fees()[1][0];
   if (traded == 0) return 0;
   const BPAmount open = a.GetOpenPL(), closed = a.GetClosedPL();
   return (open.c[0] + open.c[1] + closed.c[0] + closed.c[1]) / static_cast<double>(traded);

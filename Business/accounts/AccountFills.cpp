@@ -1,11 +1,14 @@
 // Executions in the account: which order a report belongs to, the order's share counts, the
 // execution, the position, statistics and buying-power model, notices and the fill sound.
+#include "Business/accounts/AccountFills.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountAcks.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountReplies.h"
 #include "Business/accounts/OrderRequest.h"
@@ -106,7 +109,8 @@ void AddEquityAmount(BPAmount& target, double amount) {
 // Shares are counted in 32 bits: a fill that would carry the position or the order past
 // that cannot be held and is refused before anything is booked. The share statistics stop
 // at the largest count (AddShareCount) and never refuse a fill.
-bool Account::FillFitsTheSums(const Position* position, const Order* order, const MsgRspOrderExecuted& report) const {
+bool AccountFills::FillFitsTheSums(const Position* position, const Order* order,
+                                   const MsgRspOrderExecuted& report) const {
   constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
   const int64_t n = std::abs(static_cast<int64_t>(report.shares));
   if (n > kMost) return false;
@@ -120,12 +124,12 @@ bool Account::FillFitsTheSums(const Position* position, const Order* order, cons
 
 // The order that stands for an execution no order of this account placed: recorded without
 // the account checks and acknowledged locally by the placement.
-std::shared_ptr<Order> Account::PlaceExecutionOrder(const MsgRspOrderExecuted& report, int32_t key,
-                                                    const std::shared_ptr<const SymData>& symData,
-                                                    int32_t projected, int32_t isClose) {
+std::shared_ptr<Order> AccountFills::PlaceExecutionOrder(const MsgRspOrderExecuted& report, int32_t key,
+                                                         const std::shared_ptr<const SymData>& symData,
+                                                         int32_t projected, int32_t isClose) {
   if (!symData) return nullptr;
   OrderRequest request;
-  request.link = currentLink;
+  request.link = a.currentLink;
   request.symbol = symData->symbol;
   request.route = "SNET";
   request.price = request.bid = request.ask = request.bidLimit = request.askLimit = report.price;
@@ -143,48 +147,48 @@ std::shared_ptr<Order> Account::PlaceExecutionOrder(const MsgRspOrderExecuted& r
   request.text1 = request.text2 = "Unset";
   request.closing = isClose;
   std::shared_ptr<Order> order;
-  PlaceOrder(request, order);
+  a.PlaceOrder(request, order);
   return order;
 }
 
-void Account::ProcessOnRspOrderExecuted(const MsgRspOrderExecuted& report,
-                                        const std::shared_ptr<const SymData>& symData) {
+void AccountFills::ProcessOnRspOrderExecuted(const MsgRspOrderExecuted& report,
+                                             const std::shared_ptr<const SymData>& symData) {
   // A fill of an order this account has placed but not yet seen acknowledged waits for the
   // acknowledgements (or the account time-out) before it may count as external.
   if (report.orderKey != 0 && report.orderKey != 2 && TrimRight(report.contra) != "NONE" &&
-      HoldUntilAcknowledged(&report, report.orderKey, 0, 0, symData))
+      a.HoldUntilAcknowledged(&report, report.orderKey, 0, 0, symData))
     return;
-  impl->StartBPInUseJob();
+  a.impl->StartBPInUseJob();
   std::shared_ptr<const SymData> underlier = SymData::GetUnderlier(symData);
   FillNotices notices;
   std::optional<MatchExecutionHandler::ExecutionOperation> op = ProcessOneRspOrderExecuted(report, symData, notices);
   if (op) {
     std::string text;
-    if (impl->bpModel) {
-      impl->bpModel->AddFill(op->source, underlier ? underlier->symbol : std::string());
+    if (a.impl->bpModel) {
+      a.impl->bpModel->AddFill(op->source, underlier ? underlier->symbol : std::string());
       // The order's filled shares leave the model as the fill comes in: only what still
       // works counts as an order.
-      if (auto order = FindOrderByKey(op->source->orderKey); order && order->legs.empty())
-        ModelTakeOrder(*this, *order);
-      impl->bpModel->Recompute();
+      if (auto order = a.FindOrderByKey(op->source->orderKey); order && order->legs.empty())
+        ModelTakeOrder(a, *order);
+      a.impl->bpModel->Recompute();
       text = "Fill " + std::to_string(op->source->shares) + " " + op->source->Symbol() + " value " +
              std::to_string(op->source->bpValue);
     }
-    LogToFile("Execution BP", text);
+    a.LogToFile("Execution BP", text);
   } else {
-    Log("ProcessOnRspOrderExecuted", "No Result Execution");
+    a.Log("ProcessOnRspOrderExecuted", "No Result Execution");
   }
-  LogToFile("Current Model", ModelDescription(*this, symData));
-  for (auto& n : notices) NotifyObservers(std::move(n));
+  a.LogToFile("Current Model", ModelDescription(a, symData));
+  for (auto& n : notices) a.NotifyObservers(std::move(n));
 }
 
-void Account::ProcessComplexExecution(const ExecutionSet& reports, const std::shared_ptr<Order>& order) {
-  impl->StartBPInUseJob();
+void AccountFills::ProcessComplexExecution(const ExecutionSet& reports, const std::shared_ptr<Order>& order) {
+  a.impl->StartBPInUseJob();
   FillNotices notices;
   std::vector<MatchExecutionHandler::ExecutionOperation> kept;
   for (const auto& [report, legData] : reports) {
     if (!report) continue;
-    LogEvent(*report);
+    a.LogEvent(*report);
     std::shared_ptr<const SymData> data = legData ? legData : order ? order->symData : nullptr;
     size_t leg = report->legNumber > 0 ? static_cast<size_t>(report->legNumber - 1) : order ? order->legs.size() : 0;
     auto op = ProcessOneRspOrderExecuted(*report, data, notices);
@@ -192,31 +196,29 @@ void Account::ProcessComplexExecution(const ExecutionSet& reports, const std::sh
   }
   if (!kept.empty()) {
     std::string text;
-    if (impl->bpModel) {
+    if (a.impl->bpModel) {
       for (auto& op : kept) {
         auto under = SymData::GetUnderlier(op.source->symData);
-        impl->bpModel->AddFill(op.source, under ? under->symbol : std::string());
+        a.impl->bpModel->AddFill(op.source, under ? under->symbol : std::string());
       }
       // The filled units leave the order's working legs.
-      if (order) ModelTakeOrder(*this, *order);
-      impl->bpModel->Recompute();
+      if (order) ModelTakeOrder(a, *order);
+      a.impl->bpModel->Recompute();
       text = "Complex fill of " + std::to_string(kept.size()) + " legs";
     }
-    LogToFile("ComplexExecution BP", text);
-    LogToFile("Current Model", ModelDescription(*this, order ? order->GetUnderlierData() : nullptr));
+    a.LogToFile("ComplexExecution BP", text);
+    a.LogToFile("Current Model", ModelDescription(a, order ? order->GetUnderlierData() : nullptr));
   }
-  for (auto& n : notices) NotifyObservers(std::move(n));
+  for (auto& n : notices) a.NotifyObservers(std::move(n));
 }
-
-namespace {
 
 // One execution report booked: the order it belongs to, the execution, the order's counts,
 // the account's statistics, the position and the notices, each step on what the ones before
 // it found.
-class FillBooking {
+class AccountFills::Booking {
  public:
-  FillBooking(Account& account, const MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData)
-      : a(account), report(report), symData(symData) {}
+  Booking(AccountFills& fills, const MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData)
+      : f(fills), a(fills.a), report(report), symData(symData) {}
 
   bool FindOrder();
   void TakePosition();
@@ -226,12 +228,13 @@ class FillBooking {
   void EndFilledOrder();
   void ApplyToPosition();
   void LowerPendingShares();
-  void QueueNotices(Account::FillNotices& notices);
+  void QueueNotices(FillNotices& notices);
   void PlaySound();
   NBPtr::buffer_ptr TakePositionNotice() { return std::move(positionNotice); }
   const std::shared_ptr<Execution>& Fill() const { return fill; }
 
  private:
+  AccountFills& f;
   Account& a;
   const MsgRspOrderExecuted& report;
   const std::shared_ptr<const SymData>& symData;
@@ -255,7 +258,7 @@ class FillBooking {
 
 // The order of the report, or an order made for an external execution; false when the report
 // is dropped (a repeated execution id, shares that do not fit, no order).
-bool FillBooking::FindOrder() {
+bool AccountFills::Booking::FindOrder() {
   key = report.orderKey;
   if (TrimRight(report.contra) == "NONE" || key == 2) key = 0;
   int32_t isClose = report.openClose == 'O' ? 0
@@ -264,7 +267,7 @@ bool FillBooking::FindOrder() {
                                                                  : 1;
   // A repeated execution id of the same order and leg is booked once.
   if (!report.executionId.empty() &&
-      !a.bookedExecutionIds.emplace(key, report.legNumber, report.executionId).second) {
+      !f.bookedExecutionIds_.emplace(key, report.legNumber, report.executionId).second) {
     a.Log("Duplicate execution", "KEY:" + std::to_string(key) + " ID:" + report.executionId);
     return false;
   }
@@ -279,7 +282,7 @@ bool FillBooking::FindOrder() {
     }
   }
   symbol = symData ? symData->symbol : std::string(report.Symbol());
-  if (!a.FillFitsTheSums(a.FindPosition(symbol).get(), order.get(), report)) {
+  if (!f.FillFitsTheSums(a.FindPosition(symbol).get(), order.get(), report)) {
     a.Log("ERROR. Execution refused, its shares do not fit the sums.",
           "KEY:" + std::to_string(key) + " " + symbol + " SHARES:" + std::to_string(report.shares));
     return false;
@@ -287,7 +290,7 @@ bool FillBooking::FindOrder() {
   if (external) {
     std::shared_ptr<Position> existing = a.FindPosition(symbol);
     int32_t projected = (existing ? existing->shares : 0) + (IsBuySide(report.side) ? report.shares : -report.shares);
-    order = a.PlaceExecutionOrder(report, key, symData, projected, isClose);
+    order = f.PlaceExecutionOrder(report, key, symData, projected, isClose);
   }
   if (!order || !symData) {
     a.Log("ERROR. Order executed. Order not found. ", "KEY:" + std::to_string(key));
@@ -297,7 +300,7 @@ bool FillBooking::FindOrder() {
 }
 
 // The position and the fill's latest figures.
-void FillBooking::TakePosition() {
+void AccountFills::Booking::TakePosition() {
   position = a.GetOrCreatePosition(symData);
   activeBefore = order->activeShares;
   complex = !order->legs.empty();
@@ -310,7 +313,7 @@ void FillBooking::TakePosition() {
   position->lastTradePrice = report.price;
 }
 
-void FillBooking::MakeExecution() {
+void AccountFills::Booking::MakeExecution() {
   option = IsOption(symbol);
   fill = Execution::FromReport(order->orderId, key, report.side, report.receiveTime, order->isHiddenLeg ? 1 : 0,
                                report.historical ? 1 : 0, option ? report.openClose : 0, symData, &a,
@@ -327,7 +330,7 @@ void FillBooking::MakeExecution() {
 }
 
 // The order's amounts and share counts; an overfill is booked whole and ends the order.
-void FillBooking::CountOnOrder() {
+void AccountFills::Booking::CountOnOrder() {
   legFilledBefore = legKnown && leg < order->legFills.size() ? order->legFills[leg].shares : 0;
   if (!complex) {
     AddEquityAmount(order->executedAmount, fill->amount);
@@ -369,14 +372,14 @@ void FillBooking::CountOnOrder() {
 }
 
 // The order's, the position's and the account's statistics and fee counters.
-void FillBooking::CountStatistics() {
+void AccountFills::Booking::CountStatistics() {
   const bool firstFill = order->executions.empty();
   absShares = std::abs(n);
   if (option) {
     AddShareCount(order->executedOptionContracts, absShares);
   } else {
-    AddShareCount(a.executedEquityShares, absShares);
-    order->accountSharesAtFill = a.executedEquityShares;
+    AddShareCount(f.executedEquityShares_, absShares);
+    order->accountSharesAtFill = f.executedEquityShares_;
     AddShareCount(order->executedEquityShares, absShares);
   }
   order->executions.push_back(fill);
@@ -388,17 +391,17 @@ void FillBooking::CountStatistics() {
     ++(added ? order->addedFills : order->removedFills);
     AddShareCount(added ? position->addedLiquidityShares : position->removedLiquidityShares, absShares);
     ++(added ? position->addedLiquidityExecutions : position->removedLiquidityExecutions);
-    AddShareCount(added ? a.addedLiquidityShares : a.removedLiquidityShares, absShares);
+    AddShareCount(added ? f.addedLiquidityShares_ : f.removedLiquidityShares_, absShares);
   }
-  order->accountAddedAtFill = a.addedLiquidityShares;
-  order->accountRemovedAtFill = a.removedLiquidityShares;
+  order->accountAddedAtFill = f.addedLiquidityShares_;
+  order->accountRemovedAtFill = f.removedLiquidityShares_;
   AddShareCount(position->tradedShares, absShares);
   if (option && symData->underlier)
     if (auto under = a.GetOrCreatePosition(symData->underlier)) AddShareCount(under->optionFillShares, absShares);
   if (firstFill) ++position->filledOrders;
   ++position->executionCount;
   if (a.testStockStats || !IsTestSymbol(symbol)) {
-    int32_t* c = a.feeCounters[option ? 1 : 0];
+    int32_t* c = f.feeCounters_[option ? 1 : 0];
     AddShareCount(c[0], absShares);
     if (fill->liquidity == 'A') AddShareCount(c[1], absShares);
     if (fill->liquidity == 'R') AddShareCount(c[2], absShares);
@@ -409,14 +412,14 @@ void FillBooking::CountStatistics() {
 }
 
 // A fill that leaves nothing working ends the order.
-void FillBooking::EndFilledOrder() {
+void AccountFills::Booking::EndFilledOrder() {
   if (order->activeShares != 0) return;
   order->NotifyCallbacks([](OrderCallback& c, const std::shared_ptr<Order>& o) { return c.OnExecuted(o); });
   a.EraseActiveOrder(order, position);
 }
 
 // The fill on the position, with the position notice made before and completed after it.
-void FillBooking::ApplyToPosition() {
+void AccountFills::Booking::ApplyToPosition() {
   position->lastExecutionTime = fill->time;
   position->lastFillPrice = fill->GetPrice();
   positionNotice = AccountMessages::MsgPositionChange::Make(position);
@@ -444,8 +447,8 @@ void FillBooking::ApplyToPosition() {
 
 // Pending shares, for an order whose shares this account counted as pending (live or
 // replayed), by no more than was still working.
-void FillBooking::LowerPendingShares() {
-  if (a.unbookedOrderIds.count(order->orderId) || (complex && !legKnown)) return;
+void AccountFills::Booking::LowerPendingShares() {
+  if (a.Acks().IsUnbooked(order->orderId) || (complex && !legKnown)) return;
   // A leg is bounded by its own unfilled shares: the first leg's fill has already moved
   // the order's working count when a later leg's fill of the same units comes.
   int32_t working = std::max(activeBefore, 0);
@@ -457,7 +460,7 @@ void FillBooking::LowerPendingShares() {
   if (lower > 0) a.UpdatePendingShares(symbol, orderSide, -lower, complex ? false : order->IsStop(), order->isClose);
 }
 
-void FillBooking::QueueNotices(Account::FillNotices& notices) {
+void AccountFills::Booking::QueueNotices(FillNotices& notices) {
   if (report.origin == 'C') {
     a.RequestShortSaleRefresh(position);
   } else {
@@ -482,15 +485,13 @@ void FillBooking::QueueNotices(Account::FillNotices& notices) {
 }
 
 // The fill sound, for a live report of an order of this account.
-void FillBooking::PlaySound() {
+void AccountFills::Booking::PlaySound() {
   if (!report.historical && !external) PlayFillSound(a);
 }
 
-}  // namespace
-
-std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspOrderExecuted(
+std::optional<MatchExecutionHandler::ExecutionOperation> AccountFills::ProcessOneRspOrderExecuted(
     const MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData, FillNotices& notices) {
-  FillBooking booking(*this, report, symData);
+  Booking booking(*this, report, symData);
   if (!booking.FindOrder()) return std::nullopt;
   booking.TakePosition();
   booking.MakeExecution();
@@ -503,4 +504,34 @@ std::optional<MatchExecutionHandler::ExecutionOperation> Account::ProcessOneRspO
   booking.PlaySound();
   notices.push_back(booking.TakePositionNotice());
   return MatchExecutionHandler::ExecutionOperation(booking.Fill());
+}
+
+bool AccountFills::IsRepeatedFill(const MsgRspOrderExecuted& report) {
+  // Taken on arrival, before a fill may wait for its acknowledgement: a repeat that comes
+  // while the first waits is caught as well. Replayed history is checked by execution id.
+  if (report.historical || report.origin != 'E' || report.linkNumber == 0) return false;
+  int32_t& last = lastFillSequence_[report.account];
+  if (report.linkNumber > last) {
+    last = report.linkNumber;
+    return false;
+  }
+  a.Log("Duplicate execution", "SEQUENCE:" + std::to_string(report.linkNumber) + " <= " + std::to_string(last) +
+                                   " KEY:" + std::to_string(report.orderKey) + " " + report.Symbol() + " " +
+                                   std::to_string(report.shares));
+  return true;
+}
+
+void AccountFills::SetFees(const FeeCounters& counters) {
+  for (int kind = 0; kind < 2; ++kind)
+    for (int i = 0; i < 5; ++i) feeCounters_[kind][i] = counters[kind][i];
+}
+
+// The account's handlers of the fill set.
+void Account::ProcessOnRspOrderExecuted(const MsgRspOrderExecuted& report,
+                                        const std::shared_ptr<const SymData>& symData) {
+  fills_->ProcessOnRspOrderExecuted(report, symData);
+}
+
+void Account::ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<Order>& order) {
+  fills_->ProcessComplexExecution(executions, order);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/AccountReplies.h"
@@ -127,15 +128,15 @@ NBPtr::buffer_ptr FromHistoryRow(const ConfigMessages::MsgRspHistoryRow& row) {
 
 }  // namespace
 
-void Account::HandleMessage(const Message* message) {
-  DependencyQueue& queue = *impl->dependencyQueue;
-  std::weak_ptr<DependencyQueue> weak = impl->dependencyQueue;
+void AccountIntake::HandleMessage(const Message* message) {
+  DependencyQueue& queue = *a.impl->dependencyQueue;
+  std::weak_ptr<DependencyQueue> weak = a.impl->dependencyQueue;
   // Processed now when nothing waits, else queued behind what waits.
   auto atOnceOrQueued = [&] {
     if (queue.IsEmpty())
       ProcessOrderMessage(message, 0.0, SymDataRequest::kNoPrice, nullptr);
     else
-      queue.Add(AccountMessageDependency::Make(this, message, weak));
+      queue.Add(AccountMessageDependency::Make(&a, message, weak));
   };
   switch (message->type) {
     case ConfigMessages::kRspHistoryRow: {
@@ -144,45 +145,45 @@ void Account::HandleMessage(const Message* message) {
       if (MessageOf(replayed)->type == kOrderReceived) {
         auto* ack = static_cast<const MsgRspOrderReceived*>(MessageOf(replayed));
         if (ack->legNumber == 0 && ack->openMark != 'P' && ack->orderKey != 0)
-          replayedEnds[ack->orderKey] = {ack->canceledShares, ack->killedShares, ack->rejectedShares};
+          replayedEnds_[ack->orderKey] = {ack->canceledShares, ack->killedShares, ack->rejectedShares};
       }
       HandleMessage(MessageOf(replayed));
       return;
     }
     case InternalMessages::kConnectionEstablished:
     case InternalMessages::kConnectionLost:
-      if (IsExecutorService(*this, *message)) atOnceOrQueued();
+      if (IsExecutorService(a, *message)) atOnceOrQueued();
       return;
     case kCreateOrder: {
       auto* m = static_cast<const MsgReqCreateOrder*>(message);
-      if (m->linkId == 0 || linksById.count(m->linkId)) return;
+      if (m->linkId == 0 || a.linksById.count(m->linkId)) return;
       if (m->isComplex || m->legNumber != 0 || m->symbol.empty())
-        queue.Add(std::make_shared<ComplexCreateOrderDependency>(this, message, weak));
+        queue.Add(std::make_shared<ComplexCreateOrderDependency>(&a, message, weak));
       else
-        queue.Add(std::make_shared<SymDataDependencySimple>(this, m->symbol, message, true, weak));
+        queue.Add(std::make_shared<SymDataDependencySimple>(&a, m->symbol, message, true, weak));
       return;
     }
     case kLogonAccepted:
-      queue.Add(std::make_shared<ExecutorLogonAcceptedDependency>(this, message, weak));
+      queue.Add(std::make_shared<ExecutorLogonAcceptedDependency>(&a, message, weak));
       return;
     case kOrderReceived: {
       auto* m = static_cast<const MsgRspOrderReceived*>(message);
       if (!m->historical) {
         atOnceOrQueued();
       } else if (m->legNumber != 0 || m->Symbol().empty()) {
-        queue.Add(std::make_shared<ComplexReceivedDependency>(this, message, weak));
+        queue.Add(std::make_shared<ComplexReceivedDependency>(&a, message, weak));
       } else {
-        queue.Add(std::make_shared<SymDataDependencySimple>(this, m->Symbol(), message, true, weak));
+        queue.Add(std::make_shared<SymDataDependencySimple>(&a, m->Symbol(), message, true, weak));
       }
       return;
     }
     case kOrderExecuted: {
       auto* m = static_cast<const MsgRspOrderExecuted*>(message);
-      if (IsRepeatedFill(*m)) return;
+      if (a.Fills().IsRepeatedFill(*m)) return;
       if (m->legNumber != 0)
-        queue.Add(std::make_shared<ComplexExecDependency>(this, message, weak));
+        queue.Add(std::make_shared<ComplexExecDependency>(&a, message, weak));
       else
-        queue.Add(std::make_shared<SymDataDependencySimple>(this, m->Symbol(), message, false, weak));
+        queue.Add(std::make_shared<SymDataDependencySimple>(&a, m->Symbol(), message, false, weak));
       return;
     }
     case kOvernightPosition:
@@ -191,17 +192,17 @@ void Account::HandleMessage(const Message* message) {
       const std::string& symbol = m->symbol.empty() ? m->text : m->symbol;
       std::string underlier = m->underlier.empty() ? symbol : m->underlier;
       double mark = m->price2 != 0.0 ? m->price2 : m->price;
-      queue.Add(std::make_shared<SymDataDependencyOvernight>(this, symbol, underlier, mark, message, weak));
+      queue.Add(std::make_shared<SymDataDependencyOvernight>(&a, symbol, underlier, mark, message, weak));
       return;
     }
     case kOvernightPL: {
       auto* m = static_cast<const MsgRspOvernightPL*>(message);
-      queue.Add(std::make_shared<SymDataDependencySimple>(this, m->symbol.empty() ? m->text : m->symbol, message,
+      queue.Add(std::make_shared<SymDataDependencySimple>(&a, m->symbol.empty() ? m->text : m->symbol, message,
                                                           false, weak));
       return;
     }
     case AccountMessages::kMockExec:
-      queue.Add(std::make_shared<SymDataDependencySimple>(this, message->text, message, false, weak));
+      queue.Add(std::make_shared<SymDataDependencySimple>(&a, message->text, message, false, weak));
       return;
     case ConfigMessages::kRspRemoteExecutionsEnd:
     case ConfigMessages::kRspEndConfigRows:
@@ -209,19 +210,19 @@ void Account::HandleMessage(const Message* message) {
       atOnceOrQueued();
       return;
     case kPosition:
-      OnPositionReport(*static_cast<const MsgRspPosition*>(message));
+      a.OnPositionReport(*static_cast<const MsgRspPosition*>(message));
       return;
     case kBuyingPower:
-      OnBuyingPowerReport(*static_cast<const MsgRspBuyingPower*>(message));
+      a.OnBuyingPowerReport(*static_cast<const MsgRspBuyingPower*>(message));
       return;
     case kMaxOrderShares:
-      OnMaxOrderShares(*static_cast<const MsgRspMaxOrderShares*>(message));
+      a.OnMaxOrderShares(*static_cast<const MsgRspMaxOrderShares*>(message));
       return;
     case 324:
-      OnSendOrderBasic(*message);
+      a.OnSendOrderBasic(*message);
       return;
     case PortfolioMarginMessages::MsgGrossMargin::kType:
-      OnGrossMargin(static_cast<const PortfolioMarginMessages::MsgGrossMargin*>(message)->value);
+      a.OnGrossMargin(static_cast<const PortfolioMarginMessages::MsgGrossMargin*>(message)->value);
       return;
     default:
       if (IsSequencedOrderMessage(message->type) || IsHeldUntilSynced(message->type)) atOnceOrQueued();
@@ -229,173 +230,159 @@ void Account::HandleMessage(const Message* message) {
   }
 }
 
-void Account::ProcessOrderMessage(const Message* message, double bid, double ask,
-                                  const std::shared_ptr<const SymData>& symData) {
+void AccountIntake::ProcessOrderMessage(const Message* message, double bid, double ask,
+                                        const std::shared_ptr<const SymData>& symData) {
   switch (message->type) {
     case InternalMessages::kConnectionEstablished:
-      OnConnectionEstablished();
+      a.OnConnectionEstablished();
       return;
     case InternalMessages::kConnectionLost:
-      OnConnectionLost();
+      a.OnConnectionLost();
       return;
     case kCreateOrder: {
       auto& m = *static_cast<const MsgReqCreateOrder*>(message);
-      LogEvent(m);
-      OnExternalCreateOrder(m, symData);
+      a.LogEvent(m);
+      a.OnExternalCreateOrder(m, symData);
       return;
     }
     case kCancelOrder: {
       auto& m = *static_cast<const MsgReqCancelOrder*>(message);
-      LogEvent(m);
-      OnReqCancelOrder(m);
+      a.LogEvent(m);
+      a.OnReqCancelOrder(m);
       return;
     }
     case kLogonAccepted:
-      OnLogonAccepted(*static_cast<const MsgRspLogonAccepted*>(message));
+      a.OnLogonAccepted(*static_cast<const MsgRspLogonAccepted*>(message));
       return;
     case kLogonDenied:
-      OnLogonDenied(*static_cast<const MsgRspLogonDenied*>(message));
+      a.OnLogonDenied(*static_cast<const MsgRspLogonDenied*>(message));
       return;
     case kOrderReceived: {
       auto& m = *static_cast<const MsgRspOrderReceived*>(message);
-      if (m.legNumber == 0 && !m.Symbol().empty()) LogEvent(m);
-      if (m.historical && m.sequenceNo > configSequence) configSequence = m.sequenceNo;
-      OnOrderReceived(m, bid, ask, symData);
+      if (m.legNumber == 0 && !m.Symbol().empty()) a.LogEvent(m);
+      if (m.historical && m.sequenceNo > a.configSequence) a.configSequence = m.sequenceNo;
+      a.OnOrderReceived(m, bid, ask, symData);
       // An order of this account that works on the executor counts in the buying power in
       // use from its acknowledgement on (placement only tried it on a copy of the model).
       if (!m.historical && m.legNumber == 0 && m.orderKey != 0)
-        if (auto order = FindOrderByKey(m.orderKey); order && order->activeShares > 0)
-          account_replies::ModelTakeOrder(*this, *order);
+        if (auto order = a.FindOrderByKey(m.orderKey); order && order->activeShares > 0)
+          account_replies::ModelTakeOrder(a, *order);
       return;
     }
     case kCancel: {
       auto& m = *static_cast<const MsgRspCancel*>(message);
-      LogEvent(m);
-      OnCancelReply(m);
+      a.LogEvent(m);
+      a.OnCancelReply(m);
       return;
     }
     case kRejection: {
       auto& m = *static_cast<const MsgRspRejection*>(message);
-      LogEvent(m);
-      OnRspRejection(m);
+      a.LogEvent(m);
+      a.OnRspRejection(m);
       return;
     }
     case kCancelRejection: {
       auto& m = *static_cast<const MsgRspCancelRejection*>(message);
-      LogEvent(m);
-      OnCancelRejection(m);
+      a.LogEvent(m);
+      a.OnCancelRejection(m);
       return;
     }
     case kKill: {
       auto& m = *static_cast<const MsgRspKill*>(message);
-      LogEvent(m);
-      OnKill(m);
+      a.LogEvent(m);
+      a.OnKill(m);
       return;
     }
     case kOrderExecuted: {
       auto& m = *static_cast<const MsgRspOrderExecuted*>(message);
-      LogEvent(m);
-      if (IsHistoryMarked(m) && m.linkNumber > configSequence) configSequence = m.linkNumber;
+      a.LogEvent(m);
+      if (IsHistoryMarked(m) && m.linkNumber > a.configSequence) a.configSequence = m.linkNumber;
       if (ValidSymData(symData)) {
-        ProcessOnRspOrderExecuted(m, symData);
+        a.ProcessOnRspOrderExecuted(m, symData);
         return;
       }
-      Log("ORDEREXECUTED", "Invalid symbol, " + m.Symbol() + ", for orderid/execid " + std::to_string(m.orderKey) +
-                               "/" + m.executionId);
+      a.Log("ORDEREXECUTED", "Invalid symbol, " + m.Symbol() + ", for orderid/execid " +
+                                 std::to_string(m.orderKey) + "/" + m.executionId);
       // Booked all the same, valued at the report's price, so the position and buying
       // power keep the fill.
-      if (!m.Symbol().empty()) ProcessOnRspOrderExecuted(m, SymDataFromReport(m.Symbol(), m.price));
+      if (!m.Symbol().empty()) a.ProcessOnRspOrderExecuted(m, a.SymDataFromReport(m.Symbol(), m.price));
       return;
     }
     case kOrderPending:
-      LogEvent(*static_cast<const MsgRspOrderPending*>(message));
+      a.LogEvent(*static_cast<const MsgRspOrderPending*>(message));
       return;
     case kWriteRequestReject:
-      OnWriteRequestReject(*static_cast<const MsgRspWriteRequestReject*>(message));
+      a.OnWriteRequestReject(*static_cast<const MsgRspWriteRequestReject*>(message));
       return;
     case kWriteRequestChange:
-      SwitchWriteAccess(static_cast<const MsgRspWriteRequestChange*>(message)->linkId);
+      a.SwitchWriteAccess(static_cast<const MsgRspWriteRequestChange*>(message)->linkId);
       return;
     case kOvernightPosition:
     case kEstPrevOvernightExec: {
       auto& m = *static_cast<const MsgRspOvernightPosition*>(message);
       if (ValidSymData(symData)) {
         if (message->type == kOvernightPosition)
-          OnOvernightPosition(m, symData);
+          a.OnOvernightPosition(m, symData);
         else
-          OnEstimatedOvernightPosition(static_cast<const MsgRspEstPrevOvernightExec&>(m), symData);
+          a.OnEstimatedOvernightPosition(static_cast<const MsgRspEstPrevOvernightExec&>(m), symData);
         return;
       }
-      Log(message->type == kOvernightPosition ? "OVERNIGHTPOSITION" : "ESTIMATIONOVERNIGHTPOSITION",
-          "Invalid symbol, " + m.symbol + " " + std::to_string(m.shares) + " @ " + Fixed(m.costPrice));
+      a.Log(message->type == kOvernightPosition ? "OVERNIGHTPOSITION" : "ESTIMATIONOVERNIGHTPOSITION",
+            "Invalid symbol, " + m.symbol + " " + std::to_string(m.shares) + " @ " + Fixed(m.costPrice));
       return;
     }
     case kOvernightPL: {
       auto& m = *static_cast<const MsgRspOvernightPL*>(message);
       if (ValidSymData(symData)) {
-        OnOvernightPL(m, symData);
+        a.OnOvernightPL(m, symData);
         return;
       }
-      Log("OVERNIGHTPL", m.reportText + ", Invalid symbol, " + m.symbol + ", PnL = " + Fixed(m.amount));
+      a.Log("OVERNIGHTPL", m.reportText + ", Invalid symbol, " + m.symbol + ", PnL = " + Fixed(m.amount));
       return;
     }
     case 318:
-      OnAccSendOrder(*message);
+      a.OnAccSendOrder(*message);
       return;
     case 319:
-      OnAccCancelOrder(*message);
+      a.OnAccCancelOrder(*message);
       return;
     case 320:
-      OnAccCloseoutAll(*message);
+      a.OnAccCloseoutAll(*message);
       return;
     case 321:
-      OnAccCancelAll(*message);
+      a.OnAccCancelAll(*message);
       return;
     case AccountMessages::kReqAccSetExecutor:
-      OnExecutorIpChange(static_cast<const AccountMessages::MsgReqAccSetExecutor*>(message)->executor);
+      a.OnExecutorIpChange(static_cast<const AccountMessages::MsgReqAccSetExecutor*>(message)->executor);
       return;
     case AccountMessages::kMockExec:
-      OnMockExecution(*static_cast<const AccountMessages::MsgMockExec*>(message), symData);
+      a.OnMockExecution(*static_cast<const AccountMessages::MsgMockExec*>(message), symData);
       return;
     case ConfigMessages::kRspRemoteExecutionsEnd: {
       // The replayed day is complete to this number of the executor's.
       int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(message)->sequence;
-      if (complete > configSequence) configSequence = complete;
-      OnRemoteExecutionsEnd();
+      if (complete > a.configSequence) a.configSequence = complete;
+      a.OnRemoteExecutionsEnd();
       // The executor's day is known to here: what it lacks of the lost link's orders never
       // reached it.
       RejectOrdersLostWithLink();
       return;
     }
     case ConfigMessages::kRspLocalEnd:
-      OnLocalEnd();
+      a.OnLocalEnd();
       return;
     default:
       return;
   }
 }
 
-bool Account::IsRepeatedFill(const MsgRspOrderExecuted& report) {
-  // Taken on arrival, before a fill may wait for its acknowledgement: a repeat that comes
-  // while the first waits is caught as well. Replayed history is checked by execution id.
-  if (report.historical || report.origin != 'E' || report.linkNumber == 0) return false;
-  int32_t& last = lastFillSequence[report.account];
-  if (report.linkNumber > last) {
-    last = report.linkNumber;
+bool AccountIntake::HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
+                                          const std::shared_ptr<const SymData>& symData) {
+  if (message == releasingHeld_ || a.ordersByOrderId.empty() || a.ordersByKey.count(key) ||
+      !message->buffer_from_this())
     return false;
-  }
-  Log("Duplicate execution", "SEQUENCE:" + std::to_string(report.linkNumber) + " <= " + std::to_string(last) +
-                                 " KEY:" + std::to_string(report.orderKey) + " " + report.Symbol() + " " +
-                                 std::to_string(report.shares));
-  return true;
-}
-
-bool Account::HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
-                                    const std::shared_ptr<const SymData>& symData) {
-  if (message == releasingHeld || ordersByOrderId.empty() || ordersByKey.count(key) || !message->buffer_from_this())
-    return false;
-  impl->dependencyQueue->Add(std::make_shared<AwaitAcknowledgementDependency>(this, message, key, bid, ask, symData,
-                                                                              impl->dependencyQueue));
+  a.impl->dependencyQueue->Add(std::make_shared<AwaitAcknowledgementDependency>(&a, message, key, bid, ask, symData,
+                                                                                a.impl->dependencyQueue));
   return true;
 }
 
@@ -424,20 +411,18 @@ void Account::OnConnectionEstablished() {
 }
 
 void Account::OnConnectionLost() {
-  for (int32_t id : postedOrderIds)
-    if (ordersByOrderId.count(id)) lostWithLinkOrderIds.insert(id);
-  postedOrderIds.clear();
+  intake_->NoteConnectionLost();
   impl->LogoffLinks("Connection Lost");
   NotifyObservers(AccountMessages::MsgAccountMessage::Make(this, "Executor not connected"));
 }
 
-void Account::RejectOrdersLostWithLink() {
+void AccountIntake::RejectOrdersLostWithLink() {
   std::set<int32_t> lost;
-  lost.swap(lostWithLinkOrderIds);
+  lost.swap(lostWithLinkOrderIds_);
   std::string text;
   for (int32_t id : lost) {
-    auto it = ordersByOrderId.find(id);
-    if (it == ordersByOrderId.end()) continue;
+    auto it = a.ordersByOrderId.find(id);
+    if (it == a.ordersByOrderId.end()) continue;
     const std::shared_ptr<Order> order = it->second;
     text += "\t" + order->symbol + " refid: " + std::to_string(id) + " shares: " + std::to_string(order->activeShares) +
             "\n";
@@ -448,15 +433,46 @@ void Account::RejectOrdersLostWithLink() {
     rejection.number = 0;
     rejection.shares = order->activeShares;
     rejection.symbol = order->symbol;
-    rejection.account = name;
+    rejection.account = a.name;
     rejection.linkId = order->linkId;
-    rejection.linkNumber = configSequence;
+    rejection.linkNumber = a.configSequence;
     rejection.reason = "Not received by the executor (connection lost)";
-    rejection.Rekey(name);
-    OnRspRejection(rejection);
+    rejection.Rekey(a.name);
+    a.OnRspRejection(rejection);
   }
-  if (!text.empty()) Log("ExecutorConfigResync", "Not received by the executor, rejecting:\n" + text);
+  if (!text.empty()) a.Log("ExecutorConfigResync", "Not received by the executor, rejecting:\n" + text);
 }
+
+void AccountIntake::NoteConnectionLost() {
+  for (int32_t id : postedOrderIds_)
+    if (a.ordersByOrderId.count(id)) lostWithLinkOrderIds_.insert(id);
+  postedOrderIds_.clear();
+}
+
+void AccountIntake::ForgetPostedOrders() {
+  postedOrderIds_.clear();
+  lostWithLinkOrderIds_.clear();
+}
+
+const std::array<int32_t, 3>* AccountIntake::ReplayedEnd(int32_t key) const {
+  auto it = replayedEnds_.find(key);
+  return it == replayedEnds_.end() ? nullptr : &it->second;
+}
+
+// The account's intake functions.
+void Account::HandleMessage(const Message* message) { intake_->HandleMessage(message); }
+
+void Account::ProcessOrderMessage(const Message* message, double bid, double ask,
+                                  const std::shared_ptr<const SymData>& symData) {
+  intake_->ProcessOrderMessage(message, bid, ask, symData);
+}
+
+bool Account::HoldUntilAcknowledged(const Message* message, int32_t key, double bid, double ask,
+                                    const std::shared_ptr<const SymData>& symData) {
+  return intake_->HoldUntilAcknowledged(message, key, bid, ask, symData);
+}
+
+void Account::RejectOrdersLostWithLink() { intake_->RejectOrdersLostWithLink(); }
 
 namespace {
 // Cancels asked for while no link was logged on go out once one is.

@@ -9,6 +9,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountIntake.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/OrderAllocation.h"
 #include "Business/accounts/Position.h"
@@ -417,7 +418,7 @@ std::shared_ptr<Order> Account::TakeOrderByOrderId(int32_t orderId) {
   order->replyTime = impl->Now();
   order->isAcknowledged = true;
   ordersByOrderId.erase(it);
-  postedOrderIds.erase(orderId);
+  intake_->NoteAcknowledged(orderId);
   return order;
 }
 

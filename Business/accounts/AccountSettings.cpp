@@ -10,6 +10,7 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountIntake.h"
 #include "Business/accounts/AccountLink.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/OrderAllocation.h"
@@ -435,8 +436,7 @@ void Account::Reset() {
   ordersByKey.clear();
   ordersById.clear();
   ordersByOrderId.clear();
-  postedOrderIds.clear();
-  lostWithLinkOrderIds.clear();
+  intake_->ForgetPostedOrders();
   timedOrders.clear();
   executions.clear();
   overnightExecutions.clear();

@@ -2,11 +2,14 @@
 // day's overnight executions and overnight profit and loss, position updates of a mock
 // account, the end of the day's replay and the local end with the two overnight models.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountAcks.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountIntake.h"
 #include "Business/accounts/AccountReplies.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
@@ -180,18 +183,18 @@ void Account::OnRemoteExecutionsEnd() {
     // The replay's own counts say how the rest ended (rejected, canceled); the remainder
     // counts as killed.
     int32_t rest = z;
-    if (auto ends = replayedEnds.find(key); ends != replayedEnds.end()) {
-      const int32_t rejected = std::clamp(ends->second[2], 0, rest);
+    if (const std::array<int32_t, 3>* ends = intake_->ReplayedEnd(key)) {
+      const int32_t rejected = std::clamp((*ends)[2], 0, rest);
       order->rejectedShares += rejected;
       rest -= rejected;
-      const int32_t canceled = std::clamp(ends->second[0], 0, rest);
+      const int32_t canceled = std::clamp((*ends)[0], 0, rest);
       order->canceledShares += canceled;
       rest -= canceled;
     }
     order->killedShares += rest;
     order->activeShares = 0;
     // An order booked while live (a reconnect's replay) gives its pending shares back.
-    const bool booked = !unbookedOrderIds.count(order->orderId);
+    const bool booked = !acks_->IsUnbooked(order->orderId);
     if (z > 0) {
       if (order->legs.empty()) {
         if (booked) UpdatePendingShares(order->symbol, order->side, -z, order->IsStop(), order->isClose);
@@ -206,7 +209,7 @@ void Account::OnRemoteExecutionsEnd() {
     }
     if (second) NotifyObservers(OrderChange(*this, 6, order, FindPosition(order->symbol), z));
   }
-  replayedEnds.clear();
+  intake_->ForgetReplayedEnds();
   initialized = true;
   impl->bpModel = RebuildModel(*this, impl->overnightFigures[0]);
   LogToFile("Account Start", ModelDescription(*this, nullptr));

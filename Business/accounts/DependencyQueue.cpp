@@ -6,6 +6,7 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountImpl.h"
+#include "Business/accounts/AccountIntake.h"
 #include "Business/orders/ExecutorMessages.h"
 #include "Business/orders/SymData.h"
 #include "runtime/Message.h"
@@ -239,10 +240,7 @@ void AwaitAcknowledgementDependency::Handle() {
   *alive_ = false;
   auto acks = std::move(acknowledgements_);
   for (auto& a : acks) a->Handle();
-  const Message* previous = account->releasingHeld;
-  account->releasingHeld = message_;
-  account->ProcessOrderMessage(message_, bid_, ask_, symData_);
-  account->releasingHeld = previous;
+  account->Intake().WhileReleasing(message_, [&] { account->ProcessOrderMessage(message_, bid_, ask_, symData_); });
 }
 
 // ---- sequence numbers --------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/Position.h"
 #include "Business/extensions/ApiApplication.h"
@@ -268,7 +269,7 @@ ApiAccount::ApiAccount(ApiApplication& application, Account* account)
   equity_ = account_->GetEquity()[0];
   runningBalance_ = account_->GetRunningBalance()[0];
   for (int k = 0; k < 2; ++k) {
-    const int32_t* c = account_->feeCounters[k];
+    const int32_t* c = account_->Fills().Fees()[k];
     counts_.shares[k] = c[0];
     counts_.added[k] = c[1];
     counts_.removed[k] = c[2];

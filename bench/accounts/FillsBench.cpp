@@ -9,6 +9,7 @@
 
 #include "bench/accounts/ExecutorBenchSetup.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/DependencyQueue.h"
 #include "Business/accounts/Position.h"
@@ -75,7 +76,7 @@ void Fills(benchmark::State& state, bool logs) {
   auto& details = f.service->Details();
   for (auto _ : state) {
     state.PauseTiming();
-    a.bookedExecutionIds.clear();  // the same ids come again each round
+    a.Fills().ForgetExecutionIds();  // the same ids come again each round
     state.ResumeTiming();
     for (auto& l : f.lines) {
       NBPtr::buffer_ptr m = details.parseMessage(l.data(), l.size());

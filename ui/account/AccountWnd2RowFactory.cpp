@@ -7,6 +7,7 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountFigureGetters.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/Position.h"
@@ -80,8 +81,8 @@ void AddInto(BPAmount& sum, const BPAmount& add) {
 // The account's fee counters (0 equity, 1 option): shares, added, removed, orders, executions.
 BPCount Counter(const Account& a, int index) {
   BPCount n;
-  n.equity = a.feeCounters[0][index];
-  n.option = a.feeCounters[1][index];
+  n.equity = a.Fills().Fees()[0][index];
+  n.option = a.Fills().Fees()[1][index];
   return n;
 }
 
@@ -213,8 +214,8 @@ BPAmount MarkedPL(const Account& a) {
 
 BPAmount EstimatedFee(const Account& a) {
   const double* r = a.feeRates;
-  const auto& shares = a.feeCounters[0];
-  const auto& contracts = a.feeCounters[1];
+  const auto& shares = a.Fills().Fees()[0];
+  const auto& contracts = a.Fills().Fees()[1];
   const double fee = shares[0] * r[0] / 1000 + shares[2] * r[1] / 1000 - shares[1] * r[2] / 1000 +
                      contracts[0] * r[3] + contracts[2] * r[4] - contracts[1] * r[5];
   return EquityKind(fee);
@@ -231,7 +232,7 @@ BPAmount EstimatedNet(const BPAmount& p, const BPAmount& fee) {
 
 namespace {
 int64_t TradedCount(const Account& a) {
-  return int64_t{a.feeCounters[0][0]} + a.feeCounters[1][0];
+  return int64_t{a.Fills().Fees()[0][0]} + a.Fills().Fees()[1][0];
 }
 }  // namespace
 

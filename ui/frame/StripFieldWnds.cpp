@@ -7,6 +7,7 @@
 #include "Business/ApplicationMessages.h"
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountFigureGetters.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/RiskSources.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -178,7 +179,7 @@ std::optional<Figure> FigureOf(int32_t code, const Account& a) {
     case 22:
       return Figure{std::trunc(both(RiskFigures::Equity(a))), 0, false};
     case 23: {  // added liquidity, shares and contracts
-      return Figure{static_cast<double>(int64_t{a.feeCounters[0][1]} + a.feeCounters[1][1]), 0, false};
+      return Figure{static_cast<double>(int64_t{a.Fills().Fees()[0][1]} + a.Fills().Fees()[1][1]), 0, false};
     }
     default:
       return std::nullopt;

@@ -5,6 +5,7 @@
 // brings every order to where the executor has it.
 #include <functional>
 
+#include "Business/accounts/AccountIntake.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/quotes/QuoteMessages.h"
@@ -346,7 +347,7 @@ TEST_F(DisconnectSimTest, OrdersWrittenToAHalfOpenLinkAreRejectedAfterTheResynch
     std::shared_ptr<Order> next = a.SendOrder(Request(a, symbol, 'B', 10, 10.00))[0].second;
     ASSERT_TRUE(PumpUntil([&] { return next->key != 0; })) << Lines();
     EXPECT_EQ(next->activeShares, 10);
-    EXPECT_TRUE(a.lostWithLinkOrderIds.empty());
+    EXPECT_FALSE(a.Intake().AnyLostWithLink());
   }
 }
 

@@ -2,6 +2,7 @@
 // overfills, executions of orders placed elsewhere, liquidity and the fill sound.
 #include <limits>
 
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/Position.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
@@ -143,7 +144,7 @@ TEST_F(FillsTest, AFillPastWhatThePositionHoldsIsRefusedAndClosingFillsAreBooked
   EXPECT_EQ(position->tradedShares, 2 * kMost);
   EXPECT_EQ(position->boughtShares, 2 * kMost);
   EXPECT_EQ(a.executions.size(), 2u);
-  EXPECT_EQ(a.executedEquityShares, 2 * kMost);
+  EXPECT_EQ(a.Fills().ExecutedEquityShares(), 2 * kMost);
   EXPECT_EQ(CountLines("ERROR. Execution refused, its shares do not fit the sums."), 1) << Lines();
   // Sales close it, though the traded shares have passed 32 bits: they stop at the largest.
   external('S', kMost);
@@ -154,7 +155,7 @@ TEST_F(FillsTest, AFillPastWhatThePositionHoldsIsRefusedAndClosingFillsAreBooked
   EXPECT_EQ(position->tradedShares, kLargest);
   EXPECT_EQ(position->soldShares, 2 * kMost);
   EXPECT_EQ(position->dayTradedShares, kLargest);
-  EXPECT_EQ(a.executedEquityShares, kLargest);
+  EXPECT_EQ(a.Fills().ExecutedEquityShares(), kLargest);
   EXPECT_EQ(CountLines("ERROR. Execution refused, its shares do not fit the sums."), 1) << Lines();
   // A short sale past 32 bits is refused as the purchase was.
   external('T', kMost);
@@ -257,8 +258,8 @@ TEST_F(FillsTest, LiquidityOfAReport) {
     a.ProcessOnRspOrderExecuted(*report, data);
     EXPECT_EQ(a.executions.back()->liquidity, c.expected) << c.letter;
   }
-  EXPECT_EQ(a.addedLiquidityShares, 20);
-  EXPECT_EQ(a.removedLiquidityShares, 30);
+  EXPECT_EQ(a.Fills().AddedLiquidityShares(), 20);
+  EXPECT_EQ(a.Fills().RemovedLiquidityShares(), 30);
 }
 
 // The execution sound setting chooses the system sound of a live fill.

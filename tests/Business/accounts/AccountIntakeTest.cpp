@@ -808,9 +808,8 @@ TEST_F(IntakeFixture, AFillOfAnUnknownKeyWaitsForTheOutstandingAcknowledgement) 
   EXPECT_EQ(a.configSequence, 3);
 
   // Its own release is not held again; nothing awaited: not held.
-  a.releasingHeld = fill.get();
-  EXPECT_FALSE(a.HoldUntilAcknowledged(fill.get(), 321, 0, 999999999.0, nullptr));
-  a.releasingHeld = nullptr;
+  a.Intake().WhileReleasing(fill.get(),
+                            [&] { EXPECT_FALSE(a.HoldUntilAcknowledged(fill.get(), 321, 0, 999999999.0, nullptr)); });
   a.ordersByOrderId.clear();
   EXPECT_FALSE(a.HoldUntilAcknowledged(fill.get(), 321, 0, 999999999.0, nullptr));
 

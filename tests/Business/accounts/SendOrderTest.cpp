@@ -2,6 +2,7 @@
 // mapping, short sale management (rewrites, refusals, the closing/opening split), refusals of
 // the send itself, the short-sale replace, and the cancels: the gate, held orders, cancels for
 // replace, repeated cancels after a lost one, timed cancels.
+#include "Business/accounts/AccountCancels.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteParserState.h"
@@ -373,13 +374,12 @@ TEST_F(SendOrderTest, HeldOrderIsCanceledAtOnce) {
     order->LinkToPositionQueue(MsgReqCreateOrder::Make(a.name));
     auto position = a.FindPosition(row.symbol);
     ASSERT_EQ(position->sellQueue.orders.size(), 1u);
-    a.cancelAllCounters[0] = 1;  // a cancel-all waiting for one reply
-    a.cancelAllCounters[1] = 0;
+    a.Cancels().AwaitCancelReplies(1);  // a cancel-all waiting for one reply
     if (row.change == 0)
       EXPECT_TRUE(a.CancelOrder(order, general, now));
     else
       EXPECT_TRUE(a.CancelForReplace(order, now, row.change, coe_modify));
-    EXPECT_EQ(a.cancelAllCounters[0], 0);  // counted as a cancel reply
+    EXPECT_EQ(a.Cancels().CancelRepliesAwaited(), 0);  // counted as a cancel reply
     EXPECT_EQ(order->activeShares, 0);
     EXPECT_EQ(order->canceledShares, 100);
     EXPECT_FALSE(order->cancelPending);

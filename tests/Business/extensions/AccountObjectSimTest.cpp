@@ -5,6 +5,7 @@
 // the extension's observer.
 #include "tests/Business/accounts/OrderRoadSupport.h"
 
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/extensions/ApiAccount.h"
@@ -323,15 +324,15 @@ TEST_F(AccountObjectSimTest, FiguresAndFillListsFollowTheAccountsOwn) {
       {"account net dollar value", [&] { return mirror->N_GetNetDollarValue(); },
        [&] { return a.GetNetDollarValue()[0]; }},
       {"account shares traded", [&] { return mirror->N_GetSharesTraded(); },
-       [&] { return a.feeCounters[0][0] + a.feeCounters[1][0]; }},
+       [&] { return a.Fills().Fees()[0][0] + a.Fills().Fees()[1][0]; }},
       {"account trades", [&] { return mirror->N_GetTradeCount(); },
-       [&] { return a.feeCounters[0][3] + a.feeCounters[1][3]; }},
+       [&] { return a.Fills().Fees()[0][3] + a.Fills().Fees()[1][3]; }},
       {"account executions", [&] { return mirror->N_GetExecutionCount(); },
-       [&] { return a.feeCounters[0][4] + a.feeCounters[1][4]; }},
+       [&] { return a.Fills().Fees()[0][4] + a.Fills().Fees()[1][4]; }},
       {"account added", [&] { return mirror->N_GetAddedLiquidity(); },
-       [&] { return a.feeCounters[0][1] + a.feeCounters[1][1]; }},
+       [&] { return a.Fills().Fees()[0][1] + a.Fills().Fees()[1][1]; }},
       {"account removed", [&] { return mirror->N_GetRemovedLiquidity(); },
-       [&] { return a.feeCounters[0][2] + a.feeCounters[1][2]; }},
+       [&] { return a.Fills().Fees()[0][2] + a.Fills().Fees()[1][2]; }},
   };
   // The mirror's side of every row, read on its own thread (empty without the position).
   const auto mirrored = [&] {

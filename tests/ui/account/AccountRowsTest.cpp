@@ -9,6 +9,7 @@
 #include "Business/Application.h"
 #include "Business/StartupSettings.h"
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
@@ -151,8 +152,8 @@ class AccountRowKindsTest : public ::testing::Test {
     account->bpFigures[0].c = {1000, 0, 900, 100};
     account->bpFigures[1].c = {500, 0, 500, 0};
     // Fee counters (equity, option): shares, added, removed, orders, executions.
-    int32_t counters[2][5] = {{1000, 300, 200, 4, 6}, {10, 4, 3, 1, 2}};
-    std::copy(&counters[0][0], &counters[0][0] + 10, &account->feeCounters[0][0]);
+    const AccountFills::FeeCounters counters = {{1000, 300, 200, 4, 6}, {10, 4, 3, 1, 2}};
+    account->Fills().SetFees(counters);
     for (int i = 0; i < 6; ++i) account->feeRates[i] = i + 1;
     Hold("IBM", 100, {0, 0, 0, 0}, {5000, 0, 5000, 0});
     Hold("MSFT", -50, {0, 0, 0, 0}, {2000, 0, 2000, 0});

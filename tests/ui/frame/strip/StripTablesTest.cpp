@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Business/accounts/Account.h"
+#include "Business/accounts/AccountFills.h"
 #include "Business/accounts/AccountImpl.h"
 #include "Business/accounts/Position.h"
 #include "Business/accounts/UnderlierGroup.h"
@@ -186,10 +187,8 @@ TEST(ClassicAccountFieldText, FiguresOfTheFurtherKinds) {
   auto ibm = std::make_shared<Position>(data, &account);
   ibm->closedPL.c = {250, 0, 250, 0};
   account.positions["IBM"] = ibm;
-  account.feeCounters[0][0] = 400;  // shares traded
-  account.feeCounters[1][0] = 100;  // contracts traded
-  account.feeCounters[0][1] = 1200;  // shares added
-  account.feeCounters[1][1] = 30;    // contracts added
+  // Shares and contracts traded, then added.
+  account.Fills().SetFees({{400, 1200, 0, 0, 0}, {100, 30, 0, 0, 0}});
   account.figures.highWater[0].c = {123456.7, 1000, 123456.7, 0};
   account.impl->unrealizedBPMod = -987.6;
   auto group = std::make_shared<UnderlierGroup>(nullptr, &account);

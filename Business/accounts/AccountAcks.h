@@ -1,0 +1,41 @@
+#pragma once
+// The account's acknowledgement set: an order of this account filed under its executor key,
+// an order of another device or of the day's replay made from its acknowledgement, and orders
+// another device creates, taken into the account; with the orders it made without counting
+// their shares as pending. Made and owned by its account (Account::Acks()); the account's
+// acknowledgement handlers forward here.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Business/orders/BPAmount.h"
+#include "Business/orders/ExecutorMessages.h"
+
+class Account;
+struct SymData;
+
+class AccountAcks {
+ public:
+  explicit AccountAcks(Account& account) : a(account) {}
+
+  // The acknowledgement dispatch (205): a single order's, or a complex one's.
+  void OnOrderReceived(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                       const std::shared_ptr<const SymData>& symData);
+  void OnOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, double bid, double ask,
+                   const std::shared_ptr<const SymData>& symData);
+  void OnComplexOrderSent(const ExecutorMessages::MsgRspOrderReceived& ack, const std::vector<OrderLeg>& legs,
+                          const std::shared_ptr<const SymData>& symData);
+  void OnExternalCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
+                             const std::shared_ptr<const SymData>& symData);
+  void OnExternalComplexCreateOrder(const ExecutorMessages::MsgReqCreateOrder& request,
+                                    const std::vector<OrderLeg>& legs, const std::shared_ptr<const SymData>& symData);
+
+  // Whether the order was made from an acknowledgement without the open mark: its shares were
+  // never counted as pending, so neither its fills nor its end lower pending shares.
+  bool IsUnbooked(int32_t orderId) const { return unbookedOrderIds_.count(orderId) != 0; }
+
+ private:
+  Account& a;
+  std::set<int32_t> unbookedOrderIds_;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The account's fill set: execution reports booked on their orders, the positions and the
+// buying-power model, with what it keeps of them itself: the execution ids booked, the live
+// fill sequence per account of the link, and the account's share and fee counters. Made and
+// owned by its account (Account::Fills()); the account's fill handlers forward here.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "Business/orders/Execution.h"
+#include "Business/orders/ExecutorMessages.h"
+#include "runtime/NBPtr.h"
+
+class Account;
+class Order;
+class Position;
+struct SymData;
+
+class AccountFills {
+ public:
+  using ExecutionSet =
+      std::vector<std::pair<const ExecutorMessages::MsgRspOrderExecuted*, std::shared_ptr<const SymData>>>;
+  // The fee counters by kind (0 equity, 1 option): shares, added, removed, orders, executions.
+  using FeeCounters = int32_t[2][5];
+
+  explicit AccountFills(Account& account) : a(account) {}
+
+  // One fill report of a single order, booked with its buying-power model entry.
+  void ProcessOnRspOrderExecuted(const ExecutorMessages::MsgRspOrderExecuted& report,
+                                 const std::shared_ptr<const SymData>& symData);
+  // The legs' reports of one complex order's fill, booked together.
+  void ProcessComplexExecution(const ExecutionSet& executions, const std::shared_ptr<Order>& order);
+  // A live fill whose sequence is not above the last one taken for its account (multi-link
+  // mode) is a repeat: logged, and true (not to be booked).
+  bool IsRepeatedFill(const ExecutorMessages::MsgRspOrderExecuted& report);
+
+  const FeeCounters& Fees() const { return feeCounters_; }
+  // The counters as they are to stand (the account windows' figures are drawn from them).
+  void SetFees(const FeeCounters& counters);
+  int32_t ExecutedEquityShares() const { return executedEquityShares_; }
+  int32_t AddedLiquidityShares() const { return addedLiquidityShares_; }
+  int32_t RemovedLiquidityShares() const { return removedLiquidityShares_; }
+  // The execution ids booked are forgotten: the same reports book again.
+  void ForgetExecutionIds() { bookedExecutionIds_.clear(); }
+
+ private:
+  class Booking;
+  using FillNotices = std::vector<NBPtr::buffer_ptr>;
+
+  // The common part of a fill: its notices are collected for the caller to post.
+  std::optional<MatchExecutionHandler::ExecutionOperation> ProcessOneRspOrderExecuted(
+      const ExecutorMessages::MsgRspOrderExecuted& report, const std::shared_ptr<const SymData>& symData,
+      FillNotices& notices);
+  // The order standing for an execution no order of this account placed.
+  std::shared_ptr<Order> PlaceExecutionOrder(const ExecutorMessages::MsgRspOrderExecuted& report, int32_t key,
+                                             const std::shared_ptr<const SymData>& symData, int32_t projected,
+                                             int32_t isClose);
+  bool FillFitsTheSums(const Position* position, const Order* order,
+                       const ExecutorMessages::MsgRspOrderExecuted& report) const;
+
+  Account& a;
+  // Execution ids booked per order key and leg (a repeated id is booked once).
+  std::set<std::tuple<int32_t, int32_t, std::string>> bookedExecutionIds_;
+  // The executor's sequence of the last live fill taken, per account of the link.
+  std::map<std::string, int32_t> lastFillSequence_;
+  // Account counts of shares executed, and of shares that added and removed liquidity.
+  int32_t executedEquityShares_ = 0;
+  int32_t addedLiquidityShares_ = 0, removedLiquidityShares_ = 0;
+  FeeCounters feeCounters_ = {{0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}};
+};

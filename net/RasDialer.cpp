@@ -59,8 +59,8 @@ std::string ToUtf8(const std::u16string& s) { return Utf16ToUtf8(s); }
 std::string RasDialer::Scramble(const std::string& clear) { return XorStream(clear); }
 std::string RasDialer::Unscramble(const std::string& scrambled) { return XorStream(scrambled); }
 
-std::shared_ptr<RasApi> RasDialer::NoDialUpLibrary() {
-  auto api = std::make_shared<RasApi>();
+std::unique_ptr<RasApi> RasDialer::NoDialUpLibrary() {
+  auto api = std::make_unique<RasApi>();
   api->RasGetEntryPropertiesW = [](const std::u16string&, RasEntry*, uint32_t&) { return kNoEntry; };
   api->RasSetEntryPropertiesW = [](const std::u16string&, const RasEntry&) { return 0u; };
   // Nothing is kept, so dialing finds no entry.

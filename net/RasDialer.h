@@ -29,7 +29,7 @@ class RasDialer {
  public:
   static constexpr uint32_t kEntryOptions = 0x1A08;
   // Loads a library by name; null when it cannot be loaded.
-  using Loader = std::function<std::shared_ptr<RasApi>(const std::string& library)>;
+  using Loader = std::function<std::unique_ptr<RasApi>(const std::string& library)>;
   using Runner = std::function<void(const std::u16string& commandLine)>;
 
   RasDialer(std::u16string entryName, std::u16string userName, const std::string& scrambledPassword,
@@ -52,12 +52,12 @@ class RasDialer {
   static std::string Scramble(const std::string& clear);  // the stored form of a password
   static std::string Unscramble(const std::string& scrambled);
   // The library of this system: it knows no dial-up entry.
-  static std::shared_ptr<RasApi> NoDialUpLibrary();
+  static std::unique_ptr<RasApi> NoDialUpLibrary();
 
  private:
   void Fail(const std::u16string& what, uint32_t code);
 
-  std::shared_ptr<RasApi> api_;
+  std::unique_ptr<RasApi> api_;
   Loader loader_;
   Runner runner_;
   RasEntry entryBuffer_;

@@ -12,6 +12,8 @@
 
 extern char** environ;
 
+namespace nbnet {
+
 namespace {
 
 constexpr uint32_t kSeed = 0x4E42564E;  // the stored password setting is scrambled with this seed
@@ -213,3 +215,5 @@ void RasDialer::Unload() {
   api_.reset();
   entryBuffer_ = RasEntry{};
 }
+
+}  // namespace nbnet

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace nbnet {
+
 // The dial-up functions the dialer uses (a loaded library's entry points).
 struct RasEntry {
   std::u16string localPhoneNumber;
@@ -72,3 +74,5 @@ class RasDialer {
 bool CharEqualNoCase(char16_t a, char16_t b);
 std::u16string ToU16(const std::string& s);
 std::string ToUtf8(const std::u16string& s);
+
+}  // namespace nbnet

@@ -243,7 +243,7 @@ void Service::Configure(const std::string& host, uint16_t port, bool secure, boo
     PostDriverStep(std::move(old), &ServiceDriver::Stop);
   }
   old.reset();
-  DriverRef created = ServiceDriverFactory::Create(this, EnsureDetails(), host, port, secure);
+  DriverRef created = nbnet::ServiceDriverFactory::Create(this, EnsureDetails(), host, port, secure);
   DriverRef previous;
   {
     std::lock_guard<std::mutex> lock(impl_->driverMutex);

@@ -8,6 +8,11 @@
 
 namespace {
 
+using nbnet::RasApi;
+using nbnet::RasDialer;
+using nbnet::RasEntry;
+using nbnet::ToUtf8;
+
 using nettest::PumpUntil;
 
 class StatusRecorder : public Observer {

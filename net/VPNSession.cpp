@@ -45,9 +45,7 @@ void VPNSessionImpl::HandleMessage(const Message* message) {
 
 VPNSession::VPNSession(StrandPtr strand, nbnet::RasDialer::Loader loader, nbnet::RasDialer::Runner runner)
     : Observer(strand->Queue()), Observable(strand->Queue()) {
-  impl_ = std::shared_ptr<nbnet::VPNSessionImpl>(
-      new nbnet::VPNSessionImpl(strand->Queue(), this, std::move(loader), std::move(runner)),
-      [](nbnet::VPNSessionImpl* p) { Observer::QueueDelete(p); });
+  impl_.reset(new nbnet::VPNSessionImpl(strand->Queue(), this, std::move(loader), std::move(runner)));
   PostTo(impl_.get(), MakeMessage<VPNSessionMessages::MsgReqStartVPNConnection>());
 }
 

@@ -56,6 +56,10 @@ class VPNSession : public Observer, public Observable {
   int32_t Status() const { return status_; }
 
  private:
+  // The inner part is deleted on its own strand (Observer::QueueDelete).
+  struct QueueDeleter {
+    void operator()(nbnet::VPNSessionImpl* impl) const { Observer::QueueDelete(impl); }
+  };
   int32_t status_ = 0;
-  std::shared_ptr<nbnet::VPNSessionImpl> impl_;
+  std::unique_ptr<nbnet::VPNSessionImpl, QueueDeleter> impl_;
 };

@@ -52,7 +52,7 @@ class LoginSequence : public Observer {
   const std::vector<std::string>& Steps() const { return steps_; }
   // Rows of the tree that no value of the trader's configuration could take when they
   // arrived; a value registered later takes its rows with QVConfigData::ApplyTo.
-  const std::shared_ptr<QVConfigData>& Buffered() const { return buffered_; }
+  QVConfigData* Buffered() const { return buffered_.get(); }
 
  private:
   void Connect();
@@ -77,7 +77,7 @@ class LoginSequence : public Observer {
   std::string password_;
   std::string text_;
   std::vector<std::string> steps_;
-  std::shared_ptr<QVConfigData> buffered_ = QVConfigData::Create();
+  std::unique_ptr<QVConfigData> buffered_ = QVConfigData::Create();
   int64_t timeout_ = 0;
   Timer timer_;
   StepNotice notice_;

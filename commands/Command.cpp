@@ -87,7 +87,7 @@ Command::~Command() = default;
 void Command::Accept(CommandVisitor& visitor) { visitor.Visit(shared_from_this()); }
 
 void Command::Init() {
-  AddCheckComponent(std::make_shared<PermissionCheckComponent>(this));
+  AddCheckComponent(std::make_unique<PermissionCheckComponent>(this));
   initialised_ = true;
 }
 

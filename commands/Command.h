@@ -247,9 +247,9 @@ class Command : public std::enable_shared_from_this<Command> {
   Value* Parameter(const std::string& key) const;
   const ParameterRegistry& Parameters() const;
   const std::map<std::string, const Value*>& StoredParameters() const { return storedParameters_; }
-  const std::vector<std::shared_ptr<CommandComponent>>& PreComponents() const { return preComponents_; }
-  const std::vector<std::shared_ptr<CommandComponent>>& CheckComponents() const { return checkComponents_; }
-  const std::vector<std::shared_ptr<CommandComponent>>& PostComponents() const { return postComponents_; }
+  const std::vector<std::unique_ptr<CommandComponent>>& PreComponents() const { return preComponents_; }
+  const std::vector<std::unique_ptr<CommandComponent>>& CheckComponents() const { return checkComponents_; }
+  const std::vector<std::unique_ptr<CommandComponent>>& PostComponents() const { return postComponents_; }
 
  protected:
   // Copies permission, name, description and the stored-parameter links; the copy registers
@@ -259,9 +259,9 @@ class Command : public std::enable_shared_from_this<Command> {
   Command(const Command& other);
 
   void RegisterParameter(std::string_view key, Value* value) { parameters_.Set(key, value); }
-  void AddPreComponent(std::shared_ptr<CommandComponent> c) { preComponents_.push_back(std::move(c)); }
-  void AddCheckComponent(std::shared_ptr<CommandComponent> c) { checkComponents_.push_back(std::move(c)); }
-  void AddPostComponent(std::shared_ptr<CommandComponent> c) { postComponents_.push_back(std::move(c)); }
+  void AddPreComponent(std::unique_ptr<CommandComponent> c) { preComponents_.push_back(std::move(c)); }
+  void AddCheckComponent(std::unique_ptr<CommandComponent> c) { checkComponents_.push_back(std::move(c)); }
+  void AddPostComponent(std::unique_ptr<CommandComponent> c) { postComponents_.push_back(std::move(c)); }
 
   // The visit of a class with its own slot.
   template <class T>
@@ -291,9 +291,9 @@ class Command : public std::enable_shared_from_this<Command> {
   mutable std::atomic<bool> registered_{false};  // EnsureInit done
   ParameterRegistry parameters_;
   std::map<std::string, const Value*> storedParameters_;
-  std::vector<std::shared_ptr<CommandComponent>> preComponents_;
-  std::vector<std::shared_ptr<CommandComponent>> checkComponents_;
-  std::vector<std::shared_ptr<CommandComponent>> postComponents_;
+  std::vector<std::unique_ptr<CommandComponent>> preComponents_;
+  std::vector<std::unique_ptr<CommandComponent>> checkComponents_;
+  std::vector<std::unique_ptr<CommandComponent>> postComponents_;
   Account* account_ = nullptr;
   std::function<void()> heldTrace_;
 

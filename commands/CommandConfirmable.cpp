@@ -142,8 +142,8 @@ void CommandConfirmable::Init() {
   Command::Init();
   RegisterParameter("C", &confirm_);
   RegisterParameter("REPEAT", &repeat_);
-  AddPreComponent(std::make_shared<UpdateDefaultsComponent>(this));
-  if (!confirmsItself_) AddCheckComponent(std::make_shared<ConfirmCheckComponent>(this));
+  AddPreComponent(std::make_unique<UpdateDefaultsComponent>(this));
+  if (!confirmsItself_) AddCheckComponent(std::make_unique<ConfirmCheckComponent>(this));
 }
 
 bool CommandConfirmable::PreparePopup(OEPopup*, CommandEnvironment& env, bool fresh) {

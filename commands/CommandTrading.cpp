@@ -220,13 +220,13 @@ void CommandTrading::Init() {
   RegisterParameter("OCS", &openingSize_);
   RegisterParameter("CCS", &closingSize_);
   if (confirmsItself_) return;
-  AddPreComponent(std::make_shared<TargetCheckComponent>(this));
-  AddPreComponent(std::make_shared<BuildPendingComponent>(this));
-  AddCheckComponent(std::make_shared<SizeDisallowOrderComponent>(this));
-  AddCheckComponent(std::make_shared<PriceDisallowOrderCombonent>(this));
-  if (!SkipPendingConfirm()) AddCheckComponent(std::make_shared<PendingConfirmComponent>(this));
-  AddCheckComponent(std::make_shared<PendingCheckComponent>(this));
-  AddPostComponent(std::make_shared<PendingSendComponent>(this));
+  AddPreComponent(std::make_unique<TargetCheckComponent>(this));
+  AddPreComponent(std::make_unique<BuildPendingComponent>(this));
+  AddCheckComponent(std::make_unique<SizeDisallowOrderComponent>(this));
+  AddCheckComponent(std::make_unique<PriceDisallowOrderCombonent>(this));
+  if (!SkipPendingConfirm()) AddCheckComponent(std::make_unique<PendingConfirmComponent>(this));
+  AddCheckComponent(std::make_unique<PendingCheckComponent>(this));
+  AddPostComponent(std::make_unique<PendingSendComponent>(this));
 }
 
 bool CommandTrading::StepOffset(CommandEnvironment& env, double step, ValueDouble& offset, int32_t base) {

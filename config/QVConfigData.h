@@ -10,7 +10,7 @@
 
 class QVConfigData {
  public:
-  static std::shared_ptr<QVConfigData> Create() { return std::shared_ptr<QVConfigData>(new QVConfigData); }
+  static std::unique_ptr<QVConfigData> Create() { return std::unique_ptr<QVConfigData>(new QVConfigData); }
 
   // A row of fewer than two fields is ignored; the rest after the key is kept as one row.
   void AddRow(const std::vector<std::string>& row);

@@ -12,6 +12,8 @@
 #include "net/NetEnvironment.h"
 #include "net/NetLog.h"
 
+namespace nbnet {
+
 namespace {
 
 bool PrivateToUser(const std::filesystem::path& p) {
@@ -77,3 +79,5 @@ const ClientCertificateStore::Entry* ClientCertificateStore::Find(const STACK_OF
   }
   return nullptr;
 }
+
+}  // namespace nbnet

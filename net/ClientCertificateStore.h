@@ -8,6 +8,8 @@
 
 #include "net/SslHelpers.h"
 
+namespace nbnet {
+
 class ClientCertificateStore {
  public:
   struct Entry {
@@ -28,3 +30,5 @@ class ClientCertificateStore {
  private:
   std::vector<Entry> entries_;
 };
+
+}  // namespace nbnet

@@ -15,6 +15,8 @@
 #include "net/SslHelpers.h"
 #include "platform/core/Clock.h"
 
+namespace nbnet {
+
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
@@ -451,3 +453,5 @@ void ContextPortConnection::CloseClientSocketAbort() {
   }
   Shutdown(3);
 }
+
+}  // namespace nbnet

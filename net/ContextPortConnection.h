@@ -12,8 +12,11 @@
 #include "net/ServiceDriver.h"
 #include "net/StreamConnection.h"
 
-class ServiceDriverContextPortTCP;
 class Message;
+
+namespace nbnet {
+
+class ServiceDriverContextPortTCP;
 
 enum connection_mode { connection_accepted = 0, connection_client = 1 };
 
@@ -110,3 +113,5 @@ class ContextPortConnection : public open_ssl_connection,
   bool reportedConnected_ = false;
   bool dropping_ = false;  // the stream could not be framed: closing, nothing more is cut
 };
+
+}  // namespace nbnet

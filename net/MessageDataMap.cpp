@@ -1,19 +1,18 @@
 #include "net/MessageDataMap.h"
 
-std::shared_ptr<MessageData> MessageDataMap::Find(const std::string& key, bool create) {
+MessageData* MessageDataMap::Find(const std::string& key, bool create) {
   auto it = map_.find(key);
-  if (it != map_.end()) return it->second;
+  if (it != map_.end()) return it->second.get();
   if (!create) return nullptr;
-  auto d = std::make_shared<MessageData>();
+  auto d = std::make_unique<MessageData>();
   d->key = key;
-  map_.emplace(key, d);
-  return d;
+  return map_.emplace(key, std::move(d)).first->second.get();
 }
 
 NBPtr::buffer_ptr MessageDataMap::Collect(const NBPtr::buffer_ptr& message, const std::string& key) {
   if (!message) return {};
   const Message* m = Message::FromItem(message.get());
-  std::shared_ptr<MessageData> d = Find(key, false);
+  MessageData* d = Find(key, false);
   if (m->type == kRspBegin) {
     if (d)
       if (auto* c = dynamic_cast<const MessagePartCount*>(m)) d->announcedCount = c->AnnouncedParts();
@@ -43,7 +42,7 @@ NBPtr::buffer_ptr MessageDataMap::Collect(const Message& m, const std::string& k
     return {};
   }
   if (m.type == kRspEnd) {
-    std::shared_ptr<MessageData> d = Find(key, false);
+    MessageData* d = Find(key, false);
     if (!d) return {};
     NBPtr::buffer_ptr head = std::move(d->head);
     d->head = NBPtr::buffer_ptr();
@@ -51,7 +50,7 @@ NBPtr::buffer_ptr MessageDataMap::Collect(const Message& m, const std::string& k
   }
   auto* start = dynamic_cast<const MessageCorrelatedStart*>(&m);
   if (!start) return {};
-  std::shared_ptr<MessageData> d = Find(key, true);
+  MessageData* d = Find(key, true);
   if (!d->head) {
     d->head = start->NewCorrelatedReply();
   } else if (auto* reply = dynamic_cast<MessageCorrelatedReply*>(

@@ -56,7 +56,8 @@ class MessageDataMap {
   static constexpr uint32_t kRspBegin = 3003;
   static constexpr uint32_t kRspEnd = 3004;
 
-  std::shared_ptr<MessageData> Find(const std::string& key, bool create);
+  // The key's record, kept by the map; null when absent and create is false.
+  MessageData* Find(const std::string& key, bool create);
   // Null until the end message of the key's reply arrives; then the collected head.
   NBPtr::buffer_ptr Collect(const NBPtr::buffer_ptr& message, const std::string& key);
   // The same for messages that need not live in a block (parts are offered, not kept): a
@@ -67,5 +68,5 @@ class MessageDataMap {
   void Register(const Message& request, const std::string& key) { Collect(request, key); }
 
  private:
-  std::unordered_map<std::string, std::shared_ptr<MessageData>> map_;
+  std::unordered_map<std::string, std::unique_ptr<MessageData>> map_;
 };

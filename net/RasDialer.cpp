@@ -12,6 +12,8 @@
 
 extern char** environ;
 
+namespace nbnet {
+
 namespace {
 
 constexpr uint32_t kSeed = 0x4E42564E;  // the stored password setting is scrambled with this seed
@@ -59,8 +61,8 @@ std::string ToUtf8(const std::u16string& s) { return Utf16ToUtf8(s); }
 std::string RasDialer::Scramble(const std::string& clear) { return XorStream(clear); }
 std::string RasDialer::Unscramble(const std::string& scrambled) { return XorStream(scrambled); }
 
-std::shared_ptr<RasApi> RasDialer::NoDialUpLibrary() {
-  auto api = std::make_shared<RasApi>();
+std::unique_ptr<RasApi> RasDialer::NoDialUpLibrary() {
+  auto api = std::make_unique<RasApi>();
   api->RasGetEntryPropertiesW = [](const std::u16string&, RasEntry*, uint32_t&) { return kNoEntry; };
   api->RasSetEntryPropertiesW = [](const std::u16string&, const RasEntry&) { return 0u; };
   // Nothing is kept, so dialing finds no entry.
@@ -213,3 +215,5 @@ void RasDialer::Unload() {
   api_.reset();
   entryBuffer_ = RasEntry{};
 }
+
+}  // namespace nbnet

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace nbnet {
+
 // The dial-up functions the dialer uses (a loaded library's entry points).
 struct RasEntry {
   std::u16string localPhoneNumber;
@@ -29,7 +31,7 @@ class RasDialer {
  public:
   static constexpr uint32_t kEntryOptions = 0x1A08;
   // Loads a library by name; null when it cannot be loaded.
-  using Loader = std::function<std::shared_ptr<RasApi>(const std::string& library)>;
+  using Loader = std::function<std::unique_ptr<RasApi>(const std::string& library)>;
   using Runner = std::function<void(const std::u16string& commandLine)>;
 
   RasDialer(std::u16string entryName, std::u16string userName, const std::string& scrambledPassword,
@@ -52,12 +54,12 @@ class RasDialer {
   static std::string Scramble(const std::string& clear);  // the stored form of a password
   static std::string Unscramble(const std::string& scrambled);
   // The library of this system: it knows no dial-up entry.
-  static std::shared_ptr<RasApi> NoDialUpLibrary();
+  static std::unique_ptr<RasApi> NoDialUpLibrary();
 
  private:
   void Fail(const std::u16string& what, uint32_t code);
 
-  std::shared_ptr<RasApi> api_;
+  std::unique_ptr<RasApi> api_;
   Loader loader_;
   Runner runner_;
   RasEntry entryBuffer_;
@@ -72,3 +74,5 @@ class RasDialer {
 bool CharEqualNoCase(char16_t a, char16_t b);
 std::u16string ToU16(const std::string& s);
 std::string ToUtf8(const std::u16string& s);
+
+}  // namespace nbnet

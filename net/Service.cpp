@@ -169,7 +169,7 @@ Service::Service(const std::string& name, StrandPtr strand)
       strand_(std::move(strand)),
       group_(GroupOf(strand_)),
       lastActivity_(plat::UtcNowTicks()) {
-  impl_ = std::make_shared<ServiceImpl>(this, name);
+  impl_ = std::make_unique<ServiceImpl>(this, name);
   auto sideQueue = nbnet::Net().sideQueue ? nbnet::Net().sideQueue : strand_->Queue();
   impl_->sideObserver = Observer::make_shared_d<Observer>(sideQueue);
   impl_->statistic = std::make_shared<Stat_MessagesOutstanding>(name);
@@ -243,7 +243,7 @@ void Service::Configure(const std::string& host, uint16_t port, bool secure, boo
     PostDriverStep(std::move(old), &ServiceDriver::Stop);
   }
   old.reset();
-  DriverRef created = ServiceDriverFactory::Create(this, EnsureDetails(), host, port, secure);
+  DriverRef created = nbnet::ServiceDriverFactory::Create(this, EnsureDetails(), host, port, secure);
   DriverRef previous;
   {
     std::lock_guard<std::mutex> lock(impl_->driverMutex);

@@ -180,7 +180,7 @@ class Service : public Observable, public Observer, public nb_adt::algebra<Servi
   // Notifies a message on this service's observer set.
   void NotifyMessage(NBPtr::buffer_ptr& message) { Notify(message); }
 
-  const std::shared_ptr<ServiceImpl>& Impl() const { return impl_; }
+  ServiceImpl* Impl() const { return impl_.get(); }
   // Cleared when the service is being destroyed; transports and posted steps check it.
   const std::shared_ptr<std::atomic<bool>>& Alive() const { return alive_; }
   // Uses of the service from other threads; the destructor waits for those under way.
@@ -215,7 +215,7 @@ class Service : public Observable, public Observer, public nb_adt::algebra<Servi
 
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
   std::shared_ptr<ServiceLife> life_ = std::make_shared<ServiceLife>(alive_);
-  std::shared_ptr<ServiceImpl> impl_;
+  std::unique_ptr<ServiceImpl> impl_;
   StrandPtr strand_;
   std::shared_ptr<MemGroup> group_;
   std::atomic<int64_t> lastActivity_;

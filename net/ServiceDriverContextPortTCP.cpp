@@ -15,6 +15,8 @@
 #include "net/TraceFiles.h"
 #include "runtime/ContextPort.h"
 
+namespace nbnet {
+
 namespace asio = boost::asio;
 using asio::ip::tcp;
 
@@ -324,3 +326,5 @@ int ServiceDriverContextPortTCP::VerifyLog(int ok, const x509_store_ctx_view& st
   Log(text, {}, true);
   return ok;
 }
+
+}  // namespace nbnet

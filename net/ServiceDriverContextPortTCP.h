@@ -14,6 +14,9 @@
 #include "net/SslContext.h"
 
 class ContextPort;
+
+namespace nbnet {
+
 class ContextPortConnection;
 
 class ServiceDriverContextPortTCP : public ServiceDriver {
@@ -97,3 +100,5 @@ class ServiceDriverContextPortTCP : public ServiceDriver {
   std::string dropReason_;  // why this side dropped the connection, for the lost message (home strand)
   std::atomic<int> up_{0};
 };
+
+}  // namespace nbnet

@@ -7,6 +7,8 @@
 #include "net/ServiceDriverTCP.h"
 #include "net/ServiceDriverTCPSSL.h"
 
+namespace nbnet {
+
 DriverRef ServiceDriverFactory::Create(Service* service, std::shared_ptr<ServiceDetails> details,
                                        std::string_view host, uint16_t port, bool secure) {
   int32_t kind = details->GetDriverKind();
@@ -36,3 +38,5 @@ DriverRef ServiceDriverFactory::Create(Service* service, std::shared_ptr<Service
   d->AdoptFactoryReference();
   return DriverRef::Adopt(d);
 }
+
+}  // namespace nbnet

@@ -9,9 +9,13 @@
 class Service;
 class ServiceDetails;
 
+namespace nbnet {
+
 class ServiceDriverFactory {
  public:
   // The transport with one reference for the caller; empty when none fits.
   static DriverRef Create(Service* service, std::shared_ptr<ServiceDetails> details, std::string_view host,
                           uint16_t port, bool secure);
 };
+
+}  // namespace nbnet

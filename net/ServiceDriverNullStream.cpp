@@ -5,6 +5,8 @@
 #include "net/ServiceDetails.h"
 #include "platform/core/Clock.h"
 
+namespace nbnet {
+
 ServiceDriverNullStream::ServiceDriverNullStream(Service* service, const std::shared_ptr<ServiceDetails>& details)
     : ServiceDriver(service, details) {}
 
@@ -36,3 +38,5 @@ void ServiceDriverNullStream::Stop() {
   auto details = details_;
   PostToSide([details] { details->OnClosed(); });
 }
+
+}  // namespace nbnet

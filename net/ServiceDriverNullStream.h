@@ -4,6 +4,8 @@
 
 #include "net/ServiceDriver.h"
 
+namespace nbnet {
+
 class ServiceDriverNullStream : public ServiceDriver {
  public:
   ServiceDriverNullStream(Service* service, const std::shared_ptr<ServiceDetails>& details);
@@ -29,3 +31,5 @@ class ServiceDriverNullStream : public ServiceDriver {
   std::atomic<bool> started_{false};
   std::atomic<bool> remotelyLoggedOff_{false};
 };
+
+}  // namespace nbnet

@@ -11,6 +11,8 @@
 #include "net/TraceFiles.h"
 #include "platform/core/Clock.h"
 
+namespace nbnet {
+
 namespace {
 
 size_t ReceiveCapacity(ServiceDetails& details) {
@@ -283,3 +285,5 @@ void ServiceDriverTCP::Stop() {
   ServiceLife::Use use(Life());
   if (use) ReportConnectionLost(host_, dropReason_);
 }
+
+}  // namespace nbnet

@@ -8,6 +8,8 @@
 #include "net/ReceiveFramer.h"
 #include "net/ServiceDriver.h"
 
+namespace nbnet {
+
 class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Events {
  public:
   ServiceDriverTCP(Service* service, const std::shared_ptr<ServiceDetails>& details, std::string_view host,
@@ -76,3 +78,5 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   bool receiveScheduled_ = false;
   bool sendScheduled_ = false;
 };
+
+}  // namespace nbnet

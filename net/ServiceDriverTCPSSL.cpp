@@ -8,6 +8,8 @@
 #include "net/Service.h"
 #include "net/SocketErrors.h"
 
+namespace nbnet {
+
 ServiceDriverTCPSSL::ServiceDriverTCPSSL(Service* service, const std::shared_ptr<ServiceDetails>& details,
                                          std::string_view host, uint16_t port)
     : ServiceDriverTCP(service, details, host, port) {}
@@ -122,3 +124,5 @@ void ServiceDriverTCPSSL::OnSocketClosed() {
   clear_.clear();
   ERR_clear_error();
 }
+
+}  // namespace nbnet

@@ -10,6 +10,8 @@
 #include "net/ServiceDriverTCP.h"
 #include "net/SslHandler.h"
 
+namespace nbnet {
+
 class ServiceDriverTCPSSL : public ServiceDriverTCP, private open_ssl_connection {
  public:
   ServiceDriverTCPSSL(Service* service, const std::shared_ptr<ServiceDetails>& details, std::string_view host,
@@ -65,3 +67,5 @@ class ServiceDriverTCPSSL : public ServiceDriverTCP, private open_ssl_connection
   bool secureReady_ = false;
   bool peerClosed_ = false;
 };
+
+}  // namespace nbnet

@@ -22,6 +22,8 @@ bool PostTo(Observer* target, NBPtr::buffer_ptr message) {
 
 }  // namespace
 
+namespace nbnet {
+
 VPNSessionImpl::VPNSessionImpl(std::shared_ptr<ObserverQueue> queue, VPNSession* session, RasDialer::Loader loader,
                                RasDialer::Runner runner)
     : Observer(queue),
@@ -39,10 +41,11 @@ void VPNSessionImpl::HandleMessage(const Message* message) {
   PostTo(session_, MakeMessage<VPNSessionMessages::MsgRspVPNConnectionStatus>(ok ? 1 : 2, ToUtf8(dialer_.StatusText())));
 }
 
-VPNSession::VPNSession(StrandPtr strand, RasDialer::Loader loader, RasDialer::Runner runner)
+}  // namespace nbnet
+
+VPNSession::VPNSession(StrandPtr strand, nbnet::RasDialer::Loader loader, nbnet::RasDialer::Runner runner)
     : Observer(strand->Queue()), Observable(strand->Queue()) {
-  impl_ = std::shared_ptr<VPNSessionImpl>(new VPNSessionImpl(strand->Queue(), this, std::move(loader), std::move(runner)),
-                                          [](VPNSessionImpl* p) { Observer::QueueDelete(p); });
+  impl_.reset(new nbnet::VPNSessionImpl(strand->Queue(), this, std::move(loader), std::move(runner)));
   PostTo(impl_.get(), MakeMessage<VPNSessionMessages::MsgReqStartVPNConnection>());
 }
 

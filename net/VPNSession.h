@@ -30,6 +30,8 @@ struct MsgRspVPNConnectionStatus : Message {
 
 class VPNSession;
 
+namespace nbnet {
+
 class VPNSessionImpl : public Observer, public Observable {
  public:
   VPNSessionImpl(std::shared_ptr<ObserverQueue> queue, VPNSession* session, RasDialer::Loader loader = {},
@@ -43,15 +45,21 @@ class VPNSessionImpl : public Observer, public Observable {
   VPNSession* session_;
 };
 
+}  // namespace nbnet
+
 class VPNSession : public Observer, public Observable {
  public:
-  explicit VPNSession(StrandPtr strand, RasDialer::Loader loader = {}, RasDialer::Runner runner = {});
+  explicit VPNSession(StrandPtr strand, nbnet::RasDialer::Loader loader = {}, nbnet::RasDialer::Runner runner = {});
   ~VPNSession() override;
   std::string GetName() const override { return "VPNSession"; }
   void HandleMessage(const Message* message) override;
   int32_t Status() const { return status_; }
 
  private:
+  // The inner part is deleted on its own strand (Observer::QueueDelete).
+  struct QueueDeleter {
+    void operator()(nbnet::VPNSessionImpl* impl) const { Observer::QueueDelete(impl); }
+  };
   int32_t status_ = 0;
-  std::shared_ptr<VPNSessionImpl> impl_;
+  std::unique_ptr<nbnet::VPNSessionImpl, QueueDeleter> impl_;
 };

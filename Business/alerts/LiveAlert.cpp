@@ -335,7 +335,7 @@ void StartApplicationAlerts(Application& application) {
     auto env = std::make_shared<AlertEnvironment>();
     env->section = config->Alerts();
     env->config = config;
-    env->ownedFeed = std::make_shared<ServiceQuoteAlertFeed>(app->QuoteService());
+    env->ownedFeed = std::make_unique<ServiceQuoteAlertFeed>(app->QuoteService());
     env->feed = env->ownedFeed.get();
     env->indexBlocked = [](const std::string& s) {
       return SecurityMaster::IsChargedIndex(s) && !SecurityMaster::HasEntitlement("CHARGED INDICES");

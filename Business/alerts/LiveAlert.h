@@ -85,7 +85,7 @@ struct AlertEnvironment {
   QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
   Observable* config = nullptr;       // the configuration's observer set
   AlertFeed* feed = nullptr;
-  std::shared_ptr<AlertFeed> ownedFeed;  // keeps feed alive when the environment owns it
+  std::unique_ptr<AlertFeed> ownedFeed;  // keeps feed alive when the environment owns it
   std::function<Observable*()> tickerAlert;  // the ticker-alert evaluator's observer set
   // True for an index symbol that must not be subscribed (charged, no entitlement).
   std::function<bool(const std::string&)> indexBlocked;

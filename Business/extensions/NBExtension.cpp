@@ -268,7 +268,7 @@ void NBExtension::Load() {
   Log(name_ + " API version " + VersionText(*version) + " started");
   NotifyNew(Make<MsgExtensionInit>());
   if (eventLoopProc_) {
-    eventLoopCall_ = std::make_shared<EventLoopProcCall>(shared_from_this(), GetLifetime());
+    eventLoopCall_ = std::make_unique<EventLoopProcCall>(shared_from_this(), GetLifetime());
     if (!port_->Post(eventLoopCall_.get(), 0, nullptr)) eventLoopCall_->Drop();
   }
 }

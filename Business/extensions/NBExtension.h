@@ -189,7 +189,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   bool stopping_ = false;
   bool unloaded_ = false;
   EventLoopFn eventLoopProc_ = nullptr;
-  std::shared_ptr<EventLoopProcCall> eventLoopCall_;
+  std::unique_ptr<EventLoopProcCall> eventLoopCall_;
   plat::Module module_;
   std::shared_ptr<const ExtensionFile> file_;  // until the load
   std::atomic<bool> loaded_{false};

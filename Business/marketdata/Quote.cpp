@@ -6,6 +6,7 @@
 #include "Business/LogSession.h"
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
+#include "Business/marketdata/QuoteViews.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/quotes/SubscriptionMap.h"
 #include "runtime/TextHelpers.h"

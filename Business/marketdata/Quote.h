@@ -368,7 +368,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   bool insideUpdate = false;
   std::unique_ptr<QuoteDetail> detail;
   // The extension interface's view of the quote, made on first use (QuoteViews.h).
-  std::shared_ptr<QuoteFullView> fullView;
+  std::unique_ptr<QuoteFullView> fullView;
   QuoteNotifier* notifier = nullptr;
   std::shared_ptr<const GlobalQuoteData> globalData;
   const GlobalQuoteData* globalRecord = nullptr;

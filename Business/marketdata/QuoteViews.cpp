@@ -104,6 +104,8 @@ QuoteFullView::QuoteFullView(Quote& quote)
       booksBegin_(kBegin, [this]() -> const auto& { return q_.detail ? q_.detail->directBooks : NoBooks(); }),
       booksEnd_(kEnd, [this]() -> const auto& { return q_.detail ? q_.detail->directBooks : NoBooks(); }) {}
 
+QuoteFullView::~QuoteFullView() = default;
+
 void QuoteFullView::N_Attach(NimbrelTrader::N_Observer* extension, const int64_t* filterCodes, int32_t count) {
   Observer* observer = HostObserverOf(extension);
   if (observer == nullptr) return;
@@ -182,6 +184,6 @@ NimbrelTrader::N_QuoteIterator* QuoteFullView::SourceAsksBegin(char source) { re
 NimbrelTrader::N_QuoteIterator* QuoteFullView::SourceAsksEnd(char source) { return &Source(source).asksEnd; }
 
 QuoteFullView& FullQuoteView(Quote& quote) {
-  if (!quote.fullView) quote.fullView = std::make_shared<QuoteFullView>(quote);
+  if (!quote.fullView) quote.fullView = std::make_unique<QuoteFullView>(quote);
   return *quote.fullView;
 }

@@ -204,6 +204,7 @@ class api_direct_book_iterator final : public NimbrelTrader::N_DirectBookIterato
 class QuoteFullView final : public NimbrelTrader::N_FullQuote {
  public:
   explicit QuoteFullView(Quote& quote);
+  ~QuoteFullView();  // where the iterator records are complete
   // The quote the view reads.
   Quote& Source() const { return q_; }
 

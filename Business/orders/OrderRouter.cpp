@@ -7,7 +7,7 @@ namespace {
 const OrderRoute* BestMatch(const OrderRouter::RouteList& list, const OrderRouter::StringMap& attributes) {
   const OrderRoute* best = nullptr;
   size_t bestSize = 0;
-  for (const auto& route : list) {
+  for (const OrderRoute* route : list) {
     if (route->filter.size() <= bestSize) continue;
     bool all = true;
     for (const auto& [key, value] : route->filter) {
@@ -18,7 +18,7 @@ const OrderRoute* BestMatch(const OrderRouter::RouteList& list, const OrderRoute
       }
     }
     if (all) {
-      best = route.get();
+      best = route;
       bestSize = route->filter.size();
     }
   }
@@ -73,7 +73,7 @@ void OrderRouter::Rebuild(const std::map<int32_t, std::string>& definitions, con
     size_t semi = text.find(';');
     if (semi == std::string::npos) continue;  // no settings piece
     size_t semi2 = text.find(';', semi + 1);
-    auto route = std::make_shared<OrderRoute>();
+    auto route = std::make_unique<OrderRoute>();
     route->filter = ParseStringMap(text.substr(0, semi));
     route->settings = ParseStringMap(text.substr(semi + 1, semi2 == std::string::npos ? std::string::npos : semi2 - semi - 1));
     if (route->settings.empty()) continue;
@@ -87,15 +87,15 @@ void OrderRouter::Rebuild(const std::map<int32_t, std::string>& definitions, con
       }
     }
     if (!usable) continue;
-    routes[number] = route;
-    auto sym = route->filter.find("SYM");
-    auto ex = route->filter.find("EX");
-    if (sym != route->filter.end() && !sym->second.empty())
-      bySymbol[sym->second].push_back(route);
-    else if (ex != route->filter.end() && !ex->second.empty())
-      byExchange[ex->second].push_back(route);
+    const OrderRoute* kept = (routes[number] = std::move(route)).get();
+    auto sym = kept->filter.find("SYM");
+    auto ex = kept->filter.find("EX");
+    if (sym != kept->filter.end() && !sym->second.empty())
+      bySymbol[sym->second].push_back(kept);
+    else if (ex != kept->filter.end() && !ex->second.empty())
+      byExchange[ex->second].push_back(kept);
     else
-      general.push_back(route);
+      general.push_back(kept);
   }
 }
 

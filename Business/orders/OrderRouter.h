@@ -19,7 +19,7 @@ struct OrderRoute {
 class OrderRouter {
  public:
   using StringMap = std::map<std::string, std::string>;
-  using RouteList = std::list<std::shared_ptr<OrderRoute>>;
+  using RouteList = std::list<const OrderRoute*>;  // routes held by `routes`
 
   static const std::shared_ptr<OrderRouter>& Instance();
   // Has the current configuration's trading section rebuild the process-wide router from
@@ -34,7 +34,7 @@ class OrderRouter {
   // The configuration's text-to-text map form: "EMPTY", or entries "key:value" joined by '*'.
   static StringMap ParseStringMap(const std::string& text);
 
-  std::map<int32_t, std::shared_ptr<OrderRoute>> routes;
+  std::map<int32_t, std::unique_ptr<OrderRoute>> routes;
   std::map<std::string, RouteList> bySymbol;
   std::map<std::string, RouteList> byExchange;
   RouteList general;

@@ -153,7 +153,7 @@ void DataImpl::ClearBook() {
 
 // ---------------------------------------------------------------------------------------------
 
-Data::Data(const std::string& symbol) : impl(std::make_shared<detail::DataImpl>(this, symbol)) {
+Data::Data(const std::string& symbol) : impl(std::make_unique<detail::DataImpl>(this, symbol)) {
   if (!symbol.empty() && symbol[0] == '!') impl->optionInfo = OptionInfoTable::Find(symbol);
   impl->summary.Subscribe(Summary::kOwnerFed);
 }

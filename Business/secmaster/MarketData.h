@@ -181,7 +181,7 @@ class Data : public Observer, public Observable, public std::enable_shared_from_
   bool underlierWanted = false;
   bool underlierSubscribed = false;
   bool errorSeen = false;
-  std::shared_ptr<detail::DataImpl> impl;
+  std::unique_ptr<detail::DataImpl> impl;
 
  private:
   void ApplyUnion();

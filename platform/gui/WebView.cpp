@@ -175,7 +175,7 @@ struct WebView::Impl {
   std::unique_ptr<web::EngineView> view;
 };
 
-WebView::WebView(CWnd& host, Callbacks callbacks) : impl_(std::make_shared<Impl>()) {
+WebView::WebView(CWnd& host, Callbacks callbacks) : impl_(std::make_unique<Impl>()) {
   // A host asks once; a later window with the same handle starts in the pages mode.
   const bool webPages = host.GetSafeHwnd() && WebPageHosts().erase(host.GetSafeHwnd()) > 0;
   const bool inert = host.GetSafeHwnd() && InertPageHosts().erase(host.GetSafeHwnd()) > 0;
@@ -222,7 +222,7 @@ struct BrowserView::Impl {
 };
 
 BrowserView::BrowserView(CWnd& host, const RECT& client, Options options, Callbacks callbacks)
-    : impl_(std::make_shared<Impl>()) {
+    : impl_(std::make_unique<Impl>()) {
   if (web::Engine* engine = LoadEngine())
     impl_->browser = engine->MakeBrowser(QtWindowBackend::WidgetOf(host), client, options, std::move(callbacks));
 }

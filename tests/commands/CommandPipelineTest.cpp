@@ -49,9 +49,9 @@ class Probe : public Command {
     Command::Init();
     RegisterParameter("TXT", &text);
     RegisterParameter("F", &flag);
-    for (const auto& s : pre) AddPreComponent(std::make_shared<JournalStep>(s, journal, s == answerAt));
-    for (const auto& s : check) AddCheckComponent(std::make_shared<JournalStep>(s, journal, s == answerAt));
-    for (const auto& s : post) AddPostComponent(std::make_shared<JournalStep>(s, journal, s == answerAt || s == "post!"));
+    for (const auto& s : pre) AddPreComponent(std::make_unique<JournalStep>(s, journal, s == answerAt));
+    for (const auto& s : check) AddCheckComponent(std::make_unique<JournalStep>(s, journal, s == answerAt));
+    for (const auto& s : post) AddPostComponent(std::make_unique<JournalStep>(s, journal, s == answerAt || s == "post!"));
   }
   ExecutedPtr Validate(CommandEnvironment& env) override { return Step("validate", env); }
   ExecutedPtr DoExecute(CommandEnvironment& env) override {

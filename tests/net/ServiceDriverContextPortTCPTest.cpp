@@ -18,6 +18,8 @@
 
 namespace {
 
+using nbnet::ServiceDriverContextPortTCP;
+
 using namespace nettest;
 using namespace InternalMessages;
 namespace asio = boost::asio;

@@ -17,6 +17,8 @@
 
 namespace {
 
+using nbnet::ClientCertificateStore;
+
 using namespace nettest;
 using namespace InternalMessages;
 namespace fs = std::filesystem;

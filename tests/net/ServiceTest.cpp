@@ -19,6 +19,8 @@
 
 namespace {
 
+using nbnet::ServiceDriverFactory;
+
 using namespace nettest;
 using namespace InternalMessages;
 

@@ -8,6 +8,11 @@
 
 namespace {
 
+using nbnet::RasApi;
+using nbnet::RasDialer;
+using nbnet::RasEntry;
+using nbnet::ToUtf8;
+
 using nettest::PumpUntil;
 
 class StatusRecorder : public Observer {
@@ -46,9 +51,9 @@ struct FakeRas {
   uint32_t dialResult = 0;
   int sets = 0, dials = 0, hangups = 0, loads = 0;
   std::u16string dialedPassword;
-  std::shared_ptr<RasApi> Library() {
+  std::unique_ptr<RasApi> Library() {
     ++loads;
-    auto api = std::make_shared<RasApi>();
+    auto api = std::make_unique<RasApi>();
     api->RasGetEntryPropertiesW = [this](const std::u16string&, RasEntry* out, uint32_t& size) -> uint32_t {
       if (!out) return sizeResult;
       *out = existing;
@@ -124,7 +129,7 @@ TEST(RasDialerTest, FailuresNameTheStepAndUnload) {
   EXPECT_FALSE(d.Connect());
   EXPECT_EQ(ToUtf8(d.StatusText()), "RasDial Entry failed error=691");
   EXPECT_FALSE(d.Loaded());
-  RasDialer none(u"Entry", u"u", "", u"", u"vpn", {}, {}, [](const std::string&) { return std::shared_ptr<RasApi>(); });
+  RasDialer none(u"Entry", u"u", "", u"", u"vpn", {}, {}, [](const std::string&) { return std::unique_ptr<RasApi>(); });
   EXPECT_FALSE(none.Connect());
   EXPECT_EQ(ToUtf8(none.StatusText()), "LoadLibrary rasapi32.dll");
   EXPECT_NE(RasDialer::Scramble("password"), "password");

@@ -216,7 +216,7 @@ TEST_F(AdminServersTest, TwoExecutorLinksEachHaveARowAndAnEditInOneIsKept) {
     ExecutorLink link;
     link.name = name;
     link.first = account[3] - '0';
-    app_->Links().AddLink(account, link);
+    app_->Links().AddLink(account, std::move(link));
   }
   QVFormAdmin& page = Open();
   QVFormAdminServers& tab = ShowServers(page);

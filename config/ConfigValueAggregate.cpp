@@ -1,6 +1,64 @@
 #include "config/ConfigValueAggregate.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "config/FlatKeyedStore.h"
 #include "config/QVConfig.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace keyedstore {
+namespace {
+
+constexpr size_t kLargePage = size_t{2} << 20;
+
+size_t MappedBytes(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
+
+}  // namespace
+
+void* TakeBlock(size_t bytes, bool zeroed) {
+  if (bytes < kMappedBlock) {
+    void* p = ::operator new(bytes);
+    if (zeroed) std::memset(p, 0, bytes);
+    return p;
+  }
+  // Mapped a large page longer, then cut to a large page boundary at both ends.
+  const size_t size = MappedBytes(bytes);
+  void* raw = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kLargePage - 1) & ~(kLargePage - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  if (const uintptr_t tail = start + size + kLargePage - (aligned + size))
+    ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+  void* p = reinterpret_cast<void*>(aligned);
+  ::madvise(p, size, MADV_HUGEPAGE);  // a refusal leaves ordinary pages
+#if defined(__SANITIZE_ADDRESS__)
+  // Entries hold heap memory: the leak checker must see the block as a root.
+  __lsan_register_root_region(p, size);
+#endif
+  return p;
+}
+
+void GiveBlock(void* block, size_t bytes) noexcept {
+  if (bytes < kMappedBlock) {
+    ::operator delete(block);
+    return;
+  }
+  const size_t size = MappedBytes(bytes);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_unregister_root_region(block, size);
+#endif
+  ::munmap(block, size);
+}
+
+}  // namespace keyedstore
 
 void ConfigValueAggregate::SendReset() {
   if (!Persistent() || !Parent()) return;

@@ -27,6 +27,18 @@
 
 #include "config/ConfigValue.h"
 
+// Memory of a keyed store's slab blocks and hash index. A large block has a mapping of its
+// own in large pages where the system grants them, so a big load takes a few page faults
+// instead of one every 4 KB; a small one comes from the heap. Blocks come back with the size
+// they were taken with.
+namespace keyedstore {
+// Bytes from which a block is mapped on its own.
+inline constexpr size_t kMappedBlock = size_t{1} << 20;
+// At least bytes (zero-filled when zeroed); throws std::bad_alloc.
+void* TakeBlock(size_t bytes, bool zeroed);
+void GiveBlock(void* block, size_t bytes) noexcept;
+}  // namespace keyedstore
+
 // A hash of a short text key (most are) in one or two word loads.
 inline uint32_t TextKeyHash(std::string_view t) {
   const auto load8 = [](const char* p) {
@@ -234,7 +246,10 @@ class FlatKeyedStore {
       if (n) n->~Node();
     order_.clear();
     free_.clear();
-    slots_.clear();
+    if (slots_) keyedstore::GiveBlock(slots_, sizeof(Slot) * slotCount_);
+    slots_ = nullptr;
+    slotCount_ = 0;
+    for (size_t b = 0; b < blocks_.size(); ++b) keyedstore::GiveBlock(blocks_[b], BlockBytes(b));
     blocks_.clear();
     used_ = 0;
     size_ = 0;
@@ -262,16 +277,17 @@ class FlatKeyedStore {
     x *= 0x9E3779B97F4A7C15ull;
     return static_cast<uint32_t>(x >> 32);
   }
+  static size_t BlockBytes(size_t block) { return sizeof(Node) * (size_t{kFirstBlock} << block); }
   Node* NodeAt(uint32_t index) const {
     const uint32_t j = index + kFirstBlock;
     const int block = std::bit_width(j) - std::bit_width(kFirstBlock);
-    return reinterpret_cast<Node*>(blocks_[static_cast<size_t>(block)].get()) + (j - (kFirstBlock << block));
+    return reinterpret_cast<Node*>(blocks_[static_cast<size_t>(block)]) + (j - (kFirstBlock << block));
   }
   uint32_t Capacity() const { return kFirstBlock * ((1u << blocks_.size()) - 1); }
 
   Node* Lookup(const K& key, uint32_t h) const {
-    if (slots_.empty()) return nullptr;
-    const size_t mask = slots_.size() - 1;
+    if (!slotCount_) return nullptr;
+    const size_t mask = slotCount_ - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
       if (!s.ref) return nullptr;
@@ -284,13 +300,15 @@ class FlatKeyedStore {
 
   template <class... Args>
   Node* Insert(uint32_t h, const K& key, Args&&... args) {
-    if ((size_ + 1) * 4 > slots_.size() * 3) Rehash(std::max<size_t>(16, slots_.size() * 2));
+    if ((size_ + 1) * 4 > slotCount_ * 3) Rehash(std::max<size_t>(16, slotCount_ * 2));
     uint32_t index;
     if (!free_.empty()) {
       index = free_.back();
     } else {
-      if (used_ == Capacity())
-        blocks_.emplace_back(new std::byte[sizeof(Node) * (kFirstBlock << blocks_.size())]);
+      if (used_ == Capacity()) {
+        blocks_.reserve(blocks_.size() + 1);
+        blocks_.push_back(keyedstore::TakeBlock(BlockBytes(blocks_.size()), false));
+      }
       index = used_;
     }
     Node* n = ::new (static_cast<void*>(NodeAt(index))) Node(h, key, std::forward<Args>(args)...);
@@ -298,7 +316,7 @@ class FlatKeyedStore {
       free_.pop_back();
     else
       ++used_;
-    const size_t mask = slots_.size() - 1;
+    const size_t mask = slotCount_ - 1;
     size_t i = h & mask;
     while (slots_[i].ref) i = (i + 1) & mask;
     slots_[i] = {h, index + 1};
@@ -315,20 +333,24 @@ class FlatKeyedStore {
   }
 
   void Rehash(size_t capacity) {
-    std::vector<Slot> old(capacity, Slot{0, 0});
-    old.swap(slots_);
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
+    Slot* old = slots_;
+    const size_t oldCount = slotCount_;
+    slots_ = static_cast<Slot*>(keyedstore::TakeBlock(sizeof(Slot) * capacity, true));
+    slotCount_ = capacity;
+    const size_t mask = capacity - 1;
+    for (size_t k = 0; k < oldCount; ++k) {
+      const Slot& s = old[k];
       if (!s.ref) continue;
       size_t i = s.hash & mask;
       while (slots_[i].ref) i = (i + 1) & mask;
       slots_[i] = s;
     }
+    if (old) keyedstore::GiveBlock(old, sizeof(Slot) * oldCount);
   }
 
   void Remove(Node* n) {
     // Linear probing without tombstones: later slots of the run move back over the gap.
-    const size_t mask = slots_.size() - 1;
+    const size_t mask = slotCount_ - 1;
     size_t i = n->hash & mask;
     while (NodeAt(slots_[i].ref - 1) != n) i = (i + 1) & mask;
     const uint32_t index = slots_[i].ref - 1;
@@ -382,10 +404,11 @@ class FlatKeyedStore {
     return nullptr;
   }
 
-  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::vector<void*> blocks_;   // block b holds kFirstBlock << b entries
   uint32_t used_ = 0;           // slab slots ever taken
   std::vector<uint32_t> free_;  // slab slots given back
-  std::vector<Slot> slots_;
+  Slot* slots_ = nullptr;       // slotCount_ of them, a power of two (or none)
+  size_t slotCount_ = 0;
   mutable std::vector<Node*> order_;  // live entries in key order once sorted; null: removed
   mutable size_t holes_ = 0;
   mutable bool sorted_ = true;

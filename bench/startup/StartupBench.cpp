@@ -1,9 +1,11 @@
 // Start-up, memory and idle wake-ups: the program logged in against the simulated broker
-// beside a minimal Qt Widgets window, in interleaved rounds on one private Xvfb.
+// beside a bare Qt Widgets window (a menu, a button and a 50 × 10 table), in interleaved
+// rounds on one private Xvfb.
 //
 //   startup_bench [--rounds N] [--idle-seconds S] [--program PATH] [--baseline PATH] [--wrap CMD]
-//                 [--moving] [--ten-windows]
+//                 [--moving] [--ten-windows] [--empty-peer]
 //
+// --empty-peer measures an empty Qt window as the peer instead (the earlier peer).
 // --moving runs the simulator's moving market instead of a still one, its session clock at
 // 10:00 (the regular session) from the start: the idle window's figures are then those of the
 // demo layout following the market.
@@ -15,7 +17,9 @@
 // under a command (an absolute path, then its words split at blanks), as
 // scripts/text-order runs it under a profiler; its figures are then the profiler's.
 // Per round and program: the time from exec to its window being mapped (the program's main
-// frame, "Nimbrel Trader"; the peer's only window), the resident memory then and after the
+// frame, "Nimbrel Trader"; the peer's only window), the time to its first content drawn (the
+// montage's book with its first level in the level's colour; the peer's table texts), found by
+// reading the windows' pixels every 4 ms, the resident memory then and after the
 // idle window, the shared libraries mapped, whether the web engine is loaded, and over the
 // idle window the main thread's voluntary context switches per second (each sleep ends in
 // one wake-up; preemptions on loaded cores are left out) and the
@@ -260,12 +264,12 @@ bool WaitForWindow(Display* dpy, const std::string& title, pid_t pid, int timeou
 }
 
 // The process's windows mapped on the root (by their _NET_WM_PID): its top-level windows on the screen.
-int WindowsShown(Display* dpy, pid_t pid) {
+std::vector<Window> WindowsOf(Display* dpy, pid_t pid) {
   const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int n = 0;
-  int shown = 0;
-  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return 0;
+  std::vector<Window> shown;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return shown;
   for (unsigned int i = 0; i < n; ++i) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(dpy, children[i], &a) || a.map_state != IsViewable) continue;
@@ -276,16 +280,62 @@ int WindowsShown(Display* dpy, pid_t pid) {
     if (XGetWindowProperty(dpy, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
             Success &&
         data && format == 32 && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid)
-      ++shown;
+      shown.push_back(children[i]);
     if (data) XFree(data);
   }
   if (children) XFree(children);
   return shown;
 }
 
+int WindowsShown(Display* dpy, pid_t pid) { return static_cast<int>(WindowsOf(dpy, pid).size()); }
+
+// What a window of the process must show in a strip of its columns for its first content to
+// count as drawn.
+struct Drawn {
+  int left = 0, width = 1;  // per mille of the window's width
+  bool (*pixel)(unsigned long rgb) = nullptr;
+  int count = 1;  // pixels of the strip that pass
+};
+// The program: the montage's book with its first level drawn in the level's colour.
+const Drawn kBookDrawn{250, 1, [](unsigned long rgb) { return (rgb & 0xFFFFFF) == 0xFFFF00; }, 5};
+// The peer: its table's first column of texts drawn (dark text pixels).
+const Drawn kTableDrawn{0, 250, [](unsigned long rgb) {
+                          return ((rgb >> 16) & 0xFF) < 80 && ((rgb >> 8) & 0xFF) < 80 && (rgb & 0xFF) < 80;
+                        },
+                        200};
+
+bool ShowsDrawn(Display* dpy, Window w, const Drawn& d) {
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable || a.width < 4 || a.height < 4) return false;
+  const int x = a.width * d.left / 1000;
+  const int width = std::max(1, a.width * d.width / 1000);
+  XImage* im = XGetImage(dpy, w, x, 0, static_cast<unsigned>(width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (!im) return false;
+  int n = 0;
+  for (int y = 0; y < a.height && n < d.count; ++y)
+    for (int i = 0; i < width && n < d.count; ++i) n += d.pixel(XGetPixel(im, i, y)) ? 1 : 0;
+  XDestroyImage(im);
+  return n >= d.count;
+}
+
+// The process's top-level windows on the screen (by their _NET_WM_PID).
+std::vector<Window> WindowsOf(Display* dpy, pid_t pid);
+
+// Polls the process's windows every 4 ms until one shows `d`; false after timeoutMs.
+bool WaitForDrawn(Display* dpy, pid_t pid, const Drawn& d, int timeoutMs) {
+  const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Clock::now() < end) {
+    for (Window w : WindowsOf(dpy, pid))
+      if (ShowsDrawn(dpy, w, d)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+  }
+  return false;
+}
+
 struct Sample {
   int windows = 0;  // the process's top-level windows mapped when the idle window starts
   double shownMs = 0;
+  double drawnMs = 0;  // to the first content drawn (the program's book, the peer's table)
   double rssAtShownMb = 0;
   double rssIdleMb = 0;
   size_t libraries = 0;
@@ -298,7 +348,7 @@ struct Sample {
   bool ok = false;
 };
 
-Sample Measure(const std::vector<std::string>& args, const std::string& title, int idleSeconds) {
+Sample Measure(const std::vector<std::string>& args, const std::string& title, int idleSeconds, const Drawn* drawn) {
   Sample s;
   // A loaded server can turn a connection away now and then: ask again for a while.
   Display* dpy = XOpenDisplay(nullptr);
@@ -317,6 +367,7 @@ Sample Measure(const std::vector<std::string>& args, const std::string& title, i
   int endStatus = -1;
   if (WaitForWindow(dpy, title, pid, 120000, &endStatus)) {
     s.shownMs = Ms(Clock::now() - t0);
+    if (drawn && WaitForDrawn(dpy, pid, *drawn, 30000)) s.drawnMs = Ms(Clock::now() - t0);
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
     s.rssAtShownMb = StatusField(status, "VmRSS:") / 1024.0;
     // Let the layout's windows and their first data settle before the idle window.
@@ -392,7 +443,7 @@ double Median(std::vector<double> v) {
 }
 
 void Report(const char* name, const std::vector<Sample>& samples) {
-  std::vector<double> shown, rss, rssIdle, mainW, allW, cpu;
+  std::vector<double> shown, drawn, rss, rssIdle, mainW, allW, cpu;
   size_t libs = 0;
   int windows = 0;
   bool web = false;
@@ -400,6 +451,7 @@ void Report(const char* name, const std::vector<Sample>& samples) {
     if (!s.ok) continue;
     windows = s.windows;
     shown.push_back(s.shownMs);
+    if (s.drawnMs > 0) drawn.push_back(s.drawnMs);
     rss.push_back(s.rssAtShownMb);
     rssIdle.push_back(s.rssIdleMb);
     mainW.push_back(s.mainWakeupsPerSec);
@@ -408,9 +460,9 @@ void Report(const char* name, const std::vector<Sample>& samples) {
     libs = s.libraries;
     web = web || s.webEngine;
   }
-  std::printf("%-8s ok %zu/%zu  windows %d  shown %.0f ms  rss %.1f MB (idle %.1f MB)  libraries %zu  web engine %s  "
+  std::printf("%-8s ok %zu/%zu  windows %d  shown %.0f ms  drawn %.0f ms (%zu)  rss %.1f MB (idle %.1f MB)  libraries %zu  web engine %s  "
               "idle: main thread %.1f wake-ups/s, all threads %.1f/s, cpu %.2f %%\n",
-              name, shown.size(), samples.size(), windows, Median(shown), Median(rss), Median(rssIdle), libs, web ? "loaded" : "not loaded",
+              name, shown.size(), samples.size(), windows, Median(shown), Median(drawn), drawn.size(), Median(rss), Median(rssIdle), libs, web ? "loaded" : "not loaded",
               Median(mainW), Median(allW), Median(cpu));
 }
 
@@ -424,10 +476,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> wrap;
   bool moving = false;
   bool tenWindows = false;
+  bool emptyPeer = false;
   for (int i = 1; i < argc; ++i) {
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     if (!std::strcmp(argv[i], "--moving")) {
       moving = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--empty-peer")) {
+      emptyPeer = true;
       continue;
     }
     if (!std::strcmp(argv[i], "--ten-windows")) {
@@ -491,18 +548,21 @@ int main(int argc, char** argv) {
 
   std::vector<Sample> program, peer, baseline;
   for (int r = 0; r < rounds; ++r) {
-    peer.push_back(Measure({NB_PEER}, "minimal peer", idleSeconds));
+    std::vector<std::string> peerArgs{NB_PEER};
+    if (emptyPeer) peerArgs.push_back("--empty");
+    peer.push_back(Measure(peerArgs, "minimal peer", idleSeconds, emptyPeer ? nullptr : &kTableDrawn));
     if (!baselinePath.empty()) {
-      baseline.push_back(Measure({baselinePath, "demo", "demo"}, "Nimbrel Trader", idleSeconds));
-      std::fprintf(stderr, "round %d: baseline %.0f ms %.1f MB, %d windows; its busiest threads idle: %s\n", r + 1,
-                   baseline.back().shownMs, baseline.back().rssIdleMb, baseline.back().windows,
+      baseline.push_back(Measure({baselinePath, "demo", "demo"}, "Nimbrel Trader", idleSeconds, &kBookDrawn));
+      std::fprintf(stderr, "round %d: baseline %.0f / %.0f ms %.1f MB, %d windows; its busiest threads idle: %s\n", r + 1,
+                   baseline.back().shownMs, baseline.back().drawnMs, baseline.back().rssIdleMb, baseline.back().windows,
                    baseline.back().busiest.c_str());
     }
     std::vector<std::string> args = wrap;
     for (const char* a : {programPath.c_str(), "demo", "demo"}) args.push_back(a);
-    program.push_back(Measure(args, "Nimbrel Trader", idleSeconds));
-    std::fprintf(stderr, "round %d: program %.0f ms %.1f MB, %d windows, peer %.0f ms %.1f MB; program's busiest threads idle: %s\n",
-                 r + 1, program.back().shownMs, program.back().rssIdleMb, program.back().windows, peer.back().shownMs, peer.back().rssIdleMb,
+    program.push_back(Measure(args, "Nimbrel Trader", idleSeconds, &kBookDrawn));
+    std::fprintf(stderr, "round %d: program %.0f / %.0f ms %.1f MB, %d windows, peer %.0f / %.0f ms %.1f MB; program's busiest threads idle: %s\n",
+                 r + 1, program.back().shownMs, program.back().drawnMs, program.back().rssIdleMb, program.back().windows, peer.back().shownMs,
+                 peer.back().drawnMs, peer.back().rssIdleMb,
                  program.back().busiest.c_str());
   }
   std::printf("children's output: %s/children.log\n", home);

@@ -41,7 +41,7 @@ uintptr_t Encode(uint32_t index, uint32_t generation) {
 uint32_t IndexOf(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd) & 0xFFFFFFFFu); }
 uint32_t GenerationOf(HWND hwnd) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hwnd) >> 32); }
 
-Slot* SlotAt(uint32_t index) {
+[[gnu::always_inline]] inline Slot* SlotAt(uint32_t index) {
   if (index == 0 || index >= g_slotCount.load(std::memory_order_acquire)) return nullptr;
   Slot* chunk = g_chunks[index >> kChunkBits].load(std::memory_order_acquire);
   return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
@@ -60,7 +60,7 @@ struct Live {
 };
 
 // Any thread, no lock: the target and owner thread of a live handle.
-Live Lookup(HWND hwnd) {
+[[gnu::always_inline]] inline Live Lookup(HWND hwnd) {
   const Slot* s = SlotAt(IndexOf(hwnd));
   if (!s) return {};
   Live out{s->target.load(), s->ownerThread.load()};
@@ -121,7 +121,16 @@ std::shared_ptr<ThreadQueue> WindowRegistry::OwnerQueue(HWND hwnd) {
 DWORD WindowRegistry::OwnerThreadId(HWND hwnd) { return Lookup(hwnd).ownerThread; }
 
 namespace {
-thread_local DWORD t_threadId = 0;  // CurrentThreadId(), kept where it is cheapest to read
+// CurrentThreadId(), kept where it is cheapest to read. Our libraries are linked into the
+// programs only (never into a module loaded later), so the thread's block is reached without a
+// call; with the general model the compiler saves the caller's registers around one.
+[[gnu::tls_model("initial-exec")]] thread_local DWORD t_threadId = 0;
+
+// The target when the calling thread owns the window and has kept its id already, else null.
+[[gnu::always_inline]] inline MessageTarget* KnownOwnTarget(HWND hwnd) {
+  const Live l = Lookup(hwnd);
+  return l.ownerThread != 0 && l.ownerThread == t_threadId ? l.target : nullptr;
+}
 }  // namespace
 
 MessageTarget* WindowRegistry::OwnTarget(HWND hwnd) {
@@ -159,8 +168,11 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
   return q->Post(m) ? TRUE : FALSE;
 }
 
-LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  // The window's own thread calls it directly, without the lock or the queue.
+namespace {
+// Another thread's window (or none): the call runs on its owner thread. Out of line, so that
+// the own thread's call saves no registers and ends in a jump to the window. A thread's first
+// call comes here too (its id not kept yet).
+[[gnu::noinline]] LRESULT SendOutOfLine(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (auto* t = WindowRegistry::OwnTarget(hwnd)) return t->WindowProc(hwnd, msg, wParam, lParam);
   auto q = WindowRegistry::OwnerQueue(hwnd);
   if (!q) return 0;
@@ -168,6 +180,13 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* t = WindowRegistry::Target(hwnd);  // re-checked on the owner thread
     return t ? t->WindowProc(hwnd, msg, wParam, lParam) : 0;
   });
+}
+}  // namespace
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The window's own thread calls it directly, without the lock or the queue.
+  if (auto* t = plat::KnownOwnTarget(hwnd)) return t->WindowProc(hwnd, msg, wParam, lParam);
+  return SendOutOfLine(hwnd, msg, wParam, lParam);
 }
 
 BOOL GetMessage(MSG* msg) { return ThreadQueue::Current().Get(*msg) ? TRUE : FALSE; }

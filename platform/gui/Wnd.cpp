@@ -1,6 +1,7 @@
 #include "platform/gui/Wnd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -83,7 +84,8 @@ struct CurrentFrame {
   MSG msg;
   const CurrentFrame* outer;
 };
-thread_local const CurrentFrame* t_current = nullptr;
+// The thread's block reached without a call (our libraries go into the programs only).
+[[gnu::tls_model("initial-exec")]] thread_local const CurrentFrame* t_current = nullptr;
 
 struct CurrentScope {
   CurrentFrame frame;
@@ -132,22 +134,29 @@ struct FoundCommand {
   const AFX_MSGMAP_ENTRY* entry;
 };
 constexpr size_t kFoundSlots = 256;
-thread_local FoundMessage t_foundMessage[kFoundSlots];
-thread_local FoundCommand t_foundCommand[kFoundSlots];
+[[gnu::tls_model("initial-exec")]] thread_local FoundMessage t_foundMessage[kFoundSlots];
+[[gnu::tls_model("initial-exec")]] thread_local FoundCommand t_foundCommand[kFoundSlots];
 
 inline size_t FoundSlot(const AFX_MSGMAP* map, UINT message) {
   const uint64_t h = ((reinterpret_cast<uintptr_t>(map) >> 3) ^ (uint64_t{message} << 20)) * 0x9E3779B97F4A7C15ull;
   return static_cast<size_t>(h >> 56);  // kFoundSlots == 256
 }
 
+[[gnu::noinline]] const AFX_MSGMAP_ENTRY* WalkAndKeep(FoundMessage& f, const AFX_MSGMAP* map, UINT message) {
+  const AFX_MSGMAP_ENTRY* e = WalkMaps(map, message, 0, 0, false);
+  f = FoundMessage{map, message, e};
+  return e;
+}
+
+// A window message's entry: the remembered answer inline, the walk out of line.
+inline const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* map, UINT message) {
+  FoundMessage& f = t_foundMessage[FoundSlot(map, message)];
+  if (f.map == map && f.message == message && map) return f.entry;
+  return WalkAndKeep(f, map, message);
+}
+
 const AFX_MSGMAP_ENTRY* FindEntry(const AFX_MSGMAP* map, UINT message, UINT code, UINT id, bool byId) {
-  if (!byId && code == 0) {
-    FoundMessage& f = t_foundMessage[FoundSlot(map, message)];
-    if (f.map == map && f.message == message && map) return f.entry;
-    const AFX_MSGMAP_ENTRY* e = WalkMaps(map, message, 0, 0, false);
-    f = FoundMessage{map, message, e};
-    return e;
-  }
+  if (!byId && code == 0) return FindMessageEntry(map, message);
   FoundCommand& f = t_foundCommand[FoundSlot(map, message ^ (code * 0x85EBCA6Bu) ^ (id * 0xC2B2AE35u))];
   if (f.map == map && f.message == message && f.code == code && f.id == id && f.byId == byId && map) return f.entry;
   const AFX_MSGMAP_ENTRY* e = WalkMaps(map, message, code, id, byId);
@@ -168,8 +177,17 @@ struct FarInvalid {
 std::mutex& g_farLock = *new std::mutex;
 std::unordered_map<HWND, FarInvalid>& g_far = *new std::unordered_map<HWND, FarInvalid>;
 
+// The id once registered, 0 before: a window's message is checked against it without a call.
+// The registering thread posts the first such message after storing it, and the post orders
+// the store before the window's thread reads the message.
+std::atomic<UINT> g_farInvalidateId{0};
+
 UINT FarInvalidateMessage() {
-  static const UINT id = RegisterWindowMessage("NimbrelLayerInvalidate");
+  static const UINT id = [] {
+    const UINT registered = RegisterWindowMessage("NimbrelLayerInvalidate");
+    g_farInvalidateId.store(registered, std::memory_order_relaxed);
+    return registered;
+  }();
   return id;
 }
 
@@ -210,24 +228,28 @@ class CWnd::Target : public plat::MessageTarget {
  public:
   explicit Target(CWnd& wnd) : wnd_(wnd) {}
   LRESULT WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
-    if (msg == FarInvalidateMessage()) {
-      FarInvalid f;
-      {
-        std::lock_guard<std::mutex> g(g_farLock);
-        auto it = g_far.find(hwnd);
-        if (it == g_far.end()) return 0;
-        f = it->second;
-        g_far.erase(it);
-      }
-      wnd_.InvalidateRect(f.whole ? nullptr : &f.rect, FALSE);
-      return 0;
-    }
+    const UINT far = g_farInvalidateId.load(std::memory_order_relaxed);
+    if (far != 0 && msg == far) return TakeFarInvalid(hwnd);
     return wnd_.Dispatch(msg, wParam, lParam);
   }
   void DestroyHandle(HWND) override { wnd_.DestroyWindow(); }
   CWnd& Window() { return wnd_; }
 
  private:
+  // Out of line: the window's messages go to Dispatch without saving registers first.
+  [[gnu::noinline]] LRESULT TakeFarInvalid(HWND hwnd) {
+    FarInvalid f;
+    {
+      std::lock_guard<std::mutex> g(g_farLock);
+      auto it = g_far.find(hwnd);
+      if (it == g_far.end()) return 0;
+      f = it->second;
+      g_far.erase(it);
+    }
+    wnd_.InvalidateRect(f.whole ? nullptr : &f.rect, FALSE);
+    return 0;
+  }
+
   CWnd& wnd_;
 };
 
@@ -414,7 +436,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
       return TRUE;
     }
   }
-  const AFX_MSGMAP_ENTRY* e = FindEntry(GetMessageMap(), message, 0, 0, false);
+  const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), message);
   if (!e) return FALSE;
   *pResult = e->pfn(this, wParam, lParam);
   return TRUE;

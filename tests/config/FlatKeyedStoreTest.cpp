@@ -147,6 +147,38 @@ TEST(FlatKeyedStore, EntriesStayPutAndIteratorsSurviveAdds) {
   EXPECT_THROW(view.at(1), std::out_of_range);
 }
 
+// A store large enough that its last blocks and its hash index are mapped on their own keeps
+// its entries in place and in order through growth, removals, a clear and a refill; the long
+// texts live on the heap, reached only through the mapped blocks.
+TEST(FlatKeyedStore, ALargeStoreKeepsItsEntriesThroughGrowthClearAndRefill) {
+  FlatKeyedStore<int32_t, std::string> store;
+  const auto text = [](int32_t k) { return "entry text long enough for the heap " + std::to_string(k); };
+  constexpr int32_t kCount = 60000;
+  for (int round = 0; round < 2; ++round) {
+    // Descending in the first round (the order index sorted at the walk), ascending after.
+    for (int32_t i = 0; i < kCount; ++i) {
+      const int32_t k = round == 0 ? kCount - i : i + 1;
+      ASSERT_TRUE(store.try_emplace(k, text(k)).second);
+    }
+    const std::string* first = &store.find(1)->second;
+    for (int32_t k = 2; k <= kCount; k += 2) ASSERT_EQ(store.erase(k), 1u);
+    EXPECT_EQ(store.size(), static_cast<size_t>(kCount / 2));
+    EXPECT_EQ(&store.find(1)->second, first);
+    int32_t expected = 1;
+    for (const auto& [k, v] : store) {
+      ASSERT_EQ(k, expected);
+      ASSERT_EQ(v, text(k));
+      expected += 2;
+    }
+    EXPECT_EQ(expected, kCount + 1);
+    EXPECT_FALSE(store.contains(kCount));
+    EXPECT_EQ(store.at(kCount - 1), text(kCount - 1));
+    store.clear();
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(store.find(1), store.end());
+  }
+}
+
 // A keyed setting writes its rows in key order whatever order they came in, so the saved
 // text of a tree does not depend on how the server sent it.
 TEST(FlatKeyedStore, KeyedSettingRowsComeOutInKeyOrderWhateverTheArrival) {

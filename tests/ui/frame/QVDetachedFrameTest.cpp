@@ -727,6 +727,30 @@ TEST_F(FrameTest, CloneUnderTheWindowCountLimit) {
   config.Rights().ApplyMaxLimits.value = false;
 }
 
+// The clone's limit is read in the hosted window's configuration: handed one, the window needs
+// no logged-in trader's (the global holding none would let the clone through).
+TEST_F(FrameTest, CloneReadsTheLimitInTheHostedWindowsConfiguration) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  config.Rights().ApplyMaxLimits.value = true;
+  auto layout = MakeLayout(2);
+  Open({}, layout);
+  QVDetachedFrame* second = Open({}, layout);
+  Hosted(second)->SetConfig(&config);
+  QVConfig::current = nullptr;
+  second->SendMessage(WM_SYSCOMMAND, QVDetachedFrame::kCmdClone, 0);
+  QVConfig::current = &config;
+  Hosted(second)->SetConfig(nullptr);
+  EXPECT_EQ(manager.Frames().size(), 2u);
+  EXPECT_EQ(boxes.size(), 1u);
+  manager.CloseAll();
+  plat::SetMessageBoxHandler(nullptr);
+  config.Rights().ApplyMaxLimits.value = false;
+}
+
 // A layout keeps the window's link: the page-set switch and a saved layout bring it back in
 // its group (the clone's copy form leaves the link out).
 TEST_F(FrameTest, SaveStateKeepsTheHostedWindowsGroup) {

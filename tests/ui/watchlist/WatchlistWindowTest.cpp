@@ -955,6 +955,25 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   EXPECT_TRUE(loe.impl->SUM.value);
 }
 
+// The panel's spins step by the window's configuration: handed one, they need no logged-in
+// trader's (with none, a read of the global would step by the built-in 0.01 and 100).
+TEST_F(WatchlistWindowTest, ThePanelsSpinsStepByTheHandedConfiguration) {
+  auto& cs = *config.CommandSettings();
+  cs.priceIncr[1].Set(0.10, true);
+  cs.sizeIncr[1].Set(300u, true);
+  for (int m = 0; m < 7; ++m) config.ApplyPriceIncrementPreset(m);
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:S");
+  auto& p = *loe.panel;
+  loe.SetConfig(&config);
+  QVConfig::current = nullptr;
+  const double price = p.priceSpin->Impl().stepFunction(true, false, true, false);
+  const double size = p.sizeSpin->Impl().stepFunction(false, false, true, false);
+  QVConfig::current = &config;
+  loe.SetConfig(nullptr);
+  EXPECT_DOUBLE_EQ(price, 0.10);
+  EXPECT_DOUBLE_EQ(size, -300);
+}
+
 // "Cancel" cancels the supervised orders of the list's symbols too, with the window's account
 // or without one; supervised orders of other symbols stay.
 TEST_F(WatchlistWindowTest, CancelTakesTheSupervisedOrdersOfTheListsSymbols) {

@@ -672,6 +672,7 @@ void NBExecutionsWnd::OnCancelSelected() {
     command->SetDescription("Cancel Order " + std::to_string(order->key) + " (" + std::to_string(order->orderId) + ")");
     CommandEnvironment env;
     env.SetQuoteAndAccount(nullptr, account);
+    env.SetConfig(Config());
     CommandManager::Instance().Execute("Executions Window", command, env);
   }
 }

@@ -506,6 +506,7 @@ void QVOrderWnd::CancelAll(bool exceptSelected) {
   command->SetName(exceptSelected ? "Cancel All Except" : "Cancel All");
   CommandEnvironment env;
   env.SetQuoteAndAccount(nullptr, account);
+  env.SetConfig(Config());
   CommandManager::Instance().Execute("Orders Window", command, env);
 }
 

@@ -149,7 +149,7 @@ QVPositionsWnd2Impl::QVPositionsWnd2Impl(QVPositionsWnd2& w)
       cache(PositionCache::Get()),
       window(w) {
   underlierRows.max_load_factor(1.0f);
-  if (QVConfig* c = QVConfig::current)
+  if (QVConfig* c = w.Config())
     mockAccountsWatch = std::make_unique<ConfigValueWatch>(&c->Settings().MockAccounts, [this] { OnMockAccountsChanged(); });
   windowSumRows = {longRow, shortRow, allRow};
 }
@@ -171,7 +171,7 @@ void QVPositionsWnd2Impl::AddAccountRows(const std::shared_ptr<Account>& account
 void QVPositionsWnd2Impl::OnMockAccountsChanged() {
   if (cache) cache->AttachMockAccounts();
   if (!window.GridImpl().active) return;
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = window.Config();
   Application* app = App();
   if (!c || !app) return;
   for (const std::string& id : c->Settings().MockAccounts.Keys()) {
@@ -792,7 +792,7 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   // 2. The selection.
   const SelectionScan scan = ScanSelection();
   // 3. Closeouts.
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   const bool includeAll = c && c->Trading().CloseoutIncludeAllAccounts.value;
   const size_t accounts = App() ? App()->Accounts().size() : 0;
   if (Right(&QVConfigRights::UserRightsPositionsOrderEntry) && scan.open > 0) {
@@ -847,7 +847,7 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   // 8. The stored list order entry commands on the selected positions; 9. copy and select.
   s.listCommandNames.clear();
   if (Right(&QVConfigRights::UserRightsListOrderEntry)) {
-    if (QVConfig* config = QVConfig::current)
+    if (QVConfig* config = Config())
       for (const auto& [name, value] : config->Settings().LOECommands.entries) {
         if (s.listCommandNames.size() > kCmdLoeLast - kCmdLoeFirst) break;
         menu.AppendMenu(MF_STRING | (anySelected ? 0 : MF_GRAYED),

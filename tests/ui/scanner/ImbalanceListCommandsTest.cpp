@@ -128,6 +128,20 @@ TEST_F(ImbalanceListCommands, AListCommandSendsTheSelectedSymbolsAndOpenLOEWindo
   menu.GetMenuString(QVImbalanceWnd::kCmdFirstListCommand, text, MF_BYCOMMAND);
   EXPECT_EQ(text, "Buy 200");
   EXPECT_EQ(menu.GetMenuState(QVImbalanceWnd::kCmdOpenListOrderEntry, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  // Handed the configuration, the window builds the same items with no logged-in trader's.
+  {
+    w.SetConfig(&config);
+    QVConfig::current = nullptr;
+    CMenu handed;
+    handed.CreatePopupMenu();
+    w.BuildContextMenu(handed);
+    QVConfig::current = &config;
+    w.SetConfig(nullptr);
+    std::string item;
+    handed.GetMenuString(QVImbalanceWnd::kCmdFirstListCommand, item, MF_BYCOMMAND);
+    EXPECT_EQ(item, "Buy 200");
+    EXPECT_EQ(handed.GetMenuState(QVImbalanceWnd::kCmdOpenListOrderEntry, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  }
 
   w.SendMessage(WM_COMMAND, QVImbalanceWnd::kCmdFirstListCommand, 0);
   ASSERT_TRUE(WaitForSimOrders(2));

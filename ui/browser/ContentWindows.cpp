@@ -259,7 +259,7 @@ void NBShortRequestWnd::OnSymbolChanged() {
 }
 
 void NBShortRequestWnd::OnReady() {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   const uint32_t limit = c && c->Windows() ? c->Windows()->ShortRequestInputLimit.value : 500;
   EvalScript("var request_limit = " + std::to_string(limit) + ";");
 }

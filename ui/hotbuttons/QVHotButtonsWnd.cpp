@@ -341,7 +341,7 @@ void QVHotButtonsWnd::HandleMessage(const Message* message) {
     UpdateWnd();
   } else if (message->type == QVConfigMessages::kValuesChanged) {
     // The user's page names changed: page buttons take them as labels.
-    QVConfigLayout* layout = QVConfig::current ? QVConfig::current->Layout() : nullptr;
+    QVConfigLayout* layout = Config() ? Config()->Layout() : nullptr;
     const auto* batch = static_cast<const QVConfigMessages::ValuesChanged*>(message);
     if (layout && batch->values.count(&layout->UserCustomPageNames)) SyncLabelsFromPageNames();
   } else if (message->type == QVConfigMessages::kCommandsChanged) {
@@ -357,7 +357,7 @@ int QVHotButtonsWnd::PagePair(const std::string& name) {
 }
 
 void QVHotButtonsWnd::SyncPageNamesFromLabels() {
-  QVConfigLayout* layout = QVConfig::current ? QVConfig::current->Layout() : nullptr;
+  QVConfigLayout* layout = Config() ? Config()->Layout() : nullptr;
   if (!layout) return;
   std::vector<std::string> parts = SplitCaret(layout->UserCustomPageNames.value);
   bool any = false;
@@ -374,7 +374,7 @@ void QVHotButtonsWnd::SyncPageNamesFromLabels() {
 }
 
 void QVHotButtonsWnd::SyncLabelsFromPageNames() {
-  QVConfigLayout* layout = QVConfig::current ? QVConfig::current->Layout() : nullptr;
+  QVConfigLayout* layout = Config() ? Config()->Layout() : nullptr;
   if (!layout) return;
   const std::vector<std::string> parts = SplitCaret(layout->UserCustomPageNames.value);
   std::vector<std::string> labels = DN.value;

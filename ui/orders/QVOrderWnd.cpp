@@ -470,7 +470,7 @@ void QVOrderWnd::AddWindowMenuItems(CMenu& menu) {
     }
   for (const auto& [line, row] : GetSelectedRows())
     if (IOrderOperations* ops = OrderOperationsOf(row.get()); ops && ops->CanCancel()) selectedCancellable = true;
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   if (c && c->Test().TestMode.value && c->Test().ManualExecutor.value && c->Test().ManualCancel.value)
     menu.AppendMenu(MF_STRING | (anyManual ? 0 : MF_GRAYED), kCmdManualCancelAll, "Manual Cancel All");
   menu.AppendMenu(MF_STRING | (selectedCancellable ? 0 : MF_GRAYED), kCmdCancelSelected, "Cancel Selected");

@@ -47,7 +47,7 @@ class ConfirmCheckComponent : public CommandComponent {
       if (const std::string* text = env.Find<std::string>("Message")) result->text = *text;
       return result;
     }
-    QVConfig* config = QVConfig::current;
+    QVConfig* config = env.GetConfig();
     const bool oewRight = config && config->Rights().UserRightsOrderEntryWindow.value;
     const bool keyboard = config && config->Rights().UserRightsKeyboardMapping.value;
     const bool* choice = env.Find<bool>(kOrderPopupChoiceKey);

@@ -20,8 +20,7 @@ void Log(const std::string& category, const std::string& text) {
   else AppLog(category, text);
 }
 
-bool TrafficLogged() {
-  QVConfig* c = QVConfig::current;
+bool TrafficLogged(QVConfig* c) {
   return c && c->Rights().UserRightsHtmlTestWnd.value;
 }
 
@@ -110,7 +109,7 @@ void NBAIChatWnd::SetTokens(const std::string& access, const std::string& refres
   auto detail = EngineDictionaryOf({{"access_token", EngineString(access)},
                                     {"refresh_token", EngineString(refresh)},
                                     {"LoggedInAccount", EngineString(c ? c->OwnerId() : std::string())}});
-  SendEvent(detail, TrafficLogged());
+  SendEvent(detail, TrafficLogged(Config()));
 }
 
 void NBAIChatWnd::SendEvent(const EngineValuePtr& detail, bool log) {

@@ -51,8 +51,7 @@ void OpenAddress(const std::string& url) {
   else ShellExecute(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
-bool TestMode() {
-  QVConfig* c = QVConfig::current;
+bool TestMode(QVConfig* c) {
   return c && c->Test().TestMode.value;
 }
 
@@ -205,7 +204,7 @@ void NBSymbolPageWnd::OnSymbolChanged() {
 }
 
 void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& data) {
-  if (TestMode()) Log("docupdatehandler", type + ", " + PercentEncode(data));
+  if (TestMode(Config())) Log("docupdatehandler", type + ", " + PercentEncode(data));
   if (type == kind_.launchEvent) {
     if (auto url = ValidLaunchUrl(data)) {
       Log(kind_.name + " Launch Url:", PercentEncode(*url));
@@ -265,7 +264,7 @@ void NBShortRequestWnd::OnReady() {
 }
 
 void NBShortRequestWnd::OnDocUpdate(const std::string& type, const std::string& data) {
-  if (TestMode()) Log("docupdatehandler", type + ", " + PercentEncode(data));
+  if (TestMode(Config())) Log("docupdatehandler", type + ", " + PercentEncode(data));
   if (type == "vel_symbol_change") {
     auto group = GroupOrZero(*this);
     if (!group || data == group->GetSymbol()) return;

@@ -40,9 +40,6 @@ std::string JoinCaret(const std::vector<std::string>& parts) {
   return text;
 }
 
-QVConfigCommands* CommandsSection() {
-  return CommandsSectionOf(QVConfig::current);
-}
 
 }  // namespace
 
@@ -180,7 +177,7 @@ void QVHotButtonsWnd::ClickButton(int index) {
   GroupManager::Instance().ActivateFocusGroup();
   if (index < 0 || index >= static_cast<int>(CN.value.size())) return;
   const std::string name = CN.value[index];
-  QVConfigCommands* commands = CommandsSection();
+  QVConfigCommands* commands = CommandsSectionOf(Config());
   if (!commands) return;
   std::shared_ptr<Command> command = commands->FindCommand(name);
   // The bar's pop-up choice goes with this one run; the stored rights value stays as it is.
@@ -197,7 +194,7 @@ void QVHotButtonsWnd::BuildButtonMenu(CMenu& menu, POINT point) {
   menuIndex = HitButton(point);
   if (menuIndex >= 0) {
     menu.AppendMenu(MF_STRING, kCmdRemove, "Remove");
-    QVConfigCommands* commands = CommandsSection();
+    QVConfigCommands* commands = CommandsSectionOf(Config());
     if (commands && commands->UserCommands.value.count(appliedNames[menuIndex]))
       menu.AppendMenu(MF_STRING, kCmdEditCustom, "Edit Custom");
     menu.AppendMenu(MF_SEPARATOR, 0, "");

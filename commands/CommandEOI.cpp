@@ -58,8 +58,8 @@ CommandTrading::PendingList CommandEOI::CreatePendingOrders(CommandEnvironment& 
   auto soesOrder = [&](int32_t count) {
     const double soesPrice = GetSOESPrice(env, symbol);
     if (auto order = OrderFactory::MakePendingOrder(target, account, "SOES", soesPrice, count, side,
-                                                    SoesTimeInForce(env.GetConfig(), soesPrice), 'Y', 0, "", 0, ' ', "", 0, "Unset",
-                                                    "Unset"))
+                                                    SoesTimeInForce(env.GetConfig(), soesPrice), 'Y', 0, "", 0, ' ',
+                                                    "", 0, "Unset", "Unset"))
       list.push_back(order);
   };
   if (listed && soesFirst_.value) {

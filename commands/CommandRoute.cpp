@@ -321,8 +321,9 @@ int32_t CommandRoute::CalcTIF(CommandEnvironment& env, const std::string& symbol
   const int32_t tif = CommandTradingSimple::CalcTIF(env, symbol);
   if (tif >= 0) return tif;
   std::shared_ptr<Quote> quote = env.GetSymbolQuote(symbol);
-  return AutomaticTimeInForce(env.GetConfig(), GetSide(env, symbol), GetMMId(env, symbol), RouteShownVisibility(visibility_.value),
-                              overrideTif_.value || TypePart() == "STOPLIMIT", GetPrice(env, symbol), quote.get());
+  return AutomaticTimeInForce(env.GetConfig(), GetSide(env, symbol), GetMMId(env, symbol),
+                              RouteShownVisibility(visibility_.value), overrideTif_.value || TypePart() == "STOPLIMIT",
+                              GetPrice(env, symbol), quote.get());
 }
 
 bool CommandRoutedSimple::SetBuy(char side) {

@@ -18,6 +18,7 @@
 #include "ui/frame/QVScreen.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -740,9 +741,10 @@ TEST_F(FrameTest, CloneReadsTheLimitInTheHostedWindowsConfiguration) {
   Open({}, layout);
   QVDetachedFrame* second = Open({}, layout);
   Hosted(second)->SetConfig(&config);
-  QVConfig::current = nullptr;
-  second->SendMessage(WM_SYSCOMMAND, QVDetachedFrame::kCmdClone, 0);
-  QVConfig::current = &config;
+  {
+    nbtest::NoCurrentConfig none;
+    second->SendMessage(WM_SYSCOMMAND, QVDetachedFrame::kCmdClone, 0);
+  }
   Hosted(second)->SetConfig(nullptr);
   EXPECT_EQ(manager.Frames().size(), 2u);
   EXPECT_EQ(boxes.size(), 1u);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Business/marketdata/Quote.h"
 #include "Business/accounts/Account.h"
@@ -50,6 +51,7 @@
 #include "ui/options/OptPrintsListBox.h"
 #include "ui/options/OptionsQuoteWnd.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -1560,12 +1562,12 @@ TEST_F(OptionsQuoteWndTest, AHandedConfigurationDecidesTheGreeks) {
     // Handed, the window alone knows the configuration: a read of the global sees none and
     // offers the greeks unchecked.
     w->SetConfig(c.handed ? &config : nullptr);
-    QVConfig::current = c.handed ? nullptr : &config;
+    std::optional<nbtest::NoCurrentConfig> none;
+    if (c.handed) none.emplace();
     EXPECT_EQ(w->Config(), &config);
     EXPECT_EQ(offersGreeks(*w), c.entitled) << c.handed << c.entitled;
     w->ApplyViewSettings();
     EXPECT_EQ(w->impl->greeksVisible, c.entitled) << c.handed << c.entitled;
-    QVConfig::current = &config;
   }
   w->SetConfig(nullptr);
 }

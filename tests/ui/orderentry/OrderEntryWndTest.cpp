@@ -38,6 +38,7 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/frame/LayoutTypes.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -426,11 +427,11 @@ TEST_F(TicketFixture, AHandedConfigurationGivesThePriceStep) {
   config.ApplyPriceIncrementPreset(0);
   w->Ticket().price = 10;
   w->SetConfig(&config);
-  QVConfig::current = nullptr;
-  const double step = w->PriceIncrement(true, false, false, false);
-  QVConfig::current = &config;
+  {
+    nbtest::NoCurrentConfig none;
+    EXPECT_DOUBLE_EQ(w->PriceIncrement(true, false, false, false), 0.25);
+  }
   w->SetConfig(nullptr);
-  EXPECT_DOUBLE_EQ(step, 0.25);
 }
 
 // Keys whose size step is not set (0 or below) step by the ticket symbol's tier size.

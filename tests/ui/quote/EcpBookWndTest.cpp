@@ -25,6 +25,7 @@
 #include "ui/frame/Layout.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/settings/QVFormWindowsBook.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -612,11 +613,12 @@ TEST_F(EcpBookWndTest, AHandedConfigurationGivesTheSizeFilterItsMinimum) {
   ASSERT_NE(w, nullptr);
   config->Settings().MinBookDisplayShares.Set(400, false);
   w->SetConfig(config.get());
-  QVConfig::current = nullptr;
   CMenu menu;
   menu.CreatePopupMenu();
-  w->AppendSettingsMenu(menu, 0, POINT{0, 0});
-  QVConfig::current = config.get();
+  {
+    nbtest::NoCurrentConfig none;
+    w->AppendSettingsMenu(menu, 0, POINT{0, 0});
+  }
   w->SetConfig(nullptr);
   std::string text;
   menu.GetMenuString(QVEcpBookWnd::kCmdFilterBySize, text, MF_BYCOMMAND);

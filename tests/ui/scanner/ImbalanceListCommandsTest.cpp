@@ -18,6 +18,7 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "tests/support/ParentWindowHost.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -131,11 +132,12 @@ TEST_F(ImbalanceListCommands, AListCommandSendsTheSelectedSymbolsAndOpenLOEWindo
   // Handed the configuration, the window builds the same items with no logged-in trader's.
   {
     w.SetConfig(&config);
-    QVConfig::current = nullptr;
     CMenu handed;
     handed.CreatePopupMenu();
-    w.BuildContextMenu(handed);
-    QVConfig::current = &config;
+    {
+      nbtest::NoCurrentConfig none;
+      w.BuildContextMenu(handed);
+    }
     w.SetConfig(nullptr);
     std::string item;
     handed.GetMenuString(QVImbalanceWnd::kCmdFirstListCommand, item, MF_BYCOMMAND);

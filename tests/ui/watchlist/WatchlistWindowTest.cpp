@@ -65,6 +65,7 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistPages.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -965,13 +966,12 @@ TEST_F(WatchlistWindowTest, ThePanelsSpinsStepByTheHandedConfiguration) {
   NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:S");
   auto& p = *loe.panel;
   loe.SetConfig(&config);
-  QVConfig::current = nullptr;
-  const double price = p.priceSpin->Impl().stepFunction(true, false, true, false);
-  const double size = p.sizeSpin->Impl().stepFunction(false, false, true, false);
-  QVConfig::current = &config;
+  {
+    nbtest::NoCurrentConfig none;
+    EXPECT_DOUBLE_EQ(p.priceSpin->Impl().stepFunction(true, false, true, false), 0.10);
+    EXPECT_DOUBLE_EQ(p.sizeSpin->Impl().stepFunction(false, false, true, false), -300);
+  }
   loe.SetConfig(nullptr);
-  EXPECT_DOUBLE_EQ(price, 0.10);
-  EXPECT_DOUBLE_EQ(size, -300);
 }
 
 // "Cancel" cancels the supervised orders of the list's symbols too, with the window's account

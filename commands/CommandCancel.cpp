@@ -182,8 +182,8 @@ void CommandCancel::AddFilter(int32_t code, const std::string& argument) {
   filterArgs_.Set(std::move(arguments), true);
 }
 
-bool CommandCancel::NeedsOrderConfirmation(CommandEnvironment&) {
-  QVConfig* config = QVConfig::current;
+bool CommandCancel::NeedsOrderConfirmation(CommandEnvironment& env) {
+  QVConfig* config = env.GetConfig();
   if (!config) return false;
   if (config->Trading().OrderCancelConfirm.value) return true;
   return mode_.value == 7 && config->Trading().OrderCancelFromL2Confirm.value;

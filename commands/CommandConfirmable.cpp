@@ -47,7 +47,7 @@ class ConfirmCheckComponent : public CommandComponent {
       if (const std::string* text = env.Find<std::string>("Message")) result->text = *text;
       return result;
     }
-    QVConfig* config = QVConfig::current;
+    QVConfig* config = env.GetConfig();
     const bool oewRight = config && config->Rights().UserRightsOrderEntryWindow.value;
     const bool keyboard = config && config->Rights().UserRightsKeyboardMapping.value;
     const bool* choice = env.Find<bool>(kOrderPopupChoiceKey);
@@ -172,7 +172,7 @@ std::shared_ptr<CommandConfirmable> CommandConfirmable::CloneAsConfirmable() con
 bool CommandConfirmable::ApplyToOrderEntry(CommandEnvironment& env, int32_t horizontalMode, int32_t verticalMode,
                                            bool& priceChanged, bool& sizeChanged, OEPopupTicket* ticket,
                                            uint32_t key, uint32_t modifiers) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = env.GetConfig();
   QVConfigCommandSettings* cs = config ? config->CommandSettings() : nullptr;
   const bool shift = modifiers & kModShift, alt = modifiers & kModAlt;
   const bool classic =

@@ -34,9 +34,8 @@ char ShownVisibility(char v) { return v == 'n' ? 'N' : v == 'y' ? 'Y' : v; }
 
 }  // namespace
 
-int32_t AutomaticTimeInForce(bool buy, const std::string& route, char visibility, bool alternative, double price,
-                             const Quote* quote) {
-  QVConfig* config = QVConfig::current;
+int32_t AutomaticTimeInForce(QVConfig* config, bool buy, const std::string& route, char visibility, bool alternative,
+                             double price, const Quote* quote) {
   if (!config) return kTifDay;
   if (route == "SOES") return static_cast<int32_t>(std::min<uint32_t>(config->Settings().SoesAutoCancel.value, INT32_MAX));
   const size_t dash = route.find('-');
@@ -206,9 +205,10 @@ double CommandCustom::CalcRoundingIncrement(CommandEnvironment& env, const std::
   return routecmd::VenueRoundingIncrement(CommandTradingSimple::CalcRoundingIncrement(env, symbol), Venue());
 }
 
-double CommandCustom::CalcStandardShaveAmount(CommandEnvironment&, const std::string&) {
-  if (!QVConfig::current) return 0;
-  const auto& amounts = QVConfig::current->Settings().ShaveAmounts.entries;
+double CommandCustom::CalcStandardShaveAmount(CommandEnvironment& env, const std::string&) {
+  QVConfig* config = env.GetConfig();
+  if (!config) return 0;
+  const auto& amounts = config->Settings().ShaveAmounts.entries;
   auto it = amounts.find(Venue());
   return it == amounts.end() ? 0 : it->second.value / 1000.0;
 }
@@ -219,7 +219,7 @@ int32_t CommandCustom::CalcTIF(CommandEnvironment& env, const std::string& symbo
   const int32_t tif = CommandTradingSimple::CalcTIF(env, symbol);
   if (tif >= 0) return tif;
   std::shared_ptr<Quote> quote = env.GetSymbolQuote(symbol);
-  return AutomaticTimeInForce(GetSide(env, symbol), route, ShownVisibility(visibility_.value),
+  return AutomaticTimeInForce(env.GetConfig(), GetSide(env, symbol), route, ShownVisibility(visibility_.value),
                               overrideTif_.value || OrderTypeCode() == "STOPLIMIT", GetPrice(env, symbol), quote.get());
 }
 
@@ -240,16 +240,17 @@ bool CommandCustom::SetRoute(CommandEnvironment& env, const std::string& route) 
 bool CommandCustom::UpdateDefaults(CommandEnvironment& env) {
   bool changed = false;
   if (auto quotes = env.GetQuotes(); quotes && *quotes != targets) targets = *quotes;
+  QVConfig* config = env.GetConfig();
   if (display_.value < 0) {
-    if (QVConfig::current) {
-      const auto& reserves = QVConfig::current->Trading().MapReserve.value;
+    if (config) {
+      const auto& reserves = config->Trading().MapReserve.value;
       const std::string venue = Venue();
       auto it = reserves.find(venue == "ISLD" ? std::string("NSDQ") : venue);
       if (it != reserves.end()) changed = display_.Set(static_cast<int32_t>(it->second.size), true) || changed;
     }
     if (display_.value < 0) changed = display_.Set(0, true) || changed;
   }
-  QVConfigCommandSettings* cs = QVConfig::current ? QVConfig::current->CommandSettings() : nullptr;
+  QVConfigCommandSettings* cs = config ? config->CommandSettings() : nullptr;
   if (cs && cs->Isld_HideAllOrders.value && visibility_.value == 'y') changed = visibility_.Set('n', true) || changed;
   const std::string code = OrderTypeCode();
   if (code == "MOC" || code == "MOO") changed = CommandTrading::SetShave(0) || changed;

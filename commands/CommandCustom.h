@@ -11,6 +11,8 @@
 
 #include "commands/CommandRoutedSimple.h"
 
+class QVConfig;
+
 class CommandCustom : public CommandRoutedSimple {
  public:
   explicit CommandCustom(std::string_view name = {}) : CommandRoutedSimple(name) {}
@@ -90,8 +92,8 @@ class CommandCustom : public CommandRoutedSimple {
 
 // The automatic time in force of an order (a custom command's negative "TIF"): the
 // configuration's tables by venue, marketability and the quote's state.
-int32_t AutomaticTimeInForce(bool buy, const std::string& route, char visibility, bool alternative, double price,
-                             const Quote* quote);
+int32_t AutomaticTimeInForce(QVConfig* config, bool buy, const std::string& route, char visibility, bool alternative,
+                             double price, const Quote* quote);
 // Instruction tags: "[tag]" appended unless present; the first "[tag]" removed.
 void RemoveBracketTag(std::string& text, std::string_view tag);
 // The tags an order type code adds, with the "[*]" placeholder entry moved to the end.

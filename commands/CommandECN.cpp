@@ -32,7 +32,7 @@ CommandTrading::PendingList CommandECN::CreatePendingOrders(CommandEnvironment& 
   const MMQuoteList& book = buying ? target->asks : target->bids;
   if (book.empty()) return {};
   const double best = LevelPriceOf(book.front());
-  QVConfigQuotes* quotes = QVConfig::current ? QVConfig::current->Quotes() : nullptr;
+  QVConfigQuotes* quotes = env.GetConfig() ? env.GetConfig()->Quotes() : nullptr;
   for (const MMQuote& entry : book) {
     const double price = entry.price;
     if (buying ? price > best + kPriceTolerance : price < best - kPriceTolerance) return {};

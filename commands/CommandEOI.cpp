@@ -17,9 +17,9 @@ bool ListedOnNyseOrAmex(const Quote& quote) {
 }
 
 // "SoesMarketAutoCancel" for a market order, else "SoesAutoCancel".
-int32_t SoesTimeInForce(double price) {
-  if (!QVConfig::current) return kTifDay;
-  const auto& s = QVConfig::current->Settings();
+int32_t SoesTimeInForce(QVConfig* config, double price) {
+  if (!config) return kTifDay;
+  const auto& s = config->Settings();
   const uint32_t tif = price == 0 ? s.SoesMarketAutoCancel.value : s.SoesAutoCancel.value;
   return static_cast<int32_t>(std::min<uint32_t>(tif, INT32_MAX));
 }
@@ -58,8 +58,8 @@ CommandTrading::PendingList CommandEOI::CreatePendingOrders(CommandEnvironment& 
   auto soesOrder = [&](int32_t count) {
     const double soesPrice = GetSOESPrice(env, symbol);
     if (auto order = OrderFactory::MakePendingOrder(target, account, "SOES", soesPrice, count, side,
-                                                    SoesTimeInForce(soesPrice), 'Y', 0, "", 0, ' ', "", 0, "Unset",
-                                                    "Unset"))
+                                                    SoesTimeInForce(env.GetConfig(), soesPrice), 'Y', 0, "", 0, ' ',
+                                                    "", 0, "Unset", "Unset"))
       list.push_back(order);
   };
   if (listed && soesFirst_.value) {

@@ -7,6 +7,7 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandManager.h"
 #include "commands/OrderPopupChoice.h"
+#include "config/QVConfig.h"
 
 namespace {
 const std::string kGroup = "GROUP";
@@ -35,6 +36,7 @@ CommandEnvironment& CommandEnvironment::operator=(const CommandEnvironment& othe
 }
 
 void CommandEnvironment::CopyEntries(const CommandEnvironment& other) {
+  config_ = other.config_;
   for (const auto& [key, value] : other.values_) Slot(key) = value;
   for (const auto& [key, value] : other.perSymbol_) SymbolSlot(key.first, key.second) = value;
 }
@@ -83,6 +85,7 @@ void CommandEnvironment::CopyContext(const CommandEnvironment& source) {
   // A window's order popup choice goes with the run into the commands it runs.
   if (auto it = source.values_.find(kOrderPopupChoiceKey); it != source.values_.end())
     Slot(kOrderPopupChoiceKey) = it->second;
+  if (source.config_) config_ = source.config_;
 }
 
 void CommandEnvironment::CopyOriginalTypes(const CommandEnvironment& source) {
@@ -224,3 +227,5 @@ bool ClearQuoteSelections(CommandEnvironment& env) {
   }
   return any;
 }
+
+QVConfig* CommandEnvironment::GetConfig() const { return config_ ? config_ : QVConfig::current; }

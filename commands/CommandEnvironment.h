@@ -21,6 +21,7 @@ class Group;
 class GroupMember;
 class GroupMemberWindow;
 class Position;
+class QVConfig;
 class Quote;
 class QuoteSelection;
 
@@ -38,7 +39,8 @@ class CommandEnvironment {
   // The given group, else the member's, else group 0; then the original types of source.
   void SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<Group> group, GroupMember* member);
   void SetString(const std::string& key, std::string text) { Store(key, std::move(text)); }
-  // "GROUP", "GROUPMEMBER", "QUOTE", "QUOTES", "ACCOUNT" of the source, where present.
+  // "GROUP", "GROUPMEMBER", "QUOTE", "QUOTES", "ACCOUNT" of the source, where present, and the
+  // configuration it was handed.
   void CopyContext(const CommandEnvironment& source);
   // "strOriginalType", "strOriginalSecondaryType" of the source, where present.
   void CopyOriginalTypes(const CommandEnvironment& source);
@@ -119,6 +121,9 @@ class CommandEnvironment {
   std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::string& symbol);
   // Empties the selections of the run's quotes; true when one was emptied.
   bool ClearQuoteSelections();
+  // The configuration the caller handed the run, else the logged-in trader's.
+  QVConfig* GetConfig() const;
+  void SetConfig(QVConfig* config) { config_ = config; }
 
  private:
   // Keys in order of length, then of bytes: nothing reads the maps in order, and most keys of
@@ -154,6 +159,7 @@ class CommandEnvironment {
   std::pmr::monotonic_buffer_resource arena_{buffer_, sizeof buffer_};
   std::pmr::map<std::pmr::string, CommandValue, KeyLess> values_{&arena_};
   std::pmr::map<SymbolKey, CommandValue, SymbolKeyLess> perSymbol_{&arena_};
+  QVConfig* config_ = nullptr;
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.

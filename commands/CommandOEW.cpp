@@ -77,8 +77,8 @@ int32_t CommandOEW::CalcTIF(CommandEnvironment& env, const std::string& symbol) 
   if (tif_.value >= 0) return tif_.value;
   const char v = visibility_.value == 'n' ? 'N' : visibility_.value == 'y' ? 'Y' : visibility_.value;
   std::shared_ptr<Quote> quote = env.GetSymbolQuote(symbol);
-  return AutomaticTimeInForce(GetSide(env, symbol), GetMMId(env, symbol), v, GetDesc(env, symbol) == "STOPLIMIT",
-                              GetPrice(env, symbol), quote.get());
+  return AutomaticTimeInForce(env.GetConfig(), GetSide(env, symbol), GetMMId(env, symbol), v,
+                              GetDesc(env, symbol) == "STOPLIMIT", GetPrice(env, symbol), quote.get());
 }
 
 ExecutedPtr CommandOEW::DoExecute(CommandEnvironment& env) {

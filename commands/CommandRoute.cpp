@@ -309,8 +309,9 @@ double CommandRoute::CalcRoundingIncrement(CommandEnvironment& env, const std::s
 }
 
 double CommandRoute::CalcStandardShaveAmount(CommandEnvironment& env, const std::string& symbol) {
-  if (!QVConfig::current) return 0;
-  const auto& amounts = QVConfig::current->Settings().ShaveAmounts.entries;
+  QVConfig* config = env.GetConfig();
+  if (!config) return 0;
+  const auto& amounts = config->Settings().ShaveAmounts.entries;
   auto it = amounts.find(GetMMId(env, symbol));
   return it == amounts.end() ? 0 : it->second.value / 1000.0;
 }
@@ -320,8 +321,9 @@ int32_t CommandRoute::CalcTIF(CommandEnvironment& env, const std::string& symbol
   const int32_t tif = CommandTradingSimple::CalcTIF(env, symbol);
   if (tif >= 0) return tif;
   std::shared_ptr<Quote> quote = env.GetSymbolQuote(symbol);
-  return AutomaticTimeInForce(GetSide(env, symbol), GetMMId(env, symbol), RouteShownVisibility(visibility_.value),
-                              overrideTif_.value || TypePart() == "STOPLIMIT", GetPrice(env, symbol), quote.get());
+  return AutomaticTimeInForce(env.GetConfig(), GetSide(env, symbol), GetMMId(env, symbol),
+                              RouteShownVisibility(visibility_.value), overrideTif_.value || TypePart() == "STOPLIMIT",
+                              GetPrice(env, symbol), quote.get());
 }
 
 bool CommandRoutedSimple::SetBuy(char side) {
@@ -338,18 +340,18 @@ bool CommandRoute::SetRoute(CommandEnvironment& env, const std::string& route) {
 }
 
 bool CommandRoute::UpdateDefaults(CommandEnvironment& env) {
-  (void)env;
+  QVConfig* config = env.GetConfig();
   bool changed = false;
   const std::string venue = Venue();
   if (display_.value < 0) {
-    if (QVConfig::current) {
-      const auto& reserves = QVConfig::current->Trading().MapReserve.value;
+    if (config) {
+      const auto& reserves = config->Trading().MapReserve.value;
       if (reserves.count(venue == "ISLD" ? std::string("NSDQ") : venue))
         changed = display_.Set(routecmd::VenueReserve(venue), true) || changed;
     }
     if (display_.value < 0) changed = display_.Set(0, true) || changed;
   }
-  QVConfigCommandSettings* cs = QVConfig::current ? QVConfig::current->CommandSettings() : nullptr;
+  QVConfigCommandSettings* cs = config ? config->CommandSettings() : nullptr;
   const bool hideAll = cs && cs->Isld_HideAllOrders.value;
   if ((venue == "ISLD" || venue == "NSDQ") && hideAll && visibility_.value == 'y')
     changed = visibility_.Set('n', true) || changed;

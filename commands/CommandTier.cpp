@@ -66,7 +66,7 @@ ExecutedPtr CommandTier::DoExecute(CommandEnvironment& env) {
   }
   const int32_t tier = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
   if (tier == GetTierSize(symbol)) return result;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = env.GetConfig();
   if (config && config->Settings().TS_SymbolChangeNoSave.value) {
     quote->RememberTierSize();
     quote->SetTierSize(tier);

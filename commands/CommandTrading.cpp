@@ -184,7 +184,7 @@ class PendingSendComponent : public CommandComponent {
   CommandTrading* command_;
 };
 
-QVConfigTrading* TradingSettings() { return QVConfig::current ? &QVConfig::current->Trading() : nullptr; }
+QVConfigTrading* TradingSettings(QVConfig* c) { return c ? &c->Trading() : nullptr; }
 
 }  // namespace
 
@@ -249,7 +249,7 @@ bool CommandTrading::AdjustSecondaryPrice(CommandEnvironment& env, double step) 
 }
 
 bool CommandTrading::AdjustSize(CommandEnvironment& env, int32_t amount, bool absolute) {
-  QVConfigTrading* trading = TradingSettings();
+  QVConfigTrading* trading = TradingSettings(env.GetConfig());
   const bool changesTier = trading && trading->OrderPopupChangesTier.value;
   const auto& setTier = CurrentQuoteWindowSetTierSize();
   if (absolute) {
@@ -258,7 +258,7 @@ bool CommandTrading::AdjustSize(CommandEnvironment& env, int32_t amount, bool ab
     if (changesTier && setTier) setTier(amount);
     return changed;
   }
-  QVConfigCommandSettings* cs = QVConfig::current ? QVConfig::current->CommandSettings() : nullptr;
+  QVConfigCommandSettings* cs = env.GetConfig() ? env.GetConfig()->CommandSettings() : nullptr;
   int32_t jump = cs ? static_cast<int32_t>(std::min<uint32_t>(cs->SJump.value, INT32_MAX)) : 0;
   if (jump <= 0) jump = static_cast<int32_t>(env.GetTier());
   if (jump <= 0) jump = 100;
@@ -292,7 +292,7 @@ bool CommandTrading::SetShave(double value) {
 bool CommandTrading::SetBuy(char side) { return buy_.Set(IsBuyingLetter(side), true); }
 
 bool CommandTrading::NeedsOrderConfirmation(CommandEnvironment& env) {
-  QVConfigTrading* trading = TradingSettings();
+  QVConfigTrading* trading = TradingSettings(env.GetConfig());
   if (!trading) return false;
   if (trading->OrderConfirm.value) return true;
   const bool options = trading->OptionsConfirm.value, sellToOpen = trading->SellToOpenConfirm.value;

@@ -180,7 +180,7 @@ bool CommandTradingSimple::PreparePopup(OEPopup* popup, CommandEnvironment& env,
   const std::string symbolText = env.GetSymbol();
   auto quotes = env.GetQuotes();
   const size_t count = quotes ? quotes->size() : 0;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = env.GetConfig();
   if (ShowsSizeInPopup()) {
     if (count > 1) {
       std::string sizeText;

@@ -27,6 +27,7 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 #include "ui/frame/Group.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -494,11 +495,18 @@ TEST_F(Desk, AutomaticTimeInForce) {
       {"a limit away from the inside", true, "ARCA", 'Y', 9.90, 180},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(AutomaticTimeInForce(c.buy, c.route, c.visibility, false, c.price, q.get()), c.tif) << c.name;
+    EXPECT_EQ(AutomaticTimeInForce(config.get(), c.buy, c.route, c.visibility, false, c.price, q.get()), c.tif)
+        << c.name;
 
   // A custom command with an automatic time in force asks the rule.
   CommandEnvironment env = Env({q});
   EXPECT_EQ(Custom("AUTO", "BID:1,MM:ARCA,PB:2,TIF:-1")->CalcTIF(env, "IBM"), 0);
+  // A run handed the configuration reads the rule there: with no logged-in trader's, a read of
+  // the global would answer a day order.
+  CommandEnvironment handed = Env({q});
+  handed.SetConfig(config.get());
+  nbtest::NoCurrentConfig none;
+  EXPECT_EQ(Custom("AUTO", "BID:1,MM:ARCA,PB:2,TIF:-1")->CalcTIF(handed, "IBM"), 0);
 }
 
 // A simple trading class of its own: no slot but its base's.

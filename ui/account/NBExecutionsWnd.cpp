@@ -57,10 +57,7 @@ constexpr int32_t kStatusFlags = 36;  // DT_SINGLELINE | DT_VCENTER
 
 int32_t LinePx() { return DpiPoints::ToPixels(0.875); }
 
-QVConfig* Config() { return QVConfig::current; }
-
-bool TestMode() {
-  QVConfig* c = Config();
+bool TestMode(QVConfig* c) {
   return c && c->Test().TestMode.value;
 }
 
@@ -211,7 +208,7 @@ void NBExecutionsWndImpl::SetSymbol(const std::string& text) {
   typedSymbol = text;
   std::shared_ptr<Group> group = wnd->GetGroup();
   if (!text.empty()) {
-    if (QVConfig* c = Config()) typedSymbol = c->ExpandStockShortcut(typedSymbol);
+    if (QVConfig* c = wnd->Config()) typedSymbol = c->ExpandStockShortcut(typedSymbol);
     if (group) {
       if (typedSymbol != wnd->GetSymbol()) group->SetSymbol(typedSymbol, 0, "", {});
     } else {
@@ -449,7 +446,7 @@ std::string NBExecutionsWnd::StatusText() const {
     const UnderlierFigures& f = model->FindUnderlier(s.UnderlierOrSelf());
     const bool uncovered = std::abs(f.uncoveredLong) > bpm::kEps ||
                            std::abs(f.uncoveredShortPut + f.uncoveredShortCall) > bpm::kEps;
-    if (TestMode() && uncovered)
+    if (TestMode(Config()) && uncovered)
       text += "    (L: " + PlainNumberText(f.uncoveredLong, 0, 3) + ", P: " +
               PlainNumberText(f.uncoveredShortPut, 0, 3) + ", C: " + PlainNumberText(f.uncoveredShortCall, 0, 3) + ")";
   }
@@ -672,6 +669,7 @@ void NBExecutionsWnd::OnCancelSelected() {
     command->SetDescription("Cancel Order " + std::to_string(order->key) + " (" + std::to_string(order->orderId) + ")");
     CommandEnvironment env;
     env.SetQuoteAndAccount(nullptr, account);
+    env.SetConfig(Config());
     CommandManager::Instance().Execute("Executions Window", command, env);
   }
 }

@@ -56,10 +56,7 @@ NBMockTradeWnd*& OpenWindow() {
   return open;
 }
 
-QVConfig* MockConfig() { return QVConfig::current; }
-
-bool MockTestMode() {
-  QVConfig* c = MockConfig();
+bool MockTestMode(QVConfig* c) {
   return c && c->Test().TestMode.value;
 }
 
@@ -129,7 +126,7 @@ void InstallMockTradeWnd() {
 NBMockTradeWndImpl::NBMockTradeWndImpl(NBMockTradeWnd* owner)
     : wnd(owner), alive(std::make_shared<AliveToken>()) {
   alive->impl = this;
-  if (QVConfig* c = MockConfig())
+  if (QVConfig* c = wnd->Config())
     accountsWatch = std::make_unique<ConfigValueWatch>(&c->Settings().MockAccounts, [this] { FillAccounts(); });
   const OffDrawGraphics::TextFont* labelFont = GetDrawFont("Arial", PointsToPixels(9), false, false);
   auto label = [&](const char* text) {
@@ -170,7 +167,7 @@ NBMockTradeWndImpl::NBMockTradeWndImpl(NBMockTradeWnd* owner)
   std::string specA = "Arial,9,B,N,N,0", specB = "Arial,9,N,N,N,0";
   if (Env().stripFonts) {
     std::tie(specA, specB) = Env().stripFonts();
-  } else if (QVConfig* c = MockConfig()) {
+  } else if (QVConfig* c = wnd->Config()) {
     specA = c->Settings().IndexFieldSymbolFont.value;
     specB = c->Settings().IndexFieldValueFont.value;
   }
@@ -190,7 +187,7 @@ NBMockTradeWndImpl::~NBMockTradeWndImpl() {
 }
 
 bool NBMockTradeWndImpl::TestBP() const {
-  QVConfig* c = MockConfig();
+  QVConfig* c = wnd->Config();
   return c && c->Test().TestMockBP.value;
 }
 
@@ -200,7 +197,7 @@ void NBMockTradeWndImpl::HandleMessage(const Message* message) {
 
 void NBMockTradeWndImpl::FillAccounts() {
   std::vector<EditDropImpl::Entry> entries;
-  if (MockTestMode()) entries.emplace_back(kNone, 0, kNone);
+  if (MockTestMode(wnd->Config())) entries.emplace_back(kNone, 0, kNone);
   accountNames.clear();
   int32_t index = 1;
   for (Account* a : AllAccounts()) {
@@ -229,7 +226,7 @@ void NBMockTradeWndImpl::SelectAccount(const std::string& id) {
       lastAccount.Set(id, true);
       accountBox->Select(id);
     }
-  } else if (MockTestMode()) {
+  } else if (MockTestMode(wnd->Config())) {
     lastAccount.Set(kNone, true);
     accountBox->Select(kNone);
   }
@@ -570,7 +567,7 @@ DetachedWindowState NBMockTradeWnd::DefaultWindowState() {
 
 NBMockTradeWnd* NBMockTradeWnd::OpenPopup() {
   if (NBMockTradeWnd* open = OpenWindow()) return open;
-  QVConfig* config = MockConfig();
+  QVConfig* config = QVConfig::current;
   QVConfigLayout* section = config ? config->Layout() : nullptr;
   if (!section) return nullptr;
   DetachedWindowState state = section->MockTradePopup.value;
@@ -626,7 +623,7 @@ void NBMockTradeWnd::DismissPopup() {
 
 void NBMockTradeWnd::OnFrameClosing() {
   QVDetachedFrame* frame = GetDetachedFrame();
-  QVConfig* config = MockConfig();
+  QVConfig* config = Config();
   if (frame && config && config->Layout()) {
     DetachedWindowState state = config->Layout()->MockTradePopup.value;
     frame->SaveState(state, -1);

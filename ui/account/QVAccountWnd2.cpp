@@ -70,7 +70,7 @@ bool QVAccountWnd2::Impl::LabelsLeft() const {
 }
 
 bool QVAccountWnd2::Impl::ColorizeMPL() const {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = window->Config();
   return c && c->Layout() && c->Layout()->ColorizeMPL.value;
 }
 

@@ -20,8 +20,7 @@ void Log(const std::string& category, const std::string& text) {
   else AppLog(category, text);
 }
 
-bool TrafficLogged() {
-  QVConfig* c = QVConfig::current;
+bool TrafficLogged(QVConfig* c) {
   return c && c->Rights().UserRightsHtmlTestWnd.value;
 }
 
@@ -97,7 +96,7 @@ void NBAIChatWnd::InitAuth() {
   };
   if (Requester()) {
     Requester()(std::move(callback));
-  } else if (QVConfig* c = QVConfig::current) {
+  } else if (QVConfig* c = Config()) {
     c->RequestAuthToken(std::move(callback));
   }
 }
@@ -106,11 +105,11 @@ void NBAIChatWnd::SetTokens(const std::string& access, const std::string& refres
   access_ = access;
   refresh_ = refresh;
   if (!ShownBrowser()) return;
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   auto detail = EngineDictionaryOf({{"access_token", EngineString(access)},
                                     {"refresh_token", EngineString(refresh)},
                                     {"LoggedInAccount", EngineString(c ? c->OwnerId() : std::string())}});
-  SendEvent(detail, TrafficLogged());
+  SendEvent(detail, TrafficLogged(Config()));
 }
 
 void NBAIChatWnd::SendEvent(const EngineValuePtr& detail, bool log) {
@@ -144,7 +143,7 @@ void NBAIChatWnd::HandleEvent(const std::string& name, const EngineValuePtr& det
 
 SettingsPageList NBAIChatWnd::CreateSettingsForm() {
   SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   if (c && c->Test().TestMode.value)
     pages.emplace_back("Testing", std::make_shared<HtmlFormPage<FormAIChatWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
                          return std::make_unique<FormAIChatWnd>(*this, parent);

@@ -51,8 +51,7 @@ void OpenAddress(const std::string& url) {
   else ShellExecute(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
-bool TestMode() {
-  QVConfig* c = QVConfig::current;
+bool TestMode(QVConfig* c) {
   return c && c->Test().TestMode.value;
 }
 
@@ -205,7 +204,7 @@ void NBSymbolPageWnd::OnSymbolChanged() {
 }
 
 void NBSymbolPageWnd::OnDocUpdate(const std::string& type, const std::string& data) {
-  if (TestMode()) Log("docupdatehandler", type + ", " + PercentEncode(data));
+  if (TestMode(Config())) Log("docupdatehandler", type + ", " + PercentEncode(data));
   if (type == kind_.launchEvent) {
     if (auto url = ValidLaunchUrl(data)) {
       Log(kind_.name + " Launch Url:", PercentEncode(*url));
@@ -259,13 +258,13 @@ void NBShortRequestWnd::OnSymbolChanged() {
 }
 
 void NBShortRequestWnd::OnReady() {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   const uint32_t limit = c && c->Windows() ? c->Windows()->ShortRequestInputLimit.value : 500;
   EvalScript("var request_limit = " + std::to_string(limit) + ";");
 }
 
 void NBShortRequestWnd::OnDocUpdate(const std::string& type, const std::string& data) {
-  if (TestMode()) Log("docupdatehandler", type + ", " + PercentEncode(data));
+  if (TestMode(Config())) Log("docupdatehandler", type + ", " + PercentEncode(data));
   if (type == "vel_symbol_change") {
     auto group = GroupOrZero(*this);
     if (!group || data == group->GetSymbol()) return;

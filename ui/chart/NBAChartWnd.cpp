@@ -111,7 +111,7 @@ bool NBAChartWnd::Create(std::shared_ptr<Layout> layout) {
 }
 
 void NBAChartWnd::OnInitialized() {
-  if (QVConfig* config = QVConfig::current; config && config->Settings().AChartTools.Size() == 0) CreateDefaultTools();
+  if (QVConfig* config = Config(); config && config->Settings().AChartTools.Size() == 0) CreateDefaultTools();
   impl_->Init();
   RECT client{};
   CWnd::GetClientRect(&client);
@@ -441,7 +441,7 @@ void NBAChartWnd::OnCommandRange(UINT id) {
       break;
     case kDeleteButton:
       if (!m.buttonToEdit.empty()) {
-        if (QVConfig* config = QVConfig::current) config->Settings().AChartParams.Remove(m.buttonToEdit);
+        if (QVConfig* config = Config()) config->Settings().AChartParams.Remove(m.buttonToEdit);
         m.ApplyPendingParams();
         m.RequestChartData();
       }
@@ -566,7 +566,7 @@ void NBAChartWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   styles.CreatePopupMenu();
   styles.AppendMenu(MF_STRING, kEditStyles, "Edit Styles");
   styles.AppendMenu(MF_SEPARATOR);
-  if (QVConfig* config = QVConfig::current; config && config->Style()) {
+  if (QVConfig* config = Config(); config && config->Style()) {
     UINT id = kFirstStyle;
     for (const std::string& name : config->Style()->GetStyleNames()) {
       if (id > kLastStyle) break;
@@ -688,7 +688,7 @@ void NBAChartWnd::StartZoom() {
 }
 
 void NBAChartWnd::CreateDefaultTools() {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (!config) return;
   // Four colours as light as the foreground: grey, orange, yellow and blue.
   const HslColor fg = RGBToHSL(impl_->chartStyle.Get().foreground);
@@ -908,7 +908,7 @@ void NBAChartWnd::Configure() {
 void NBAChartWnd::DeleteTool() {
   NBAChartWndImpl& m = *impl_;
   if (m.toolToEdit.empty()) return;
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Config()) {
     auto& tools = config->Settings().AChartTools;
     int32_t count = 0;
     for (auto& [key, value] : tools.Entries()) count = std::max(count, key + 1);
@@ -957,7 +957,7 @@ void NBAChartWnd::ShowStripMenu(bool toolbar) {
 // ---- styles and buttons ------------------------------------------------------------------
 
 void NBAChartWnd::ApplyNamedStyle(int32_t n) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (!config || !config->Style() || n < 1) return;
   const std::set<std::string> names = config->Style()->GetStyleNames();
   if (static_cast<size_t>(n) > names.size()) return;
@@ -991,7 +991,7 @@ void NBAChartWnd::PrevChartButton() {
 }
 
 void NBAChartWnd::ToggleSpikeCorrection() {
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Config()) {
     AChartShared shared = config->Settings().AChartShared.value;
     shared.spikeCorrection = !shared.spikeCorrection;
     config->Settings().AChartShared.Set(shared, true);

@@ -27,8 +27,7 @@ constexpr int32_t kCellPx = 20;
 
 int32_t Scaled(double v) { return DpiPoints::ToPixelsCached(v); }
 
-ConfigValueLong* GlobalHigh() {
-  QVConfig* config = QVConfig::current;
+ConfigValueLong* GlobalHigh(QVConfig* config) {
   return config && config->Windows() ? &config->Windows()->TetrisHighScore : nullptr;
 }
 
@@ -133,7 +132,7 @@ void QVTetrisWndImpl::SetScore(int64_t points) {
     windowHighShown = high.value;
     ShowNumber(windowHighRow, high.value);
   }
-  if (ConfigValueLong* global = GlobalHigh(); global && score > global->value) {
+  if (ConfigValueLong* global = GlobalHigh(window.Config()); global && score > global->value) {
     global->Set(static_cast<int32_t>(std::min<int64_t>(score, INT32_MAX)), true);
     globalHighShown = global->value;
     ShowNumber(globalHighRow, global->value);
@@ -151,7 +150,7 @@ int32_t QVTetrisWnd::BoardWidth() { return Scaled(10) + Scaled(10) * kCellPx; }
 
 QVTetrisWnd::QVTetrisWnd() : impl_(std::make_unique<QVTetrisWndImpl>(*this)) {
   AddEntry("HIGH", &impl_->high, 2);
-  if (ConfigValueLong* global = GlobalHigh()) TrackObject(global);
+  if (ConfigValueLong* global = GlobalHigh(Config())) TrackObject(global);
 }
 
 QVTetrisWnd::~QVTetrisWnd() { impl_.reset(); }
@@ -195,7 +194,7 @@ void QVTetrisWnd::UpdateWnd() {
     d.windowHighShown = d.high.value;
     d.ShowNumber(d.windowHighRow, d.high.value);
   }
-  if (ConfigValueLong* global = GlobalHigh(); global && d.globalHighShown != global->value) {
+  if (ConfigValueLong* global = GlobalHigh(Config()); global && d.globalHighShown != global->value) {
     d.globalHighShown = global->value;
     d.ShowNumber(d.globalHighRow, global->value);
   }

@@ -31,7 +31,7 @@ constexpr const char* kTraceServiceNames[] = {"Quote",     "Executor", "TickerAl
                                               "Scanner",   "HistChart", "PortfolioMargin"};
 constexpr size_t kFilterLimit = 1024;
 
-QVConfigTest* TestSettings() { return QVConfig::current ? &QVConfig::current->Test() : nullptr; }
+QVConfigTest* TestSettings(QVConfig* c) { return c ? &c->Test() : nullptr; }
 
 int ModeOf(const std::string& text) {
   if (text == "starts_with") return 1;
@@ -110,7 +110,7 @@ const char* QVTraceWnd::ServiceOfCommand(UINT id) {
 }
 
 QVTraceWnd::QVTraceWnd() {
-  if (QVConfigTest* test = TestSettings()) {
+  if (QVConfigTest* test = TestSettings(Config())) {
     filterMode_ = ModeOf(test->TraceFilterCond.value);
     traced_ = test->TraceServices.value;
   }
@@ -135,7 +135,7 @@ void QVTraceWnd::ReleaseAll() {
 bool QVTraceWnd::Create(std::shared_ptr<Layout> layout) {
   if (!QVStreamWindow::Create(std::move(layout))) return false;
   filterEdit_.Create(0x50010200, RECT{0, 0, 110, 15}, this, kFilterEditId);
-  if (QVConfigTest* test = TestSettings()) filterEdit_.SetWindowText(test->TraceFilterString.value.c_str());
+  if (QVConfigTest* test = TestSettings(Config())) filterEdit_.SetWindowText(test->TraceFilterString.value.c_str());
   return true;
 }
 
@@ -180,7 +180,7 @@ void QVTraceWnd::SetServiceTrace(const std::string& name, bool start, bool force
 }
 
 void QVTraceWnd::SaveTraced() {
-  if (QVConfigTest* test = TestSettings(); test && test->TraceServices.value != traced_) test->TraceServices.Set(traced_, true);
+  if (QVConfigTest* test = TestSettings(Config()); test && test->TraceServices.value != traced_) test->TraceServices.Set(traced_, true);
   observerName_ = "TRACE:";
   bool first = true;
   for (const std::string& n : traced_) {
@@ -223,11 +223,11 @@ BOOL QVTraceWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   auto setMode = [&](int mode, const char* text) {
     filterMode_ = mode;
-    if (QVConfigTest* test = TestSettings(); test && test->TraceFilterCond.value != text) test->TraceFilterCond.Set(text, true);
+    if (QVConfigTest* test = TestSettings(Config()); test && test->TraceFilterCond.value != text) test->TraceFilterCond.Set(text, true);
   };
   if (id == kFilterEditId && HIWORD(wParam) == EN_CHANGE) {
     const std::string text = filterEdit_.GetWindowTextString().substr(0, kFilterLimit);
-    if (QVConfigTest* test = TestSettings(); test && test->TraceFilterString.value != text) test->TraceFilterString.Set(text, true);
+    if (QVConfigTest* test = TestSettings(Config()); test && test->TraceFilterString.value != text) test->TraceFilterString.Set(text, true);
   } else if (id == kCmdServicesNone) {
     StopAll();
   } else if (const char* name = ServiceOfCommand(id)) {

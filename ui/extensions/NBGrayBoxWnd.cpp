@@ -123,7 +123,7 @@ NBGrayBoxWndImpl::NBGrayBoxWndImpl(NBGrayBoxWnd* owner) : wnd(owner) {
   title = std::make_shared<DETextInRect>("", RECT{}, GetDrawFont("Arial", PointsToPixels(9), true, false), 0xFFFFFF, 0);
   if (Account* account = DefaultAccount())
     accountAttachment = account->AttachReturningAttachment(wnd, {AccountMessages::kAccountHistoryReceived});
-  if (QVConfig* config = QVConfig::current) shortLimits = config->Trading().ShortPositionSizeLimit.value;
+  if (QVConfig* config = owner->Config()) shortLimits = config->Trading().ShortPositionSizeLimit.value;
 }
 
 void NBGrayBoxWndImpl::SendShortLimits() {
@@ -376,7 +376,7 @@ void NBGrayBoxWnd::OnGroupSymbol() {
 void NBGrayBoxWnd::ChangeGroupSymbol(const std::string& symbol) {
   std::shared_ptr<Group> group = GetGroup();
   if (!symbol.empty()) {
-    std::string expanded = QVConfig::current ? QVConfig::current->ExpandStockShortcut(symbol) : symbol;
+    std::string expanded = Config() ? Config()->ExpandStockShortcut(symbol) : symbol;
     if (expanded != GetSymbol() && group) group->SetSymbol(expanded, 0, "", nullptr);
   }
   if (group) {
@@ -410,7 +410,7 @@ void NBGrayBoxWnd::HandleMessage(const Message* message) {
     case kExtensionInit: d.SendShortLimits(); break;
     case AppMessages::kMsgConfigChange: {
       const auto& change = static_cast<const AppMessages::MsgConfigChange&>(*message);
-      if (QVConfig* config = QVConfig::current; config && change.value == &config->Trading().ShortPositionSizeLimit)
+      if (QVConfig* config = Config(); config && change.value == &config->Trading().ShortPositionSizeLimit)
         d.OnShortLimitsChanged(config->Trading().ShortPositionSizeLimit.value);
       break;
     }

@@ -39,7 +39,7 @@ void WriteQuoteSnapshot(const std::function<void(const std::string& category, co
 }
 
 bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
-  QVConfig* config = env_.app && env_.app->CurrentConfig() ? env_.app->CurrentConfig() : QVConfig::current;
+  QVConfig* config = Config();
   auto log = [&](const std::string& category, const std::string& text) {
     if (env_.app)
       env_.app->Log(category, text);

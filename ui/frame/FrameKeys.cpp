@@ -38,10 +38,6 @@ DWORD FrameNow() {
   return b ? b->TickCount() : 0;
 }
 
-QVConfig* FrameConfig(Application* app) {
-  return app && app->CurrentConfig() ? app->CurrentConfig() : QVConfig::current;
-}
-
 }  // namespace
 
 int32_t FrameHitCode(const FrameHitRects& rects, POINT client, bool paletteRight) {
@@ -136,7 +132,7 @@ FrameHitRects QVFrameWnd::CaptionHitRects() const {
 int32_t QVFrameWnd::FrameHitTest(POINT screen) {
   POINT client = screen;
   ScreenToClient(&client);
-  QVConfig* config = FrameConfig(env_.app);
+  QVConfig* config = Config();
   const bool paletteRight = !config || config->Rights().UserRightsPalette.value;
   // A frame menu open while the pointer reaches another menu-bar button: that button's menu.
   if (frameMenuOpen && menuBarButtonAt && menuBarButtonAt(client) && menuBarButtonAt(client) != frameMenuOpen)
@@ -165,7 +161,7 @@ bool QVFrameWnd::HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LR
           CWnd::Invalidate(FALSE);
           return false;  // the system moves the window
         case kFrameHitSystemMenu:
-          if (FrameConfig(env_.app) && !frameMenuOpen) {
+          if (Config() && !frameMenuOpen) {
             POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ScreenToClient(&client);
             PostMessage(kFrameShowProperMenu, static_cast<WPARAM>(client.x), static_cast<LPARAM>(client.y));
@@ -282,7 +278,7 @@ void QVFrameWnd::OnCtrlDoubleTap() {
 }
 
 void QVFrameWnd::OnAltDoubleTap() {
-  QVConfig* config = FrameConfig(env_.app);
+  QVConfig* config = Config();
   const bool altAlt = config && config->Trading().AltAltCloseout.value;
   if (!altAlt && !FrameCloseoutMode()) return;
   auto post = [&](const std::string& text) {
@@ -304,7 +300,7 @@ void QVFrameWnd::OnAltDoubleTap() {
 }
 
 void QVFrameWnd::RunPageNamePrompt(int page, bool rename) {
-  QVConfig* config = FrameConfig(env_.app);
+  QVConfig* config = Config();
   QVConfigLayout* layout = config ? config->Layout() : nullptr;
   PageNamePrompt prompt;
   if (rename) {
@@ -339,7 +335,7 @@ void QVFrameWnd::CloseFrameMenuNow() {
 
 bool QVFrameWnd::OnFrameMenuCommand(const MSG& msg) {
   const UINT id = static_cast<UINT>(msg.wParam & 0xFFFF);
-  QVConfig* config = FrameConfig(env_.app);
+  QVConfig* config = Config();
   const size_t predefined = predefinedLayoutNames.size();
   const bool known = id == kFrameMenuExit || id == kFrameMenuOrderHelp || id == kFrameMenuDesign ||
                      id == kFrameMenuSaveLayout || id == kFrameMenuImportLayout || id == kFrameMenuRevertLayout ||
@@ -437,7 +433,7 @@ void InstallFrameThreadKeys() {
 bool QVFrameWnd::PreTranslateFrameKeys(MSG* msg) {
   const UINT m = msg->message;
   const WPARAM vk = msg->wParam;
-  QVConfig* config = FrameConfig(env_.app);
+  QVConfig* config = Config();
 
   // Ctrl Ctrl.
   if (m == WM_KEYUP && vk == VK_CONTROL) {

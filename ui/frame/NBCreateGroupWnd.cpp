@@ -66,7 +66,7 @@ void NBCreateGroupWnd::OnInitialized() {
     for (const auto& entry : catalogue->palette)
       if (entry) impl->candidates.insert(entry);
   FillLists();
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = Config())
     for (const std::string& name : config->Settings().LastCreatedGroup.value)
       for (int i = 0; i < impl->availableList.GetCount(); ++i)
         if (Layout* l = ItemLayout(impl->availableList, i); l && l->windowTypeName == name) {
@@ -209,7 +209,7 @@ void NBCreateGroupWnd::OnOK() {
           if (auto* lf = dynamic_cast<ValueBool*>(embed->FindValue("LF"))) lf->Set(true, true);
     }
   }
-  if (QVConfig* config = QVConfig::current) config->Settings().LastCreatedGroup.Set(names, true);
+  if (QVConfig* config = Config()) config->Settings().LastCreatedGroup.Set(names, true);
   CloseWindow();
 }
 

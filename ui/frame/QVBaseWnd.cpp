@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "Business/Application.h"
+#include "config/QVConfig.h"
 #include "platform/gui/CanvasDC.h"
 #include "platform/gui/DC.h"
 #include "runtime/DpiPoints.h"
@@ -68,6 +69,8 @@ QVBaseWnd::~QVBaseWnd() {
   if (dropTargetRegistered) plat::RevokeDropTarget(*this);
   if (GetSafeHwnd()) DestroyWindow();
 }
+
+QVConfig* QVBaseWnd::Config() const { return config_ ? config_ : QVConfig::current; }
 
 QVBaseWnd* QVBaseWnd::FromDragId(uint64_t id) {
   auto it = LiveById().find(id);

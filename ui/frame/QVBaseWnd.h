@@ -21,6 +21,7 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/frame/WindowState.h"
 
+class QVConfig;
 class QVDetachedFrame;
 // The drawn popup menu of the controls; windows fill it through its inline item operations.
 class NBPopupMenu;
@@ -136,6 +137,10 @@ class QVBaseWnd : public CWnd,
   static QVBaseWnd* FromDragId(uint64_t id);
   uint64_t DragId() const { return dragId_; }
 
+  // The configuration the window reads: the one handed to it, else the logged-in trader's.
+  QVConfig* Config() const;
+  void SetConfig(QVConfig* config) { config_ = config; }
+
   // The window's record.
   WindowState state;
   std::list<GroupListEntry> offeredGroups;
@@ -189,6 +194,7 @@ class QVBaseWnd : public CWnd,
   DropTargetImpl dropTarget_;
   uint64_t dragId_;
   std::string nameCache_;
+  QVConfig* config_ = nullptr;
 };
 
 // Installs the tool windows' part of key pre-translation: the first tool window among a

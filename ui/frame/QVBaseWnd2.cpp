@@ -129,7 +129,7 @@ Account* QVBaseWnd2::CurrentAccount() {
 void QVBaseWnd2::Subscribe() {
   if (!Observer::Queue()) return;  // no strand to deliver on (tests without one)
   if (Application* app = Application::Get()) applicationAttachment_ = app->Subscribe(this);
-  if (QVConfig* config = QVConfig::current) configAttachment_ = config->AttachReturningAttachment(this, {ObserverSet::kAll});
+  if (QVConfig* config = Config()) configAttachment_ = config->AttachReturningAttachment(this, {ObserverSet::kAll});
 }
 
 void QVBaseWnd2::HandleMessage(const Message* message) {
@@ -395,7 +395,7 @@ void QVBaseWnd2::InitWithoutState() {
       for (const auto& [key, value] : level.entries)
         if (ValueEmbedId* mineValue = FindDollarValue(key)) ConfigEmbed::RunCopyHandlers(value->id, mineValue->id);
     }
-  } else if (QVConfig* config = QVConfig::current; config && config->Style()) {
+  } else if (QVConfig* config = Config(); config && config->Style()) {
     const QVConfigStyle& styles = *config->Style();
     const std::string& name = styles.GetWindowDefaultStyleName();
     if (!name.empty() && styles.HasStyle(name)) {

@@ -643,7 +643,7 @@ void QVDetachedFrame::FocusHosted() {
 // numbered group's link (the hosted window's link mode 1); a quote window in that place
 // clears it, as does any other group. The last active one is every options-quote window.
 void QVDetachedFrame::RecordOptionsQuoteWindow(QVBaseWnd& hosted) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = hosted.Config();
   QVConfigLayout* section = config ? config->Layout() : nullptr;
   if (!section) return;
   const auto layout = hosted.GetLayout();
@@ -767,7 +767,7 @@ void QVDetachedFrame::BuildSystemMenu() {
         link.DestroyMenu();
     }
   }
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = m.hosted ? m.hosted->Config() : QVConfig::current;
   if (config && config->Rights().UserRightsPalette.value) menu.AppendMenu(MF_STRING, kCmdPalette, "Palette");
   menu.AppendMenu(MF_SEPARATOR);
   menu.AppendMenu(MF_STRING, kCmdUploadUsage, "Upload All Usage Files");
@@ -956,7 +956,7 @@ void QVDetachedFrame::Clone() {
   hosted->GetWindowRect(&r);
   const int32_t limit = layout->windowCountLimit;
   const int32_t n = limit < 0 ? -limit : limit;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = hosted->Config();
   const bool applyLimits = config && config->Rights().ApplyMaxLimits.value;
   if (!(limit == 0 || (limit > 0 && !applyLimits) || QVWnd::CountWindowsOfKind(layout->windowKind) < n)) {
     const std::string text = "You have already reached the limit on the\nnumber of " + layout->windowTypeName +

@@ -140,7 +140,7 @@ int QVDkidxWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
   valueFont_ = OffDrawGraphics::TextFont{"Arial", LayoutPx(13), 700, false, false};
   symbolFont_ = OffDrawGraphics::TextFont{"Arial", LayoutPx(13), 400, false, false};
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   SetSymbol(config ? config->Settings().UserIndex.Get() : std::string(".SOX"));
   const auto& env = DkidxEnvironment::Instance();
   entry_ = env.makeEntry ? env.makeEntry() : std::make_unique<CEdit>();
@@ -179,7 +179,7 @@ void QVDkidxWnd::SetSymbol(const std::string& text) {
     impl_->permission.reset();
     symbol_.clear();
   }
-  if (QVConfig* config = QVConfig::current) config->Settings().UserIndex.Set(symbol_, true);
+  if (QVConfig* config = Config()) config->Settings().UserIndex.Set(symbol_, true);
 }
 
 void QVDkidxWnd::OnPermission(const std::string& symbol, bool permitted) {
@@ -271,7 +271,7 @@ void QVDkidxWnd::OnSourceMessage(uint32_t type) {
 DkidxColours QVDkidxWnd::Colours() const {
   DkidxColours c;
   if (layout_ && !layout_->children.empty()) c.value = 0xC0C0C0;  // the neutral strip colour
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   const bool colorize = config && config->Layout() ? config->Layout()->ColorizeMPL.value : true;
   if (!colorize) c.up = c.down = 0xC0C0C0;  // the strip's up and down colours
   return c;

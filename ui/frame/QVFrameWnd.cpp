@@ -291,7 +291,7 @@ void QVFrameWnd::ContinueShutdown(int32_t reason, const std::string& text) {
 }
 
 void QVFrameWnd::StoreLayoutToConfig() {
-  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  QVConfig* config = Config();
   if (!config) return;
   if (QVConfigLayout* layout = config->Layout()) StoreDetachedSets(*layout);
   QVConfigSettings& s = config->Settings();
@@ -587,10 +587,10 @@ LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           if (!alertPopups.empty() && alertPopups.front()) alertPopups.front()->DestroyWindow();
           return 0;
         case kCmdHideTicketCnt:
-          if (QVConfig::current) QVConfig::current->ToggleHideCnt();
+          if (QVConfig* config = Config()) config->ToggleHideCnt();
           return 0;
         case kCmdHidePnL:
-          if (QVConfig::current) QVConfig::current->ToggleHidePnL();
+          if (QVConfig* config = Config()) config->ToggleHidePnL();
           return 0;
         default:
           if (env_.settingsCommand && env_.settingsCommand(id)) return 0;

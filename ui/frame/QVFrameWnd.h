@@ -259,6 +259,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
 
   QVFrameWndImpl& Observer() { return *impl_; }
   Application* App() const { return env_.app; }
+  // The configuration the frame reads: its application's, else the logged-in trader's.
+  QVConfig* Config() const;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -28,10 +28,6 @@
 
 namespace {
 
-QVConfig* ButtonsConfigOf(Application* app) {
-  return app && app->CurrentConfig() ? app->CurrentConfig() : QVConfig::current;
-}
-
 int32_t ButtonsPx(double units) { return DpiPoints::ToPixels(units); }
 
 // The classic caption buttons' bevelled faces, under their pictures.
@@ -146,7 +142,7 @@ void QVFrameWnd::BuildNewCaptionButtons() {
 }
 
 std::shared_ptr<DisplayElement> QVFrameWnd::MakeClassicButtonFaces() const {
-  QVConfig* config = ButtonsConfigOf(env_.app);
+  QVConfig* config = Config();
   const bool paletteRight = !config || config->Rights().UserRightsPalette.value;
   std::vector<RECT> rects;
   for (UINT id : {static_cast<UINT>(SC_MINIMIZE), static_cast<UINT>(SC_CLOSE), kCmdConfig, kCmdPalette}) {
@@ -163,7 +159,7 @@ void QVFrameWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   caption_.colours = FrameCaption::ComputeCaptionColours(caption_.style);
   if (paintMenuBar) paintMenuBar(canvas, frameMenuOpen != 0);
   // The message history's arrow at the message line's right end.
-  QVConfig* config = ButtonsConfigOf(env_.app);
+  QVConfig* config = Config();
   if (UiStyle() != 0 && config && !config->Settings().PreviousAdminMessages.value.empty() && messageLine_) {
     // The arrow's own small area; the tooltip's area grows to the whole line, the arrow does not.
     const RECT& a = messageHistoryArrow_;

@@ -31,10 +31,6 @@
 
 namespace {
 
-QVConfig* CaptionConfigOf(Application* app) {
-  return app && app->CurrentConfig() ? app->CurrentConfig() : QVConfig::current;
-}
-
 constexpr UINT kMsgFrameClick = 1824;
 
 }  // namespace
@@ -43,19 +39,19 @@ int32_t QVFrameWnd::CaptionUnit(double units) const { return DpiPoints::ToPixels
 
 namespace {
 
-StyleSpec AppearanceOf(Application* app) {
+StyleSpec AppearanceOf(QVConfig* config) {
   StyleSpec spec;
-  if (QVConfig* config = CaptionConfigOf(app); config && config->Style())
+  if (config && config->Style())
     spec = config->Style()->GetStyleSpec(config->Settings().IndexWindowStyle.Get());
   return spec;
 }
 
 }  // namespace
 
-COLORREF QVFrameWnd::AppearanceFrameColour() const { return AppearanceOf(env_.app).chart.background; }
+COLORREF QVFrameWnd::AppearanceFrameColour() const { return AppearanceOf(Config()).chart.background; }
 
 void QVFrameWnd::LoadAppearance() {
-  const StyleSpec spec = AppearanceOf(env_.app);
+  const StyleSpec spec = AppearanceOf(Config());
   // The style's frame colour is its background, the accent its header background.
   caption_.style.frame = spec.chart.background;
   caption_.style.background = spec.chart.background;
@@ -139,7 +135,7 @@ void QVFrameWnd::CloseFrameMenu() {
 }
 
 void QVFrameWnd::UpdateModifierIndicator() {
-  QVConfig* config = CaptionConfigOf(env_.app);
+  QVConfig* config = Config();
   const uint32_t forced = config ? config->Trading().ForcedModifiers.value & 7u : 0u;
   const uint32_t lit = FrameCaption::LitModifiers(forced, caption_.heldModifiers);
   RECT span{0, 0, 0, 0};
@@ -181,7 +177,7 @@ void QVFrameWnd::ShowMessage(const std::string& text) {
   } else {
     ShowLineText(text);
   }
-  QVConfig* config = CaptionConfigOf(env_.app);
+  QVConfig* config = Config();
   if (!config) return;
   auto& settings = config->Settings();
   const std::vector<std::string> history = FrameMessages::AddToHistory(
@@ -196,7 +192,7 @@ void QVFrameWnd::ShowMessage(const std::string& text) {
 }
 
 std::vector<std::string> QVFrameWnd::MessageHistoryItems() {
-  QVConfig* config = CaptionConfigOf(env_.app);
+  QVConfig* config = Config();
   if (!config) return {};
   const int64_t now = utcNow ? utcNow()
                              : std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -337,8 +333,8 @@ bool QVFrameWnd::OnCaptionAreaMessage(UINT message, WPARAM, LPARAM lParam) {
       }
       return false;
     case WM_LBUTTONDOWN:
-      if (CaptionConfigOf(env_.app)) PostMessage(kMsgFrameClick, static_cast<WPARAM>(p.x), static_cast<LPARAM>(p.y));
-      if (QVConfig* config = CaptionConfigOf(env_.app);
+      if (Config()) PostMessage(kMsgFrameClick, static_cast<WPARAM>(p.x), static_cast<LPARAM>(p.y));
+      if (QVConfig* config = Config();
           UiStyle() != 0 && config && !config->Settings().PreviousAdminMessages.value.empty())
         ShowMessageHistory(overLine);
       if (NBMessagesDropdown* dd = caption_.dropdown.get()) {
@@ -391,7 +387,7 @@ void QVFrameWnd::InstallCaptionHooks() {
   keys.setCtrlShiftState = [](bool on) {
     if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->caption_.ctrlShift = on;
   };
-  if (QVConfig* config = CaptionConfigOf(env_.app)) {
+  if (QVConfig* config = Config()) {
     config->SetMessageLineHook([](const std::string& text) {
       if (QVFrameWnd* frame = QVFrameWnd::Get())
         frame->PostToUIThread([text](QVFrameWnd* f) {

@@ -42,7 +42,7 @@ QVFrameWndImpl::QVFrameWndImpl(QVFrameWnd* frame) : frame_(frame) {
       if (account)
         accountAttachments_.push_back(account->AttachReturningAttachment(this, {AccountMessages::kAccountMessage}));
   }
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = frame->Config()) {
     testModeWatch_ = std::make_unique<ConfigValueWatch>(&config->Test().TestMode, [frame] {
       if (frame->buildMenuBar) frame->buildMenuBar();
     });

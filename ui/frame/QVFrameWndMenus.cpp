@@ -17,10 +17,6 @@
 
 namespace {
 
-QVConfig* MenusConfigOf(Application* app) {
-  return app && app->CurrentConfig() ? app->CurrentConfig() : QVConfig::current;
-}
-
 // The menu bar drawn among the frame's elements.
 class MenuBarElement : public DisplayElement {
  public:
@@ -49,7 +45,7 @@ void QVFrameWnd::InstallFrameMenus() {
   if (!catalogue_ && layoutFrame_ && !layoutFrame_->palettes.empty()) catalogue_ = layoutFrame_->palettes.back();
   if (!refreshCatalogue)
     refreshCatalogue = [this] {
-      QVConfig* config = MenusConfigOf(env_.app);
+      QVConfig* config = Config();
       if (catalogue_ && config)
         UpdateCatalogueByRights(*catalogue_, *config, [this](const std::string& type) { return HasWindowOfType(type); });
     };
@@ -132,7 +128,7 @@ LRESULT QVFrameWnd::OnShowProperMenu(WPARAM x, LPARAM y) {
 }
 
 std::vector<FrameMenuItem> QVFrameWnd::FrameMenuItems(int32_t menu) {
-  QVConfig* config = MenusConfigOf(env_.app);
+  QVConfig* config = Config();
   const uint32_t argb = GraphicsUnits::ToArgb(caption_.colours.text) | 0xFF000000u;
   switch (menu) {
     case kMenuPage: {

@@ -130,7 +130,7 @@ void QVFrameWnd::ProcessLayout(bool moveToDefault) {
 
 void QVFrameWnd::SettlePageName(int page, bool intoLaptop) {
   if (page < 0 || page > 9) return;
-  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  QVConfig* config = Config();
   QVConfigLayout* layout = config ? config->Layout() : nullptr;
   if (pendingRenamePage_ == page && !pendingRename_.empty()) {
     if (layout && PageHasFrames(page)) {
@@ -255,7 +255,7 @@ QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& sto
 }
 
 void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
-  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  QVConfig* config = Config();
   QVConfigLayout* layout = config ? config->Layout() : nullptr;
   if (layout) {
     // An all-pages frame is saved with every set; it is made once, from the first set.
@@ -313,7 +313,7 @@ void QVFrameWnd::StoreDetachedSets(QVConfigLayout& layout) {
 
 QVDetachedFrame* QVFrameWnd::OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam) {
   if (!layout) return nullptr;
-  QVConfig* config = env_.app ? env_.app->CurrentConfig() : QVConfig::current;
+  QVConfig* config = Config();
   const bool applyMaxLimits = config && config->Rights().ApplyMaxLimits.value;
   if (!FramePages::WindowLimitAllows(layout->windowCountLimit, applyMaxLimits,
                                      QVWnd::CountWindowsOfKind(layout->windowKind))) {

@@ -20,8 +20,6 @@
 
 namespace {
 
-QVConfig* StripConfigOf(Application* app) { return app && app->CurrentConfig() ? app->CurrentConfig() : QVConfig::current; }
-
 int32_t U(double units) { return DpiPoints::ToPixels(units); }
 
 // The label font of the strip's fields ("IBConfigLabelsFont"), one object for every label.
@@ -96,7 +94,7 @@ void QVFrameWnd::BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout) {
     SetIndexFormat2(layout);
     return;
   }
-  QVConfig* config = StripConfigOf(env_.app);
+  QVConfig* config = Config();
   const std::string placementsText = config ? config->Settings().IndexBarDefinitionVh.value : std::string();
   const std::string catalogueText = config ? config->Settings().IndexBarFieldsVh.value : std::string();
   const std::vector<FrameStrip::ClassicPlacement> placements = FrameStrip::ParseClassicPlacements(placementsText);
@@ -184,7 +182,7 @@ void QVFrameWnd::SetIndexFormat2(const std::shared_ptr<LayoutFrame>& layout) {
 }
 
 void QVFrameWnd::BuildIndexFields(const std::shared_ptr<LayoutFrame>& layout, bool createWindows) {
-  QVConfig* config = StripConfigOf(env_.app);
+  QVConfig* config = Config();
   if (!layout || !config) return;
   QVConfigSettings& settings = config->Settings();
   std::vector<std::string> names = settings.IndexWndFieldNames.value, abbrs = settings.IndexWndFieldSymAbbrs.value,
@@ -257,7 +255,7 @@ void QVFrameWnd::RemoveIndexField(const FieldRemovalRequest& request) {
       }
     }
   }
-  if (QVConfig* config = StripConfigOf(env_.app)) {
+  if (QVConfig* config = Config()) {
     auto erase = [position](ConfigValueStringVector& v) {
       std::vector<std::string> list = v.value;
       if (position >= 0 && static_cast<size_t>(position) < list.size()) list.erase(list.begin() + position);

@@ -46,9 +46,11 @@ constexpr double kCaptionPoints = 24;
 
 int32_t Px(double points) { return DpiPoints::ToPixels(points); }
 
-QVConfig* ConfigOf(Application* app) { return app && app->CurrentConfig() ? app->CurrentConfig() : QVConfig::current; }
-
 }  // namespace
+
+QVConfig* QVFrameWnd::Config() const {
+  return env_.app && env_.app->CurrentConfig() ? env_.app->CurrentConfig() : QVConfig::current;
+}
 
 const OffDrawGraphics::TextFont* QVFrameWnd::Font(const std::string& face, int32_t pixels, int32_t weight) {
   for (const auto& f : fonts_)
@@ -62,19 +64,19 @@ const OffDrawGraphics::TextFont* QVFrameWnd::Font(const std::string& face, int32
 }
 
 int32_t QVFrameWnd::UiStyle() const {
-  QVConfig* config = ConfigOf(env_.app);
+  QVConfig* config = Config();
   return config ? config->Settings().NewIndexBarStyle.Get() : 1;
 }
 
 int32_t QVFrameWnd::ChooseFrameHeight() const {
   if (UiStyle() != 0) return Px(82);
-  QVConfig* config = ConfigOf(env_.app);
+  QVConfig* config = Config();
   return config ? static_cast<int32_t>(config->Settings().FrameHeight.value) : 773;
 }
 
 RECT QVFrameWnd::GetDefaultMainRect() const {
   int32_t x = 0, y = 0;
-  if (QVConfig* config = ConfigOf(env_.app)) {
+  if (QVConfig* config = Config()) {
     const double px = config->Settings().NL_FrameX.value.value, py = config->Settings().NL_FrameY.value.value;
     if (!std::isnan(px)) x = Px(px);
     if (!std::isnan(py)) y = Px(py);
@@ -110,7 +112,7 @@ bool QVFrameWnd::CreateMainWindow() {
   messageHistoryArrow_ = DpiRect::ToPixels(1008, 66, 1020, 78);
   messageHistoryArea_ = messageHistoryArrow_;
   if (UiStyle() != 0) {
-    QVConfig* config = ConfigOf(env_.app);
+    QVConfig* config = Config();
     if (config && !config->Settings().PreviousAdminMessages.value.empty())
       tooltips_.AddTool(this, "Click to show previous messages.", &messageHistoryArea_, kTooltipMessageHistory);
   }
@@ -218,7 +220,7 @@ bool QVFrameWnd::Create(std::shared_ptr<Layout> layout) {
 
 void QVFrameWnd::BuildModifierLabels() {
   modifierLabels_.clear();
-  QVConfig* config = ConfigOf(env_.app);
+  QVConfig* config = Config();
   const uint32_t bits = config ? config->Trading().ForcedModifiers.value : 0u;
   const COLORREF fill = InterpolateColor(0.5, 0x000000, InterpolateColor(0.24, kTitleColour, kCaptionColour));
   const struct {
@@ -247,7 +249,7 @@ void QVFrameWnd::BuildSystemMenu() {
   systemMenu_.AppendMenu(MF_SEPARATOR);
   systemMenu_.AppendMenu(MF_STRING, SC_CLOSE, "Close");
   // The frame's own items go in before the close item's separator.
-  QVConfig* config = ConfigOf(env_.app);
+  QVConfig* config = Config();
   const bool palette = !config || config->Rights().UserRightsPalette.value;
   UINT at = 5;
   systemMenu_.InsertMenu(at++, MF_BYPOSITION | MF_SEPARATOR);
@@ -371,7 +373,7 @@ void QVFrameWnd::RedrawAccountWindows(bool counts, bool pnl) {
 }
 
 void QVFrameWnd::InstallAccountWindowHooks() {
-  QVConfig* config = ConfigOf(env_.app);
+  QVConfig* config = Config();
   if (!config) return;
   config->NeighbourHooks().redrawAccountWindows = [](bool counts, bool pnl) {
     if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->RedrawAccountWindows(counts, pnl);

@@ -61,11 +61,6 @@ void FillTriangle(OffDrawGraphics::Canvas& canvas, POINT a, POINT b, POINT c, CO
   }
 }
 
-QVConfig* StripConfig() {
-  Application* app = Application::Get();
-  return app && app->CurrentConfig() ? app->CurrentConfig() : QVConfig::current;
-}
-
 Account* StripAccount() {
   Application* app = Application::Get();
   if (!app) return nullptr;
@@ -353,7 +348,7 @@ END_MESSAGE_MAP()
 StripFieldWnd::StripFieldWnd() {
   std::string symbolFont = "Arial,9,B,I,N,10859689", valueFont = "Arial,9,B,N,N,16777215",
               changeFont = "Arial,12,B,N,N,16777215";
-  if (QVConfig* config = StripConfig()) {
+  if (QVConfig* config = Config()) {
     symbolFont = config->Settings().IndexFieldSymbolFont.value;
     valueFont = config->Settings().IndexFieldValueFont.value;
     changeFont = config->Settings().IndexFieldChangeFont.value;
@@ -814,7 +809,7 @@ void NBAccountWnd::ShownValue(std::string& text, COLORREF& colour) const {
   std::string hidden;
   if (!SizesItself()) {
     // The classic field: its kind's text, hidden by the configuration's toggles.
-    QVConfig* config = StripConfig();
+    QVConfig* config = Config();
     std::optional<ClassicAccountField::Text> classic;
     if (field_) colour = field_->textColor;
     if (account_ && field_)
@@ -829,7 +824,7 @@ void NBAccountWnd::ShownValue(std::string& text, COLORREF& colour) const {
     return;
   }
   if (!noData_ && account_ && field_) {
-    QVConfig* config = StripConfig();
+    QVConfig* config = Config();
     hidden = AccountField::HiddenText(field_->accountCode, config && config->HidePnL(), config && config->HideCounts());
     if (hidden.empty()) figure = AccountField::FigureOf(field_->accountCode, *account_);
   }

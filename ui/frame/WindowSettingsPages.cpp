@@ -302,5 +302,3 @@ void formhost::RegisterTemplate(UINT templateId, short cx, short cy) {
   DialogTemplate host = SettingsPageTemplate(cx, cy, 8);
   plat::RegisterDialogTemplate(templateId, host);
 }
-
-QVConfig* formhost::Config() { return QVConfig::current; }

@@ -35,11 +35,10 @@ namespace formhost {
 // Registers an empty child-dialog template of the size (dialog units) under the id, again
 // when the size differs from the one registered last.
 void RegisterTemplate(UINT templateId, short cx, short cy);
-// The configuration hosted forms load from and save to.
-QVConfig* Config();
 }  // namespace formhost
 
-// A page that hosts one settings form in a child dialog and saves it with the dialog.
+// A page that hosts one settings form in a child dialog and saves it with the dialog; the
+// form loads from and saves to the window's configuration.
 template <class Form>
 class FormHostPage : public SettingsPage {
  public:
@@ -56,13 +55,13 @@ class FormHostPage : public SettingsPage {
     CDialog::OnInitDialog();
     if (maker) form = maker(window, this);
     if (form) {
-      form->config = formhost::Config();
+      form->config = window.Config();
       form->Activate(0);
     }
     return TRUE;
   }
   void SavePage() override {
-    if (form && form->GetSafeHwnd()) form->PassValues(formhost::Config());
+    if (form && form->GetSafeHwnd()) form->PassValues(window.Config());
   }
   bool OKToCancel() override { return !form || form->OKToCancel(); }
   Maker maker;

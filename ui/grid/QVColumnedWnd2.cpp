@@ -924,7 +924,7 @@ void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, co
   ctx.shortColor = g.style.CRSHORT.value.value;
   ctx.nowTicks = plat::UtcNowTicks();
   ctx.today = CurrentDayNumber();
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   ctx.twoDecimals = config && config->Layout() && config->Layout()->twoDecCol.value;
   ctx.active = g.active;
   RowDrawArgs args;

@@ -70,7 +70,7 @@ void QVColumnedWnd2::LoadColumns() {
   if (cols.value.empty()) {
     cols.Set(DefaultColumns());
   } else {
-    QVConfig* config = QVConfig::current;
+    QVConfig* config = Config();
     const bool migrate = config && config->Trading().ColumnNamesVersion.value <
                                        config->Trading().CurrentColumnNamesVersion.value;
     if (migrate) {
@@ -98,7 +98,7 @@ void QVColumnedWnd2::ApplyColumns(bool cascadeChanged) {
   ColumnSpecList kept;
   for (const auto& spec : g.style.COLS.value) {
     const ColumnDef* def = Kind().FindColumn(spec.id);
-    if (!def || QVPermissions::IsPermitted(QVConfig::current, def->permission)) kept.push_back(spec);
+    if (!def || QVPermissions::IsPermitted(Config(), def->permission)) kept.push_back(spec);
   }
   if (kept.empty())
     g.style.COLS.Set(DefaultColumns());

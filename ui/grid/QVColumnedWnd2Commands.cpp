@@ -10,8 +10,7 @@
 
 namespace {
 
-bool MMBoxFlag(bool space) {
-  QVConfig* config = QVConfig::current;
+bool MMBoxFlag(QVConfig* config, bool space) {
   if (!config || !config->MMBoxes()) return false;
   return space ? config->MMBoxes()->MMB_SpaceSelect.value : config->MMBoxes()->MMB_EnterSelect.value;
 }
@@ -114,7 +113,7 @@ bool QVColumnedWnd2::OnGridCommand(UINT id) {
       return true;
     case kCmdSpace:
     case kCmdEnter:
-      if (focus >= 0 && MMBoxFlag(id == kCmdSpace))
+      if (focus >= 0 && MMBoxFlag(Config(), id == kCmdSpace))
         if (const auto& row = box->GetRowAt(focus)) row->OnDoubleClick();
       return true;
     case kCmdRemoveColumn:

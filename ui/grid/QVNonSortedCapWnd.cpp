@@ -10,8 +10,7 @@
 namespace {
 
 // The general settings that let Enter (30250) and Space (30563) activate the focused row.
-bool CapWndActivationAllowed(bool space) {
-  QVConfig* config = QVConfig::current;
+bool CapWndActivationAllowed(QVConfig* config, bool space) {
   if (!config || !config->MMBoxes()) return false;
   return space ? config->MMBoxes()->MMB_SpaceSelect.value : config->MMBoxes()->MMB_EnterSelect.value;
 }
@@ -162,7 +161,7 @@ bool QVNonSortedCapWnd::OnListCommand(UINT id) {
       return true;
     case kCmdEnter:
     case kCmdSpace:
-      if (rows > 0 && CapWndActivationAllowed(id == kCmdSpace)) GetRow(static_cast<size_t>(selected_))->Activate();
+      if (rows > 0 && CapWndActivationAllowed(Config(), id == kCmdSpace)) GetRow(static_cast<size_t>(selected_))->Activate();
       return true;
     default:
       return false;

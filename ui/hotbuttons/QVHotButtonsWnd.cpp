@@ -40,9 +40,6 @@ std::string JoinCaret(const std::vector<std::string>& parts) {
   return text;
 }
 
-QVConfigCommands* CommandsSection() {
-  return CommandsSectionOf(QVConfig::current);
-}
 
 }  // namespace
 
@@ -180,7 +177,7 @@ void QVHotButtonsWnd::ClickButton(int index) {
   GroupManager::Instance().ActivateFocusGroup();
   if (index < 0 || index >= static_cast<int>(CN.value.size())) return;
   const std::string name = CN.value[index];
-  QVConfigCommands* commands = CommandsSection();
+  QVConfigCommands* commands = CommandsSectionOf(Config());
   if (!commands) return;
   std::shared_ptr<Command> command = commands->FindCommand(name);
   // The bar's pop-up choice goes with this one run; the stored rights value stays as it is.
@@ -197,7 +194,7 @@ void QVHotButtonsWnd::BuildButtonMenu(CMenu& menu, POINT point) {
   menuIndex = HitButton(point);
   if (menuIndex >= 0) {
     menu.AppendMenu(MF_STRING, kCmdRemove, "Remove");
-    QVConfigCommands* commands = CommandsSection();
+    QVConfigCommands* commands = CommandsSectionOf(Config());
     if (commands && commands->UserCommands.value.count(appliedNames[menuIndex]))
       menu.AppendMenu(MF_STRING, kCmdEditCustom, "Edit Custom");
     menu.AppendMenu(MF_SEPARATOR, 0, "");
@@ -341,7 +338,7 @@ void QVHotButtonsWnd::HandleMessage(const Message* message) {
     UpdateWnd();
   } else if (message->type == QVConfigMessages::kValuesChanged) {
     // The user's page names changed: page buttons take them as labels.
-    QVConfigLayout* layout = QVConfig::current ? QVConfig::current->Layout() : nullptr;
+    QVConfigLayout* layout = Config() ? Config()->Layout() : nullptr;
     const auto* batch = static_cast<const QVConfigMessages::ValuesChanged*>(message);
     if (layout && batch->values.count(&layout->UserCustomPageNames)) SyncLabelsFromPageNames();
   } else if (message->type == QVConfigMessages::kCommandsChanged) {
@@ -357,7 +354,7 @@ int QVHotButtonsWnd::PagePair(const std::string& name) {
 }
 
 void QVHotButtonsWnd::SyncPageNamesFromLabels() {
-  QVConfigLayout* layout = QVConfig::current ? QVConfig::current->Layout() : nullptr;
+  QVConfigLayout* layout = Config() ? Config()->Layout() : nullptr;
   if (!layout) return;
   std::vector<std::string> parts = SplitCaret(layout->UserCustomPageNames.value);
   bool any = false;
@@ -374,7 +371,7 @@ void QVHotButtonsWnd::SyncPageNamesFromLabels() {
 }
 
 void QVHotButtonsWnd::SyncLabelsFromPageNames() {
-  QVConfigLayout* layout = QVConfig::current ? QVConfig::current->Layout() : nullptr;
+  QVConfigLayout* layout = Config() ? Config()->Layout() : nullptr;
   if (!layout) return;
   const std::vector<std::string> parts = SplitCaret(layout->UserCustomPageNames.value);
   std::vector<std::string> labels = DN.value;

@@ -374,7 +374,7 @@ void QVMessagesWnd2::OnTickEvent(const std::string& symbol, const std::string& p
 }
 
 void QVMessagesWnd2::RefreshLinkedSettings() {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   if (!c) return;
   QVConfigSettings& s = c->Settings();
   std::map<std::string, int32_t> symbols;
@@ -386,7 +386,7 @@ void QVMessagesWnd2::RefreshLinkedSettings() {
 }
 
 void QVMessagesWnd2::StoreLinkedSettings() {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   if (!c) return;
   QVConfigSettings& s = c->Settings();
   s.PM_OtherStocksLevel.Set(static_cast<uint32_t>(std::max(0, TFP.value)), true);

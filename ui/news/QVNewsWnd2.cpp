@@ -18,9 +18,8 @@
 NB_WINDOW_KIND(QVNewsWnd2)
 
 namespace {
-bool HasNewsRight() {
+bool HasNewsRight(QVConfig* config) {
   if (const auto& right = NewsWndEnvironment::Instance().hasNewsRight) return right();
-  QVConfig* config = QVConfig::current;
   return config && config->Rights().UserRightsNews.value;
 }
 
@@ -181,7 +180,7 @@ void QVNewsWnd2::Rebuild() {
 }
 
 void QVNewsWnd2::UpdateWnd() {
-  if (HasNewsRight()) {
+  if (HasNewsRight(Config())) {
     if (rightsShown_) {
       RemoveRow(rightsRow_);
       rightsShown_ = false;
@@ -199,7 +198,7 @@ void QVNewsWnd2::HandleMessage(const Message* message) {
   QVColumnedWnd2::HandleMessage(message);
   if (message->type != NewsMessages::kRspHeadlinesResponse && message->type != NewsMessages::kRspHeadlinesUpdate)
     return;
-  if (!HasNewsRight()) return;
+  if (!HasNewsRight(Config())) return;
   const auto* m = static_cast<const NewsMessages::MsgRspHeadline*>(message);
   const NewsKey key(m->referenceId, m->source, m->date, m->time);
   if (const auto headline = cache_->FindHeadline(key); headline && Accepts(*headline)) AddHeadlineRow(key);

@@ -15,9 +15,8 @@ namespace {
 // Window commands of group 0 ("TopSymbol").
 constexpr int kTopSymbolGroup = 0;
 
-QVConfigCommands* CurrentCommands() {
-  QVConfig* current = QVConfig::current;
-  return current ? static_cast<QVConfigCommands*>(current->Commands()) : nullptr;
+QVConfigCommands* CommandsOf(QVConfig* config) {
+  return config ? static_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 }  // namespace
 
@@ -88,7 +87,7 @@ void QVTickerAlertWnd2::OnInitialized() {
 
 void QVTickerAlertWnd2::OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) {
   if (command_) {
-    if (QVConfigCommands* section = CurrentCommands()) WindowCommand::Unregister(*section, TSYM.value);
+    if (QVConfigCommands* section = CommandsOf(Config())) WindowCommand::Unregister(*section, TSYM.value);
     command_->SetActive(false);
     command_.reset();
   }
@@ -96,7 +95,7 @@ void QVTickerAlertWnd2::OnPageRemoved(QVDetachedFrame* frame, int page, int next
 }
 
 void QVTickerAlertWnd2::SetUpTopSymbol() {
-  QVConfigCommands* section = CurrentCommands();
+  QVConfigCommands* section = CommandsOf(Config());
   if (TSYM.value.empty() && section) TSYM.Set(WindowCommand::MakeUniqueName(*section, kTopSymbolGroup), true);
   if (!TSYM.value.empty()) {
     auto command = std::make_shared<WindowCommand>(TSYM.value, [this] { SendTopSymbol(); });

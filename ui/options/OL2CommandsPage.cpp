@@ -127,7 +127,7 @@ QVFormWindowsOL2CommandsHTML::QVFormWindowsOL2CommandsHTML(QVOptionsQuote& w, CW
 
 QVFormWindowsOL2CommandsHTML::~QVFormWindowsOL2CommandsHTML() { HTMLEventSinks::Release(sinks); }
 
-QVConfig* QVFormWindowsOL2CommandsHTML::Config() const { return config ? config : QVConfig::current; }
+QVConfig* QVFormWindowsOL2CommandsHTML::Config() const { return config ? config : window.Config(); }
 
 void QVFormWindowsOL2CommandsHTML::InitValues(QVConfig* c) {
   QVFormWindowsOL2Html::InitValues(c);

@@ -65,7 +65,7 @@ QVFormWindowsOL2HotButtonBarHTML::QVFormWindowsOL2HotButtonBarHTML(QVOptionsQuot
 QVFormWindowsOL2HotButtonBarHTML::~QVFormWindowsOL2HotButtonBarHTML() { HTMLEventSinks::Release(sinks); }
 
 QVConfigOptionDefaults* QVFormWindowsOL2HotButtonBarHTML::Defaults(QVConfig* c) const {
-  if (!c) c = config ? config : QVConfig::current;
+  if (!c) c = config ? config : window.Config();
   return c ? c->OptionDefaults() : nullptr;
 }
 
@@ -150,14 +150,14 @@ void QVFormWindowsOL2HotButtonBarHTML::PassValues(QVConfig* c) {
 
 void QVFormWindowsOL2HotButtonBarHTML::LiveApply() {
   liveApply = true;
-  PassValues(config ? config : QVConfig::current);
+  PassValues(config ? config : window.Config());
   liveApply = false;
 }
 
 bool QVFormWindowsOL2HotButtonBarHTML::OKToCancel() {
   if (textsAtLoadHeld) {
     restoreOnLoad = true;
-    QVConfig* c = config ? config : QVConfig::current;
+    QVConfig* c = config ? config : window.Config();
     InitValues(c);
     PassValues(c);
   }

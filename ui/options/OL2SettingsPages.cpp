@@ -47,7 +47,7 @@ QVFormWindowsOL2Html::~QVFormWindowsOL2Html() = default;
 void QVFormWindowsOL2Html::FillOnce(
     const std::function<void(const HtmlDoc&, QVConfig*, QVConfigOptionDefaults&)>& fill) {
   ComPtr<HtmlElementCollection> all;
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : window.Config();
   if (loadState != kNotLoaded || !GetAllElements(all) || !c || !c->OptionDefaults()) return;
   const HtmlDoc doc(all);
   ++busy_;
@@ -105,7 +105,7 @@ void QVFormWindowsOL2SettingsHTML::LoadHtml() {
 
 void QVFormWindowsOL2SettingsHTML::SaveHtml() {
   ComPtr<HtmlElementCollection> all;
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : window.Config();
   if (busy_ > 0 || suppressCount > 0 || !loaded || !GetAllElements(all) || !c || !c->OptionDefaults()) return;
   const HtmlDoc doc(all);
   ++busy_;
@@ -250,7 +250,7 @@ void QVFormWindowsOL2OESettingsHTML::LoadHtml() {
 
 void QVFormWindowsOL2OESettingsHTML::SaveHtml() {
   ComPtr<HtmlElementCollection> all;
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : window.Config();
   if (busy_ > 0 || suppressCount > 0 || !loaded || loadState != kSaving || !GetAllElements(all) || !c ||
       !c->OptionDefaults())
     return;

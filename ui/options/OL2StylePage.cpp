@@ -82,7 +82,7 @@ QVFormWindowsOL2StyleHTML::QVFormWindowsOL2StyleHTML(QVOptionsQuote& w, CWnd* pa
 QVFormWindowsOL2StyleHTML::~QVFormWindowsOL2StyleHTML() { HTMLEventSinks::Release(sinks); }
 
 QVConfigOptionDefaults* QVFormWindowsOL2StyleHTML::Defaults() const {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : window.Config();
   return c ? c->OptionDefaults() : nullptr;
 }
 
@@ -154,7 +154,7 @@ void QVFormWindowsOL2StyleHTML::OnReady() {
 
 void QVFormWindowsOL2StyleHTML::LoadHtml() {
   ComPtr<HtmlElementCollection> all;
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : window.Config();
   QVConfigOptionDefaults* o = Defaults();
   if (loadState == kSaving || !GetAllElements(all) || !c || !o) return;
   const HtmlDoc doc(all);

@@ -12,8 +12,7 @@ namespace {
 constexpr const char* kItemClass = "sellistitem";
 constexpr const char* kListIds[3] = {"IncludedSymbols", "ExcludedSymbols", "HighlightedSymbols"};
 
-ConfigValueWindowSymbols* ListMap(int which) {
-  QVConfig* c = QVConfig::current;
+ConfigValueWindowSymbols* ListMap(QVConfig* c, int which) {
   QVConfigLayout* section = c ? c->Layout() : nullptr;
   if (!section) return nullptr;
   ConfigValueWindowSymbols* maps[3] = {&section->IncludeSymbols, &section->ExcludeSymbols, &section->HighlightSymbols};
@@ -33,14 +32,14 @@ QVFormWindowsOMA::QVFormWindowsOMA(NBOptionsMostActive& w, CWnd* parent)
 }
 
 std::vector<std::string> QVFormWindowsOMA::List(int which) const {
-  ConfigValueWindowSymbols* map = ListMap(which);
+  ConfigValueWindowSymbols* map = ListMap(window.Config(), which);
   if (!map || window.AllocatedId() < 0) return {};
   auto* list = map->Find(window.AllocatedId());
   return list ? list->value : std::vector<std::string>();
 }
 
 void QVFormWindowsOMA::StoreList(int which, const std::vector<std::string>& list) {
-  if (ConfigValueWindowSymbols* map = ListMap(which); map && window.AllocatedId() >= 0) map->Put(window.AllocatedId(), list);
+  if (ConfigValueWindowSymbols* map = ListMap(window.Config(), which); map && window.AllocatedId() >= 0) map->Put(window.AllocatedId(), list);
 }
 
 void QVFormWindowsOMA::OnReady() {

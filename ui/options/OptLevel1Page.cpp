@@ -93,7 +93,7 @@ CWnd* QVFormWindowsOptLevel1::CreateControlObject(const DialogItemTemplate& item
 
 BOOL QVFormWindowsOptLevel1::OnInitDialog() {
   QVWindowsTabForm::OnInitDialog();
-  config = QVConfig::current;
+  config = window.Config();
   for (CShadeButtonST* b : {&useDefault_, &level1_, &level2_}) ctl::ShadeSettingsButton(*b);
   editor.Init(editor.edit.aligned);
   return TRUE;
@@ -121,7 +121,7 @@ void QVFormWindowsOptLevel1::OnUseDefault() {
 }
 
 bool QVFormWindowsOptLevel1::OKToCloseOut() {
-  if (!config) config = QVConfig::current;
+  if (!config) config = window.Config();
   if (!config || !GetSafeHwnd()) return true;
   QVConfigSettings& s = config->Settings();
   QuoteWindowSettings& q = config->QuoteSettings();

@@ -63,14 +63,12 @@ const OffDrawGraphics::TextFont* ChainFont(double points, bool bold = false) {
   return QVResources::TextFontOf(GetFont("Arial", PointsToPixels(points), bold, false, false));
 }
 
-int32_t ChainMaxPrices() {
-  QVConfig* c = QVConfig::current;
+int32_t ChainMaxPrices(QVConfig* c) {
   return c && c->Windows() ? std::max<int32_t>(1, c->Windows()->ChainMaxPrices.value) : 30;
 }
 
-optionchain::Root::TypeNames ContractTypeNames() {
-  return [](int32_t type) -> std::string {
-    QVConfig* c = QVConfig::current;
+optionchain::Root::TypeNames ContractTypeNames(QVConfig* c) {
+  return [c](int32_t type) -> std::string {
     if (!c || !c->Quotes()) return {};
     return c->Quotes()->OptContractTypes.Lookup(type, std::string());
   };
@@ -260,7 +258,7 @@ void NBOptionChainWndImpl::InitLines() {
   }
   in.now = plat::UtcNowTicks();
   in.termColours = owner->SM.value;
-  in.typeNames = ContractTypeNames();
+  in.typeNames = ContractTypeNames(owner->Config());
   optionchain::LinePlan plan = optionchain::PlanLines(*response, in);
   selectedDate = plan.selectedDate;
   effectiveDate = plan.effectiveDate;
@@ -357,7 +355,7 @@ void NBOptionChainWndImpl::OnSymbolEdit(const std::string& text) {
   std::shared_ptr<Group> group = owner->GetGroup();
   if (!text.empty()) {
     std::string expanded = text;
-    if (QVConfig* c = QVConfig::current) expanded = c->ExpandStockShortcut(text);
+    if (QVConfig* c = owner->Config()) expanded = c->ExpandStockShortcut(text);
     if (group && expanded != owner->QVBaseWnd::GetSymbol()) group->SetSymbol(expanded, owner->GetGroupIndex(), "", {});
   }
   if (group) Group::GetPrimaryState(group).Clear();
@@ -406,14 +404,14 @@ void NBOptionChainWndImpl::SetStrikeCount(int32_t n) {
 
 void NBOptionChainWndImpl::OnStrikeCountText(const std::string& text) {
   const int32_t n = static_cast<int32_t>(ParseDouble(text));
-  if (n == owner->PRS.value || n < 1 || n > ChainMaxPrices()) return;
+  if (n == owner->PRS.value || n < 1 || n > ChainMaxPrices(owner->Config())) return;
   SetStrikeCount(n);
   InitLines();
 }
 
 double NBOptionChainWndImpl::StrikeCountStep(bool up) const {
   const int32_t candidate = owner->PRS.value + (up ? 1 : -1);
-  return candidate >= 1 && candidate <= ChainMaxPrices() ? (up ? 1.0 : -1.0) : 0.0;
+  return candidate >= 1 && candidate <= ChainMaxPrices(owner->Config()) ? (up ? 1.0 : -1.0) : 0.0;
 }
 
 // ---- the window
@@ -1035,7 +1033,7 @@ void NBOptionChainWnd::OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<
   if (kind == kBid) sideHint = 2;
   else if (kind == kAsk) sideHint = 1;
   else if (kind != kMid) sideHint = 0;
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   if (!c || !c->OptionDefaults()) return;
   // The configured command of the price kind: mid and other cells share one.
   const chainclickchoice key = kind == kBid ? kChainBid : (kind == kAsk ? kChainAsk : kChainOther);

@@ -234,7 +234,7 @@ void NBOptionTimeAndSalesWndImpl::OnChainLoaded(const std::shared_ptr<const Full
 
 std::string NBOptionTimeAndSalesWndImpl::RootEntryText(const std::string& root, int32_t contractType) const {
   if (IsStandardRoot(root)) return "Standard";
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = window->Config();
   const std::string name = c && c->Quotes() ? c->Quotes()->OptContractTypes.Lookup(contractType, std::string()) : "";
   return name.empty() ? root : name + " " + root;
 }
@@ -264,7 +264,7 @@ void NBOptionTimeAndSalesWndImpl::SelectFromOption(const OptionInfo& o) {
   std::string rootShown = rootText;
   if (IsStandardRoot(rootText)) {
     rootShown = "Standard";
-  } else if (QVConfig* c = QVConfig::current; c && c->Quotes() && o.root) {
+  } else if (QVConfig* c = window->Config(); c && c->Quotes() && o.root) {
     const std::string name = c->Quotes()->OptContractTypes.Lookup(o.root->contractTypeCode, std::string());
     if (!name.empty()) rootShown = name;
   }
@@ -276,7 +276,7 @@ void NBOptionTimeAndSalesWndImpl::OnSymbolEntered(const std::string& text) {
   std::shared_ptr<Group> group = window->GetGroup();
   if (!text.empty()) {
     std::string expanded = text;
-    if (QVConfig* c = QVConfig::current) expanded = c->ExpandStockShortcut(text);
+    if (QVConfig* c = window->Config()) expanded = c->ExpandStockShortcut(text);
     if (group && expanded != window->QVBaseWnd::GetSymbol()) group->SetSymbol(expanded, 0, "", {});
   }
   if (group) Group::GetPrimaryState(group).Clear();

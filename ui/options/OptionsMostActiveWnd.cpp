@@ -69,8 +69,7 @@ std::shared_ptr<PriceCell> OmaPrice(double value) {
 }
 std::shared_ptr<SizeCell> OmaSize(int64_t value) { return std::make_shared<SizeCell>(value); }
 
-QVConfigLayout* LayoutSection() {
-  QVConfig* c = QVConfig::current;
+QVConfigLayout* LayoutSection(QVConfig* c) {
   return c ? c->Layout() : nullptr;
 }
 
@@ -221,12 +220,12 @@ uint32_t OlderModeColumnsKey(const std::string& memberName, OMAWindowMode m) {
 std::vector<ColumnSpec> OptionsMostActiveState::ColumnsForMode(OMAWindowMode m) const {
   const int32_t id = window->AllocatedId();
   if (id >= 0) ConfigEmbed::MarkIdUsed(id);  // the stored lists of this id are the window's
-  if (QVConfigLayout* section = LayoutSection(); section && id >= 0)
+  if (QVConfigLayout* section = LayoutSection(window->Config()); section && id >= 0)
     if (auto* modes = section->OMACols.Find(id))
       if (auto* text = modes->Find(m); text && !text->value.empty())
         if (std::vector<ColumnSpec> stored = ParseColumnSpecList(text->value); !stored.empty()) return stored;
   // The older store, keyed by the window's name and the mode.
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = window->Config()) {
     const auto key = static_cast<int32_t>(OlderModeColumnsKey(window->GetMemberName(), m));
     if (auto* text = config->Settings().MAOPerWindowModeColLayouts.Find(key); text && !text->value.empty())
       if (std::vector<ColumnSpec> stored = ParseColumnSpecList(text->value); !stored.empty()) return stored;
@@ -295,7 +294,7 @@ void NBOptionsMostActive::UpdateWnd() {
   QVColumnedWnd2::UpdateWnd();
   d.band.Select(ModeCaption(d.mode.value));
   // Only a list that differs from the mode's default is kept.
-  if (QVConfigLayout* section = LayoutSection(); section && layout && AllocatedId() >= 0)
+  if (QVConfigLayout* section = LayoutSection(Config()); section && layout && AllocatedId() >= 0)
     if (auto* modes = section->OMACols.Find(AllocatedId())) {
       if (ColumnSpecListEquals(GetColumnSpecs(), layout->DefaultColumns(d.mode.value)))
         modes->Remove(d.mode.value);
@@ -349,7 +348,7 @@ void NBOptionsMostActive::AddSettingsPages(SettingsPageList& pages, CWnd* parent
 
 void NBOptionsMostActive::ApplyLists() {
   OptionsMostActiveState& d = *state;
-  QVConfigLayout* section = LayoutSection();
+  QVConfigLayout* section = LayoutSection(Config());
   const int32_t id = AllocatedId();
   auto fill = [&](std::unordered_set<std::string>& set, ConfigValueWindowSymbols* map) {
     const std::vector<std::string> list = StoredList(map, id);

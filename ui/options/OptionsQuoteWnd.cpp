@@ -129,8 +129,7 @@ SIZE Measure(const OffDrawGraphics::TextFont* font, std::string_view text) {
 }
 
 // A font of the quote windows' font table, as that table holds it.
-bool QuoteWindowFont(const char* name, FontSpec& out) {
-  QVConfig* c = QVConfig::current;
+bool QuoteWindowFont(QVConfig* c, const char* name, FontSpec& out) {
   if (!c) return false;
   auto& fonts = c->QuoteSettings().fonts;
   auto it = fonts.find(name);
@@ -210,7 +209,7 @@ bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double p
 
 // ---- the logic object
 
-QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(QVConfig::current) {
+QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(w->Config()) {
   const COLORREF controlsBack = 0xC8FFC8, windowBack = 0;
   auto drop = [&](unsigned id, bool editable, std::function<void(const EditDrop::Entry&)> chosen) {
     return std::make_shared<EditDrop>(id, std::move(chosen), 0,
@@ -923,7 +922,7 @@ BEGIN_MESSAGE_MAP(QVOptionsQuote, QVBaseWnd2)
 END_MESSAGE_MAP()
 
 QVOptionsQuote::QVOptionsQuote() {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   ticketRight = !c || c->Rights().UserRightsShortSaleManagement.value;
   ticketAllowed = ticketRight && (!c || c->OptionDefaults()->OOEVisible.value);
   ticketVisible = ticketAllowed;
@@ -956,7 +955,7 @@ bool QVOptionsQuote::Create(std::shared_ptr<Layout> layout) {
     e->AttachTo(this);
     e->SetVisible(true);
   }
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   optionsquote::ViewFlags defaults{ticketAllowed, true, true, false, true};
   if (c) {
     QVConfigOptionDefaults& o = *c->OptionDefaults();
@@ -999,7 +998,7 @@ void QVOptionsQuote::ApplyViewSettings() {
   const bool wasTicket = ticketVisible;
   ticketVisible = f.ticket && ticketRight;
   impl->printsVisible = f.prints;
-  impl->greeksVisible = f.greeks && (!QVConfig::current || QVConfig::current->Rights().HasEntitlement("GREEKS"));
+  impl->greeksVisible = f.greeks && (!Config() || Config()->Rights().HasEntitlement("GREEKS"));
   impl->positionsVisible = f.position;
   impl->hotButtonsVisible = f.hotButtons;
   if (!callPutValue.value.empty() && (callPutValue.value[0] == 'C' || callPutValue.value[0] == 'P'))
@@ -1182,7 +1181,7 @@ void QVOptionsQuote::OnPositionClick(POINT p) {
   if (p.x < r.left || p.x >= r.right || p.y < r.top || p.y >= r.bottom || !ticketVisible || !account ||
       impl->optionSymbol.empty())
     return;
-  if (QVConfig::current && !QVConfig::current->OptionDefaults()->OpLvl2PositionClick.value) return;
+  if (Config() && !Config()->OptionDefaults()->OpLvl2PositionClick.value) return;
   std::shared_ptr<Position> position = account->FindPosition(impl->optionSymbol);
   if (!position || position->shares == 0) return;
   impl->ticket.SetQuantity(std::to_string(position->shares));
@@ -1213,7 +1212,7 @@ void QVOptionsQuote::PlacePrintsList() {
     printsList.reset();
     return;
   }
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   // Font, colours and market codes.
   FontSpec font;
   font.pointSize = 8;
@@ -1280,7 +1279,7 @@ void QVOptionsQuote::RefillPrints() {
 
 void QVOptionsQuote::AddPrint(const Trade& print) {
   if (!printsList) return;
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   const bool colourise = c && c->MMBoxes() && c->MMBoxes()->MMB_ColorizePrintsHistory.value;
   const int tick = QuotePrints::ListedPosition(print, printsLoad, colourise);
   printsList->AddPrint(Trade(print, tick), 0, std::numeric_limits<int32_t>::min(), printsMaxLines);
@@ -1331,12 +1330,12 @@ void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
 void QVOptionsQuote::RecalcLayout() {
   if (!GetSafeHwnd() || layoutBusy) return;
   layoutBusy = true;
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
   margin = mmb && mmb->MMB_Q2HiliteActive.value ? Dpi(4) : 0;
   FontSpec spec;
-  if (QuoteWindowFont("Q2L2DATA", spec)) bookFont = TextFontOf(spec);
+  if (QuoteWindowFont(Config(), "Q2L2DATA", spec)) bookFont = TextFontOf(spec);
   if (!bookFont) bookFont = Font(9, true);
   bookHeaderRow = c && c->QuoteSettings().level2Flags[0];
   bookGridLines = c && c->QuoteSettings().level2Flags[1];
@@ -1634,7 +1633,7 @@ QVOptionsQuote::BandWidths QVOptionsQuote::SplitBandWidth(double bw, int printsS
 }
 
 void QVOptionsQuote::RebuildLevelOneGrid() {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   levelOneCaptions.clear();
   const l1FieldList& fields = c && c->MMBoxes() ? c->MMBoxes()->Opt_L1_XUserFieldsV1.value : DefaultOptionL1Fields();
   for (const l1Field& f : fields.fields) {
@@ -1698,7 +1697,7 @@ struct QVOptionsQuote::PaintScene {
 void QVOptionsQuote::PaintContent(OffDrawGraphics::Canvas& canvas) {
   BitsView view = canvas.GetView();
   const RECT client = OffDrawGraphics::WindowService::GetClientRect();
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   // With "MMB_Q2HiliteActive" a frame tells whether the window is highlighted.
   const std::shared_ptr<Group> group = GetGroup();
   GroupManager& groups = GroupManager::Instance();
@@ -1959,7 +1958,7 @@ void QVOptionsQuote::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   };
   if (ticketRight) toggle(kCmdToggleTicket, ticketVisible, "Order Ticket");
   toggle(kCmdTogglePrints, impl->printsVisible, "Prints");
-  if (!QVConfig::current || QVConfig::current->Rights().HasEntitlement("GREEKS"))
+  if (!Config() || Config()->Rights().HasEntitlement("GREEKS"))
     toggle(kCmdToggleGreeks, impl->greeksVisible, "Greeks");
   toggle(kCmdTogglePosition, impl->positionsVisible, "Positions");
   toggle(kCmdToggleHotButtons, impl->hotButtonsVisible, "Hot Button Bar");
@@ -1982,7 +1981,7 @@ HBRUSH QVOptionsQuote::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   };
   if (ctlColor == CTLCOLOR_LISTBOX) return brush(printsBackground);
   if (ctlColor != CTLCOLOR_EDIT) return base;
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   const COLORREF edit = c ? static_cast<COLORREF>(c->OptionDefaults()->OpLvl2ControlsBGColor.value.value)
                           : impl->controlsBackColor;
   rgb_color entry;
@@ -2002,7 +2001,7 @@ void QVOptionsQuote::OnQuoteDialog(UINT id) {
 void QVOptionsQuote::OnSetClickMode(UINT id) {
   static constexpr uint32_t kModes[] = {1, 2, 3, 0};
   clickMode = kModes[id - kCmdClickMode1];
-  if (QVConfig* c = QVConfig::current) c->OptionDefaults()->OpLvl2SetOnClick.Set(clickMode, true);
+  if (QVConfig* c = Config()) c->OptionDefaults()->OpLvl2SetOnClick.Set(clickMode, true);
 }
 
 namespace {
@@ -2088,7 +2087,7 @@ void QVOptionsQuote::OnAddToComplexOrder() {
   m->text.clear();
   m->equityQuantity = 0;
   // The legs go to the complex order window of the page in view (not page 1).
-  m->pageIndex = !QVConfig::current || QVConfig::current->OptionDefaults()->OpLvl2AddToCOECurrentPage.value
+  m->pageIndex = !Config() || Config()->OptionDefaults()->OpLvl2AddToCOECurrentPage.value
                      ? IWindowManager::Current().CurrentPage()
                      : GroupMessages::OptionSymbolSelected::kAnyPage;
   m->target = GroupMessages::OptionSymbolSelected::kComplexOrderEntry;
@@ -2230,7 +2229,7 @@ const OffDrawGraphics::TextFont* QVOptionsQuote::RoleTextFont(FontRole role) con
 }
 
 void QVOptionsQuote::ApplySettings() {
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   if (impl->settingsBusy || !c) return;
   QVConfigOptionDefaults& o = *c->OptionDefaults();
   clickMode = o.OpLvl2SetOnClick.value;
@@ -2273,11 +2272,11 @@ void QVOptionsQuote::ApplySettings() {
   const COLORREF dataColour = quoteFontColour("Q2L1DATA", 0xFFFFFF);
   // The level 1 fonts are the quote windows' own; a missing one leaves what was.
   FontSpec spec;
-  if (QuoteWindowFont("Q2L1HDG", spec)) {
+  if (QuoteWindowFont(Config(), "Q2L1HDG", spec)) {
     levelOneHeadingFont = TextFontOf(spec);
     levelOneHeadingColour = spec.colour;
   }
-  if (QuoteWindowFont("Q2L1DATA", spec)) {
+  if (QuoteWindowFont(Config(), "Q2L1DATA", spec)) {
     levelOneDataFont = TextFontOf(spec);
     levelOneDataColour = spec.colour;
   }

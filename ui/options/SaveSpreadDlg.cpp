@@ -52,7 +52,6 @@ CWnd* SaveSpreadDlg::CreateControlObject(const DialogItemTemplate& item) {
 
 BOOL SaveSpreadDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  config_ = QVConfig::current;
   for (CShadeButtonST* b : {&ok_, &cancel_}) ctl::ShadeSettingsButton(*b);
   edit_ = GetDlgItem(kNameEdit);
   return TRUE;

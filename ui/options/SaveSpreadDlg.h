@@ -47,5 +47,4 @@ class SaveSpreadDlg : public CDialog {
   CWnd* edit_ = nullptr;
   std::string name_;
   SpreadNameTarget* window_;
-  QVConfig* config_ = nullptr;
 };

@@ -147,13 +147,10 @@ void Log(const std::string& category, const std::string& text) {
   else AppLog(category, text);
 }
 
-QVConfig* Config() { return QVConfig::current; }
-bool RightOn(ConfigValueBool QVConfigRights::* right) {
-  QVConfig* c = Config();
+bool RightOn(QVConfig* c, ConfigValueBool QVConfigRights::* right) {
   return c && (c->Rights().*right).value;
 }
-bool TestMode() {
-  QVConfig* c = Config();
+bool TestMode(QVConfig* c) {
   return c && c->Test().TestMode.value;
 }
 
@@ -489,7 +486,7 @@ void NBVerolithWndImpl::LoadPage() {
   const HslColor background = RGBToHSL(window.GetColor(0x1000002));
   const HslColor other = RGBToHSL(window.GetColor(0x1000018));
   const bool dark = !(background.lightness * 100 > other.lightness * 100);
-  QVConfig* c = Config();
+  QVConfig* c = window.Config();
   const std::string url = c && c->Windows() ? c->Windows()->VerolithUrl.value : std::string();
   window.DisabledLoadURLAndOnReady(verolith::PageAddress(url, window.GetSymbol(), dark));
 }
@@ -538,14 +535,14 @@ void NBVerolithWndImpl::InitAuth() {
     onWindow(Texts(access, refresh));
   };
   if (auto& request = verolith::Hooks::Instance().requestTokens) request(std::move(callback));
-  else if (QVConfig* c = Config()) c->RequestAuthToken(std::move(callback));
+  else if (QVConfig* c = window.Config()) c->RequestAuthToken(std::move(callback));
 }
 
 void NBVerolithWndImpl::SendUIData() {
-  QVConfig* c = Config();
+  QVConfig* c = window.Config();
   std::vector<std::string> single, complex;
   for (const auto& [text, code] : verolith::TimeInForceTable()) {
-    if (text != "GTC" || RightOn(&QVConfigRights::UserRightsAllowGTCOrders)) single.push_back(text);
+    if (text != "GTC" || RightOn(c, &QVConfigRights::UserRightsAllowGTCOrders)) single.push_back(text);
     if (text != "GTC") complex.push_back(text);
   }
   std::vector<std::string> types;
@@ -558,7 +555,7 @@ void NBVerolithWndImpl::SendUIData() {
   Set(payload, "SingleOrderTypes", ListValue(types));
   Set(payload, "ComplexOrderTypes", ListValue({"Limit", "Market"}));
   Set(payload, "OptionGTCMarket", EngineString(c ? c->Trading().GTCOrderMarketOptions.value : "SMRT"));
-  SendEvent("nb-trader-ui-data", payload, RightOn(&QVConfigRights::UserRightsHtmlTestWnd));
+  SendEvent("nb-trader-ui-data", payload, RightOn(c, &QVConfigRights::UserRightsHtmlTestWnd));
 }
 
 void NBVerolithWndImpl::SendEvent(const std::string& name, const EngineValuePtr& payload, bool log) {
@@ -581,7 +578,7 @@ void NBVerolithWndImpl::OnPageMessage(const EngineListPtr& list) {
   auto whole = std::make_shared<EngineValue>();
   whole->value = list ? list : std::make_shared<EngineList>();
   // Page script may not open a dialog in front of the trader outside test mode.
-  if (firstIsString && first == "test" && TestMode()) {
+  if (firstIsString && first == "test" && TestMode(window.Config())) {
     const std::string text = list->size() > 1 ? CefValueToString((*list)[1]) : std::string();
     if (auto& show = verolith::Hooks::Instance().showTest) show(text);
     else AfxMessageBox(text.c_str(), MB_OK);
@@ -657,7 +654,7 @@ void NBVerolithWndImpl::OpenOrder(const EngineValuePtr& p) {
     Log("VerolithOrder", errors);
     return;
   }
-  QVConfig* c = Config();
+  QVConfig* c = window.Config();
   std::string route = "SMRT";
   if (*tif == kTifGoodTillCanceled) route = c ? c->Trading().GTCOrderMarketOptions.value : "SMRT";
   else if (market) route = *market;
@@ -798,7 +795,7 @@ void NBVerolithWndImpl::HandleMessage(const Message* message) {
       EngineValuePtr payload = Dict();
       Set(payload, "Success", Bool(false));
       Set(payload, "Message", EngineString(m->text));
-      SendEvent("nb-trader-order-response", payload, RightOn(&QVConfigRights::UserRightsHtmlTestWnd));
+      SendEvent("nb-trader-order-response", payload, RightOn(window.Config(), &QVConfigRights::UserRightsHtmlTestWnd));
       return;
     }
     default: return;
@@ -809,7 +806,7 @@ void NBVerolithWndImpl::OrderRequested() {
   EngineValuePtr payload = Dict();
   Set(payload, "Success", Bool(true));
   Set(payload, "Message", EngineString("Order Requested"));
-  SendEvent("nb-trader-order-response", payload, RightOn(&QVConfigRights::UserRightsHtmlTestWnd));
+  SendEvent("nb-trader-order-response", payload, RightOn(window.Config(), &QVConfigRights::UserRightsHtmlTestWnd));
 }
 
 void NBVerolithWndImpl::TrySendClosingOp() {
@@ -895,7 +892,7 @@ void NBVerolithWnd::OnAccountChanged(Account* now, Account* old) {
   impl->accountAttachment.reset();
   if (now) impl->accountAttachment.emplace(now->AttachReturningAttachment(impl.get(), {-1}));
   if (ShownBrowser())
-    impl->SendEvent("nb-trader-account-change", AccountPayload(), RightOn(&QVConfigRights::UserRightsHtmlTestWnd));
+    impl->SendEvent("nb-trader-account-change", AccountPayload(), RightOn(Config(), &QVConfigRights::UserRightsHtmlTestWnd));
 }
 
 void NBVerolithWnd::SetAuthTokens(const std::string& access, const std::string& refresh) {
@@ -906,7 +903,7 @@ void NBVerolithWnd::SetAuthTokens(const std::string& access, const std::string& 
   auto d = AsDict(payload);
   d->insert(d->begin(), {u"refresh_token", EngineString(refresh)});
   d->insert(d->begin(), {u"access_token", EngineString(access)});
-  impl->SendEvent("nb-trader-verolith-auth", payload, RightOn(&QVConfigRights::UserRightsHtmlTestWnd));
+  impl->SendEvent("nb-trader-verolith-auth", payload, RightOn(Config(), &QVConfigRights::UserRightsHtmlTestWnd));
   impl->TrySendClosingOp();
 }
 
@@ -995,7 +992,7 @@ void FormVerolithWnd::SaveHtml() {
 
 SettingsPageList NBVerolithWnd::CreateSettingsForm() {
   SettingsPageList pages = BrowserBaseWnd::CreateSettingsForm();
-  if (TestMode())
+  if (TestMode(Config()))
     pages.emplace_back("Testing", std::make_shared<HtmlFormPage<FormVerolithWnd>>(*this, [this](QVBaseWnd2&, CWnd* parent) {
                          return std::make_unique<FormVerolithWnd>(*this, parent);
                        }));

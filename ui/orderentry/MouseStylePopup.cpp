@@ -51,7 +51,12 @@ MouseStylePopup::MouseStylePopup(QVOrderEntryWnd2* ticket, QVDetachedFrame* fram
   s.frame = frame;
   s.ticketHandle = ticket ? ticket->GetSafeHwnd() : nullptr;
   s.frameHandle = frame ? frame->GetSafeHwnd() : nullptr;
-  if (QVConfig* config = QVConfig::current) s.keyMap = config->GetKeyMap(11);
+  if (QVConfig* config = ticket ? ticket->Config() : QVConfig::current) s.keyMap = config->GetKeyMap(11);
+}
+
+QVConfig* MouseStylePopup::Config() const {
+  QVOrderEntryWnd2* ticket = Ticket();
+  return ticket ? ticket->Config() : QVConfig::current;
 }
 
 MouseStylePopup::~MouseStylePopup() {
@@ -203,7 +208,7 @@ void MouseStylePopup::RefreshValues() {
 
 void MouseStylePopup::SaveStateOnly() {
   QVDetachedFrame* frame = Frame();
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (!frame || !config || !config->Layout()) return;
   DetachedWindowState saved = config->Layout()->MouseStylePopup.value;
   if (QVOrderEntryWnd2* ticket = Ticket()) {
@@ -262,7 +267,7 @@ void MouseStylePopup::TogglePin() {
 
 void MouseStylePopup::OnFrameMoved() {
   QVDetachedFrame* frame = Frame();
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (!frame || !config || !config->Layout()) return;
   DetachedWindowState saved = config->Layout()->MouseStylePopup.value;
   StoreFrameRect(saved, *frame);

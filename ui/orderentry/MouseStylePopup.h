@@ -17,6 +17,7 @@ class Group;
 class GroupMember;
 class GroupMemberWindow;
 class KeyboardMapping;
+class QVConfig;
 class QVDetachedFrame;
 class QVOrderEntryWnd2;
 class QVQuoteWnd;
@@ -72,6 +73,8 @@ class MouseStylePopup : public OEPopup {
   // The ticket went away (its key hook was let go).
   void TicketGone();
   QVOrderEntryWnd2* Ticket() const;
+  // The configuration of the ticket it hosts, else the logged-in trader's.
+  QVConfig* Config() const;
   QVDetachedFrame* Frame() const;
   MouseStylePopupState& State() { return *state; }
 

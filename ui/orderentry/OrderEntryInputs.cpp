@@ -258,7 +258,7 @@ bool QVOrderEntryWnd2::OnConfirmCommandEntered(CommandOEW* command, CommandOEWKe
   // While an order popup exists only its own ticket sends; the popup comes up when the command
   // does not send or the popup stays open after sending.
   const bool popupsTicket = layout && layout->windowKind == LayoutOrderPopupWndKind();
-  const bool keepOpen = QVConfig::current && QVConfig::current->Settings().TS_OentryKeepPopupOpen.value;
+  const bool keepOpen = Config() && Config()->Settings().TS_OentryKeepPopupOpen.value;
   std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false);
   if (command->Send() && (!popup || popupsTicket)) {
     // One command object sends once, however many tickets of the group take it.
@@ -299,7 +299,7 @@ void QVOrderEntryWnd2::OnLevel2Selected(const OrderEntryDefaults& line, bool sen
   copy.size = line.size;
   const int sizeMode = policy.modes[OrderEntrySetFlags::kSize];
   if (sizeMode == 12 || sizeMode == 13) copy.size = TierOrPositionSize(sizeMode, line.symbol);
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   const uint32_t reserve = config ? config->Trading().GetVenueReserve(copy.route).first : 0;
   copy.displaySize = reserve != 0 ? static_cast<int32_t>(reserve) : copy.size;
   if (config) {

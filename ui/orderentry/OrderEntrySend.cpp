@@ -86,7 +86,7 @@ bool QVOrderEntryWnd2::SendOrder() {
   ApplySetFlags(impl->settings.ENAO.value, source, true);
   ticket.dvpConfirm = 'N';
   ScheduleSettingsApply();
-  const bool keepOpen = QVConfig::current && QVConfig::current->Settings().TS_OentryKeepPopupOpen.value;
+  const bool keepOpen = Config() && Config()->Settings().TS_OentryKeepPopupOpen.value;
   if (layout && layout->windowKind == LayoutOrderPopupWndKind() && !keepOpen)
     if (CWnd* frame = GetParent()) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   return build.command != nullptr;

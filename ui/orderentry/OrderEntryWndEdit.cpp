@@ -115,7 +115,7 @@ void QVOrderEntryWnd2::OnTifChosen(const std::string& text) {
 void QVOrderEntryWnd2::OnSymbolEntered(const std::string& text) {
   if (impl->symbolDrop) impl->symbolDrop->ShowKey(text);
   ChangeSymbol(text);
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (config && config->MMBoxes() && config->MMBoxes()->MMB_SaveSymbols.value) config->NoteSymbolUse(text);
 }
 
@@ -139,7 +139,7 @@ double QVOrderEntryWnd2::PriceIncrement(bool up, bool alt, bool shift, bool ctrl
   const IncrementSource& source = IncrementSource::Instance();
   const int combination = IncrementCombination(alt, shift, ctrl);
   double step = source.priceIncrement ? source.priceIncrement(combination)
-                                      : (QVConfig::current ? QVConfig::current->PriceIncrement(combination) : 0.01);
+                                      : (Config() ? Config()->PriceIncrement(combination) : 0.01);
   const double price = Ticket().price;
   if (step == 99) {
     if (up) return std::trunc(price) + 1 - price;
@@ -165,7 +165,7 @@ double QVOrderEntryWnd2::SizeIncrement(bool up, bool alt, bool shift, bool ctrl)
 void QVOrderEntryWnd2::SmartPrice() {
   OrderEntryDefaults& t = Ticket();
   if (t.orderType != "Super Smart" && t.orderType != "Smart") return;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   auto* commands = config ? dynamic_cast<QVConfigCommands*>(config->Commands()) : nullptr;
   if (!commands) return;
   std::shared_ptr<Command> command = commands->FindCommand(t.route);

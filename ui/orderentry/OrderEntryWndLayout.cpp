@@ -182,7 +182,7 @@ void OEWStyle_Modify::Layout(OEWLayoutContext& ctx) {
 void QVOrderEntryWnd2::LayoutControls() {
   auto& i = *impl;
   if (!i.style) return;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   // 1. Side order.
   i.buyButtonRight = config && config->Trading().OEBuyBtnRight.value;
   const int firstSide = i.buyButtonRight ? oew::kSell : oew::kBuy;
@@ -367,7 +367,7 @@ BOOL QVOrderEntryWnd2::PreTranslateMessage(MSG* msg) {
     }
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && (GetKeyState(VK_SHIFT) & 0x8000)) {
       const bool repeat = (msg->lParam & (1 << 30)) != 0;
-      QVConfig* config = QVConfig::current;
+      QVConfig* config = Config();
       const bool repeats = config && config->Settings().AllowEnterKeyRepeats.value;
       if (!repeat || repeats) SendMessage(WM_COMMAND, oew::kSend, 0);
       return TRUE;
@@ -377,8 +377,7 @@ BOOL QVOrderEntryWnd2::PreTranslateMessage(MSG* msg) {
 }
 
 // The configuration's symbol history in the order the symbol settings choose.
-std::vector<std::string> SymbolHistoryChoices() {
-  QVConfig* config = QVConfig::current;
+std::vector<std::string> SymbolHistoryChoices(QVConfig* config) {
   if (!config) return {};
   const SymbolHistory& history = config->Symbols();
   QVConfigMMBoxes* boxes = config->MMBoxes();
@@ -388,9 +387,9 @@ std::vector<std::string> SymbolHistoryChoices() {
 }
 
 void QVOrderEntryWnd2::ShowSymbolHistoryMenu(POINT at) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (!config) return;
-  const std::vector<std::string> symbols = SymbolHistoryChoices();
+  const std::vector<std::string> symbols = SymbolHistoryChoices(Config());
   if (symbols.empty()) return;
   CMenu menu;
   menu.CreatePopupMenu();
@@ -405,7 +404,7 @@ void QVOrderEntryWnd2::ShowSymbolHistoryMenu(POINT at) {
 }
 
 void QVOrderEntryWnd2::OnSymbolHistory(UINT command) {
-  const std::vector<std::string> symbols = SymbolHistoryChoices();
+  const std::vector<std::string> symbols = SymbolHistoryChoices(Config());
   if (command >= oew::kCmdFirstHistorySymbol && command < oew::kCmdFirstHistorySymbol + symbols.size())
     ChangeSymbol(symbols[command - oew::kCmdFirstHistorySymbol]);
 }

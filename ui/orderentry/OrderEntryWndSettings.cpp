@@ -264,7 +264,7 @@ bool QVOrderEntryWnd2::LayoutDependenciesChanged() {
   RECT client{};
   CWnd::GetClientRect(&client);
   const SIZE size{client.right - client.left, client.bottom - client.top};
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   const bool buyRight = config && config->Trading().OEBuyBtnRight.value;
   auto g = GetGroup();
   const int32_t groupNumber = g ? static_cast<int32_t>(g->GetNumber()) : -1;
@@ -284,7 +284,7 @@ bool QVOrderEntryWnd2::LayoutDependenciesChanged() {
 void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
   auto& i = *impl;
   ++i.applyCount;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (config && i.sourcesStale) {
     i.routeState.sources = ReadOrderEntryChoiceSources(config);
     i.sourcesStale = false;
@@ -422,7 +422,7 @@ void QVOrderEntryWnd2::ApplyButtonLooks() {
   for (auto* b : {i.bidText.get(), i.askText.get()})
     if (b) b->SetButtonStyle(i.textColour, i.foregroundColour, true);
   if (i.cancelOrderButton) i.cancelOrderButton->SetButtonStyle(i.textColour, i.foregroundColour, false);
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   const bool solid = config && config->Settings().OEWindowUseSolidButtons.value;
   const COLORREF sendColour = IsSellSideChar(Ticket().side) ? i.sellColour : i.buyColour;
   for (auto [b, c] : {std::pair{i.sendButton.get(), sendColour}, std::pair{i.buyButton.get(), i.buyColour},
@@ -437,7 +437,7 @@ void QVOrderEntryWnd2::InvalidateClient() {
   auto& i = *impl;
   if (i.newStyle) {
     // The looks and pictures are made again when the screen, the scheme or the colours changed.
-    QVConfig* config = QVConfig::current;
+    QVConfig* config = Config();
     QVOrderEntryWnd2Impl::Looks now;
     now.text = i.textColour;
     now.foreground = i.foregroundColour;
@@ -472,7 +472,7 @@ void QVOrderEntryWnd2::OnPinClicked(int, POINT) {
 
 void QVOrderEntryWnd2::RebuildCustomRoutes() {
   ++impl->customRouteRebuilds;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   impl->customRoutes =
       config ? OrderedRoutes(config->Trading().OEWRoute.value, config->Trading().OEWRouteOrder.value)
              : std::vector<std::pair<std::string, std::string>>{};

@@ -146,7 +146,7 @@ bool QVOrderEntryWnd2::Create(std::shared_ptr<Layout> l) {
   impl->newStyle = kind >= 1 && kind <= 3;
   impl->modifyMode = kind == 2;
   impl->routeState.modify = impl->modifyMode;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   useGoButton = impl->modifyMode || (config && config->Settings().OEWindowUseGoButton.value);
   // 6. The base window.
   if (!QVBaseWnd2::Create(l)) return false;

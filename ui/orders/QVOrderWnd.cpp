@@ -47,10 +47,7 @@ bool TestModeOn() {
   return c && c->Test().TestMode.value;
 }
 
-QVConfigTrading* Trading() {
-  QVConfig* c = QVConfig::current;
-  return c ? &c->Trading() : nullptr;
-}
+QVConfigTrading* Trading(QVConfig* c) { return c ? &c->Trading() : nullptr; }
 
 struct CatalogueEntry {
   const char* catalogueName;
@@ -194,12 +191,12 @@ QVOrderWnd::QVOrderWnd() : state(std::make_unique<QVOrderWndState>(*this)) {
   AddEntry("SSA", &state->SSA, 0);
   AddEntry("GBA", &state->GBA, 0);
   AddEntry("CF", &state->CF, 0);
-  if (QVConfigTrading* t = Trading()) ++t->openOrderWindows;
+  if (QVConfigTrading* t = Trading(Config())) ++t->openOrderWindows;
 }
 
 QVOrderWnd::~QVOrderWnd() {
   if (state->cache) state->cache->DetachWindow(this, this);
-  if (QVConfigTrading* t = Trading(); t && t->openOrderWindows > 0) --t->openOrderWindows;
+  if (QVConfigTrading* t = Trading(Config()); t && t->openOrderWindows > 0) --t->openOrderWindows;
   SetSelectionManager(nullptr);
   state.reset();
 }
@@ -405,7 +402,7 @@ void QVOrderWnd::RefreshLinkSymbols() {
 // ---- margins
 
 bool QVOrderWnd::HasRightMargin() {
-  QVConfigTrading* t = Trading();
+  QVConfigTrading* t = Trading(Config());
   return t && t->showCancelButtonsOrderWnd.value;
 }
 
@@ -470,7 +467,7 @@ void QVOrderWnd::AddWindowMenuItems(CMenu& menu) {
     }
   for (const auto& [line, row] : GetSelectedRows())
     if (IOrderOperations* ops = OrderOperationsOf(row.get()); ops && ops->CanCancel()) selectedCancellable = true;
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   if (c && c->Test().TestMode.value && c->Test().ManualExecutor.value && c->Test().ManualCancel.value)
     menu.AppendMenu(MF_STRING | (anyManual ? 0 : MF_GRAYED), kCmdManualCancelAll, "Manual Cancel All");
   menu.AppendMenu(MF_STRING | (selectedCancellable ? 0 : MF_GRAYED), kCmdCancelSelected, "Cancel Selected");
@@ -506,6 +503,7 @@ void QVOrderWnd::CancelAll(bool exceptSelected) {
   command->SetName(exceptSelected ? "Cancel All Except" : "Cancel All");
   CommandEnvironment env;
   env.SetQuoteAndAccount(nullptr, account);
+  env.SetConfig(Config());
   CommandManager::Instance().Execute("Orders Window", command, env);
 }
 
@@ -578,7 +576,7 @@ bool QVOrderWnd::OnOrderCommand(UINT id) {
 void QVOrderWnd::TakeOverColours() {
   QVOrderWndState& s = *state;
   if (s.CF.value != 0) return;
-  QVConfigTrading* t = Trading();
+  QVConfigTrading* t = Trading(Config());
   order_color colours;
   for (size_t m = 0; m < 3; ++m)
     for (size_t k = 0; k < 4; ++k) {

@@ -33,13 +33,11 @@ constexpr uint32_t kBandColour = 0x1000003;
 
 Application* App() { return Application::Get(); }
 
-bool TestModeOn() {
-  QVConfig* c = QVConfig::current;
+bool TestModeOn(QVConfig* c) {
   return c && c->Test().TestMode.value;
 }
 
-bool Right(ConfigValueBool QVConfigRights::*right) {
-  QVConfig* c = QVConfig::current;
+bool Right(QVConfig* c, ConfigValueBool QVConfigRights::*right) {
   return c && (c->Rights().*right).value;
 }
 
@@ -149,7 +147,7 @@ QVPositionsWnd2Impl::QVPositionsWnd2Impl(QVPositionsWnd2& w)
       cache(PositionCache::Get()),
       window(w) {
   underlierRows.max_load_factor(1.0f);
-  if (QVConfig* c = QVConfig::current)
+  if (QVConfig* c = w.Config())
     mockAccountsWatch = std::make_unique<ConfigValueWatch>(&c->Settings().MockAccounts, [this] { OnMockAccountsChanged(); });
   windowSumRows = {longRow, shortRow, allRow};
 }
@@ -171,7 +169,7 @@ void QVPositionsWnd2Impl::AddAccountRows(const std::shared_ptr<Account>& account
 void QVPositionsWnd2Impl::OnMockAccountsChanged() {
   if (cache) cache->AttachMockAccounts();
   if (!window.GridImpl().active) return;
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = window.Config();
   Application* app = App();
   if (!c || !app) return;
   for (const std::string& id : c->Settings().MockAccounts.Keys()) {
@@ -733,7 +731,7 @@ void QVPositionsWnd2::AddRowMenuItems(CMenu& menu, const Row& row) {
   QVPositionsWnd2Impl& s = *impl;
   s.rowMenuBuilt = true;
   menu.AppendMenu(MF_STRING | MF_GRAYED | MF_DISABLED, 0, ("SYMBOL: " + p->symbol).c_str());
-  if (Right(&QVConfigRights::UserRightsPhantom)) {
+  if (Right(Config(), &QVConfigRights::UserRightsPhantom)) {
     CMenu phantom;
     phantom.CreatePopupMenu();
     phantom.AppendMenu(MF_STRING, kCmdPhantomAdd, "Add");
@@ -792,10 +790,10 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   // 2. The selection.
   const SelectionScan scan = ScanSelection();
   // 3. Closeouts.
-  QVConfig* c = QVConfig::current;
+  QVConfig* c = Config();
   const bool includeAll = c && c->Trading().CloseoutIncludeAllAccounts.value;
   const size_t accounts = App() ? App()->Accounts().size() : 0;
-  if (Right(&QVConfigRights::UserRightsPositionsOrderEntry) && scan.open > 0) {
+  if (Right(Config(), &QVConfigRights::UserRightsPositionsOrderEntry) && scan.open > 0) {
     const auto greyed = [](bool grey) -> UINT { return MF_STRING | (grey ? MF_GRAYED : 0); };
     CMenu all;
     all.CreatePopupMenu();
@@ -835,7 +833,8 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   const bool coeEnabled = oneUnderlierOptions && windowAccountOnly;
   menu.AppendMenu(MF_STRING | (coeEnabled ? 0 : MF_GRAYED), kCmdComplexOrder, coe.c_str());
   // 6. The strategy page.
-  if (Right(&QVConfigRights::UserRightsVerolithWnd) && Right(&QVConfigRights::UserRightsCloseInVerolith))
+  if (Right(Config(), &QVConfigRights::UserRightsVerolithWnd) &&
+      Right(Config(), &QVConfigRights::UserRightsCloseInVerolith))
     menu.AppendMenu(MF_STRING | (closing && coeEnabled ? 0 : MF_GRAYED), kCmdCloseInVerolith, "Close in Verolith");
   // 7. Rolls.
   const bool rolls = !scan.stockSeen && !s.rollList.empty() && s.rollList.size() <= 2 && scan.aboutOneUnderlier &&
@@ -846,8 +845,8 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   AppendSeparator(menu);
   // 8. The stored list order entry commands on the selected positions; 9. copy and select.
   s.listCommandNames.clear();
-  if (Right(&QVConfigRights::UserRightsListOrderEntry)) {
-    if (QVConfig* config = QVConfig::current)
+  if (Right(Config(), &QVConfigRights::UserRightsListOrderEntry)) {
+    if (QVConfig* config = Config())
       for (const auto& [name, value] : config->Settings().LOECommands.entries) {
         if (s.listCommandNames.size() > kCmdLoeLast - kCmdLoeFirst) break;
         menu.AppendMenu(MF_STRING | (anySelected ? 0 : MF_GRAYED),
@@ -877,7 +876,7 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   // 12. Mock positions and the export.
   menu.AppendMenu(MF_STRING, kCmdAddMock, "Add Mock Position");
   menu.AppendMenu(MF_STRING | (scan.openMock > 0 ? 0 : MF_GRAYED), kCmdRemoveMock, "Remove Selected Mock Positions");
-  if (TestModeOn()) menu.AppendMenu(MF_STRING, kCmdSaveExecs, "Save Selected Execs To File");
+  if (TestModeOn(Config())) menu.AppendMenu(MF_STRING, kCmdSaveExecs, "Save Selected Execs To File");
   AppendSeparator(menu);
   // 13. The grid's own entries.
   QVColumnedWnd2::AddWindowMenuItems(menu);

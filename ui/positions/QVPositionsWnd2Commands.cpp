@@ -188,7 +188,7 @@ bool QVPositionsWnd2::OnPositionsCommand(UINT id) {
 
 void QVPositionsWnd2::Closeout(UINT id) {
   const CloseoutCommand& c = kCloseouts[id - kCmdCloseoutFirst];
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   const bool includeHidden = config && config->Trading().CloseoutIncludeHiddenPositions.value;
   const bool includeAll = config && config->Trading().CloseoutIncludeAllAccounts.value;
   std::vector<PositionPtr> positions;
@@ -372,7 +372,7 @@ std::string QVPositionsWnd2::ExportFileName(int64_t now) const {
 }
 
 void QVPositionsWnd2::SaveSelectedExecsToFile() {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (!config || !config->Test().TestMode.value) return;
   auto& hooks = PositionsWindowHooks::Instance();
   const std::string proposed = ExportFileName(hooks.now ? hooks.now() : plat::UtcNowTicks());

@@ -26,7 +26,7 @@ namespace {
 
 int32_t EcpPt(double points) { return DpiPoints::ToPixels(points); }
 
-QVConfigSettings* EcpSettings() { return QVConfig::current ? &QVConfig::current->Settings() : nullptr; }
+QVConfigSettings* EcpSettings(QVConfig* c) { return c ? &c->Settings() : nullptr; }
 
 COLORREF EcpListColor(const ConfigValueVector<ConfigValueRgb>& list, size_t index) {
   ConfigValueRgb::ValueType c{};
@@ -110,11 +110,11 @@ bool QVEcpBookWnd::Create(std::shared_ptr<Layout> given) {
   rowsRect.top = layout && layout->lengths.size() > 2 ? layout->lengths[2] : EcpPt(24);
   AttachBook();
   if (!QVBaseWnd2::Create(std::move(given))) return false;
-  if (QVConfigSettings* s = EcpSettings()) {
+  if (QVConfigSettings* s = EcpSettings(Config())) {
     minSharesSeen = s->MinBookDisplayShares.value;
     TrackObject(&s->MinBookDisplayShares);
   }
-  if (QVConfig::current) TrackObject(&QVConfig::current->Rights().MarketPerm);
+  if (Config()) TrackObject(&Config()->Rights().MarketPerm);
   scrollOffset = lastHeadingScroll = 0;
   return true;
 }
@@ -143,7 +143,7 @@ void QVEcpBookWnd::RebuildVenues() {
   RunBookCommand(kCmdFontsChanged);
   textColorByVenue.clear();
   backColorByVenue.clear();
-  QVConfigSettings* s = EcpSettings();
+  QVConfigSettings* s = EcpSettings(Config());
   const int count = layout ? layout->bookCount : 0;
   auto configured = [&](int i) {
     std::string name;
@@ -321,7 +321,7 @@ void QVEcpBookWnd::OnSymbolEntered() {
   const std::string text = entry->GetWindowTextString();
   if (text.empty()) return;
   entry->SetWindowText("");
-  const std::string symbol = QVConfig::current ? QVConfig::current->ExpandStockShortcut(text) : text;
+  const std::string symbol = Config() ? Config()->ExpandStockShortcut(text) : text;
   if (auto g = GetGroup()) g->SetSymbol(symbol, 0, "", {});
 }
 
@@ -451,7 +451,7 @@ void QVEcpBookWnd::ApplyLineUpdate(const MsgRspUpdateBidAskNew& m) {
 // Settings apply and entitlements
 
 void QVEcpBookWnd::OnEmbedApply() {
-  QVConfigSettings* s = EcpSettings();
+  QVConfigSettings* s = EcpSettings(Config());
   if (s && s->MinBookDisplayShares.value != minSharesSeen) {
     minSharesSeen = s->MinBookDisplayShares.value;
     filterBySize = minSharesSeen != 0;
@@ -475,7 +475,7 @@ void QVEcpBookWnd::OnEmbedApply() {
     }
     QVCheckBox* box = id ? VenueBox(id) : nullptr;
     if (!box) continue;
-    const bool entitled = QVConfig::current && QVConfig::current->Rights().HasEntitlement(kNames[k]);
+    const bool entitled = Config() && Config()->Rights().HasEntitlement(kNames[k]);
     entitledBoxes->applied[k] = entitled;
     if (entitled) {
       box->EnableWindow(TRUE);

@@ -190,7 +190,7 @@ GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry&
 // Construction and the registry
 
 QVQuoteWnd::QVQuoteWnd()
-    : config(QVConfig::current),
+    : config(Config()),
       impl(std::make_unique<QVQuoteWndImpl>(*this)),
       observer_(std::make_unique<WindowObserverImpl>(*this)) {
   smallFont = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(7), 400, false, false};

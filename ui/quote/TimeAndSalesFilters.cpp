@@ -53,7 +53,7 @@ QVFormWindowsTimeAndSales::QVFormWindowsTimeAndSales(QVTimeAndSalesWnd& w, CWnd*
       sourcesList(0),
       centersList(0),
       showOtherBox(0xFFFFFF, QVTabForm::kDarkBackground, 2, true) {
-  if (QVConfig* c = QVConfig::current) allCenters = c->Quotes()->MarketCenters.value;
+  if (QVConfig* c = window.Config()) allCenters = c->Quotes()->MarketCenters.value;
   SetControlObject(kSourcesList, &sourcesList);
   SetControlObject(kCentersList, &centersList);
   SetControlObject(kShowOtherBox, &showOtherBox);
@@ -83,7 +83,7 @@ void QVFormWindowsTimeAndSales::InitValues(QVConfig* c) {
   auto& d = window.Impl();
   TsCheckFrom(sourcesList, d.sources.value);
   TsCheckFrom(centersList, d.centers.value);
-  QVConfig* config = c ? c : QVConfig::current;
+  QVConfig* config = c ? c : window.Config();
   showOtherBox.checked = config && config->Quotes()->ShowOtherMktTrades.value;
   if (showOtherBox.GetSafeHwnd()) showOtherBox.Invalidate(FALSE);
 }
@@ -93,7 +93,7 @@ void QVFormWindowsTimeAndSales::PassValues(QVConfig* c) {
   auto& d = window.Impl();
   d.sources.Set(TsCheckedOrAll(sourcesList, allSources), true);
   d.centers.Set(TsCheckedOrAll(centersList, allCenters), true);
-  QVConfig* config = c ? c : QVConfig::current;
+  QVConfig* config = c ? c : window.Config();
   if (!config) return;
   auto& showOther = config->Quotes()->ShowOtherMktTrades;
   // A program-wide switch: every time and sales window follows it.

@@ -34,8 +34,6 @@ constexpr size_t kTsStoredPrints = 100;
 
 int32_t TsLinePx() { return DpiPoints::ToPixels(0.875); }
 
-QVConfig* TsConfig() { return QVConfig::current; }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -249,7 +247,7 @@ RECT QVTimeAndSalesWnd::GetContentSize() {
 }
 
 bool QVTimeAndSalesWnd::FiltersOffered() const {
-  QVConfig* c = TsConfig();
+  QVConfig* c = Config();
   const bool right = !c || c->Rights().UserRightsEquityCommands.value;
   return right && layout && layout->filtersAllowed;
 }
@@ -323,7 +321,7 @@ void QVTimeAndSalesWnd::OnSymbolEntered(const std::string& text) {
   d.symbolText = text;
   auto group = GetGroup();
   if (!d.symbolText.empty()) {
-    if (QVConfig* c = TsConfig()) d.symbolText = c->ExpandStockShortcut(d.symbolText);
+    if (QVConfig* c = Config()) d.symbolText = c->ExpandStockShortcut(d.symbolText);
     if (group && d.symbolText != GetSymbol()) group->SetSymbol(d.symbolText, 0, "", {});
   }
   if (group) Group::GetPrimaryState(group).Clear();
@@ -352,7 +350,7 @@ void QVTimeAndSalesWnd::Rebuild() {
 
 void QVTimeAndSalesWnd::AddPrint(const Trade& print) {
   auto& d = *impl;
-  QVConfig* c = TsConfig();
+  QVConfig* c = Config();
   QVConfigMMBoxes* mmb = c ? c->MMBoxes() : nullptr;
   const int64_t lot = d.quote && d.quote->roundLot > 0 ? d.quote->roundLot : 100;
   const int64_t minimum = mmb ? mmb->MMB_MinimumPrintSize.value : 1;

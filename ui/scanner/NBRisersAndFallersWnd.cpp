@@ -195,13 +195,12 @@ uint32_t RisersAndFallersRow::GetBackgroundColor() const {
 
 namespace {
 
-QVConfigLayout* LayoutSection() {
-  QVConfig* c = QVConfig::current;
+QVConfigLayout* LayoutSection(QVConfig* c) {
   return c ? c->Layout() : nullptr;
 }
 
-ConfigValueWindowSymbols* ListMap(int which) {
-  QVConfigLayout* section = LayoutSection();
+ConfigValueWindowSymbols* ListMap(QVConfig* c, int which) {
+  QVConfigLayout* section = LayoutSection(c);
   if (!section || which < 0 || which > 2) return nullptr;
   ConfigValueWindowSymbols* maps[3] = {&section->IncludeSymbols, &section->ExcludeSymbols, &section->HighlightSymbols};
   return maps[which];
@@ -223,7 +222,7 @@ bool RisersAndFallersWndData::Passes(const std::string& s, double last, int64_t 
 }
 
 std::vector<ColumnSpec> RisersAndFallersWndData::ColumnsForMode(RNFWindowMode m) const {
-  if (QVConfigLayout* section = LayoutSection(); section && window->AllocatedId() >= 0)
+  if (QVConfigLayout* section = LayoutSection(window->Config()); section && window->AllocatedId() >= 0)
     if (auto* modes = section->RnFCols.Find(window->AllocatedId()))
       if (auto* text = modes->Find(m); text && !text->value.empty())
         if (std::vector<ColumnSpec> stored = ParseColumnSpecList(text->value); !stored.empty()) return stored;
@@ -301,7 +300,7 @@ void NBRisersAndFallersWnd::UpdateWnd() {
   QVColumnedWnd2::UpdateWnd();
   d.band.Select(RnFModeName(d.mode.value));
   // Only a column list that differs from the mode's default is kept.
-  QVConfigLayout* section = LayoutSection();
+  QVConfigLayout* section = LayoutSection(Config());
   const int32_t id = AllocatedId();
   if (!section || !layout || id < 0) return;
   auto* modes = section->RnFCols.Find(id);
@@ -363,7 +362,7 @@ void NBRisersAndFallersWnd::AddSettingsPages(SettingsPageList& pages, CWnd* pare
 }
 
 std::vector<std::string> NBRisersAndFallersWnd::SymbolList(int which) const {
-  ConfigValueWindowSymbols* map = ListMap(which);
+  ConfigValueWindowSymbols* map = ListMap(Config(), which);
   const int32_t id = AllocatedId();
   if (!map || id < 0) return {};
   auto* list = map->Find(id);
@@ -371,7 +370,7 @@ std::vector<std::string> NBRisersAndFallersWnd::SymbolList(int which) const {
 }
 
 void NBRisersAndFallersWnd::StoreSymbolList(int which, const std::vector<std::string>& list) {
-  ConfigValueWindowSymbols* map = ListMap(which);
+  ConfigValueWindowSymbols* map = ListMap(Config(), which);
   const int32_t id = AllocatedId();
   if (!map || id < 0) return;
   if (list.empty())

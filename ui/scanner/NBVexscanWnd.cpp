@@ -33,9 +33,8 @@ NB_WINDOW_KIND(NBVexscanWnd)
 namespace {
 constexpr int kTopSymbolGroup = 0;
 
-QVConfigCommands* CurrentCommands() {
-  QVConfig* current = QVConfig::current;
-  return current ? static_cast<QVConfigCommands*>(current->Commands()) : nullptr;
+QVConfigCommands* CommandsOf(QVConfig* config) {
+  return config ? static_cast<QVConfigCommands*>(config->Commands()) : nullptr;
 }
 
 MarketSorter* TheSorter() {
@@ -385,7 +384,7 @@ void NBVexscanWnd::SetUpTopSymbol() {
   if (columnsLoaded_) return;
   columnsLoaded_ = true;
   impl->rows->AddChild(this);
-  QVConfigCommands* section = CurrentCommands();
+  QVConfigCommands* section = CommandsOf(Config());
   if (impl->CMD.value.empty() && section) impl->CMD.Set(WindowCommand::MakeUniqueName(*section, kTopSymbolGroup), true);
   if (!impl->CMD.value.empty()) {
     impl->topSymbolCommand = std::make_shared<WindowCommand>(impl->CMD.value, [this] { RequestTopSymbol(); });
@@ -409,7 +408,7 @@ void NBVexscanWnd::SetUpTopSymbol() {
 std::string NBVexscanWnd::TitleText() const {
   std::string title = "Vex Scan ";
   const VexscanFilter& f = impl->NBF.value;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (config && config->Rights().UserRightsMarketSummaryFull.value) {
     title += "Full: ";
   } else if (config) {
@@ -631,7 +630,7 @@ void NBVexscanWnd::AddRowMenuItems(CMenu& menu, const Row& row) {
   if (!row || !nb_adt::is<VexscanRow>(*row)) return;
   impl->excludeCandidate = static_cast<const VexscanRow&>(*row).symbol;
   menu.AppendMenu(MF_STRING, kCmdExclude, ("Exclude " + impl->excludeCandidate).c_str());
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (config && config->Test().TestMode.value)
     menu.AppendMenu(MF_STRING | (ScrollMode() == 1 ? MF_CHECKED : 0), kCmdScrollBest, "Scroll Best");
   menu.AppendMenu(MF_SEPARATOR, 0, "");

@@ -35,8 +35,7 @@ bool HasEntitlement(const std::string& name) {
   return config && config->Rights().HasEntitlement(name);
 }
 
-bool ListOrderEntryAllowed() {
-  QVConfig* config = QVConfig::current;
+bool ListOrderEntryAllowed(QVConfig* config) {
   return config && config->Rights().UserRightsListOrderEntry.value;
 }
 
@@ -216,8 +215,8 @@ void QVImbalanceWnd::BuildContextMenu(CMenu& menu) {
   menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
   const bool anySelected = !GetSelectedRows().empty();
   d.listCommandNames.clear();
-  if (ListOrderEntryAllowed()) {
-    for (const auto& [name, command] : QVConfig::current->Settings().LOECommands.entries) {
+  if (ListOrderEntryAllowed(Config())) {
+    for (const auto& [name, command] : Config()->Settings().LOECommands.entries) {
       if (d.listCommandNames.size() > kCmdLastListCommand - kCmdFirstListCommand) break;
       menu.AppendMenu(item(anySelected, false), kCmdFirstListCommand + static_cast<UINT>(d.listCommandNames.size()),
                       name.c_str());

@@ -26,10 +26,7 @@
 
 namespace {
 
-QVConfigSettings* Settings() {
-  QVConfig* c = QVConfig::current;
-  return c ? &c->Settings() : nullptr;
-}
+QVConfigSettings* Settings(QVConfig* c) { return c ? &c->Settings() : nullptr; }
 
 // Decimals, and "," thousands separators when asked.
 std::string Number(double v, int decimals, bool separators) {
@@ -85,7 +82,7 @@ void RandFLine::Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const Co
 
 void RandFLine::DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) {
   const int kind = column.id;
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = Settings(window ? window->Config() : QVConfig::current);
   const OffDrawGraphics::TextFont* font = window ? &window->LineFont() : nullptr;
   const auto colourOf = [&](int which) { return window ? window->LineColour(which) : COLORREF{0xFFFFFF}; };
   if (kind == 0) {
@@ -147,8 +144,8 @@ class QVRandFWnd::Listener : public Observer {
 };
 
 QVRandFWnd::QVRandFWnd() : lastRequest(Now()) {
-  if (QVConfigSettings* s = Settings()) headingsShown = s->RNFColumnHeaders.value;
-  font_ = FontSpecTextFont(ParseFontSpec(Settings() ? Settings()->RNFUseFont.value : std::string()));
+  if (QVConfigSettings* s = Settings(Config())) headingsShown = s->RNFColumnHeaders.value;
+  font_ = FontSpecTextFont(ParseFontSpec(Settings(Config()) ? Settings(Config())->RNFUseFont.value : std::string()));
   lineHeight_ = std::max(1, font_.height + font_.height / 4);
 }
 
@@ -197,7 +194,7 @@ bool QVRandFWnd::Create(std::shared_ptr<Layout> layout) {
 }
 
 void QVRandFWnd::SendRequest() {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = Settings(Config());
   ServiceRandF* service = Service();
   const bool risers = !s || s->RNFRisersVisible.value || s->RNFFallersVisible.value;
   const bool actives = !s || s->RNFMActiveVisible.value;
@@ -213,7 +210,7 @@ void QVRandFWnd::SendRequest() {
 }
 
 void QVRandFWnd::RefreshCheck() {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = Settings(Config());
   const int64_t seconds = s ? static_cast<int64_t>(s->RnF_Refresh.value) : 0;
   if (seconds <= 0 || scrollBarHeld || ScrollBarHeld()) return;
   if (GetSafeHwnd() && !IsWindowVisible()) return;
@@ -233,7 +230,7 @@ bool QVRandFWnd::ScrollBarHeld() {
 
 bool QVRandFWnd::AcceptEntry(const std::string& symbol, const std::string& market, int64_t volume, double low,
                              double high) {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = Settings(QVConfig::current);
   if (!s) return !IsTestSymbol(symbol);
   const bool priced = !IsTestSymbol(symbol) && low <= s->RANDF_MaxPrice.value && high >= s->RANDF_MinPrice.value;
   bool on = true;
@@ -351,7 +348,7 @@ void QVRandFWnd::SetEmbedString(int version, const std::string& text) {
 }
 
 void QVRandFWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = Settings(Config());
   menu.AppendMenu(MF_STRING, kCmdSortBy, sortByNetChange ? "Sort by %" : "Sort by Net Change");
   menu.AppendMenu(MF_STRING, kCmdHeadings,
                   s && s->RNFColumnHeaders.value ? "Hide column headings" : "Show column headings");
@@ -368,7 +365,7 @@ void QVRandFWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
 }
 
 BOOL QVRandFWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = Settings(Config());
   switch (LOWORD(wParam)) {
     case kCmdSortBy:
       sortByNetChange = !sortByNetChange;
@@ -406,7 +403,7 @@ COLORREF QVRandFWnd::LineColour(int which) const {
 }
 
 void QVRandFWnd::ApplySettings() {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = Settings(Config());
   bool changed = false;
   if (s) {
     const bool now[kShownCount] = {s->RNFRisersVisible.value, s->RNFFallersVisible.value,
@@ -434,7 +431,7 @@ void QVRandFWnd::ApplySettings() {
 }
 
 void QVRandFWnd::OnSettingsSaved() {
-  if (QVConfigSettings* s = Settings()) headingsShown = s->RNFColumnHeaders.value;
+  if (QVConfigSettings* s = Settings(Config())) headingsShown = s->RNFColumnHeaders.value;
   settingsChanged_ = true;
   ApplySettings();
   UpdateScrollBars();
@@ -476,7 +473,7 @@ ColumnSample SampleOf(int kind, int64_t capacity, double maxPrice) {
 }  // namespace
 
 void QVRandFWnd::ComputeColumnWidths() {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = Settings(Config());
   const bool risers = shown_[kRisers], fallers = shown_[kFallers], actives = shown_[kMActive];
   const auto shownKind = [&](int kind) {
     switch (kind) {

@@ -57,7 +57,9 @@ double Number(std::string text) {
 // Two to four decimals, "+" before a value above zero.
 std::string Signed(double v) { return (v > 0 ? "+" : "") + cfgtext::FormatFixed(v, 2, 4); }
 
-QVConfigSettings* Settings() { return QVConfig::current ? &QVConfig::current->Settings() : nullptr; }
+QVConfigSettings* Settings(QVConfig* c) { return c ? &c->Settings() : nullptr; }
+// The saved commands are the program's, kept in the logged-in trader's settings.
+QVConfigSettings* CurrentSettings() { return Settings(QVConfig::current); }
 
 // The increment attributes of a numeric field: none, Shift, Ctrl, Alt.
 void SetIncrements(const HtmlDoc& doc, std::string_view id, const double (&steps)[4]) {
@@ -72,7 +74,7 @@ void SetIncrements(const HtmlDoc& doc, std::string_view id, const double (&steps
 QVFormWindowsLOECommands::QVFormWindowsLOECommands(NBListOrderEntryWnd& w, CWnd* parent)
     : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + kPage, {0, 2, 766, 254}), window(w) {
   savedCommands = SavedCommands();
-  if (QVConfigSettings* s = Settings()) sharedAtOpen = s->LOECommon.value;
+  if (QVConfigSettings* s = Settings(window.Config())) sharedAtOpen = s->LOECommon.value;
   currentAtOpen = window.panel->CP.value;
 }
 
@@ -80,20 +82,20 @@ QVFormWindowsLOECommands::~QVFormWindowsLOECommands() { HTMLEventSinks::Release(
 
 std::map<std::string, LOECommand> QVFormWindowsLOECommands::SavedCommands() {
   std::map<std::string, LOECommand> out;
-  if (QVConfigSettings* s = Settings())
+  if (QVConfigSettings* s = CurrentSettings())
     for (const auto& [name, value] : s->LOECommands.entries) out.emplace(name, value.value);
   return out;
 }
 
 void QVFormWindowsLOECommands::StoreCommand(const std::string& name, LOECommand command) {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = CurrentSettings();
   if (!s || name.empty()) return;
   command.name = name;
   s->LOECommands.Put(name, command);
 }
 
 void QVFormWindowsLOECommands::ReplaceCommands(const std::map<std::string, LOECommand>& snapshot) {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = CurrentSettings();
   if (!s) return;
   for (const auto& [name, command] : snapshot) StoreCommand(name, command);
   for (const auto& [name, command] : SavedCommands())
@@ -101,7 +103,7 @@ void QVFormWindowsLOECommands::ReplaceCommands(const std::map<std::string, LOECo
 }
 
 void QVFormWindowsLOECommands::SetShared(const std::vector<std::string>& order) {
-  QVConfigSettings* s = Settings();
+  QVConfigSettings* s = Settings(window.Config());
   if (!s) return;
   LOEShared shared = s->LOECommon.value;
   shared.names = order;
@@ -110,13 +112,13 @@ void QVFormWindowsLOECommands::SetShared(const std::vector<std::string>& order) 
 
 void QVFormWindowsLOECommands::InitValues(QVConfig* c) {
   config = c;
-  if (QVConfigSettings* s = Settings()) pendingDefault = s->LOEDefCmd.value;
+  if (QVConfigSettings* s = Settings(window.Config())) pendingDefault = s->LOEDefCmd.value;
   current = &window.panel->CP;
   edited = current->value;
   edited.name.clear();
   names.clear();
   const std::map<std::string, LOECommand> saved = SavedCommands();
-  if (QVConfigSettings* s = Settings())
+  if (QVConfigSettings* s = Settings(window.Config()))
     for (const std::string& name : s->LOECommon.value.names)
       if (saved.count(name) && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   for (const auto& [name, command] : saved)
@@ -214,7 +216,7 @@ void QVFormWindowsLOECommands::LoadHtml() {
   FillNames(doc, names, {});
   // Venues: the configured routes, then the command's own when they are not among them.
   std::vector<std::string> venues;
-  if (QVConfig::current) venues = QVConfig::current->Trading().ListOrderMarkets.value;
+  if (QVConfig* c = window.Config()) venues = c->Trading().ListOrderMarkets.value;
   const auto missing = [&](const std::string& v) { return std::find(venues.begin(), venues.end(), v) == venues.end(); };
   if (missing(edited.listedMarket)) venues.push_back(edited.listedMarket);
   if (missing(edited.otcMarket)) venues.push_back(edited.otcMarket);
@@ -229,7 +231,7 @@ void QVFormWindowsLOECommands::LoadHtml() {
   for (size_t i = 1; i <= PriceTargetNames().size(); ++i) targetValues.push_back(std::to_string(i));
   doc.FillSelect("target", PriceTargetNames(), targetValues);
   // Increments: the configured price steps (98 a cent, 99 none) and share steps (below 1: 100).
-  if (QVConfig* c = QVConfig::current) {
+  if (QVConfig* c = window.Config()) {
     const int masks[4] = {0, 1, 2, 4};  // none, Shift, Ctrl, Alt
     double price[4], shares[4];
     for (int i = 0; i < 4; ++i) {
@@ -252,7 +254,7 @@ std::vector<std::string> QVFormWindowsLOECommands::SyncNames(const HtmlDoc& doc)
   std::vector<std::string> kept;
   for (const std::string& name : shown)
     if (saved.count(name)) kept.push_back(name);
-  if (QVConfigSettings* s = Settings())
+  if (QVConfigSettings* s = Settings(window.Config()))
     for (const auto& [name, command] : saved)
       if (std::find(kept.begin(), kept.end(), name) == kept.end()) s->LOECommands.Remove(name);
   return kept;
@@ -313,7 +315,7 @@ void QVFormWindowsLOECommands::Remove(HtmlElement*, HtmlEvent*) {
   std::vector<std::string> kept;
   for (size_t i = 0; i < items.size(); ++i)
     if (!selected[i] && items[i] != typed) kept.push_back(items[i]);
-  if (QVConfigSettings* s = Settings())
+  if (QVConfigSettings* s = Settings(window.Config()))
     for (const auto& [name, command] : SavedCommands())
       if (std::find(kept.begin(), kept.end(), name) == kept.end()) s->LOECommands.Remove(name);
   names = kept;
@@ -377,14 +379,14 @@ void QVFormWindowsLOECommands::ResetToDefault(HtmlElement*, HtmlEvent*) {
 }
 
 void QVFormWindowsLOECommands::PassValues(QVConfig* c) {
-  if (QVConfigSettings* s = Settings()) s->LOEDefCmd.Set(pendingDefault, true);
+  if (QVConfigSettings* s = Settings(window.Config())) s->LOEDefCmd.Set(pendingDefault, true);
   Add();
   QVFormWindowsHtml::PassValues(c);
 }
 
 bool QVFormWindowsLOECommands::OKToCancel() {
   ReplaceCommands(savedCommands);
-  if (QVConfigSettings* s = Settings()) s->LOECommon.Set(sharedAtOpen, true);
+  if (QVConfigSettings* s = Settings(window.Config())) s->LOECommon.Set(sharedAtOpen, true);
   window.panel->CP.Set(currentAtOpen, true);
   return true;
 }

@@ -52,7 +52,7 @@
 namespace {
 
 // The spins' steps by the held keys (negative when stepping down).
-double PanelStep(bool price, bool up, bool alt, bool shift, bool ctrl);
+double PanelStep(QVConfig* c, bool price, bool up, bool alt, bool shift, bool ctrl);
 
 // A whole number: leading blanks, one optional sign, the digits up to the first other
 // character; no digits give 0.
@@ -216,13 +216,15 @@ NBListOrderEntryWndImpl::NBListOrderEntryWndImpl(NBListOrderEntryWnd* w)
                            std::function<void(const std::string&)> commit, bool price) {
     return std::make_shared<EditSpin>(
         id, std::move(commit), maxPrecision, minPrecision, negative, true,
-        [price](bool up, bool alt, bool shift, bool ctrl) { return PanelStep(price, up, alt, shift, ctrl); },
+        [this, price](bool up, bool alt, bool shift, bool ctrl) {
+          return PanelStep(window->Config(), price, up, alt, shift, ctrl);
+        },
         EditSpinImpl::CommitWithId{}, EditSpinImpl::CommitWithId{}, 0xFFFFFF, 0xC8FFC8, 0);
   };
   priceSpin = spin(6, -4, -2, true, [this](const std::string& t) { window->SetSelectedPrice(ReadDouble(t)); }, true);
   sizeSpin = spin(7, 0, 0, false, [this](const std::string& t) { window->SetSelectedSize(ReadWhole(t)); }, false);
   bar = std::make_shared<DEBackground>(RECT{0, 0, 0, 0}, 0x4B5846);
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = w->Config())
     if (QVConfigWindows* windows = config->Windows())
       listsWatch = std::make_unique<ConfigValueWatch>(&windows->Watchlists, [this] { RebuildChoices(); });
   selectAll = Button("Select All", [this](ClickText* button) {
@@ -482,7 +484,7 @@ void NBListOrderEntryWndImpl::CancelListOrders() {
 }
 
 void NBListOrderEntryWndImpl::Reset() {
-  if (QVConfig* config = QVConfig::current) CP.Set(config->Settings().LOEDefCmd.value, true);
+  if (QVConfig* config = window->Config()) CP.Set(config->Settings().LOEDefCmd.value, true);
   window->ApplyListCommand(CP.value);
   window->ScheduleSettingsApply();
 }
@@ -544,7 +546,7 @@ void NBListOrderEntryWndImpl::RebuildChoices() {
 
   // Markets: the command's own first, then the configured routes (at most 100 ids each).
   std::vector<std::string> routes;
-  if (QVConfig* config = QVConfig::current) routes = config->Trading().ListOrderMarkets.value;
+  if (QVConfig* config = window->Config()) routes = config->Trading().ListOrderMarkets.value;
   const auto markets = [&](uint32_t first, const std::string& own, std::map<uint32_t, std::string>& byId,
                            std::map<std::string, uint32_t>& ids, EditDrop& drop) {
     uint32_t n = first;
@@ -804,19 +806,17 @@ bool Skipped(const std::string& symbol) { return !symbol.empty() && (symbol[0] =
 
 int32_t Mask(bool alt, bool shift, bool ctrl) { return (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0); }
 
-QVConfigCommandSettings* CommandSettingsOf() {
-  QVConfig* c = QVConfig::current;
+QVConfigCommandSettings* CommandSettingsOf(QVConfig* c) {
   return c ? c->CommandSettings() : nullptr;
 }
 
-bool AlternateKeys() {
-  QVConfig* c = QVConfig::current;
-  QVConfigCommandSettings* s = CommandSettingsOf();
+bool AlternateKeys(QVConfig* c) {
+  QVConfigCommandSettings* s = CommandSettingsOf(c);
   return s && c && s->IncrOrgKeyboard.value && c->Settings().OrderEntryPopupStyle.value != 2;
 }
 
 // The size increment of held keys by precedence; 0 or less takes the tier size.
-int32_t SizeIncrement(int32_t mask, const std::string& symbol) {
+int32_t SizeIncrement(QVConfig* c, int32_t mask, const std::string& symbol) {
   static constexpr int32_t kOrder[] = {3, 5, 1, 6, 2, 4, 0};  // S+C, S+A, S, A+C, C, A, none
   int32_t chosen = 0;
   for (int32_t m : kOrder)
@@ -824,12 +824,12 @@ int32_t SizeIncrement(int32_t mask, const std::string& symbol) {
       chosen = m;
       break;
     }
-  QVConfigCommandSettings* s = CommandSettingsOf();
+  QVConfigCommandSettings* s = CommandSettingsOf(c);
   const int64_t v = s ? static_cast<int64_t>(s->sizeIncr[static_cast<size_t>(chosen)].value) : 0;
   return v > 0 ? static_cast<int32_t>(v) : GetTierSize(symbol);
 }
 
-double PriceStep(int32_t mask) {
+double PriceStep(QVConfig* c, int32_t mask) {
   static constexpr int32_t kOrder[] = {3, 5, 1, 6, 4, 2, 0};  // S+C, S+A, S, A+C, A, C, none
   int32_t chosen = 0;
   for (int32_t m : kOrder)
@@ -837,20 +837,19 @@ double PriceStep(int32_t mask) {
       chosen = m;
       break;
     }
-  QVConfig* c = QVConfig::current;
   const double v = c ? c->PriceIncrement(chosen) : 0.01;
   if (v == 99) return 0;
   if (v == 98) return 0.01;
   return v;
 }
 
-double PanelStep(bool price, bool up, bool alt, bool shift, bool ctrl) {
+double PanelStep(QVConfig* c, bool price, bool up, bool alt, bool shift, bool ctrl) {
   const int32_t mask = Mask(alt, shift, ctrl);
   double step = 0;
   if (price) {
-    step = PriceStep(mask);
+    step = PriceStep(c, mask);
   } else {
-    QVConfigCommandSettings* s = CommandSettingsOf();
+    QVConfigCommandSettings* s = CommandSettingsOf(c);
     static constexpr int32_t kOrder[] = {3, 5, 1, 6, 2, 4, 0};
     int32_t chosen = 0;
     for (int32_t m : kOrder)
@@ -867,25 +866,25 @@ double PanelStep(bool price, bool up, bool alt, bool shift, bool ctrl) {
 }  // namespace
 
 void NBListOrderEntryWnd::NudgeSelectedSize(bool up, bool alt, bool shift, bool ctrl) {
-  const bool alternate = AlternateKeys();
+  const bool alternate = AlternateKeys(Config());
   if (alternate && !shift) return;
   EditSelected(*this, kEditSize, [&](WatchlistItem& item, WatchlistRow&) {
-    const int32_t step = alternate ? 1 : SizeIncrement(Mask(alt, shift, ctrl), item.symbol);
+    const int32_t step = alternate ? 1 : SizeIncrement(Config(), Mask(alt, shift, ctrl), item.symbol);
     item.size = std::max(0, item.size + (up ? step : -step));
   });
 }
 
 void NBListOrderEntryWnd::NudgeSelectedPrice(bool up, bool alt, bool shift, bool ctrl) {
-  if (alt && AlternateKeys()) {
+  if (alt && AlternateKeys(Config())) {
     EditSelected(*this, kEditSize, [&](WatchlistItem& item, WatchlistRow&) {
-      QVConfigCommandSettings* s = CommandSettingsOf();
+      QVConfigCommandSettings* s = CommandSettingsOf(Config());
       const int64_t v = s ? static_cast<int64_t>(s->sizeIncr[0].value) : 0;
       const int32_t step = v > 0 ? static_cast<int32_t>(v) : GetTierSize(item.symbol);
       item.size = std::max(0, item.size - step);
     });
     return;
   }
-  const double step = PriceStep(Mask(alt, shift, ctrl)) * (up ? 1 : -1);
+  const double step = PriceStep(Config(), Mask(alt, shift, ctrl)) * (up ? 1 : -1);
   if (step == 0) return;
   EditSelected(*this, kEditPrice | kEditSize, [&](WatchlistItem& item, WatchlistRow&) {
     if (item.priceBase != 0)
@@ -1084,7 +1083,7 @@ void NBListOrderEntryWnd::UpdateWnd() {
 
 void NBListOrderEntryWnd::InitWithoutState() {
   QVWatchlistWndCommon::InitWithoutState();
-  if (QVConfig* config = QVConfig::current) panel->CP.Set(config->Settings().LOEDefCmd.value, true);
+  if (QVConfig* config = Config()) panel->CP.Set(config->Settings().LOEDefCmd.value, true);
   ScheduleSettingsApply();
 }
 
@@ -1117,7 +1116,7 @@ void NBListOrderEntryWnd::AddWindowMenuItems(CMenu& menu) {
   menu.AppendMenu(MF_STRING, kCmdShowInput, shown ? "Hide Input" : "Show Input");
   menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
   panel->menuNames.clear();
-  if (QVConfig* config = QVConfig::current) {
+  if (QVConfig* config = Config()) {
     for (const auto& [name, value] : config->Settings().LOECommands.entries) {
       if (panel->menuNames.size() >= kMaxListCommands) break;
       menu.AppendMenu(greyed(!anySelected), kCmdFirstListCommand + static_cast<UINT>(panel->menuNames.size()), name.c_str());

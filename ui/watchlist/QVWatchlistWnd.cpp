@@ -106,7 +106,7 @@ QVWatchlistWndCommon::~QVWatchlistWndCommon() {
   d.symbolData.clear();
   if (!d.countedName.empty()) table.ReleaseListName(d.countedName);
   // A list that was left empty goes from the stored lists with its last window.
-  if (!d.countedName.empty() && d.applied.items.empty() && QVConfig::current && !Application::IsShuttingDown()) {
+  if (!d.countedName.empty() && d.applied.items.empty() && Config() && !Application::IsShuttingDown()) {
     auto lists = UIState::Watchlists();
     if (lists.erase(d.countedName)) UIState::SetWatchlists(std::move(lists));
   }
@@ -128,7 +128,7 @@ bool QVWatchlistWndCommon::Create(std::shared_ptr<Layout> given) {
   auto& d = *impl;
   if (given && nb_adt::is<LayoutWatchlist>(*given)) layout = given;
   d.entryBackground = std::make_shared<DEBackground>(RECT{0, 0, 0, 0}, 0);
-  if (QVConfig* config = QVConfig::current)
+  if (QVConfig* config = Config())
     if (QVConfigWindows* windows = config->Windows()) {
       TrackObject(&windows->Watchlists);
       d.listsWatch = std::make_unique<ConfigValueWatch>(&windows->Watchlists, [this] { ScheduleSettingsApply(); });
@@ -159,7 +159,7 @@ bool QVWatchlistWndCommon::Create(std::shared_ptr<Layout> given) {
   entry->rejectedChars = kRejectedChars;
   auto* box = new StockInput();
   if (box->Create(entry)) {
-    if (QVConfig* config = QVConfig::current) box->keyMapping = config->GetKeyMap(12);
+    if (QVConfig* config = Config()) box->keyMapping = config->GetKeyMap(12);
     box->ShowWindow(SW_HIDE);
     d.entryBox = box;
   } else {

@@ -203,7 +203,7 @@ void QVWatchlistWndCommon::AddWindowMenuItems(CMenu& menu) {
       menu.AppendMenu(greyed(option.empty() || optionHeld), kCmdAddFromOptionLevel2, "Add From Option Level 2 Window");
     }
     d.listCommandNames.clear();
-    QVConfig* config = QVConfig::current;
+    QVConfig* config = Config();
     if (config && config->Rights().UserRightsListOrderEntry.value) {
       separator();
       for (const auto& [name, value] : config->Settings().LOECommands.entries) {
@@ -360,7 +360,7 @@ void QVWatchlistWndCommon::OnShowInput() {
 }
 
 void QVWatchlistWndCommon::OnNoteSymbols() {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (!config) return;
   for (const WatchlistItem& item : impl->applied.items)
     if (!item.symbol.empty() && item.symbol[0] != '!') config->NoteSymbolUse(item.symbol);

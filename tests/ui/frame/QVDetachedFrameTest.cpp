@@ -18,6 +18,7 @@
 #include "ui/frame/QVScreen.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -723,6 +724,31 @@ TEST_F(FrameTest, CloneUnderTheWindowCountLimit) {
     }
     manager.CloseAll();
   }
+  plat::SetMessageBoxHandler(nullptr);
+  config.Rights().ApplyMaxLimits.value = false;
+}
+
+// The clone's limit is read in the hosted window's configuration: handed one, the window needs
+// no logged-in trader's (the global holding none would let the clone through).
+TEST_F(FrameTest, CloneReadsTheLimitInTheHostedWindowsConfiguration) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxHandler([&](const std::string& text, const std::string&, UINT) {
+    boxes.push_back(text);
+    return IDOK;
+  });
+  config.Rights().ApplyMaxLimits.value = true;
+  auto layout = MakeLayout(2);
+  Open({}, layout);
+  QVDetachedFrame* second = Open({}, layout);
+  Hosted(second)->SetConfig(&config);
+  {
+    nbtest::NoCurrentConfig none;
+    second->SendMessage(WM_SYSCOMMAND, QVDetachedFrame::kCmdClone, 0);
+  }
+  Hosted(second)->SetConfig(nullptr);
+  EXPECT_EQ(manager.Frames().size(), 2u);
+  EXPECT_EQ(boxes.size(), 1u);
+  manager.CloseAll();
   plat::SetMessageBoxHandler(nullptr);
   config.Rights().ApplyMaxLimits.value = false;
 }

@@ -4,6 +4,7 @@
 
 #include "config/QVConfig.h"
 #include "commands/QVPermissions.h"
+#include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
@@ -107,6 +108,27 @@ TEST_F(GridColumnsTest, RefusedColumnsAreDroppedAndNoneLeftFallsBackToTheDefault
   w.SetColumnSpecs({ColumnSpec(secret, "Secret", 50.0)});
   w.UpdateWnd();
   EXPECT_EQ(Captions(w), (std::vector<std::string>{"Name", "Key"}));
+}
+
+// A column's permission is read in the window's configuration: handed one in test mode, the
+// window keeps the test-mode column with no logged-in trader's (a read of the global, finding
+// none, would drop it).
+TEST_F(GridColumnsTest, APermissionIsReadInTheHandedConfiguration) {
+  ASSERT_EQ(QVConfig::current, nullptr);
+  QVConfig handed{"other", false};
+  handed.Test().TestMode.value = true;
+  auto kind = MakeKind(400, 200);
+  const auto tested = ColumnID::Get("TESTED");
+  ColumnDef def(tested, "Tested Thing", 50.0, "Group");
+  def.permission = QVPermissions::kTestMode;
+  kind->catalogue[tested] = def;
+  kind->catalogue[ColumnID::Get("KEY")] = ColumnDef(ColumnID::Get("KEY"), "Key Value", 40.0, "Group");
+  auto& w = Open(std::make_unique<TestGridWnd>(), kind);
+  w.SetConfig(&handed);
+  w.SetColumnSpecs({ColumnSpec(tested, "Tested", 50.0), ColumnSpec(ColumnID::Get("KEY"), "Key", 40.0)});
+  w.UpdateWnd();
+  EXPECT_EQ(Captions(w), (std::vector<std::string>{"Tested", "Key"}));
+  w.SetConfig(nullptr);
 }
 
 TEST_F(GridColumnsTest, HeaderWidthsAndDraggedOrderFlowBackIntoTheColumns) {

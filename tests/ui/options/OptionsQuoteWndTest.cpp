@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Business/marketdata/Quote.h"
 #include "Business/accounts/Account.h"
@@ -50,6 +51,7 @@
 #include "ui/options/OptPrintsListBox.h"
 #include "ui/options/OptionsQuoteWnd.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -1533,4 +1535,39 @@ TEST_F(OptionsQuoteWndTest, TheTicketButtonsStandOnTheControlsColourAndAStripTop
   EXPECT_GT(stripRows(), (w->printsArea.top - stripTop) / 2);
   EXPECT_NE(paint(POINT{x, stripTop - 1}), strip) << "the strip ends above";
   EXPECT_NE(paint(POINT{w->printsArea.left - 2, w->printsArea.top - 1}), strip) << "only over the list's width";
+}
+
+// A window handed a configuration reads its rights there, with no logged-in trader's to fall
+// back on; handed none, it reads the trader's again.
+TEST_F(OptionsQuoteWndTest, AHandedConfigurationDecidesTheGreeks) {
+  const auto offersGreeks = [](QVOptionsQuote& w) {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    w.AppendSettingsMenu(menu, 0, POINT{0, 0});
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+      if (menu.GetMenuItemID(i) == QVOptionsQuote::kCmdToggleGreeks) return true;
+    return false;
+  };
+  QVOptionsQuote* w = Open();
+  ASSERT_NE(w, nullptr);
+  w->viewSettingsValue.value = "+1+1+1+1+1";  // every section asked for, greeks among them
+  struct Case {
+    bool handed, entitled;
+  } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  for (const Case& c : cases) {
+    if (c.entitled)
+      config.Rights().MarketPerm.value.insert("GREEKS");
+    else
+      config.Rights().MarketPerm.value.erase("GREEKS");
+    // Handed, the window alone knows the configuration: a read of the global sees none and
+    // offers the greeks unchecked.
+    w->SetConfig(c.handed ? &config : nullptr);
+    std::optional<nbtest::NoCurrentConfig> none;
+    if (c.handed) none.emplace();
+    EXPECT_EQ(w->Config(), &config);
+    EXPECT_EQ(offersGreeks(*w), c.entitled) << c.handed << c.entitled;
+    w->ApplyViewSettings();
+    EXPECT_EQ(w->impl->greeksVisible, c.entitled) << c.handed << c.entitled;
+  }
+  w->SetConfig(nullptr);
 }

@@ -16,6 +16,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orderentry/OrderEntryRecords.h"
 #include "commands/Command.h"
+#include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
@@ -37,6 +38,7 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/frame/LayoutTypes.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -414,6 +416,22 @@ TEST_F(TicketFixture, PriceAndSizeSteps) {
   t.price = 10;
   EXPECT_DOUBLE_EQ(w->PriceIncrement(false, false, true, false), -0.05);
   IncrementSource::Instance() = IncrementSource{};
+}
+
+// Handed a configuration, the ticket steps its price by that configuration's increment, with no
+// logged-in trader's to read.
+TEST_F(TicketFixture, AHandedConfigurationGivesThePriceStep) {
+  auto w = Open("Order Entry 4");
+  ASSERT_TRUE(w);
+  config.CommandSettings()->priceIncr[0].value = 0.25;
+  config.ApplyPriceIncrementPreset(0);
+  w->Ticket().price = 10;
+  w->SetConfig(&config);
+  {
+    nbtest::NoCurrentConfig none;
+    EXPECT_DOUBLE_EQ(w->PriceIncrement(true, false, false, false), 0.25);
+  }
+  w->SetConfig(nullptr);
 }
 
 // Keys whose size step is not set (0 or below) step by the ticket symbol's tier size.

@@ -25,6 +25,7 @@
 #include "ui/frame/Layout.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/settings/QVFormWindowsBook.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -603,4 +604,24 @@ TEST_F(EcpBookWndTest, SettingsTabPageShowsTheSharedSettingsAndFollowsItsControl
   EXPECT_EQ(config->Settings().MinBookDisplayShares.value, 75);
   EXPECT_TRUE(config->Settings().BookSequenceQuantityPrice.value);
   EXPECT_FALSE(config->Settings().BookSequencePriceQuantity.value);
+}
+
+// The book window reads its settings in the configuration it is handed: with no logged-in
+// trader's, the size filter's item still names the handed minimum.
+TEST_F(EcpBookWndTest, AHandedConfigurationGivesTheSizeFilterItsMinimum) {
+  QVEcpBookWnd* w = Make();
+  ASSERT_NE(w, nullptr);
+  config->Settings().MinBookDisplayShares.Set(400, false);
+  w->SetConfig(config.get());
+  CMenu menu;
+  menu.CreatePopupMenu();
+  {
+    nbtest::NoCurrentConfig none;
+    w->AppendSettingsMenu(menu, 0, POINT{0, 0});
+  }
+  w->SetConfig(nullptr);
+  std::string text;
+  menu.GetMenuString(QVEcpBookWnd::kCmdFilterBySize, text, MF_BYCOMMAND);
+  EXPECT_EQ(text, "Filter by size (400)");
+  EXPECT_EQ(menu.GetMenuState(QVEcpBookWnd::kCmdFilterBySize, MF_BYCOMMAND) & MF_GRAYED, 0u);
 }

@@ -18,6 +18,7 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "tests/support/ParentWindowHost.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -128,6 +129,21 @@ TEST_F(ImbalanceListCommands, AListCommandSendsTheSelectedSymbolsAndOpenLOEWindo
   menu.GetMenuString(QVImbalanceWnd::kCmdFirstListCommand, text, MF_BYCOMMAND);
   EXPECT_EQ(text, "Buy 200");
   EXPECT_EQ(menu.GetMenuState(QVImbalanceWnd::kCmdOpenListOrderEntry, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  // Handed the configuration, the window builds the same items with no logged-in trader's.
+  {
+    w.SetConfig(&config);
+    CMenu handed;
+    handed.CreatePopupMenu();
+    {
+      nbtest::NoCurrentConfig none;
+      w.BuildContextMenu(handed);
+    }
+    w.SetConfig(nullptr);
+    std::string item;
+    handed.GetMenuString(QVImbalanceWnd::kCmdFirstListCommand, item, MF_BYCOMMAND);
+    EXPECT_EQ(item, "Buy 200");
+    EXPECT_EQ(handed.GetMenuState(QVImbalanceWnd::kCmdOpenListOrderEntry, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  }
 
   w.SendMessage(WM_COMMAND, QVImbalanceWnd::kCmdFirstListCommand, 0);
   ASSERT_TRUE(WaitForSimOrders(2));

@@ -65,6 +65,7 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistPages.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -953,6 +954,24 @@ TEST_F(WatchlistWindowTest, KeysEditTheSelectedOrderLines) {
   // Ctrl+Alt+Up toggles the sum line.
   EXPECT_TRUE(loe.FilterKey(VK_UP, true, false, true));
   EXPECT_TRUE(loe.impl->SUM.value);
+}
+
+// The panel's spins step by the window's configuration: handed one, they need no logged-in
+// trader's (with none, a read of the global would step by the built-in 0.01 and 100).
+TEST_F(WatchlistWindowTest, ThePanelsSpinsStepByTheHandedConfiguration) {
+  auto& cs = *config.CommandSettings();
+  cs.priceIncr[1].Set(0.10, true);
+  cs.sizeIncr[1].Set(300u, true);
+  for (int m = 0; m < 7; ++m) config.ApplyPriceIncrementPreset(m);
+  NBListOrderEntryWnd& loe = OpenListOrderEntry("V1:WL:S");
+  auto& p = *loe.panel;
+  loe.SetConfig(&config);
+  {
+    nbtest::NoCurrentConfig none;
+    EXPECT_DOUBLE_EQ(p.priceSpin->Impl().stepFunction(true, false, true, false), 0.10);
+    EXPECT_DOUBLE_EQ(p.sizeSpin->Impl().stepFunction(false, false, true, false), -300);
+  }
+  loe.SetConfig(nullptr);
 }
 
 // "Cancel" cancels the supervised orders of the list's symbols too, with the window's account

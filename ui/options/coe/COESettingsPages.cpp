@@ -242,7 +242,7 @@ void QVFormWindowsCOEDefsHTML::OnReady() {
 
 void QVFormWindowsCOEDefsHTML::LoadHtml() {
   ComPtr<HtmlElementCollection> all;
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : window.Config();
   if (!GetAllElements(all) || !c) return;
   const HtmlDoc doc(all);
   QVConfigOptionDefaults& o = *c->OptionDefaults();
@@ -283,7 +283,7 @@ void QVFormWindowsCOEDefsHTML::LoadHtml() {
 
 void QVFormWindowsCOEDefsHTML::UpdateConfigFromHTML() {
   ComPtr<HtmlElementCollection> all;
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : window.Config();
   if (busy > 0 || !loaded || !GetAllElements(all) || !c) return;
   const HtmlDoc doc(all);
   ++busy;
@@ -322,7 +322,7 @@ void QVFormWindowsCOEDefsHTML::UpdateConfigFromHTML() {
 void QVFormWindowsCOEDefsHTML::PassValues(QVConfig* c) {
   mode = kSaving;
   if (!PassValuesFromPage(c)) return;
-  QVConfig* target = c ? c : QVConfig::current;
+  QVConfig* target = c ? c : window.Config();
   if (target && target->OptionDefaults()->COEChainAddDblClick.value) {
     // A double click in the chain then only adds to the complex order window.
     auto& commands = target->OptionDefaults()->OL2ChainDblClickCommands;

@@ -95,7 +95,7 @@ BEGIN_MESSAGE_MAP(NBComplexOptionOrderEntryWnd, QVBaseWnd2)
 END_MESSAGE_MAP()
 
 NBComplexOptionOrderEntryWnd::NBComplexOptionOrderEntryWnd()
-    : impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, QVConfig::current)) {}
+    : impl(std::make_unique<NBComplexOptionOrderEntryImpl>(this, Config())) {}
 
 NBComplexOptionOrderEntryWnd::~NBComplexOptionOrderEntryWnd() {
   *alive_ = false;

@@ -70,9 +70,15 @@ TEST_F(RoadTest, TheMarketMovesByItself) {
   }
   ASSERT_TRUE(went) << Logs() << AppErr();
   const std::string shares = order[1], price = order[2];
-  const std::regex executed("Received\\(Executor demo\\):.*AAPL +" + shares + "B +" +
-                            std::regex_replace(price, std::regex("\\."), "\\.") + ".*EXECUTED");
-  const bool filled = XDriver::PollUntil([&] { return std::regex_search(Logs(), executed); }, kDeadline);
+  // Filled at its limit or better: a market that moved on before the order arrived fills it at
+  // once, below the price the ticket showed.
+  const std::regex executed("Received\\(Executor demo\\):[^\n]*AAPL +" + shares + "B +([0-9]+\\.[0-9]+)[^\n]*EXECUTED");
+  const auto filledAtOrBelow = [&](const std::string& text) {
+    for (std::sregex_iterator m(text.begin(), text.end(), executed), end; m != end; ++m)
+      if (std::stod((*m)[1].str()) <= std::stod(price) + 1e-9) return true;
+    return false;
+  };
+  const bool filled = XDriver::PollUntil([&] { return filledAtOrBelow(Logs()); }, kDeadline);
   Snap("resting-buy-filled");
   ASSERT_TRUE(filled) << "the buy of " << shares << " at " << price << " never filled\n" << Logs() << AppErr();
   EXPECT_TRUE(app_.Running()) << AppErr();

@@ -6,6 +6,7 @@
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
+#include "config/ConfigSectionHosts.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"

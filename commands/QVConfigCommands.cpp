@@ -9,6 +9,7 @@
 #include "commands/DefaultKeyMaps.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVPermissions.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"

@@ -14,6 +14,7 @@
 #include "config/FlatKeyedStore.h"
 #include "config/QVConfigAlerts.h"
 #include "config/QVConfigHandlers.h"
+#include "config/QVConfigHeld.h"
 #include "config/QVConfigImpl.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigCommandsLink.h"
@@ -30,6 +31,7 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigWindows.h"
+#include "config/ConfigServiceLink.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
@@ -53,7 +55,11 @@ void InstallMessageLineColours() {
 }  // namespace
 
 QVConfig::QVConfig(std::string ownerId, bool makeCurrent, ConfigAccount* account)
-    : ownerId_(std::move(ownerId)), account_(account), isCurrent_(makeCurrent) {
+    : ownerId_(std::move(ownerId)),
+      account_(account),
+      isCurrent_(makeCurrent),
+      held_(std::make_unique<QVConfigHeld>(account)),
+      l1FieldCatalogue(held_->l1FieldCatalogue) {
   settings_ = std::make_unique<QVConfigSettings>(this);
   if (makeCurrent) {
     current = this;
@@ -117,6 +123,17 @@ QVConfig::~QVConfig() {
   }
   serviceAttachment_ = attachment();
 }
+
+ConfigScreen& QVConfig::Screen() const { return screen_ ? *screen_ : NoConfigScreen(); }
+ConfigMessageLog& QVConfig::MessageLog() const { return messageLog_ ? *messageLog_ : NoConfigMessageLog(); }
+ConfigAccounts& QVConfig::Accounts() { return accounts_ ? *accounts_ : held_->ownAccount; }
+ConfigServices& QVConfig::Services() const { return services_ ? *services_ : NoConfigServices(); }
+
+void QVConfig::MarkWindowIdAllocated(int32_t id) {
+  if (markAllocated_) markAllocated_(id);
+}
+
+bool QVConfig::ServiceAccepts() const { return link_ && link_->IsReady(); }
 
 namespace {
 

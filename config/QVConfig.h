@@ -31,19 +31,25 @@
 #include <utility>
 #include <vector>
 
-#include "config/ConfigSectionHosts.h"
-#include "config/ConfigServiceLink.h"
 #include "config/ConfigValue.h"
-#include "config/KeyboardMapping.h"
-#include "config/L1FieldList.h"
-#include "config/QuoteWindowSettings.h"
-#include "config/SymbolHistory.h"
 #include "runtime/Observable.h"
 #include "runtime/ObserverSet.h"
 #include "runtime/Observer.h"
 
 class QVConfigHandlers;
 class QVConfigImpl;
+struct QVConfigHeld;
+class ConfigScreen;
+class ConfigMessageLog;
+class ConfigAccounts;
+class ConfigServices;
+class ConfigServiceLink;
+class KeyboardMapping;
+struct QVKeyStroke;
+class SymbolHistory;
+struct QuoteWindowSettings;
+struct OptionLevel2Look;
+struct l1FieldList;
 class QVConfigSettings;
 class QVConfigBase;
 class QVConfigRights;
@@ -93,10 +99,10 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   const std::string& OwnerId() const { return ownerId_; }
   ConfigAccount* Account() const { return account_; }
   // The neighbours the sections' handlers reach, each none until the program hands its own.
-  ConfigScreen& Screen() const { return screen_ ? *screen_ : NoConfigScreen(); }
-  ConfigMessageLog& MessageLog() const { return messageLog_ ? *messageLog_ : NoConfigMessageLog(); }
-  ConfigAccounts& Accounts() { return accounts_ ? *accounts_ : ownAccount_; }
-  ConfigServices& Services() const { return services_ ? *services_ : NoConfigServices(); }
+  ConfigScreen& Screen() const;
+  ConfigMessageLog& MessageLog() const;
+  ConfigAccounts& Accounts();
+  ConfigServices& Services() const;
   bool HasScreen() const { return screen_ != nullptr; }
   bool HasMessageLog() const { return messageLog_ != nullptr; }
   bool HasAccounts() const { return accounts_ != nullptr; }
@@ -160,9 +166,7 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
     markAllocated_ = std::move(markAllocated);
   }
   // Reserves a window id read from a stored per-window entry.
-  void MarkWindowIdAllocated(int32_t id) {
-    if (markAllocated_) markAllocated_(id);
-  }
+  void MarkWindowIdAllocated(int32_t id);
   // Drops per-window entries of windows no saved state references.
   void CollectLayoutWindowKeys();
 
@@ -353,13 +357,11 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   // settings, malformed texts reset to their defaults and derived texts stored. Throws
   // std::runtime_error for a text of the right length with a wrong tag.
   void ApplyQuoteSettingsText();
-  void SetLevel1Layout(std::string text) { quote_.level1Layout = std::move(text); }
-  void SetOptLevel1Layout(std::string text) { quote_.optionLevel1Layout = std::move(text); }
-  QuoteWindowSettings& QuoteSettings() { return quote_; }
-  // The stock level 1 field catalogue (field number = position from 1), with the user's
-  // labels; filled when the settings are migrated, written back by the layout editor.
-  l1FieldList l1FieldCatalogue;
-  OptionLevel2Look& OptionLook() { return optionLook_; }
+  void SetLevel1Layout(std::string text);
+  void SetOptLevel1Layout(std::string text);
+  QuoteWindowSettings& QuoteSettings();
+  // The stock level 1 field catalogue is the member l1FieldCatalogue (declared last).
+  OptionLevel2Look& OptionLook();
 
   // Skins: whole looks of the quote window in one text, kept in 16 named slots ("." is free).
   enum : unsigned { kShiftHeld = 1, kCtrlHeld = 2, kAltHeld = 4 };
@@ -378,21 +380,16 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
 
   // Keyboard maps 0 to 13: the current configuration creates them with itself; map i, or
   // null when i is not below the number of maps.
-  KeyboardMapping* GetKeyMap(uint32_t i) { return i < keyMaps_.size() ? &keyMaps_[i] : nullptr; }
-  size_t KeyMapCount() const { return keyMaps_.size(); }
+  KeyboardMapping* GetKeyMap(uint32_t i);
+  size_t KeyMapCount() const;
   // Creates the fourteen maps when there are none.
   void CreateKeyMaps();
   // Map `number` (0 to 13), the maps created first when there are none.
-  KeyboardMapping& KeyMap(int number) {
-    CreateKeyMaps();
-    return keyMaps_.at(static_cast<size_t>(number));
-  }
-  bool HasKeyMap(int number) const { return number >= 0 && static_cast<size_t>(number) < keyMaps_.size(); }
+  KeyboardMapping& KeyMap(int number);
+  bool HasKeyMap(int number) const;
   // Keys that may be mapped (the forced modifiers of bare keys apply to these).
-  const std::set<QVKeyStroke>& MappableKeys() const { return mappableKeys_; }
-  void AddMappableKey(uint32_t virtualKey, uint32_t modifiers) {
-    mappableKeys_.insert(QVKeyStroke::Of(virtualKey, modifiers));
-  }
+  const std::set<QVKeyStroke>& MappableKeys() const;
+  void AddMappableKey(uint32_t virtualKey, uint32_t modifiers);
   // Withdraws a key: from the mappable keys, from map 1 (with its reservation and closeout
   // layer) and from the stored key table "CommandMap".
   void UnmapKey(uint32_t virtualKey, uint32_t modifiers);
@@ -411,12 +408,12 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   void ApplyFiveKey();
 
   void NoteSymbolUse(const std::string& symbol);
-  const SymbolHistory& Symbols() const { return symbols_; }
+  const SymbolHistory& Symbols() const;
   // Runs fn later from the root's own queue; false when the root has no queue.
   bool PostToOwner(std::function<void()> fn);
 
  private:
-  bool ServiceAccepts() const { return link_ && link_->IsReady(); }
+  bool ServiceAccepts() const;
   void OnRow(RowFields fields);
 
   std::string ownerId_;
@@ -425,7 +422,6 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   ConfigMessageLog* messageLog_ = nullptr;
   ConfigAccounts* accounts_ = nullptr;
   ConfigServices* services_ = nullptr;
-  OwnAccountOnly ownAccount_{account_};
   std::string noKey_;
   bool isCurrent_;
   bool loading_ = true;
@@ -472,11 +468,14 @@ class QVConfig : public Observer, public Observable, public QVConfigParent {
   std::unique_ptr<QVConfigOptionDefaults> optionDefaults_;
   QVConfigMMBoxes* mmBoxes_ = nullptr;  // owned by the windows section
   double increments_[7] = {0, 0, 0, 0, 0, 0, 0};
-  QuoteWindowSettings quote_;
-  OptionLevel2Look optionLook_;
-  std::vector<KeyboardMapping> keyMaps_;
-  std::set<QVKeyStroke> mappableKeys_;
-  SymbolHistory symbols_;
+  // The quote window settings, key maps, symbol history and the like (config/QVConfigHeld.h).
+  std::unique_ptr<QVConfigHeld> held_;
   std::unique_ptr<QVConfigHandlers> handlers_;
   std::unique_ptr<QVConfigImpl> impl_;
+
+ public:
+  // The stock level 1 field catalogue (field number = position from 1), with the user's
+  // labels; filled when the settings are migrated, written back by the layout editor. Held
+  // with the root's other window state, so declared after it.
+  l1FieldList& l1FieldCatalogue;
 };

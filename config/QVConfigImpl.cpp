@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "config/ConfigServiceLink.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigMessages.h"

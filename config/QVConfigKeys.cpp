@@ -3,6 +3,7 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandsLink.h"
+#include "config/QVConfigHeld.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
 
@@ -31,8 +32,26 @@ void QVConfigCommandsLink::SetFactory(Factory factory) { CommandsFactory() = std
 const QVConfigCommandsLink::Factory& QVConfigCommandsLink::GetFactory() { return CommandsFactory(); }
 
 void QVConfig::CreateKeyMaps() {
-  if (!keyMaps_.empty()) return;
-  for (size_t i = 0; i < kKeyMaps; ++i) keyMaps_.push_back(KeyboardMapping(static_cast<int32_t>(i)));
+  if (!held_->keyMaps.empty()) return;
+  for (size_t i = 0; i < kKeyMaps; ++i) held_->keyMaps.push_back(KeyboardMapping(static_cast<int32_t>(i)));
+}
+
+KeyboardMapping* QVConfig::GetKeyMap(uint32_t i) { return i < held_->keyMaps.size() ? &held_->keyMaps[i] : nullptr; }
+size_t QVConfig::KeyMapCount() const { return held_->keyMaps.size(); }
+
+KeyboardMapping& QVConfig::KeyMap(int number) {
+  CreateKeyMaps();
+  return held_->keyMaps.at(static_cast<size_t>(number));
+}
+
+bool QVConfig::HasKeyMap(int number) const {
+  return number >= 0 && static_cast<size_t>(number) < held_->keyMaps.size();
+}
+
+const std::set<QVKeyStroke>& QVConfig::MappableKeys() const { return held_->mappableKeys; }
+
+void QVConfig::AddMappableKey(uint32_t virtualKey, uint32_t modifiers) {
+  held_->mappableKeys.insert(QVKeyStroke::Of(virtualKey, modifiers));
 }
 
 void QVConfig::Init() {
@@ -68,10 +87,10 @@ std::string QVConfig::ExpandStockShortcut(const std::string& text) const {
 }
 
 void QVConfig::UnmapKey(uint32_t virtualKey, uint32_t modifiers) {
-  if (keyMaps_.size() < 2) return;
+  if (held_->keyMaps.size() < 2) return;
   QVKeyStroke code = QVKeyStroke::Of(virtualKey, modifiers);
-  mappableKeys_.erase(code);
-  keyMaps_[1].Unmap(code);
+  held_->mappableKeys.erase(code);
+  held_->keyMaps[1].Unmap(code);
   if (commands_) commands_->RemoveStoredKey(code);
 }
 

@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "config/ConfigSectionHosts.h"
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
+
+void MarkRootWindowIdAllocated(QVConfig& root, int32_t id) { root.MarkWindowIdAllocated(id); }
 
 std::string WindowIdText(uint32_t id) {
   static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -12,9 +12,10 @@
 
 #include "config/ConfigValueAggregate.h"
 #include "config/ConfigValueSTLMap.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigBase.h"
 #include "config/WindowState.h"
+
+class QVConfig;
 
 template <>
 struct ValueText<DetachedWindowState> : ValueTextEq<DetachedWindowState> {
@@ -30,6 +31,8 @@ struct MapCodec<DetachedWindowState> {
 // Window ids in rows: base 36 with "0"-"9" and "A"-"Z", read in either case.
 std::string WindowIdText(uint32_t id);
 uint32_t WindowIdFromText(std::string_view text);
+// Reserves a window id read from a stored entry in the root's window-id allocation.
+void MarkRootWindowIdAllocated(QVConfig& root, int32_t id);
 
 // Settings keyed by window id; the ids are written in base 36 and reserved in the window-id
 // allocation when a stored entry is read.
@@ -78,7 +81,7 @@ class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
       for (auto& row : rows) {
         if (row.size() <= path.size()) continue;
         row.pop_back();
-        root->SendDeleteRequest(row, this->SendMode());
+        SendRootDelete(*root, row, this->SendMode());
       }
     this->entries.erase(it);
     this->NotifyChanged();
@@ -96,7 +99,7 @@ class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
     QVConfig* root = this->GetConfig();
     for (auto& row : rows) {
       ParseRow(RowFields(row).subspan(prefix));
-      if (root && this->Persistent()) root->SendUpdateRequest(row, this->SendMode());
+      if (root && this->Persistent()) SendRootUpdate(*root, row, this->SendMode());
     }
     this->NotifyChanged();
     return true;
@@ -115,7 +118,7 @@ class ConfigValueMapAllocatedIdTo : public ConfigValueMapTo<int32_t, V> {
     return it->second;
   }
   void OnEntryAdded(const int32_t& key) override {
-    if (QVConfig* root = this->GetConfig()) root->MarkWindowIdAllocated(key);
+    if (QVConfig* root = this->GetConfig()) MarkRootWindowIdAllocated(*root, key);
   }
 };
 

@@ -3,6 +3,7 @@
 
 #include "config/ConfigText.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigHeld.h"
 #include "config/QVConfigSettings.h"
 #include "platform/core/Clock.h"
 
@@ -92,7 +93,7 @@ std::string DerivedLayout(const std::array<bool, 4>& wide, bool firstFlag, const
 
 void QVConfig::ApplyQuoteSettingsText() {
   QVConfigSettings& s = *settings_;
-  QuoteWindowSettings& q = quote_;
+  QuoteWindowSettings& q = held_->quote;
   q.fonts.clear();
 
   // Level-1 fields.
@@ -376,16 +377,17 @@ void QVConfig::ApplySkinText(const std::string& text) {
     } else if (name == "Q2HOTBUTTONS") {
       Cursor c{content};
       std::string_view f;
-      std::string* texts[] = {&optionLook_.hotButtonBar, &optionLook_.hotButtonVisibleNames,
-                              &optionLook_.hotButtonColours};
+      OptionLevel2Look& look = held_->optionLook;
+      std::string* texts[] = {&look.hotButtonBar, &look.hotButtonVisibleNames, &look.hotButtonColours};
       for (std::string* t : texts)
         if (c.Next(':', f)) *t = std::string(f);
     } else if (name == "Q2STYLES") {
       Cursor c{content};
       std::string_view f;
-      for (std::string& font : optionLook_.fonts)
+      OptionLevel2Look& look = held_->optionLook;
+      for (std::string& font : look.fonts)
         if (c.Next(':', f)) font = std::string(f);
-      if (c.Next(':', f)) optionLook_.controlsBackground = rgb_color(static_cast<uint32_t>(cfgtext::ParseUnsignedText(f)));
+      if (c.Next(':', f)) look.controlsBackground = rgb_color(static_cast<uint32_t>(cfgtext::ParseUnsignedText(f)));
     }
   }
   if (!sawColours) {
@@ -403,11 +405,11 @@ std::string QVConfig::BuildSkinText() const {
   out += "Q2BgInactiveColors:" + Colours(s.Q2BgInactiveColors, 1, 20) + "*";
   for (const ConfigValueString* t : {&s.Q2Fonts, &s.Q2L1Flds, &s.Q2L1XFlds, &s.Q2L2Cols, &s.Q2PrintsCols})
     out += t->value + "*";
-  out += "Q2HOTBUTTONS:" + optionLook_.hotButtonBar + ":" + optionLook_.hotButtonVisibleNames + ":" +
-         optionLook_.hotButtonColours + "*";
+  const OptionLevel2Look& look = held_->optionLook;
+  out += "Q2HOTBUTTONS:" + look.hotButtonBar + ":" + look.hotButtonVisibleNames + ":" + look.hotButtonColours + "*";
   out += "Q2STYLES:";
-  for (const std::string& f : optionLook_.fonts) out += f + ":";
-  out += std::to_string(optionLook_.controlsBackground.value) + "*";
+  for (const std::string& f : look.fonts) out += f + ":";
+  out += std::to_string(look.controlsBackground.value) + "*";
   out += "Q2Colors:" + Colours(s.Q2Colors, 1, 3) + "*";
   return out;
 }
@@ -448,6 +450,12 @@ std::string QVConfig::SkinNameAt(int index) const {
   return names[static_cast<size_t>(index)].value;
 }
 
+void QVConfig::SetLevel1Layout(std::string text) { held_->quote.level1Layout = std::move(text); }
+void QVConfig::SetOptLevel1Layout(std::string text) { held_->quote.optionLevel1Layout = std::move(text); }
+QuoteWindowSettings& QVConfig::QuoteSettings() { return held_->quote; }
+OptionLevel2Look& QVConfig::OptionLook() { return held_->optionLook; }
+const SymbolHistory& QVConfig::Symbols() const { return held_->symbols; }
+
 void QVConfig::NoteSymbolUse(const std::string& symbol) {
-  symbols_.NoteUse(symbol, static_cast<uint32_t>(plat::SteadyNowTicks() / plat::kTicksPerMs));
+  held_->symbols.NoteUse(symbol, static_cast<uint32_t>(plat::SteadyNowTicks() / plat::kTicksPerMs));
 }

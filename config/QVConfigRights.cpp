@@ -1,6 +1,7 @@
 #include "config/QVConfigRights.h"
 
 #include "config/ConfigAccountSide.h"
+#include "config/ConfigSectionHosts.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "net/NetLog.h"

@@ -1,6 +1,7 @@
 #include "config/QVConfigTest.h"
 
 #include "config/ConfigAccountSide.h"
+#include "config/ConfigSectionHosts.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 

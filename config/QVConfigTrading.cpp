@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "config/ConfigSectionHosts.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigSettings.h"

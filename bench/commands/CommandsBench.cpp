@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "commands/QVConfigCommands.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
 namespace {

@@ -34,6 +34,7 @@
 #include "commands/CommandManager.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "platform/core/WinTypes.h"
 #include "net/InternalMessages.h"

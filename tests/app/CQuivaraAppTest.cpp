@@ -24,6 +24,7 @@
 #include "app/SelfTests.h"
 #include "commands/Command.h"
 #include "commands/CommandManager.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigTrading.h"

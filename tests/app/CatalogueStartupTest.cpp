@@ -8,6 +8,7 @@
 #include "Business/accounts/Account.h"
 #include "commands/CommandEnvironment.h"
 #include "commands/QVConfigCommands.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
 namespace {

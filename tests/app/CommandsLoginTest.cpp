@@ -10,6 +10,7 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "commands/QVConfigCommands.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "sim/ConfigServer.h"

@@ -13,6 +13,7 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandRoute.h"
 #include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
 #include "ui/frame/Group.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"

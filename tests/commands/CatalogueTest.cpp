@@ -11,6 +11,7 @@
 #include "commands/CommandOEW.h"
 #include "commands/CommandOptions.h"
 #include "commands/QVPermissions.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"

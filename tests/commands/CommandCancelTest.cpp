@@ -16,6 +16,7 @@
 #include "Business/orders/SymData.h"
 #include "commands/CommandCancel.h"
 #include "commands/CommandManager.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"

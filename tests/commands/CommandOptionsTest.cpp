@@ -12,6 +12,7 @@
 #include "Business/orders/SymData.h"
 #include "commands/CommandOptions.h"
 #include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"

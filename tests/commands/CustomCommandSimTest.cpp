@@ -7,6 +7,7 @@
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandManager.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "tests/commands/GroupQuoteRoadFixture.h"
 #include "ui/frame/Group.h"

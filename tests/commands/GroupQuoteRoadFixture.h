@@ -8,6 +8,7 @@
 
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandManager.h"
+#include "config/QVConfig.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/Group.h"

@@ -13,6 +13,7 @@
 #include "commands/CommandWMessage.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "platform/gui/KeyState.h"

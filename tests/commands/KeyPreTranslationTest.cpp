@@ -5,6 +5,7 @@
 
 #include "CommandsTestSupport.h"
 #include "app/KeyPreTranslation.h"
+#include "config/KeyboardMapping.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/QVWnd.h"

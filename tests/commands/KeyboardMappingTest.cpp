@@ -4,6 +4,7 @@
 
 #include "CommandsTestSupport.h"
 #include "app/KeyPreTranslation.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/FakeCommandGroupHost.h"

@@ -10,6 +10,7 @@
 #include "config/ConfigMessages.h"
 #include "commands/QVPermissions.h"
 #include "commands/WindowCommand.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"

@@ -5,6 +5,8 @@
 
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
+#include "config/QuoteWindowSettings.h"
+#include "config/SymbolHistory.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/orders/Order.h"
+#include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/LiveMarket.h"
 #include "sim/OptionSeries.h"

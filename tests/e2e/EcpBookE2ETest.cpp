@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Business/marketdata/GlobalQuoteData.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/WindowLayerFakeBackend.h"

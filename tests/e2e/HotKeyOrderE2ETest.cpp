@@ -9,6 +9,7 @@
 #include "commands/CommandManager.h"
 #include "commands/KeyCommands.h"
 #include "commands/QVConfigCommands.h"
+#include "config/KeyboardMapping.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"

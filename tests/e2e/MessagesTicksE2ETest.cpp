@@ -12,6 +12,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/KeyedMaps.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"

@@ -6,6 +6,7 @@
 #include "Business/accounts/Closeout.h"
 #include "commands/CommandCustom.h"
 #include "commands/CommandManager.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "tests/platform/gui/GuiTestApp.h"

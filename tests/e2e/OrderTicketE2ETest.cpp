@@ -21,6 +21,7 @@
 #include "Business/orders/Order.h"
 #include "Business/secmaster/SecurityMaster.h"
 #include "commands/Command.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
 #include "config/WindowState.h"

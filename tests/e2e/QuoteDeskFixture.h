@@ -12,7 +12,6 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/ServiceQuote.h"
 #include "commands/CommandEnvironment.h"
-#include "config/QVConfig.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/Screens.h"
@@ -26,6 +25,8 @@
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/Group.h"
 
+class QVConfig;
+
 namespace e2etest {
 
 using accttest::PumpPending;
@@ -37,66 +38,10 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
   virtual void BeforeConfig() {}
   virtual void BeforeTearDown() {}
 
-  void SetUp() override {
-    OrderRoadFixture::SetUp();
-    clock.Set(plat::UtcNowTicks());
-    plat::SetUtcClock(&clock);
-    sched = Strand::Create(AppRuntime::AppPort());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(sched.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
-    BeforeConfig();
-    config = std::make_unique<QVConfig>("desk", true);
-
-    quotes.AnswerSubscriptionsWithSnapshots(true);
-    uint16_t port = quotes.Start(0);
-    ASSERT_NE(port, 0);
-    QuoteServiceHooks h;
-    h.settings = [] {
-      QuoteSessionSettings s;
-      s.traderId = "T1";
-      s.version = "9.9";
-      s.marketPerm = {"ECN:ARCA", "NYSE"};
-      s.primaryMarketCodes = {{'Q', "NSDQ"}, {'N', "NYSE"}, {'P', "ARCA"}};
-      return s;
-    };
-    h.log = [](const std::string&, const std::string&) {};
-    h.toConfigService = [](NBPtr::buffer_ptr) {};
-    service = std::make_shared<ServiceQuote>("Quote", strand_, std::move(h));
-    service->Configure("127.0.0.1", port, false, false);
-    service->Start();
-    ASSERT_TRUE(PumpUntil([&] { return service->IsLoginAccepted(); }));
-
-    // The program's host, with the security master's answer for the symbol.
-    marketData.emplace();
-    marketData->quoteService = [this] { return service; };
-    marketData->symDataRequest = [](const std::string& symbol, MarketDataHost::SymDataCallback done) {
-      done(Valid(symbol));
-      return std::shared_ptr<void>();
-    };
-    group = std::make_shared<Group>(4);
-    groups.emplace();
-    groups->focusGroup = [this] { return group; };
-    groups->currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
-      return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
-    };
-  }
-  void TearDown() override {
-    BeforeTearDown();
-    groups.reset();
-    group.reset();
-    Quote::ClearFixed();
-    PumpPending();
-    marketData.reset();
-    if (service) service->Stop();
-    PumpPending();
-    service.reset();
-    PumpPending();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
-    PumpPending();
-    plat::SetUtcClock(nullptr);
-    config.reset();
-    OrderRoadFixture::TearDown();
-  }
+  QuoteDeskFixture();
+  ~QuoteDeskFixture() override;
+  void SetUp() override;
+  void TearDown() override;
 
   // The application, for its fonts and web pages, with the desk's fake window backend current.
   // The application made first in the process makes its own backend current, which would run

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/QuoteWire.h"
 #include "sim/ScenarioBook.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "sim/QuoteWire.h"
 #include "platform/gui/WindowLayerFakeBackend.h"

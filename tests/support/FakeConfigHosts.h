@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigSectionHosts.h"
 #include "config/QVConfig.h"
 
 namespace nbtest {

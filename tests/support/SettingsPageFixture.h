@@ -14,7 +14,6 @@
 #include "Business/LogSession.h"
 #include "Business/LoginSequence.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/ConfigServer.h"
@@ -65,25 +64,7 @@ class SettingsPageFixture : public apptest::AppFixture {
   }
 
   // Seeds the trader's rows and logs in.
-  void LogIn(const ConfigRows& rows = {}) {
-    if (!rows.empty()) server_.AddRows(kUser, rows);
-    const uint16_t port = server_.Start(0);
-    ASSERT_NE(port, 0);
-    app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
-    config_ = app_->CreateUserConfig(kUser);
-    bool ended = false, ok = false;
-    login_ = std::make_unique<LoginSequence>(*app_, [&](bool good, const std::string&) {
-      ended = true;
-      ok = good;
-    });
-    login_->Start("127.0.0.1", port, false, kUser, kPassword);
-    ASSERT_TRUE(apptest::PumpUntil([&] { return ended; }));
-    ASSERT_TRUE(ok);
-    apptest::PumpPending();
-    ASSERT_NE(QVConfig::current, nullptr);
-    host_ = std::make_unique<CWnd>();
-    ASSERT_TRUE(host_->CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0));
-  }
+  void LogIn(const ConfigRows& rows = {});
 
   QVOptionsDlg& OpenDialog(UINT tab) {
     dialog_ = std::make_unique<QVOptionsDlg>(tab, host_.get());
@@ -146,24 +127,7 @@ class SettingsPageFixture : public apptest::AppFixture {
 
   // The requests since the last call, once a marker row sent after them has arrived (the
   // connection keeps their order); the marker itself is left out.
-  std::vector<std::string> SettledRequests() {
-    ConfigValueString& marker = QVConfig::current->Settings().UserIndex;
-    const std::string text = "MK" + std::to_string(++markers_);
-    marker.Set(text, true);
-    const std::string tail = "|" + text;
-    EXPECT_TRUE(apptest::PumpUntil([&] {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (const auto& r : requests_)
-        if (r.size() >= tail.size() && r.compare(r.size() - tail.size(), tail.size(), tail) == 0) return true;
-      return false;
-    })) << "the marker row never arrived";
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> out;
-    for (const auto& r : requests_)
-      if (r.find("UserIndex") == std::string::npos) out.push_back(r);
-    requests_.clear();
-    return out;
-  }
+  std::vector<std::string> SettledRequests();
 
  private:
   // Ahead of the server: its thread logs requests into them until the server has gone.

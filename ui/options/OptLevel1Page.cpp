@@ -5,6 +5,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
+#include "config/QuoteWindowSettings.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
 #include "ui/controls/QVResources.h"

@@ -1,5 +1,6 @@
 #include "ui/options/OptionsQuoteWnd.h"
 
+#include "config/QuoteWindowSettings.h"
 #include "runtime/PriceGrid.h"
 #include "ui/options/OL2CommandsPage.h"
 #include "ui/options/OL2HotButtonBarPage.h"

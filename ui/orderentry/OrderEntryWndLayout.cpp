@@ -8,6 +8,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "config/SymbolHistory.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Menu.h"
 #include "runtime/DpiPoints.h"

@@ -7,6 +7,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
+#include "config/QuoteWindowSettings.h"
 #include "net/NetLog.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"

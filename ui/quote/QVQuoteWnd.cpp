@@ -1,4 +1,5 @@
 #include "ui/quote/QVQuoteWnd.h"
+#include "config/QuoteWindowSettings.h"
 #include "runtime/PriceGrid.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 

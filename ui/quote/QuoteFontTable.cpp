@@ -3,6 +3,7 @@
 #include <map>
 
 #include "config/QVConfig.h"
+#include "config/QuoteWindowSettings.h"
 
 namespace {
 

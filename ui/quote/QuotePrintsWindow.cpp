@@ -5,6 +5,7 @@
 #include "config/QVConfig.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QuoteWindowSettings.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/quote/QVQuoteWnd.h"

@@ -19,6 +19,7 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
+#include "config/QuoteWindowSettings.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/FocusOverlay.h"
 #include "platform/gui/KeyState.h"

@@ -11,6 +11,7 @@
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigSettings.h"
+#include "config/QuoteWindowSettings.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"

@@ -6,6 +6,7 @@
 #include "Business/accounts/Position.h"
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountRepliesTestSupport.h"
+#include "tests/Business/accounts/HandedUserConfig.h"
 
 namespace {
 

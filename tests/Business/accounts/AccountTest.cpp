@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "AccountTestSupport.h"
+#include "HandedUserConfig.h"
 #include "Business/accounts/BPModel.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/accounts/OrderSupervisor.h"

@@ -19,7 +19,6 @@
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "config/QVConfigTrading.h"
-#include "config/QVConfig.h"
 #include "Business/orders/SymData.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
@@ -93,19 +92,6 @@ inline NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price,
   return p;
 }
 
-// A trader's configuration handed to the accounts through their services while it lives,
-// without becoming the process-wide current one (so without the sections only that one has).
-// The services' other answers stay those handed before.
-class HandedUserConfig : public QVConfig {
- public:
-  HandedUserConfig() : QVConfig("TRADER", false) {
-    services_.userConfig = [this]() -> QVConfig* { return this; };
-  }
-
- private:
-  nbtest::FakeAccountServices services_;
-};
-
 class AccountFixture : public ::testing::Test {
  protected:
   // The main thread is attached before a derived fixture's observers are made: an observer
@@ -137,16 +123,7 @@ class AccountFixture : public ::testing::Test {
   static AccountEnvironment& env() { return Account::Environment(); }
 
   // An account of the kind whose delayed calls wait in `delayed`.
-  Account& Make(int32_t kind = 1, const std::string& owner = "OWNER") {
-    accounts_.push_back(std::make_unique<Account>(kind, owner, false));
-    Account& a = *accounts_.back();
-    if (openTradingLevels) {
-      a.config->Trading().OddLotsTradingPermission.Set(true, false);
-      a.maxOrderShares = a.maxOrderShares2 = 1 << 30;
-    }
-    a.delayedPoster = [this](std::function<void()> fn, int64_t delay) { delayed.push_back({std::move(fn), delay}); };
-    return a;
-  }
+  Account& Make(int32_t kind = 1, const std::string& owner = "OWNER");
   // Runs the delayed calls made so far, oldest first.
   void RunDelayed() {
     auto calls = std::move(delayed);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "AccountTestSupport.h"
+#include "HandedUserConfig.h"
 #include "Business/accounts/OrderAllocation.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/GlobalQuoteData.h"

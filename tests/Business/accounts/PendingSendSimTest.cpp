@@ -10,6 +10,7 @@
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandCustom.h"
 #include "commands/QVConfigCommands.h"
+#include "HandedUserConfig.h"
 #include "OrderRoadSupport.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"

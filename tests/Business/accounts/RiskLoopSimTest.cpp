@@ -9,6 +9,7 @@
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/orders/ServiceExecutorDetails.h"
 #include "Business/quotes/QuoteMessages.h"
+#include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 #include "net/NetEnvironment.h"
 #include "sim/ConfigServer.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AccountTestSupport.h"
+#include "HandedUserConfig.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/Quote.h"
 #include "config/QVConfigRights.h"

@@ -10,6 +10,7 @@
 #include "LauncherTestSupport.h"
 #include "commands/CommandOptions.h"
 #include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
 #include "runtime/ObserverScheduler.h"
 #include "sim/LiveMarket.h"
 #include "sim/OptionSeries.h"

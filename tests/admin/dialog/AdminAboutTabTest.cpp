@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Business/Application.h"
+#include "config/QVConfig.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 

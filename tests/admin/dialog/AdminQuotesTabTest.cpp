@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 

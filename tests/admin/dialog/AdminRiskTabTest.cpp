@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Business/accounts/RiskMonitor.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 

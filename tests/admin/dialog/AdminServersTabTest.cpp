@@ -12,6 +12,7 @@
 #include "Business/Application.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigServers.h"
 #include "net/Service.h"
 #include "sim/QuoteServer.h"

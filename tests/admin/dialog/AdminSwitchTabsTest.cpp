@@ -14,6 +14,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/ServiceQuote.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigServers.h"
 #include "config/QVConfigTest.h"
 #include "net/InternalMessages.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"

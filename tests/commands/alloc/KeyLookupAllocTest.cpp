@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandsTestSupport.h"
+#include "config/KeyboardMapping.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/HeapAllocationCounter.h"
 

@@ -2,6 +2,7 @@
 // pageshow (virtual time), keys, the page's nbevent, and the shared web login.
 #include <gtest/gtest.h>
 
+#include "config/KeyboardMapping.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
 #include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlText.h"

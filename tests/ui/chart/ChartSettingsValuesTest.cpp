@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "config/QVConfig.h"
 #include "tests/support/SettingsPageFixture.h"
 
 namespace chartsettingsvaluestest {

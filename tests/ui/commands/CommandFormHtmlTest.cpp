@@ -2,6 +2,7 @@
 // "Custom Orders" tab: the name check and the rename on save, each section's fill and save,
 // the instruction rules with and without rights, and that a form opened and closed untouched
 // leaves its command as it was.
+#include "config/QVConfig.h"
 #include "ui/commands/CommandFormCustomHTML.h"
 #include "ui/commands/CommandFormOEWHTML.h"
 #include "ui/commands/CommandFormStopHTML.h"

@@ -2,6 +2,7 @@
 // backend: the trading settings (through offset on its up-down, sizes, time in force) and
 // the smart command's own (allowance, routing lists, hidden targets), each written into the
 // command as it changes.
+#include "config/QVConfig.h"
 #include "ui/commands/CommandFormSmart.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The "Custom Orders" tab against the simulated configuration server: the working list and
 // its list page (new, clone, create opposite, rename, delete with its cascade), the key maps
 // and the change notice written only at the save, and the command form base hosted in it.
+#include "config/QVConfig.h"
 #include "ui/commands/CustomCommandsPage.h"
 
 #include <string>

@@ -13,6 +13,7 @@
 #include "commands/CommandCustom.h"
 #include "commands/CommandStop.h"
 #include "commands/QVConfigCommands.h"
+#include "config/QVConfig.h"
 #include "config/QVConfigMessages.h"
 #include "platform/gui/KeyState.h"
 #include "tests/support/MessageRecorder.h"

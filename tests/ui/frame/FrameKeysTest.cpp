@@ -3,6 +3,7 @@
 // the window palette's button flow.
 #include <gtest/gtest.h>
 
+#include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"

@@ -11,6 +11,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
+#include "config/QuoteWindowSettings.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/GuiApplication.h"

@@ -16,6 +16,7 @@
 #include "Business/secmaster/MarketData.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
+#include "config/QuoteWindowSettings.h"
 #include "net/InternalMessages.h"
 #include "Business/secmaster/OptionSymbol.h"
 #include "commands/CommandCancel.h"

@@ -2,6 +2,7 @@
 // server: price steps stored and recomputed per modifier, share steps from either key layout,
 // a stored step of the user's own kept, the scroll-flag table both ways, the one-time
 // dismissal upgrade, and the venue list renumbered on save.
+#include "config/QVConfig.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
 #include <gtest/gtest.h>

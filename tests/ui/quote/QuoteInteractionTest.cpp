@@ -22,6 +22,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigSettings.h"
+#include "config/QuoteWindowSettings.h"
 #include "platform/gui/Edit.h"
 #include "platform/gui/FocusOverlay.h"
 #include "platform/gui/GuiApplication.h"

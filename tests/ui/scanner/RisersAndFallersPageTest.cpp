@@ -2,6 +2,7 @@
 // table and a price left alone kept, the 64-bit minimum volume, market boxes by entitlement,
 // the symbol lists, the font written only after a confirmed choice, and the open risers and
 // fallers windows asking the simulated risers-and-fallers server again after a save.
+#include "config/QVConfig.h"
 #include "ui/scanner/RisersAndFallersPage.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The ECN Orders tab against the simulated configuration server: shave rows per market by
 // their digits, the through panel and its keys, the spins' texts and keys, and saves that send
 // only what the trader changed.
+#include "config/QVConfig.h"
 #include "ui/settings/QVFormECNOrders.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The Smart Orders tab against the simulated configuration server: three definitions under
 // three sub-tabs, values the lists do not offer kept, the time picker's DAY and IOC steps, and
 // saves that send only the definitions the trader changed.
+#include "config/QVConfig.h"
 #include "ui/settings/QVFormSmartOrders.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The Design tab against the simulated configuration server: the UI versions offered, the
 // refresh period in seconds, the news sources, the styles applied to every open window and
 // put back by Cancel, and saves that send only what changed.
+#include "config/QVConfig.h"
 #include "ui/settingspages/DesignPage.h"
 
 #include <gtest/gtest.h>

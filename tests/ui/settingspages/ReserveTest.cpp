@@ -1,6 +1,7 @@
 // The Reserve tab against the simulated configuration server: one box per venue of the
 // reserve map with its alias, sizes and flags both ways, a size of the user's own kept, venue
 // codes that cannot go into the page left out and kept, and saves that send only what changed.
+#include "config/QVConfig.h"
 #include "ui/settingspages/ReservePage.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The Super Smart tab against the simulated configuration server: both definitions filled
 // and stored through their sub-tabs, the time-in-force texts and notes, the relative target,
 // the remainder routes, and saves that write only a definition whose text form changed.
+#include "config/QVConfig.h"
 #include "ui/settingspages/SuperSmartPage.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The Tier Sizes tab against the simulated configuration server: the custom list's hidden
 // text both ways, dates kept for unchanged sizes, the master tier, the tier changers with
 // "Pos", and the multiple-windows conflict with test quote-window symbols.
+#include "config/QVConfig.h"
 #include "ui/settingspages/TierSizesPage.h"
 
 #include <gtest/gtest.h>

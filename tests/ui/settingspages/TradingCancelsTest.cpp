@@ -2,6 +2,7 @@
 // esc-action radios both ways, the cancel keys mapped in key maps 1 and 8 when switched on and
 // offered as mappable again when switched off, no key-table rebuild without a change, and the
 // cancel event boxes.
+#include "config/QVConfig.h"
 #include "ui/settingspages/TradingPages.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The Closeouts page of the Trading tab against the simulated configuration server: the
 // route lists by key rights and market, the aliases, the all-accounts block by account count,
 // a stored route without an option kept, and saves that send only what changed.
+#include "config/QVConfig.h"
 #include "ui/settingspages/TradingPages.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // configuration server: the tab opens on Confirms, the page shows the stored values, an edit
 // reaches the server as exactly its rows, an untouched OK and a Cancel send nothing, and the
 // closeout-confirm question.
+#include "config/QVConfig.h"
 #include "ui/settingspages/TradingPages.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The TIF page of the Trading tab against the simulated configuration server: rows by the
 // quote data's markets and the rights, the shown times and indicators, value round trips,
 // entries of markets without a row kept, and an unreadable time keeping its value.
+#include "config/QVConfig.h"
 #include "ui/settingspages/TradingPages.h"
 
 #include <gtest/gtest.h>

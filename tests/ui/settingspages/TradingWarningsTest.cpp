@@ -1,6 +1,7 @@
 // The Warnings page of the Trading tab against the simulated configuration server: the ten
 // checks shown from their settings, edits of each limit type and action stored and sent, and
 // checks left as loaded keeping a limit of -1 and an unknown action.
+#include "config/QVConfig.h"
 #include "ui/settingspages/TradingPages.h"
 
 #include <gtest/gtest.h>

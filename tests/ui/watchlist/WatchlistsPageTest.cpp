@@ -2,6 +2,7 @@
 // renamed and deleted by their name rules, lines added at the selection under the symbol
 // limit, removed, moved with the spin and sorted between dividers, one working copy for every
 // open page, and saves that send exactly what changed.
+#include "config/QVConfig.h"
 #include "ui/watchlist/QVFormWatchlistBase.h"
 
 #include <gtest/gtest.h>

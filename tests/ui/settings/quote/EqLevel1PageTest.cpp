@@ -2,6 +2,7 @@
 // the template and its scrolling, drags from the list and inside the template through the
 // drag popup, label edits, the spacing menu, "Use default", the commit of the tab's leaving
 // and the skin name kept by a look that changed nothing.
+#include "config/QuoteWindowSettings.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // with, the edits' rules, add, change, delete and the default code with their refusals, what
 // OK writes (and sends), and the mends: any number of entries, stored ids kept whole, the
 // default entry taken wherever it stands and written last, empty codes and ':' refused.
+#include "config/QVConfig.h"
 #include "ui/quote/ExchCodesDlg.h"
 
 #include <algorithm>

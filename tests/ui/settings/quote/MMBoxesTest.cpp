@@ -2,6 +2,7 @@
 // order and saving, each HTML sub-page's fill and save rules with the mends (hidden integrate
 // entries kept, stored options kept, non-finite differentials refused, black highlights kept,
 // names escaped), and the requests that reach the server.
+#include "config/QVConfig.h"
 #include "ui/settings/quote/MMBoxesPages.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 

@@ -1,0 +1,72 @@
+#include "tests/e2e/QuoteDeskFixture.h"
+
+#include "config/QVConfig.h"
+
+namespace e2etest {
+
+QuoteDeskFixture::QuoteDeskFixture() = default;
+QuoteDeskFixture::~QuoteDeskFixture() = default;
+
+void QuoteDeskFixture::SetUp() {
+  OrderRoadFixture::SetUp();
+  clock.Set(plat::UtcNowTicks());
+  plat::SetUtcClock(&clock);
+  sched = Strand::Create(AppRuntime::AppPort());
+  ObserverScheduler::SetApplication(
+      ObserverScheduler::Create(sched.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
+  BeforeConfig();
+  config = std::make_unique<QVConfig>("desk", true);
+
+  quotes.AnswerSubscriptionsWithSnapshots(true);
+  uint16_t port = quotes.Start(0);
+  ASSERT_NE(port, 0);
+  QuoteServiceHooks h;
+  h.settings = [] {
+    QuoteSessionSettings s;
+    s.traderId = "T1";
+    s.version = "9.9";
+    s.marketPerm = {"ECN:ARCA", "NYSE"};
+    s.primaryMarketCodes = {{'Q', "NSDQ"}, {'N', "NYSE"}, {'P', "ARCA"}};
+    return s;
+  };
+  h.log = [](const std::string&, const std::string&) {};
+  h.toConfigService = [](NBPtr::buffer_ptr) {};
+  service = std::make_shared<ServiceQuote>("Quote", strand_, std::move(h));
+  service->Configure("127.0.0.1", port, false, false);
+  service->Start();
+  ASSERT_TRUE(PumpUntil([&] { return service->IsLoginAccepted(); }));
+
+  // The program's host, with the security master's answer for the symbol.
+  marketData.emplace();
+  marketData->quoteService = [this] { return service; };
+  marketData->symDataRequest = [](const std::string& symbol, MarketDataHost::SymDataCallback done) {
+    done(Valid(symbol));
+    return std::shared_ptr<void>();
+  };
+  group = std::make_shared<Group>(4);
+  groups.emplace();
+  groups->focusGroup = [this] { return group; };
+  groups->currentQuote = [](const std::shared_ptr<Group>& g) -> std::shared_ptr<Quote> {
+    return g->GetSymbol().empty() ? nullptr : Quote::Get(g->GetSymbol(), true);
+  };
+}
+
+void QuoteDeskFixture::TearDown() {
+  BeforeTearDown();
+  groups.reset();
+  group.reset();
+  Quote::ClearFixed();
+  PumpPending();
+  marketData.reset();
+  if (service) service->Stop();
+  PumpPending();
+  service.reset();
+  PumpPending();
+  ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+  PumpPending();
+  plat::SetUtcClock(nullptr);
+  config.reset();
+  OrderRoadFixture::TearDown();
+}
+
+}  // namespace e2etest

@@ -59,6 +59,7 @@ constexpr size_t kKnownTextWidths = 1024;  // a power of two
 struct KnownTexts {
   uint64_t generation = 0;
   uint64_t epoch = 0;  // counts the clearings of `fonts`
+  uint64_t shapings = 0;
   uint32_t nextFont = 1;
   std::vector<std::unique_ptr<KnownTextFont>> fonts;
   std::vector<KnownTextWidth> widths;
@@ -217,6 +218,7 @@ bool PlainLine(const std::u16string& text) {
 // metrics give it.
 bool LayOut(KnownTextWidth& k, const QFont& font) {
   k.laidOut = true;
+  ++t_known.shapings;
   QTextLayout layout(ToQString(k.text), font);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
@@ -231,7 +233,9 @@ bool LayOut(KnownTextWidth& k, const QFont& font) {
   return true;
 }
 
-// The text's entry; one to be drawn is shaped at once, and its width taken from that shaping.
+// The text's entry. A plain line is shaped once, at its first measuring or drawing: its width
+// is taken from that shaping and its drawing draws the glyphs kept (a text is mostly measured
+// just before it is drawn). Other texts are measured by the font's metrics.
 KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bool drawing) {
   std::vector<KnownTextWidth>& widths = t_known.widths;
   if (widths.empty()) widths.resize(kKnownTextWidths);
@@ -248,12 +252,17 @@ KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bo
   w.text = text;
   w.laidOut = false;
   w.runs.clear();
-  if (!drawing || !LayOut(w, f.font)) w.width = f.fm.horizontalAdvance(ToQString(text));
+  if (!(drawing || PlainLine(text)) || !LayOut(w, f.font)) {
+    ++t_known.shapings;
+    w.width = f.fm.horizontalAdvance(ToQString(text));
+  }
   return w;
 }
 
 int WidthOf(const KnownTextFont& f, const std::u16string& text) { return KnownText(f, text, false).width; }
 }  // namespace
+
+uint64_t QtTextMeasurer::ShapingsOnThisThread() { return t_known.shapings; }
 
 SIZE QtTextMeasurer::GetTextExtent(const std::u16string& text, const TextFont& font) {
   const KnownTextFont& f = fonts_->Use(font);

@@ -161,7 +161,7 @@ TEST_F(QtTextMeasurerTest, ATextMeasuredThenDrawnIsShapedOnce) {
     const char16_t* text;
     uint32_t align;
   };
-  // Each text ends in a mark of this test, so that none was met before on this thread.
+  // Each text ends in a mark of this test and run, so that none was met before on this thread.
   const Case cases[] = {
       {&font, u"43,300.25 ·1", TextFlags::kAlignLeft},
       {&bold, u"-12.75 ·2", TextFlags::kAlignRight},
@@ -172,9 +172,11 @@ TEST_F(QtTextMeasurerTest, ATextMeasuredThenDrawnIsShapedOnce) {
       {&bold, u"  ·7", TextFlags::kAlignLeft},
   };
   constexpr int kWidth = 200, kHeight = 40;
+  static int run = 0;
+  const std::string mark = std::to_string(++run);
   QtTextMeasurer r;
   for (const Case& c : cases) {
-    const std::u16string text = c.text;
+    const std::u16string text = c.text + std::u16string(mark.begin(), mark.end());
     const QString q = QString::fromStdU16String(text);
     const QFont qfont = plat::QtFontFor(QtTextMeasurer::LogFontOf(*c.font));
     const uint64_t before = QtTextMeasurer::ShapingsOnThisThread();

@@ -25,10 +25,10 @@
 #include "platform/core/RegistryStore.h"
 #include "platform/gui/DrawPlatformServices.h"
 #include "platform/gui/FontConfigWarmUp.h"
-#include "platform/gui/FramePacing.h"
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
+#include "platform/gui/QtWindowBackend.h"
 #include "res/NimbrelRes.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/controls/QuestionMarkPic.h"
@@ -91,7 +91,7 @@ plat::GuiApplication& Gui() {
     auto* g = new plat::GuiApplication(argc, argv);
     g->ApplyProgramColourScheme();
     // Windows paint at most once a frame: what changes within a frame is painted together.
-    plat::PaceWindowPaints(std::chrono::microseconds{16667});
+    if (auto* backend = plat::QtWindowBackend::Current()) backend->SetFrameInterval(std::chrono::microseconds{16667});
     plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
     OffDrawGraphics::InstallPlatformServices([](const std::string& entry, const std::string& text) {
       AppDebugLog(entry, text);

@@ -21,7 +21,6 @@
 #include <QWindow>
 
 #include "platform/gui/DragDrop.h"
-#include "platform/gui/FramePacing.h"
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/Icon.h"
 #include "platform/gui/KeyState.h"
@@ -234,12 +233,6 @@ QtWindowBackend* QtWindowBackend::Current() { return dynamic_cast<QtWindowBacken
 void QtWindowBackend::SetFrameInterval(std::chrono::microseconds interval) {
   frameInterval_ = std::max(interval, std::chrono::microseconds{0});
   HandOnHeld();
-}
-
-bool PaceWindowPaints(std::chrono::microseconds interval) {
-  QtWindowBackend* backend = QtWindowBackend::Current();
-  if (backend) backend->SetFrameInterval(interval);
-  return backend != nullptr;
 }
 
 void QtWindowBackend::Painted() { lastPaint_ = std::chrono::steady_clock::now(); }

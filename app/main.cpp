@@ -28,7 +28,6 @@
 #include "platform/gui/GdiObjects.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/KeyState.h"
-#include "platform/gui/QtWindowBackend.h"
 #include "res/NimbrelRes.h"
 #include "ui/frame/QVWnd.h"
 #include "ui/controls/QuestionMarkPic.h"
@@ -90,8 +89,6 @@ plat::GuiApplication& Gui() {
     if ((!display || !*display) && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     auto* g = new plat::GuiApplication(argc, argv);
     g->ApplyProgramColourScheme();
-    // Windows paint at most once a frame: what changes within a frame is painted together.
-    if (auto* backend = plat::QtWindowBackend::Current()) backend->SetFrameInterval(std::chrono::microseconds{16667});
     plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
     OffDrawGraphics::InstallPlatformServices([](const std::string& entry, const std::string& text) {
       AppDebugLog(entry, text);

@@ -1,8 +1,5 @@
 #include "platform/gui/QtWindowBackend.h"
 
-#include <algorithm>
-#include <chrono>
-
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
@@ -93,7 +90,6 @@ class PeerWidget : public QWidget {
   }
   void paintEvent(QPaintEvent* e) override {
     if (!wnd_) return;
-    if (auto* backend = QtWindowBackend::Current()) backend->Painted();
     QPainter painter(this);
     PaintSurface s;
     s.painter = &painter;
@@ -225,25 +221,6 @@ QtWindowBackend::~QtWindowBackend() {
   SetDragLoop(nullptr);
   if (qApp) qApp->removeEventFilter(this);
   for (auto& [key, timer] : timers_) delete timer;
-  delete frameEnd_;
-}
-
-QtWindowBackend* QtWindowBackend::Current() { return dynamic_cast<QtWindowBackend*>(CurrentBackend()); }
-
-void QtWindowBackend::SetFrameInterval(std::chrono::microseconds interval) {
-  frameInterval_ = std::max(interval, std::chrono::microseconds{0});
-  HandOnHeld();
-}
-
-void QtWindowBackend::Painted() { lastPaint_ = std::chrono::steady_clock::now(); }
-
-// The frame's held invalidations go to Qt together: one paint pass takes them all.
-void QtWindowBackend::HandOnHeld() {
-  if (frameEnd_) frameEnd_->stop();
-  std::vector<std::pair<QPointer<QWidget>, QRegion>> held;
-  held.swap(held_);
-  for (auto& [widget, region] : held)
-    if (widget) widget->update(region);
 }
 
 QWidget* QtWindowBackend::WidgetOf(const CWnd& wnd) {
@@ -380,31 +357,6 @@ void QtWindowBackend::LowerPeer(CWnd& wnd) {
 void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
   QWidget* w = WidgetOf(wnd);
   if (!w) return;
-  if (frameInterval_.count() > 0 && w->isVisible()) {
-    // Within a frame of the last paint (or behind what waits for the frame's end): held.
-    const auto now = std::chrono::steady_clock::now();
-    const auto frameEnds = lastPaint_ + frameInterval_;
-    if (!held_.empty() || now < frameEnds) {
-      const QRegion area = rect ? QRegion(ToQ(*rect)) : QRegion(w->rect());
-      auto it = std::find_if(held_.begin(), held_.end(), [w](const auto& h) { return h.first == w; });
-      if (it != held_.end()) {
-        it->second += area;
-      } else {
-        held_.emplace_back(w, area);
-      }
-      if (!frameEnd_) {
-        frameEnd_ = new QTimer;
-        frameEnd_->setSingleShot(true);
-        frameEnd_->setTimerType(Qt::PreciseTimer);
-        QObject::connect(frameEnd_, &QTimer::timeout, [this] { HandOnHeld(); });
-      }
-      if (!frameEnd_->isActive()) {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(frameEnds - now, std::chrono::steady_clock::duration::zero()));
-        frameEnd_->start(static_cast<int>(wait.count()));
-      }
-      return;
-    }
-  }
   if (rect) {
     w->update(ToQ(*rect));
   } else {
@@ -413,11 +365,7 @@ void QtWindowBackend::InvalidatePeer(CWnd& wnd, const RECT* rect) {
 }
 
 void QtWindowBackend::UpdatePeer(CWnd& wnd) {
-  QWidget* w = WidgetOf(wnd);
-  if (!w) return;
-  // A window painted now paints what its frame held too.
-  if (!held_.empty()) HandOnHeld();
-  w->repaint();
+  if (QWidget* w = WidgetOf(wnd)) w->repaint();
 }
 
 // An opaque widget is painted alone when it alone changed: Qt otherwise paints its parents

@@ -4,13 +4,10 @@
 // this header; controls that wrap a Qt widget use QtWidgetProvider.
 #include <QObject>
 #include <QPointer>
-#include <QRegion>
 #include <QWidget>
-#include <chrono>
 #include <map>
 #include <set>
 #include <utility>
-#include <vector>
 
 #include "platform/gui/WindowBackend.h"
 #include "platform/gui/Wnd.h"
@@ -78,27 +75,12 @@ class QtWindowBackend : public QObject, public WindowBackend {
   // The application-wide key filter: pre-translation before any widget sees the key.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // Paints at most once a frame: an invalidation within `interval` of the last paint of a
-  // window is held and handed to Qt when that frame ends, with the others of the frame. Zero
-  // (the default) hands each one on at once; a change lets go of what is held.
-  void SetFrameInterval(std::chrono::microseconds interval);
-  std::chrono::microseconds FrameInterval() const { return frameInterval_; }
-  // The backend of the layer when it is Qt's.
-  static QtWindowBackend* Current();
-  // Called by a window's widget as it paints.
-  void Painted();
-
  private:
-  void HandOnHeld();
   void RedirectFromDisabled(CWnd& top, const QKeyEvent& e);
   void WatchScreens();
 
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;
   std::set<UINT> liveKeys_;
-  std::chrono::microseconds frameInterval_{0};
-  std::chrono::steady_clock::time_point lastPaint_{};
-  std::vector<std::pair<QPointer<QWidget>, QRegion>> held_;
-  QTimer* frameEnd_ = nullptr;
 };
 
 }  // namespace plat

@@ -9,10 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPointer>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -338,63 +336,6 @@ TEST(WndQtTest, QtPaintAndGeometryReachTheWindow) {
   EXPECT_TRUE(widget->mask().isEmpty());
   w.ShowWindow(SW_HIDE);
   EXPECT_FALSE(widget->isVisible());
-}
-
-// Paced to frames, a window changed within a frame of the last paint is painted when the frame
-// ends, once for all the changes of the frame, its own and other windows'. Without pacing each
-// change goes to Qt as it comes.
-TEST(WndQtTest, ChangesWithinAFrameOfAPaintArePaintedTogetherWhenTheFrameEnds) {
-  auto& app = App();
-  auto* backend = QtWindowBackend::Current();
-  ASSERT_NE(backend, nullptr);
-  PaintWnd a, b;
-  ASSERT_TRUE(a.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(20, 30, 220, 130), nullptr, 0));
-  ASSERT_TRUE(b.CreateEx(0, "W", "", WS_POPUP | WS_VISIBLE, CRect(300, 30, 400, 130), nullptr, 0));
-  a.UpdateWindow();
-  b.UpdateWindow();
-  ASSERT_TRUE(app.RunUntil([&] { return a.paints > 0 && b.paints > 0; }, kLimitMs));
-  // A frame far longer than the test: what is held stays held until the interval changes.
-  backend->SetFrameInterval(std::chrono::hours{1});
-  a.paints = b.paints = 0;
-  a.UpdateWindow();  // a paint now starts the frame
-  ASSERT_EQ(a.paints, 1);
-  a.InvalidateRect(CRect(0, 0, 10, 10), FALSE);
-  a.InvalidateRect(CRect(50, 50, 60, 60), FALSE);
-  b.Invalidate(FALSE);
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(a.paints, 1);
-  EXPECT_EQ(b.paints, 0);
-  QWidget* widget = QtWindowBackend::WidgetOf(a);
-  QRegion painted;
-  struct Watch : QObject {
-    QRegion* painted;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) *painted += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  } watch;
-  watch.painted = &painted;
-  widget->installEventFilter(&watch);
-  // The frame's end (here: the interval given up) hands both windows' changes on together.
-  backend->SetFrameInterval(std::chrono::microseconds{0});
-  ASSERT_TRUE(app.RunUntil([&] { return a.paints == 2 && b.paints == 1; }, kLimitMs));
-  QCoreApplication::processEvents();
-  EXPECT_EQ(a.paints, 2);
-  EXPECT_EQ(b.paints, 1);
-  EXPECT_TRUE(painted.contains(QRect(0, 0, 10, 10)));
-  EXPECT_TRUE(painted.contains(QRect(50, 50, 10, 10)));
-  EXPECT_FALSE(painted.contains(QPoint(100, 80)));
-  // Without pacing a change is painted as it comes.
-  a.InvalidateRect(CRect(0, 0, 10, 10), FALSE);
-  ASSERT_TRUE(app.RunUntil([&] { return a.paints == 3; }, kLimitMs));
-  // Paced, a change just after a paint is painted when the frame ends by itself.
-  backend->SetFrameInterval(std::chrono::milliseconds{30});
-  a.UpdateWindow();
-  a.InvalidateRect(CRect(0, 0, 10, 10), FALSE);
-  b.Invalidate(FALSE);
-  ASSERT_TRUE(app.RunUntil([&] { return a.paints == 5 && b.paints == 2; }, kLimitMs));
-  widget->removeEventFilter(&watch);
-  backend->SetFrameInterval(std::chrono::microseconds{0});
 }
 
 // A window painted white all over.

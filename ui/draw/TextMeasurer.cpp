@@ -228,11 +228,13 @@ void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF
   const bool formatted = vertical == 3 || vertical == 4 ||
                          (s.text.size() >= 2 && s.text.find(u"&&") != std::u16string::npos);
   Output(FontOrDefault(font), colour, target, horizontal, vertical, formatted);
+  // The changed pixels go back opaque; written as a select on every pixel, so that it vectorises.
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    uint32_t* dst = dest.Row(y);
-    const uint32_t* buf = s.RowAt(y);
+    uint32_t* __restrict dst = dest.Row(y);
+    const uint32_t* __restrict buf = s.RowAt(y);
     for (int32_t x = clip.left; x < clip.right; ++x) {
-      if (buf[x] != dst[x]) dst[x] = buf[x] | 0xFF000000u;
+      const uint32_t was = dst[x], now = buf[x];
+      dst[x] = now != was ? now | 0xFF000000u : was;
     }
   }
 }

@@ -51,6 +51,9 @@ struct KnownTextWidth {
   bool laidOut = false;
   QList<QGlyphRun> runs;
   qreal ascent = 0;
+  // A text shaped to be measured keeps its layout until it is first drawn, which takes its
+  // glyph runs from it (making them is much of a layout's cost, and some texts are only measured).
+  std::unique_ptr<QTextLayout> shaped;
 };
 
 constexpr size_t kMaxKnownTextFonts = 64;
@@ -214,27 +217,34 @@ bool PlainLine(const std::u16string& text) {
   return std::none_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20; });
 }
 
-// Shapes the text once for its drawing; the line's advance is its width as the font's
-// metrics give it.
-bool LayOut(KnownTextWidth& k, const QFont& font) {
-  k.laidOut = true;
+// Shapes the text once, for its drawing or for its measuring; the line's advance is its width
+// as the font's metrics give it.
+bool Shape(KnownTextWidth& k, const QFont& font, bool drawing) {
   ++t_known.shapings;
-  QTextLayout layout(ToQString(k.text), font);
+  auto layout = std::make_unique<QTextLayout>(ToQString(k.text), font);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  const QTextLine line = layout.createLine();
-  layout.endLayout();
-  if (!line.isValid()) return false;
+  layout->setTextOption(option);
+  layout->beginLayout();
+  const QTextLine line = layout->createLine();
+  layout->endLayout();
+  if (!line.isValid()) {
+    k.laidOut = true;  // nothing to draw
+    return false;
+  }
   k.ascent = line.ascent();
   k.width = qRound(line.horizontalAdvance());
-  k.runs = layout.glyphRuns();
+  if (drawing) {
+    k.runs = layout->glyphRuns();
+    k.laidOut = true;
+  } else {
+    k.shaped = std::move(layout);
+  }
   return true;
 }
 
 // The text's entry. A plain line is shaped once, at its first measuring or drawing: its width
-// is taken from that shaping and its drawing draws the glyphs kept (a text is mostly measured
+// is taken from that shaping and its drawing draws the glyphs of it (a text is mostly measured
 // just before it is drawn). Other texts are measured by the font's metrics.
 KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bool drawing) {
   std::vector<KnownTextWidth>& widths = t_known.widths;
@@ -242,9 +252,15 @@ KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bo
   KnownTextWidth& w = widths[WidthSlot(text, f.id)];
   if (w.font == f.id && w.text == text) {
     if (drawing && !w.laidOut) {
-      const int measured = w.width;
-      LayOut(w, f.font);
-      w.width = measured;
+      if (w.shaped) {
+        w.runs = w.shaped->glyphRuns();
+        w.shaped.reset();
+        w.laidOut = true;
+      } else {
+        const int measured = w.width;
+        Shape(w, f.font, true);
+        w.width = measured;
+      }
     }
     return w;
   }
@@ -252,7 +268,13 @@ KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bo
   w.text = text;
   w.laidOut = false;
   w.runs.clear();
-  if (!(drawing || PlainLine(text)) || !LayOut(w, f.font)) {
+  w.shaped.reset();
+  if (text.empty()) {
+    w.width = 0;
+    w.laidOut = true;
+    return w;
+  }
+  if (!(drawing || PlainLine(text)) || !Shape(w, f.font, drawing)) {
     ++t_known.shapings;
     w.width = f.fm.horizontalAdvance(ToQString(text));
   }

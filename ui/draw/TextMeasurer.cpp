@@ -1,6 +1,7 @@
 #include "ui/draw/TextMeasurer.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "ui/draw/Utf8ToWide.h"
 
@@ -38,6 +39,9 @@ Spare* ThreadSpare(bool create) {
 struct TextMeasurer::State {
   std::unique_ptr<TextRenderer> renderer;
   uint64_t generation = 0;  // the factory's generation that made the renderer
+  // The thread that made the renderer: a renderer keeps what it knows of fonts per thread, so
+  // only that thread's spare takes it.
+  std::thread::id rendererThread;
   bool started = false;
   std::unique_ptr<BitmapBits> surface = std::make_unique<BitmapBits>();
   SIZE room{};  // the size the surface's pixels were made for
@@ -53,7 +57,7 @@ struct TextMeasurer::State {
     // The largest surface is kept, up to a large screen's area, with the renderer that drew on it.
     constexpr int64_t kMostPixels = int64_t{4} << 20;
     const int64_t area = int64_t{room.cx} * room.cy;
-    Spare* spare = ThreadSpare(false);
+    Spare* spare = renderer && rendererThread != std::this_thread::get_id() ? nullptr : ThreadSpare(false);
     if (spare && surface->pixels && area <= kMostPixels &&
         (!spare->bits || int64_t{spare->room.cx} * spare->room.cy <= area)) {
       spare->renderer.reset();  // before the pixels it may hold open
@@ -107,6 +111,7 @@ void TextMeasurer::FirstUse() {
     s.renderer = TextRenderer::Create();
   }
   s.generation = now;
+  s.rendererThread = std::this_thread::get_id();
 }
 
 void TextMeasurer::EnsureSurface() {
@@ -124,6 +129,7 @@ void TextMeasurer::EnsureSurface() {
       if (spare->renderer && spare->generation == TextRenderer::FactoryGeneration() && !s.renderer) {
         s.renderer = std::move(spare->renderer);
         s.generation = spare->generation;
+        s.rendererThread = std::this_thread::get_id();
       }
       spare->renderer.reset();
     }
@@ -141,6 +147,7 @@ void TextMeasurer::EnsureSurface() {
     s.renderer.reset();
     s.renderer = TextRenderer::Create();
     s.generation = TextRenderer::FactoryGeneration();
+    s.rendererThread = std::this_thread::get_id();
   }
   s.surface->Make(w, h);
   s.room = SIZE{s.surface->GetWidth(), s.surface->GetHeight()};

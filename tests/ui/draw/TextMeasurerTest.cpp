@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -111,7 +112,8 @@ TEST(TextMeasurerTest, TextOverAKeptSurfaceDrawsAsOverAFreshOne) {
 
 // The measurers of a thread, one after the other as canvases are, draw through one renderer on
 // one surface of one size (a renderer keeps its painter on the surface it drew on), until the
-// factory changes; what they draw is what a measurer of their own draws.
+// factory changes, and only on the thread that made the renderer; what they draw is what a
+// measurer of their own draws.
 TEST(TextMeasurerTest, MeasurersInTurnShareTheirRendererAndItsSurfaceUntilTheFactoryChanges) {
   struct Seen {
     int made = 0;
@@ -165,12 +167,35 @@ TEST(TextMeasurerTest, MeasurersInTurnShareTheirRendererAndItsSurfaceUntilTheFac
   EXPECT_EQ(seen.made, 2);
   ASSERT_EQ(seen.draws.size(), 4u);
   EXPECT_EQ(seen.draws.back().first, 2);
+  // A measurer let go on another thread leaves its renderer to none there: what a renderer
+  // knows of fonts is its own thread's.
+  {
+    auto moved = std::make_unique<TextMeasurer>(RECT{0, 0, 30, 12});
+    Buffer b(30, 12);
+    moved->RenderText(b.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 30, 12}, 0, 0);
+    const int mine = seen.draws.back().first;
+    std::thread other([&] {
+      {
+        TextMeasurer first(RECT{0, 0, 20, 12});  // the thread's spare, with a renderer of its own
+        Buffer c(20, 12);
+        first.RenderText(c.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 20, 12}, 0, 0);
+      }
+      moved.reset();
+      TextMeasurer there(RECT{0, 0, 30, 12});
+      Buffer c(30, 12);
+      there.RenderText(c.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 30, 12}, 0, 0);
+      EXPECT_EQ(c.At(0, 3), 0xFFFF0000u);
+    });
+    other.join();
+    EXPECT_NE(seen.draws.back().first, mine);
+  }
   TextRenderer::SetFactory({});
   // The renderer the spare keeps is the last factory's: the default one is made after it.
+  const size_t draws = seen.draws.size();
   TextMeasurer after(RECT{0, 0, 30, 12});
   Buffer b(30, 12);
   after.RenderText(b.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 30, 12}, 0, 0);
-  EXPECT_EQ(seen.draws.size(), 4u);
+  EXPECT_EQ(seen.draws.size(), draws);
   EXPECT_EQ(b.At(0, 3), 0xFFFF0000u);
 }
 

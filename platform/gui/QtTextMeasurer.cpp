@@ -51,6 +51,9 @@ struct KnownTextWidth {
   bool laidOut = false;
   QList<QGlyphRun> runs;
   qreal ascent = 0;
+  // A text shaped to be measured keeps its layout until it is first drawn, which takes its
+  // glyph runs from it (making them is much of a layout's cost, and some texts are only measured).
+  std::unique_ptr<QTextLayout> shaped;
 };
 
 constexpr size_t kMaxKnownTextFonts = 64;
@@ -59,6 +62,7 @@ constexpr size_t kKnownTextWidths = 1024;  // a power of two
 struct KnownTexts {
   uint64_t generation = 0;
   uint64_t epoch = 0;  // counts the clearings of `fonts`
+  uint64_t shapings = 0;
   uint32_t nextFont = 1;
   std::vector<std::unique_ptr<KnownTextFont>> fonts;
   std::vector<KnownTextWidth> widths;
@@ -213,34 +217,50 @@ bool PlainLine(const std::u16string& text) {
   return std::none_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20; });
 }
 
-// Shapes the text once for its drawing; the line's advance is its width as the font's
-// metrics give it.
-bool LayOut(KnownTextWidth& k, const QFont& font) {
-  k.laidOut = true;
-  QTextLayout layout(ToQString(k.text), font);
+// Shapes the text once, for its drawing or for its measuring; the line's advance is its width
+// as the font's metrics give it.
+bool Shape(KnownTextWidth& k, const QFont& font, bool drawing) {
+  ++t_known.shapings;
+  auto layout = std::make_unique<QTextLayout>(ToQString(k.text), font);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  const QTextLine line = layout.createLine();
-  layout.endLayout();
-  if (!line.isValid()) return false;
+  layout->setTextOption(option);
+  layout->beginLayout();
+  const QTextLine line = layout->createLine();
+  layout->endLayout();
+  if (!line.isValid()) {
+    k.laidOut = true;  // nothing to draw
+    return false;
+  }
   k.ascent = line.ascent();
   k.width = qRound(line.horizontalAdvance());
-  k.runs = layout.glyphRuns();
+  if (drawing) {
+    k.runs = layout->glyphRuns();
+    k.laidOut = true;
+  } else {
+    k.shaped = std::move(layout);
+  }
   return true;
 }
 
-// The text's entry; one to be drawn is shaped at once, and its width taken from that shaping.
+// The text's entry. A plain line is shaped once, at its first measuring or drawing: its width
+// is taken from that shaping and its drawing draws the glyphs of it (a text is mostly measured
+// just before it is drawn). Other texts are measured by the font's metrics.
 KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bool drawing) {
   std::vector<KnownTextWidth>& widths = t_known.widths;
   if (widths.empty()) widths.resize(kKnownTextWidths);
   KnownTextWidth& w = widths[WidthSlot(text, f.id)];
   if (w.font == f.id && w.text == text) {
     if (drawing && !w.laidOut) {
-      const int measured = w.width;
-      LayOut(w, f.font);
-      w.width = measured;
+      if (w.shaped) {
+        w.runs = w.shaped->glyphRuns();
+        w.shaped.reset();
+        w.laidOut = true;
+      } else {
+        const int measured = w.width;
+        Shape(w, f.font, true);
+        w.width = measured;
+      }
     }
     return w;
   }
@@ -248,12 +268,23 @@ KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bo
   w.text = text;
   w.laidOut = false;
   w.runs.clear();
-  if (!drawing || !LayOut(w, f.font)) w.width = f.fm.horizontalAdvance(ToQString(text));
+  w.shaped.reset();
+  if (text.empty()) {
+    w.width = 0;
+    w.laidOut = true;
+    return w;
+  }
+  if (!(drawing || PlainLine(text)) || !Shape(w, f.font, drawing)) {
+    ++t_known.shapings;
+    w.width = f.fm.horizontalAdvance(ToQString(text));
+  }
   return w;
 }
 
 int WidthOf(const KnownTextFont& f, const std::u16string& text) { return KnownText(f, text, false).width; }
 }  // namespace
+
+uint64_t QtTextMeasurer::ShapingsOnThisThread() { return t_known.shapings; }
 
 SIZE QtTextMeasurer::GetTextExtent(const std::u16string& text, const TextFont& font) {
   const KnownTextFont& f = fonts_->Use(font);

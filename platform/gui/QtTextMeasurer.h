@@ -17,6 +17,8 @@ class QtTextMeasurer : public OffDrawGraphics::TextRenderer {
   // The engine's font for a GDI font, and back; heights are em sizes in pixels.
   static OffDrawGraphics::TextFont FontOf(const CFont& font);
   static LOGFONTW LogFontOf(const OffDrawGraphics::TextFont& font);
+  // How many texts the renderers of this thread shaped to measure or draw them.
+  static uint64_t ShapingsOnThisThread();
 
   OffDrawGraphics::TextMetrics GetTextMetrics(const OffDrawGraphics::TextFont& font) override;
   SIZE GetTextExtent(const std::u16string& text, const OffDrawGraphics::TextFont& font) override;

@@ -1,6 +1,7 @@
 #include "ui/draw/TextMeasurer.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "ui/draw/Utf8ToWide.h"
 
@@ -8,15 +9,22 @@ namespace OffDrawGraphics {
 
 namespace {
 
-// The text surface a measurer of this thread leaves behind for the next one: a canvas is
-// made for every paint, and making its surface anew each time showed in whole-window repaints.
+// The text surface and renderer a measurer of this thread leaves behind for the next one: a
+// canvas is made for every paint, and making the surface, the renderer and the renderer's
+// painter on the surface anew each time showed in every paint pass. The renderer stays with
+// the surface it drew on.
 struct Spare;
 thread_local Spare* t_spare = nullptr;  // null before first use and once the thread's spare went
 struct Spare {
   std::unique_ptr<BitmapBits> bits;
   SIZE room{};  // the size the pixels were made for
+  std::unique_ptr<TextRenderer> renderer;  // drew on bits; may hold a painter on them
+  uint64_t generation = 0;                 // the factory's generation that made the renderer
   Spare() { t_spare = this; }
-  ~Spare() { t_spare = nullptr; }
+  ~Spare() {
+    t_spare = nullptr;
+    renderer.reset();  // before the pixels it may hold open
+  }
 };
 // Measurers destroyed after the thread's spare (statics at exit) find none.
 Spare* ThreadSpare(bool create) {
@@ -30,6 +38,10 @@ Spare* ThreadSpare(bool create) {
 
 struct TextMeasurer::State {
   std::unique_ptr<TextRenderer> renderer;
+  uint64_t generation = 0;  // the factory's generation that made the renderer
+  // The thread that made the renderer: a renderer keeps what it knows of fonts per thread, so
+  // only that thread's spare takes it.
+  std::thread::id rendererThread;
   bool started = false;
   std::unique_ptr<BitmapBits> surface = std::make_unique<BitmapBits>();
   SIZE room{};  // the size the surface's pixels were made for
@@ -42,16 +54,25 @@ struct TextMeasurer::State {
   }
 
   ~State() {
-    renderer.reset();  // a renderer may hold the surface open (a painter on it)
-    // The largest one is kept, up to a large screen's area.
+    // The largest surface is kept, up to a large screen's area, with the renderer that drew on it.
     constexpr int64_t kMostPixels = int64_t{4} << 20;
     const int64_t area = int64_t{room.cx} * room.cy;
-    Spare* spare = ThreadSpare(false);
+    Spare* spare = renderer && rendererThread != std::this_thread::get_id() ? nullptr : ThreadSpare(false);
     if (spare && surface->pixels && area <= kMostPixels &&
-        (!spare->bits || int64_t{spare->room.cx} * spare->room.cy < area)) {
+        (!spare->bits || int64_t{spare->room.cx} * spare->room.cy <= area)) {
+      spare->renderer.reset();  // before the pixels it may hold open
       spare->bits = std::move(surface);
       spare->room = room;
+      spare->renderer = std::move(renderer);
+      spare->generation = generation;
+      return;
     }
+    // A renderer that never had a surface holds no painter: kept when the spare has neither.
+    if (spare && !spare->renderer && !spare->bits && renderer && !surface->pixels) {
+      spare->renderer = std::move(renderer);
+      spare->generation = generation;
+    }
+    renderer.reset();  // a renderer may hold the surface open (a painter on it)
   }
 };
 
@@ -76,10 +97,21 @@ void TextMeasurer::SetText(std::string_view utf8) {
 }
 
 void TextMeasurer::FirstUse() {
-  if (state_->started) return;
-  state_->started = true;
-  state_->renderer = TextRenderer::Create();
+  State& s = *state_;
+  if (s.started) return;
+  s.started = true;
   EnsureSurface();
+  if (s.renderer) return;
+  // A renderer left without a surface drew nothing the next one could rely on: it is taken.
+  const uint64_t now = TextRenderer::FactoryGeneration();
+  Spare* spare = ThreadSpare(false);
+  if (spare && spare->renderer && !spare->bits && spare->generation == now) {
+    s.renderer = std::move(spare->renderer);
+  } else {
+    s.renderer = TextRenderer::Create();
+  }
+  s.generation = now;
+  s.rendererThread = std::this_thread::get_id();
 }
 
 void TextMeasurer::EnsureSurface() {
@@ -88,18 +120,34 @@ void TextMeasurer::EnsureSurface() {
   const int32_t w = s.rect.right - s.rect.left;
   const int32_t h = s.rect.bottom - s.rect.top;
   if (w < 1 || h < 1) return;
-  if (s.surface->GetWidth() == w && s.surface->GetHeight() == h) return;
-  Spare* spare = ThreadSpare(true);
-  if (!s.surface->pixels && spare && spare->bits) {
-    s.surface = std::move(spare->bits);
-    s.room = spare->room;
+  if (!s.surface->pixels) {
+    Spare* spare = ThreadSpare(true);
+    if (spare && spare->bits) {
+      s.surface = std::move(spare->bits);
+      s.room = spare->room;
+      // The spare's renderer comes with its surface, unless the factory changed since.
+      if (spare->renderer && spare->generation == TextRenderer::FactoryGeneration() && !s.renderer) {
+        s.renderer = std::move(spare->renderer);
+        s.generation = spare->generation;
+        s.rendererThread = std::this_thread::get_id();
+      }
+      spare->renderer.reset();
+    }
   }
   // The scratch surface's content does not matter (each text copies its area in first):
-  // pixels made for a size that holds this one are taken as they are, without clearing.
+  // pixels made for a size that holds this one are taken as they are, without clearing, and
+  // at the size they were made for, so that a renderer's painter on them stays valid.
   if (s.surface->pixels && w <= s.room.cx && h <= s.room.cy) {
-    s.surface->width = w;
-    s.surface->height = h;
+    s.surface->width = s.room.cx;
+    s.surface->height = s.room.cy;
     return;
+  }
+  if (s.renderer) {
+    // The pixels may move: a painter the renderer holds on them goes with it.
+    s.renderer.reset();
+    s.renderer = TextRenderer::Create();
+    s.generation = TextRenderer::FactoryGeneration();
+    s.rendererThread = std::this_thread::get_id();
   }
   s.surface->Make(w, h);
   s.room = SIZE{s.surface->GetWidth(), s.surface->GetHeight()};
@@ -187,11 +235,13 @@ void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF
   const bool formatted = vertical == 3 || vertical == 4 ||
                          (s.text.size() >= 2 && s.text.find(u"&&") != std::u16string::npos);
   Output(FontOrDefault(font), colour, target, horizontal, vertical, formatted);
+  // The changed pixels go back opaque; written as a select on every pixel, so that it vectorises.
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    uint32_t* dst = dest.Row(y);
-    const uint32_t* buf = s.RowAt(y);
+    uint32_t* __restrict dst = dest.Row(y);
+    const uint32_t* __restrict buf = s.RowAt(y);
     for (int32_t x = clip.left; x < clip.right; ++x) {
-      if (buf[x] != dst[x]) dst[x] = buf[x] | 0xFF000000u;
+      const uint32_t was = dst[x], now = buf[x];
+      dst[x] = now != was ? now | 0xFF000000u : was;
     }
   }
 }

@@ -148,6 +148,65 @@ TEST_F(QtTextMeasurerTest, ATextDrawnAgainLandsAsThePaintersOwnDrawing) {
   }
 }
 
+// A text measured before it is drawn, as tiles and cells do, is shaped once: its width is the
+// font metrics' width and its drawing the painter's own, from the same shaping.
+TEST_F(QtTextMeasurerTest, ATextMeasuredThenDrawnIsShapedOnce) {
+  using namespace OffDrawGraphics;
+  const TextFont bold{"Liberation Sans", 13, 700};
+  const TextFont small{"DejaVu Sans", 9};
+  const TextFont italic{"Liberation Serif", 17, 400, true};
+  const TextFont mono{"DejaVu Sans Mono", 12, 400, false, true};
+  struct Case {
+    const TextFont* font;
+    const char16_t* text;
+    uint32_t align;
+  };
+  // Each text ends in a mark of this test and run, so that none was met before on this thread.
+  const Case cases[] = {
+      {&font, u"43,300.25 ·1", TextFlags::kAlignLeft},
+      {&bold, u"-12.75 ·2", TextFlags::kAlignRight},
+      {&small, u"AAPL  +0.33% ·3", TextFlags::kAlignCenter},
+      {&italic, u"Wij fi ffl AV To ·4", TextFlags::kAlignLeft},
+      {&mono, u"0.0001 ·5 ", TextFlags::kAlignBaseline},
+      {&font, u"été שלום ·6", TextFlags::kAlignRight},
+      {&bold, u"  ·7", TextFlags::kAlignLeft},
+  };
+  constexpr int kWidth = 200, kHeight = 40;
+  static int run = 0;
+  const std::string mark = std::to_string(++run);
+  QtTextMeasurer r;
+  for (const Case& c : cases) {
+    const std::u16string text = c.text + std::u16string(mark.begin(), mark.end());
+    const QString q = QString::fromStdU16String(text);
+    const QFont qfont = plat::QtFontFor(QtTextMeasurer::LogFontOf(*c.font));
+    const uint64_t before = QtTextMeasurer::ShapingsOnThisThread();
+    const SIZE extent = r.GetTextExtent(text, *c.font);
+    EXPECT_EQ(extent.cx, QFontMetrics(qfont).horizontalAdvance(q)) << q.toStdString();
+    EXPECT_EQ(r.GetTextExtent(text, *c.font).cx, extent.cx) << q.toStdString();
+    const TextMetrics m = r.GetTextMetrics(*c.font);
+    const int x = 100, y = 20;
+    int left = x;
+    if ((c.align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) left = x - extent.cx / 2;
+    else if (c.align & TextFlags::kAlignRight) left = x - extent.cx;
+    const int baseline = (c.align & TextFlags::kAlignBaseline) == TextFlags::kAlignBaseline ? y : y + m.tmAscent;
+    std::vector<uint32_t> own(kWidth * kHeight, 0xFF203040u);
+    {
+      QImage image(reinterpret_cast<uchar*>(own.data()), kWidth, kHeight, kWidth * 4,
+                   QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&image);
+      painter.setFont(qfont);
+      painter.setPen(QColor(0x40, 0xC0, 0xFF));
+      painter.drawText(QPoint(left, baseline), q);
+    }
+    for (int round = 0; round < 2; ++round) {
+      std::vector<uint32_t> px(kWidth * kHeight, 0xFF203040u);
+      r.TextOut({px.data(), kWidth, kHeight}, *c.font, RGB(0x40, 0xC0, 0xFF), x, y, c.align, text);
+      EXPECT_EQ(px, own) << round << " " << q.toStdString();
+    }
+    EXPECT_EQ(QtTextMeasurer::ShapingsOnThisThread() - before, 1u) << q.toStdString();
+  }
+}
+
 TEST_F(QtTextMeasurerTest, FormattedDrawingCollapsesDoubleAmpersand) {
   QtTextMeasurer r;
   const SIZE amp = r.GetTextExtent(u"a&b", font);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "ui/draw/FixedAdvanceTextRenderer.h"
@@ -105,6 +108,95 @@ TEST(TextMeasurerTest, TextOverAKeptSurfaceDrawsAsOverAFreshOne) {
   EXPECT_EQ(blended.At(1, 3), AlphaBlendARGB(0x80008000, 0xFF000000));
   for (const POINT p : {POINT{10, 3}, POINT{20, 8}})
     EXPECT_EQ(blended.At(p.x, p.y), 0xFF000000u) << p.x << "," << p.y;
+}
+
+// The measurers of a thread, one after the other as canvases are, draw through one renderer on
+// one surface of one size (a renderer keeps its painter on the surface it drew on), until the
+// factory changes, and only on the thread that made the renderer; what they draw is what a
+// measurer of their own draws.
+TEST(TextMeasurerTest, MeasurersInTurnShareTheirRendererAndItsSurfaceUntilTheFactoryChanges) {
+  struct Seen {
+    int made = 0;
+    std::vector<std::pair<int, TextSurface>> draws;  // the renderer's number and its surface
+  };
+  class Counting : public FixedAdvanceTextRenderer {
+   public:
+    Counting(Seen& seen) : seen_(seen), number_(++seen.made) {}
+    void TextOut(const TextSurface& surface, const TextFont& font, COLORREF colour, int32_t x, int32_t y,
+                 uint32_t align, const std::u16string& text) override {
+      seen_.draws.emplace_back(number_, surface);
+      FixedAdvanceTextRenderer::TextOut(surface, font, colour, x, y, align, text);
+    }
+
+   private:
+    Seen& seen_;
+    int number_;
+  };
+  Seen seen;
+  const auto install = [&] { TextRenderer::SetFactory([&seen] { return std::make_unique<Counting>(seen); }); };
+  install();
+  struct Step {
+    RECT rect;
+    const char* text;
+  };
+  const Step steps[] = {{RECT{0, 0, 60, 20}, "XX X"}, {RECT{5, 2, 35, 14}, "X"}, {RECT{0, 0, 50, 16}, "XXX"}};
+  for (const Step& step : steps) {
+    Buffer b(60, 20, 0xFF102030u);
+    TextMeasurer m(step.rect);
+    m.RenderText(b.View(), step.text, &kFont, 0x0000FF, step.rect, 0, 0);
+    EXPECT_EQ(b.At(step.rect.left, step.rect.top + 3), 0xFFFF0000u) << step.text;
+    EXPECT_EQ(b.At(step.rect.left + 4, step.rect.top + 3), 0xFF102030u) << step.text;
+    EXPECT_EQ(b.At(step.rect.left, step.rect.top), 0xFF102030u) << step.text;
+  }
+  EXPECT_EQ(seen.made, 1);
+  ASSERT_EQ(seen.draws.size(), 3u);
+  for (const auto& [number, surface] : seen.draws) {
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(surface.pixels, seen.draws[0].second.pixels);
+    EXPECT_EQ(surface.width, seen.draws[0].second.width);
+    EXPECT_EQ(surface.height, seen.draws[0].second.height);
+  }
+  // A factory installed again makes the next measurer's renderer.
+  install();
+  {
+    Buffer b(60, 20);
+    TextMeasurer m(RECT{0, 0, 30, 12});
+    m.RenderText(b.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 30, 12}, 0, 0);
+    EXPECT_EQ(b.At(0, 3), 0xFFFF0000u);
+  }
+  EXPECT_EQ(seen.made, 2);
+  ASSERT_EQ(seen.draws.size(), 4u);
+  EXPECT_EQ(seen.draws.back().first, 2);
+  // A measurer let go on another thread leaves its renderer to none there: what a renderer
+  // knows of fonts is its own thread's.
+  {
+    auto moved = std::make_unique<TextMeasurer>(RECT{0, 0, 30, 12});
+    Buffer b(30, 12);
+    moved->RenderText(b.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 30, 12}, 0, 0);
+    const int mine = seen.draws.back().first;
+    std::thread other([&] {
+      {
+        TextMeasurer first(RECT{0, 0, 20, 12});  // the thread's spare, with a renderer of its own
+        Buffer c(20, 12);
+        first.RenderText(c.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 20, 12}, 0, 0);
+      }
+      moved.reset();
+      TextMeasurer there(RECT{0, 0, 30, 12});
+      Buffer c(30, 12);
+      there.RenderText(c.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 30, 12}, 0, 0);
+      EXPECT_EQ(c.At(0, 3), 0xFFFF0000u);
+    });
+    other.join();
+    EXPECT_NE(seen.draws.back().first, mine);
+  }
+  TextRenderer::SetFactory({});
+  // The renderer the spare keeps is the last factory's: the default one is made after it.
+  const size_t draws = seen.draws.size();
+  TextMeasurer after(RECT{0, 0, 30, 12});
+  Buffer b(30, 12);
+  after.RenderText(b.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 30, 12}, 0, 0);
+  EXPECT_EQ(seen.draws.size(), draws);
+  EXPECT_EQ(b.At(0, 3), 0xFFFF0000u);
 }
 
 TEST(TextMeasurerTest, BlendedDrawingUsesAlphaAsCoverage) {

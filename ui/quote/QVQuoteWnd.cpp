@@ -270,8 +270,7 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
   if (windowKind == kKindMontage) {
     separatorColor = Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF;
-    dividerCursorLoaded = true;
-    dividerCursor = LoadCursor(nullptr, IDC_NB_SPLIT);
+    divider_.UseCursor(LoadCursor(nullptr, IDC_NB_SPLIT));
     if (config) {
       const auto& cols = config->QuoteSettings().level2Columns;
       for (size_t i = 0; i < 4; ++i) l2Columns[i] = Level2Column{cols[i].first, cols[i].second};

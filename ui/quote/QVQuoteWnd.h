@@ -27,6 +27,7 @@
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/quote/QuoteSideLines.h"
 #include "ui/quote/QuotePrintsList.h"
+#include "ui/quote/QuoteWndInputState.h"
 #include "ui/quote/QuoteWndPaint.h"
 
 namespace AccountMessages {
@@ -349,6 +350,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);
+  // The column divider drag and the tier box.
+  const QuoteInput::DividerDrag& DividerDrag() const { return divider_; }
+  QuoteInput::TierBox& TierBox() { return tierBox_; }
   static int& TabGroupCounter();
   // The prints list (QuotePrintsWindow.cpp).
   void MeasurePrints();
@@ -385,14 +389,10 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::shared_ptr<Quote> quote;
   OffDrawGraphics::TextFont symbolFont, nameFont, textFont, lineFont, lineUnderlinedFont, priceFont,
       priceUnderlinedFont, fractionFont, fractionUnderlinedFont, nameBoldFont, nameBoldUnderlinedFont;
-  bool tierKeyPending = false;
-  char tierFirstChar = 0;
-  bool tierBoxPlaced = false;
   std::array<int, 3> l2ColumnWidth{};
   // Slot of each column kind (1 to 4) in l2Columns; -1 when absent.
   std::array<int, 5> columnSlot{-1, -1, -1, -1, -1};
   int decimalsMode = 0;
-  short tierEditOpen = 0;
   COLORREF backColor = 0xC00000;
   int windowOrdinal = -1;
   int lineHeight = 0;
@@ -431,7 +431,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   enum L1Cell { kSize, kBidAskSizes, kTier, kLast, kChange, kHigh, kLow, kVolume, kL1CellCount };
   std::array<RECT, kL1CellCount> l1LabelCells{};
   std::array<RECT, kL1CellCount> l1ValueCells{};
-  RECT tierBoxRect{0, 0, 0, 0};
   RECT tickBadgeRect{0, 0, 0, 0}, haltedBadgeRect{0, 0, 0, 0};
   int headerBottom = 0;
   int headerRuleRight = 0;
@@ -451,9 +450,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   QuotePaint::BookState bookPaint;
   double priceDifferential = 0;
   COLORREF priceDiffLineColor = 0;
-  bool dividerDragging = false;
-  int hotDivider = -1;
-  std::unique_ptr<CEdit> tierEdit;
   // The long and short default rates of the security master for a margin group (unset: the
   // requirements count as default).
   std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
@@ -558,8 +554,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int headerOffset = -1;
   std::shared_ptr<DisplayElement> upTickMark, downTickMark, haltedMark;
   COLORREF markColours[3] = {0, 0, 0};  // the up, down and halted colours the marks were made in
-  bool dividerCursorLoaded = false;
-  HCURSOR dividerCursor = nullptr;  // the split cursor over a column divider
 
   // Geometry only the window reads.
   RECT l1TradeRect{0, 0, 0, 0};
@@ -571,7 +565,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
     int32_t size = 0;
   };
   std::array<SideFigures, 2> sideHeaderFigures{};
-  RECT tierEditRect{0, 0, 0, 0};
   RECT symbolTextCell{0, 0, 0, 0}, middleCell{0, 0, 0, 0}, rightCell{0, 0, 0, 0};
   std::array<RECT, 4> headerSquares{};  // top left, below it, top right, below it
   std::array<RECT, 2> columnDividerHits{};
@@ -605,10 +598,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::string marginText, borrowLetter;
   bool paintedActive = false;
   bool multiDiffLines = false;
-  RECT dragFocusRect{0, 0, 0, 0};
-  int dragStartX = 0, dragX = 0, dragMinX = 0, dragMaxX = 0, dragLeftCell = 0, dragRightCell = 0;
-  std::pair<std::string, int> tierSizeRemembered;
   char cbIndicator = 0;
+  QuoteInput::DividerDrag divider_;
+  QuoteInput::TierBox tierBox_;
   std::unique_ptr<PrintsListBox> printsListOwner;  // printsList's owner
   QuotePrints::Columns printsColumns;
   QuotePrints::LoadState printsLoad;

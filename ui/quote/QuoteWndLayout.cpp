@@ -290,7 +290,7 @@ void QVQuoteWnd::LayoutWindow(int width) {
     if (p.column < columns && static_cast<size_t>(p.field) < l1CaptionWidths.size())
       widestCaption[static_cast<size_t>(p.column)] =
           std::max(widestCaption[static_cast<size_t>(p.column)], l1CaptionWidths[static_cast<size_t>(p.field)]);
-  tierBoxPlaced = false;
+  tierBox_.Unplace();
   for (const auto& p : l1Placements) {
     if (p.column >= columns || static_cast<size_t>(p.field) >= l1CaptionRects.size()) continue;
     if (widestCaption[static_cast<size_t>(p.column)] == 0) continue;
@@ -305,13 +305,12 @@ void QVQuoteWnd::LayoutWindow(int width) {
     l1CaptionRects[static_cast<size_t>(p.field)] = caption;
     l1ValueRects[static_cast<size_t>(p.field)] = value;
     if (p.field == 0) {
-      const int w = tierBoxRect.right - tierBoxRect.left > 0 ? tierBoxRect.right - tierBoxRect.left : Px(40);
-      const int h = tierBoxRect.bottom - tierBoxRect.top > 0 ? tierBoxRect.bottom - tierBoxRect.top : headerOffset;
+      const RECT& was = tierBox_.Rect();
+      const int w = was.right - was.left > 0 ? was.right - was.left : Px(40);
+      const int h = was.bottom - was.top > 0 ? was.bottom - was.top : headerOffset;
       const int left = value.left - Px(2);
       const int top = (value.top + value.bottom) / 2 - h / 2;
-      tierBoxRect = RECT{left, top, left + w, top + h};
-      tierEditRect = RECT{tierBoxRect.left + Px(2), tierBoxRect.top, tierBoxRect.right - Px(2), tierBoxRect.bottom - Px(2)};
-      tierBoxPlaced = true;
+      tierBox_.Place(RECT{left, top, left + w, top + h});
     }
   }
   // Header cells.

@@ -150,9 +150,9 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
           return k.isBid == bid && k.mmid == mm && std::fabs(k.price - price) <= kPriceTolerance;
         };
   }
-  in.dividerDragging = dividerDragging;
-  in.hotDivider = hotDivider;
-  in.dragFocusRect = dragFocusRect;
+  in.dividerDragging = divider_.Dragging();
+  in.hotDivider = divider_.Hot();
+  in.dragFocusRect = divider_.FocusRect();
   in.printsShown = printsShown && printsList != nullptr;
   in.printsExchangeShown = printsExchangeShown;
   if (printsList && printsList->GetSafeHwnd()) {
@@ -635,11 +635,11 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   for (int i = 0; i < kL1CellCount; ++i)
     if (ctl::RectsMeet(l1LabelCells[static_cast<size_t>(i)], paintRect))
       canvas.DrawTextInRect(kLabels[i], &windowFont, labelColour, l1LabelCells[static_cast<size_t>(i)], 2, 2);
-  if (tierEditOpen) {
+  if (tierBox_.Open()) {
     if (look.tierBoxFrame)
       look.tierBoxFrame->Draw(canvas);
     else
-      ctl::DrawDottedFrame(canvas.GetView(), tierBoxRect, labelColour);
+      ctl::DrawDottedFrame(canvas.GetView(), tierBox_.Rect(), labelColour);
   }
   if (closeout) {
     FillRectOf(canvas, RECT{3, 3, 17, 17}, RGB(211, 211, 211));

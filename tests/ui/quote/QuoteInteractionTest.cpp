@@ -243,10 +243,10 @@ TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   w->bookPaint.columnCells[4] = RECT{88, 100, 121, 112};
   w->bookPaint.dividerHits[0][0] = RECT{45, 82, 48, 94};  // the bid side's market maker divider
   w->OnDividerMouseMove(0, POINT{46, 88});
-  EXPECT_EQ(w->hotDivider, 0);
+  EXPECT_EQ(w->DividerDrag().Hot(), 0);
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_NB_SPLIT));  // the split cursor over a divider
   w->OnClick(0, POINT{46, 88}, false);
-  EXPECT_TRUE(w->dividerDragging);
+  EXPECT_TRUE(w->DividerDrag().Dragging());
   // The drag's focus rectangle runs from the divider down to the book's bottom and follows the
   // pointer while the button is held.
   const auto same = [](RECT a, RECT b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; };
@@ -257,9 +257,9 @@ TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   fake.ReleaseButton();
   EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{55, 82, 58, w->bookRect.bottom}));
   w->EndDividerDrag(POINT{400, 88});  // far past the price column: stops 4 pixels inside it
-  EXPECT_FALSE(w->dividerDragging);
+  EXPECT_FALSE(w->DividerDrag().Dragging());
   EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{0, 0, 0, 0}));
-  EXPECT_EQ(w->hotDivider, -1);
+  EXPECT_EQ(w->DividerDrag().Hot(), -1);
   EXPECT_EQ(w->bookPaint.columnCells[0].right, 84);
   ASSERT_EQ(w->columnText.rfind("CPCT:", 0), 0u);
   EXPECT_EQ(std::count(w->columnText.begin(), w->columnText.end(), ':'), 5);
@@ -289,28 +289,27 @@ TEST_F(QuoteInteractionTest, MenuItemsAndTypedKeys) {
 
   // A typed digit is kept for the tier box; letters go to the symbol box.
   a->SendMessage(WM_CHAR, '5', 0);
-  EXPECT_EQ(a->tierFirstChar, '5');
+  EXPECT_EQ(a->TierBox().FirstChar(), '5');
   // Without a valid quote the tier box does not open.
-  a->tierBoxPlaced = true;
-  a->tierKeyPending = true;
+  a->TierBox().Place(a->TierBox().Rect());
+  a->TierBox().PendKey();
   a->OpenTierBox();
-  EXPECT_EQ(a->tierEditOpen, 0);
-  EXPECT_FALSE(a->tierKeyPending);
+  EXPECT_FALSE(a->TierBox().Open());
+  EXPECT_FALSE(a->TierBox().KeyPending());
 }
 
 TEST_F(QuoteInteractionTest, TierBoxOpensWithTheTypedDigitAndStoresItsSize) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->tierBoxPlaced = true;
-  w->tierBoxRect = RECT{10, 40, 60, 54};
-  w->tierFirstChar = '5';
-  w->tierKeyPending = true;
+  w->TierBox().Place(RECT{10, 40, 60, 54});
+  w->TierBox().Type('5');
+  w->TierBox().PendKey();
   w->OpenTierBox();
-  ASSERT_EQ(w->tierEditOpen, 1);
-  ASSERT_NE(w->tierEdit, nullptr);
+  ASSERT_TRUE(w->TierBox().Open());
+  ASSERT_NE(w->TierBox().Edit(), nullptr);
   std::string text;
-  w->tierEdit->GetWindowText(text);
+  w->TierBox().Edit()->GetWindowText(text);
   EXPECT_EQ(text, "5");
   w->StoreTierBoxText("5");
   auto* stored = config->Settings().TS_StockMap.Find("MSFT");
@@ -319,7 +318,7 @@ TEST_F(QuoteInteractionTest, TierBoxOpensWithTheTypedDigitAndStoresItsSize) {
   w->StoreTierBoxText("00");  // removes the stored size
   EXPECT_EQ(config->Settings().TS_StockMap.Find("MSFT"), nullptr);
   w->CloseTierBox();
-  EXPECT_EQ(w->tierEditOpen, 0);
+  EXPECT_FALSE(w->TierBox().Open());
 }
 
 TEST_F(QuoteInteractionTest, NewsOpensOnlyWebAddresses) {

@@ -21,8 +21,6 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
-#include "ui/controls/NBFont.h"
-#include "ui/controls/QVResources.h"
 #include "ui/frame/QVDetachedFrame.h"
 
 // The window's own observer: quote, account and application messages and its posted calls.
@@ -65,8 +63,6 @@ COLORREF BgColor(QVConfig* config, size_t index) {
 }
 
 int SpacingPoints(uint32_t spacing) { return spacing == 0 ? 2 : spacing == 1 ? 7 : spacing == 2 ? 12 : 17; }
-
-OffDrawGraphics::TextFont FontOfSpec(const FontSpec& fs) { return FontSpecTextFont(fs); }
 
 // Splits a saved text at "&": each field, and whether the text ended before it.
 std::vector<std::string> SplitFields(const std::string& text) {
@@ -193,15 +189,6 @@ QVQuoteWnd::QVQuoteWnd()
     : config(QVConfig::current),
       impl(std::make_unique<QVQuoteWndImpl>(*this)),
       observer_(std::make_unique<WindowObserverImpl>(*this)) {
-  smallFont = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(7), 400, false, false};
-  // The quote fonts' defaults until the font table gives its own.
-  l1HeadingFont = FontOfSpec(ParseFontSpec("Arial,7,N,N,N,0"));
-  l1DataFont = FontOfSpec(ParseFontSpec("Arial,8,B,N,N,0"));
-  l1SymbolFont = FontOfSpec(ParseFontSpec("Arial,18,B,N,N,0"));
-  positionFont = FontOfSpec(ParseFontSpec("Arial,9,B,N,N,0"));
-  l2DataFont = l2DataUnderlinedFont = FontOfSpec(ParseFontSpec("Arial,9,N,N,N,0"));
-  l2DataUnderlinedFont.underline = true;
-  printsFont = FontOfSpec(ParseFontSpec("Arial,8,N,N,N,16777215"));
   referenceSize = DpiSize::ToPixels(208, 49);
   maxTrackSize = SIZE{DpiPoints::ToPixels(700), DpiPoints::ToPixels(0x7FFF)};
   minTrackSize = DpiSize::ToPixels(200, 15);
@@ -269,7 +256,7 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (given->windowKind == QVQuoteWndKind()) layout = given;  // given is not null here
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
   if (windowKind == kKindMontage) {
-    separatorColor = Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF;
+    look_.SetSeparatorColor(Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF);
     divider_.UseCursor(LoadCursor(nullptr, IDC_NB_SPLIT));
     if (config) {
       const auto& cols = config->QuoteSettings().level2Columns;
@@ -282,13 +269,13 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   windowOrdinal = static_cast<int>(r.windows.size());
   r.windows.push_back(this);
   impl->SetSymbol("");
-  backColor = given->background;
+  look_.SetBackColor(given->background);
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
-  const int l2TextHeight = l2DataFont.height;
+  const int l2TextHeight = look_.Fonts().l2DataFont.height;
   lineHeight = DpiPoints::ToPixels(SpacingPoints(mmb ? mmb->MMB_Spacing.value : 0)) + l2TextHeight;
   lineTextOffset = (lineHeight - l2TextHeight) / 2;
   const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
-  l1LineHeight = DpiPoints::ToPixels(l1Spacing ? 12 : (windowKind == kKindLevel1 ? 5 : 1)) + l1DataFont.height;
+  l1LineHeight = DpiPoints::ToPixels(l1Spacing ? 12 : (windowKind == kKindLevel1 ? 5 : 1)) + look_.Fonts().l1DataFont.height;
   const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
   tickBadgeRect = hilite ? DpiRect::ToPixels(9, 9, 23, 17) : DpiRect::ToPixels(5, 9, 19, 17);
 
@@ -301,69 +288,19 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   return made;
 }
 
-// Font table entries of the montage.
+// The level 1 window's fonts from its Layout's faces; the montage's from the font table.
 void QVQuoteWnd::ApplyFonts() {
   if (windowKind == kKindLevel1) {
     if (visibleFieldCount < 0 || !layout) return;
-    windowFont = OffDrawGraphics::TextFont{"Arial", metrics.level1TextHeight, 400, false, false};
-    // The Layout's five faces by role, sized from the window's text heights (level 1 area and
-    // list): 0 the program's bold face for the symbol, half again as high as the text; 1 the
-    // program's plain face for the name and its bold variants; 3 for the level 1 values;
-    // 4, narrow, for the list's names and sizes; 3 in bold for the list's prices; 2, fixed
-    // pitch, for the price fractions, so their digits keep their columns. A missing face is
-    // "Arial".
+    look_.SetWindowFont(metrics.level1TextHeight);
     const auto* quoteLayout = static_cast<const LayoutQuote*>(layout.get());
-    const int text = metrics.level1TextHeight, list = metrics.level2TextHeight;
-    const auto face = [&](size_t slot, int height, bool bold) {
-      OffDrawGraphics::TextFont f{"Arial", height, bold ? 700 : 400, false, false};
-      if (slot >= quoteLayout->fonts.size() || quoteLayout->fonts[slot].empty()) return f;
-      std::optional<bool> forcedBold;
-      const std::string_view named = quoteLayout->fonts[slot];
-      f.face = named == "CourierNew" ? std::string("Courier New") : std::string(QVResources::LegacyFace(named, forcedBold));
-      if (forcedBold) f.weight = *forcedBold ? 700 : 400;
-      return f;
-    };
-    const auto underlined = [](OffDrawGraphics::TextFont f) {
-      f.underline = true;
-      return f;
-    };
-    symbolFont = face(0, text + text / 2, true);
-    nameFont = face(1, text, false);
-    nameBoldFont = nameFont;
-    nameBoldFont.weight = 700;
-    nameBoldUnderlinedFont = underlined(nameBoldFont);
-    textFont = face(3, text, false);
-    lineFont = face(4, list, false);
-    lineUnderlinedFont = underlined(lineFont);
-    priceFont = face(3, list, true);
-    priceUnderlinedFont = underlined(priceFont);
-    fractionFont = face(2, list, false);
-    fractionUnderlinedFont = underlined(fractionFont);
-    l1DataFont = textFont;
-    l2DataFont = lineFont;
+    look_.TakeLayoutFaces(quoteLayout->fonts, metrics.level1TextHeight, metrics.level2TextHeight);
     return;
   }
   if (!config) return;
-  auto& fonts = config->QuoteSettings().fonts;
-  auto pick = [&](const char* name, OffDrawGraphics::TextFont& into) {
-    auto it = fonts.find(name);
-    if (it != fonts.end()) into = FontOfSpec(ParseFontSpec(it->second));
-  };
-  pick("Q2L1HDG", l1HeadingFont);
-  pick("Q2L1DATA", l1DataFont);
-  pick("Q2L1SYMBOL", l1SymbolFont);
-  pick("Q2L1POS", positionFont);
-  pick("Q2L2DATA", l2DataFont);
   QVConfigMMBoxes* mmb = config->MMBoxes();
-  if (mmb && (mmb->MMB_UnderlineDirectECNs.value || mmb->MMB_UnderlineImprovedQuotes.value)) {
-    if (!fonts.count("Q2L2DATAU") && fonts.count("Q2L2DATA")) {
-      FontSpec underlined = ParseFontSpec(fonts["Q2L2DATA"]);
-      underlined.underline = true;
-      fonts["Q2L2DATAU"] = FormatFontSpec(underlined);
-    }
-    pick("Q2L2DATAU", l2DataUnderlinedFont);
-  }
-  pick("Q2L2PRINTS", printsFont);
+  look_.TakeFontTable(config->QuoteSettings().fonts,
+                      mmb && (mmb->MMB_UnderlineDirectECNs.value || mmb->MMB_UnderlineImprovedQuotes.value));
 }
 
 std::string QVQuoteWnd::GetSettingsText() {
@@ -463,7 +400,7 @@ void QVQuoteWnd::ResetAllQuoteWindows() {
 }
 
 void QVQuoteWnd::SetBackColor(COLORREF color) {
-  backColor = color;
+  look_.SetBackColor(color);
   PostCall([this] { RestyleSymbolEdit(); });
 }
 
@@ -628,13 +565,13 @@ END_MESSAGE_MAP()
 int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
   if (account) account->Set()->AddSlot(observer_->Slot(), {static_cast<filter_code_t>(-1)});
-  windowFont = OffDrawGraphics::TextFont{"Arial", metrics.level1TextHeight, 400, false, false};
+  look_.SetWindowFont(metrics.level1TextHeight);
   ApplyFonts();
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
   if (windowKind == kKindMontage) {
     rgb_color border;
     if (config && config->Settings().Q2BgColors.Count() > 20 && config->Settings().Q2BgColors.GetAt(20, border))
-      activeBorderColor = border.value;
+      look_.SetActiveBorderColor(border.value);
   } else if (mmb && mmb->MMB_Thermographs.value) {
     PeriodicThermographs();
   }

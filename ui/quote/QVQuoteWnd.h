@@ -28,6 +28,7 @@
 #include "ui/quote/QuoteSideLines.h"
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndInputState.h"
+#include "ui/quote/QuoteWndLook.h"
 #include "ui/quote/QuoteWndPaint.h"
 
 namespace AccountMessages {
@@ -350,6 +351,10 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);
+  // The fonts and colours it paints with.
+  const QuotePaint::WindowLook& Look() const { return look_; }
+  QuotePaint::WindowLook& Look() { return look_; }
+  const QuotePaint::WindowFonts& Fonts() const { return look_.Fonts(); }
   // The column divider drag and the tier box.
   const QuoteInput::DividerDrag& DividerDrag() const { return divider_; }
   QuoteInput::TierBox& TierBox() { return tierBox_; }
@@ -387,13 +392,10 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   POINT popupPosition{0, 0};
   bool relayoutQueued = false;
   std::shared_ptr<Quote> quote;
-  OffDrawGraphics::TextFont symbolFont, nameFont, textFont, lineFont, lineUnderlinedFont, priceFont,
-      priceUnderlinedFont, fractionFont, fractionUnderlinedFont, nameBoldFont, nameBoldUnderlinedFont;
   std::array<int, 3> l2ColumnWidth{};
   // Slot of each column kind (1 to 4) in l2Columns; -1 when absent.
   std::array<int, 5> columnSlot{-1, -1, -1, -1, -1};
   int decimalsMode = 0;
-  COLORREF backColor = 0xC00000;
   int windowOrdinal = -1;
   int lineHeight = 0;
   int firstLine = 0;
@@ -418,7 +420,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::shared_ptr<Position> position;
   std::unique_ptr<QVQuoteWndImpl> impl;
   std::shared_ptr<EditDrop> symbolBox;
-  COLORREF upColor = 0, downColor = 0, haltedColor = 0;
   int openOrderCount = 0;
 
   // Geometry (horizontal from LayoutWindow, vertical from LayoutHeader and LayoutBook).
@@ -448,8 +449,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int relayoutCount = 0;
 
   QuotePaint::BookState bookPaint;
-  double priceDifferential = 0;
-  COLORREF priceDiffLineColor = 0;
   // The long and short default rates of the security master for a margin group (unset: the
   // requirements count as default).
   std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
@@ -506,19 +505,13 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
     int field = 0;     // level 1 field id (the index after PlaceLevel1Fields)
   };
   std::vector<std::list<L1Node>> l1Rows;
+  QuotePaint::WindowLook look_;
   std::vector<int> l1RowExtraHeights;
   bool l1CaptionAligned = false;
-  OffDrawGraphics::TextFont smallFont;
-  OffDrawGraphics::TextFont windowFont;
-  // Montage fonts from the font table; the level 1 window's from its Layout.
-  OffDrawGraphics::TextFont l1HeadingFont, l1DataFont, l1SymbolFont, positionFont, l2DataFont, l2DataUnderlinedFont,
-      printsFont;
-  COLORREF separatorColor = 0;
   std::array<double, 3> l2ColumnFraction{};
   int l2FourthColumnWidth = 0;
   // Slot of each column kind (1 to 4) in l2ColumnsMirrored; -1 when absent.
   std::array<int, 5> mirroredColumnSlot{-1, -1, -1, -1, -1};
-  COLORREF activeBorderColor = 0;
   int lineTextOffset = 0;
   int l1LineHeight = 0;
   char bidMark = 0;
@@ -552,8 +545,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int l1ColumnCount = 0;
   int rowHeight = -1;
   int headerOffset = -1;
-  std::shared_ptr<DisplayElement> upTickMark, downTickMark, haltedMark;
-  COLORREF markColours[3] = {0, 0, 0};  // the up, down and halted colours the marks were made in
 
   // Geometry only the window reads.
   RECT l1TradeRect{0, 0, 0, 0};
@@ -597,7 +588,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   bool settingsChangedPending = false;
   std::string marginText, borrowLetter;
   bool paintedActive = false;
-  bool multiDiffLines = false;
   char cbIndicator = 0;
   QuoteInput::DividerDrag divider_;
   QuoteInput::TierBox tierBox_;

@@ -24,7 +24,7 @@ void QVQuoteWnd::MeasurePrints() {
     if (q.printsCount > 0) decimalsChoice = q.printsCount;
   }
   OffDrawGraphics::TextMeasurer m(RECT{0, 0, 0, 0});
-  const auto measure = [&](const std::string& text) { return m.GetTextExtent(text, &printsFont); };
+  const auto measure = [&](const std::string& text) { return m.GetTextExtent(text, &look_.Fonts().printsFont); };
   printsColumns = QuotePrints::MeasureColumns(kinds, decimalsChoice, stickyDecimalsMode == 4, priceIntegerDigits,
                                              DpiPoints::ToPixels(2), measure);
   printsWidth = printsColumns.width;
@@ -41,7 +41,7 @@ void QVQuoteWnd::UpdatePrintsLook() {
   if (!printsList) return;
   printsList->columns = printsColumns;
   auto& look = printsList->look;
-  look.font = &printsFont;
+  look.font = &look_.Fonts().printsFont;
   for (size_t i = 0; i < 5; ++i) {
     look.textColors[i] = printTextColors[i];
     look.backColors[i] = printBackColors[i];

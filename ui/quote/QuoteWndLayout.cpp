@@ -170,21 +170,10 @@ void QVQuoteWnd::RebuildTickPictures() {
   if (!config) return;
   auto& colours = config->Settings().Q2Colors;
   rgb_color c;
-  if (colours.GetAt(1, c)) upColor = c.value;
-  if (colours.GetAt(2, c)) downColor = c.value;
-  if (colours.GetAt(3, c)) haltedColor = c.value;
-  // Made again only when a colour changed (this runs with every refresh).
-  if (upTickMark && downTickMark && haltedMark && markColours[0] == upColor && markColours[1] == downColor &&
-      markColours[2] == haltedColor)
-    return;
-  markColours[0] = upColor;
-  markColours[1] = downColor;
-  markColours[2] = haltedColor;
-  using namespace OffDrawGraphics;
-  upTickMark = std::make_shared<DEODBitmap>(RECT{}, std::make_shared<SimpleTriPic>(GraphicsUnits::ToArgb(upColor), 0, 3, 0.8));
-  downTickMark =
-      std::make_shared<DEODBitmap>(RECT{}, std::make_shared<SimpleTriPic>(GraphicsUnits::ToArgb(downColor), 2, 3, 0.8));
-  haltedMark = std::make_shared<DEODBitmap>(RECT{}, std::make_shared<HaltedSymbolsPic>(0xE2E2E2, haltedColor, 1));
+  if (colours.GetAt(1, c)) look_.SetUpColor(c.value);
+  if (colours.GetAt(2, c)) look_.SetDownColor(c.value);
+  if (colours.GetAt(3, c)) look_.SetHaltedColor(c.value);
+  look_.RebuildTickMarks();
 }
 
 void QVQuoteWnd::NormalizeColumnPercents() { ::NormalizeColumnPercents(l2Columns, l2ColumnsMirrored); }
@@ -324,12 +313,12 @@ void QVQuoteWnd::LayoutWindow(int width) {
   headerSquares[2] = RECT{right - Px(22), Px(3), right - Px(22) + m, Px(3) + m};
   headerSquares[3] = RECT{right - Px(22), Px(5) + m, right - Px(22) + m, Px(5) + 2 * m};
   headerRuleRight = headerSquares[3].right;
-  const SIZE symbolText = TextSize("BAC.WS.B", l1SymbolFont);
+  const SIZE symbolText = TextSize("BAC.WS.B", look_.Fonts().l1SymbolFont);
   symbolTextCell = RECT{left + Px(91), Px(12) - symbolText.cy / 2, left + Px(91) + symbolText.cx + Px(1),
                         Px(12) - symbolText.cy / 2 + symbolText.cy};
   middleCell = RECT{symbolTextCell.right + Px(13), symbolTextCell.top, headerSquares[2].left - Px(20), symbolTextCell.bottom};
   int c = (headerSquares[2].left - symbolTextCell.left) / 5;
-  c = std::max(c, Px(15) + TextWidth("BAC.WS.B", l1SymbolFont));
+  c = std::max(c, Px(15) + TextWidth("BAC.WS.B", look_.Fonts().l1SymbolFont));
   rightCell = RECT{headerSquares[2].left - Px(3) - 2 * c, symbolTextCell.top, headerSquares[2].left - Px(3), symbolTextCell.bottom};
   // Column widths.
   const int sideWidth = askSideRect.right - askSideRect.left;
@@ -367,7 +356,7 @@ void QVQuoteWnd::PlaceLevel1Fields() {
   l1FieldsPlaced = true;
   l1FieldShown.assign(l1Captions.size(), false);
   l1CaptionWidths.clear();
-  for (const auto& caption : l1Captions) l1CaptionWidths.push_back(TextWidth(caption, l1HeadingFont));
+  for (const auto& caption : l1Captions) l1CaptionWidths.push_back(TextWidth(caption, look_.Fonts().l1HeadingFont));
   l1Placements.clear();
   int largest = -1;
   for (size_t r = 0; r < l1Rows.size(); ++r)
@@ -384,7 +373,7 @@ void QVQuoteWnd::PlaceLevel1Fields() {
 
 int QVQuoteWnd::SymbolBoxHeight() const {
   if (windowKind != kKindMontage) return 0;
-  const int h = TextSize("BAC.WS.A", l1SymbolFont).cy;
+  const int h = TextSize("BAC.WS.A", look_.Fonts().l1SymbolFont).cy;
   return h > 0 ? h : Px(18);
 }
 
@@ -441,7 +430,7 @@ void QVQuoteWnd::LayoutHeader() {
       RECT& cap = imbalanceExtraRects[0];
       cap.top = b - headerOffset;
       cap.bottom = b;
-      cap.right = cap.left + Px(1) + TextWidth(caption, l1HeadingFont);
+      cap.right = cap.left + Px(1) + TextWidth(caption, look_.Fonts().l1HeadingFont);
       RECT& val = imbalanceExtraRects[1];
       val = RECT{cap.right + Px(5), cap.top, levelOneRect.right, cap.bottom};
       if (n > 0) b += Px(4) * extra(n - 1);
@@ -580,7 +569,7 @@ void QVQuoteWnd::ChangeQ2Layout() {
       const COLORREF trading = config->OptionDefaults() ? config->OptionDefaults()->OpLvl2ControlsBGColor.value.value : 0;
       rgb_color entry1;
       const COLORREF first = config->Settings().Q2BgColors.GetAt(1, entry1) ? entry1.value : 0;
-      separatorColor = Blend(first, trading, 0.6);
+      look_.SetSeparatorColor(Blend(first, trading, 0.6));
       QVConfigMMBoxes* mmb = config->MMBoxes();
       gridLines = mmb && mmb->MMB_Q2HiliteActive.value;
       // All three tick colours at zero go back to their defaults.
@@ -593,7 +582,7 @@ void QVQuoteWnd::ChangeQ2Layout() {
       }
       rgb_color border;
       if (config->Settings().Q2BgColors.Count() >= 21 && config->Settings().Q2BgColors.GetAt(20, border))
-        activeBorderColor = border.value;
+        look_.SetActiveBorderColor(border.value);
     }
     if (!printsOn) {
       printsWidth = 0;
@@ -636,7 +625,8 @@ void QVQuoteWnd::PreparePrintsLook() {
     down = b.value;
   }
   printTextColors = {fontColour, down, fontColour, up, fontColour};
-  printBackColors = {down, activeBorderColor, activeBorderColor, activeBorderColor, Blend(up, activeBorderColor, 0.75)};
+  const COLORREF border = look_.ActiveBorderColor();
+  printBackColors = {down, border, border, border, Blend(up, border, 0.75)};
   printPriceDecimals = stickyDecimalsMode == 4 ? 4 : config->QuoteSettings().printsCount;
 }
 
@@ -692,7 +682,7 @@ void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {
 void QVQuoteWnd::PlaceSymbolBox() {
   if (windowKind != kKindMontage || !symbolBox) return;
   QVConfigMMBoxes* mmb = Boxes(config);
-  const SIZE text = TextSize("BAC.WS.A", l1SymbolFont);
+  const SIZE text = TextSize("BAC.WS.A", look_.Fonts().l1SymbolFont);
   const int left = Px(mmb && mmb->MMB_Q2HiliteActive.value ? 25 : 21);
   symbolBoxRect = RECT{left, Px(2), left + text.cx + Px(10), Px(2) + text.cy};
   symbolBox->SetPlacement(symbolBoxRect);

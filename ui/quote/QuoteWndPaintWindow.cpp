@@ -190,9 +190,9 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
   }
   s.decimalsMode = decimalsMode;
   s.quoteMarketStatus = quote ? quote->marketStatus : 0;
-  s.priceDifferential = priceDifferential;
-  s.priceDiffLineColor = priceDiffLineColor;
-  s.multiDiffLines = multiDiffLines;
+  s.priceDifferential = look_.DiffLines().differential;
+  s.priceDiffLineColor = look_.DiffLines().colour;
+  s.multiDiffLines = look_.DiffLines().multi;
 
   RECT client{};
   CWnd::GetClientRect(&client);
@@ -227,10 +227,10 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
       }
     }
   }
-  f.data = &l2DataFont;
-  f.underlined = &l2DataUnderlinedFont;
-  f.small = &smallFont;
-  f.separator = separatorColor;
+  f.data = &look_.Fonts().l2DataFont;
+  f.underlined = &look_.Fonts().l2DataUnderlinedFont;
+  f.small = &look_.Fonts().smallFont;
+  f.separator = look_.SeparatorColor();
   if (config) {
     const bool active = ActiveQuoteWindow() == this;
     f.headerBack = ListColour(active ? config->Settings().Q2BgColors : config->Settings().Q2BgInactiveColors, 1);
@@ -289,18 +289,18 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     printsList->GetWindowRect(&list);
     ScreenToClient(&list);
     if (paintRect.bottom > list.bottom)
-      FillRectOf(canvas, RECT{list.left, list.bottom, list.right, paintRect.bottom}, activeBorderColor);
+      FillRectOf(canvas, RECT{list.left, list.bottom, list.right, paintRect.bottom}, look_.ActiveBorderColor());
     printsList->InvalidateRect(&printsInvalidRect, FALSE);
   }
   const int pt = std::max(1, Pt(1));
-  FillRectOf(canvas, RECT{0, headerBottom, headerRuleRight, headerBottom + pt}, separatorColor);
+  FillRectOf(canvas, RECT{0, headerBottom, headerRuleRight, headerBottom + pt}, look_.SeparatorColor());
   const bool names = config && config->QuoteSettings().level2Flags[0];
   const bool lines = config && config->QuoteSettings().level2Flags[1];
   if (names || lines) {
     FillRectOf(canvas, RECT{levelOneRect.left, levelOneRect.bottom, levelOneRect.right, levelOneRect.bottom + pt},
-               separatorColor);
+               look_.SeparatorColor());
     const int y = levelOneRect.bottom + (names ? Pt(13) : 0);
-    FillRectOf(canvas, RECT{levelOneRect.left, y, levelOneRect.right, y + pt}, separatorColor);
+    FillRectOf(canvas, RECT{levelOneRect.left, y, levelOneRect.right, y + pt}, look_.SeparatorColor());
   }
 
   double longReq = 0, shortReq = 0;
@@ -325,7 +325,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     const std::string symbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();
     if (testMode && !symbol.empty()) {
       const COLORREF bg = config ? ListColour(config->Settings().Q2BgColors, 1) : 0;
-      canvas.DrawTextInRect("The symbol " + symbol + " is invalid.", &l1DataFont,
+      canvas.DrawTextInRect("The symbol " + symbol + " is invalid.", &look_.Fonts().l1DataFont,
                             QuotePaint::Lightness(bg) >= 0.5 ? 0 : 0xFFFFFF,
                             RECT{levelOneRect.left + 27, headerBottom + 3, levelOneRect.right - 40, levelOneRect.bottom - 23}, 0, 0);
     }
@@ -351,15 +351,15 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     const auto cell = [&](RECT r) { return RECT{r.left, r.top - raise, paintRect.right, r.bottom}; };
     for (size_t i = 0; i < l1FieldShown.size() && i < l1CaptionRects.size() && i < l1ValueRects.size(); ++i) {
       if (!l1FieldShown[i]) continue;
-      if (i < l1Captions.size()) canvas.DrawTextInRect(l1Captions[i], &l1HeadingFont, captionColour, cell(l1CaptionRects[i]), 0, 2);
+      if (i < l1Captions.size()) canvas.DrawTextInRect(l1Captions[i], &look_.Fonts().l1HeadingFont, captionColour, cell(l1CaptionRects[i]), 0, 2);
       const auto value = QuotePaint::Level1FieldText(static_cast<int>(i) + 1, figures, decimalsMode, colorize);
-      canvas.DrawTextInRect(value.text, &l1DataFont, colourOf(value.colour), cell(l1ValueRects[i]), 0, 2);
+      canvas.DrawTextInRect(value.text, &look_.Fonts().l1DataFont, colourOf(value.colour), cell(l1ValueRects[i]), 0, 2);
     }
     if (imbalanceExtraShown) {
       if (l1Captions.size() > 22)
-        canvas.DrawTextInRect(l1Captions[22], &l1HeadingFont, captionColour, cell(imbalanceExtraRects[0]), 0, 2);
+        canvas.DrawTextInRect(l1Captions[22], &look_.Fonts().l1HeadingFont, captionColour, cell(imbalanceExtraRects[0]), 0, 2);
       const auto value = QuotePaint::ImbalanceExtraText(infoImbalance);
-      canvas.DrawTextInRect(value.text, &l1DataFont, colourOf(value.colour), cell(imbalanceExtraRects[1]), 0, 2);
+      canvas.DrawTextInRect(value.text, &look_.Fonts().l1DataFont, colourOf(value.colour), cell(imbalanceExtraRects[1]), 0, 2);
     }
     const std::string group = account ? account->marginGroup : std::string();
     borrowLetter = QuotePaint::BorrowLetter(quote->GetBorrowableFor(group), mmb && mmb->MMB_ShowBorrowable.value);
@@ -392,14 +392,14 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     FillRectOf(canvas, RECT{0, client.bottom - Pt(4), client.right, client.bottom}, border);
   }
   const std::shared_ptr<DisplayElement>& mark =
-      statusLetter == 'U' ? upTickMark : statusLetter == 'H' ? haltedMark : statusLetter == 'N' ? nullptr : downTickMark;
+      statusLetter == 'U' ? look_.UpTickMark() : statusLetter == 'H' ? look_.HaltedMark() : statusLetter == 'N' ? nullptr : look_.DownTickMark();
   if (statusLetter != 'N' && mark) {
     mark->Place(statusLetter == 'H' ? haltedBadgeRect : tickBadgeRect);
     mark->Draw(canvas);
   } else if (statusLetter != 'N' && statusLetter != 0) {
     // Before the marks are made (no configuration yet): a square in the mark's colour.
     const RECT cell = statusLetter == 'H' ? haltedBadgeRect : tickBadgeRect;
-    FillRectOf(canvas, cell, statusLetter == 'U' ? upColor : statusLetter == 'H' ? haltedColor : downColor);
+    FillRectOf(canvas, cell, statusLetter == 'U' ? look_.UpColor() : statusLetter == 'H' ? look_.HaltedColor() : look_.DownColor());
   }
 
   const bool closeout = ApplyCloseoutGuard();
@@ -414,9 +414,9 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   b.closeoutMode = closeout;
   Application* app = Application::Get();
   b.nightSession = app && app->InNightSession();
-  b.upColor = upColor;
-  b.downColor = downColor;
-  b.haltedColor = haltedColor;
+  b.upColor = look_.UpColor();
+  b.downColor = look_.DownColor();
+  b.haltedColor = look_.HaltedColor();
   static const OffDrawGraphics::TextFont badgeFont{"Arial", Pt(12), 700};
   OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
   int r = 0;
@@ -434,9 +434,9 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   const bool pending = openOrderCount > 0;
   if (!insideLines && mmb && mmb->MMB_ShowPositions.value && pending) {
     const std::string text = "Pend: " + std::to_string(openOrderCount);
-    const int w = static_cast<int>(m.GetTextExtent(text, &positionFont).cx);
+    const int w = static_cast<int>(m.GetTextExtent(text, &look_.Fonts().positionFont).cx);
     const int right = levelOneRect.right - gap - r;
-    canvas.DrawTextInRect(text, &positionFont, FontColour(config, "Q2L1POS"), RECT{right - w, top, right, top + Pt(16)}, 2, 1);
+    canvas.DrawTextInRect(text, &look_.Fonts().positionFont, FontColour(config, "Q2L1POS"), RECT{right - w, top, right, top + Pt(16)}, 2, 1);
     r += gap + w;
   }
 
@@ -444,7 +444,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   if (mmb && mmb->MMB_ShowPositions.value) {
     const int left = levelOneRect.left + Pt(20) + (symbolBoxRect.right - symbolBoxRect.left) + gap - (pending ? 2 * gap : 0);
     const int right = levelOneRect.right - r - gap - (pending ? 3 * gap : 0);
-    canvas.DrawTextInRect(PositionText(), &positionFont, FontColour(config, "Q2L1POS"), RECT{left, top, right, top + Pt(16)},
+    canvas.DrawTextInRect(PositionText(), &look_.Fonts().positionFont, FontColour(config, "Q2L1POS"), RECT{left, top, right, top + Pt(16)},
                           1, 1);
   }
 }
@@ -454,7 +454,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   const bool valid = quote && quote->IsValid();
   RECT client{};
   CWnd::GetClientRect(&client);
-  FillRectOf(canvas, paintRect, backColor);
+  FillRectOf(canvas, paintRect, look_.BackColor());
   static const QuoteLevel1Look kNoLook;
   const auto* quoteLayout = layout ? static_cast<const LayoutQuote*>(layout.get()) : nullptr;
   const QuoteLevel1Look& look = quoteLayout ? quoteLayout->level1 : kNoLook;
@@ -470,7 +470,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   if (valid && ctl::RectsMeet(paintRect, levelOneRect)) {
     const Quote& q = *quote;
     const auto put = [&](L1Cell cell, const std::string& text, COLORREF colour) {
-      canvas.DrawTextInRect(text, &textFont, colour, l1ValueCells[cell], 0, 2);
+      canvas.DrawTextInRect(text, &look_.Fonts().textFont, colour, l1ValueCells[cell], 0, 2);
     };
     put(kSize, std::to_string(q.lastSize), look.sizeColour);
     put(kBidAskSizes, std::to_string(q.bidSize) + "x" + std::to_string(q.askSize), valueColour);
@@ -492,8 +492,8 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   }
   if (!valid && config && config->Test().TestMode.value) {
     const std::string groupSymbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();
-    canvas.DrawTextInRect("not valid:" + groupSymbol, &textFont, 0xFFFF00, bookRect, 0, 0);
-    canvas.DrawTextInRect("quote symbol:" + (quote ? quote->symbol : std::string()), &textFont, 0xFFFF00,
+    canvas.DrawTextInRect("not valid:" + groupSymbol, &look_.Fonts().textFont, 0xFFFF00, bookRect, 0, 0);
+    canvas.DrawTextInRect("quote symbol:" + (quote ? quote->symbol : std::string()), &look_.Fonts().textFont, 0xFFFF00,
                           RECT{bookRect.left, bookRect.top + 25, bookRect.right, bookRect.bottom + 25}, 0, 0);
   }
   if (valid) {
@@ -504,18 +504,18 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
       const auto& fig = sideHeaderFigures[static_cast<size_t>(side)];
       const int sizeEdge = offsets.headerSizeEdge >= 0 ? cell.left + offsets.headerSizeEdge
                                                       : cell.left + (cell.right - cell.left) / 3;
-      canvas.DrawTextInRect(std::to_string(fig.size), &lineFont, look.listTextColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
+      canvas.DrawTextInRect(std::to_string(fig.size), &look_.Fonts().lineFont, look.listTextColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
       if (visibleFieldCount != 0) {
         // The integer part up to the split, then exactly three fraction digits.
         const std::string fraction = FormatNumber(fig.price, 3, 3, 3, '.', 0, false);
         const int split = offsets.priceSplit >= 0
                               ? cell.right - offsets.priceSplit
-                              : cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx) - 2;
-        canvas.DrawTextInRect(QuotePaint::Fixed(std::trunc(fig.price), 0), &priceFont, valueColour,
+                              : cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &look_.Fonts().fractionFont).cx) - 2;
+        canvas.DrawTextInRect(QuotePaint::Fixed(std::trunc(fig.price), 0), &look_.Fonts().priceFont, valueColour,
                               RECT{sizeEdge, cell.top, split, cell.bottom}, 2, 1);
-        canvas.DrawTextInRect(fraction, &fractionFont, valueColour, RECT{split, cell.top, cell.right, cell.bottom}, 0, 1);
+        canvas.DrawTextInRect(fraction, &look_.Fonts().fractionFont, valueColour, RECT{split, cell.top, cell.right, cell.bottom}, 0, 1);
       } else {
-        canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &priceFont, valueColour,
+        canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &look_.Fonts().priceFont, valueColour,
                               RECT{sizeEdge, cell.top, cell.right - offsets.priceMargin, cell.bottom}, 2, 1);
       }
     }
@@ -557,13 +557,13 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
         const RECT sizeCell = placed ? RECT{row.left, row.top, row.left + offsets.sizeEdge, row.bottom}
                                      : RECT{row.left + third, row.top, row.left + 2 * third - 2, row.bottom};
         if (line.firstEcn) {
-          FillRectOf(canvas, nameCell, tierFill ? line.tierColor : backColor);
+          FillRectOf(canvas, nameCell, tierFill ? line.tierColor : look_.BackColor());
           nameColour = tierFill ? 0 : 0xFFFFFF;
           ctl::DrawDottedFrame(canvas.GetView(), nameCell, nameColour);
         }
         const bool underlineName = line.mark != 0 && line.mark != ' ' && bs.underlineDirect;
-        canvas.DrawTextInRect(name, underlineName ? &lineUnderlinedFont : &lineFont, nameColour, nameCell, 0, 1);
-        canvas.DrawTextInRect(std::to_string(line.size), &lineFont, tierFill ? 0 : look.listSizeColour,
+        canvas.DrawTextInRect(name, underlineName ? &look_.Fonts().lineUnderlinedFont : &look_.Fonts().lineFont, nameColour, nameCell, 0, 1);
+        canvas.DrawTextInRect(std::to_string(line.size), &look_.Fonts().lineFont, tierFill ? 0 : look.listSizeColour,
                               sizeCell, 2, 1);
         const bool underlinePrice = line.priceMoved && bs.underlineImproved;
         const RECT priceCell{placed ? nameCell.left : row.left + 2 * third, row.top, row.right - offsets.priceMargin, row.bottom};
@@ -571,14 +571,14 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
           // Two parts: the integer part up to the split, then d1 fraction digits.
           const std::string whole = QuotePaint::Fixed(std::trunc(line.price), 0, true);
           const std::string fraction = FormatNumber(line.price, d1, d1, 3, '.', 0, false);
-          const int fractionWidth = static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx);
+          const int fractionWidth = static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &look_.Fonts().fractionFont).cx);
           const int split = offsets.priceSplit >= 0 ? row.right - offsets.priceSplit : priceCell.right - fractionWidth;
-          canvas.DrawTextInRect(whole, underlinePrice ? &priceUnderlinedFont : &priceFont, text,
+          canvas.DrawTextInRect(whole, underlinePrice ? &look_.Fonts().priceUnderlinedFont : &look_.Fonts().priceFont, text,
                                 RECT{priceCell.left, row.top, split, row.bottom}, 2, 1);
-          canvas.DrawTextInRect(fraction, underlinePrice ? &fractionUnderlinedFont : &fractionFont, text,
+          canvas.DrawTextInRect(fraction, underlinePrice ? &look_.Fonts().fractionUnderlinedFont : &look_.Fonts().fractionFont, text,
                                 RECT{split, row.top, priceCell.right, row.bottom}, 0, 1);
         } else {
-          canvas.DrawTextInRect(QuotePaint::Fixed(line.price, d1), underlinePrice ? &priceUnderlinedFont : &priceFont,
+          canvas.DrawTextInRect(QuotePaint::Fixed(line.price, d1), underlinePrice ? &look_.Fonts().priceUnderlinedFont : &look_.Fonts().priceFont,
                                 text, priceCell, 2, 1);
         }
         if (in.isSelected && in.isSelected(side == 0, line.marketMaker, line.price))
@@ -616,13 +616,13 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     const int strip = look.topStripHeight > 0 ? look.topStripHeight : headerSquares[0].bottom;
     const int nameX = offsets.nameX >= 0 ? offsets.nameX : middleCell.left;
     const std::string pos = PositionText();
-    canvas.DrawTextInRect(pos, &nameFont, nameColour, RECT{nameX, 0, client.right - 11, strip}, 2, 1);
+    canvas.DrawTextInRect(pos, &look_.Fonts().nameFont, nameColour, RECT{nameX, 0, client.right - 11, strip}, 2, 1);
     if (valid) {
       const RECT symbolCell = offsets.symbolX >= 0 ? RECT{offsets.symbolX, -2, nameX, strip} : symbolTextCell;
-      canvas.DrawTextInRect(quote->symbol, &symbolFont, look.symbolColours[activeWindow ? 0 : 1], symbolCell, 0, 1);
+      canvas.DrawTextInRect(quote->symbol, &look_.Fonts().symbolFont, look.symbolColours[activeWindow ? 0 : 1], symbolCell, 0, 1);
       const RECT nameCell = offsets.nameX >= 0 ? RECT{nameX, -2, client.right - 8, strip}
                                                : RECT{middleCell.left, middleCell.top, client.right - 8, middleCell.bottom};
-      canvas.DrawTextInRect(quote->name, &nameFont, nameColour, nameCell, 0, 1);
+      canvas.DrawTextInRect(quote->name, &look_.Fonts().nameFont, nameColour, nameCell, 0, 1);
     }
     // The status picture of the market status letter.
     const int status = statusLetter == 'U' ? 0 : statusLetter == 'H' ? 1 : statusLetter == 'N' ? 2 : 3;
@@ -634,7 +634,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   static constexpr const char* kLabels[kL1CellCount] = {"SIZE", "BxA", "TIER", "LAST", "+/-", "HI", "LO", "VOL"};
   for (int i = 0; i < kL1CellCount; ++i)
     if (ctl::RectsMeet(l1LabelCells[static_cast<size_t>(i)], paintRect))
-      canvas.DrawTextInRect(kLabels[i], &windowFont, labelColour, l1LabelCells[static_cast<size_t>(i)], 2, 2);
+      canvas.DrawTextInRect(kLabels[i], &look_.Fonts().windowFont, labelColour, l1LabelCells[static_cast<size_t>(i)], 2, 2);
   if (tierBox_.Open()) {
     if (look.tierBoxFrame)
       look.tierBoxFrame->Draw(canvas);

@@ -353,13 +353,12 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->upColor = RGB(0, 255, 0);
-  w->downColor = RGB(255, 0, 0);
-  w->haltedColor = RGB(180, 180, 180);
+  w->Look().SetUpColor(RGB(0, 255, 0));
+  w->Look().SetDownColor(RGB(255, 0, 0));
+  w->Look().SetHaltedColor(RGB(180, 180, 180));
   w->marginDefaults = [](const std::string&) { return std::pair<double, double>{-1, -1}; };
   w->fiveCentFigure = 1;
-  w->priceDifferential = 0.07;
-  w->priceDiffLineColor = RGB(255, 0, 255);
+  w->Look().SetDiffLines({0.07, RGB(255, 0, 255), false});
   config->Settings().Q2BgColors.SetAt(1, rgb_color(RGB(40, 40, 90)), false);
   config->QuoteSettings().fonts["Q2L1HDG"] = "Arial,7,N,N,N,65535";
   config->QuoteSettings().fonts["Q2L1DATA"] = "Arial,8,B,N,N,16777215";
@@ -438,7 +437,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->backColor = RGB(0, 0, 96);
+  w->Look().SetBackColor(RGB(0, 0, 96));
   w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
   w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
   RECT client{};
@@ -446,14 +445,14 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   {
     OffDrawGraphics::Canvas canvas(client);
     w->PaintContent(canvas);
-    EXPECT_EQ(canvas.GetView().At(1, client.bottom - 1) & 0xFFFFFF, GraphicsUnits::ToArgb(w->backColor) & 0xFFFFFF);
+    EXPECT_EQ(canvas.GetView().At(1, client.bottom - 1) & 0xFFFFFF, GraphicsUnits::ToArgb(w->Look().BackColor()) & 0xFFFFFF);
     EXPECT_EQ(CompareWithGolden("quote_level1_window", CopyView(canvas.GetView()), 8), "");
   }
   // A halted montage shows its halted mark in the header band.
   QVQuoteWnd* m = FixedMontage();
   ASSERT_NE(m, nullptr);
   MakeValid(m, 'H');
-  m->haltedColor = RGB(180, 180, 180);
+  m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->haltedBadgeRect = RECT{6, 6, 20, 20};
   m->CWnd::GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
@@ -469,17 +468,17 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   MakeValid(m, 'U');
   OffDrawGraphics::Canvas up(client);
   m->PaintContent(up);
-  const uint32_t upArgb = GraphicsUnits::ToArgb(m->upColor) & 0xFFFFFF;
+  const uint32_t upArgb = GraphicsUnits::ToArgb(m->Look().UpColor()) & 0xFFFFFF;
   EXPECT_EQ(up.GetView().At(13, 16) & 0xFFFFFF, upArgb) << "the triangle's base";
   EXPECT_NE(up.GetView().At(6, 10) & 0xFFFFFF, upArgb) << "a square would fill the corner";
   MakeValid(m, 'H');
-  m->haltedColor = RGB(180, 180, 180);
+  m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
   OffDrawGraphics::Canvas halted(client);
   m->PaintContent(halted);
-  EXPECT_NE(halted.GetView().At(6, 6) & 0xFFFFFF, GraphicsUnits::ToArgb(m->haltedColor) & 0xFFFFFF)
+  EXPECT_NE(halted.GetView().At(6, 6) & 0xFFFFFF, GraphicsUnits::ToArgb(m->Look().HaltedColor()) & 0xFFFFFF)
       << "the disc leaves the corner";
-  EXPECT_EQ(halted.GetView().At(8, 13) & 0xFFFFFF, GraphicsUnits::ToArgb(m->haltedColor) & 0xFFFFFF) << "the disc";
+  EXPECT_EQ(halted.GetView().At(8, 13) & 0xFFFFFF, GraphicsUnits::ToArgb(m->Look().HaltedColor()) & 0xFFFFFF) << "the disc";
 }
 
 namespace {
@@ -517,7 +516,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
   ASSERT_NE(w, nullptr);
   MakeValid(w, 'H');
-  w->backColor = RGB(0, 0, 96);
+  w->Look().SetBackColor(RGB(0, 0, 96));
   w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
   w->bidLines[0].firstInside = true;
   w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
@@ -1059,12 +1058,12 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   m->quote->level1Char2 = 'U';
   m->statusLetter = 'U';
   m->config = config.get();
-  m->haltedColor = RGB(180, 180, 180);
+  m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
   m->haltedBadgeRect = RECT{6, 6, 20, 20};
   RECT client{};
   m->CWnd::GetClientRect(&client);
-  const uint32_t grey = GraphicsUnits::ToArgb(m->haltedColor) & 0xFFFFFF;
+  const uint32_t grey = GraphicsUnits::ToArgb(m->Look().HaltedColor()) & 0xFFFFFF;
   auto markShown = [&] {
     OffDrawGraphics::Canvas canvas(client);
     m->PaintContent(canvas);

@@ -571,17 +571,17 @@ TEST_F(QuoteWindowTest, LevelOneFontsTakeTheLayoutsFacesByRole) {
     const F& font;
     F expected;
   } slots[] = {
-      {"symbol", w->symbolFont, F{"Arial", 21, 700, false, false}},
-      {"name", w->nameFont, F{"Arial", 14, 400, false, false}},
-      {"name bold", w->nameBoldFont, F{"Arial", 14, 700, false, false}},
-      {"name bold underlined", w->nameBoldUnderlinedFont, F{"Arial", 14, 700, false, true}},
-      {"values", w->textFont, F{"Arial", 14, 400, false, false}},
-      {"list", w->lineFont, F{"Arial Narrow", 12, 400, false, false}},
-      {"list underlined", w->lineUnderlinedFont, F{"Arial Narrow", 12, 400, false, true}},
-      {"price", w->priceFont, F{"Arial", 12, 700, false, false}},
-      {"price underlined", w->priceUnderlinedFont, F{"Arial", 12, 700, false, true}},
-      {"fraction", w->fractionFont, F{"Courier New", 12, 400, false, false}},
-      {"fraction underlined", w->fractionUnderlinedFont, F{"Courier New", 12, 400, false, true}},
+      {"symbol", w->Fonts().symbolFont, F{"Arial", 21, 700, false, false}},
+      {"name", w->Fonts().nameFont, F{"Arial", 14, 400, false, false}},
+      {"name bold", w->Fonts().nameBoldFont, F{"Arial", 14, 700, false, false}},
+      {"name bold underlined", w->Fonts().nameBoldUnderlinedFont, F{"Arial", 14, 700, false, true}},
+      {"values", w->Fonts().textFont, F{"Arial", 14, 400, false, false}},
+      {"list", w->Fonts().lineFont, F{"Arial Narrow", 12, 400, false, false}},
+      {"list underlined", w->Fonts().lineUnderlinedFont, F{"Arial Narrow", 12, 400, false, true}},
+      {"price", w->Fonts().priceFont, F{"Arial", 12, 700, false, false}},
+      {"price underlined", w->Fonts().priceUnderlinedFont, F{"Arial", 12, 700, false, true}},
+      {"fraction", w->Fonts().fractionFont, F{"Courier New", 12, 400, false, false}},
+      {"fraction underlined", w->Fonts().fractionUnderlinedFont, F{"Courier New", 12, 400, false, true}},
   };
   for (const Slot& s : slots) {
     EXPECT_EQ(s.font.face, s.expected.face) << s.role;
@@ -593,11 +593,11 @@ TEST_F(QuoteWindowTest, LevelOneFontsTakeTheLayoutsFacesByRole) {
   auto* layout = static_cast<LayoutQuote*>(w->GetLayout().get());
   layout->fonts = {"Tahoma", "Verdana"};
   w->ApplyFonts();
-  EXPECT_EQ(w->symbolFont.face, "Tahoma");
-  EXPECT_EQ(w->symbolFont.weight, 700);
-  EXPECT_EQ(w->nameFont.face, "Verdana");
-  EXPECT_EQ(w->textFont.face, "Arial");
-  EXPECT_EQ(w->fractionFont.face, "Arial");
+  EXPECT_EQ(w->Fonts().symbolFont.face, "Tahoma");
+  EXPECT_EQ(w->Fonts().symbolFont.weight, 700);
+  EXPECT_EQ(w->Fonts().nameFont.face, "Verdana");
+  EXPECT_EQ(w->Fonts().textFont.face, "Arial");
+  EXPECT_EQ(w->Fonts().fractionFont.face, "Arial");
 }
 
 TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
@@ -633,15 +633,15 @@ TEST_F(QuoteWindowTest, SizeLimitsAndTickColourDefaults) {
   for (size_t i = 1; i < 4; ++i) colours.SetAt(i, rgb_color(0), false);
   w->ChangeQ2Layout();
   w->RebuildTickPictures();
-  EXPECT_EQ(w->upColor, 0x00FF00u);
-  EXPECT_EQ(w->downColor, 0x0000FFu);
-  EXPECT_EQ(w->haltedColor, 0xB4B4B4u);
+  EXPECT_EQ(w->Look().UpColor(), 0x00FF00u);
+  EXPECT_EQ(w->Look().DownColor(), 0x0000FFu);
+  EXPECT_EQ(w->Look().HaltedColor(), 0xB4B4B4u);
   colours.SetAt(2, rgb_color(0x123456), false);  // one set colour keeps the others as they are
   colours.SetAt(1, rgb_color(0), false);
   w->ChangeQ2Layout();
   w->RebuildTickPictures();
-  EXPECT_EQ(w->upColor, 0u);
-  EXPECT_EQ(w->downColor, 0x123456u);
+  EXPECT_EQ(w->Look().UpColor(), 0u);
+  EXPECT_EQ(w->Look().DownColor(), 0x123456u);
 }
 
 TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition) {

@@ -90,7 +90,7 @@ void BM_MontagePaintContent400x600(benchmark::State& st) {
   if (!m.w) return st.SkipWithError("no montage");
   RECT client{};
   m.w->CWnd::GetClientRect(&client);
-  st.counters["lines_per_side"] = m.w->linesPerSide;
+  st.counters["lines_per_side"] = m.w->Geometry().linesPerSide;
   for (auto _ : st) {
     OffDrawGraphics::Canvas canvas(client);
     m.w->PaintContent(canvas);

@@ -126,7 +126,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     montage->SetGroup(group);
     ticket->SetGroup(group);
     ticket->showMessageBoxes = false;
-    ASSERT_TRUE(PumpUntil([&] { return montage->linesPerSide >= 4; }));
+    ASSERT_TRUE(PumpUntil([&] { return montage->Geometry().linesPerSide >= 4; }));
     group->SetSymbol("MSFT", 0, "", nullptr);
     ASSERT_TRUE(PumpUntil([&] {
       return montage->quote && montage->quote->IsValid() && montage->quote->visibleAsk > 0 &&
@@ -153,8 +153,8 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
 
   // A click in the middle of the ask side's line.
   void ClickAskLine(int line) {
-    const POINT at{(montage->askSideRect.left + montage->askSideRect.right) / 2,
-                   montage->lineOrigin + line * montage->lineHeight + montage->lineHeight / 2};
+    const POINT at{(montage->Geometry().askSideRect.left + montage->Geometry().askSideRect.right) / 2,
+                   montage->Geometry().lineOrigin + line * montage->Geometry().lineHeight + montage->Geometry().lineHeight / 2};
     montage->OnClick(0, at, false);
   }
 

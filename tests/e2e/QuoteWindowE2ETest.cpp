@@ -128,7 +128,7 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   montage->SetGroup(group);
   level1->SetGroup(group);
   // The first relayout sizes the lines.
-  ASSERT_TRUE(PumpUntil([&] { return montage->linesPerSide >= 4 && level1->linesPerSide >= 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return montage->Geometry().linesPerSide >= 4 && level1->Geometry().linesPerSide >= 4; }));
 
   group->SetSymbol("MSFT", 0, "", nullptr);
   ASSERT_TRUE(PumpUntil([&] { return montage->quote && montage->quote->symbol == "MSFT" && montage->quote->IsValid(); }));
@@ -173,7 +173,7 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
     level1->CWnd::GetClientRect(&client);
     OffDrawGraphics::Canvas canvas(client);
     level1->PaintContent(canvas);
-    const RECT r = level1->l1ValueCells[static_cast<size_t>(cell)];
+    const RECT r = level1->Geometry().l1ValueCells[static_cast<size_t>(cell)];
     std::vector<uint32_t> pixels;
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) pixels.push_back(canvas.GetView().At(x, y));

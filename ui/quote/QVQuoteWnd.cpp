@@ -272,12 +272,12 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   look_.SetBackColor(given->background);
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
   const int l2TextHeight = look_.Fonts().l2DataFont.height;
-  lineHeight = DpiPoints::ToPixels(SpacingPoints(mmb ? mmb->MMB_Spacing.value : 0)) + l2TextHeight;
-  lineTextOffset = (lineHeight - l2TextHeight) / 2;
+  geo_.lineHeight = DpiPoints::ToPixels(SpacingPoints(mmb ? mmb->MMB_Spacing.value : 0)) + l2TextHeight;
+  geo_.lineTextOffset = (geo_.lineHeight - l2TextHeight) / 2;
   const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
-  l1LineHeight = DpiPoints::ToPixels(l1Spacing ? 12 : (windowKind == kKindLevel1 ? 5 : 1)) + look_.Fonts().l1DataFont.height;
+  geo_.l1LineHeight = DpiPoints::ToPixels(l1Spacing ? 12 : (windowKind == kKindLevel1 ? 5 : 1)) + look_.Fonts().l1DataFont.height;
   const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
-  tickBadgeRect = hilite ? DpiRect::ToPixels(9, 9, 23, 17) : DpiRect::ToPixels(5, 9, 19, 17);
+  geo_.tickBadgeRect = hilite ? DpiRect::ToPixels(9, 9, 23, 17) : DpiRect::ToPixels(5, 9, 19, 17);
 
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
   CWnd* parent = given->parentWindow ? given->parentWindow->GetCWnd() : nullptr;
@@ -370,13 +370,13 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
 }
 
 void QVQuoteWnd::ReapplySettings() {
-  InvalidateArea(contentRect);
+  InvalidateArea(geo_.contentRect);
   if (windowKind == kKindLevel1)
     LayoutBook();
   else
     LayoutHeader();
   PlaceEmbeddedTimeAndSales(clientWidth);
-  InvalidateArea(contentRect);
+  InvalidateArea(geo_.contentRect);
 }
 
 void QVQuoteWnd::ReapplyAllSettings() {
@@ -553,7 +553,7 @@ void QVQuoteWnd::OnPendingSharesChanged(const std::shared_ptr<Position>& given) 
     InvalidateWhole();
   }
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
-  if (mmb && mmb->MMB_HiliteOwnOrder.value && GetSafeHwnd()) InvalidateArea(bookRect);
+  if (mmb && mmb->MMB_HiliteOwnOrder.value && GetSafeHwnd()) InvalidateArea(geo_.bookRect);
 }
 
 BEGIN_MESSAGE_MAP(QVQuoteWnd, QVBaseWnd)
@@ -587,8 +587,8 @@ int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
         EditDropImpl::editable, false, true, false, allowed, 20, false, 0xFFFF, 0xDCFFDC, 0xDCFFDC);
     symbolBox->AttachTo(this);
     const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
-    symbolBoxRect = DpiRect::ToPixels(hilite ? 25 : 21, 2, (hilite ? 25 : 21) + 150, 23);
-    symbolBox->SetPlacement(symbolBoxRect);
+    geo_.symbolBoxRect = DpiRect::ToPixels(hilite ? 25 : 21, 2, (hilite ? 25 : 21) + 150, 23);
+    symbolBox->SetPlacement(geo_.symbolBoxRect);
     LayoutWindow(clientWidth);
   }
   LayoutWindow(clientWidth);

@@ -26,6 +26,7 @@
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/quote/QuoteSideLines.h"
+#include "ui/quote/QuoteWndGeometry.h"
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndInputState.h"
 #include "ui/quote/QuoteWndLook.h"
@@ -351,6 +352,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);
+  // Where the layout put the window's parts; tests pin a geometry of their own.
+  const QuoteWndGeometry& Geometry() const { return geo_; }
+  void SetGeometry(const QuoteWndGeometry& geometry) { geo_ = geometry; }
   // The fonts and colours it paints with.
   const QuotePaint::WindowLook& Look() const { return look_; }
   QuotePaint::WindowLook& Look() { return look_; }
@@ -397,9 +401,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::array<int, 5> columnSlot{-1, -1, -1, -1, -1};
   int decimalsMode = 0;
   int windowOrdinal = -1;
-  int lineHeight = 0;
   int firstLine = 0;
-  int linesPerSide = 0;
   char statusLetter = 0;
   QVConfig* config = nullptr;
   Account* account = nullptr;
@@ -408,8 +410,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int visibleFieldCount = -1;
   PrintsListBox* printsList = nullptr;
   QVWnd* embeddedTimeAndSales = nullptr;
-  std::vector<RECT> l1CaptionRects;
-  std::vector<RECT> l1ValueRects;
   int printsWidth = 84;
   int printLineCount = 0;
   bool printsOn = false;
@@ -422,21 +422,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::shared_ptr<EditDrop> symbolBox;
   int openOrderCount = 0;
 
-  // Geometry (horizontal from LayoutWindow, vertical from LayoutHeader and LayoutBook).
-  RECT levelOneRect{0, 0, 0, 0}, contentRect{0, 0, 0, 0};
-  RECT lineAreaRect{0, 0, 0, 0}, bookRect{0, 0, 0, 0}, bidSideRect{0, 0, 0, 0}, askSideRect{0, 0, 0, 0};
-  RECT bidHeaderCell{0, 0, 0, 0};
-  std::array<bool, 2> sideHeaderShown{false, false};
-  RECT marginPictureCell{0, 0, 0, 0};
   // Level 1 window cells, by label and value: SIZE, BxA, TIER, LAST, +/-, HI, LO, VOL.
   enum L1Cell { kSize, kBidAskSizes, kTier, kLast, kChange, kHigh, kLow, kVolume, kL1CellCount };
-  std::array<RECT, kL1CellCount> l1LabelCells{};
-  std::array<RECT, kL1CellCount> l1ValueCells{};
-  RECT tickBadgeRect{0, 0, 0, 0}, haltedBadgeRect{0, 0, 0, 0};
-  int headerBottom = 0;
-  int headerRuleRight = 0;
-  int lineOrigin = 0;
-  int lineIndexTop = 0;
+  static_assert(kL1CellCount == QuoteWndGeometry::kL1CellCount);
 
   // Messages and symbol change.
   bool l1FieldsPlaced = false;
@@ -512,12 +500,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int l2FourthColumnWidth = 0;
   // Slot of each column kind (1 to 4) in l2ColumnsMirrored; -1 when absent.
   std::array<int, 5> mirroredColumnSlot{-1, -1, -1, -1, -1};
-  int lineTextOffset = 0;
-  int l1LineHeight = 0;
   char bidMark = 0;
   char askMark = 0;
   std::array<AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
-  RECT thermographBand{0, 0, 0, 0};
   std::shared_ptr<Layout> embeddedLayout;
   std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
   bool gridLines = false;
@@ -543,22 +528,14 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   };
   std::vector<L1Placement> l1Placements;
   int l1ColumnCount = 0;
-  int rowHeight = -1;
-  int headerOffset = -1;
 
-  // Geometry only the window reads.
-  RECT l1TradeRect{0, 0, 0, 0};
-  std::array<RECT, 2> imbalanceExtraRects{};
-  bool imbalanceExtraShown = false;
-  RECT askHeaderCell{0, 0, 0, 0}, sideHeaderBand{0, 0, 0, 0};
+  // Where the layout put the window's parts.
+  QuoteWndGeometry geo_;
   struct SideFigures {
     double price = 0;
     int32_t size = 0;
   };
   std::array<SideFigures, 2> sideHeaderFigures{};
-  RECT symbolTextCell{0, 0, 0, 0}, middleCell{0, 0, 0, 0}, rightCell{0, 0, 0, 0};
-  std::array<RECT, 4> headerSquares{};  // top left, below it, top right, below it
-  std::array<RECT, 2> columnDividerHits{};
   int lastLayoutWidth = -1;
   bool widthChanged = false;
   int lastPrintsWidth = -1;
@@ -573,13 +550,10 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // The VWAP the latest print of vwapSymbol carried.
   std::string vwapSymbol;
   double printVwap = 0;
-  std::array<RECT, 2> lastRowRect{};
   std::unique_ptr<DelayedClear> delayedClear;
   std::string requestedSymbol;  // asked of the entitlement check, not yet answered
   std::string refusedSymbol;    // the last refused symbol (a repeated hand-over is not asked again)
 
-  int v1 = 0, v3 = 0;  // level 1 window: bottoms of rows 1 and 3
-  RECT symbolBoxRect{0, 0, 0, 0};
   // A hook after each refresh.
   std::function<void()> onRefreshed;
   // Reference and maximum sizes (pixels).

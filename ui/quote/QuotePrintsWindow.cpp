@@ -110,8 +110,8 @@ void QVQuoteWnd::ReloadPrints(const std::string& symbol) {
 void QVQuoteWnd::PlacePrintsList() {
   if (windowKind != kKindMontage || !GetSafeHwnd()) return;
   const int bottomGap = gridLines ? DpiPoints::ToPixels(4) : 0;
-  const int left = lineAreaRect.right + (gridLines ? DpiPoints::ToPixels(1) : 0);
-  const RECT where{left, lineAreaRect.top, left + printsWidth, std::max<int>(lineAreaRect.top, clientHeight - bottomGap)};
+  const int left = geo_.lineAreaRect.right + (gridLines ? DpiPoints::ToPixels(1) : 0);
+  const RECT where{left, geo_.lineAreaRect.top, left + printsWidth, std::max<int>(geo_.lineAreaRect.top, clientHeight - bottomGap)};
   const bool created = printsList == nullptr;
   if (!EnsurePrintsList(where)) return;
   printLineCount = printItemHeight > 0 ? static_cast<int>((where.bottom - where.top) / printItemHeight) + 1 : 0;

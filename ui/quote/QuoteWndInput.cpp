@@ -111,7 +111,7 @@ void QVQuoteWnd::ApplyTierSize(int size) {
     config->Settings().TS_StockMap.Put(quote->symbol, DatedSize{DatedSize::Today(), size, true});
   }
   if (!GetSafeHwnd()) return;
-  RECT cell = windowKind == kKindMontage ? (l1ValueRects.empty() ? RECT{} : l1ValueRects[0]) : l1ValueCells[kTier];
+  RECT cell = windowKind == kKindMontage ? (geo_.l1ValueRects.empty() ? RECT{} : geo_.l1ValueRects[0]) : geo_.l1ValueCells[kTier];
   cell.top -= 3;
   InvalidateRect(&cell, FALSE);
 }
@@ -194,12 +194,12 @@ int QVQuoteWnd::FirstLineFor(int target, bool down) {
       listed[side] = static_cast<int>(std::count_if(all.begin(), all.end(), [](const Level2Line& l) { return l.size != 0; }));
     }
   }
-  return QuoteMouse::FirstLineFor(target, down, hasBook, listed, firstLine, linesPerSide);
+  return QuoteMouse::FirstLineFor(target, down, hasBook, listed, firstLine, geo_.linesPerSide);
 }
 
 void QVQuoteWnd::ScrollPage(bool down) {
   if (!quote || quote->symbol.empty()) return;
-  const int next = FirstLineFor(down ? firstLine + linesPerSide : firstLine - linesPerSide, down);
+  const int next = FirstLineFor(down ? firstLine + geo_.linesPerSide : firstLine - geo_.linesPerSide, down);
   if (next == firstLine) return;
   firstLine = next;
   if (impl) impl->ScheduleRefresh();
@@ -394,21 +394,21 @@ void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {
   SetActiveQuoteWindow(this);
   if (const int hot = divider_.Hot(); hot != -1) {
     RECT focus = bookPaint.dividerHits[hot % 2][hot / 2];
-    focus.bottom = bookRect.bottom;
+    focus.bottom = geo_.bookRect.bottom;
     divider_.Begin(pt.x, focus);
     SetCursor(divider_.Cursor());
     plat::SetFocusOverlay(*this, divider_.FocusRect());
     return;
   }
-  if (pt.x < bookRect.left || pt.x >= bookRect.right || pt.y < lineOrigin || pt.y >= bookRect.bottom) return;
-  const int row = QuoteMouse::RowAt(pt.y, lineOrigin, lineHeight);
+  if (pt.x < geo_.bookRect.left || pt.x >= geo_.bookRect.right || pt.y < geo_.lineOrigin || pt.y >= geo_.bookRect.bottom) return;
+  const int row = QuoteMouse::RowAt(pt.y, geo_.lineOrigin, geo_.lineHeight);
   if (row < 0) return;
-  const bool bidSide = ctl::InRect(bidSideRect, pt);
+  const bool bidSide = ctl::InRect(geo_.bidSideRect, pt);
   const int side = bidSide ? 0 : 1;
   const auto hit = QuoteMouse::HitRow(rowKinds[static_cast<size_t>(side)], row);
   if (hit.isLine) {
     const auto& lines = bidSide ? bidLines : askLines;
-    if (hit.lineIndex < static_cast<int>(lines.size()) && hit.lineIndex < linesPerSide) {
+    if (hit.lineIndex < static_cast<int>(lines.size()) && hit.lineIndex < geo_.linesPerSide) {
       const Level2Line& line = lines[static_cast<size_t>(hit.lineIndex)];
       // Lines show round lots when the quote's lot is 100, else shares.
       const int lot = quote && quote->roundLot != 100 ? 1 : 100;
@@ -419,7 +419,7 @@ void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {
   const auto& orders = rowOrders[static_cast<size_t>(side)];
   if (static_cast<size_t>(row) >= orders.size() || !orders[static_cast<size_t>(row)]) return;
   const auto order = orders[static_cast<size_t>(row)];
-  if (QuoteMouse::InCancelBox(bidSide, pt.x, lineHeight, askSideRect.left)) {
+  if (QuoteMouse::InCancelBox(bidSide, pt.x, geo_.lineHeight, geo_.askSideRect.left)) {
     CancelPendingOrder(order);
     return;
   }
@@ -438,7 +438,7 @@ void QVQuoteWnd::OnDividerMouseMove(UINT, POINT pt) {
         slot = i;
         break;
       }
-    divider_.SetRange(QuoteMouse::DividerDragRange(side == 0 ? bidSideRect : askSideRect, slot,
+    divider_.SetRange(QuoteMouse::DividerDragRange(side == 0 ? geo_.bidSideRect : geo_.askSideRect, slot,
                                                    bookPaint.columnCells[static_cast<size_t>(2 + side)]));
     return;
   }
@@ -455,9 +455,9 @@ void QVQuoteWnd::OnDividerMouseMove(UINT, POINT pt) {
 void QVQuoteWnd::EndDividerDrag(POINT pt) {
   if (!divider_.Dragging()) return;
   const int d = divider_.End(pt.x);
-  const int leftCell = divider_.LeftCell(), rightCell = divider_.RightCell();
-  if (leftCell >= 0 && leftCell < 8) bookPaint.columnCells[static_cast<size_t>(leftCell)].right += d;
-  if (rightCell >= 0 && rightCell < 8) bookPaint.columnCells[static_cast<size_t>(rightCell)].left += d;
+  const int left = divider_.LeftCell(), right = divider_.RightCell();
+  if (left >= 0 && left < 8) bookPaint.columnCells[static_cast<size_t>(left)].right += d;
+  if (right >= 0 && right < 8) bookPaint.columnCells[static_cast<size_t>(right)].left += d;
   int percents[4];
   for (int slot = 0; slot < 4; ++slot) {
     const RECT& cell = bookPaint.columnCells[static_cast<size_t>(slot * 2)];
@@ -632,7 +632,7 @@ void QVQuoteWnd::OpenHighlightDialog() {
   GetWindowRect(&r);
   MMHiliteAdd dialog(config, quote->symbol, fill, r, this);
   dialog.postLine = [](const std::string& line) { QuoteWndHooks::PostMessageLine(line, 0, kMessagesClass); };
-  if (dialog.DoModal() == IDOK && GetSafeHwnd()) InvalidateRect(&bookRect, FALSE);
+  if (dialog.DoModal() == IDOK && GetSafeHwnd()) InvalidateRect(&geo_.bookRect, FALSE);
 }
 
 void InstallQuoteWndCommandHooks() {

@@ -43,6 +43,13 @@
 
 namespace {
 
+// Pins part of a quote window's geometry.
+void PinGeometry(QVQuoteWnd* w, const std::function<void(QuoteWndGeometry&)>& edit) {
+  QuoteWndGeometry g = w->Geometry();
+  edit(g);
+  w->SetGeometry(g);
+}
+
 class InteractionHost : public CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
@@ -136,15 +143,17 @@ class QuoteInteractionTest : public ::testing::Test {
     QVQuoteWnd* w = Make(true, RECT{0, 0, 240, 300});
     if (!w) return nullptr;
     w->SetGroup(GroupManager::Instance().GetGroup(41));
-    w->levelOneRect = RECT{2, 30, 238, 80};
-    w->headerBottom = 28;
-    w->headerRuleRight = 238;
-    w->bookRect = w->lineAreaRect = RECT{2, 100, 238, 300};
-    w->bidSideRect = RECT{2, 100, 120, 300};
-    w->askSideRect = RECT{120, 100, 238, 300};
-    w->lineOrigin = w->lineIndexTop = 100;
-    w->lineHeight = 12;
-    w->linesPerSide = 16;
+    PinGeometry(w, [](QuoteWndGeometry& g) {
+      g.levelOneRect = RECT{2, 30, 238, 80};
+      g.headerBottom = 28;
+      g.headerRuleRight = 238;
+      g.bookRect = g.lineAreaRect = RECT{2, 100, 238, 300};
+      g.bidSideRect = RECT{2, 100, 120, 300};
+      g.askSideRect = RECT{120, 100, 238, 300};
+      g.lineOrigin = g.lineIndexTop = 100;
+      g.lineHeight = 12;
+      g.linesPerSide = 16;
+    });
     w->l2ColumnWidth = {44, 42, 30};
     w->columnSlot = {-1, 0, 1, 2, -1};
     w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 160, 0)), BookLine("NSDQ", 25.05, 3, true, RGB(0, 160, 0)),
@@ -250,12 +259,12 @@ TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   // The drag's focus rectangle runs from the divider down to the book's bottom and follows the
   // pointer while the button is held.
   const auto same = [](RECT a, RECT b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; };
-  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{45, 82, 48, w->bookRect.bottom}));
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{45, 82, 48, w->Geometry().bookRect.bottom}));
   fake.MoveMouse(POINT{5000, 5000});  // the button held away from every window
   fake.PressButton();
   w->OnDividerMouseMove(MK_LBUTTON, POINT{56, 88});
   fake.ReleaseButton();
-  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{55, 82, 58, w->bookRect.bottom}));
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{55, 82, 58, w->Geometry().bookRect.bottom}));
   w->EndDividerDrag(POINT{400, 88});  // far past the price column: stops 4 pixels inside it
   EXPECT_FALSE(w->DividerDrag().Dragging());
   EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{0, 0, 0, 0}));
@@ -365,15 +374,17 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   // Level 1 fields TIER, HI and CHG in one row.
   w->l1Captions = {"TIER", "HI", "LO", "LAST", "CLOSE", "OPEN", "CHG"};
   w->l1FieldShown.assign(46, false);
-  w->l1CaptionRects.assign(46, RECT{});
-  w->l1ValueRects.assign(46, RECT{});
+  QuoteWndGeometry g = w->Geometry();
+  g.l1CaptionRects.assign(46, RECT{});
+  g.l1ValueRects.assign(46, RECT{});
   const int shown[3] = {0, 1, 6};
   for (int k = 0; k < 3; ++k) {
     const int i = shown[k];
     w->l1FieldShown[static_cast<size_t>(i)] = true;
-    w->l1CaptionRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 34, 80 + 78 * k, 46};
-    w->l1ValueRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 50, 80 + 78 * k, 64};
+    g.l1CaptionRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 34, 80 + 78 * k, 46};
+    g.l1ValueRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 50, 80 + 78 * k, 64};
   }
+  w->SetGeometry(g);
   RECT client{};
   w->CWnd::GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
@@ -405,7 +416,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelo
   MakeValid(w);
   RECT client{};
   w->CWnd::GetClientRect(&client);
-  const RECT cell = w->marginPictureCell;
+  const RECT cell = w->Geometry().marginPictureCell;
   ASSERT_GT(cell.right - cell.left, 0);
   ASSERT_GT(cell.bottom - cell.top, 0);
   const auto cellPixels = [&] {
@@ -453,7 +464,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   ASSERT_NE(m, nullptr);
   MakeValid(m, 'H');
   m->Look().SetHaltedColor(RGB(180, 180, 180));
-  m->haltedBadgeRect = RECT{6, 6, 20, 20};
+  PinGeometry(m, [](QuoteWndGeometry& g) { g.haltedBadgeRect = RECT{6, 6, 20, 20}; });
   m->CWnd::GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
   m->PaintContent(canvas);
@@ -464,7 +475,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   // disc, not squares.
   m->config = config.get();
   m->RebuildTickPictures();
-  m->tickBadgeRect = RECT{6, 10, 20, 18};
+  PinGeometry(m, [](QuoteWndGeometry& g) { g.tickBadgeRect = RECT{6, 10, 20, 18}; });
   MakeValid(m, 'U');
   OffDrawGraphics::Canvas up(client);
   m->PaintContent(up);
@@ -561,9 +572,9 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   // The bid's inside marker without tier fill: 1 pixel inside the row's left, 2 above its bottom.
   EXPECT_EQ(markers[0]->draws, 1);
   EXPECT_EQ(markers[1]->draws + markers[2]->draws + markers[3]->draws, 0);
-  EXPECT_EQ(markers[0]->drawnAt.left, w->bidSideRect.left + 1);
-  EXPECT_EQ(markers[0]->drawnAt.bottom, w->lineOrigin + w->lineHeight - 2);
-  EXPECT_TRUE(HasColour(canvas, w->l1LabelCells[QVQuoteWnd::kTier], look.labelColour));
+  EXPECT_EQ(markers[0]->drawnAt.left, w->Geometry().bidSideRect.left + 1);
+  EXPECT_EQ(markers[0]->drawnAt.bottom, w->Geometry().lineOrigin + w->Geometry().lineHeight - 2);
+  EXPECT_TRUE(HasColour(canvas, w->Geometry().l1LabelCells[QVQuoteWnd::kTier], look.labelColour));
   EXPECT_TRUE(HasColour(canvas, RECT{4, 0, 90, 24}, look.symbolColours[1]));
 
   // Active, with an open order: the active frame and the open-order picture.
@@ -725,7 +736,7 @@ TEST_F(QuoteInteractionTest, RelayoutPlacesThePrintsListRightOfTheBook) {
   RECT list{};
   w->printsList->GetWindowRect(&list);
   w->ScreenToClient(&list);
-  EXPECT_GE(list.left, w->bookRect.right);
+  EXPECT_GE(list.left, w->Geometry().bookRect.right);
   EXPECT_EQ(list.right - list.left, w->printsWidth);
   EXPECT_GT(w->printLineCount, 0);
   EXPECT_EQ(w->printsList->GetCount(), w->printLineCount);  // blank lines before any print
@@ -761,7 +772,7 @@ TEST_F(QuoteInteractionTest, PageScrollStaysWithinTheBook) {
   for (int i = 0; i < 12; ++i)
     w->quote->bids.emplace_back(w->quote.get(), "MM" + std::to_string(i), 25.0 - 0.01 * i, 100, true, false, false,
                                 false, 34'200, false, 0.0, 'N', ' ');
-  w->linesPerSide = 5;
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.linesPerSide = 5; });
   w->firstLine = 0;
   w->SendMessage(WM_COMMAND, 30449, 0);  // page down
   EXPECT_EQ(w->firstLine, 5);
@@ -1060,7 +1071,7 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   m->config = config.get();
   m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
-  m->haltedBadgeRect = RECT{6, 6, 20, 20};
+  PinGeometry(m, [](QuoteWndGeometry& g) { g.haltedBadgeRect = RECT{6, 6, 20, 20}; });
   RECT client{};
   m->CWnd::GetClientRect(&client);
   const uint32_t grey = GraphicsUnits::ToArgb(m->Look().HaltedColor()) & 0xFFFFFF;

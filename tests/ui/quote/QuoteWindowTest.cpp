@@ -27,6 +27,13 @@
 
 namespace {
 
+// Pins part of a quote window's geometry.
+void PinGeometry(QVQuoteWnd* w, const std::function<void(QuoteWndGeometry&)>& edit) {
+  QuoteWndGeometry g = w->Geometry();
+  edit(g);
+  w->SetGeometry(g);
+}
+
 // Delayed calls of the quote windows on a clock the test moves.
 struct ManualPoster {
   struct Call {
@@ -240,15 +247,15 @@ TEST_F(QuoteWindowTest, LevelOneHeaderGeometry) {
   w->LayoutHeader();
   const int h = DpiPoints::ToPixels(5) + 13;
   const int c = std::min(h, 15);
-  EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kSize].bottom, 40);
-  EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kLast].bottom, 39 + h);
-  EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kVolume].bottom, 39 + 2 * h);
-  EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kSize].bottom, 39);
-  EXPECT_EQ(w->levelOneRect.top, 40 - c);
-  EXPECT_EQ(w->levelOneRect.bottom, 39 + 2 * h);
+  EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kSize].bottom, 40);
+  EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kLast].bottom, 39 + h);
+  EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kVolume].bottom, 39 + 2 * h);
+  EXPECT_EQ(w->Geometry().l1LabelCells[QVQuoteWnd::kSize].bottom, 39);
+  EXPECT_EQ(w->Geometry().levelOneRect.top, 40 - c);
+  EXPECT_EQ(w->Geometry().levelOneRect.bottom, 39 + 2 * h);
   if (DpiPoints::ToPixels(5) == 5) {  // the worked numbers at 96 dpi
-    EXPECT_EQ(w->levelOneRect.top, 25);
-    EXPECT_EQ(w->levelOneRect.bottom, 75);
+    EXPECT_EQ(w->Geometry().levelOneRect.top, 25);
+    EXPECT_EQ(w->Geometry().levelOneRect.bottom, 75);
   }
 }
 
@@ -257,30 +264,30 @@ TEST_F(QuoteWindowTest, MontageBookGeometryAndLinesFollowTheHeight) {
   mmb->MMB_Spacing.Set(1, false);
   config->QuoteSettings().fonts["Q2L2DATA"] = "Arial,13,N,N,N,0";
   config->QuoteSettings().level2Flags[0] = false;  // no column names: the book starts 1 point below
-  w->levelOneRect.bottom = 120 - DpiPoints::ToPixels(1);
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect.bottom = 120 - DpiPoints::ToPixels(1); });
   w->clientHeight = 300;
   w->LayoutBook();
   const int line = 16 * DpiPoints::ToPixels(13) / 10;
-  EXPECT_EQ(w->lineHeight, line);
-  EXPECT_EQ(w->lineOrigin, 120);
+  EXPECT_EQ(w->Geometry().lineHeight, line);
+  EXPECT_EQ(w->Geometry().lineOrigin, 120);
   const int lines = (300 - 120 - DpiPoints::ToPixels(5)) / line + 1;
-  EXPECT_EQ(w->linesPerSide, lines);
-  EXPECT_EQ(w->bookRect.bottom, 120 + line * lines + line / 2);
+  EXPECT_EQ(w->Geometry().linesPerSide, lines);
+  EXPECT_EQ(w->Geometry().bookRect.bottom, 120 + line * lines + line / 2);
   EXPECT_EQ(w->bidLines.size(), static_cast<size_t>(lines));
   if (line == 20 && DpiPoints::ToPixels(5) == 5) {
     EXPECT_EQ(lines, 9);
-    EXPECT_EQ(w->bookRect.bottom, 310);
+    EXPECT_EQ(w->Geometry().bookRect.bottom, 310);
   }
   // Too short for any line: the montage still keeps one.
   w->clientHeight = 10;
   w->LayoutBook();
-  EXPECT_EQ(w->linesPerSide, 1);
+  EXPECT_EQ(w->Geometry().linesPerSide, 1);
   EXPECT_EQ(w->askLines.size(), 1u);
 }
 
 TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {
   QVQuoteWnd* w = Make(false);
-  w->bidHeaderCell = RECT{10, 80, 100, 95};
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.bidHeaderCell = RECT{10, 80, 100, 95}; });
   auto q = std::make_shared<Quote>("TEST");
   w->quote = q;
   q->bid = 10.00;
@@ -288,16 +295,16 @@ TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {
   q->insideBid.size = 300;
   auto check = [&] { return w->CheckSideHeader(QVQuoteWnd::kBid).right != 0; };
   EXPECT_FALSE(check());  // a cent below the inside: hidden, and it was hidden
-  EXPECT_FALSE(w->sideHeaderShown[0]);
+  EXPECT_FALSE(w->Geometry().sideHeaderShown[0]);
   q->insideBid.displayPrice = q->insideBid.secondPrice = 10.00;
   EXPECT_TRUE(check());  // back at the inside: repaint
-  EXPECT_TRUE(w->sideHeaderShown[0]);
+  EXPECT_TRUE(w->Geometry().sideHeaderShown[0]);
   EXPECT_FALSE(check());  // nothing changed
   q->insideBid.size = 500;
   EXPECT_TRUE(check());  // a size change while shown
   q->insideBid.size = 0;
   EXPECT_TRUE(check());  // size 0 hides it
-  EXPECT_FALSE(w->sideHeaderShown[0]);
+  EXPECT_FALSE(w->Geometry().sideHeaderShown[0]);
   w->quote.reset();
 }
 
@@ -407,7 +414,7 @@ TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
   QVQuoteWnd* w = Make(true);
   w->l1FieldsPlaced = true;
   w->clientWidth = 400;
-  w->levelOneRect = RECT{0, 0, 400, 60};
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect = RECT{0, 0, 400, 60}; });
   std::vector<RECT> painted;
   w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
   Message halt(3302);
@@ -548,12 +555,12 @@ TEST_F(QuoteWindowTest, LevelOneColumnsFromTheWidth) {
     w->metrics.widthBreakpoints = c.breakpoints;
     w->visibleFieldCount = -1;
     w->LayoutWindow(400);
-    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kLast].left, 167);
-    EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kLast].left, 148);
-    EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kLast].right, 166);
-    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kChange].left, 275);
-    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kBidAskSizes].left, c.x3);
-    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kVolume].right, 394);
+    EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kLast].left, 167);
+    EXPECT_EQ(w->Geometry().l1LabelCells[QVQuoteWnd::kLast].left, 148);
+    EXPECT_EQ(w->Geometry().l1LabelCells[QVQuoteWnd::kLast].right, 166);
+    EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kChange].left, 275);
+    EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kBidAskSizes].left, c.x3);
+    EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kVolume].right, 394);
     EXPECT_EQ(w->visibleFieldCount, static_cast<int>(c.breakpoints.size()));
   }
 }
@@ -605,7 +612,7 @@ TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
   w->l1FieldsPlaced = false;
-  w->levelOneRect = RECT{0, 0, 400, 60};
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect = RECT{0, 0, 400, 60}; });
   std::vector<RECT> painted;
   w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
   Message summary(3245);
@@ -657,7 +664,7 @@ TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition
   auto pa = std::make_shared<Position>(nullptr, nullptr), pb = std::make_shared<Position>(nullptr, nullptr);
   a->position = pa;
   b->position = pb;
-  a->bookRect = b->bookRect = RECT{0, 40, 300, 200};
+  for (QVQuoteWnd* w : {a, b}) PinGeometry(w, [](QuoteWndGeometry& g) { g.bookRect = RECT{0, 40, 300, 200}; });
   mmb->MMB_HiliteOwnOrder.Set(true, false);
   int paintedA = 0, paintedB = 0;
   a->onInvalidate = [&](const RECT&) { ++paintedA; };
@@ -677,8 +684,8 @@ TEST_F(QuoteWindowTest, MigratedSettingsAreReappliedToEveryQuoteWindow) {
   QVQuoteWnd* a = Make(true);
   QVQuoteWnd* b = Make(false);
   ASSERT_TRUE(a && b);
-  a->contentRect = RECT{0, 0, 400, 500};
-  b->contentRect = RECT{0, 0, 300, 200};
+  PinGeometry(a, [](QuoteWndGeometry& g) { g.contentRect = RECT{0, 0, 400, 500}; });
+  PinGeometry(b, [](QuoteWndGeometry& g) { g.contentRect = RECT{0, 0, 300, 200}; });
   std::vector<RECT> paintedA, paintedB;
   a->onInvalidate = [&](const RECT& r) { paintedA.push_back(r); };
   b->onInvalidate = [&](const RECT& r) { paintedB.push_back(r); };
@@ -688,7 +695,7 @@ TEST_F(QuoteWindowTest, MigratedSettingsAreReappliedToEveryQuoteWindow) {
       return x.left == r.left && x.top == r.top && x.right == r.right && x.bottom == r.bottom;
     });
   };
-  EXPECT_TRUE(has(paintedA, a->contentRect));
-  EXPECT_TRUE(has(paintedB, b->contentRect));
+  EXPECT_TRUE(has(paintedA, a->Geometry().contentRect));
+  EXPECT_TRUE(has(paintedB, b->Geometry().contentRect));
   a->onInvalidate = b->onInvalidate = nullptr;
 }

@@ -258,11 +258,7 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (windowKind == kKindMontage) {
     look_.SetSeparatorColor(Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF);
     divider_.UseCursor(LoadCursor(nullptr, IDC_NB_SPLIT));
-    if (config) {
-      const auto& cols = config->QuoteSettings().level2Columns;
-      for (size_t i = 0; i < 4; ++i) l2Columns[i] = Level2Column{cols[i].first, cols[i].second};
-      l2ColumnsMirrored = {l2Columns[2], l2Columns[1], l2Columns[0], l2Columns[3]};
-    }
+    if (config) columns_.TakeSettings(config->QuoteSettings().level2Columns);
     ApplyFonts();
   }
   auto& r = Registry();
@@ -310,7 +306,8 @@ std::string QVQuoteWnd::GetSettingsText() {
   // The symbol goes with the window whatever "Remember stock" says: a saved layout, and the
   // layout stored at exit, give the montage back on its symbol ("." when it shows none).
   out += (quote && !quote->symbol.empty() ? quote->symbol : std::string(".")) + "&";
-  out += (windowKind == kKindMontage && !columnText.empty() ? columnText : std::string()) + "&";
+  const std::string& percents = columns_.PercentsText();
+  out += (windowKind == kKindMontage && !percents.empty() ? percents : std::string()) + "&";
   out += std::string(savedFlag ? "1" : "0") + "&";
   out += std::to_string(savedValue1) + "&";
   out += std::to_string(savedValue2) + "&";
@@ -340,7 +337,6 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
       break;
     }
   }
-  if (!found.empty()) columnText = found;
   if (at < fields.size() && !fields[at].empty()) savedFlag = fields[at] == "1";
   ++at;
   savedValue1 = 0;
@@ -355,16 +351,17 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
   if (inTabGroup != wasInTabGroup) Registry().tabGroupCount += inTabGroup ? 1 : -1;
   if (!found.empty()) {
     const std::string numbers = found.substr(found.find("CPCT:") + 5);
-    size_t i = 0, start = 0;
-    while (i < 4 && start < numbers.size()) {
+    std::vector<int> percents;
+    size_t start = 0;
+    while (percents.size() < 4 && start < numbers.size()) {
       size_t colon = numbers.find(':', start);
       const std::string n = numbers.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
       int p = 0;
-      if (ReadLeadingInt(n, p)) l2Columns[i++].percent = p;
+      if (ReadLeadingInt(n, p)) percents.push_back(p);
       if (colon == std::string::npos) break;
       start = colon + 1;
     }
-    MirrorColumns(l2Columns, l2ColumnsMirrored);
+    columns_.TakeSaved(found, percents);
     TriggerChangeQ2Layout();
   }
 }

@@ -26,6 +26,7 @@
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/quote/QuoteSideLines.h"
+#include "ui/quote/QuoteWndColumns.h"
 #include "ui/quote/QuoteWndGeometry.h"
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndInputState.h"
@@ -352,6 +353,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);
+  // The montage's level 2 columns and their widths.
+  const QuoteWndColumns& ColumnLayout() const { return columns_; }
+  QuoteWndColumns& ColumnLayout() { return columns_; }
   // Where the layout put the window's parts; tests pin a geometry of their own.
   const QuoteWndGeometry& Geometry() const { return geo_; }
   void SetGeometry(const QuoteWndGeometry& geometry) { geo_ = geometry; }
@@ -379,10 +383,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // ---------------------------------------------------------------------------------------
   // Members read from outside the window (its neighbours and the tests).
   int windowKind = 0;
-  Level2Columns l2Columns{};
-  Level2Columns l2ColumnsMirrored{};
   bool inTabGroup = false;
-  std::string columnText;
   std::array<std::vector<int>, 2> rowKinds;
   std::array<std::vector<std::shared_ptr<Order>>, 2> rowOrders;
   bool thermographTimerQueued = false;
@@ -396,9 +397,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   POINT popupPosition{0, 0};
   bool relayoutQueued = false;
   std::shared_ptr<Quote> quote;
-  std::array<int, 3> l2ColumnWidth{};
-  // Slot of each column kind (1 to 4) in l2Columns; -1 when absent.
-  std::array<int, 5> columnSlot{-1, -1, -1, -1, -1};
   int decimalsMode = 0;
   int windowOrdinal = -1;
   int firstLine = 0;
@@ -496,10 +494,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   QuotePaint::WindowLook look_;
   std::vector<int> l1RowExtraHeights;
   bool l1CaptionAligned = false;
-  std::array<double, 3> l2ColumnFraction{};
-  int l2FourthColumnWidth = 0;
-  // Slot of each column kind (1 to 4) in l2ColumnsMirrored; -1 when absent.
-  std::array<int, 5> mirroredColumnSlot{-1, -1, -1, -1, -1};
+  QuoteWndColumns columns_;
   char bidMark = 0;
   char askMark = 0;
   std::array<AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up

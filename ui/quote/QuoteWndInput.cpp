@@ -434,7 +434,7 @@ void QVQuoteWnd::OnDividerMouseMove(UINT, POINT pt) {
     const int side = divider_.Hot() % 2, kind = divider_.Hot() / 2 + 1;
     int slot = 4;
     for (int i = 0; i < 4; ++i)
-      if (l2Columns[static_cast<size_t>(i)].kind == kind) {
+      if (columns_.Slots()[static_cast<size_t>(i)].kind == kind) {
         slot = i;
         break;
       }
@@ -462,11 +462,8 @@ void QVQuoteWnd::EndDividerDrag(POINT pt) {
   for (int slot = 0; slot < 4; ++slot) {
     const RECT& cell = bookPaint.columnCells[static_cast<size_t>(slot * 2)];
     percents[slot] = std::max(0, static_cast<int>(cell.right - cell.left));
-    l2Columns[static_cast<size_t>(slot)].percent = percents[slot];
   }
-  NormalizeColumnPercents();
-  for (int slot = 0; slot < 4; ++slot) percents[slot] = l2Columns[static_cast<size_t>(slot)].percent;
-  columnText = QuoteMouse::ColumnPercentsText(percents);
+  columns_.TakeDragged(percents);
   divider_.Clear();
   plat::SetFocusOverlay(*this, divider_.FocusRect());
   TriggerChangeQ2Layout();

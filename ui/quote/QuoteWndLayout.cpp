@@ -176,7 +176,7 @@ void QVQuoteWnd::RebuildTickPictures() {
   look_.RebuildTickMarks();
 }
 
-void QVQuoteWnd::NormalizeColumnPercents() { ::NormalizeColumnPercents(l2Columns, l2ColumnsMirrored); }
+void QVQuoteWnd::NormalizeColumnPercents() { columns_.Normalize(); }
 
 // ---------------------------------------------------------------------------------------------
 // Horizontal layout
@@ -322,23 +322,7 @@ void QVQuoteWnd::LayoutWindow(int width) {
   geo_.rightCell = RECT{geo_.headerSquares[2].left - Px(3) - 2 * c, geo_.symbolTextCell.top, geo_.headerSquares[2].left - Px(3), geo_.symbolTextCell.bottom};
   // Column widths.
   const int sideWidth = geo_.askSideRect.right - geo_.askSideRect.left;
-  columnSlot.fill(-1);
-  mirroredColumnSlot.fill(-1);
-  for (int i = 0; i < 4; ++i) {
-    const int kind = l2Columns[static_cast<size_t>(i)].kind;
-    if (kind >= 1 && kind <= 4) columnSlot[static_cast<size_t>(kind)] = i;
-    const int mk = l2ColumnsMirrored[static_cast<size_t>(i)].kind;
-    if (mk >= 1 && mk <= 4) mirroredColumnSlot[static_cast<size_t>(mk)] = i;
-  }
-  for (int kind = 1; kind <= 3; ++kind) {
-    const int slot = columnSlot[static_cast<size_t>(kind)];
-    const double fraction = slot < 0 ? 0 : l2Columns[static_cast<size_t>(slot)].percent / 100.0;
-    l2ColumnFraction[static_cast<size_t>(kind - 1)] = fraction;
-    l2ColumnWidth[static_cast<size_t>(kind - 1)] = static_cast<int>(std::floor(fraction * sideWidth + 0.5));
-  }
-  if (columnSlot[4] >= 0)
-    l2FourthColumnWidth =
-        static_cast<int>(std::floor(l2Columns[static_cast<size_t>(columnSlot[4])].percent / 100.0 * sideWidth + 0.5));
+  columns_.Measure(sideWidth);
   // Thermograph bars (horizontal extents).
   auto bars = [&](const RECT& side, AgeFadeBar& down, AgeFadeBar& up) {
     const int start = side.left + Px(5);
@@ -537,9 +521,7 @@ void QVQuoteWnd::TriggerChangeQ2Layout() {
 
 void QVQuoteWnd::TakeLevel2ColumnIds() {
   if (!config) return;
-  const auto& cols = config->QuoteSettings().level2Columns;
-  for (size_t i = 0; i < 3; ++i) l2Columns[i].kind = cols[i].first;
-  MirrorColumns(l2Columns, l2ColumnsMirrored);
+  columns_.TakeKinds(config->QuoteSettings().level2Columns);
 }
 
 void QVQuoteWnd::ChangeQ2Layout() {
@@ -593,7 +575,7 @@ void QVQuoteWnd::ChangeQ2Layout() {
       MeasurePrints();
       printsShown = true;
     }
-    if ((widthChanged || printsWidth != lastPrintsWidth) && !columnText.empty()) NormalizeColumnPercents();
+    if ((widthChanged || printsWidth != lastPrintsWidth) && !columns_.PercentsText().empty()) NormalizeColumnPercents();
     widthChanged = false;
     lastPrintsWidth = printsWidth;
     LayoutWindow(clientWidth);

@@ -211,14 +211,14 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
   g.linesPerSide = geo_.linesPerSide;
   g.onePoint = std::max(1, Pt(1));
 
-  c.columns = l2Columns;
-  c.mirrored = l2ColumnsMirrored;
-  c.widths = l2ColumnWidth;
-  c.fourthWidth = l2FourthColumnWidth;
-  for (int kind = 1; kind <= 4; ++kind) c.shown[static_cast<size_t>(kind - 1)] = columnSlot[static_cast<size_t>(kind)] >= 0;
+  c.columns = columns_.Slots();
+  c.mirrored = columns_.Mirrored();
+  c.widths = columns_.Widths();
+  c.fourthWidth = columns_.FourthWidth();
+  for (int kind = 1; kind <= 4; ++kind) c.shown[static_cast<size_t>(kind - 1)] = columns_.SlotOf(kind) >= 0;
   // The last shown slot of each order runs to the row's end.
   for (int side = 0; side < 2; ++side) {
-    const auto& cols = side == 0 ? l2Columns : l2ColumnsMirrored;
+    const auto& cols = side == 0 ? columns_.Slots() : columns_.Mirrored();
     for (int slot = 3; slot >= 0; --slot) {
       const int kind = cols[static_cast<size_t>(slot)].kind;
       if (kind >= 1 && kind <= 4 && c.shown[static_cast<size_t>(kind - 1)]) {

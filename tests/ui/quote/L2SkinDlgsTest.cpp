@@ -207,8 +207,8 @@ TEST_F(L2SkinsListTest, APickRelaysOutTheMontagesWithTheSkinsColumns) {
     Pick(dlg, 0);
     dlg.OnOK();
   }
-  EXPECT_EQ(w->l2Columns[0].kind, 3);
-  EXPECT_EQ(w->l2Columns[2].kind, 1);
+  EXPECT_EQ(w->ColumnLayout().Slots()[0].kind, 3);
+  EXPECT_EQ(w->ColumnLayout().Slots()[2].kind, 1);
   ASSERT_TRUE(windows.Settle());
   EXPECT_EQ(w->relayoutCount, before + 1);
 }

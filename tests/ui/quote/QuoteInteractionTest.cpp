@@ -154,8 +154,7 @@ class QuoteInteractionTest : public ::testing::Test {
       g.lineHeight = 12;
       g.linesPerSide = 16;
     });
-    w->l2ColumnWidth = {44, 42, 30};
-    w->columnSlot = {-1, 0, 1, 2, -1};
+    w->ColumnLayout().Pin({44, 42, 30}, {-1, 0, 1, 2, -1});
     w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 160, 0)), BookLine("NSDQ", 25.05, 3, true, RGB(0, 160, 0)),
                    BookLine("EDGX", 25.00, 0, true, RGB(160, 160, 0))};
     w->bidLines[0].firstInside = true;
@@ -270,10 +269,10 @@ TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{0, 0, 0, 0}));
   EXPECT_EQ(w->DividerDrag().Hot(), -1);
   EXPECT_EQ(w->bookPaint.columnCells[0].right, 84);
-  ASSERT_EQ(w->columnText.rfind("CPCT:", 0), 0u);
-  EXPECT_EQ(std::count(w->columnText.begin(), w->columnText.end(), ':'), 5);
+  ASSERT_EQ(w->ColumnLayout().PercentsText().rfind("CPCT:", 0), 0u);
+  EXPECT_EQ(std::count(w->ColumnLayout().PercentsText().begin(), w->ColumnLayout().PercentsText().end(), ':'), 5);
   int sum = 0;
-  for (const auto& c : w->l2Columns) sum += c.percent;
+  for (const auto& c : w->ColumnLayout().Slots()) sum += c.percent;
   EXPECT_EQ(sum, 100);
 }
 

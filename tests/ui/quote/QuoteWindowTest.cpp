@@ -129,9 +129,9 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   ASSERT_NE(montage->quote, nullptr);  // starts on its standalone quote
   EXPECT_EQ(montage->quote->symbol, "");
   // The montage copies the skin's columns, mirrored for the ask side.
-  EXPECT_EQ(montage->l2Columns[0].kind, 1);
-  EXPECT_EQ(montage->l2ColumnsMirrored[0], montage->l2Columns[2]);
-  EXPECT_EQ(montage->l2ColumnsMirrored[2], montage->l2Columns[0]);
+  EXPECT_EQ(montage->ColumnLayout().Slots()[0].kind, 1);
+  EXPECT_EQ(montage->ColumnLayout().Mirrored()[0], montage->ColumnLayout().Slots()[2]);
+  EXPECT_EQ(montage->ColumnLayout().Mirrored()[2], montage->ColumnLayout().Slots()[0]);
   // The frame's caption is the window type, whatever the quote's description holds.
   EXPECT_EQ(montage->GetMemberName(), "Quote2");
   EXPECT_EQ(level1->GetMemberName(), "Quotes");
@@ -172,7 +172,7 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
   w->SetGroup(GroupManager::Instance().GetGroup(5));
   w->savedFlag = true;
   w->savedValue1 = 7;
-  w->columnText = "CPCT:40:30:20:10:";
+  w->ColumnLayout().TakeSaved("CPCT:40:30:20:10:", {40, 30, 20, 10});
   mmb->MMB_RememberStock.Set(false, false);
   EXPECT_EQ(w->GetSettingsText(), "4&.&CPCT:40:30:20:10:&1&7&49&0&");
 
@@ -200,8 +200,8 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
     EXPECT_EQ(r->savedValue1, c.value1) << c.text;
     EXPECT_EQ(r->savedValue2, c.value2) << c.text;
     EXPECT_EQ(r->inTabGroup, c.inTabGroup) << c.text;
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r->l2Columns[i].percent, c.percents[i]) << c.text << " " << i;
-    EXPECT_EQ(r->l2ColumnsMirrored[0].percent, c.percents[2]) << c.text;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r->ColumnLayout().Slots()[i].percent, c.percents[i]) << c.text << " " << i;
+    EXPECT_EQ(r->ColumnLayout().Mirrored()[0].percent, c.percents[2]) << c.text;
   }
   // An empty text changes nothing; "." leaves the group's symbol alone.
   QVQuoteWnd* keep = Make(true);

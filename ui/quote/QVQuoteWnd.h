@@ -29,6 +29,7 @@
 #include "ui/quote/QuoteWndColumns.h"
 #include "ui/quote/QuoteWndGeometry.h"
 #include "ui/quote/QuotePrintsList.h"
+#include "ui/quote/QuotePrintsPane.h"
 #include "ui/quote/QuoteWndInputState.h"
 #include "ui/quote/QuoteWndLook.h"
 #include "ui/quote/QuoteWndPaint.h"
@@ -353,6 +354,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);
+  // The montage's prints list.
+  const QuotePrintsPane& Prints() const { return prints_; }
+  QuotePrintsPane& Prints() { return prints_; }
   // The montage's level 2 columns and their widths.
   const QuoteWndColumns& ColumnLayout() const { return columns_; }
   QuoteWndColumns& ColumnLayout() { return columns_; }
@@ -406,13 +410,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::vector<Level2Line> bidLines;
   std::vector<Level2Line> askLines;
   int visibleFieldCount = -1;
-  PrintsListBox* printsList = nullptr;
   QVWnd* embeddedTimeAndSales = nullptr;
-  int printsWidth = 84;
-  int printLineCount = 0;
-  bool printsOn = false;
-  bool printsShown = false;
-  bool printsLaidOut = false;
   std::vector<std::string> l1Captions;
   std::vector<bool> l1FieldShown;
   std::shared_ptr<Position> position;
@@ -501,20 +499,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::shared_ptr<Layout> embeddedLayout;
   std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
   bool gridLines = false;
-  int printItemHeight = 12;
-  RECT printsInvalidRect{0, 0, 0, 0};
-  bool printsExchangeShown = false, printsPriceShown = false, printsSizeShown = false;
-  std::array<int, 3> printsColumnIndex{};
-  std::array<RECT, 3> printsColumnRects{};
-  // Written by the relayout for the prints list: colours by a print's inside position (-2 to
-  // +2), the exchange letters with their market-centre names, the price decimals.
-  std::array<COLORREF, 5> printTextColors{}, printBackColors{};
-  struct ExchangeCode {
-    char letter = 0;
-    std::string name;  // at most 10 characters
-  };
-  std::vector<ExchangeCode> exchangeCodes;
-  int printPriceDecimals = 2;
   std::vector<int> l1CaptionWidths;
   struct L1Placement {
     int row = 0;
@@ -533,7 +517,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::array<SideFigures, 2> sideHeaderFigures{};
   int lastLayoutWidth = -1;
   bool widthChanged = false;
-  int lastPrintsWidth = -1;
 
   // Messages and symbol change.
   bool thermographsFading = false;
@@ -560,10 +543,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   char cbIndicator = 0;
   QuoteInput::DividerDrag divider_;
   QuoteInput::TierBox tierBox_;
-  std::unique_ptr<PrintsListBox> printsListOwner;  // printsList's owner
-  QuotePrints::Columns printsColumns;
-  QuotePrints::LoadState printsLoad;
-  int priceIntegerDigits = 2;
+  QuotePrintsPane prints_;
 };
 
 // Installs the quote window as the maker of the "Quotes" and "Quote2" Layouts.

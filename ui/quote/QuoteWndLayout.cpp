@@ -257,7 +257,7 @@ void QVQuoteWnd::LayoutWindow(int width) {
   const int margin = Px(hilite ? 5 : 1);
   gridLines = hilite;
   int right = width - margin;
-  if (printsShown) right -= printsWidth + (gridLines ? Px(1) : 0);
+  if (prints_.Shown()) right -= prints_.Width() + (gridLines ? Px(1) : 0);
   const int d = (margin + right) / 2;
   const bool columnLines = config && config->QuoteSettings().level2Flags[1];
   geo_.bidSideRect.left = margin;
@@ -566,35 +566,33 @@ void QVQuoteWnd::ChangeQ2Layout() {
       if (config->Settings().Q2BgColors.Count() >= 21 && config->Settings().Q2BgColors.GetAt(20, border))
         look_.SetActiveBorderColor(border.value);
     }
-    if (!printsOn) {
-      printsWidth = 0;
-      printItemHeight = 0;
-      printsShown = printsLaidOut = false;
+    if (!prints_.On()) {
+      prints_.Collapse();
       DestroyPrintsList();
     } else {
       MeasurePrints();
-      printsShown = true;
+      prints_.SetShown(true);
     }
-    if ((widthChanged || printsWidth != lastPrintsWidth) && !columns_.PercentsText().empty()) NormalizeColumnPercents();
+    const bool printsWidthChanged = prints_.TakeWidthChange();
+    if ((widthChanged || printsWidthChanged) && !columns_.PercentsText().empty()) NormalizeColumnPercents();
     widthChanged = false;
-    lastPrintsWidth = printsWidth;
     LayoutWindow(clientWidth);
     LayoutHeader();
     BuildSide(kBid);
     BuildSide(kAsk);
-    if (printsOn && config) PreparePrintsLook();
-    if (printsOn) PlacePrintsList();
+    if (prints_.On() && config) PreparePrintsLook();
+    if (prints_.On()) PlacePrintsList();
     PlaceSymbolBox();
   }
   InvalidateWhole();
 }
 
 void QVQuoteWnd::PreparePrintsLook() {
-  exchangeCodes.clear();
+  std::vector<QuotePrints::ExchangeCode> exchangeCodes;
   if (QVConfigMMBoxes* mmb = Boxes(config))
     for (const std::string& entry : mmb->exchangeCodes) {
       if (entry.empty()) continue;
-      exchangeCodes.push_back(ExchangeCode{entry[0], entry.substr(1, 10)});
+      exchangeCodes.push_back(QuotePrints::ExchangeCode{entry[0], entry.substr(1, 10)});
     }
   COLORREF fontColour = 0;
   if (auto it = config->QuoteSettings().fonts.find("Q2L2PRINTS"); it != config->QuoteSettings().fonts.end())
@@ -606,15 +604,14 @@ void QVQuoteWnd::PreparePrintsLook() {
     up = a.value;
     down = b.value;
   }
-  printTextColors = {fontColour, down, fontColour, up, fontColour};
   const COLORREF border = look_.ActiveBorderColor();
-  printBackColors = {down, border, border, border, Blend(up, border, 0.75)};
-  printPriceDecimals = stickyDecimalsMode == 4 ? 4 : config->QuoteSettings().printsCount;
+  prints_.SetLook({fontColour, down, fontColour, up, fontColour}, {down, border, border, border, Blend(up, border, 0.75)},
+                  std::move(exchangeCodes), stickyDecimalsMode == 4 ? 4 : config->QuoteSettings().printsCount);
 }
 
 void QVQuoteWnd::ShowPrints(bool on) {
   if (windowKind == kKindMontage) {
-    printsOn = on;
+    prints_.SetOn(on);
     TriggerChangeQ2Layout();
     return;
   }

@@ -153,14 +153,15 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
   in.dividerDragging = divider_.Dragging();
   in.hotDivider = divider_.Hot();
   in.dragFocusRect = divider_.FocusRect();
-  in.printsShown = printsShown && printsList != nullptr;
-  in.printsExchangeShown = printsExchangeShown;
+  PrintsListBox* printsList = prints_.List();
+  in.printsShown = prints_.Shown() && printsList != nullptr;
+  in.printsExchangeShown = prints_.ExchangeShown();
   if (printsList && printsList->GetSafeHwnd()) {
     RECT r{};
     printsList->GetWindowRect(&r);
     ScreenToClient(&r);
     in.printsColumnLeft = r.left;
-    in.printsColumnRects = printsColumnRects;
+    in.printsColumnRects = prints_.ColumnRects();
   }
 
   if (mmb) {
@@ -284,13 +285,13 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     FillRectOf(canvas, paintRect, static_cast<COLORREF>((active ? q.background[0] : q.inactiveBackground[0]).value));
     FillRectOf(canvas, geo_.levelOneRect, ListColour(active ? config->Settings().Q2BgColors : config->Settings().Q2BgInactiveColors, 1));
   }
-  if (printsShown && printsLaidOut && printsList && printsList->GetSafeHwnd()) {
+  if (PrintsListBox* printsList = prints_.List(); prints_.Shown() && prints_.LaidOut() && printsList && printsList->GetSafeHwnd()) {
     RECT list{};
     printsList->GetWindowRect(&list);
     ScreenToClient(&list);
     if (paintRect.bottom > list.bottom)
       FillRectOf(canvas, RECT{list.left, list.bottom, list.right, paintRect.bottom}, look_.ActiveBorderColor());
-    printsList->InvalidateRect(&printsInvalidRect, FALSE);
+    printsList->InvalidateRect(&prints_.InvalidRect(), FALSE);
   }
   const int pt = std::max(1, Pt(1));
   FillRectOf(canvas, RECT{0, geo_.headerBottom, geo_.headerRuleRight, geo_.headerBottom + pt}, look_.SeparatorColor());
@@ -383,7 +384,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   // Closing steps.
   if (active != paintedActive) {
     paintedActive = active;
-    if (printsList && printsList->GetSafeHwnd()) printsList->InvalidateRect(&printsInvalidRect, FALSE);
+    if (PrintsListBox* list = prints_.List(); list && list->GetSafeHwnd()) list->InvalidateRect(&prints_.InvalidRect(), FALSE);
   }
   if (mmb && mmb->MMB_Q2HiliteActive.value) {
     const COLORREF border = active ? 0x00FFFF : RGB(112, 144, 112);

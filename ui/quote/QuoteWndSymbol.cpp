@@ -211,7 +211,7 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
 // The quote connection was lost: the prints list starts over with blank lines.
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForLinkStatus(const AccountMessages::MsgLinkStatus& m, const RECT& client) {
   if (m.status != 2) return {};
-  if (windowKind == kKindMontage && printsShown) ReloadPrints("");
+  if (windowKind == kKindMontage && prints_.Shown()) ReloadPrints("");
   return {client};
 }
 

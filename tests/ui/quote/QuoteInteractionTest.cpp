@@ -619,9 +619,9 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
   ASSERT_NE(w, nullptr);
   MakeValid(w);
   w->MeasurePrints();
-  EXPECT_GT(w->printsWidth, 0);
+  EXPECT_GT(w->Prints().Width(), 0);
   ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
-  w->printLineCount = 4;
+  w->Prints().SetLineCount(4);
   const auto print = [](double price, int size) {
     Trade t;
     t.price = price;
@@ -632,31 +632,31 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
   w->quote->trades = {print(25.12, 300), print(25.10, 150), print(25.08, 1000)};  // newest first
   config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
   w->ReloadPrints("MSFT");
-  ASSERT_EQ(w->printsList->GetCount(), 4);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.12);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(2)->price, 25.08);
-  EXPECT_EQ(w->printsList->TradeAt(3)->size, 0);  // a blank filler line
+  ASSERT_EQ(w->Prints().List()->GetCount(), 4);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(0)->price, 25.12);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(2)->price, 25.08);
+  EXPECT_EQ(w->Prints().List()->TradeAt(3)->size, 0);  // a blank filler line
   // Two round lots at least: the 150-share print and the blank fillers are not listed.
   config->MMBoxes()->MMB_MinimumPrintSize.Set(2, false);
   w->ReloadPrints("MSFT");
-  ASSERT_EQ(w->printsList->GetCount(), 2);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.12);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(1)->price, 25.08);
+  ASSERT_EQ(w->Prints().List()->GetCount(), 2);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(0)->price, 25.12);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(1)->price, 25.08);
   // A trade update finds its print among the quote's recent ones and adds it on top.
-  w->printsShown = true;
+  w->Prints().SetShown(true);
   w->quote->trades.push_front(print(25.14, 400));
   QuoteMessages::MsgRspTRADEUpdate update;
   update.price = 25.14;
   update.size = 400;
   update.market = "NSDQ";
   w->OnPrintsMessage(&update);
-  ASSERT_EQ(w->printsList->GetCount(), 3);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.14);
+  ASSERT_EQ(w->Prints().List()->GetCount(), 3);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(0)->price, 25.14);
   update.size = 401;  // not among the recent prints: nothing
   w->OnPrintsMessage(&update);
-  EXPECT_EQ(w->printsList->GetCount(), 3);
+  EXPECT_EQ(w->Prints().List()->GetCount(), 3);
   w->DestroyPrintsList();
-  EXPECT_EQ(w->printsList, nullptr);
+  EXPECT_EQ(w->Prints().List(), nullptr);
 }
 
 TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
@@ -727,21 +727,21 @@ TEST_F(QuoteInteractionTest, RelayoutPlacesThePrintsListRightOfTheBook) {
   QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 400});
   ASSERT_NE(w, nullptr);
   config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);  // blank lines are listed only then
-  w->printsOn = true;
+  w->Prints().SetOn(true);
   w->ChangeQ2Layout();
-  ASSERT_NE(w->printsList, nullptr);
-  EXPECT_TRUE(w->printsShown);
-  EXPECT_TRUE(w->printsLaidOut);
+  ASSERT_NE(w->Prints().List(), nullptr);
+  EXPECT_TRUE(w->Prints().Shown());
+  EXPECT_TRUE(w->Prints().LaidOut());
   RECT list{};
-  w->printsList->GetWindowRect(&list);
+  w->Prints().List()->GetWindowRect(&list);
   w->ScreenToClient(&list);
   EXPECT_GE(list.left, w->Geometry().bookRect.right);
-  EXPECT_EQ(list.right - list.left, w->printsWidth);
-  EXPECT_GT(w->printLineCount, 0);
-  EXPECT_EQ(w->printsList->GetCount(), w->printLineCount);  // blank lines before any print
-  w->printsOn = false;
+  EXPECT_EQ(list.right - list.left, w->Prints().Width());
+  EXPECT_GT(w->Prints().LineCount(), 0);
+  EXPECT_EQ(w->Prints().List()->GetCount(), w->Prints().LineCount());  // blank lines before any print
+  w->Prints().SetOn(false);
   w->ChangeQ2Layout();
-  EXPECT_EQ(w->printsList, nullptr);
+  EXPECT_EQ(w->Prints().List(), nullptr);
 }
 
 TEST_F(QuoteInteractionTest, ColumnNameAndLineSwitchesRewriteTheStoredFlags) {
@@ -997,23 +997,23 @@ TEST_F(QuoteInteractionTest, QuoteLinkLostRefillsThePrintsWithBlankLines) {
   w->l1FieldsPlaced = true;
   w->MeasurePrints();
   ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
-  w->printLineCount = 3;
+  w->Prints().SetLineCount(3);
   config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
   Trade t;
   t.price = 25.12;
   t.size = 300;
   w->quote->trades = {t};
   w->ReloadPrints("MSFT");
-  ASSERT_EQ(w->printsList->TradeAt(0)->size, 300);
-  w->printsShown = true;
+  ASSERT_EQ(w->Prints().List()->TradeAt(0)->size, 300);
+  w->Prints().SetShown(true);
   // An executor link going down leaves the prints alone.
   AccountMessages::MsgLinkStatus executorLost(0);
   w->HandleMessage(&executorLost);
-  EXPECT_EQ(w->printsList->TradeAt(0)->size, 300);
+  EXPECT_EQ(w->Prints().List()->TradeAt(0)->size, 300);
   AccountMessages::MsgLinkStatus quoteLost(2);
   w->HandleMessage(&quoteLost);
-  ASSERT_EQ(w->printsList->GetCount(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(w->printsList->TradeAt(i)->size, 0) << i;
+  ASSERT_EQ(w->Prints().List()->GetCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(w->Prints().List()->TradeAt(i)->size, 0) << i;
   w->DestroyPrintsList();
 }
 

@@ -80,7 +80,7 @@ void BM_MontageRefreshLines200(benchmark::State& st) {
   if (!m.w) return st.SkipWithError("no montage");
   for (auto _ : st) m.w->RefreshLines();
   int listed = 0;
-  for (const auto& line : m.w->bidLines) listed += line.size != 0;
+  for (const auto& line : m.w->BidLines()) listed += line.size != 0;
   st.counters["bid_lines_listed"] = listed;
 }
 BENCHMARK(BM_MontageRefreshLines200);

@@ -146,8 +146,8 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
   }
 
   int AskLine(const std::string& mm) const {
-    for (size_t i = 0; i < montage->askLines.size(); ++i)
-      if (montage->askLines[i].size > 0 && montage->askLines[i].marketMaker == mm) return static_cast<int>(i);
+    for (size_t i = 0; i < montage->AskLines().size(); ++i)
+      if (montage->AskLines()[i].size > 0 && montage->AskLines()[i].marketMaker == mm) return static_cast<int>(i);
     return -1;
   }
 

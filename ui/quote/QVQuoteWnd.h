@@ -354,6 +354,19 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);
+  // The book's lines, the rows the last paint drew, the first line shown and the status
+  // mark's letter; tests set them as a paint would leave them.
+  const std::vector<Level2Line>& BidLines() const { return bidLines; }
+  const std::vector<Level2Line>& AskLines() const { return askLines; }
+  void SetBookLines(std::vector<Level2Line> bid, std::vector<Level2Line> ask);
+  const std::vector<int>& DrawnRowKinds(Side side) const { return rowKinds[side]; }
+  void SetDrawnRows(Side side, std::vector<int> kinds, std::vector<std::shared_ptr<Order>> orders);
+  int FirstLine() const { return firstLine; }
+  void SetFirstLine(int line) { firstLine = line; }
+  char StatusLetter() const { return statusLetter; }
+  void SetStatusLetter(char letter) { statusLetter = letter; }
+  const QuotePaint::BookState& BookPaint() const { return bookPaint; }
+  void SetBookPaint(const QuotePaint::BookState& state) { bookPaint = state; }
   // The montage's prints list.
   const QuotePrintsPane& Prints() const { return prints_; }
   QuotePrintsPane& Prints() { return prints_; }
@@ -388,8 +401,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // Members read from outside the window (its neighbours and the tests).
   int windowKind = 0;
   bool inTabGroup = false;
-  std::array<std::vector<int>, 2> rowKinds;
-  std::array<std::vector<std::shared_ptr<Order>>, 2> rowOrders;
   bool thermographTimerQueued = false;
   bool savedFlag = false;
   int savedValue1 = 0;
@@ -403,12 +414,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::shared_ptr<Quote> quote;
   int decimalsMode = 0;
   int windowOrdinal = -1;
-  int firstLine = 0;
-  char statusLetter = 0;
   QVConfig* config = nullptr;
   Account* account = nullptr;
-  std::vector<Level2Line> bidLines;
-  std::vector<Level2Line> askLines;
   int visibleFieldCount = -1;
   QVWnd* embeddedTimeAndSales = nullptr;
   std::vector<std::string> l1Captions;
@@ -432,7 +439,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int refreshCount = 0;
   int relayoutCount = 0;
 
-  QuotePaint::BookState bookPaint;
   // The long and short default rates of the security master for a margin group (unset: the
   // requirements count as default).
   std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
@@ -493,6 +499,16 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::vector<int> l1RowExtraHeights;
   bool l1CaptionAligned = false;
   QuoteWndColumns columns_;
+  // The book: each side's lines as last built, the rows the last paint drew (1 a line, 0 a
+  // pending order) with their orders, the first line shown, the status mark's letter and the
+  // paint's own state (column cells and divider hits).
+  std::vector<Level2Line> bidLines;
+  std::vector<Level2Line> askLines;
+  std::array<std::vector<int>, 2> rowKinds;
+  std::array<std::vector<std::shared_ptr<Order>>, 2> rowOrders;
+  int firstLine = 0;
+  char statusLetter = 0;
+  QuotePaint::BookState bookPaint;
   char bidMark = 0;
   char askMark = 0;
   std::array<AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up

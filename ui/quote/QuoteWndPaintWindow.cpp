@@ -79,6 +79,16 @@ void DrawMarginPicture(OffDrawGraphics::Canvas& canvas, const RECT& cell, double
 
 using namespace quote_paint_window;
 
+void QVQuoteWnd::SetBookLines(std::vector<Level2Line> bid, std::vector<Level2Line> ask) {
+  bidLines = std::move(bid);
+  askLines = std::move(ask);
+}
+
+void QVQuoteWnd::SetDrawnRows(Side side, std::vector<int> kinds, std::vector<std::shared_ptr<Order>> orders) {
+  rowKinds[side] = std::move(kinds);
+  rowOrders[side] = std::move(orders);
+}
+
 QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   QuotePaint::Level1Figures f;
   if (!quote) return f;

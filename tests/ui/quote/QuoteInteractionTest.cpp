@@ -155,10 +155,12 @@ class QuoteInteractionTest : public ::testing::Test {
       g.linesPerSide = 16;
     });
     w->ColumnLayout().Pin({44, 42, 30}, {-1, 0, 1, 2, -1});
-    w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 160, 0)), BookLine("NSDQ", 25.05, 3, true, RGB(0, 160, 0)),
-                   BookLine("EDGX", 25.00, 0, true, RGB(160, 160, 0))};
-    w->bidLines[0].firstInside = true;
-    w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(0, 160, 0)), BookLine("NITE", 25.20, 7, false, RGB(160, 0, 0))};
+    std::vector<Level2Line> bid = {BookLine("ARCA", 25.10, 5, true, RGB(0, 160, 0)),
+                                   BookLine("NSDQ", 25.05, 3, true, RGB(0, 160, 0)),
+                                   BookLine("EDGX", 25.00, 0, true, RGB(160, 160, 0))};
+    bid[0].firstInside = true;
+    w->SetBookLines(std::move(bid), {BookLine("BATS", 25.15, 2, false, RGB(0, 160, 0)),
+                                     BookLine("NITE", 25.20, 7, false, RGB(160, 0, 0))});
     return w;
   }
 
@@ -176,7 +178,7 @@ class QuoteInteractionTest : public ::testing::Test {
     w->quote->previousClose = 24.87;
     w->quote->volume = 1234567;
     w->quote->marketStatus = status;
-    w->statusLetter = status;
+    w->SetStatusLetter(status);
     w->decimalsMode = 2;
   }
 
@@ -195,8 +197,7 @@ TEST_F(QuoteInteractionTest, ClicksSelectLinesAndPendingOrders) {
   ASSERT_NE(w, nullptr);
   const auto order = PendingBuy(25.07);
   // Rows drawn: ARCA, the pending buy, NSDQ; the emptied EDGX line was not drawn.
-  w->rowKinds[0] = {1, 0, 1};
-  w->rowOrders[0] = {nullptr, order, nullptr};
+  w->SetDrawnRows(QVQuoteWnd::kBid, {1, 0, 1}, {nullptr, order, nullptr});
   w->OnClick(0, POINT{60, 105}, false);
   ASSERT_EQ(selections.size(), 1u);
   EXPECT_TRUE(selections[0].bid);
@@ -246,10 +247,12 @@ TEST_F(QuoteInteractionTest, ClicksSelectLinesAndPendingOrders) {
 TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
-  w->bookPaint.columnCells[0] = RECT{2, 100, 46, 112};
-  w->bookPaint.columnCells[2] = RECT{46, 100, 88, 112};
-  w->bookPaint.columnCells[4] = RECT{88, 100, 121, 112};
-  w->bookPaint.dividerHits[0][0] = RECT{45, 82, 48, 94};  // the bid side's market maker divider
+  QuotePaint::BookState painted = w->BookPaint();
+  painted.columnCells[0] = RECT{2, 100, 46, 112};
+  painted.columnCells[2] = RECT{46, 100, 88, 112};
+  painted.columnCells[4] = RECT{88, 100, 121, 112};
+  painted.dividerHits[0][0] = RECT{45, 82, 48, 94};  // the bid side's market maker divider
+  w->SetBookPaint(painted);
   w->OnDividerMouseMove(0, POINT{46, 88});
   EXPECT_EQ(w->DividerDrag().Hot(), 0);
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_NB_SPLIT));  // the split cursor over a divider
@@ -268,7 +271,7 @@ TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   EXPECT_FALSE(w->DividerDrag().Dragging());
   EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{0, 0, 0, 0}));
   EXPECT_EQ(w->DividerDrag().Hot(), -1);
-  EXPECT_EQ(w->bookPaint.columnCells[0].right, 84);
+  EXPECT_EQ(w->BookPaint().columnCells[0].right, 84);
   ASSERT_EQ(w->ColumnLayout().PercentsText().rfind("CPCT:", 0), 0u);
   EXPECT_EQ(std::count(w->ColumnLayout().PercentsText().begin(), w->ColumnLayout().PercentsText().end(), ':'), 5);
   int sum = 0;
@@ -389,8 +392,8 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   OffDrawGraphics::Canvas canvas(client);
   w->PaintContent(canvas);
   // The rows as drawn: two bid lines (the emptied one ends the side) and two ask lines.
-  EXPECT_EQ(w->rowKinds[0], (std::vector<int>{1, 1}));
-  EXPECT_EQ(w->rowKinds[1], (std::vector<int>{1, 1}));
+  EXPECT_EQ(w->DrawnRowKinds(QVQuoteWnd::kBid), (std::vector<int>{1, 1}));
+  EXPECT_EQ(w->DrawnRowKinds(QVQuoteWnd::kAsk), (std::vector<int>{1, 1}));
   // The first bid line is filled with its tier colour.
   EXPECT_EQ(canvas.GetView().At(100, 101) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(0, 160, 0)) & 0xFFFFFF);
   EXPECT_EQ(CompareWithGolden("quote_montage_fixed_book", CopyView(canvas.GetView()), 8), "");
@@ -448,8 +451,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   ASSERT_NE(w, nullptr);
   MakeValid(w);
   w->Look().SetBackColor(RGB(0, 0, 96));
-  w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
-  w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
+  w->SetBookLines({BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))}, {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))});
   RECT client{};
   w->CWnd::GetClientRect(&client);
   {
@@ -527,9 +529,9 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   ASSERT_NE(w, nullptr);
   MakeValid(w, 'H');
   w->Look().SetBackColor(RGB(0, 0, 96));
-  w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
-  w->bidLines[0].firstInside = true;
-  w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
+  std::vector<Level2Line> bid = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
+  bid[0].firstInside = true;
+  w->SetBookLines(std::move(bid), {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))});
   auto* layout = static_cast<LayoutQuote*>(w->layout.get());
   ASSERT_NE(layout, nullptr);
   QuoteLevel1Look& look = layout->level1;
@@ -772,18 +774,18 @@ TEST_F(QuoteInteractionTest, PageScrollStaysWithinTheBook) {
     w->quote->bids.emplace_back(w->quote.get(), "MM" + std::to_string(i), 25.0 - 0.01 * i, 100, true, false, false,
                                 false, 34'200, false, 0.0, 'N', ' ');
   PinGeometry(w, [](QuoteWndGeometry& g) { g.linesPerSide = 5; });
-  w->firstLine = 0;
+  w->SetFirstLine(0);
   w->SendMessage(WM_COMMAND, 30449, 0);  // page down
-  EXPECT_EQ(w->firstLine, 5);
+  EXPECT_EQ(w->FirstLine(), 5);
   w->SendMessage(WM_COMMAND, 30449, 0);
-  EXPECT_EQ(w->firstLine, 10);
+  EXPECT_EQ(w->FirstLine(), 10);
   w->SendMessage(WM_COMMAND, 30449, 0);  // no side has lines past this page: stays
-  EXPECT_EQ(w->firstLine, 10);
+  EXPECT_EQ(w->FirstLine(), 10);
   w->SendMessage(WM_COMMAND, 30450, 0);  // page up
-  EXPECT_EQ(w->firstLine, 5);
-  w->firstLine = 3;
+  EXPECT_EQ(w->FirstLine(), 5);
+  w->SetFirstLine(3);
   w->SendMessage(WM_COMMAND, 30450, 0);
-  EXPECT_EQ(w->firstLine, 0);
+  EXPECT_EQ(w->FirstLine(), 0);
   w->quote->bids.clear();
 }
 
@@ -1066,7 +1068,7 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   ASSERT_NE(m, nullptr);
   MakeValid(m, 'N');
   m->quote->level1Char2 = 'U';
-  m->statusLetter = 'U';
+  m->SetStatusLetter('U');
   m->config = config.get();
   m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
@@ -1085,12 +1087,12 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   m->quote->HandleMessage(&halt);
   m->HandleMessage(&halt);
   EXPECT_TRUE(m->quote->halted);
-  EXPECT_EQ(m->statusLetter, 'H');
+  EXPECT_EQ(m->StatusLetter(), 'H');
   EXPECT_TRUE(markShown());
   QuoteMessages::MsgRspStockResumed resume;
   resume.text = "MSFT";
   m->quote->HandleMessage(&resume);
   m->HandleMessage(&resume);
-  EXPECT_EQ(m->statusLetter, 'U');
+  EXPECT_EQ(m->StatusLetter(), 'U');
   EXPECT_FALSE(markShown());
 }

@@ -273,7 +273,7 @@ TEST_F(QuoteWindowTest, MontageBookGeometryAndLinesFollowTheHeight) {
   const int lines = (300 - 120 - DpiPoints::ToPixels(5)) / line + 1;
   EXPECT_EQ(w->Geometry().linesPerSide, lines);
   EXPECT_EQ(w->Geometry().bookRect.bottom, 120 + line * lines + line / 2);
-  EXPECT_EQ(w->bidLines.size(), static_cast<size_t>(lines));
+  EXPECT_EQ(w->BidLines().size(), static_cast<size_t>(lines));
   if (line == 20 && DpiPoints::ToPixels(5) == 5) {
     EXPECT_EQ(lines, 9);
     EXPECT_EQ(w->Geometry().bookRect.bottom, 310);
@@ -282,7 +282,7 @@ TEST_F(QuoteWindowTest, MontageBookGeometryAndLinesFollowTheHeight) {
   w->clientHeight = 10;
   w->LayoutBook();
   EXPECT_EQ(w->Geometry().linesPerSide, 1);
-  EXPECT_EQ(w->askLines.size(), 1u);
+  EXPECT_EQ(w->AskLines().size(), 1u);
 }
 
 TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {

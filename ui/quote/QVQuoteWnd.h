@@ -383,6 +383,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // The column divider drag and the tier box.
   const QuoteInput::DividerDrag& DividerDrag() const { return divider_; }
   QuoteInput::TierBox& TierBox() { return tierBox_; }
+  // The pin of the order popup opened over this window.
+  const QuoteInput::PopupPin& PopupPin() const { return popupPin_; }
+  QuoteInput::PopupPin& PopupPin() { return popupPin_; }
   static int& TabGroupCounter();
   // The prints list (QuotePrintsWindow.cpp).
   void MeasurePrints();
@@ -406,10 +409,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int savedValue1 = 0;
   int savedValue2 = 49;
   std::shared_ptr<Layout> layout;
-  // The order popup over this window: pinned at the saved place (left and bottom edges in
-  // screen pixels) or opened above the window.
-  bool popupPinned = false;
-  POINT popupPosition{0, 0};
   bool relayoutQueued = false;
   std::shared_ptr<Quote> quote;
   int decimalsMode = 0;
@@ -559,6 +558,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   char cbIndicator = 0;
   QuoteInput::DividerDrag divider_;
   QuoteInput::TierBox tierBox_;
+  QuoteInput::PopupPin popupPin_;
   QuotePrintsPane prints_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
-// The quote window's input state: the column divider under the pointer and its drag, and
-// the tier box (the typed digit it opens with, its place and its edit control). The window
+// The quote window's input state: the column divider under the pointer and its drag, the
+// tier box (the typed digit it opens with, its place and its edit control) and the pin of the
+// order popup opened over the window. The window
 // drives both from its mouse, key and layout code; the rest of the program and the tests
 // read them here.
 #include <memory>
@@ -91,6 +92,22 @@ class TierBox {
   std::unique_ptr<CEdit> edit_;
   bool open_ = false;
   std::pair<std::string, int> remembered_;
+};
+
+// The order popup over a quote window: pinned at the saved place (left and bottom edges in
+// screen pixels) or opened above the window.
+class PopupPin {
+ public:
+  bool Pinned() const { return pinned_; }
+  const POINT& Place() const { return place_; }
+  void SetPinned(bool pinned) { pinned_ = pinned; }
+  void Toggle() { pinned_ = !pinned_; }
+  // Where the popup was moved to: its left and bottom edges.
+  void Remember(POINT leftBottom) { place_ = leftBottom; }
+
+ private:
+  bool pinned_ = false;
+  POINT place_{0, 0};
 };
 
 }  // namespace QuoteInput

@@ -102,7 +102,7 @@ class QuoteWindowE2E : public e2etest::QuoteDeskFixture {
   // Waits until a refresh after the given count has run and the lines match the model.
   bool FollowsModel(QVQuoteWnd* w, int after) {
     return PumpUntil([&] {
-      return w->refreshCount > after && Listed(w->BidLines()) == Model('B') && Listed(w->AskLines()) == Model('S');
+      return w->RefreshCount() > after && Listed(w->BidLines()) == Model('B') && Listed(w->AskLines()) == Model('S');
     });
   }
 
@@ -143,20 +143,20 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   EXPECT_NE(montage->BidLines()[2].tierColor, montage->BidLines()[3].tierColor);
 
   // The simulator moves: a new best bid, an offer taken away, a bid crossing the offers.
-  int seen = montage->refreshCount;
+  int seen = montage->RefreshCount();
   book->Add("MSFT", 'B', "NITE", 410.15, 700);
   EXPECT_TRUE(FollowsModel(montage, seen));
   EXPECT_TRUE(FollowsModel(level1, 0));
-  seen = montage->refreshCount;
+  seen = montage->RefreshCount();
   ASSERT_EQ(book->Take("MSFT", true, "MLCO", 410.20, false, 400).size(), 1u);
   EXPECT_TRUE(FollowsModel(montage, seen));
   EXPECT_EQ(Listed(montage->AskLines()).front(), "CITI 410.25");
 
   // A bid crossing the offers: the quote marks it crossed and the montage leaves it out
   // while crossed quotes are removed, else lists it as the simulator shows it.
-  seen = montage->refreshCount;
+  seen = montage->RefreshCount();
   book->Add("MSFT", 'B', "CRSX", 410.40, 100);
-  ASSERT_TRUE(PumpUntil([&] { return montage->quote->FindBidMM("CRSX") != nullptr && montage->refreshCount > seen; }));
+  ASSERT_TRUE(PumpUntil([&] { return montage->quote->FindBidMM("CRSX") != nullptr && montage->RefreshCount() > seen; }));
   EXPECT_GT(montage->quote->FindBidMM("CRSX")->rank, 1);
   std::vector<std::string> withoutCrossed = Model('B');
   withoutCrossed.erase(std::find(withoutCrossed.begin(), withoutCrossed.end(), "CRSX 410.40"));

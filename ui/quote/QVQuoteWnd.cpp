@@ -366,6 +366,12 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
   }
 }
 
+void QVQuoteWnd::SetSavedFields(bool flag, int value1, int value2) {
+  savedFlag = flag;
+  savedValue1 = value1;
+  savedValue2 = value2;
+}
+
 void QVQuoteWnd::ReapplySettings() {
   InvalidateArea(geo_.contentRect);
   if (windowKind == kKindLevel1)

@@ -367,6 +367,19 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void SetStatusLetter(char letter) { statusLetter = letter; }
   const QuotePaint::BookState& BookPaint() const { return bookPaint; }
   void SetBookPaint(const QuotePaint::BookState& state) { bookPaint = state; }
+  // The saved text's fields, the tab group membership and the window's place among the quote
+  // windows (by group number).
+  bool SavedFlag() const { return savedFlag; }
+  int SavedValue1() const { return savedValue1; }
+  int SavedValue2() const { return savedValue2; }
+  void SetSavedFields(bool flag, int value1, int value2);
+  bool InTabGroup() const { return inTabGroup; }
+  int WindowOrdinal() const { return windowOrdinal; }
+  // Refreshes and relayouts run and queued (tests wait on them), the thermographs' timer.
+  int RefreshCount() const { return refreshCount; }
+  int RelayoutCount() const { return relayoutCount; }
+  bool RelayoutQueued() const { return relayoutQueued; }
+  bool ThermographTimerQueued() const { return thermographTimerQueued; }
   // The montage's prints list.
   const QuotePrintsPane& Prints() const { return prints_; }
   QuotePrintsPane& Prints() { return prints_; }
@@ -403,16 +416,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // ---------------------------------------------------------------------------------------
   // Members read from outside the window (its neighbours and the tests).
   int windowKind = 0;
-  bool inTabGroup = false;
-  bool thermographTimerQueued = false;
-  bool savedFlag = false;
-  int savedValue1 = 0;
-  int savedValue2 = 49;
   std::shared_ptr<Layout> layout;
-  bool relayoutQueued = false;
   std::shared_ptr<Quote> quote;
   int decimalsMode = 0;
-  int windowOrdinal = -1;
   QVConfig* config = nullptr;
   Account* account = nullptr;
   int visibleFieldCount = -1;
@@ -434,10 +440,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::array<int32_t, 2> infoImbalance{};
 
   QuoteLayoutMetrics metrics;
-  // Counts of refreshes and relayouts run (tests wait on them).
-  int refreshCount = 0;
-  int relayoutCount = 0;
-
   // The long and short default rates of the security master for a margin group (unset: the
   // requirements count as default).
   std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
@@ -489,6 +491,15 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
   // The window's own state.
+  bool inTabGroup = false;
+  bool thermographTimerQueued = false;
+  bool savedFlag = false;
+  int savedValue1 = 0;
+  int savedValue2 = 49;
+  bool relayoutQueued = false;
+  int windowOrdinal = -1;
+  int refreshCount = 0;
+  int relayoutCount = 0;
   struct L1Node {
     int column = 999;  // 999 or more: an empty cell
     int field = 0;     // level 1 field id (the index after PlaceLevel1Fields)

@@ -264,16 +264,16 @@ TEST_F(L2SetupDlgTest, WindowsTakeTheColumnOrderOnlyAfterAPositionClickAndAreRel
   ASSERT_TRUE(windows.Settle());
   w->ColumnLayout().SetKind(0, 2);  // the window's own order differs from the settings'
   w->ColumnLayout().SetKind(1, 1);
-  int before = w->relayoutCount;
+  int before = w->RelayoutCount();
   {
     auto dlg = Open();
     dlg->OnOK();
   }
   EXPECT_EQ(w->ColumnLayout().Slots()[0].kind, 2) << "no click: the window keeps its order";
   ASSERT_TRUE(windows.Settle());
-  EXPECT_EQ(w->relayoutCount, before + 1);
+  EXPECT_EQ(w->RelayoutCount(), before + 1);
   EXPECT_EQ(optionRelayouts, 1);
-  before = w->relayoutCount;
+  before = w->RelayoutCount();
   {
     auto dlg = Open();
     Click(*dlg, D::kQuantity1);
@@ -283,7 +283,7 @@ TEST_F(L2SetupDlgTest, WindowsTakeTheColumnOrderOnlyAfterAPositionClickAndAreRel
   EXPECT_EQ(w->ColumnLayout().Slots()[1].kind, 2);
   EXPECT_EQ(w->ColumnLayout().Slots()[2].kind, 1);
   ASSERT_TRUE(windows.Settle());
-  EXPECT_EQ(w->relayoutCount, before + 1);
+  EXPECT_EQ(w->RelayoutCount(), before + 1);
 }
 
 }  // namespace

@@ -292,11 +292,11 @@ TEST_F(QuoteInteractionTest, MenuItemsAndTypedKeys) {
   // Outside the tab group never greyed; inside with fewer than three members greyed.
   EXPECT_EQ(tabItemState(a) & MF_GRAYED, 0u);
   a->SendMessage(WM_COMMAND, 30674, 0);
-  EXPECT_TRUE(a->inTabGroup);
+  EXPECT_TRUE(a->InTabGroup());
   EXPECT_NE(tabItemState(a) & MF_GRAYED, 0u);
   EXPECT_EQ(tabItemState(b) & MF_GRAYED, 0u);
   a->SendMessage(WM_COMMAND, 30674, 0);
-  EXPECT_FALSE(a->inTabGroup);
+  EXPECT_FALSE(a->InTabGroup());
 
   // A typed digit is kept for the tier box; letters go to the symbol box.
   a->SendMessage(WM_CHAR, '5', 0);

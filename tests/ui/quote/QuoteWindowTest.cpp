@@ -124,8 +124,8 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   EXPECT_EQ(level1->windowKind, QVQuoteWnd::kKindLevel1);
   EXPECT_EQ(montage->windowKind, QVQuoteWnd::kKindMontage);
   EXPECT_EQ(QVQuoteWnd::QuoteWindows(), (std::vector<QVQuoteWnd*>{level1, montage}));
-  EXPECT_EQ(level1->windowOrdinal, 0);
-  EXPECT_EQ(montage->windowOrdinal, 1);
+  EXPECT_EQ(level1->WindowOrdinal(), 0);
+  EXPECT_EQ(montage->WindowOrdinal(), 1);
   ASSERT_NE(montage->quote, nullptr);  // starts on its standalone quote
   EXPECT_EQ(montage->quote->symbol, "");
   // The montage copies the skin's columns, mirrored for the ask side.
@@ -170,8 +170,7 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
   QVQuoteWnd* w = Make(true);
   ASSERT_NE(w, nullptr);
   w->SetGroup(GroupManager::Instance().GetGroup(5));
-  w->savedFlag = true;
-  w->savedValue1 = 7;
+  w->SetSavedFields(true, 7, w->SavedValue2());
   w->ColumnLayout().TakeSaved("CPCT:40:30:20:10:", {40, 30, 20, 10});
   mmb->MMB_RememberStock.Set(false, false);
   EXPECT_EQ(w->GetSettingsText(), "4&.&CPCT:40:30:20:10:&1&7&49&0&");
@@ -196,17 +195,17 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
     r->ApplySettingsText(c.text);
     ASSERT_NE(r->GetGroup(), nullptr) << c.text;
     EXPECT_EQ(r->GetGroup()->GetNumber(), c.group) << c.text;
-    EXPECT_EQ(r->savedFlag, c.savedFlag) << c.text;
-    EXPECT_EQ(r->savedValue1, c.value1) << c.text;
-    EXPECT_EQ(r->savedValue2, c.value2) << c.text;
-    EXPECT_EQ(r->inTabGroup, c.inTabGroup) << c.text;
+    EXPECT_EQ(r->SavedFlag(), c.savedFlag) << c.text;
+    EXPECT_EQ(r->SavedValue1(), c.value1) << c.text;
+    EXPECT_EQ(r->SavedValue2(), c.value2) << c.text;
+    EXPECT_EQ(r->InTabGroup(), c.inTabGroup) << c.text;
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r->ColumnLayout().Slots()[i].percent, c.percents[i]) << c.text << " " << i;
     EXPECT_EQ(r->ColumnLayout().Mirrored()[0].percent, c.percents[2]) << c.text;
   }
   // An empty text changes nothing; "." leaves the group's symbol alone.
   QVQuoteWnd* keep = Make(true);
   keep->ApplySettingsText("");
-  EXPECT_EQ(keep->savedValue2, 49);
+  EXPECT_EQ(keep->SavedValue2(), 49);
   auto g9 = GroupManager::Instance().GetGroup(9);
   keep->ApplySettingsText("8&.&");
   EXPECT_EQ(g9->GetSymbol(), "");
@@ -221,8 +220,8 @@ TEST_F(QuoteWindowTest, CollectAllRenumbersInGroupOrderAndActiveWindowRepaintsOn
   c->SetGroup(GroupManager::Instance().GetGroup(20));
   QVQuoteWnd::CollectAll();
   EXPECT_EQ(QVQuoteWnd::QuoteWindows(), (std::vector<QVQuoteWnd*>{b, c, a}));
-  EXPECT_EQ(b->windowOrdinal, 0);
-  EXPECT_EQ(a->windowOrdinal, 2);
+  EXPECT_EQ(b->WindowOrdinal(), 0);
+  EXPECT_EQ(a->WindowOrdinal(), 2);
 
   int repaints = 0;
   b->onInvalidate = [&](const RECT&) { ++repaints; };
@@ -382,32 +381,32 @@ TEST_F(QuoteWindowTest, ABurstOfUpdatesCostsOneRefreshAndTwoChangesOneRelayout) 
   QVQuoteWnd* w = Make(true);
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  const int refreshes = w->refreshCount;
+  const int refreshes = w->RefreshCount();
   for (int i = 0; i < 50; ++i) w->impl->ScheduleRefresh();
   nbtest::PumpPending();
-  EXPECT_EQ(w->refreshCount, refreshes + 1);
+  EXPECT_EQ(w->RefreshCount(), refreshes + 1);
 
-  const int relayouts = w->relayoutCount;
+  const int relayouts = w->RelayoutCount();
   w->TriggerChangeQ2Layout();
   w->TriggerChangeQ2Layout();
   poster.AdvanceTo(poster.now);
-  EXPECT_EQ(w->relayoutCount, relayouts + 1);
-  EXPECT_FALSE(w->relayoutQueued);
+  EXPECT_EQ(w->RelayoutCount(), relayouts + 1);
+  EXPECT_FALSE(w->RelayoutQueued());
 }
 
 TEST_F(QuoteWindowTest, ABoxSettingChangedElsewhereIsTakenAtOnce) {
   QVQuoteWnd* w = Make(true);
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  const int relayouts = w->relayoutCount;
+  const int relayouts = w->RelayoutCount();
   config->Settings().UserIndex.Set("other", true);  // not a box setting
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  EXPECT_EQ(w->relayoutCount, relayouts);
+  EXPECT_EQ(w->RelayoutCount(), relayouts);
   mmb->MMB_Spacing.Set(3, true);
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  EXPECT_EQ(w->relayoutCount, relayouts + 1);
+  EXPECT_EQ(w->RelayoutCount(), relayouts + 1);
 }
 
 TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
@@ -429,18 +428,18 @@ TEST_F(QuoteWindowTest, ThermographTimerRestartsAfterBeingSwitchedOff) {
   QVQuoteWnd* w = Make(false);
   mmb->MMB_Thermographs.Set(true, false);
   w->PeriodicThermographs();
-  EXPECT_TRUE(w->thermographTimerQueued);
+  EXPECT_TRUE(w->ThermographTimerQueued());
   const size_t queued = poster.Pending();
   w->PeriodicThermographs();  // one tick at a time
   EXPECT_EQ(poster.Pending(), queued);
   mmb->MMB_Thermographs.Set(false, false);
   poster.AdvanceTo(poster.now + 1000);
-  EXPECT_FALSE(w->thermographTimerQueued);  // a tick that is not needed clears the flag
+  EXPECT_FALSE(w->ThermographTimerQueued());  // a tick that is not needed clears the flag
   mmb->MMB_Thermographs.Set(true, false);
   w->PeriodicThermographs();
-  EXPECT_TRUE(w->thermographTimerQueued);
+  EXPECT_TRUE(w->ThermographTimerQueued());
   poster.AdvanceTo(poster.now + 1000);
-  EXPECT_TRUE(w->thermographTimerQueued);  // ticking on
+  EXPECT_TRUE(w->ThermographTimerQueued());  // ticking on
   mmb->MMB_Thermographs.Set(false, false);
   poster.AdvanceTo(poster.now + 1000);
 }
@@ -622,10 +621,10 @@ TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
   EXPECT_EQ(w->impl->refreshQueued, pendingBefore);  // nothing merged into a refresh
   nbtest::PumpPending();
   w->l1FieldsPlaced = true;
-  const int refreshes = w->refreshCount;
+  const int refreshes = w->RefreshCount();
   w->HandleMessage(&summary);
   nbtest::PumpPending();
-  EXPECT_EQ(w->refreshCount, refreshes + 1);  // merged into the refresh, which repaints
+  EXPECT_EQ(w->RefreshCount(), refreshes + 1);  // merged into the refresh, which repaints
   ASSERT_FALSE(painted.empty());
   w->onInvalidate = nullptr;
 }

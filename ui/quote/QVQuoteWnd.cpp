@@ -126,10 +126,7 @@ void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
     window.quote->Set()->AddSlot(observer.Slot(), {static_cast<filter_code_t>(-1)});
     if (window.windowKind == QVQuoteWnd::kKindMontage && !symbol.empty() && window.config &&
         window.config->QuoteSettings().level1Flags[0]) {
-      window.imbalancePresent = q->hasImbalance;
-      window.infoImbalance = window.imbalancePresent
-                                 ? std::array<int32_t, 2>{q->imbalance.values[0], q->imbalance.values[1]}
-                                 : std::array<int32_t, 2>{};
+      window.TakeImbalancePresence(*q);
       window.TriggerChangeQ2Layout();
     }
   }
@@ -364,6 +361,12 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
     columns_.TakeSaved(found, percents);
     TriggerChangeQ2Layout();
   }
+}
+
+void QVQuoteWnd::TakeImbalancePresence(const Quote& q) {
+  imbalancePresent = q.hasImbalance;
+  infoImbalance = imbalancePresent ? std::array<int32_t, 2>{q.imbalance.values[0], q.imbalance.values[1]}
+                                   : std::array<int32_t, 2>{};
 }
 
 void QVQuoteWnd::SetSavedFields(bool flag, int value1, int value2) {

@@ -380,6 +380,10 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int RelayoutCount() const { return relayoutCount; }
   bool RelayoutQueued() const { return relayoutQueued; }
   bool ThermographTimerQueued() const { return thermographTimerQueued; }
+  // The level 1 window's time and sales while it shows one.
+  QVWnd* EmbeddedTimeAndSales() const { return embeddedTimeAndSales; }
+  // A new quote's imbalance presence and information figures (the others wait for its report).
+  void TakeImbalancePresence(const Quote& quote);
   // The montage's prints list.
   const QuotePrintsPane& Prints() const { return prints_; }
   QuotePrintsPane& Prints() { return prints_; }
@@ -422,7 +426,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   QVConfig* config = nullptr;
   Account* account = nullptr;
   int visibleFieldCount = -1;
-  QVWnd* embeddedTimeAndSales = nullptr;
   std::vector<std::string> l1Captions;
   std::vector<bool> l1FieldShown;
   std::shared_ptr<Position> position;
@@ -436,8 +439,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
 
   // Messages and symbol change.
   bool l1FieldsPlaced = false;
-  bool imbalancePresent = false;
-  std::array<int32_t, 2> infoImbalance{};
 
   QuoteLayoutMetrics metrics;
   // The long and short default rates of the security master for a margin group (unset: the
@@ -545,6 +546,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   bool widthChanged = false;
 
   // Messages and symbol change.
+  QVWnd* embeddedTimeAndSales = nullptr;
+  bool imbalancePresent = false;
+  std::array<int32_t, 2> infoImbalance{};
   bool thermographsFading = false;
   int32_t lastBidSize = 0, lastAskSize = 0;
   int stickyDecimalsMode = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/WinMessages.h"
 #include "platform/core/WinTypes.h"
 #include "ui/quote/QuoteWndMouse.h"
 

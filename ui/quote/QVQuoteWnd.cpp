@@ -284,7 +284,7 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
 // The level 1 window's fonts from its Layout's faces; the montage's from the font table.
 void QVQuoteWnd::ApplyFonts() {
   if (windowKind == kKindLevel1) {
-    if (visibleFieldCount < 0 || !layout) return;
+    if (l1_.visibleFieldCount < 0 || !layout) return;
     look_.SetWindowFont(metrics.level1TextHeight);
     const auto* quoteLayout = static_cast<const LayoutQuote*>(layout.get());
     look_.TakeLayoutFaces(quoteLayout->fonts, metrics.level1TextHeight, metrics.level2TextHeight);

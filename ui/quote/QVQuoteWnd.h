@@ -393,6 +393,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // Where the layout put the window's parts; tests pin a geometry of their own.
   const QuoteWndGeometry& Geometry() const { return geo_; }
   void SetGeometry(const QuoteWndGeometry& geometry) { geo_ = geometry; }
+  const QuoteLevel1Fields& Level1Fields() const { return l1_; }
+  void SetLevel1Fields(const QuoteLevel1Fields& fields) { l1_ = fields; }
   // The fonts and colours it paints with.
   const QuotePaint::WindowLook& Look() const { return look_; }
   QuotePaint::WindowLook& Look() { return look_; }
@@ -425,9 +427,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int decimalsMode = 0;
   QVConfig* config = nullptr;
   Account* account = nullptr;
-  int visibleFieldCount = -1;
-  std::vector<std::string> l1Captions;
-  std::vector<bool> l1FieldShown;
   std::shared_ptr<Position> position;
   std::unique_ptr<QVQuoteWndImpl> impl;
   std::shared_ptr<EditDrop> symbolBox;
@@ -438,7 +437,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   static_assert(kL1CellCount == QuoteWndGeometry::kL1CellCount);
 
   // Messages and symbol change.
-  bool l1FieldsPlaced = false;
 
   QuoteLayoutMetrics metrics;
   // The long and short default rates of the security master for a margin group (unset: the
@@ -535,8 +533,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::vector<L1Placement> l1Placements;
   int l1ColumnCount = 0;
 
-  // Where the layout put the window's parts.
+  // Where the layout put the window's parts and the level 1 fields it placed.
   QuoteWndGeometry geo_;
+  QuoteLevel1Fields l1_;
   struct SideFigures {
     double price = 0;
     int32_t size = 0;

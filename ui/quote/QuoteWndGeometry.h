@@ -5,6 +5,7 @@
 // LayoutBook; the window keeps the one copy and hands it out read-only.
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/core/WinTypes.h"
@@ -46,4 +47,14 @@ struct QuoteWndGeometry {
   int lineHeight = 0;
   int lineTextOffset = 0;
   int linesPerSide = 0;
+};
+
+// The level 1 fields the layout placed: the montage's captions by field and which of them
+// show, whether they were placed since the last settings, and how many of the level 1
+// window's width steps its width passes (-1 before the first layout).
+struct QuoteLevel1Fields {
+  std::vector<std::string> l1Captions;
+  std::vector<bool> l1FieldShown;
+  bool l1FieldsPlaced = false;
+  int visibleFieldCount = -1;
 };

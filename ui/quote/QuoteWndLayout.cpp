@@ -196,8 +196,8 @@ void QVQuoteWnd::LayoutWindow(int width) {
       if (b <= 0 || b >= right) break;
       ++count;
     }
-    if (count != visibleFieldCount) {
-      visibleFieldCount = count;
+    if (count != l1_.visibleFieldCount) {
+      l1_.visibleFieldCount = count;
       ApplyFonts();
     }
     const int w = width - 6;
@@ -272,8 +272,8 @@ void QVQuoteWnd::LayoutWindow(int width) {
   geo_.rowHeight = g * (l1Spacing ? 22 : 16) / 10;
   geo_.headerOffset = g + g / 4;
   // Level 1 cells.
-  geo_.l1CaptionRects.assign(l1Captions.size(), RECT{0, 0, 0, 0});
-  geo_.l1ValueRects.assign(l1Captions.size(), RECT{0, 0, 0, 0});
+  geo_.l1CaptionRects.assign(l1_.l1Captions.size(), RECT{0, 0, 0, 0});
+  geo_.l1ValueRects.assign(l1_.l1Captions.size(), RECT{0, 0, 0, 0});
   std::vector<int> widestCaption(static_cast<size_t>(columns), 0);
   for (const auto& p : l1Placements)
     if (p.column < columns && static_cast<size_t>(p.field) < l1CaptionWidths.size())
@@ -337,10 +337,10 @@ void QVQuoteWnd::LayoutWindow(int width) {
 }
 
 void QVQuoteWnd::PlaceLevel1Fields() {
-  l1FieldsPlaced = true;
-  l1FieldShown.assign(l1Captions.size(), false);
+  l1_.l1FieldsPlaced = true;
+  l1_.l1FieldShown.assign(l1_.l1Captions.size(), false);
   l1CaptionWidths.clear();
-  for (const auto& caption : l1Captions) l1CaptionWidths.push_back(TextWidth(caption, look_.Fonts().l1HeadingFont));
+  for (const auto& caption : l1_.l1Captions) l1CaptionWidths.push_back(TextWidth(caption, look_.Fonts().l1HeadingFont));
   l1Placements.clear();
   int largest = -1;
   for (size_t r = 0; r < l1Rows.size(); ++r)
@@ -349,7 +349,7 @@ void QVQuoteWnd::PlaceLevel1Fields() {
       const int index = node.field - 1;
       if (index < 0) continue;
       l1Placements.push_back({static_cast<int>(r), node.column, index});
-      if (static_cast<size_t>(index) < l1FieldShown.size()) l1FieldShown[static_cast<size_t>(index)] = true;
+      if (static_cast<size_t>(index) < l1_.l1FieldShown.size()) l1_.l1FieldShown[static_cast<size_t>(index)] = true;
       largest = std::max(largest, node.column);
     }
   l1ColumnCount = largest + 1;
@@ -410,7 +410,7 @@ void QVQuoteWnd::LayoutHeader() {
     for (int r = 0; r < n; ++r) b += Px(4) * extra(r);
     if (geo_.imbalanceExtraShown) {
       b += geo_.rowHeight;
-      const std::string caption = l1Captions.size() > 22 ? l1Captions[22] : std::string();
+      const std::string caption = l1_.l1Captions.size() > 22 ? l1_.l1Captions[22] : std::string();
       RECT& cap = geo_.imbalanceExtraRects[0];
       cap.top = b - geo_.headerOffset;
       cap.bottom = b;
@@ -537,15 +537,15 @@ void QVQuoteWnd::ChangeQ2Layout() {
       }
       l1RowExtraHeights = grid.extraHeights;
       l1CaptionAligned = grid.captionAligned;
-      l1Captions.clear();
+      l1_.l1Captions.clear();
       if (QVConfigMMBoxes* mmb = config->MMBoxes()) {
         const l1FieldList fields = !config->l1FieldCatalogue.fields.empty()
                                        ? config->l1FieldCatalogue
                                        : l1FieldList::Parse(mmb->MMB_L1_XFieldsVers3.value);
         for (const auto& f : fields.fields) {
           if (f.id <= 0 || f.id > 256) continue;
-          if (l1Captions.size() < static_cast<size_t>(f.id)) l1Captions.resize(static_cast<size_t>(f.id));
-          l1Captions[static_cast<size_t>(f.id - 1)] = f.label;
+          if (l1_.l1Captions.size() < static_cast<size_t>(f.id)) l1_.l1Captions.resize(static_cast<size_t>(f.id));
+          l1_.l1Captions[static_cast<size_t>(f.id - 1)] = f.label;
         }
       }
       const COLORREF trading = config->OptionDefaults() ? config->OptionDefaults()->OpLvl2ControlsBGColor.value.value : 0;

@@ -360,15 +360,15 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     const bool colorize = mmb && mmb->MMB_ColorizeNet.value;
     const int raise = Pt(3);
     const auto cell = [&](RECT r) { return RECT{r.left, r.top - raise, paintRect.right, r.bottom}; };
-    for (size_t i = 0; i < l1FieldShown.size() && i < geo_.l1CaptionRects.size() && i < geo_.l1ValueRects.size(); ++i) {
-      if (!l1FieldShown[i]) continue;
-      if (i < l1Captions.size()) canvas.DrawTextInRect(l1Captions[i], &look_.Fonts().l1HeadingFont, captionColour, cell(geo_.l1CaptionRects[i]), 0, 2);
+    for (size_t i = 0; i < l1_.l1FieldShown.size() && i < geo_.l1CaptionRects.size() && i < geo_.l1ValueRects.size(); ++i) {
+      if (!l1_.l1FieldShown[i]) continue;
+      if (i < l1_.l1Captions.size()) canvas.DrawTextInRect(l1_.l1Captions[i], &look_.Fonts().l1HeadingFont, captionColour, cell(geo_.l1CaptionRects[i]), 0, 2);
       const auto value = QuotePaint::Level1FieldText(static_cast<int>(i) + 1, figures, decimalsMode, colorize);
       canvas.DrawTextInRect(value.text, &look_.Fonts().l1DataFont, colourOf(value.colour), cell(geo_.l1ValueRects[i]), 0, 2);
     }
     if (geo_.imbalanceExtraShown) {
-      if (l1Captions.size() > 22)
-        canvas.DrawTextInRect(l1Captions[22], &look_.Fonts().l1HeadingFont, captionColour, cell(geo_.imbalanceExtraRects[0]), 0, 2);
+      if (l1_.l1Captions.size() > 22)
+        canvas.DrawTextInRect(l1_.l1Captions[22], &look_.Fonts().l1HeadingFont, captionColour, cell(geo_.imbalanceExtraRects[0]), 0, 2);
       const auto value = QuotePaint::ImbalanceExtraText(infoImbalance);
       canvas.DrawTextInRect(value.text, &look_.Fonts().l1DataFont, colourOf(value.colour), cell(geo_.imbalanceExtraRects[1]), 0, 2);
     }
@@ -469,7 +469,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   static const QuoteLevel1Look kNoLook;
   const auto* quoteLayout = layout ? static_cast<const LayoutQuote*>(layout.get()) : nullptr;
   const QuoteLevel1Look& look = quoteLayout ? quoteLayout->level1 : kNoLook;
-  const QuoteLevel1Look::Offsets& offsets = look.OffsetsOf(visibleFieldCount);
+  const QuoteLevel1Look::Offsets& offsets = look.OffsetsOf(l1_.visibleFieldCount);
   const bool activeWindow = ActiveQuoteWindow() == this;
   const COLORREF valueColour = look.valueColour, labelColour = look.labelColour;
   const auto drawPicture = [&canvas](const std::shared_ptr<DisplayElement>& picture) {
@@ -516,7 +516,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
       const int sizeEdge = offsets.headerSizeEdge >= 0 ? cell.left + offsets.headerSizeEdge
                                                       : cell.left + (cell.right - cell.left) / 3;
       canvas.DrawTextInRect(std::to_string(fig.size), &look_.Fonts().lineFont, look.listTextColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
-      if (visibleFieldCount != 0) {
+      if (l1_.visibleFieldCount != 0) {
         // The integer part up to the split, then exactly three fraction digits.
         const std::string fraction = FormatNumber(fig.price, 3, 3, 3, '.', 0, false);
         const int split = offsets.priceSplit >= 0
@@ -578,7 +578,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
                               sizeCell, 2, 1);
         const bool underlinePrice = line.priceMoved && bs.underlineImproved;
         const RECT priceCell{placed ? nameCell.left : row.left + 2 * third, row.top, row.right - offsets.priceMargin, row.bottom};
-        if (visibleFieldCount != 0) {
+        if (l1_.visibleFieldCount != 0) {
           // Two parts: the integer part up to the split, then d1 fraction digits.
           const std::string whole = QuotePaint::Fixed(std::trunc(line.price), 0, true);
           const std::string fraction = FormatNumber(line.price, d1, d1, 3, '.', 0, false);

@@ -95,7 +95,7 @@ int32_t QVQuoteWnd::DecimalsModeOf(const Quote& q) {
 void QVQuoteWnd::HandleMessage(const Message* message) {
   if (!message || !ApplyWindowMessage(*message)) return;
   thermographsFading = true;
-  if (windowKind == kKindMontage && !l1FieldsPlaced) return;
+  if (windowKind == kKindMontage && !l1_.l1FieldsPlaced) return;
   Repaint(RepaintFor(*message));
 }
 

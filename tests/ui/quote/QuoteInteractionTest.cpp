@@ -50,6 +50,13 @@ void PinGeometry(QVQuoteWnd* w, const std::function<void(QuoteWndGeometry&)>& ed
   w->SetGeometry(g);
 }
 
+// Pins the level 1 fields of a quote window.
+void PinLevel1Fields(QVQuoteWnd* w, const std::function<void(QuoteLevel1Fields&)>& edit) {
+  QuoteLevel1Fields f = w->Level1Fields();
+  edit(f);
+  w->SetLevel1Fields(f);
+}
+
 class InteractionHost : public CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
@@ -374,19 +381,21 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   config->QuoteSettings().fonts["Q2L1HDG"] = "Arial,7,N,N,N,65535";
   config->QuoteSettings().fonts["Q2L1DATA"] = "Arial,8,B,N,N,16777215";
   // Level 1 fields TIER, HI and CHG in one row.
-  w->l1Captions = {"TIER", "HI", "LO", "LAST", "CLOSE", "OPEN", "CHG"};
-  w->l1FieldShown.assign(46, false);
+  QuoteLevel1Fields fields = w->Level1Fields();
+  fields.l1Captions = {"TIER", "HI", "LO", "LAST", "CLOSE", "OPEN", "CHG"};
+  fields.l1FieldShown.assign(46, false);
   QuoteWndGeometry g = w->Geometry();
   g.l1CaptionRects.assign(46, RECT{});
   g.l1ValueRects.assign(46, RECT{});
   const int shown[3] = {0, 1, 6};
   for (int k = 0; k < 3; ++k) {
     const int i = shown[k];
-    w->l1FieldShown[static_cast<size_t>(i)] = true;
+    fields.l1FieldShown[static_cast<size_t>(i)] = true;
     g.l1CaptionRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 34, 80 + 78 * k, 46};
     g.l1ValueRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 50, 80 + 78 * k, 64};
   }
   w->SetGeometry(g);
+  w->SetLevel1Fields(fields);
   RECT client{};
   w->CWnd::GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
@@ -832,7 +841,7 @@ TEST_F(QuoteInteractionTest, ImbalanceAndIndicationFiguresReachTheLevelOneFields
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->l1FieldsPlaced = true;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
   Quote& q = *w->quote;
   q.hasImbalance = true;
   q.imbalance.values = {3000, 1000, 0, 0, 0};
@@ -996,7 +1005,7 @@ TEST_F(QuoteInteractionTest, QuoteLinkLostRefillsThePrintsWithBlankLines) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->l1FieldsPlaced = true;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
   w->MeasurePrints();
   ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
   w->Prints().SetLineCount(3);

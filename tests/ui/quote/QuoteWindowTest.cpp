@@ -34,6 +34,13 @@ void PinGeometry(QVQuoteWnd* w, const std::function<void(QuoteWndGeometry&)>& ed
   w->SetGeometry(g);
 }
 
+// Pins the level 1 fields of a quote window.
+void PinLevel1Fields(QVQuoteWnd* w, const std::function<void(QuoteLevel1Fields&)>& edit) {
+  QuoteLevel1Fields f = w->Level1Fields();
+  edit(f);
+  w->SetLevel1Fields(f);
+}
+
 // Delayed calls of the quote windows on a clock the test moves.
 struct ManualPoster {
   struct Call {
@@ -411,7 +418,7 @@ TEST_F(QuoteWindowTest, ABoxSettingChangedElsewhereIsTakenAtOnce) {
 
 TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
   QVQuoteWnd* w = Make(true);
-  w->l1FieldsPlaced = true;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
   w->clientWidth = 400;
   PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect = RECT{0, 0, 400, 60}; });
   std::vector<RECT> painted;
@@ -552,7 +559,7 @@ TEST_F(QuoteWindowTest, LevelOneColumnsFromTheWidth) {
   } cases[] = {{{}, 305}, {{100}, 275}};
   for (const Case& c : cases) {
     w->metrics.widthBreakpoints = c.breakpoints;
-    w->visibleFieldCount = -1;
+    PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.visibleFieldCount = -1; });
     w->LayoutWindow(400);
     EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kLast].left, 167);
     EXPECT_EQ(w->Geometry().l1LabelCells[QVQuoteWnd::kLast].left, 148);
@@ -560,7 +567,7 @@ TEST_F(QuoteWindowTest, LevelOneColumnsFromTheWidth) {
     EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kChange].left, 275);
     EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kBidAskSizes].left, c.x3);
     EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kVolume].right, 394);
-    EXPECT_EQ(w->visibleFieldCount, static_cast<int>(c.breakpoints.size()));
+    EXPECT_EQ(w->Level1Fields().visibleFieldCount, static_cast<int>(c.breakpoints.size()));
   }
 }
 
@@ -569,7 +576,7 @@ TEST_F(QuoteWindowTest, LevelOneFontsTakeTheLayoutsFacesByRole) {
   ASSERT_NE(w, nullptr);
   w->metrics.level1TextHeight = 14;
   w->metrics.level2TextHeight = 12;
-  w->visibleFieldCount = -1;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.visibleFieldCount = -1; });
   w->LayoutWindow(400);
   using F = OffDrawGraphics::TextFont;
   struct Slot {
@@ -610,7 +617,7 @@ TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
   QVQuoteWnd* w = Make(true);
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  w->l1FieldsPlaced = false;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = false; });
   PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect = RECT{0, 0, 400, 60}; });
   std::vector<RECT> painted;
   w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
@@ -620,7 +627,7 @@ TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
   EXPECT_TRUE(painted.empty());
   EXPECT_EQ(w->impl->refreshQueued, pendingBefore);  // nothing merged into a refresh
   nbtest::PumpPending();
-  w->l1FieldsPlaced = true;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
   const int refreshes = w->RefreshCount();
   w->HandleMessage(&summary);
   nbtest::PumpPending();

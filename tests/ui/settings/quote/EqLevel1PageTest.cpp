@@ -297,7 +297,7 @@ TEST_F(EqLevel1Page, LeavingTheTabCommitsTheTextsTheLiveLayoutAndRelaysOutEachMo
   ASSERT_TRUE(windows.Settle());
   EXPECT_EQ(montage->RelayoutCount(), montageBefore + 1);
   EXPECT_EQ(level1->RelayoutCount(), level1Before) << "only montages are relaid out";
-  EXPECT_EQ(montage->l1Captions[3], "PRICE") << "the montage shows the new label";
+  EXPECT_EQ(montage->Level1Fields().l1Captions[3], "PRICE") << "the montage shows the new label";
 }
 
 TEST_F(EqLevel1Page, ASkinNameIsGivenUpOnlyWhenThePageChangedSomething) {

@@ -15,7 +15,7 @@ namespace QuotePaint {
 
 namespace {
 
-OffDrawGraphics::TextFont FontOf(const std::string& spec) { return FontSpecTextFont(ParseFontSpec(spec)); }
+OffDrawGraphics::TextFont FontOf(const std::string& text) { return FontSpecTextFont(ParseFontSpec(text)); }
 
 OffDrawGraphics::TextFont Underlined(OffDrawGraphics::TextFont f) {
   f.underline = true;

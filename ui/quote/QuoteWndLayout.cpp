@@ -554,6 +554,9 @@ void QVQuoteWnd::ChangeQ2Layout() {
       look_.SetSeparatorColor(Blend(first, trading, 0.6));
       QVConfigMMBoxes* mmb = config->MMBoxes();
       gridLines = mmb && mmb->MMB_Q2HiliteActive.value;
+      if (mmb)
+        look_.SetDiffLines({mmb->MMB_PriceDifferential.value, static_cast<COLORREF>(mmb->MMB_PriceDiffLineColor.value.value),
+                            mmb->MMB_ShowMultiDiffLines.value});
       // All three tick colours at zero go back to their defaults.
       auto& colours = config->Settings().Q2Colors;
       rgb_color a, b, c;

@@ -416,6 +416,25 @@ TEST_F(QuoteWindowTest, ABoxSettingChangedElsewhereIsTakenAtOnce) {
   EXPECT_EQ(w->RelayoutCount(), relayouts + 1);
 }
 
+// The price difference lines come from the level 2 box settings, at creation and on a change.
+TEST_F(QuoteWindowTest, PriceDifferenceLinesFollowTheBoxSettings) {
+  mmb->MMB_PriceDifferential.Set(0.05, false);
+  mmb->MMB_PriceDiffLineColor.Set(rgb_color(0x00FFFF), false);
+  QVQuoteWnd* w = Make(true);
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  ASSERT_NE(w, nullptr);
+  EXPECT_DOUBLE_EQ(w->Look().DiffLines().differential, 0.05);
+  EXPECT_EQ(w->Look().DiffLines().colour, 0x00FFFFu);
+  EXPECT_FALSE(w->Look().DiffLines().multi);
+  mmb->MMB_ShowMultiDiffLines.Set(true, true);
+  mmb->MMB_PriceDifferential.Set(0.25, true);
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  EXPECT_DOUBLE_EQ(w->Look().DiffLines().differential, 0.25);
+  EXPECT_TRUE(w->Look().DiffLines().multi);
+}
+
 TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
   QVQuoteWnd* w = Make(true);
   PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });

@@ -442,7 +442,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // The long and short default rates of the security master for a margin group (unset: the
   // requirements count as default).
   std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
-  double fiveCentFigure = 0;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);

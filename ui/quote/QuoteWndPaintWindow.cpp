@@ -417,7 +417,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
 
   // Badges.
   QuotePaint::BadgeInputs b;
-  b.fiveCents = valid && fiveCentFigure > 0;
+  b.fiveCents = valid && quote->fiveCentFigure > 0;
   b.marginText = marginText;
   b.marginsDefault = longDefault && shortDefault;
   b.borrowLetter = borrowLetter;

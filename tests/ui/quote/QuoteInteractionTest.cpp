@@ -375,7 +375,7 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   w->Look().SetDownColor(RGB(255, 0, 0));
   w->Look().SetHaltedColor(RGB(180, 180, 180));
   w->marginDefaults = [](const std::string&) { return std::pair<double, double>{-1, -1}; };
-  w->fiveCentFigure = 1;
+  w->quote->fiveCentFigure = 1;
   w->Look().SetDiffLines({0.07, RGB(255, 0, 255), false});
   config->Settings().Q2BgColors.SetAt(1, rgb_color(RGB(40, 40, 90)), false);
   config->QuoteSettings().fonts["Q2L1HDG"] = "Arial,7,N,N,N,65535";
@@ -406,6 +406,30 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   // The first bid line is filled with its tier colour.
   EXPECT_EQ(canvas.GetView().At(100, 101) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(0, 160, 0)) & 0xFFFFFF);
   EXPECT_EQ(CompareWithGolden("quote_montage_fixed_book", CopyView(canvas.GetView()), 8), "");
+}
+
+// The ".05" badge shows while the quote's five-cent figure is above 0: the header band holds
+// pixels of the badge's colour (the down colour, which nothing else there uses) only then.
+TEST_F(QuoteInteractionTest, TheFiveCentBadgeFollowsTheQuotesFigure) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w, 'N');
+  w->Look().SetDownColor(RGB(255, 0, 0));
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  const auto badgePixels = [&](double figure) {
+    w->quote->fiveCentFigure = figure;
+    OffDrawGraphics::Canvas canvas(client);
+    w->PaintContent(canvas);
+    const uint32_t down = GraphicsUnits::ToArgb(RGB(255, 0, 0)) & 0xFFFFFF;
+    int count = 0;
+    for (int y = 0; y < w->Geometry().headerBottom; ++y)
+      for (int x = client.left; x < client.right; ++x) count += (canvas.GetView().At(x, y) & 0xFFFFFF) == down;
+    return count;
+  };
+  EXPECT_EQ(badgePixels(0), 0);
+  EXPECT_GT(badgePixels(0.05), 0);
+  EXPECT_EQ(badgePixels(-1), 0);
 }
 
 // The level 1 window's margin picture: drawn in its cell for a long requirement strictly between

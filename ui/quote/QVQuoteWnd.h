@@ -439,8 +439,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // Messages and symbol change.
 
   QuoteLayoutMetrics metrics;
-  // The long and short default rates of the security master for a margin group (unset: the
-  // requirements count as default).
+  // The long and short default rates for a margin group (unset: the application's security
+  // master gives them; without one the requirements count as default).
   std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
 
  protected:

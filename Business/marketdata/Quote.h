@@ -366,6 +366,8 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   std::array<double, 2> secondOptionBidAsk{};
   bool markingFlag = false;
   bool insideUpdate = false;
+  // The five-cent figure: above 0 the montage shows its ".05" badge.
+  double fiveCentFigure = 0;
   std::unique_ptr<QuoteDetail> detail;
   // The extension interface's view of the quote, made on first use (QuoteViews.h).
   std::unique_ptr<QuoteFullView> fullView;

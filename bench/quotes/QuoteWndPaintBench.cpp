@@ -80,7 +80,7 @@ void BM_MontageRefreshLines200(benchmark::State& st) {
   if (!m.w) return st.SkipWithError("no montage");
   for (auto _ : st) m.w->RefreshLines();
   int listed = 0;
-  for (const auto& line : m.w->bidLines) listed += line.size != 0;
+  for (const auto& line : m.w->BidLines()) listed += line.size != 0;
   st.counters["bid_lines_listed"] = listed;
 }
 BENCHMARK(BM_MontageRefreshLines200);
@@ -90,7 +90,7 @@ void BM_MontagePaintContent400x600(benchmark::State& st) {
   if (!m.w) return st.SkipWithError("no montage");
   RECT client{};
   m.w->CWnd::GetClientRect(&client);
-  st.counters["lines_per_side"] = m.w->linesPerSide;
+  st.counters["lines_per_side"] = m.w->Geometry().linesPerSide;
   for (auto _ : st) {
     OffDrawGraphics::Canvas canvas(client);
     m.w->PaintContent(canvas);

@@ -272,7 +272,7 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
       if (frame) frame->ProcessDetachedFrames(false);
       collected = QVQuoteWnd::QuoteWindows();
       for (QVQuoteWnd* w : collected) {
-        ordinals.push_back(w->windowOrdinal);
+        ordinals.push_back(w->WindowOrdinal());
         groupNumbers.push_back(w->GetGroup() ? w->GetGroup()->GetNumber() : 0);
       }
       quotes.clear();

@@ -127,7 +127,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     montage->SetGroup(group);
     ticket->SetGroup(group);
     ticket->showMessageBoxes = false;
-    ASSERT_TRUE(PumpUntil([&] { return montage->linesPerSide >= 4; }));
+    ASSERT_TRUE(PumpUntil([&] { return montage->Geometry().linesPerSide >= 4; }));
     group->SetSymbol("MSFT", 0, "", nullptr);
     ASSERT_TRUE(PumpUntil([&] {
       return montage->quote && montage->quote->IsValid() && montage->quote->visibleAsk > 0 &&
@@ -147,15 +147,15 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
   }
 
   int AskLine(const std::string& mm) const {
-    for (size_t i = 0; i < montage->askLines.size(); ++i)
-      if (montage->askLines[i].size > 0 && montage->askLines[i].marketMaker == mm) return static_cast<int>(i);
+    for (size_t i = 0; i < montage->AskLines().size(); ++i)
+      if (montage->AskLines()[i].size > 0 && montage->AskLines()[i].marketMaker == mm) return static_cast<int>(i);
     return -1;
   }
 
   // A click in the middle of the ask side's line.
   void ClickAskLine(int line) {
-    const POINT at{(montage->askSideRect.left + montage->askSideRect.right) / 2,
-                   montage->lineOrigin + line * montage->lineHeight + montage->lineHeight / 2};
+    const POINT at{(montage->Geometry().askSideRect.left + montage->Geometry().askSideRect.right) / 2,
+                   montage->Geometry().lineOrigin + line * montage->Geometry().lineHeight + montage->Geometry().lineHeight / 2};
     montage->OnClick(0, at, false);
   }
 

@@ -103,7 +103,7 @@ class QuoteWindowE2E : public e2etest::QuoteDeskFixture {
   // Waits until a refresh after the given count has run and the lines match the model.
   bool FollowsModel(QVQuoteWnd* w, int after) {
     return PumpUntil([&] {
-      return w->refreshCount > after && Listed(w->bidLines) == Model('B') && Listed(w->askLines) == Model('S');
+      return w->RefreshCount() > after && Listed(w->BidLines()) == Model('B') && Listed(w->AskLines()) == Model('S');
     });
   }
 
@@ -129,42 +129,42 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   montage->SetGroup(group);
   level1->SetGroup(group);
   // The first relayout sizes the lines.
-  ASSERT_TRUE(PumpUntil([&] { return montage->linesPerSide >= 4 && level1->linesPerSide >= 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return montage->Geometry().linesPerSide >= 4 && level1->Geometry().linesPerSide >= 4; }));
 
   group->SetSymbol("MSFT", 0, "", nullptr);
   ASSERT_TRUE(PumpUntil([&] { return montage->quote && montage->quote->symbol == "MSFT" && montage->quote->IsValid(); }));
-  EXPECT_TRUE(FollowsModel(montage, 0)) << ::testing::PrintToString(Listed(montage->bidLines));
-  EXPECT_TRUE(FollowsModel(level1, 0)) << ::testing::PrintToString(Listed(level1->bidLines));
+  EXPECT_TRUE(FollowsModel(montage, 0)) << ::testing::PrintToString(Listed(montage->BidLines()));
+  EXPECT_TRUE(FollowsModel(level1, 0)) << ::testing::PrintToString(Listed(level1->BidLines()));
   EXPECT_EQ(montage->quote, level1->quote);  // both windows hold the symbol's one quote
-  EXPECT_TRUE(SizesAreTheEntriesLots(montage->bidLines, montage->quote->bids));
-  EXPECT_TRUE(SizesAreTheEntriesLots(montage->askLines, montage->quote->asks));
+  EXPECT_TRUE(SizesAreTheEntriesLots(montage->BidLines(), montage->quote->bids));
+  EXPECT_TRUE(SizesAreTheEntriesLots(montage->AskLines(), montage->quote->asks));
   // Tiers by distinct price: 410.10, then the two at 410.05, then 410.00.
-  EXPECT_EQ(montage->bidLines[1].tierColor, montage->bidLines[2].tierColor);
-  EXPECT_NE(montage->bidLines[0].tierColor, montage->bidLines[1].tierColor);
-  EXPECT_NE(montage->bidLines[2].tierColor, montage->bidLines[3].tierColor);
+  EXPECT_EQ(montage->BidLines()[1].tierColor, montage->BidLines()[2].tierColor);
+  EXPECT_NE(montage->BidLines()[0].tierColor, montage->BidLines()[1].tierColor);
+  EXPECT_NE(montage->BidLines()[2].tierColor, montage->BidLines()[3].tierColor);
 
   // The simulator moves: a new best bid, an offer taken away, a bid crossing the offers.
-  int seen = montage->refreshCount;
+  int seen = montage->RefreshCount();
   book->Add("MSFT", 'B', "NITE", 410.15, 700);
   EXPECT_TRUE(FollowsModel(montage, seen));
   EXPECT_TRUE(FollowsModel(level1, 0));
-  seen = montage->refreshCount;
+  seen = montage->RefreshCount();
   ASSERT_EQ(book->Take("MSFT", true, "MLCO", 410.20, false, 400).size(), 1u);
   EXPECT_TRUE(FollowsModel(montage, seen));
-  EXPECT_EQ(Listed(montage->askLines).front(), "CITI 410.25");
+  EXPECT_EQ(Listed(montage->AskLines()).front(), "CITI 410.25");
 
   // A bid crossing the offers: the quote marks it crossed and the montage leaves it out
   // while crossed quotes are removed, else lists it as the simulator shows it.
-  seen = montage->refreshCount;
+  seen = montage->RefreshCount();
   book->Add("MSFT", 'B', "CRSX", 410.40, 100);
-  ASSERT_TRUE(PumpUntil([&] { return montage->quote->FindBidMM("CRSX") != nullptr && montage->refreshCount > seen; }));
+  ASSERT_TRUE(PumpUntil([&] { return montage->quote->FindBidMM("CRSX") != nullptr && montage->RefreshCount() > seen; }));
   EXPECT_GT(montage->quote->FindBidMM("CRSX")->rank, 1);
   std::vector<std::string> withoutCrossed = Model('B');
   withoutCrossed.erase(std::find(withoutCrossed.begin(), withoutCrossed.end(), "CRSX 410.40"));
-  EXPECT_EQ(Listed(montage->bidLines), withoutCrossed);
+  EXPECT_EQ(Listed(montage->BidLines()), withoutCrossed);
   config->MMBoxes()->MMB_RemoveCrossedQuotes.Set(false, false);
   montage->RefreshLines();
-  EXPECT_EQ(Listed(montage->bidLines), Model('B'));
+  EXPECT_EQ(Listed(montage->BidLines()), Model('B'));
   config->MMBoxes()->MMB_RemoveCrossedQuotes.Set(true, false);
 
   // A level 1 tick: the primary exchange's figures reach the level 1 fields of both windows.
@@ -174,7 +174,7 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
     level1->CWnd::GetClientRect(&client);
     OffDrawGraphics::Canvas canvas(client);
     level1->PaintContent(canvas);
-    const RECT r = level1->l1ValueCells[static_cast<size_t>(cell)];
+    const RECT r = level1->Geometry().l1ValueCells[static_cast<size_t>(cell)];
     std::vector<uint32_t> pixels;
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) pixels.push_back(canvas.GetView().At(x, y));

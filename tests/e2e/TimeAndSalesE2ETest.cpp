@@ -69,7 +69,7 @@ TEST_F(TimeAndSalesE2E, PrintsListInOrderColouredByTheInsideAndFillTheEmbeddedCo
   ASSERT_NE(level1, nullptr);
   ts->SetGroup(group);
   level1->SetGroup(group);
-  auto* embedded = dynamic_cast<QVTimeAndSalesWnd*>(level1->embeddedTimeAndSales);
+  auto* embedded = dynamic_cast<QVTimeAndSalesWnd*>(level1->EmbeddedTimeAndSales());
   ASSERT_NE(embedded, nullptr);
   embedded->SetGroup(group);
 

@@ -164,7 +164,7 @@ bool MouseStylePopup::Prepare(const std::shared_ptr<CommandConfirmable>& command
     s.level2Window = s.environment.GetGroupMemberLevel2();
     s.quoteWindow = dynamic_cast<QVQuoteWnd*>(s.level2Window);
     if (!s.quoteWindow) return false;
-    frame->SetPinState(s.quoteWindow->popupPinned);
+    frame->SetPinState(s.quoteWindow->PopupPin().Pinned());
     if (s.group) ticket->SetGroup(s.group);
     CRect r;
     frame->GetWindowRect(&r);
@@ -259,10 +259,10 @@ void MouseStylePopup::TogglePin() {
   if (!frame || !s.quoteWindow) return;
   const bool pinned = !frame->Impl().pinned;
   frame->SetPinState(pinned);
-  s.quoteWindow->popupPinned = pinned;
+  s.quoteWindow->PopupPin().SetPinned(pinned);
   CRect r;
   frame->GetWindowRect(&r);
-  s.quoteWindow->popupPosition = POINT{r.left, r.bottom};
+  s.quoteWindow->PopupPin().Remember(POINT{r.left, r.bottom});
 }
 
 void MouseStylePopup::OnFrameMoved() {

@@ -20,8 +20,8 @@ QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env) {
 
 RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height) {
   POINT anchor{0, 0};
-  if (quoteWindow.popupPinned) {
-    anchor = quoteWindow.popupPosition;
+  if (quoteWindow.PopupPin().Pinned()) {
+    anchor = quoteWindow.PopupPin().Place();
   } else if (quoteWindow.GetSafeHwnd()) {
     CRect r;
     quoteWindow.GetWindowRect(&r);

@@ -201,7 +201,7 @@ void OrderEntryDlg2::SetSide(int32_t side) {
   i.sideColour = side > 0 ? kOedBuy : side < 0 ? kOedSell : kOedNoSide;
   i.textColour = i.sideColour;
   i.buySide = side > 0;
-  ShowPin(Exists() && i.quoteWindow && i.quoteWindow->popupPinned);
+  ShowPin(Exists() && i.quoteWindow && i.quoteWindow->PopupPin().Pinned());
   if (side == 0) SetSideUnset(true);
   ApplySideColours();
 }
@@ -688,7 +688,7 @@ void OrderEntryDlg2::CloseDown() {
 void OrderEntryDlg2::ShowPin(bool show) {
   OrderEntryDlg2Impl& i = *impl;
   if (!i.pin) return;
-  const bool pinned = i.quoteWindow && i.quoteWindow->popupPinned;
+  const bool pinned = i.quoteWindow && i.quoteWindow->PopupPin().Pinned();
   i.pin->SetImage(std::make_shared<OffDrawGraphics::PinPic>(GraphicsUnits::ToArgb(kOedPin), pinned));
   i.pin->visible = show ? 1 : 0;
   if (Exists()) Invalidate();
@@ -704,7 +704,7 @@ LRESULT OrderEntryDlg2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_MOVE && impl->quoteWindow && GetSafeHwnd()) {
     CRect r;
     GetWindowRect(&r);
-    impl->quoteWindow->popupPosition = POINT{r.left, r.bottom};
+    impl->quoteWindow->PopupPin().Remember(POINT{r.left, r.bottom});
     ShowPin(true);
   }
   return QVForm::WindowProc(message, wParam, lParam);
@@ -713,8 +713,8 @@ LRESULT OrderEntryDlg2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void OrderEntryDlg2::OnPinClicked() {
   OrderEntryDlg2Impl& i = *impl;
   if (!i.quoteWindow) return;
-  i.quoteWindow->popupPinned = !i.quoteWindow->popupPinned;
-  ShowPin(i.quoteWindow->popupPinned);
+  i.quoteWindow->PopupPin().Toggle();
+  ShowPin(i.quoteWindow->PopupPin().Pinned());
   std::shared_ptr<CommandConfirmable> command = i.command;
   Prepare(command, i.environment, false);
 }

@@ -22,8 +22,6 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
-#include "ui/controls/NBFont.h"
-#include "ui/controls/QVResources.h"
 #include "ui/frame/QVDetachedFrame.h"
 
 // The window's own observer: quote, account and application messages and its posted calls.
@@ -66,8 +64,6 @@ COLORREF BgColor(QVConfig* config, size_t index) {
 }
 
 int SpacingPoints(uint32_t spacing) { return spacing == 0 ? 2 : spacing == 1 ? 7 : spacing == 2 ? 12 : 17; }
-
-OffDrawGraphics::TextFont FontOfSpec(const FontSpec& fs) { return FontSpecTextFont(fs); }
 
 // Splits a saved text at "&": each field, and whether the text ended before it.
 std::vector<std::string> SplitFields(const std::string& text) {
@@ -131,10 +127,7 @@ void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
     window.quote->Set()->AddSlot(observer.Slot(), {static_cast<filter_code_t>(-1)});
     if (window.windowKind == QVQuoteWnd::kKindMontage && !symbol.empty() && window.config &&
         window.config->QuoteSettings().level1Flags[0]) {
-      window.imbalancePresent = q->hasImbalance;
-      window.infoImbalance = window.imbalancePresent
-                                 ? std::array<int32_t, 2>{q->imbalance.values[0], q->imbalance.values[1]}
-                                 : std::array<int32_t, 2>{};
+      window.TakeImbalancePresence(*q);
       window.TriggerChangeQ2Layout();
     }
   }
@@ -194,15 +187,6 @@ QVQuoteWnd::QVQuoteWnd()
     : config(Config()),
       impl(std::make_unique<QVQuoteWndImpl>(*this)),
       observer_(std::make_unique<WindowObserverImpl>(*this)) {
-  smallFont = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(7), 400, false, false};
-  // The quote fonts' defaults until the font table gives its own.
-  l1HeadingFont = FontOfSpec(ParseFontSpec("Arial,7,N,N,N,0"));
-  l1DataFont = FontOfSpec(ParseFontSpec("Arial,8,B,N,N,0"));
-  l1SymbolFont = FontOfSpec(ParseFontSpec("Arial,18,B,N,N,0"));
-  positionFont = FontOfSpec(ParseFontSpec("Arial,9,B,N,N,0"));
-  l2DataFont = l2DataUnderlinedFont = FontOfSpec(ParseFontSpec("Arial,9,N,N,N,0"));
-  l2DataUnderlinedFont.underline = true;
-  printsFont = FontOfSpec(ParseFontSpec("Arial,8,N,N,N,16777215"));
   referenceSize = DpiSize::ToPixels(208, 49);
   maxTrackSize = SIZE{DpiPoints::ToPixels(700), DpiPoints::ToPixels(0x7FFF)};
   minTrackSize = DpiSize::ToPixels(200, 15);
@@ -270,29 +254,24 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (given->windowKind == QVQuoteWndKind()) layout = given;  // given is not null here
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
   if (windowKind == kKindMontage) {
-    separatorColor = Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF;
-    dividerCursorLoaded = true;
-    dividerCursor = LoadCursor(nullptr, IDC_NB_SPLIT);
-    if (config) {
-      const auto& cols = config->QuoteSettings().level2Columns;
-      for (size_t i = 0; i < 4; ++i) l2Columns[i] = Level2Column{cols[i].first, cols[i].second};
-      l2ColumnsMirrored = {l2Columns[2], l2Columns[1], l2Columns[0], l2Columns[3]};
-    }
+    look_.SetSeparatorColor(Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF);
+    divider_.UseCursor(LoadCursor(nullptr, IDC_NB_SPLIT));
+    if (config) columns_.TakeSettings(config->QuoteSettings().level2Columns);
     ApplyFonts();
   }
   auto& r = Registry();
   windowOrdinal = static_cast<int>(r.windows.size());
   r.windows.push_back(this);
   impl->SetSymbol("");
-  backColor = given->background;
+  look_.SetBackColor(given->background);
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
-  const int l2TextHeight = l2DataFont.height;
-  lineHeight = DpiPoints::ToPixels(SpacingPoints(mmb ? mmb->MMB_Spacing.value : 0)) + l2TextHeight;
-  lineTextOffset = (lineHeight - l2TextHeight) / 2;
+  const int l2TextHeight = look_.Fonts().l2DataFont.height;
+  geo_.lineHeight = DpiPoints::ToPixels(SpacingPoints(mmb ? mmb->MMB_Spacing.value : 0)) + l2TextHeight;
+  geo_.lineTextOffset = (geo_.lineHeight - l2TextHeight) / 2;
   const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
-  l1LineHeight = DpiPoints::ToPixels(l1Spacing ? 12 : (windowKind == kKindLevel1 ? 5 : 1)) + l1DataFont.height;
+  geo_.l1LineHeight = DpiPoints::ToPixels(l1Spacing ? 12 : (windowKind == kKindLevel1 ? 5 : 1)) + look_.Fonts().l1DataFont.height;
   const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
-  tickBadgeRect = hilite ? DpiRect::ToPixels(9, 9, 23, 17) : DpiRect::ToPixels(5, 9, 19, 17);
+  geo_.tickBadgeRect = hilite ? DpiRect::ToPixels(9, 9, 23, 17) : DpiRect::ToPixels(5, 9, 19, 17);
 
   DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
   CWnd* parent = given->parentWindow ? given->parentWindow->GetCWnd() : nullptr;
@@ -303,69 +282,19 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   return made;
 }
 
-// Font table entries of the montage.
+// The level 1 window's fonts from its Layout's faces; the montage's from the font table.
 void QVQuoteWnd::ApplyFonts() {
   if (windowKind == kKindLevel1) {
-    if (visibleFieldCount < 0 || !layout) return;
-    windowFont = OffDrawGraphics::TextFont{"Arial", metrics.level1TextHeight, 400, false, false};
-    // The Layout's five faces by role, sized from the window's text heights (level 1 area and
-    // list): 0 the program's bold face for the symbol, half again as high as the text; 1 the
-    // program's plain face for the name and its bold variants; 3 for the level 1 values;
-    // 4, narrow, for the list's names and sizes; 3 in bold for the list's prices; 2, fixed
-    // pitch, for the price fractions, so their digits keep their columns. A missing face is
-    // "Arial".
+    if (l1_.visibleFieldCount < 0 || !layout) return;
+    look_.SetWindowFont(metrics.level1TextHeight);
     const auto* quoteLayout = static_cast<const LayoutQuote*>(layout.get());
-    const int text = metrics.level1TextHeight, list = metrics.level2TextHeight;
-    const auto face = [&](size_t slot, int height, bool bold) {
-      OffDrawGraphics::TextFont f{"Arial", height, bold ? 700 : 400, false, false};
-      if (slot >= quoteLayout->fonts.size() || quoteLayout->fonts[slot].empty()) return f;
-      std::optional<bool> forcedBold;
-      const std::string_view named = quoteLayout->fonts[slot];
-      f.face = named == "CourierNew" ? std::string("Courier New") : std::string(QVResources::LegacyFace(named, forcedBold));
-      if (forcedBold) f.weight = *forcedBold ? 700 : 400;
-      return f;
-    };
-    const auto underlined = [](OffDrawGraphics::TextFont f) {
-      f.underline = true;
-      return f;
-    };
-    symbolFont = face(0, text + text / 2, true);
-    nameFont = face(1, text, false);
-    nameBoldFont = nameFont;
-    nameBoldFont.weight = 700;
-    nameBoldUnderlinedFont = underlined(nameBoldFont);
-    textFont = face(3, text, false);
-    lineFont = face(4, list, false);
-    lineUnderlinedFont = underlined(lineFont);
-    priceFont = face(3, list, true);
-    priceUnderlinedFont = underlined(priceFont);
-    fractionFont = face(2, list, false);
-    fractionUnderlinedFont = underlined(fractionFont);
-    l1DataFont = textFont;
-    l2DataFont = lineFont;
+    look_.TakeLayoutFaces(quoteLayout->fonts, metrics.level1TextHeight, metrics.level2TextHeight);
     return;
   }
   if (!config) return;
-  auto& fonts = config->QuoteSettings().fonts;
-  auto pick = [&](const char* name, OffDrawGraphics::TextFont& into) {
-    auto it = fonts.find(name);
-    if (it != fonts.end()) into = FontOfSpec(ParseFontSpec(it->second));
-  };
-  pick("Q2L1HDG", l1HeadingFont);
-  pick("Q2L1DATA", l1DataFont);
-  pick("Q2L1SYMBOL", l1SymbolFont);
-  pick("Q2L1POS", positionFont);
-  pick("Q2L2DATA", l2DataFont);
   QVConfigMMBoxes* mmb = config->MMBoxes();
-  if (mmb && (mmb->MMB_UnderlineDirectECNs.value || mmb->MMB_UnderlineImprovedQuotes.value)) {
-    if (!fonts.count("Q2L2DATAU") && fonts.count("Q2L2DATA")) {
-      FontSpec underlined = ParseFontSpec(fonts["Q2L2DATA"]);
-      underlined.underline = true;
-      fonts["Q2L2DATAU"] = FormatFontSpec(underlined);
-    }
-    pick("Q2L2DATAU", l2DataUnderlinedFont);
-  }
-  pick("Q2L2PRINTS", printsFont);
+  look_.TakeFontTable(config->QuoteSettings().fonts,
+                      mmb && (mmb->MMB_UnderlineDirectECNs.value || mmb->MMB_UnderlineImprovedQuotes.value));
 }
 
 std::string QVQuoteWnd::GetSettingsText() {
@@ -375,7 +304,8 @@ std::string QVQuoteWnd::GetSettingsText() {
   // The symbol goes with the window whatever "Remember stock" says: a saved layout, and the
   // layout stored at exit, give the montage back on its symbol ("." when it shows none).
   out += (quote && !quote->symbol.empty() ? quote->symbol : std::string(".")) + "&";
-  out += (windowKind == kKindMontage && !columnText.empty() ? columnText : std::string()) + "&";
+  const std::string& percents = columns_.PercentsText();
+  out += (windowKind == kKindMontage && !percents.empty() ? percents : std::string()) + "&";
   out += std::string(savedFlag ? "1" : "0") + "&";
   out += std::to_string(savedValue1) + "&";
   out += std::to_string(savedValue2) + "&";
@@ -405,7 +335,6 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
       break;
     }
   }
-  if (!found.empty()) columnText = found;
   if (at < fields.size() && !fields[at].empty()) savedFlag = fields[at] == "1";
   ++at;
   savedValue1 = 0;
@@ -420,28 +349,41 @@ void QVQuoteWnd::ApplySettingsText(const std::string& text) {
   if (inTabGroup != wasInTabGroup) Registry().tabGroupCount += inTabGroup ? 1 : -1;
   if (!found.empty()) {
     const std::string numbers = found.substr(found.find("CPCT:") + 5);
-    size_t i = 0, start = 0;
-    while (i < 4 && start < numbers.size()) {
+    std::vector<int> percents;
+    size_t start = 0;
+    while (percents.size() < 4 && start < numbers.size()) {
       size_t colon = numbers.find(':', start);
       const std::string n = numbers.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
       int p = 0;
-      if (ReadLeadingInt(n, p)) l2Columns[i++].percent = p;
+      if (ReadLeadingInt(n, p)) percents.push_back(p);
       if (colon == std::string::npos) break;
       start = colon + 1;
     }
-    MirrorColumns(l2Columns, l2ColumnsMirrored);
+    columns_.TakeSaved(found, percents);
     TriggerChangeQ2Layout();
   }
 }
 
+void QVQuoteWnd::TakeImbalancePresence(const Quote& q) {
+  imbalancePresent = q.hasImbalance;
+  infoImbalance = imbalancePresent ? std::array<int32_t, 2>{q.imbalance.values[0], q.imbalance.values[1]}
+                                   : std::array<int32_t, 2>{};
+}
+
+void QVQuoteWnd::SetSavedFields(bool flag, int value1, int value2) {
+  savedFlag = flag;
+  savedValue1 = value1;
+  savedValue2 = value2;
+}
+
 void QVQuoteWnd::ReapplySettings() {
-  InvalidateArea(contentRect);
+  InvalidateArea(geo_.contentRect);
   if (windowKind == kKindLevel1)
     LayoutBook();
   else
     LayoutHeader();
   PlaceEmbeddedTimeAndSales(clientWidth);
-  InvalidateArea(contentRect);
+  InvalidateArea(geo_.contentRect);
 }
 
 void QVQuoteWnd::ReapplyAllSettings() {
@@ -465,7 +407,7 @@ void QVQuoteWnd::ResetAllQuoteWindows() {
 }
 
 void QVQuoteWnd::SetBackColor(COLORREF color) {
-  backColor = color;
+  look_.SetBackColor(color);
   PostCall([this] { RestyleSymbolEdit(); });
 }
 
@@ -618,7 +560,7 @@ void QVQuoteWnd::OnPendingSharesChanged(const std::shared_ptr<Position>& given) 
     InvalidateWhole();
   }
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
-  if (mmb && mmb->MMB_HiliteOwnOrder.value && GetSafeHwnd()) InvalidateArea(bookRect);
+  if (mmb && mmb->MMB_HiliteOwnOrder.value && GetSafeHwnd()) InvalidateArea(geo_.bookRect);
 }
 
 BEGIN_MESSAGE_MAP(QVQuoteWnd, QVBaseWnd)
@@ -630,13 +572,13 @@ END_MESSAGE_MAP()
 int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
   if (account) account->Set()->AddSlot(observer_->Slot(), {static_cast<filter_code_t>(-1)});
-  windowFont = OffDrawGraphics::TextFont{"Arial", metrics.level1TextHeight, 400, false, false};
+  look_.SetWindowFont(metrics.level1TextHeight);
   ApplyFonts();
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
   if (windowKind == kKindMontage) {
     rgb_color border;
     if (config && config->Settings().Q2BgColors.Count() > 20 && config->Settings().Q2BgColors.GetAt(20, border))
-      activeBorderColor = border.value;
+      look_.SetActiveBorderColor(border.value);
   } else if (mmb && mmb->MMB_Thermographs.value) {
     PeriodicThermographs();
   }
@@ -652,8 +594,8 @@ int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
         EditDropImpl::editable, false, true, false, allowed, 20, false, 0xFFFF, 0xDCFFDC, 0xDCFFDC);
     symbolBox->AttachTo(this);
     const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
-    symbolBoxRect = DpiRect::ToPixels(hilite ? 25 : 21, 2, (hilite ? 25 : 21) + 150, 23);
-    symbolBox->SetPlacement(symbolBoxRect);
+    geo_.symbolBoxRect = DpiRect::ToPixels(hilite ? 25 : 21, 2, (hilite ? 25 : 21) + 150, 23);
+    symbolBox->SetPlacement(geo_.symbolBoxRect);
     LayoutWindow(clientWidth);
   }
   LayoutWindow(clientWidth);

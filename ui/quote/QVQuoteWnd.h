@@ -26,7 +26,12 @@
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd.h"
 #include "ui/quote/QuoteSideLines.h"
+#include "ui/quote/QuoteWndColumns.h"
+#include "ui/quote/QuoteWndGeometry.h"
 #include "ui/quote/QuotePrintsList.h"
+#include "ui/quote/QuotePrintsPane.h"
+#include "ui/quote/QuoteWndInputState.h"
+#include "ui/quote/QuoteWndLook.h"
 #include "ui/quote/QuoteWndPaint.h"
 
 namespace AccountMessages {
@@ -303,176 +308,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   static constexpr UINT kMsgRecentSymbols = 30640;
   static constexpr UINT kMsgWebSearch = 30641;
 
-  // ---------------------------------------------------------------------------------------
-  // Members.
-  int windowKind = 0;
-  Level2Columns l2Columns{};
-  Level2Columns l2ColumnsMirrored{};
-  bool inTabGroup = false;
-  std::string columnText;
-  std::array<std::vector<int>, 2> rowKinds;
-  std::array<std::vector<std::shared_ptr<Order>>, 2> rowOrders;
-  bool thermographTimerQueued = false;
-  bool savedFlag = false;
-  int savedValue1 = 0;
-  int savedValue2 = 49;
-  std::shared_ptr<Layout> layout;
-  // The order popup over this window: pinned at the saved place (left and bottom edges in
-  // screen pixels) or opened above the window.
-  bool popupPinned = false;
-  POINT popupPosition{0, 0};
-  bool relayoutQueued = false;
-  std::shared_ptr<Quote> quote;
-  struct L1Node {
-    int column = 999;  // 999 or more: an empty cell
-    int field = 0;     // level 1 field id (the index after PlaceLevel1Fields)
-  };
-  std::vector<std::list<L1Node>> l1Rows;
-  std::vector<int> l1RowExtraHeights;
-  bool l1CaptionAligned = false;
-  OffDrawGraphics::TextFont smallFont;
-  OffDrawGraphics::TextFont windowFont;
-  // Montage fonts from the font table; the level 1 window's from its Layout.
-  OffDrawGraphics::TextFont l1HeadingFont, l1DataFont, l1SymbolFont, positionFont, l2DataFont, l2DataUnderlinedFont,
-      printsFont;
-  OffDrawGraphics::TextFont symbolFont, nameFont, textFont, lineFont, lineUnderlinedFont, priceFont,
-      priceUnderlinedFont, fractionFont, fractionUnderlinedFont, nameBoldFont, nameBoldUnderlinedFont;
-  COLORREF separatorColor = 0;
-  bool tierKeyPending = false;
-  char tierFirstChar = 0;
-  bool tierBoxPlaced = false;
-  std::array<int, 3> l2ColumnWidth{};
-  std::array<double, 3> l2ColumnFraction{};
-  int l2FourthColumnWidth = 0;
-  // Slot of each column kind (1 to 4) in l2Columns and l2ColumnsMirrored; -1 when absent.
-  std::array<int, 5> columnSlot{-1, -1, -1, -1, -1};
-  std::array<int, 5> mirroredColumnSlot{-1, -1, -1, -1, -1};
-  int decimalsMode = 0;
-  short tierEditOpen = 0;
-  COLORREF backColor = 0xC00000;
-  COLORREF activeBorderColor = 0;
-  int windowOrdinal = -1;
-  int lineHeight = 0;
-  int lineTextOffset = 0;
-  int l1LineHeight = 0;
-  int firstLine = 0;
-  char bidMark = 0;
-  char askMark = 0;
-  std::array<AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
-  RECT thermographBand{0, 0, 0, 0};
-  int linesPerSide = 0;
-  char statusLetter = 0;
-  QVConfig* config = nullptr;
-  Account* account = nullptr;
-  std::vector<Level2Line> bidLines;
-  std::vector<Level2Line> askLines;
-  int visibleFieldCount = -1;
-  PrintsListBox* printsList = nullptr;
-  std::shared_ptr<Layout> embeddedLayout;
-  QVWnd* embeddedTimeAndSales = nullptr;
-  std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
-  std::vector<RECT> l1CaptionRects;
-  std::vector<RECT> l1ValueRects;
-  bool gridLines = false;
-  int printsWidth = 84;
-  int printItemHeight = 12;
-  int printLineCount = 0;
-  bool printsOn = false;
-  bool printsShown = false;
-  bool printsLaidOut = false;
-  RECT printsInvalidRect{0, 0, 0, 0};
-  bool printsExchangeShown = false, printsPriceShown = false, printsSizeShown = false;
-  std::array<int, 3> printsColumnIndex{};
-  std::array<RECT, 3> printsColumnRects{};
-  // Written by the relayout for the prints list: colours by a print's inside position (-2 to
-  // +2), the exchange letters with their market-centre names, the price decimals.
-  std::array<COLORREF, 5> printTextColors{}, printBackColors{};
-  struct ExchangeCode {
-    char letter = 0;
-    std::string name;  // at most 10 characters
-  };
-  std::vector<ExchangeCode> exchangeCodes;
-  int printPriceDecimals = 2;
-  std::vector<std::string> l1Captions;
-  std::vector<bool> l1FieldShown;
-  std::vector<int> l1CaptionWidths;
-  struct L1Placement {
-    int row = 0;
-    int column = 0;
-    int field = 0;
-  };
-  std::vector<L1Placement> l1Placements;
-  int l1ColumnCount = 0;
-  int rowHeight = -1;
-  int headerOffset = -1;
-  std::shared_ptr<Position> position;
-  std::unique_ptr<QVQuoteWndImpl> impl;
-  std::shared_ptr<EditDrop> symbolBox;
-  std::shared_ptr<DisplayElement> upTickMark, downTickMark, haltedMark;
-  COLORREF markColours[3] = {0, 0, 0};  // the up, down and halted colours the marks were made in
-  COLORREF upColor = 0, downColor = 0, haltedColor = 0;
-  int openOrderCount = 0;
-  bool dividerCursorLoaded = false;
-  HCURSOR dividerCursor = nullptr;  // the split cursor over a column divider
-
-  // Geometry (horizontal from LayoutWindow, vertical from LayoutHeader and LayoutBook).
-  RECT levelOneRect{0, 0, 0, 0}, l1TradeRect{0, 0, 0, 0}, contentRect{0, 0, 0, 0};
-  RECT lineAreaRect{0, 0, 0, 0}, bookRect{0, 0, 0, 0}, bidSideRect{0, 0, 0, 0}, askSideRect{0, 0, 0, 0};
-  std::array<RECT, 2> imbalanceExtraRects{};
-  bool imbalanceExtraShown = false;
-  RECT bidHeaderCell{0, 0, 0, 0}, askHeaderCell{0, 0, 0, 0}, sideHeaderBand{0, 0, 0, 0};
-  std::array<bool, 2> sideHeaderShown{false, false};
-  struct SideFigures {
-    double price = 0;
-    int32_t size = 0;
-  };
-  std::array<SideFigures, 2> sideHeaderFigures{};
-  RECT marginPictureCell{0, 0, 0, 0};
-  // Level 1 window cells, by label and value: SIZE, BxA, TIER, LAST, +/-, HI, LO, VOL.
-  enum L1Cell { kSize, kBidAskSizes, kTier, kLast, kChange, kHigh, kLow, kVolume, kL1CellCount };
-  std::array<RECT, kL1CellCount> l1LabelCells{};
-  std::array<RECT, kL1CellCount> l1ValueCells{};
-  RECT tierBoxRect{0, 0, 0, 0}, tierEditRect{0, 0, 0, 0};
-  RECT tickBadgeRect{0, 0, 0, 0}, haltedBadgeRect{0, 0, 0, 0};
-  RECT symbolTextCell{0, 0, 0, 0}, middleCell{0, 0, 0, 0}, rightCell{0, 0, 0, 0};
-  std::array<RECT, 4> headerSquares{};  // top left, below it, top right, below it
-  int headerBottom = 0;
-  int headerRuleRight = 0;
-  int lineOrigin = 0;
-  int lineIndexTop = 0;
-  std::array<RECT, 2> columnDividerHits{};
-  int lastLayoutWidth = -1;
-  bool widthChanged = false;
-  int lastPrintsWidth = -1;
-
-  // Messages and symbol change.
-  bool l1FieldsPlaced = false;
-  bool thermographsFading = false;
-  int32_t lastBidSize = 0, lastAskSize = 0;
-  int stickyDecimalsMode = 0;
-  std::unordered_set<std::string> fourDecimalSymbols;
-  bool imbalancePresent = false;
-  std::array<int32_t, 2> infoImbalance{}, regImbalance{};
-  double imbalanceClearing = 0, imbalanceNear = 0, imbalanceFar = 0, imbalanceRef = 0;
-  // The VWAP the latest print of vwapSymbol carried.
-  std::string vwapSymbol;
-  double printVwap = 0;
-  std::array<RECT, 2> lastRowRect{};
-  std::unique_ptr<DelayedClear> delayedClear;
-  std::string requestedSymbol;  // asked of the entitlement check, not yet answered
-  std::string refusedSymbol;    // the last refused symbol (a repeated hand-over is not asked again)
-
-
-  QuoteLayoutMetrics metrics;
-  int v1 = 0, v3 = 0;  // level 1 window: bottoms of rows 1 and 3
-  RECT symbolBoxRect{0, 0, 0, 0};
-  // Counts of refreshes and relayouts run, and a hook after each refresh (tests wait on it).
-  int refreshCount = 0;
-  int relayoutCount = 0;
-  std::function<void()> onRefreshed;
-  // Reference and maximum sizes (pixels).
-  SIZE referenceSize{0, 0};
-
   // --- painting, commands, keys and mouse (QuoteWndPaintWindow.cpp, QuoteWndInput.cpp) ---
   QuotePaint::Level1Figures Level1FiguresOfQuote() const;
   void FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettings& s, QuotePaint::BookGeometry& g,
@@ -519,25 +354,58 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);
+  // The book's lines, the rows the last paint drew, the first line shown and the status
+  // mark's letter; tests set them as a paint would leave them.
+  const std::vector<Level2Line>& BidLines() const { return bidLines; }
+  const std::vector<Level2Line>& AskLines() const { return askLines; }
+  void SetBookLines(std::vector<Level2Line> bid, std::vector<Level2Line> ask);
+  const std::vector<int>& DrawnRowKinds(Side side) const { return rowKinds[side]; }
+  void SetDrawnRows(Side side, std::vector<int> kinds, std::vector<std::shared_ptr<Order>> orders);
+  int FirstLine() const { return firstLine; }
+  void SetFirstLine(int line) { firstLine = line; }
+  char StatusLetter() const { return statusLetter; }
+  void SetStatusLetter(char letter) { statusLetter = letter; }
+  const QuotePaint::BookState& BookPaint() const { return bookPaint; }
+  void SetBookPaint(const QuotePaint::BookState& state) { bookPaint = state; }
+  // The saved text's fields, the tab group membership and the window's place among the quote
+  // windows (by group number).
+  bool SavedFlag() const { return savedFlag; }
+  int SavedValue1() const { return savedValue1; }
+  int SavedValue2() const { return savedValue2; }
+  void SetSavedFields(bool flag, int value1, int value2);
+  bool InTabGroup() const { return inTabGroup; }
+  int WindowOrdinal() const { return windowOrdinal; }
+  // Refreshes and relayouts run and queued (tests wait on them), the thermographs' timer.
+  int RefreshCount() const { return refreshCount; }
+  int RelayoutCount() const { return relayoutCount; }
+  bool RelayoutQueued() const { return relayoutQueued; }
+  bool ThermographTimerQueued() const { return thermographTimerQueued; }
+  // The level 1 window's time and sales while it shows one.
+  QVWnd* EmbeddedTimeAndSales() const { return embeddedTimeAndSales; }
+  // A new quote's imbalance presence and information figures (the others wait for its report).
+  void TakeImbalancePresence(const Quote& quote);
+  // The montage's prints list.
+  const QuotePrintsPane& Prints() const { return prints_; }
+  QuotePrintsPane& Prints() { return prints_; }
+  // The montage's level 2 columns and their widths.
+  const QuoteWndColumns& ColumnLayout() const { return columns_; }
+  QuoteWndColumns& ColumnLayout() { return columns_; }
+  // Where the layout put the window's parts; tests pin a geometry of their own.
+  const QuoteWndGeometry& Geometry() const { return geo_; }
+  void SetGeometry(const QuoteWndGeometry& geometry) { geo_ = geometry; }
+  const QuoteLevel1Fields& Level1Fields() const { return l1_; }
+  void SetLevel1Fields(const QuoteLevel1Fields& fields) { l1_ = fields; }
+  // The fonts and colours it paints with.
+  const QuotePaint::WindowLook& Look() const { return look_; }
+  QuotePaint::WindowLook& Look() { return look_; }
+  const QuotePaint::WindowFonts& Fonts() const { return look_.Fonts(); }
+  // The column divider drag and the tier box.
+  const QuoteInput::DividerDrag& DividerDrag() const { return divider_; }
+  QuoteInput::TierBox& TierBox() { return tierBox_; }
+  // The pin of the order popup opened over this window.
+  const QuoteInput::PopupPin& PopupPin() const { return popupPin_; }
+  QuoteInput::PopupPin& PopupPin() { return popupPin_; }
   static int& TabGroupCounter();
-  bool settingsChangedPending = false;
-  std::string marginText, borrowLetter;
-  bool paintedActive = false;
-  QuotePaint::BookState bookPaint;
-  double priceDifferential = 0;
-  COLORREF priceDiffLineColor = 0;
-  bool multiDiffLines = false;
-  bool dividerDragging = false;
-  int hotDivider = -1;
-  RECT dragFocusRect{0, 0, 0, 0};
-  int dragStartX = 0, dragX = 0, dragMinX = 0, dragMaxX = 0, dragLeftCell = 0, dragRightCell = 0;
-  std::unique_ptr<CEdit> tierEdit;
-  std::pair<std::string, int> tierSizeRemembered;
-  // The long and short default rates of the security master for a margin group (unset: the
-  // requirements count as default).
-  std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
-  double fiveCentFigure = 0;
-  char cbIndicator = 0;
   // The prints list (QuotePrintsWindow.cpp).
   void MeasurePrints();
   void UpdatePrintsLook();
@@ -550,10 +418,30 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   int32_t MinimumPrintShares() const;
   void AddPrint(const Trade& trade, int index);
   void ReloadPrints(const std::string& symbol);
-  std::unique_ptr<PrintsListBox> printsListOwner;  // printsList's owner
-  QuotePrints::Columns printsColumns;
-  QuotePrints::LoadState printsLoad;
-  int priceIntegerDigits = 2;
+
+  // ---------------------------------------------------------------------------------------
+  // Members read from outside the window (its neighbours and the tests).
+  int windowKind = 0;
+  std::shared_ptr<Layout> layout;
+  std::shared_ptr<Quote> quote;
+  int decimalsMode = 0;
+  QVConfig* config = nullptr;
+  Account* account = nullptr;
+  std::shared_ptr<Position> position;
+  std::unique_ptr<QVQuoteWndImpl> impl;
+  std::shared_ptr<EditDrop> symbolBox;
+  int openOrderCount = 0;
+
+  // Level 1 window cells, by label and value: SIZE, BxA, TIER, LAST, +/-, HI, LO, VOL.
+  enum L1Cell { kSize, kBidAskSizes, kTier, kLast, kChange, kHigh, kLow, kVolume, kL1CellCount };
+  static_assert(kL1CellCount == QuoteWndGeometry::kL1CellCount);
+
+  // Messages and symbol change.
+
+  QuoteLayoutMetrics metrics;
+  // The long and short default rates for a margin group (unset: the application's security
+  // master gives them; without one the requirements count as default).
+  std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
@@ -599,6 +487,92 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ScheduleRefreshTwice();
   void Repaint(RepaintArea area);
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+  // The window's own state.
+  bool inTabGroup = false;
+  bool thermographTimerQueued = false;
+  bool savedFlag = false;
+  int savedValue1 = 0;
+  int savedValue2 = 49;
+  bool relayoutQueued = false;
+  int windowOrdinal = -1;
+  int refreshCount = 0;
+  int relayoutCount = 0;
+  struct L1Node {
+    int column = 999;  // 999 or more: an empty cell
+    int field = 0;     // level 1 field id (the index after PlaceLevel1Fields)
+  };
+  std::vector<std::list<L1Node>> l1Rows;
+  QuotePaint::WindowLook look_;
+  std::vector<int> l1RowExtraHeights;
+  bool l1CaptionAligned = false;
+  QuoteWndColumns columns_;
+  // The book: each side's lines as last built, the rows the last paint drew (1 a line, 0 a
+  // pending order) with their orders, the first line shown, the status mark's letter and the
+  // paint's own state (column cells and divider hits).
+  std::vector<Level2Line> bidLines;
+  std::vector<Level2Line> askLines;
+  std::array<std::vector<int>, 2> rowKinds;
+  std::array<std::vector<std::shared_ptr<Order>>, 2> rowOrders;
+  int firstLine = 0;
+  char statusLetter = 0;
+  QuotePaint::BookState bookPaint;
+  char bidMark = 0;
+  char askMark = 0;
+  std::array<AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
+  std::shared_ptr<Layout> embeddedLayout;
+  std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
+  bool gridLines = false;
+  std::vector<int> l1CaptionWidths;
+  struct L1Placement {
+    int row = 0;
+    int column = 0;
+    int field = 0;
+  };
+  std::vector<L1Placement> l1Placements;
+  int l1ColumnCount = 0;
+
+  // Where the layout put the window's parts and the level 1 fields it placed.
+  QuoteWndGeometry geo_;
+  QuoteLevel1Fields l1_;
+  struct SideFigures {
+    double price = 0;
+    int32_t size = 0;
+  };
+  std::array<SideFigures, 2> sideHeaderFigures{};
+  int lastLayoutWidth = -1;
+  bool widthChanged = false;
+
+  // Messages and symbol change.
+  QVWnd* embeddedTimeAndSales = nullptr;
+  bool imbalancePresent = false;
+  std::array<int32_t, 2> infoImbalance{};
+  bool thermographsFading = false;
+  int32_t lastBidSize = 0, lastAskSize = 0;
+  int stickyDecimalsMode = 0;
+  std::unordered_set<std::string> fourDecimalSymbols;
+  std::array<int32_t, 2> regImbalance{};
+  double imbalanceClearing = 0, imbalanceNear = 0, imbalanceFar = 0, imbalanceRef = 0;
+  // The VWAP the latest print of vwapSymbol carried.
+  std::string vwapSymbol;
+  double printVwap = 0;
+  std::unique_ptr<DelayedClear> delayedClear;
+  std::string requestedSymbol;  // asked of the entitlement check, not yet answered
+  std::string refusedSymbol;    // the last refused symbol (a repeated hand-over is not asked again)
+
+  // A hook after each refresh.
+  std::function<void()> onRefreshed;
+  // Reference and maximum sizes (pixels).
+  SIZE referenceSize{0, 0};
+
+  bool settingsChangedPending = false;
+  std::string marginText, borrowLetter;
+  bool paintedActive = false;
+  char cbIndicator = 0;
+  QuoteInput::DividerDrag divider_;
+  QuoteInput::TierBox tierBox_;
+  QuoteInput::PopupPin popupPin_;
+  QuotePrintsPane prints_;
 };
 
 // Installs the quote window as the maker of the "Quotes" and "Quote2" Layouts.

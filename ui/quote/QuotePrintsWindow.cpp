@@ -25,58 +25,22 @@ void QVQuoteWnd::MeasurePrints() {
     if (q.printsCount > 0) decimalsChoice = q.printsCount;
   }
   OffDrawGraphics::TextMeasurer m(RECT{0, 0, 0, 0});
-  const auto measure = [&](const std::string& text) { return m.GetTextExtent(text, &printsFont); };
-  printsColumns = QuotePrints::MeasureColumns(kinds, decimalsChoice, stickyDecimalsMode == 4, priceIntegerDigits,
-                                             DpiPoints::ToPixels(2), measure);
-  printsWidth = printsColumns.width;
-  printItemHeight = printsColumns.itemHeight;
-  printsExchangeShown = printsColumns.exchangeShown;
-  for (size_t i = 0; i < 3; ++i) {
-    printsColumnRects[i] = printsColumns.cells[i];
-    for (size_t k = 0; k < 3; ++k)
-      if (kinds[k] == static_cast<int>(i) + 1) printsColumnIndex[i] = static_cast<int>(k);
-  }
+  const auto measure = [&](const std::string& text) { return m.GetTextExtent(text, &look_.Fonts().printsFont); };
+  prints_.Measure(kinds, decimalsChoice, stickyDecimalsMode == 4, DpiPoints::ToPixels(2), measure);
 }
 
 void QVQuoteWnd::UpdatePrintsLook() {
-  if (!printsList) return;
-  printsList->columns = printsColumns;
-  auto& look = printsList->look;
-  look.font = &printsFont;
-  for (size_t i = 0; i < 5; ++i) {
-    look.textColors[i] = printTextColors[i];
-    look.backColors[i] = printBackColors[i];
-  }
-  look.exchangeCodes.clear();
-  for (const auto& code : exchangeCodes) look.exchangeCodes.push_back(QuotePrints::ExchangeCode{code.letter, code.name});
-  look.priceDecimals = printPriceDecimals;
-  look.gridLines = gridLines;
-  look.activeWindow = ActiveQuoteWindow() == this;
-  look.invalidRect = printsInvalidRect;
+  prints_.UpdateList(&look_.Fonts().printsFont, gridLines, ActiveQuoteWindow() == this);
 }
 
 bool QVQuoteWnd::EnsurePrintsList(const RECT& where) {
   if (windowKind != kKindMontage || !GetSafeHwnd()) return false;
-  if (!printsList) {
-    auto list = std::make_unique<PrintsListBox>();
-    if (!list->Create(WS_CHILD | WS_VISIBLE | LBS_NOSEL | LBS_OWNERDRAWFIXED, where, this, kPrintsListId)) return false;
-    printsListOwner = std::move(list);
-    printsList = printsListOwner.get();
-  } else {
-    printsList->MoveWindow(&where, FALSE);
-  }
-  printsShown = true;
+  if (!prints_.Ensure(this, where, kPrintsListId)) return false;
   UpdatePrintsLook();
   return true;
 }
 
-void QVQuoteWnd::DestroyPrintsList() {
-  if (!printsList) return;
-  if (printsList->GetSafeHwnd()) printsList->DestroyWindow();
-  printsListOwner.reset();
-  printsList = nullptr;
-  printsShown = printsLaidOut = false;
-}
+void QVQuoteWnd::DestroyPrintsList() { prints_.Destroy(); }
 
 int32_t QVQuoteWnd::MinimumPrintShares() const {
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
@@ -86,45 +50,44 @@ int32_t QVQuoteWnd::MinimumPrintShares() const {
 }
 
 void QVQuoteWnd::AddPrint(const Trade& trade, int index) {
-  if (!printsList) return;
+  PrintsListBox* list = prints_.List();
+  if (!list) return;
   QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
   if (trade.size < MinimumPrintShares()) return;
   Trade copy = trade;
-  copy.insidePosition = QuotePrints::ListedPosition(trade, printsLoad, mmb && mmb->MMB_ColorizePrintsHistory.value);
-  printsList->AddPrint(copy, index, MinimumPrintShares(), printLineCount);
+  copy.insidePosition = prints_.ListedPosition(trade, mmb && mmb->MMB_ColorizePrintsHistory.value);
+  list->AddPrint(copy, index, MinimumPrintShares(), prints_.LineCount());
 }
 
 void QVQuoteWnd::ReloadPrints(const std::string& symbol) {
-  if (!printsList) return;
-  printsList->Clear();
-  for (int i = 0; i < printLineCount; ++i) AddPrint(Trade{}, 0);
-  if (printsList->GetSafeHwnd()) printsList->Invalidate(FALSE);
+  PrintsListBox* list = prints_.List();
+  if (!list) return;
+  list->Clear();
+  for (int i = 0; i < prints_.LineCount(); ++i) AddPrint(Trade{}, 0);
+  if (list->GetSafeHwnd()) list->Invalidate(FALSE);
   if (symbol.empty() || !quote) return;
-  priceIntegerDigits = QuotePrints::PriceIntegerDigits(quote->last);
+  prints_.SetPriceIntegerDigits(QuotePrints::PriceIntegerDigits(quote->last));
   TriggerChangeQ2Layout();
-  printsLoad = QuotePrints::LoadState{true, 0, 0};
+  prints_.StartLoad();
   // The quote keeps its prints newest first: add from the oldest so the newest ends on top.
   for (auto it = quote->trades.rbegin(); it != quote->trades.rend(); ++it) AddPrint(*it, 0);
-  printsLoad.loading = false;
+  prints_.EndLoad();
 }
 
 void QVQuoteWnd::PlacePrintsList() {
   if (windowKind != kKindMontage || !GetSafeHwnd()) return;
   const int bottomGap = gridLines ? DpiPoints::ToPixels(4) : 0;
-  const int left = lineAreaRect.right + (gridLines ? DpiPoints::ToPixels(1) : 0);
-  const RECT where{left, lineAreaRect.top, left + printsWidth, std::max<int>(lineAreaRect.top, clientHeight - bottomGap)};
-  const bool created = printsList == nullptr;
+  const int left = geo_.lineAreaRect.right + (gridLines ? DpiPoints::ToPixels(1) : 0);
+  const RECT where{left, geo_.lineAreaRect.top, left + prints_.Width(), std::max<int>(geo_.lineAreaRect.top, clientHeight - bottomGap)};
+  const bool created = prints_.List() == nullptr;
   if (!EnsurePrintsList(where)) return;
-  printLineCount = printItemHeight > 0 ? static_cast<int>((where.bottom - where.top) / printItemHeight) + 1 : 0;
-  printsInvalidRect = RECT{0, std::max<int>(0, where.bottom - where.top - DpiPoints::ToPixels(4)), where.right - where.left,
-                           where.bottom - where.top};
-  printsLaidOut = true;
+  prints_.Place(where, DpiPoints::ToPixels(4));
   UpdatePrintsLook();
   if (created) ReloadPrints(quote ? quote->symbol : std::string());
 }
 
 void QVQuoteWnd::OnPrintsMessage(const Message* message) {
-  if (!printsList || !printsShown || !message) return;
+  if (!prints_.List() || !prints_.Shown() || !message) return;
   switch (message->type) {
     case QuoteMessages::kRspTRADE:
       ReloadPrints(quote ? quote->symbol : std::string());

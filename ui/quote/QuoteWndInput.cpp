@@ -57,33 +57,26 @@ bool QVQuoteWnd::TradingAllowed() const { return quote && quote->IsValid() && im
 // Tier size.
 
 void QVQuoteWnd::OpenTierBox() {
-  if (windowKind == kKindMontage && !tierBoxPlaced) return;
+  if (windowKind == kKindMontage && !tierBox_.Placed()) return;
   if (quote && quote->IsValid() && impl) impl->tradingBlocked = 0;
-  char start = 0;
-  if (tierKeyPending) {
-    start = tierFirstChar;
-    tierKeyPending = false;
-  }
+  const char start = tierBox_.TakeStartChar();
   if (!TradingAllowed() || !GetSafeHwnd()) return;
-  if (!tierEdit) tierEdit = std::make_unique<CEdit>();
-  if (!tierEdit->GetSafeHwnd() &&
-      !tierEdit->Create(WS_CHILD | WS_VISIBLE | ES_NUMBER, tierBoxRect, this, QuoteCommands::kTierBoxId))
+  CEdit& edit = tierBox_.MakeEdit();
+  if (!edit.GetSafeHwnd() && !edit.Create(WS_CHILD | WS_VISIBLE | ES_NUMBER, tierBox_.Rect(), this, QuoteCommands::kTierBoxId))
     return;
   if (start != 0) {
-    tierEdit->SetWindowText(std::string(1, start).c_str());
-    tierEdit->SetSel(1, 1);
+    edit.SetWindowText(std::string(1, start).c_str());
+    edit.SetSel(1, 1);
   }
-  tierEdit->SetFocus();
-  tierEditOpen = 1;
-  InvalidateRect(&tierBoxRect, FALSE);
+  edit.SetFocus();
+  tierBox_.MarkOpen();
+  InvalidateRect(&tierBox_.Rect(), FALSE);
 }
 
 void QVQuoteWnd::CloseTierBox() {
-  if (tierEdit && tierEdit->GetSafeHwnd()) tierEdit->DestroyWindow();
-  tierEdit.reset();
-  tierEditOpen = 0;
+  tierBox_.Close();
   if (GetSafeHwnd()) {
-    InvalidateRect(&tierBoxRect, FALSE);
+    InvalidateRect(&tierBox_.Rect(), FALSE);
     UpdateWindow();
   }
 }
@@ -104,8 +97,8 @@ void QVQuoteWnd::StoreTierBoxText(const std::string& text) {
 }
 
 void QVQuoteWnd::RememberTierSizeOnce() {
-  if (!quote || tierSizeRemembered.first == quote->symbol) return;
-  tierSizeRemembered = {quote->symbol, GetTierSize(quote->symbol)};
+  if (!quote || tierBox_.Remembered().first == quote->symbol) return;
+  tierBox_.Remember(quote->symbol, GetTierSize(quote->symbol));
 }
 
 void QVQuoteWnd::ApplyTierSize(int size) {
@@ -119,7 +112,7 @@ void QVQuoteWnd::ApplyTierSize(int size) {
     config->Settings().TS_StockMap.Put(quote->symbol, DatedSize{DatedSize::Today(), size, true});
   }
   if (!GetSafeHwnd()) return;
-  RECT cell = windowKind == kKindMontage ? (l1ValueRects.empty() ? RECT{} : l1ValueRects[0]) : l1ValueCells[kTier];
+  RECT cell = windowKind == kKindMontage ? (geo_.l1ValueRects.empty() ? RECT{} : geo_.l1ValueRects[0]) : geo_.l1ValueCells[kTier];
   cell.top -= 3;
   InvalidateRect(&cell, FALSE);
 }
@@ -202,12 +195,12 @@ int QVQuoteWnd::FirstLineFor(int target, bool down) {
       listed[side] = static_cast<int>(std::count_if(all.begin(), all.end(), [](const Level2Line& l) { return l.size != 0; }));
     }
   }
-  return QuoteMouse::FirstLineFor(target, down, hasBook, listed, firstLine, linesPerSide);
+  return QuoteMouse::FirstLineFor(target, down, hasBook, listed, firstLine, geo_.linesPerSide);
 }
 
 void QVQuoteWnd::ScrollPage(bool down) {
   if (!quote || quote->symbol.empty()) return;
-  const int next = FirstLineFor(down ? firstLine + linesPerSide : firstLine - linesPerSide, down);
+  const int next = FirstLineFor(down ? firstLine + geo_.linesPerSide : firstLine - geo_.linesPerSide, down);
   if (next == firstLine) return;
   firstLine = next;
   if (impl) impl->ScheduleRefresh();
@@ -400,24 +393,23 @@ std::function<void(const std::string&, const std::shared_ptr<CommandCancel>&)>& 
 
 void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {
   SetActiveQuoteWindow(this);
-  if (hotDivider != -1) {
-    dividerDragging = true;
-    dragStartX = dragX = pt.x;
-    SetCursor(dividerCursor);
-    dragFocusRect = bookPaint.dividerHits[hotDivider % 2][hotDivider / 2];
-    dragFocusRect.bottom = bookRect.bottom;
-    plat::SetFocusOverlay(*this, dragFocusRect);
+  if (const int hot = divider_.Hot(); hot != -1) {
+    RECT focus = bookPaint.dividerHits[hot % 2][hot / 2];
+    focus.bottom = geo_.bookRect.bottom;
+    divider_.Begin(pt.x, focus);
+    SetCursor(divider_.Cursor());
+    plat::SetFocusOverlay(*this, divider_.FocusRect());
     return;
   }
-  if (pt.x < bookRect.left || pt.x >= bookRect.right || pt.y < lineOrigin || pt.y >= bookRect.bottom) return;
-  const int row = QuoteMouse::RowAt(pt.y, lineOrigin, lineHeight);
+  if (pt.x < geo_.bookRect.left || pt.x >= geo_.bookRect.right || pt.y < geo_.lineOrigin || pt.y >= geo_.bookRect.bottom) return;
+  const int row = QuoteMouse::RowAt(pt.y, geo_.lineOrigin, geo_.lineHeight);
   if (row < 0) return;
-  const bool bidSide = ctl::InRect(bidSideRect, pt);
+  const bool bidSide = ctl::InRect(geo_.bidSideRect, pt);
   const int side = bidSide ? 0 : 1;
   const auto hit = QuoteMouse::HitRow(rowKinds[static_cast<size_t>(side)], row);
   if (hit.isLine) {
     const auto& lines = bidSide ? bidLines : askLines;
-    if (hit.lineIndex < static_cast<int>(lines.size()) && hit.lineIndex < linesPerSide) {
+    if (hit.lineIndex < static_cast<int>(lines.size()) && hit.lineIndex < geo_.linesPerSide) {
       const Level2Line& line = lines[static_cast<size_t>(hit.lineIndex)];
       // Lines show round lots when the quote's lot is 100, else shares.
       const int lot = quote && quote->roundLot != 100 ? 1 : 100;
@@ -428,7 +420,7 @@ void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {
   const auto& orders = rowOrders[static_cast<size_t>(side)];
   if (static_cast<size_t>(row) >= orders.size() || !orders[static_cast<size_t>(row)]) return;
   const auto order = orders[static_cast<size_t>(row)];
-  if (QuoteMouse::InCancelBox(bidSide, pt.x, lineHeight, askSideRect.left)) {
+  if (QuoteMouse::InCancelBox(bidSide, pt.x, geo_.lineHeight, geo_.askSideRect.left)) {
     CancelPendingOrder(order);
     return;
   }
@@ -437,56 +429,44 @@ void QVQuoteWnd::OnClick(UINT, POINT pt, bool doubleClick) {
 }
 
 void QVQuoteWnd::OnDividerMouseMove(UINT, POINT pt) {
-  if (!dividerDragging) {
-    hotDivider = QuoteMouse::DividerAt(bookPaint.dividerHits, pt);
-    if (hotDivider < 0) return;
-    SetCursor(dividerCursor);
-    const int side = hotDivider % 2, kind = hotDivider / 2 + 1;
+  if (!divider_.Dragging()) {
+    if (!divider_.Hover(bookPaint.dividerHits, pt)) return;
+    SetCursor(divider_.Cursor());
+    const int side = divider_.Hot() % 2, kind = divider_.Hot() / 2 + 1;
     int slot = 4;
     for (int i = 0; i < 4; ++i)
-      if (l2Columns[static_cast<size_t>(i)].kind == kind) {
+      if (columns_.Slots()[static_cast<size_t>(i)].kind == kind) {
         slot = i;
         break;
       }
-    const auto range = QuoteMouse::DividerDragRange(side == 0 ? bidSideRect : askSideRect, slot,
-                                                    bookPaint.columnCells[static_cast<size_t>(2 + side)]);
-    dragMinX = range.minX;
-    dragMaxX = range.maxX;
-    dragLeftCell = range.leftCell;
-    dragRightCell = range.rightCell;
+    divider_.SetRange(QuoteMouse::DividerDragRange(side == 0 ? geo_.bidSideRect : geo_.askSideRect, slot,
+                                                   bookPaint.columnCells[static_cast<size_t>(2 + side)]));
     return;
   }
   if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) {
-    SetCursor(dividerCursor);
-    const int x = QuoteMouse::ClampDragX(pt.x, dragMinX, dragMaxX);
-    dragFocusRect.left += x - dragX;
-    dragFocusRect.right += x - dragX;
-    dragX = x;
+    SetCursor(divider_.Cursor());
+    divider_.MoveTo(pt.x);
     // The focus rectangle leaves its old place and shows at the new one.
-    plat::SetFocusOverlay(*this, dragFocusRect);
+    plat::SetFocusOverlay(*this, divider_.FocusRect());
   } else {
     EndDividerDrag(pt);
   }
 }
 
 void QVQuoteWnd::EndDividerDrag(POINT pt) {
-  if (!dividerDragging) return;
-  dividerDragging = false;
-  const int d = QuoteMouse::ClampDragX(pt.x, dragMinX, dragMaxX) - dragStartX;
-  if (dragLeftCell >= 0 && dragLeftCell < 8) bookPaint.columnCells[static_cast<size_t>(dragLeftCell)].right += d;
-  if (dragRightCell >= 0 && dragRightCell < 8) bookPaint.columnCells[static_cast<size_t>(dragRightCell)].left += d;
+  if (!divider_.Dragging()) return;
+  const int d = divider_.End(pt.x);
+  const int left = divider_.LeftCell(), right = divider_.RightCell();
+  if (left >= 0 && left < 8) bookPaint.columnCells[static_cast<size_t>(left)].right += d;
+  if (right >= 0 && right < 8) bookPaint.columnCells[static_cast<size_t>(right)].left += d;
   int percents[4];
   for (int slot = 0; slot < 4; ++slot) {
     const RECT& cell = bookPaint.columnCells[static_cast<size_t>(slot * 2)];
     percents[slot] = std::max(0, static_cast<int>(cell.right - cell.left));
-    l2Columns[static_cast<size_t>(slot)].percent = percents[slot];
   }
-  NormalizeColumnPercents();
-  for (int slot = 0; slot < 4; ++slot) percents[slot] = l2Columns[static_cast<size_t>(slot)].percent;
-  columnText = QuoteMouse::ColumnPercentsText(percents);
-  dragFocusRect = RECT{0, 0, 0, 0};
-  plat::SetFocusOverlay(*this, dragFocusRect);
-  hotDivider = -1;
+  columns_.TakeDragged(percents);
+  divider_.Clear();
+  plat::SetFocusOverlay(*this, divider_.FocusRect());
   TriggerChangeQ2Layout();
 }
 
@@ -510,7 +490,7 @@ bool QVQuoteWnd::PreTranslateQuoteKeys(MSG* msg) {
     return true;
   }
   if (m == QuoteCommands::kMsgOpenTierBox) {
-    tierKeyPending = true;
+    tierBox_.PendKey();
     OpenTierBox();
     return true;
   }
@@ -518,6 +498,7 @@ bool QVQuoteWnd::PreTranslateQuoteKeys(MSG* msg) {
     OpenWebSearch();
     return true;
   }
+  CEdit* tierEdit = tierBox_.Edit();
   const bool inTierBox = tierEdit && tierEdit->GetSafeHwnd() && msg->hwnd == tierEdit->GetSafeHwnd();
   if (inTierBox && m == WM_KEYDOWN) {
     if (msg->wParam == VK_RETURN || msg->wParam == VK_SPACE) {
@@ -569,7 +550,7 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     case WM_CHAR: {
       const auto ch = static_cast<char32_t>(wParam);
       if (ch >= '0' && ch <= '9') {
-        tierFirstChar = static_cast<char>(ch);
+        tierBox_.Type(static_cast<char>(ch));
         PostMessage(QuoteCommands::kMsgOpenTierBox, 0, 0);
         return TRUE;
       }
@@ -581,7 +562,7 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     }
     case WM_LBUTTONDOWN: {
       const POINT pt = ctl::PointOf(lParam);
-      if (ctl::InRect(tierBoxRect, pt)) OpenTierBox();
+      if (ctl::InRect(tierBox_.Rect(), pt)) OpenTierBox();
       else OnClick(static_cast<UINT>(wParam), pt, false);
       break;
     }
@@ -589,7 +570,7 @@ BOOL QVQuoteWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
       OnClick(static_cast<UINT>(wParam), ctl::PointOf(lParam), true);
       break;
     case WM_LBUTTONUP:
-      if (dividerDragging) {
+      if (divider_.Dragging()) {
         EndDividerDrag(ctl::PointOf(lParam));
         return TRUE;
       }
@@ -649,7 +630,7 @@ void QVQuoteWnd::OpenHighlightDialog() {
   GetWindowRect(&r);
   MMHiliteAdd dialog(config, quote->symbol, fill, r, this);
   dialog.postLine = [](const std::string& line) { QuoteWndHooks::PostMessageLine(line, 0, kMessagesClass); };
-  if (dialog.DoModal() == IDOK && GetSafeHwnd()) InvalidateRect(&bookRect, FALSE);
+  if (dialog.DoModal() == IDOK && GetSafeHwnd()) InvalidateRect(&geo_.bookRect, FALSE);
 }
 
 void InstallQuoteWndCommandHooks() {

@@ -135,7 +135,7 @@ SideLineSettings QVQuoteWnd::CurrentSideSettings(Side side) const {
 
 void QVQuoteWnd::BuildSide(Side side) {
   std::vector<Level2Line>& lines = side == kBid ? bidLines : askLines;
-  if (static_cast<int>(lines.size()) != linesPerSide) lines.resize(static_cast<size_t>(std::max(0, linesPerSide)));
+  if (static_cast<int>(lines.size()) != geo_.linesPerSide) lines.resize(static_cast<size_t>(std::max(0, geo_.linesPerSide)));
   if (!quote) {
     for (auto& l : lines) l.size = 0;
     return;
@@ -171,24 +171,13 @@ void QVQuoteWnd::RebuildTickPictures() {
   if (!config) return;
   auto& colours = config->Settings().Q2Colors;
   rgb_color c;
-  if (colours.GetAt(1, c)) upColor = c.value;
-  if (colours.GetAt(2, c)) downColor = c.value;
-  if (colours.GetAt(3, c)) haltedColor = c.value;
-  // Made again only when a colour changed (this runs with every refresh).
-  if (upTickMark && downTickMark && haltedMark && markColours[0] == upColor && markColours[1] == downColor &&
-      markColours[2] == haltedColor)
-    return;
-  markColours[0] = upColor;
-  markColours[1] = downColor;
-  markColours[2] = haltedColor;
-  using namespace OffDrawGraphics;
-  upTickMark = std::make_shared<DEODBitmap>(RECT{}, std::make_shared<SimpleTriPic>(GraphicsUnits::ToArgb(upColor), 0, 3, 0.8));
-  downTickMark =
-      std::make_shared<DEODBitmap>(RECT{}, std::make_shared<SimpleTriPic>(GraphicsUnits::ToArgb(downColor), 2, 3, 0.8));
-  haltedMark = std::make_shared<DEODBitmap>(RECT{}, std::make_shared<HaltedSymbolsPic>(0xE2E2E2, haltedColor, 1));
+  if (colours.GetAt(1, c)) look_.SetUpColor(c.value);
+  if (colours.GetAt(2, c)) look_.SetDownColor(c.value);
+  if (colours.GetAt(3, c)) look_.SetHaltedColor(c.value);
+  look_.RebuildTickMarks();
 }
 
-void QVQuoteWnd::NormalizeColumnPercents() { ::NormalizeColumnPercents(l2Columns, l2ColumnsMirrored); }
+void QVQuoteWnd::NormalizeColumnPercents() { columns_.Normalize(); }
 
 // ---------------------------------------------------------------------------------------------
 // Horizontal layout
@@ -197,19 +186,19 @@ void QVQuoteWnd::LayoutWindow(int width) {
   if (windowKind == kKindLevel1) {
     const int right = embeddedTimeAndSales ? width - 91 : width - 6;
     const int c = (right + 6) / 2;
-    bidSideRect.left = 6;
-    bidSideRect.right = c - 2;
-    askSideRect.left = c + 2;
-    askSideRect.right = right;
-    bookRect.left = lineAreaRect.left = 6;
-    bookRect.right = lineAreaRect.right = right;
+    geo_.bidSideRect.left = 6;
+    geo_.bidSideRect.right = c - 2;
+    geo_.askSideRect.left = c + 2;
+    geo_.askSideRect.right = right;
+    geo_.bookRect.left = geo_.lineAreaRect.left = 6;
+    geo_.bookRect.right = geo_.lineAreaRect.right = right;
     int count = 0;
     for (int b : metrics.widthBreakpoints) {
       if (b <= 0 || b >= right) break;
       ++count;
     }
-    if (count != visibleFieldCount) {
-      visibleFieldCount = count;
+    if (count != l1_.visibleFieldCount) {
+      l1_.visibleFieldCount = count;
       ApplyFonts();
     }
     const int w = width - 6;
@@ -218,10 +207,10 @@ void QVQuoteWnd::LayoutWindow(int width) {
     const int x2 = w * 7 / 10;
     const int x3 = x2 + (count == 0 ? 30 : 0);
     auto place = [&](L1Cell cell, int start, int floor) {
-      l1LabelCells[cell].left = std::max(start - 19, floor);
-      l1LabelCells[cell].right = start - 1;
-      l1ValueCells[cell].left = start;
-      l1ValueCells[cell].right = width - 6;
+      geo_.l1LabelCells[cell].left = std::max(start - 19, floor);
+      geo_.l1LabelCells[cell].right = start - 1;
+      geo_.l1ValueCells[cell].left = start;
+      geo_.l1ValueCells[cell].right = width - 6;
     };
     place(kLast, x1, 50);
     place(kHigh, x1, 50);
@@ -229,22 +218,22 @@ void QVQuoteWnd::LayoutWindow(int width) {
     place(kChange, x2, 120);
     place(kVolume, x2, 120);
     place(kBidAskSizes, x3, 180);
-    l1LabelCells[kTier].left = metrics.tierColumn - 19;
-    l1LabelCells[kTier].right = metrics.tierColumn - 1;
-    l1ValueCells[kTier].left = metrics.tierColumn;
-    l1ValueCells[kTier].right = x1 - 19;
-    l1LabelCells[kLow].left = metrics.lowColumn - 19;
-    l1LabelCells[kLow].right = metrics.lowColumn - 1;
-    l1ValueCells[kLow].left = metrics.lowColumn;
-    l1ValueCells[kLow].right = x1 - 19;
-    levelOneRect.left = metrics.level1Left;
-    levelOneRect.right = width - 8;
-    l1TradeRect.left = x1;
-    l1TradeRect.right = width - 8;
-    const int mid = (bidSideRect.left + bidSideRect.right) / 2, amid = (askSideRect.left + askSideRect.right) / 2;
-    thermographBars[0].area.left = bidSideRect.left;
+    geo_.l1LabelCells[kTier].left = metrics.tierColumn - 19;
+    geo_.l1LabelCells[kTier].right = metrics.tierColumn - 1;
+    geo_.l1ValueCells[kTier].left = metrics.tierColumn;
+    geo_.l1ValueCells[kTier].right = x1 - 19;
+    geo_.l1LabelCells[kLow].left = metrics.lowColumn - 19;
+    geo_.l1LabelCells[kLow].right = metrics.lowColumn - 1;
+    geo_.l1ValueCells[kLow].left = metrics.lowColumn;
+    geo_.l1ValueCells[kLow].right = x1 - 19;
+    geo_.levelOneRect.left = metrics.level1Left;
+    geo_.levelOneRect.right = width - 8;
+    geo_.l1TradeRect.left = x1;
+    geo_.l1TradeRect.right = width - 8;
+    const int mid = (geo_.bidSideRect.left + geo_.bidSideRect.right) / 2, amid = (geo_.askSideRect.left + geo_.askSideRect.right) / 2;
+    thermographBars[0].area.left = geo_.bidSideRect.left;
     thermographBars[0].area.right = mid;
-    thermographBars[2].area.left = askSideRect.left;
+    thermographBars[2].area.left = geo_.askSideRect.left;
     thermographBars[2].area.right = amid;
     return;
   }
@@ -255,13 +244,13 @@ void QVQuoteWnd::LayoutWindow(int width) {
   const int symbolBoxHeight = SymbolBoxHeight();
   // Badges.
   const int badgeTop = std::max(0, Px(2) + symbolBoxHeight / 2 - Px(9) / 2);
-  tickBadgeRect = RECT{Px(hilite ? 9 : 5), badgeTop, Px(hilite ? 23 : 19), badgeTop + Px(9)};
-  haltedBadgeRect = RECT{tickBadgeRect.left - Px(2.5), tickBadgeRect.top - Px(3.5), tickBadgeRect.right + Px(2.5),
-                         tickBadgeRect.bottom + Px(3.5)};
+  geo_.tickBadgeRect = RECT{Px(hilite ? 9 : 5), badgeTop, Px(hilite ? 23 : 19), badgeTop + Px(9)};
+  geo_.haltedBadgeRect = RECT{geo_.tickBadgeRect.left - Px(2.5), geo_.tickBadgeRect.top - Px(3.5), geo_.tickBadgeRect.right + Px(2.5),
+                         geo_.tickBadgeRect.bottom + Px(3.5)};
   // Level 1 grid.
   const int gridLeft = Px(31);
   const int gridWidth = width - Px(62);
-  const int gridTop = levelOneRect.top + Px(7) + symbolBoxHeight;
+  const int gridTop = geo_.levelOneRect.top + Px(7) + symbolBoxHeight;
   PlaceLevel1Fields();
   const int columns = std::max(1, l1ColumnCount);
   const int columnWidth = gridWidth / columns;
@@ -269,89 +258,72 @@ void QVQuoteWnd::LayoutWindow(int width) {
   const int margin = Px(hilite ? 5 : 1);
   gridLines = hilite;
   int right = width - margin;
-  if (printsShown) right -= printsWidth + (gridLines ? Px(1) : 0);
+  if (prints_.Shown()) right -= prints_.Width() + (gridLines ? Px(1) : 0);
   const int d = (margin + right) / 2;
   const bool columnLines = config && config->QuoteSettings().level2Flags[1];
-  bidSideRect.left = margin;
-  bidSideRect.right = columnLines ? d - 1 : d;
-  askSideRect.left = d;
-  askSideRect.right = right;
-  bookRect.left = lineAreaRect.left = margin;
-  bookRect.right = lineAreaRect.right = right;
+  geo_.bidSideRect.left = margin;
+  geo_.bidSideRect.right = columnLines ? d - 1 : d;
+  geo_.askSideRect.left = d;
+  geo_.askSideRect.right = right;
+  geo_.bookRect.left = geo_.lineAreaRect.left = margin;
+  geo_.bookRect.right = geo_.lineAreaRect.right = right;
   // Row metrics.
   const int g = Px(std::max(FontPointSize(config, "Q2L1HDG"), FontPointSize(config, "Q2L1DATA")));
   const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
-  rowHeight = g * (l1Spacing ? 22 : 16) / 10;
-  headerOffset = g + g / 4;
+  geo_.rowHeight = g * (l1Spacing ? 22 : 16) / 10;
+  geo_.headerOffset = g + g / 4;
   // Level 1 cells.
-  l1CaptionRects.assign(l1Captions.size(), RECT{0, 0, 0, 0});
-  l1ValueRects.assign(l1Captions.size(), RECT{0, 0, 0, 0});
+  geo_.l1CaptionRects.assign(l1_.l1Captions.size(), RECT{0, 0, 0, 0});
+  geo_.l1ValueRects.assign(l1_.l1Captions.size(), RECT{0, 0, 0, 0});
   std::vector<int> widestCaption(static_cast<size_t>(columns), 0);
   for (const auto& p : l1Placements)
     if (p.column < columns && static_cast<size_t>(p.field) < l1CaptionWidths.size())
       widestCaption[static_cast<size_t>(p.column)] =
           std::max(widestCaption[static_cast<size_t>(p.column)], l1CaptionWidths[static_cast<size_t>(p.field)]);
-  tierBoxPlaced = false;
+  tierBox_.Unplace();
   for (const auto& p : l1Placements) {
-    if (p.column >= columns || static_cast<size_t>(p.field) >= l1CaptionRects.size()) continue;
+    if (p.column >= columns || static_cast<size_t>(p.field) >= geo_.l1CaptionRects.size()) continue;
     if (widestCaption[static_cast<size_t>(p.column)] == 0) continue;
     int above = 0;
     for (int r = 0; r < p.row && static_cast<size_t>(r) < l1RowExtraHeights.size(); ++r) above += l1RowExtraHeights[static_cast<size_t>(r)];
     const int x = gridLeft + p.column * columnWidth;
-    const int bottom = (p.row + 1) * rowHeight + gridTop + Px(4) * above;
+    const int bottom = (p.row + 1) * geo_.rowHeight + gridTop + Px(4) * above;
     const int captionWidth = l1CaptionAligned ? widestCaption[static_cast<size_t>(p.column)]
                                               : l1CaptionWidths[static_cast<size_t>(p.field)];
-    RECT caption{x, bottom - headerOffset, x + captionWidth, bottom};
+    RECT caption{x, bottom - geo_.headerOffset, x + captionWidth, bottom};
     RECT value{caption.right + Px(3), caption.top, gridLeft + (p.column + 1) * columnWidth - Px(3), bottom};
-    l1CaptionRects[static_cast<size_t>(p.field)] = caption;
-    l1ValueRects[static_cast<size_t>(p.field)] = value;
+    geo_.l1CaptionRects[static_cast<size_t>(p.field)] = caption;
+    geo_.l1ValueRects[static_cast<size_t>(p.field)] = value;
     if (p.field == 0) {
-      const int w = tierBoxRect.right - tierBoxRect.left > 0 ? tierBoxRect.right - tierBoxRect.left : Px(40);
-      const int h = tierBoxRect.bottom - tierBoxRect.top > 0 ? tierBoxRect.bottom - tierBoxRect.top : headerOffset;
+      const RECT& was = tierBox_.Rect();
+      const int w = was.right - was.left > 0 ? was.right - was.left : Px(40);
+      const int h = was.bottom - was.top > 0 ? was.bottom - was.top : geo_.headerOffset;
       const int left = value.left - Px(2);
       const int top = (value.top + value.bottom) / 2 - h / 2;
-      tierBoxRect = RECT{left, top, left + w, top + h};
-      tierEditRect = RECT{tierBoxRect.left + Px(2), tierBoxRect.top, tierBoxRect.right - Px(2), tierBoxRect.bottom - Px(2)};
-      tierBoxPlaced = true;
+      tierBox_.Place(RECT{left, top, left + w, top + h});
     }
   }
   // Header cells.
   const int m = symbolBoxHeight;
   const int left = gridLines ? Px(4) : 0;
-  levelOneRect.left = left;
-  levelOneRect.right = right + Px(1);
-  headerSquares[0] = RECT{left + Px(3), Px(3), left + Px(3) + m, Px(3) + m};
-  headerSquares[1] = RECT{left + Px(3), Px(5) + m, left + Px(3) + m, Px(5) + 2 * m};
-  headerBottom = headerSquares[1].top;
-  headerSquares[2] = RECT{right - Px(22), Px(3), right - Px(22) + m, Px(3) + m};
-  headerSquares[3] = RECT{right - Px(22), Px(5) + m, right - Px(22) + m, Px(5) + 2 * m};
-  headerRuleRight = headerSquares[3].right;
-  const SIZE symbolText = TextSize("BAC.WS.B", l1SymbolFont);
-  symbolTextCell = RECT{left + Px(91), Px(12) - symbolText.cy / 2, left + Px(91) + symbolText.cx + Px(1),
+  geo_.levelOneRect.left = left;
+  geo_.levelOneRect.right = right + Px(1);
+  geo_.headerSquares[0] = RECT{left + Px(3), Px(3), left + Px(3) + m, Px(3) + m};
+  geo_.headerSquares[1] = RECT{left + Px(3), Px(5) + m, left + Px(3) + m, Px(5) + 2 * m};
+  geo_.headerBottom = geo_.headerSquares[1].top;
+  geo_.headerSquares[2] = RECT{right - Px(22), Px(3), right - Px(22) + m, Px(3) + m};
+  geo_.headerSquares[3] = RECT{right - Px(22), Px(5) + m, right - Px(22) + m, Px(5) + 2 * m};
+  geo_.headerRuleRight = geo_.headerSquares[3].right;
+  const SIZE symbolText = TextSize("BAC.WS.B", look_.Fonts().l1SymbolFont);
+  geo_.symbolTextCell = RECT{left + Px(91), Px(12) - symbolText.cy / 2, left + Px(91) + symbolText.cx + Px(1),
                         Px(12) - symbolText.cy / 2 + symbolText.cy};
-  middleCell = RECT{symbolTextCell.right + Px(13), symbolTextCell.top, headerSquares[2].left - Px(20), symbolTextCell.bottom};
-  int c = (headerSquares[2].left - symbolTextCell.left) / 5;
-  c = std::max(c, Px(15) + TextWidth("BAC.WS.B", l1SymbolFont));
-  rightCell = RECT{headerSquares[2].left - Px(3) - 2 * c, symbolTextCell.top, headerSquares[2].left - Px(3), symbolTextCell.bottom};
+  geo_.middleCell = RECT{geo_.symbolTextCell.right + Px(13), geo_.symbolTextCell.top, geo_.headerSquares[2].left - Px(20), geo_.symbolTextCell.bottom};
+  int c = (geo_.headerSquares[2].left - geo_.symbolTextCell.left) / 5;
+  c = std::max(c, Px(15) + TextWidth("BAC.WS.B", look_.Fonts().l1SymbolFont));
+  geo_.rightCell = RECT{geo_.headerSquares[2].left - Px(3) - 2 * c, geo_.symbolTextCell.top, geo_.headerSquares[2].left - Px(3), geo_.symbolTextCell.bottom};
   // Column widths.
-  const int sideWidth = askSideRect.right - askSideRect.left;
-  columnSlot.fill(-1);
-  mirroredColumnSlot.fill(-1);
-  for (int i = 0; i < 4; ++i) {
-    const int kind = l2Columns[static_cast<size_t>(i)].kind;
-    if (kind >= 1 && kind <= 4) columnSlot[static_cast<size_t>(kind)] = i;
-    const int mk = l2ColumnsMirrored[static_cast<size_t>(i)].kind;
-    if (mk >= 1 && mk <= 4) mirroredColumnSlot[static_cast<size_t>(mk)] = i;
-  }
-  for (int kind = 1; kind <= 3; ++kind) {
-    const int slot = columnSlot[static_cast<size_t>(kind)];
-    const double fraction = slot < 0 ? 0 : l2Columns[static_cast<size_t>(slot)].percent / 100.0;
-    l2ColumnFraction[static_cast<size_t>(kind - 1)] = fraction;
-    l2ColumnWidth[static_cast<size_t>(kind - 1)] = static_cast<int>(std::floor(fraction * sideWidth + 0.5));
-  }
-  if (columnSlot[4] >= 0)
-    l2FourthColumnWidth =
-        static_cast<int>(std::floor(l2Columns[static_cast<size_t>(columnSlot[4])].percent / 100.0 * sideWidth + 0.5));
+  const int sideWidth = geo_.askSideRect.right - geo_.askSideRect.left;
+  columns_.Measure(sideWidth);
   // Thermograph bars (horizontal extents).
   auto bars = [&](const RECT& side, AgeFadeBar& down, AgeFadeBar& up) {
     const int start = side.left + Px(5);
@@ -361,15 +333,15 @@ void QVQuoteWnd::LayoutWindow(int width) {
     up.area.left = mid;
     up.area.right = 2 * mid - start;
   };
-  bars(bidSideRect, thermographBars[0], thermographBars[1]);
-  bars(askSideRect, thermographBars[2], thermographBars[3]);
+  bars(geo_.bidSideRect, thermographBars[0], thermographBars[1]);
+  bars(geo_.askSideRect, thermographBars[2], thermographBars[3]);
 }
 
 void QVQuoteWnd::PlaceLevel1Fields() {
-  l1FieldsPlaced = true;
-  l1FieldShown.assign(l1Captions.size(), false);
+  l1_.l1FieldsPlaced = true;
+  l1_.l1FieldShown.assign(l1_.l1Captions.size(), false);
   l1CaptionWidths.clear();
-  for (const auto& caption : l1Captions) l1CaptionWidths.push_back(TextWidth(caption, l1HeadingFont));
+  for (const auto& caption : l1_.l1Captions) l1CaptionWidths.push_back(TextWidth(caption, look_.Fonts().l1HeadingFont));
   l1Placements.clear();
   int largest = -1;
   for (size_t r = 0; r < l1Rows.size(); ++r)
@@ -378,7 +350,7 @@ void QVQuoteWnd::PlaceLevel1Fields() {
       const int index = node.field - 1;
       if (index < 0) continue;
       l1Placements.push_back({static_cast<int>(r), node.column, index});
-      if (static_cast<size_t>(index) < l1FieldShown.size()) l1FieldShown[static_cast<size_t>(index)] = true;
+      if (static_cast<size_t>(index) < l1_.l1FieldShown.size()) l1_.l1FieldShown[static_cast<size_t>(index)] = true;
       largest = std::max(largest, node.column);
     }
   l1ColumnCount = largest + 1;
@@ -386,7 +358,7 @@ void QVQuoteWnd::PlaceLevel1Fields() {
 
 int QVQuoteWnd::SymbolBoxHeight() const {
   if (windowKind != kKindMontage) return 0;
-  const int h = TextSize("BAC.WS.A", l1SymbolFont).cy;
+  const int h = TextSize("BAC.WS.A", look_.Fonts().l1SymbolFont).cy;
   return h > 0 ? h : Px(18);
 }
 
@@ -397,28 +369,28 @@ void QVQuoteWnd::LayoutHeader() {
   QVConfigMMBoxes* mmb = Boxes(config);
   const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
   if (windowKind == kKindLevel1) {
-    l1LineHeight = Px(l1Spacing ? 12 : 5) + metrics.level1TextHeight;
-    const int h = l1LineHeight, c = std::min(h, 15);
-    v1 = metrics.firstRowBottom;
-    const int v2 = (v1 - 1) + h;
-    v3 = v2 + h;
+    geo_.l1LineHeight = Px(l1Spacing ? 12 : 5) + metrics.level1TextHeight;
+    const int h = geo_.l1LineHeight, c = std::min(h, 15);
+    geo_.v1 = metrics.firstRowBottom;
+    const int v2 = (geo_.v1 - 1) + h;
+    geo_.v3 = v2 + h;
     auto row = [&](std::initializer_list<L1Cell> cells, int v) {
       for (L1Cell cell : cells) {
-        l1ValueCells[cell].top = v - c;
-        l1ValueCells[cell].bottom = v;
-        l1LabelCells[cell].top = v - c;
-        l1LabelCells[cell].bottom = v - 1;
+        geo_.l1ValueCells[cell].top = v - c;
+        geo_.l1ValueCells[cell].bottom = v;
+        geo_.l1LabelCells[cell].top = v - c;
+        geo_.l1LabelCells[cell].bottom = v - 1;
       }
     };
-    row({kSize, kBidAskSizes}, v1);
+    row({kSize, kBidAskSizes}, geo_.v1);
     row({kTier, kLast, kChange}, v2);
-    row({kHigh, kLow, kVolume}, v3);
+    row({kHigh, kLow, kVolume}, geo_.v3);
     LayoutBook();
-    levelOneRect.top = l1TradeRect.top = v1 - c;
-    levelOneRect.bottom = l1TradeRect.bottom = v3;
-    lineAreaRect.top = v3;
-    contentRect.top = v1 - c;
-    contentRect.bottom = bookRect.bottom;
+    geo_.levelOneRect.top = geo_.l1TradeRect.top = geo_.v1 - c;
+    geo_.levelOneRect.bottom = geo_.l1TradeRect.bottom = geo_.v3;
+    geo_.lineAreaRect.top = geo_.v3;
+    geo_.contentRect.top = geo_.v1 - c;
+    geo_.contentRect.bottom = geo_.bookRect.bottom;
   } else {
     int n = 0;
     for (int r = std::min<int>(9, static_cast<int>(l1Rows.size())) - 1; r >= 0; --r) {
@@ -429,34 +401,34 @@ void QVQuoteWnd::LayoutHeader() {
       }
     }
     const int g = Px(std::max(FontPointSize(config, "Q2L1HDG"), FontPointSize(config, "Q2L1DATA")));
-    rowHeight = (l1Spacing ? 22 : 16) * g / 10;
-    headerOffset = g + g / 4;
+    geo_.rowHeight = (l1Spacing ? 22 : 16) * g / 10;
+    geo_.headerOffset = g + g / 4;
     auto extra = [&](int r) {
       return r >= 0 && static_cast<size_t>(r) < l1RowExtraHeights.size() ? l1RowExtraHeights[static_cast<size_t>(r)] : 0;
     };
-    levelOneRect.top = 0;
-    int b = n * rowHeight + Px(8) + SymbolBoxHeight();
+    geo_.levelOneRect.top = 0;
+    int b = n * geo_.rowHeight + Px(8) + SymbolBoxHeight();
     for (int r = 0; r < n; ++r) b += Px(4) * extra(r);
-    if (imbalanceExtraShown) {
-      b += rowHeight;
-      const std::string caption = l1Captions.size() > 22 ? l1Captions[22] : std::string();
-      RECT& cap = imbalanceExtraRects[0];
-      cap.top = b - headerOffset;
+    if (geo_.imbalanceExtraShown) {
+      b += geo_.rowHeight;
+      const std::string caption = l1_.l1Captions.size() > 22 ? l1_.l1Captions[22] : std::string();
+      RECT& cap = geo_.imbalanceExtraRects[0];
+      cap.top = b - geo_.headerOffset;
       cap.bottom = b;
-      cap.right = cap.left + Px(1) + TextWidth(caption, l1HeadingFont);
-      RECT& val = imbalanceExtraRects[1];
-      val = RECT{cap.right + Px(5), cap.top, levelOneRect.right, cap.bottom};
+      cap.right = cap.left + Px(1) + TextWidth(caption, look_.Fonts().l1HeadingFont);
+      RECT& val = geo_.imbalanceExtraRects[1];
+      val = RECT{cap.right + Px(5), cap.top, geo_.levelOneRect.right, cap.bottom};
       if (n > 0) b += Px(4) * extra(n - 1);
     }
-    levelOneRect.bottom = b;
+    geo_.levelOneRect.bottom = b;
     LayoutBook();
-    l1TradeRect.top = levelOneRect.top;
-    l1TradeRect.bottom = levelOneRect.bottom;
-    lineAreaRect.top = levelOneRect.bottom;
-    contentRect.top = levelOneRect.top;
-    contentRect.bottom = bookRect.bottom;
+    geo_.l1TradeRect.top = geo_.levelOneRect.top;
+    geo_.l1TradeRect.bottom = geo_.levelOneRect.bottom;
+    geo_.lineAreaRect.top = geo_.levelOneRect.bottom;
+    geo_.contentRect.top = geo_.levelOneRect.top;
+    geo_.contentRect.bottom = geo_.bookRect.bottom;
   }
-  marginPictureCell = RECT{levelOneRect.right - Px(26), levelOneRect.top, levelOneRect.right, levelOneRect.top + Px(26)};
+  geo_.marginPictureCell = RECT{geo_.levelOneRect.right - Px(26), geo_.levelOneRect.top, geo_.levelOneRect.right, geo_.levelOneRect.top + Px(26)};
 }
 
 void QVQuoteWnd::LayoutBook() {
@@ -465,14 +437,14 @@ void QVQuoteWnd::LayoutBook() {
   const int t = metrics.level2TextHeight;
   int y = 0;
   if (windowKind == kKindLevel1) {
-    lineHeight = Px(spacing == 0 ? 2 : spacing == 1 ? 7 : spacing == 2 ? 12 : 17) + t;
-    lineTextOffset = (lineHeight - t) / 2;
-    y = v3 + (mmb && mmb->MMB_Thermographs.value ? 10 : 0);
+    geo_.lineHeight = Px(spacing == 0 ? 2 : spacing == 1 ? 7 : spacing == 2 ? 12 : 17) + t;
+    geo_.lineTextOffset = (geo_.lineHeight - t) / 2;
+    y = geo_.v3 + (mmb && mmb->MMB_Thermographs.value ? 10 : 0);
   } else {
     const int f = spacing == 0 ? 13 : spacing == 1 ? 16 : spacing == 2 ? 19 : 22;
-    lineHeight = f * Px(FontPointSize(config, "Q2L2DATA")) / 10;
+    geo_.lineHeight = f * Px(FontPointSize(config, "Q2L2DATA")) / 10;
     const bool names = config && config->QuoteSettings().level2Flags[0];
-    y = levelOneRect.bottom + Px(names ? 14 : 1);
+    y = geo_.levelOneRect.bottom + Px(names ? 14 : 1);
   }
   // Thermograph bars.
   const int b = y - metrics.thermographOffset, a = b - metrics.thermographHeight;
@@ -485,7 +457,7 @@ void QVQuoteWnd::LayoutBook() {
     down.Init(dr, 0x0000FF, 0, downSteps, 0, 3);
     up.Init(ur, 0x00FF00, 0, upSteps, 0, 2);
   }
-  thermographBand = Union(Union(thermographBars[0].area, thermographBars[1].area),
+  geo_.thermographBand = Union(Union(thermographBars[0].area, thermographBars[1].area),
                           Union(thermographBars[2].area, thermographBars[3].area));
   // Side headers.
   int top = y, z = y;
@@ -493,16 +465,16 @@ void QVQuoteWnd::LayoutBook() {
     top = y + metrics.sideHeaderOffset;
     z = top + t + 1;
   }
-  bidHeaderCell.top = askHeaderCell.top = sideHeaderBand.top = top;
-  bidHeaderCell.bottom = askHeaderCell.bottom = sideHeaderBand.bottom = z;
-  bookRect.top = bidSideRect.top = askSideRect.top = z;
-  lineOrigin = lineIndexTop = z;
-  int lines = lineHeight > 0 ? std::max(0, (clientHeight - z - Px(5)) / lineHeight) : 0;
+  geo_.bidHeaderCell.top = geo_.askHeaderCell.top = geo_.sideHeaderBand.top = top;
+  geo_.bidHeaderCell.bottom = geo_.askHeaderCell.bottom = geo_.sideHeaderBand.bottom = z;
+  geo_.bookRect.top = geo_.bidSideRect.top = geo_.askSideRect.top = z;
+  geo_.lineOrigin = geo_.lineIndexTop = z;
+  int lines = geo_.lineHeight > 0 ? std::max(0, (clientHeight - z - Px(5)) / geo_.lineHeight) : 0;
   if (windowKind != kKindLevel1) lines += 1;
-  const int bottom = z + lineHeight * lines + lineHeight / 2;
-  bookRect.bottom = bidSideRect.bottom = askSideRect.bottom = lineAreaRect.bottom = contentRect.bottom = bottom;
-  if (lines != linesPerSide) {
-    linesPerSide = lines;
+  const int bottom = z + geo_.lineHeight * lines + geo_.lineHeight / 2;
+  geo_.bookRect.bottom = geo_.bidSideRect.bottom = geo_.askSideRect.bottom = geo_.lineAreaRect.bottom = geo_.contentRect.bottom = bottom;
+  if (lines != geo_.linesPerSide) {
+    geo_.linesPerSide = lines;
     bidLines.resize(static_cast<size_t>(lines));
     askLines.resize(static_cast<size_t>(lines));
     BuildSide(kBid);
@@ -519,18 +491,18 @@ RECT QVQuoteWnd::CheckSideHeader(Side side) {
       (side == kBid ? PriceAtOrAbove(e.displayPrice, inside) : PriceAtOrBelow(e.displayPrice, inside)) && e.size > 0;
   SideFigures now{e.secondPrice, e.size};
   SideFigures& stored = sideHeaderFigures[side];
-  const RECT& cell = side == kBid ? bidHeaderCell : askHeaderCell;
+  const RECT& cell = side == kBid ? geo_.bidHeaderCell : geo_.askHeaderCell;
   const bool same = now.price == stored.price && now.size == stored.size;
   if (!same) {
     stored = now;
-    if (shown != sideHeaderShown[side] || shown) {
-      sideHeaderShown[side] = shown;
+    if (shown != geo_.sideHeaderShown[side] || shown) {
+      geo_.sideHeaderShown[side] = shown;
       return cell;
     }
     return none;
   }
-  if (shown != sideHeaderShown[side]) {
-    sideHeaderShown[side] = shown;
+  if (shown != geo_.sideHeaderShown[side]) {
+    geo_.sideHeaderShown[side] = shown;
     return cell;
   }
   return none;
@@ -550,9 +522,7 @@ void QVQuoteWnd::TriggerChangeQ2Layout() {
 
 void QVQuoteWnd::TakeLevel2ColumnIds() {
   if (!config) return;
-  const auto& cols = config->QuoteSettings().level2Columns;
-  for (size_t i = 0; i < 3; ++i) l2Columns[i].kind = cols[i].first;
-  MirrorColumns(l2Columns, l2ColumnsMirrored);
+  columns_.TakeKinds(config->QuoteSettings().level2Columns);
 }
 
 void QVQuoteWnd::ChangeQ2Layout() {
@@ -568,23 +538,26 @@ void QVQuoteWnd::ChangeQ2Layout() {
       }
       l1RowExtraHeights = grid.extraHeights;
       l1CaptionAligned = grid.captionAligned;
-      l1Captions.clear();
+      l1_.l1Captions.clear();
       if (QVConfigMMBoxes* mmb = config->MMBoxes()) {
         const l1FieldList fields = !config->l1FieldCatalogue.fields.empty()
                                        ? config->l1FieldCatalogue
                                        : l1FieldList::Parse(mmb->MMB_L1_XFieldsVers3.value);
         for (const auto& f : fields.fields) {
           if (f.id <= 0 || f.id > 256) continue;
-          if (l1Captions.size() < static_cast<size_t>(f.id)) l1Captions.resize(static_cast<size_t>(f.id));
-          l1Captions[static_cast<size_t>(f.id - 1)] = f.label;
+          if (l1_.l1Captions.size() < static_cast<size_t>(f.id)) l1_.l1Captions.resize(static_cast<size_t>(f.id));
+          l1_.l1Captions[static_cast<size_t>(f.id - 1)] = f.label;
         }
       }
       const COLORREF trading = config->OptionDefaults() ? config->OptionDefaults()->OpLvl2ControlsBGColor.value.value : 0;
       rgb_color entry1;
       const COLORREF first = config->Settings().Q2BgColors.GetAt(1, entry1) ? entry1.value : 0;
-      separatorColor = Blend(first, trading, 0.6);
+      look_.SetSeparatorColor(Blend(first, trading, 0.6));
       QVConfigMMBoxes* mmb = config->MMBoxes();
       gridLines = mmb && mmb->MMB_Q2HiliteActive.value;
+      if (mmb)
+        look_.SetDiffLines({mmb->MMB_PriceDifferential.value, static_cast<COLORREF>(mmb->MMB_PriceDiffLineColor.value.value),
+                            mmb->MMB_ShowMultiDiffLines.value});
       // All three tick colours at zero go back to their defaults.
       auto& colours = config->Settings().Q2Colors;
       rgb_color a, b, c;
@@ -595,37 +568,35 @@ void QVQuoteWnd::ChangeQ2Layout() {
       }
       rgb_color border;
       if (config->Settings().Q2BgColors.Count() >= 21 && config->Settings().Q2BgColors.GetAt(20, border))
-        activeBorderColor = border.value;
+        look_.SetActiveBorderColor(border.value);
     }
-    if (!printsOn) {
-      printsWidth = 0;
-      printItemHeight = 0;
-      printsShown = printsLaidOut = false;
+    if (!prints_.On()) {
+      prints_.Collapse();
       DestroyPrintsList();
     } else {
       MeasurePrints();
-      printsShown = true;
+      prints_.SetShown(true);
     }
-    if ((widthChanged || printsWidth != lastPrintsWidth) && !columnText.empty()) NormalizeColumnPercents();
+    const bool printsWidthChanged = prints_.TakeWidthChange();
+    if ((widthChanged || printsWidthChanged) && !columns_.PercentsText().empty()) NormalizeColumnPercents();
     widthChanged = false;
-    lastPrintsWidth = printsWidth;
     LayoutWindow(clientWidth);
     LayoutHeader();
     BuildSide(kBid);
     BuildSide(kAsk);
-    if (printsOn && config) PreparePrintsLook();
-    if (printsOn) PlacePrintsList();
+    if (prints_.On() && config) PreparePrintsLook();
+    if (prints_.On()) PlacePrintsList();
     PlaceSymbolBox();
   }
   InvalidateWhole();
 }
 
 void QVQuoteWnd::PreparePrintsLook() {
-  exchangeCodes.clear();
+  std::vector<QuotePrints::ExchangeCode> exchangeCodes;
   if (QVConfigMMBoxes* mmb = Boxes(config))
     for (const std::string& entry : mmb->exchangeCodes) {
       if (entry.empty()) continue;
-      exchangeCodes.push_back(ExchangeCode{entry[0], entry.substr(1, 10)});
+      exchangeCodes.push_back(QuotePrints::ExchangeCode{entry[0], entry.substr(1, 10)});
     }
   COLORREF fontColour = 0;
   if (auto it = config->QuoteSettings().fonts.find("Q2L2PRINTS"); it != config->QuoteSettings().fonts.end())
@@ -637,14 +608,14 @@ void QVQuoteWnd::PreparePrintsLook() {
     up = a.value;
     down = b.value;
   }
-  printTextColors = {fontColour, down, fontColour, up, fontColour};
-  printBackColors = {down, activeBorderColor, activeBorderColor, activeBorderColor, Blend(up, activeBorderColor, 0.75)};
-  printPriceDecimals = stickyDecimalsMode == 4 ? 4 : config->QuoteSettings().printsCount;
+  const COLORREF border = look_.ActiveBorderColor();
+  prints_.SetLook({fontColour, down, fontColour, up, fontColour}, {down, border, border, border, Blend(up, border, 0.75)},
+                  std::move(exchangeCodes), stickyDecimalsMode == 4 ? 4 : config->QuoteSettings().printsCount);
 }
 
 void QVQuoteWnd::ShowPrints(bool on) {
   if (windowKind == kKindMontage) {
-    printsOn = on;
+    prints_.SetOn(on);
     TriggerChangeQ2Layout();
     return;
   }
@@ -658,7 +629,7 @@ void QVQuoteWnd::ShowPrints(bool on) {
     l->windowTypeName = "Embedded";
     l->SetMenuCaption("Embedded Time && Sales");
     l->nameStem = "Embedded Time && Sales";
-    l->rect = RECT{clientWidth - 90, lineAreaRect.top, clientWidth - 5, lineAreaRect.bottom};
+    l->rect = RECT{clientWidth - 90, geo_.lineAreaRect.top, clientWidth - 5, geo_.lineAreaRect.bottom};
     l->parentWindow = this;
     auto group = GetGroup();
     l->groupNumber = group ? group->GetNumber() : 0;
@@ -687,17 +658,17 @@ void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {
   QVConfigMMBoxes* mmb = Boxes(config);
   const int x = windowKind == kKindLevel1 ? width - 91 : width - 85;
   const int bottomGap = windowKind == kKindLevel1 ? 4 : (mmb && mmb->MMB_Q2HiliteActive.value ? Px(4) : 0);
-  w->SetWindowPos(static_cast<const CWnd*>(nullptr), x, lineAreaRect.top, 85, clientHeight - bottomGap - lineAreaRect.top,
+  w->SetWindowPos(static_cast<const CWnd*>(nullptr), x, geo_.lineAreaRect.top, 85, clientHeight - bottomGap - geo_.lineAreaRect.top,
                   SWP_NOZORDER | SWP_SHOWWINDOW);
 }
 
 void QVQuoteWnd::PlaceSymbolBox() {
   if (windowKind != kKindMontage || !symbolBox) return;
   QVConfigMMBoxes* mmb = Boxes(config);
-  const SIZE text = TextSize("BAC.WS.A", l1SymbolFont);
+  const SIZE text = TextSize("BAC.WS.A", look_.Fonts().l1SymbolFont);
   const int left = Px(mmb && mmb->MMB_Q2HiliteActive.value ? 25 : 21);
-  symbolBoxRect = RECT{left, Px(2), left + text.cx + Px(10), Px(2) + text.cy};
-  symbolBox->SetPlacement(symbolBoxRect);
+  geo_.symbolBoxRect = RECT{left, Px(2), left + text.cx + Px(10), Px(2) + text.cy};
+  symbolBox->SetPlacement(geo_.symbolBoxRect);
 }
 
 void QVQuoteWnd::OnSizeChanged(UINT type, int cx, int cy) {

@@ -80,6 +80,16 @@ void DrawMarginPicture(OffDrawGraphics::Canvas& canvas, const RECT& cell, double
 
 using namespace quote_paint_window;
 
+void QVQuoteWnd::SetBookLines(std::vector<Level2Line> bid, std::vector<Level2Line> ask) {
+  bidLines = std::move(bid);
+  askLines = std::move(ask);
+}
+
+void QVQuoteWnd::SetDrawnRows(Side side, std::vector<int> kinds, std::vector<std::shared_ptr<Order>> orders) {
+  rowKinds[side] = std::move(kinds);
+  rowOrders[side] = std::move(orders);
+}
+
 QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   QuotePaint::Level1Figures f;
   if (!quote) return f;
@@ -151,17 +161,18 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
           return k.isBid == bid && k.mmid == mm && std::fabs(k.price - price) <= kPriceTolerance;
         };
   }
-  in.dividerDragging = dividerDragging;
-  in.hotDivider = hotDivider;
-  in.dragFocusRect = dragFocusRect;
-  in.printsShown = printsShown && printsList != nullptr;
-  in.printsExchangeShown = printsExchangeShown;
+  in.dividerDragging = divider_.Dragging();
+  in.hotDivider = divider_.Hot();
+  in.dragFocusRect = divider_.FocusRect();
+  PrintsListBox* printsList = prints_.List();
+  in.printsShown = prints_.Shown() && printsList != nullptr;
+  in.printsExchangeShown = prints_.ExchangeShown();
   if (printsList && printsList->GetSafeHwnd()) {
     RECT r{};
     printsList->GetWindowRect(&r);
     ScreenToClient(&r);
     in.printsColumnLeft = r.left;
-    in.printsColumnRects = printsColumnRects;
+    in.printsColumnRects = prints_.ColumnRects();
   }
 
   if (mmb) {
@@ -191,35 +202,35 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
   }
   s.decimalsMode = decimalsMode;
   s.quoteMarketStatus = quote ? quote->marketStatus : 0;
-  s.priceDifferential = priceDifferential;
-  s.priceDiffLineColor = priceDiffLineColor;
-  s.multiDiffLines = multiDiffLines;
+  s.priceDifferential = look_.DiffLines().differential;
+  s.priceDiffLineColor = look_.DiffLines().colour;
+  s.multiDiffLines = look_.DiffLines().multi;
 
   RECT client{};
   CWnd::GetClientRect(&client);
   g.client = client;
-  g.bookRect = bookRect;
-  g.levelOneRect = levelOneRect;
-  g.sideRect[0] = bidSideRect;
-  g.sideRect[1] = askSideRect;
-  g.lineSpan[0][0] = bidSideRect.left;
-  g.lineSpan[0][1] = bidSideRect.right;
-  g.lineSpan[1][0] = askSideRect.left;
-  g.lineSpan[1][1] = askSideRect.right;
-  g.lineOrigin = lineOrigin;
-  g.lineIndexTop = lineIndexTop;
-  g.lineHeight = lineHeight;
-  g.linesPerSide = linesPerSide;
+  g.bookRect = geo_.bookRect;
+  g.levelOneRect = geo_.levelOneRect;
+  g.sideRect[0] = geo_.bidSideRect;
+  g.sideRect[1] = geo_.askSideRect;
+  g.lineSpan[0][0] = geo_.bidSideRect.left;
+  g.lineSpan[0][1] = geo_.bidSideRect.right;
+  g.lineSpan[1][0] = geo_.askSideRect.left;
+  g.lineSpan[1][1] = geo_.askSideRect.right;
+  g.lineOrigin = geo_.lineOrigin;
+  g.lineIndexTop = geo_.lineIndexTop;
+  g.lineHeight = geo_.lineHeight;
+  g.linesPerSide = geo_.linesPerSide;
   g.onePoint = std::max(1, Pt(1));
 
-  c.columns = l2Columns;
-  c.mirrored = l2ColumnsMirrored;
-  c.widths = l2ColumnWidth;
-  c.fourthWidth = l2FourthColumnWidth;
-  for (int kind = 1; kind <= 4; ++kind) c.shown[static_cast<size_t>(kind - 1)] = columnSlot[static_cast<size_t>(kind)] >= 0;
+  c.columns = columns_.Slots();
+  c.mirrored = columns_.Mirrored();
+  c.widths = columns_.Widths();
+  c.fourthWidth = columns_.FourthWidth();
+  for (int kind = 1; kind <= 4; ++kind) c.shown[static_cast<size_t>(kind - 1)] = columns_.SlotOf(kind) >= 0;
   // The last shown slot of each order runs to the row's end.
   for (int side = 0; side < 2; ++side) {
-    const auto& cols = side == 0 ? l2Columns : l2ColumnsMirrored;
+    const auto& cols = side == 0 ? columns_.Slots() : columns_.Mirrored();
     for (int slot = 3; slot >= 0; --slot) {
       const int kind = cols[static_cast<size_t>(slot)].kind;
       if (kind >= 1 && kind <= 4 && c.shown[static_cast<size_t>(kind - 1)]) {
@@ -228,10 +239,10 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
       }
     }
   }
-  f.data = &l2DataFont;
-  f.underlined = &l2DataUnderlinedFont;
-  f.small = &smallFont;
-  f.separator = separatorColor;
+  f.data = &look_.Fonts().l2DataFont;
+  f.underlined = &look_.Fonts().l2DataUnderlinedFont;
+  f.small = &look_.Fonts().smallFont;
+  f.separator = look_.SeparatorColor();
   if (config) {
     const bool active = ActiveQuoteWindow() == this;
     f.headerBack = ListColour(active ? config->Settings().Q2BgColors : config->Settings().Q2BgInactiveColors, 1);
@@ -283,25 +294,25 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   if (config) {
     const auto& q = config->QuoteSettings();
     FillRectOf(canvas, paintRect, static_cast<COLORREF>((active ? q.background[0] : q.inactiveBackground[0]).value));
-    FillRectOf(canvas, levelOneRect, ListColour(active ? config->Settings().Q2BgColors : config->Settings().Q2BgInactiveColors, 1));
+    FillRectOf(canvas, geo_.levelOneRect, ListColour(active ? config->Settings().Q2BgColors : config->Settings().Q2BgInactiveColors, 1));
   }
-  if (printsShown && printsLaidOut && printsList && printsList->GetSafeHwnd()) {
+  if (PrintsListBox* printsList = prints_.List(); prints_.Shown() && prints_.LaidOut() && printsList && printsList->GetSafeHwnd()) {
     RECT list{};
     printsList->GetWindowRect(&list);
     ScreenToClient(&list);
     if (paintRect.bottom > list.bottom)
-      FillRectOf(canvas, RECT{list.left, list.bottom, list.right, paintRect.bottom}, activeBorderColor);
-    printsList->InvalidateRect(&printsInvalidRect, FALSE);
+      FillRectOf(canvas, RECT{list.left, list.bottom, list.right, paintRect.bottom}, look_.ActiveBorderColor());
+    printsList->InvalidateRect(&prints_.InvalidRect(), FALSE);
   }
   const int pt = std::max(1, Pt(1));
-  FillRectOf(canvas, RECT{0, headerBottom, headerRuleRight, headerBottom + pt}, separatorColor);
+  FillRectOf(canvas, RECT{0, geo_.headerBottom, geo_.headerRuleRight, geo_.headerBottom + pt}, look_.SeparatorColor());
   const bool names = config && config->QuoteSettings().level2Flags[0];
   const bool lines = config && config->QuoteSettings().level2Flags[1];
   if (names || lines) {
-    FillRectOf(canvas, RECT{levelOneRect.left, levelOneRect.bottom, levelOneRect.right, levelOneRect.bottom + pt},
-               separatorColor);
-    const int y = levelOneRect.bottom + (names ? Pt(13) : 0);
-    FillRectOf(canvas, RECT{levelOneRect.left, y, levelOneRect.right, y + pt}, separatorColor);
+    FillRectOf(canvas, RECT{geo_.levelOneRect.left, geo_.levelOneRect.bottom, geo_.levelOneRect.right, geo_.levelOneRect.bottom + pt},
+               look_.SeparatorColor());
+    const int y = geo_.levelOneRect.bottom + (names ? Pt(13) : 0);
+    FillRectOf(canvas, RECT{geo_.levelOneRect.left, y, geo_.levelOneRect.right, y + pt}, look_.SeparatorColor());
   }
 
   double longReq = 0, shortReq = 0;
@@ -326,9 +337,9 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     const std::string symbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();
     if (testMode && !symbol.empty()) {
       const COLORREF bg = config ? ListColour(config->Settings().Q2BgColors, 1) : 0;
-      canvas.DrawTextInRect("The symbol " + symbol + " is invalid.", &l1DataFont,
+      canvas.DrawTextInRect("The symbol " + symbol + " is invalid.", &look_.Fonts().l1DataFont,
                             QuotePaint::Lightness(bg) >= 0.5 ? 0 : 0xFFFFFF,
-                            RECT{levelOneRect.left + 27, headerBottom + 3, levelOneRect.right - 40, levelOneRect.bottom - 23}, 0, 0);
+                            RECT{geo_.levelOneRect.left + 27, geo_.headerBottom + 3, geo_.levelOneRect.right - 40, geo_.levelOneRect.bottom - 23}, 0, 0);
     }
     marginText.clear();
     borrowLetter.clear();
@@ -350,17 +361,17 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     const bool colorize = mmb && mmb->MMB_ColorizeNet.value;
     const int raise = Pt(3);
     const auto cell = [&](RECT r) { return RECT{r.left, r.top - raise, paintRect.right, r.bottom}; };
-    for (size_t i = 0; i < l1FieldShown.size() && i < l1CaptionRects.size() && i < l1ValueRects.size(); ++i) {
-      if (!l1FieldShown[i]) continue;
-      if (i < l1Captions.size()) canvas.DrawTextInRect(l1Captions[i], &l1HeadingFont, captionColour, cell(l1CaptionRects[i]), 0, 2);
+    for (size_t i = 0; i < l1_.l1FieldShown.size() && i < geo_.l1CaptionRects.size() && i < geo_.l1ValueRects.size(); ++i) {
+      if (!l1_.l1FieldShown[i]) continue;
+      if (i < l1_.l1Captions.size()) canvas.DrawTextInRect(l1_.l1Captions[i], &look_.Fonts().l1HeadingFont, captionColour, cell(geo_.l1CaptionRects[i]), 0, 2);
       const auto value = QuotePaint::Level1FieldText(static_cast<int>(i) + 1, figures, decimalsMode, colorize);
-      canvas.DrawTextInRect(value.text, &l1DataFont, colourOf(value.colour), cell(l1ValueRects[i]), 0, 2);
+      canvas.DrawTextInRect(value.text, &look_.Fonts().l1DataFont, colourOf(value.colour), cell(geo_.l1ValueRects[i]), 0, 2);
     }
-    if (imbalanceExtraShown) {
-      if (l1Captions.size() > 22)
-        canvas.DrawTextInRect(l1Captions[22], &l1HeadingFont, captionColour, cell(imbalanceExtraRects[0]), 0, 2);
+    if (geo_.imbalanceExtraShown) {
+      if (l1_.l1Captions.size() > 22)
+        canvas.DrawTextInRect(l1_.l1Captions[22], &look_.Fonts().l1HeadingFont, captionColour, cell(geo_.imbalanceExtraRects[0]), 0, 2);
       const auto value = QuotePaint::ImbalanceExtraText(infoImbalance);
-      canvas.DrawTextInRect(value.text, &l1DataFont, colourOf(value.colour), cell(imbalanceExtraRects[1]), 0, 2);
+      canvas.DrawTextInRect(value.text, &look_.Fonts().l1DataFont, colourOf(value.colour), cell(geo_.imbalanceExtraRects[1]), 0, 2);
     }
     const std::string group = account ? account->marginGroup : std::string();
     borrowLetter = QuotePaint::BorrowLetter(quote->GetBorrowableFor(group), mmb && mmb->MMB_ShowBorrowable.value);
@@ -378,36 +389,36 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     bookPaint.rowKinds = &rowKinds;
     bookPaint.rowOrders = &rowOrders;
     QuotePaint::PaintBook(canvas, paintRect, in, s, g, c, f, bookPaint);
-    lastRowRect = bookPaint.lastRowRect;
+    geo_.lastRowRect = bookPaint.lastRowRect;
   }
 
   // Closing steps.
   if (active != paintedActive) {
     paintedActive = active;
-    if (printsList && printsList->GetSafeHwnd()) printsList->InvalidateRect(&printsInvalidRect, FALSE);
+    if (PrintsListBox* list = prints_.List(); list && list->GetSafeHwnd()) list->InvalidateRect(&prints_.InvalidRect(), FALSE);
   }
   if (mmb && mmb->MMB_Q2HiliteActive.value) {
     const COLORREF border = active ? 0x00FFFF : RGB(112, 144, 112);
-    FillRectOf(canvas, RECT{0, levelOneRect.top, levelOneRect.left, client.bottom}, border);
-    FillRectOf(canvas, RECT{levelOneRect.right, levelOneRect.top, client.right, client.bottom}, border);
+    FillRectOf(canvas, RECT{0, geo_.levelOneRect.top, geo_.levelOneRect.left, client.bottom}, border);
+    FillRectOf(canvas, RECT{geo_.levelOneRect.right, geo_.levelOneRect.top, client.right, client.bottom}, border);
     FillRectOf(canvas, RECT{0, client.bottom - Pt(4), client.right, client.bottom}, border);
   }
   const std::shared_ptr<DisplayElement>& mark =
-      statusLetter == 'U' ? upTickMark : statusLetter == 'H' ? haltedMark : statusLetter == 'N' ? nullptr : downTickMark;
+      statusLetter == 'U' ? look_.UpTickMark() : statusLetter == 'H' ? look_.HaltedMark() : statusLetter == 'N' ? nullptr : look_.DownTickMark();
   if (statusLetter != 'N' && mark) {
-    mark->Place(statusLetter == 'H' ? haltedBadgeRect : tickBadgeRect);
+    mark->Place(statusLetter == 'H' ? geo_.haltedBadgeRect : geo_.tickBadgeRect);
     mark->Draw(canvas);
   } else if (statusLetter != 'N' && statusLetter != 0) {
     // Before the marks are made (no configuration yet): a square in the mark's colour.
-    const RECT cell = statusLetter == 'H' ? haltedBadgeRect : tickBadgeRect;
-    FillRectOf(canvas, cell, statusLetter == 'U' ? upColor : statusLetter == 'H' ? haltedColor : downColor);
+    const RECT cell = statusLetter == 'H' ? geo_.haltedBadgeRect : geo_.tickBadgeRect;
+    FillRectOf(canvas, cell, statusLetter == 'U' ? look_.UpColor() : statusLetter == 'H' ? look_.HaltedColor() : look_.DownColor());
   }
 
   const bool closeout = ApplyCloseoutGuard();
 
   // Badges.
   QuotePaint::BadgeInputs b;
-  b.fiveCents = valid && fiveCentFigure > 0;
+  b.fiveCents = valid && quote->fiveCentFigure > 0;
   b.marginText = marginText;
   b.marginsDefault = longDefault && shortDefault;
   b.borrowLetter = borrowLetter;
@@ -415,37 +426,37 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   b.closeoutMode = closeout;
   Application* app = Application::Get();
   b.nightSession = app && app->InNightSession();
-  b.upColor = upColor;
-  b.downColor = downColor;
-  b.haltedColor = haltedColor;
+  b.upColor = look_.UpColor();
+  b.downColor = look_.DownColor();
+  b.haltedColor = look_.HaltedColor();
   static const OffDrawGraphics::TextFont badgeFont{"Arial", Pt(12), 700};
   OffDrawGraphics::TextMeasurer& m = canvas.Measurer();
   int r = 0;
   const auto badges = QuotePaint::LayOutBadges(
-      b, levelOneRect.right, headerBottom, m.GetTextMetrics(&badgeFont).tmHeight,
+      b, geo_.levelOneRect.right, geo_.headerBottom, m.GetTextMetrics(&badgeFont).tmHeight,
       [&](const std::string& t) { return static_cast<int>(m.GetTextExtent(t, &badgeFont).cx); }, r);
   const COLORREF badgeText = config ? ListColour(config->Settings().Q2BgColors, 1) : 0;
   QuotePaint::DrawBadges(canvas, badges, &badgeFont, badgeText);
 
   // Pending-order count.
-  const bool insideLines = ctl::RectsMeet(paintRect, lineAreaRect) && paintRect.left >= lineAreaRect.left &&
-                           paintRect.right <= lineAreaRect.right && paintRect.top >= lineAreaRect.top &&
-                           paintRect.bottom <= lineAreaRect.bottom;
-  const int gap = Pt(3), top = (headerBottom - Pt(16)) / 2;
+  const bool insideLines = ctl::RectsMeet(paintRect, geo_.lineAreaRect) && paintRect.left >= geo_.lineAreaRect.left &&
+                           paintRect.right <= geo_.lineAreaRect.right && paintRect.top >= geo_.lineAreaRect.top &&
+                           paintRect.bottom <= geo_.lineAreaRect.bottom;
+  const int gap = Pt(3), top = (geo_.headerBottom - Pt(16)) / 2;
   const bool pending = openOrderCount > 0;
   if (!insideLines && mmb && mmb->MMB_ShowPositions.value && pending) {
     const std::string text = "Pend: " + std::to_string(openOrderCount);
-    const int w = static_cast<int>(m.GetTextExtent(text, &positionFont).cx);
-    const int right = levelOneRect.right - gap - r;
-    canvas.DrawTextInRect(text, &positionFont, FontColour(config, "Q2L1POS"), RECT{right - w, top, right, top + Pt(16)}, 2, 1);
+    const int w = static_cast<int>(m.GetTextExtent(text, &look_.Fonts().positionFont).cx);
+    const int right = geo_.levelOneRect.right - gap - r;
+    canvas.DrawTextInRect(text, &look_.Fonts().positionFont, FontColour(config, "Q2L1POS"), RECT{right - w, top, right, top + Pt(16)}, 2, 1);
     r += gap + w;
   }
 
   // Position line: between the symbol box and the badges.
   if (mmb && mmb->MMB_ShowPositions.value) {
-    const int left = levelOneRect.left + Pt(20) + (symbolBoxRect.right - symbolBoxRect.left) + gap - (pending ? 2 * gap : 0);
-    const int right = levelOneRect.right - r - gap - (pending ? 3 * gap : 0);
-    canvas.DrawTextInRect(PositionText(), &positionFont, FontColour(config, "Q2L1POS"), RECT{left, top, right, top + Pt(16)},
+    const int left = geo_.levelOneRect.left + Pt(20) + (geo_.symbolBoxRect.right - geo_.symbolBoxRect.left) + gap - (pending ? 2 * gap : 0);
+    const int right = geo_.levelOneRect.right - r - gap - (pending ? 3 * gap : 0);
+    canvas.DrawTextInRect(PositionText(), &look_.Fonts().positionFont, FontColour(config, "Q2L1POS"), RECT{left, top, right, top + Pt(16)},
                           1, 1);
   }
 }
@@ -455,23 +466,23 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   const bool valid = quote && quote->IsValid();
   RECT client{};
   CWnd::GetClientRect(&client);
-  FillRectOf(canvas, paintRect, backColor);
+  FillRectOf(canvas, paintRect, look_.BackColor());
   static const QuoteLevel1Look kNoLook;
   const auto* quoteLayout = layout ? static_cast<const LayoutQuote*>(layout.get()) : nullptr;
   const QuoteLevel1Look& look = quoteLayout ? quoteLayout->level1 : kNoLook;
-  const QuoteLevel1Look::Offsets& offsets = look.OffsetsOf(visibleFieldCount);
+  const QuoteLevel1Look::Offsets& offsets = look.OffsetsOf(l1_.visibleFieldCount);
   const bool activeWindow = ActiveQuoteWindow() == this;
   const COLORREF valueColour = look.valueColour, labelColour = look.labelColour;
   const auto drawPicture = [&canvas](const std::shared_ptr<DisplayElement>& picture) {
     if (picture) picture->Draw(canvas);
   };
   const int d1 = std::max(2, quote ? quote->GetDecimals()[0] : 2);
-  const bool partial = ctl::RectsMeet(paintRect, levelOneRect) && paintRect.top >= levelOneRect.top &&
-                       paintRect.bottom <= levelOneRect.bottom;
-  if (valid && ctl::RectsMeet(paintRect, levelOneRect)) {
+  const bool partial = ctl::RectsMeet(paintRect, geo_.levelOneRect) && paintRect.top >= geo_.levelOneRect.top &&
+                       paintRect.bottom <= geo_.levelOneRect.bottom;
+  if (valid && ctl::RectsMeet(paintRect, geo_.levelOneRect)) {
     const Quote& q = *quote;
     const auto put = [&](L1Cell cell, const std::string& text, COLORREF colour) {
-      canvas.DrawTextInRect(text, &textFont, colour, l1ValueCells[cell], 0, 2);
+      canvas.DrawTextInRect(text, &look_.Fonts().textFont, colour, geo_.l1ValueCells[cell], 0, 2);
     };
     put(kSize, std::to_string(q.lastSize), look.sizeColour);
     put(kBidAskSizes, std::to_string(q.bidSize) + "x" + std::to_string(q.askSize), valueColour);
@@ -488,35 +499,35 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
       const std::string group = account ? account->marginGroup : std::string();
       const double longReq = q.GetMarginRequirement(group, false);
       if (longReq > kPriceTolerance && longReq < 99.99999999)
-        quote_paint_window::DrawMarginPicture(canvas, marginPictureCell, longReq, q.GetMarginRequirement(group, true));
+        quote_paint_window::DrawMarginPicture(canvas, geo_.marginPictureCell, longReq, q.GetMarginRequirement(group, true));
     }
   }
   if (!valid && config && config->Test().TestMode.value) {
     const std::string groupSymbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();
-    canvas.DrawTextInRect("not valid:" + groupSymbol, &textFont, 0xFFFF00, bookRect, 0, 0);
-    canvas.DrawTextInRect("quote symbol:" + (quote ? quote->symbol : std::string()), &textFont, 0xFFFF00,
-                          RECT{bookRect.left, bookRect.top + 25, bookRect.right, bookRect.bottom + 25}, 0, 0);
+    canvas.DrawTextInRect("not valid:" + groupSymbol, &look_.Fonts().textFont, 0xFFFF00, geo_.bookRect, 0, 0);
+    canvas.DrawTextInRect("quote symbol:" + (quote ? quote->symbol : std::string()), &look_.Fonts().textFont, 0xFFFF00,
+                          RECT{geo_.bookRect.left, geo_.bookRect.top + 25, geo_.bookRect.right, geo_.bookRect.bottom + 25}, 0, 0);
   }
   if (valid) {
     // Side headers.
     for (int side = 0; side < 2; ++side) {
-      const RECT cell = side == 0 ? bidHeaderCell : askHeaderCell;
-      if (!sideHeaderShown[static_cast<size_t>(side)] || !ctl::RectsMeet(cell, paintRect)) continue;
+      const RECT cell = side == 0 ? geo_.bidHeaderCell : geo_.askHeaderCell;
+      if (!geo_.sideHeaderShown[static_cast<size_t>(side)] || !ctl::RectsMeet(cell, paintRect)) continue;
       const auto& fig = sideHeaderFigures[static_cast<size_t>(side)];
       const int sizeEdge = offsets.headerSizeEdge >= 0 ? cell.left + offsets.headerSizeEdge
                                                       : cell.left + (cell.right - cell.left) / 3;
-      canvas.DrawTextInRect(std::to_string(fig.size), &lineFont, look.listTextColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
-      if (visibleFieldCount != 0) {
+      canvas.DrawTextInRect(std::to_string(fig.size), &look_.Fonts().lineFont, look.listTextColour, RECT{cell.left, cell.top, sizeEdge, cell.bottom}, 2, 1);
+      if (l1_.visibleFieldCount != 0) {
         // The integer part up to the split, then exactly three fraction digits.
         const std::string fraction = FormatNumber(fig.price, 3, 3, 3, '.', 0, false);
         const int split = offsets.priceSplit >= 0
                               ? cell.right - offsets.priceSplit
-                              : cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx) - 2;
-        canvas.DrawTextInRect(QuotePaint::Fixed(std::trunc(fig.price), 0), &priceFont, valueColour,
+                              : cell.right - static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &look_.Fonts().fractionFont).cx) - 2;
+        canvas.DrawTextInRect(QuotePaint::Fixed(std::trunc(fig.price), 0), &look_.Fonts().priceFont, valueColour,
                               RECT{sizeEdge, cell.top, split, cell.bottom}, 2, 1);
-        canvas.DrawTextInRect(fraction, &fractionFont, valueColour, RECT{split, cell.top, cell.right, cell.bottom}, 0, 1);
+        canvas.DrawTextInRect(fraction, &look_.Fonts().fractionFont, valueColour, RECT{split, cell.top, cell.right, cell.bottom}, 0, 1);
       } else {
-        canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &priceFont, valueColour,
+        canvas.DrawTextInRect(QuotePaint::Fixed(fig.price, 3), &look_.Fonts().priceFont, valueColour,
                               RECT{sizeEdge, cell.top, cell.right - offsets.priceMargin, cell.bottom}, 2, 1);
       }
     }
@@ -530,10 +541,10 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     FillBookPaint(in, bs, bg, bc, bf);
     const bool visibleOwnOrHilite = mmb && (mmb->MMB_HiliteOwnOrder.value || !mmb->MMB_MMHilite.Keys().empty());
     for (int side = 0; side < 2; ++side) {
-      const RECT area = side == 0 ? bidSideRect : askSideRect;
+      const RECT area = side == 0 ? geo_.bidSideRect : geo_.askSideRect;
       const auto& lines = side == 0 ? bidLines : askLines;
-      if (!ctl::RectsMeet(area, paintRect) || lineHeight <= 0) continue;
-      RECT row{area.left, lineOrigin, area.right, lineOrigin + lineHeight};
+      if (!ctl::RectsMeet(area, paintRect) || geo_.lineHeight <= 0) continue;
+      RECT row{area.left, geo_.lineOrigin, area.right, geo_.lineOrigin + geo_.lineHeight};
       for (const auto& line : lines) {
         if (line.size == 0 || row.top >= area.bottom) break;
         if (tierFill) FillRectOf(canvas, row, line.tierColor);
@@ -558,28 +569,28 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
         const RECT sizeCell = placed ? RECT{row.left, row.top, row.left + offsets.sizeEdge, row.bottom}
                                      : RECT{row.left + third, row.top, row.left + 2 * third - 2, row.bottom};
         if (line.firstEcn) {
-          FillRectOf(canvas, nameCell, tierFill ? line.tierColor : backColor);
+          FillRectOf(canvas, nameCell, tierFill ? line.tierColor : look_.BackColor());
           nameColour = tierFill ? 0 : 0xFFFFFF;
           ctl::DrawDottedFrame(canvas.GetView(), nameCell, nameColour);
         }
         const bool underlineName = line.mark != 0 && line.mark != ' ' && bs.underlineDirect;
-        canvas.DrawTextInRect(name, underlineName ? &lineUnderlinedFont : &lineFont, nameColour, nameCell, 0, 1);
-        canvas.DrawTextInRect(std::to_string(line.size), &lineFont, tierFill ? 0 : look.listSizeColour,
+        canvas.DrawTextInRect(name, underlineName ? &look_.Fonts().lineUnderlinedFont : &look_.Fonts().lineFont, nameColour, nameCell, 0, 1);
+        canvas.DrawTextInRect(std::to_string(line.size), &look_.Fonts().lineFont, tierFill ? 0 : look.listSizeColour,
                               sizeCell, 2, 1);
         const bool underlinePrice = line.priceMoved && bs.underlineImproved;
         const RECT priceCell{placed ? nameCell.left : row.left + 2 * third, row.top, row.right - offsets.priceMargin, row.bottom};
-        if (visibleFieldCount != 0) {
+        if (l1_.visibleFieldCount != 0) {
           // Two parts: the integer part up to the split, then d1 fraction digits.
           const std::string whole = QuotePaint::Fixed(std::trunc(line.price), 0, true);
           const std::string fraction = FormatNumber(line.price, d1, d1, 3, '.', 0, false);
-          const int fractionWidth = static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &fractionFont).cx);
+          const int fractionWidth = static_cast<int>(canvas.Measurer().GetTextExtent(fraction, &look_.Fonts().fractionFont).cx);
           const int split = offsets.priceSplit >= 0 ? row.right - offsets.priceSplit : priceCell.right - fractionWidth;
-          canvas.DrawTextInRect(whole, underlinePrice ? &priceUnderlinedFont : &priceFont, text,
+          canvas.DrawTextInRect(whole, underlinePrice ? &look_.Fonts().priceUnderlinedFont : &look_.Fonts().priceFont, text,
                                 RECT{priceCell.left, row.top, split, row.bottom}, 2, 1);
-          canvas.DrawTextInRect(fraction, underlinePrice ? &fractionUnderlinedFont : &fractionFont, text,
+          canvas.DrawTextInRect(fraction, underlinePrice ? &look_.Fonts().fractionUnderlinedFont : &look_.Fonts().fractionFont, text,
                                 RECT{split, row.top, priceCell.right, row.bottom}, 0, 1);
         } else {
-          canvas.DrawTextInRect(QuotePaint::Fixed(line.price, d1), underlinePrice ? &priceUnderlinedFont : &priceFont,
+          canvas.DrawTextInRect(QuotePaint::Fixed(line.price, d1), underlinePrice ? &look_.Fonts().priceUnderlinedFont : &look_.Fonts().priceFont,
                                 text, priceCell, 2, 1);
         }
         if (in.isSelected && in.isSelected(side == 0, line.marketMaker, line.price))
@@ -590,8 +601,8 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
           marker->y = row.bottom - 2 - marker->height;
           marker->Draw(canvas);
         }
-        row.top += lineHeight;
-        row.bottom += lineHeight;
+        row.top += geo_.lineHeight;
+        row.bottom += geo_.lineHeight;
       }
     }
     if (mmb && mmb->MMB_Thermographs.value) {
@@ -614,16 +625,16 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
       frame->Draw(canvas);
     }
     const COLORREF nameColour = look.nameColours[activeWindow ? 0 : 1];
-    const int strip = look.topStripHeight > 0 ? look.topStripHeight : headerSquares[0].bottom;
-    const int nameX = offsets.nameX >= 0 ? offsets.nameX : middleCell.left;
+    const int strip = look.topStripHeight > 0 ? look.topStripHeight : geo_.headerSquares[0].bottom;
+    const int nameX = offsets.nameX >= 0 ? offsets.nameX : geo_.middleCell.left;
     const std::string pos = PositionText();
-    canvas.DrawTextInRect(pos, &nameFont, nameColour, RECT{nameX, 0, client.right - 11, strip}, 2, 1);
+    canvas.DrawTextInRect(pos, &look_.Fonts().nameFont, nameColour, RECT{nameX, 0, client.right - 11, strip}, 2, 1);
     if (valid) {
-      const RECT symbolCell = offsets.symbolX >= 0 ? RECT{offsets.symbolX, -2, nameX, strip} : symbolTextCell;
-      canvas.DrawTextInRect(quote->symbol, &symbolFont, look.symbolColours[activeWindow ? 0 : 1], symbolCell, 0, 1);
+      const RECT symbolCell = offsets.symbolX >= 0 ? RECT{offsets.symbolX, -2, nameX, strip} : geo_.symbolTextCell;
+      canvas.DrawTextInRect(quote->symbol, &look_.Fonts().symbolFont, look.symbolColours[activeWindow ? 0 : 1], symbolCell, 0, 1);
       const RECT nameCell = offsets.nameX >= 0 ? RECT{nameX, -2, client.right - 8, strip}
-                                               : RECT{middleCell.left, middleCell.top, client.right - 8, middleCell.bottom};
-      canvas.DrawTextInRect(quote->name, &nameFont, nameColour, nameCell, 0, 1);
+                                               : RECT{geo_.middleCell.left, geo_.middleCell.top, client.right - 8, geo_.middleCell.bottom};
+      canvas.DrawTextInRect(quote->name, &look_.Fonts().nameFont, nameColour, nameCell, 0, 1);
     }
     // The status picture of the market status letter.
     const int status = statusLetter == 'U' ? 0 : statusLetter == 'H' ? 1 : statusLetter == 'N' ? 2 : 3;
@@ -634,13 +645,13 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
   for (const auto& picture : look.pictures) drawPicture(picture);
   static constexpr const char* kLabels[kL1CellCount] = {"SIZE", "BxA", "TIER", "LAST", "+/-", "HI", "LO", "VOL"};
   for (int i = 0; i < kL1CellCount; ++i)
-    if (ctl::RectsMeet(l1LabelCells[static_cast<size_t>(i)], paintRect))
-      canvas.DrawTextInRect(kLabels[i], &windowFont, labelColour, l1LabelCells[static_cast<size_t>(i)], 2, 2);
-  if (tierEditOpen) {
+    if (ctl::RectsMeet(geo_.l1LabelCells[static_cast<size_t>(i)], paintRect))
+      canvas.DrawTextInRect(kLabels[i], &look_.Fonts().windowFont, labelColour, geo_.l1LabelCells[static_cast<size_t>(i)], 2, 2);
+  if (tierBox_.Open()) {
     if (look.tierBoxFrame)
       look.tierBoxFrame->Draw(canvas);
     else
-      ctl::DrawDottedFrame(canvas.GetView(), tierBoxRect, labelColour);
+      ctl::DrawDottedFrame(canvas.GetView(), tierBox_.Rect(), labelColour);
   }
   if (closeout) {
     FillRectOf(canvas, RECT{3, 3, 17, 17}, RGB(211, 211, 211));

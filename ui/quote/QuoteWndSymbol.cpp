@@ -96,7 +96,7 @@ int32_t QVQuoteWnd::DecimalsModeOf(const Quote& q) {
 void QVQuoteWnd::HandleMessage(const Message* message) {
   if (!message || !ApplyWindowMessage(*message)) return;
   thermographsFading = true;
-  if (windowKind == kKindMontage && !l1FieldsPlaced) return;
+  if (windowKind == kKindMontage && !l1_.l1FieldsPlaced) return;
   Repaint(RepaintFor(*message));
 }
 
@@ -129,7 +129,7 @@ void QVQuoteWnd::OnPositionAdded(const AccountMessages::MsgPositionAdded& m) {
 }
 
 void QVQuoteWnd::OnGlobalQuoteData() {
-  InvalidateArea(contentRect);
+  InvalidateArea(geo_.contentRect);
   LayoutHeader();
   PlaceEmbeddedTimeAndSales(clientWidth);
   ReapplySettings();
@@ -175,7 +175,7 @@ void QVQuoteWnd::OnBoxValuesChanged(const QVConfigMessages::ValuesChanged& m) {
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
   using namespace QuoteMessages;
   const RECT client{0, 0, clientWidth, clientHeight};
-  const RECT toBook{0, 0, clientWidth, bookRect.bottom};
+  const RECT toBook{0, 0, clientWidth, geo_.bookRect.bottom};
   switch (message.type) {
     case InternalMessages::kConnectionEstablished: return {client};
     case AccountMessages::kLinkStatus:
@@ -192,7 +192,7 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
     case kRspL2Refresh: return RepaintUnblocked(1);
     case kRspL2Update: return RepaintLater();
     case kRspTRADE: return RepaintForTrades(message);
-    case kRspTRADECorrection: return {levelOneRect};
+    case kRspTRADECorrection: return {geo_.levelOneRect};
     case kRspTRADEUpdate: return RepaintForTradeUpdate(static_cast<const MsgRspTRADEUpdate&>(message));
     case kRspTRADEClosingReport:
     case kRspIndicationUpdate: return {toBook, true};
@@ -204,7 +204,7 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
     case kRspOptionTradeStatic:
     case kRspOptionTradeUpdate: return RepaintForOption(toBook);
     case kNotifyTierSize: return RepaintForTierSize();
-    case GroupMessages::kSelectionChanged: return {bookRect};
+    case GroupMessages::kSelectionChanged: return {geo_.bookRect};
     default: return {};
   }
 }
@@ -212,13 +212,13 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintFor(const Message& message) {
 // The quote connection was lost: the prints list starts over with blank lines.
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForLinkStatus(const AccountMessages::MsgLinkStatus& m, const RECT& client) {
   if (m.status != 2) return {};
-  if (windowKind == kKindMontage && printsShown) ReloadPrints("");
+  if (windowKind == kKindMontage && prints_.Shown()) ReloadPrints("");
   return {client};
 }
 
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForOrder(const AccountMessages::MsgOrderChange& m) {
-  InvalidateArea(bookRect);
-  if (quote && m.order && m.order->symbol == quote->symbol) InvalidateArea(levelOneRect);
+  InvalidateArea(geo_.bookRect);
+  if (quote && m.order && m.order->symbol == quote->symbol) InvalidateArea(geo_.levelOneRect);
   return {};
 }
 
@@ -263,7 +263,7 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForDecimals(const RECT& toBook) {
 
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForTrades(const Message& message) {
   OnPrintsMessage(&message);
-  return {levelOneRect};
+  return {geo_.levelOneRect};
 }
 
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForTradeUpdate(const QuoteMessages::MsgRspTRADEUpdate& print) {
@@ -272,14 +272,14 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForTradeUpdate(const QuoteMessages::M
     printVwap = print.secondPrice;
   }
   OnPrintsMessage(&print);
-  return {quote && (quote->lastFlags & 2) ? levelOneRect : l1TradeRect};
+  return {quote && (quote->lastFlags & 2) ? geo_.levelOneRect : geo_.l1TradeRect};
 }
 
 // Halt and resume: the status mark follows at once, in the header band where it is drawn (a
 // halted book brings no refresh that would take the new letter).
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForHaltChange() {
   TakeStatusLetter();
-  return {RECT{0, 0, clientWidth, levelOneRect.bottom}, true};
+  return {RECT{0, 0, clientWidth, geo_.levelOneRect.bottom}, true};
 }
 
 // Only an imbalance report of the window's own symbol.
@@ -308,7 +308,7 @@ QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForOption(const RECT& toBook) {
 }
 
 QVQuoteWnd::RepaintArea QVQuoteWnd::RepaintForTierSize() {
-  RECT cell = windowKind == kKindLevel1 ? l1ValueCells[kTier] : (l1ValueRects.empty() ? RECT{} : l1ValueRects[0]);
+  RECT cell = windowKind == kKindLevel1 ? geo_.l1ValueCells[kTier] : (geo_.l1ValueRects.empty() ? RECT{} : geo_.l1ValueRects[0]);
   cell.top -= 4;
   cell.bottom += 4;
   InvalidateArea(cell);
@@ -321,10 +321,10 @@ void QVQuoteWnd::Repaint(RepaintArea area) {
   if (quote && (quote->bidSize != lastBidSize || quote->askSize != lastAskSize)) {
     lastBidSize = quote->bidSize;
     lastAskSize = quote->askSize;
-    r.right = std::max<LONG>(r.right, levelOneRect.right);
+    r.right = std::max<LONG>(r.right, geo_.levelOneRect.right);
     r.left = std::min<LONG>(r.left, metrics.level1Left);
-    r.top = std::min<LONG>(r.top, l1ValueCells[kSize].top);
-    r.bottom = std::max<LONG>(r.bottom, levelOneRect.bottom);
+    r.top = std::min<LONG>(r.top, geo_.l1ValueCells[kSize].top);
+    r.bottom = std::max<LONG>(r.bottom, geo_.levelOneRect.bottom);
   }
   if (r.right <= r.left || r.bottom <= r.top) return;
   if (area.atOnce) {
@@ -425,7 +425,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
     impl->SetSymbol("");
     openOrderCount = 0;
   }
-  lastRowRect[kBid] = lastRowRect[kAsk] = RECT{0, lineOrigin, 0, lineOrigin};
+  geo_.lastRowRect[kBid] = geo_.lastRowRect[kAsk] = RECT{0, geo_.lineOrigin, 0, geo_.lineOrigin};
   stickyDecimalsMode = 0;
   const int before = decimalsMode;
   if (quote && (quote->last > 0 || quote->previousClose > 0)) {
@@ -545,7 +545,7 @@ void QVQuoteWnd::ShowRecentSymbols() {
   CMenu menu;
   menu.CreatePopupMenu();
   for (size_t i = 0; i < symbols.size(); ++i) menu.AppendMenu(MF_STRING, static_cast<UINT>(i + 1), symbols[i].c_str());
-  POINT at{symbolBoxRect.left - 2, symbolBoxRect.bottom + 2};
+  POINT at{geo_.symbolBoxRect.left - 2, geo_.symbolBoxRect.bottom + 2};
   ClientToScreen(&at);
   const UINT chosen = menu.TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, this);
   if (chosen == 0 || chosen > symbols.size()) return;
@@ -590,7 +590,7 @@ void QVQuoteWnd::PeriodicThermographs() {
         thermographTimerQueued = false;
         QVConfigMMBoxes* boxes = SymbolBoxes(config);
         if (!(windowKind == kKindLevel1 && boxes && boxes->MMB_Thermographs.value)) return;
-        if (thermographsFading && quote && quote->IsValid() && GetSafeHwnd()) InvalidateArea(thermographBand);
+        if (thermographsFading && quote && quote->IsValid() && GetSafeHwnd()) InvalidateArea(geo_.thermographBand);
         PeriodicThermographs();
       },
       1000);

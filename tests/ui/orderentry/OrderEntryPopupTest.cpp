@@ -193,14 +193,14 @@ TEST_F(OrderPopupTest, PlacementAboveTheQuoteWindowOrAtThePinnedPlace) {
   EXPECT_EQ(r.bottom, q.top);
   EXPECT_EQ(r.right - r.left, 225);
   // Pinned: at the saved place even after the quote window moved.
-  quoteWindow->popupPinned = true;
-  quoteWindow->popupPosition = POINT{700, 600};
+  quoteWindow->PopupPin().SetPinned(true);
+  quoteWindow->PopupPin().Remember(POINT{700, 600});
   quoteWindow->MoveWindow(0, 500, 300, 200);
   r = OEPopupPlacement(*quoteWindow, 225, 50);
   EXPECT_EQ(r.left, 700);
   EXPECT_EQ(r.bottom, 600);
   // Above a window at the top of the screen: moved down into the work area.
-  quoteWindow->popupPinned = false;
+  quoteWindow->PopupPin().SetPinned(false);
   quoteWindow->MoveWindow(40, 10, 300, 200);
   quoteWindow->GetWindowRect(&q);
   r = OEPopupPlacement(*quoteWindow, 225, 50);
@@ -672,7 +672,7 @@ TEST_F(OrderPopupTest, TheDialogLogsItsStepsAndItsRectangles) {
 // The pin: hidden when the dialog opens, shown at the top right in the quote window's pinned
 // state when the dialog is moved; a click on it pins (or unpins) the popup of the quote window.
 TEST_F(OrderPopupTest, MovingShowsThePinInItsStateAndAClickOnItPinsThePopup) {
-  quoteWindow->popupPinned = false;
+  quoteWindow->PopupPin().SetPinned(false);
   auto dialog = std::make_shared<OrderEntryDlg2>(nullptr);
   auto env = Env();
   ASSERT_TRUE(dialog->Prepare(Command(1), env, true));
@@ -686,19 +686,19 @@ TEST_F(OrderPopupTest, MovingShowsThePinInItsStateAndAClickOnItPinsThePopup) {
       d.GetWindowRect(&window);
       d.MoveWindow(window.left + 30, window.top + 20, window.Width(), window.Height());
       d.GetWindowRect(&window);
-      EXPECT_EQ(quoteWindow->popupPosition.x, window.left);
-      EXPECT_EQ(quoteWindow->popupPosition.y, window.bottom);
+      EXPECT_EQ(quoteWindow->PopupPin().Place().x, window.left);
+      EXPECT_EQ(quoteWindow->PopupPin().Place().y, window.bottom);
       // (No assertion may leave the script early: the dialog must still be cancelled.)
       EXPECT_TRUE(i.pin->visible);
       const auto picture = std::dynamic_pointer_cast<OffDrawGraphics::PinPic>(i.pin->image);
-      EXPECT_TRUE(picture && picture->pinned == quoteWindow->popupPinned);
+      EXPECT_TRUE(picture && picture->pinned == quoteWindow->PopupPin().Pinned());
       CRect client;
       d.GetClientRect(&client);
       EXPECT_EQ(i.pin->x, client.Width() - 19);
       EXPECT_EQ(i.pin->y, 4);
       fake.Click(POINT{window.left + i.pin->x + 7, window.top + i.pin->y + 7});
       fake.Pump();
-      pinnedAfterClicks.push_back(quoteWindow->popupPinned);
+      pinnedAfterClicks.push_back(quoteWindow->PopupPin().Pinned());
     }
     d.OnCancel();
   });
@@ -752,17 +752,17 @@ TEST_F(LargePopupTest, TheTicketsPinAndTheFramesMovesAreKept) {
   EXPECT_DOUBLE_EQ(saved.top, 200);
   EXPECT_DOUBLE_EQ(saved.right - saved.left, 450);
   // The pin (as the frame's pin button reaches the ticket): pinned at the frame's bottom-left.
-  ASSERT_FALSE(quoteWindow->popupPinned);
+  ASSERT_FALSE(quoteWindow->PopupPin().Pinned());
   ticket->OnPinClicked(18, POINT{});
   CRect r;
   frame->GetWindowRect(&r);
   EXPECT_TRUE(frame->Impl().pinned);
-  EXPECT_TRUE(quoteWindow->popupPinned);
-  EXPECT_EQ(quoteWindow->popupPosition.x, r.left);
-  EXPECT_EQ(quoteWindow->popupPosition.y, r.bottom);
+  EXPECT_TRUE(quoteWindow->PopupPin().Pinned());
+  EXPECT_EQ(quoteWindow->PopupPin().Place().x, r.left);
+  EXPECT_EQ(quoteWindow->PopupPin().Place().y, r.bottom);
   ticket->OnPinClicked(18, POINT{});
   EXPECT_FALSE(frame->Impl().pinned);
-  EXPECT_FALSE(quoteWindow->popupPinned);
+  EXPECT_FALSE(quoteWindow->PopupPin().Pinned());
   // Dismissed: the ticket forgets the popup.
   popup->DismissPopup();
   fake.Pump();

@@ -186,7 +186,7 @@ TEST_F(L1SetupDlgTest, AnUnchangedOkMarksTheSkinAndRelaysOutEveryMontageAndOptio
   }
   ASSERT_TRUE(windows.Settle());
   std::vector<int> before;
-  for (QVQuoteWnd* w : made) before.push_back(w->relayoutCount);
+  for (QVQuoteWnd* w : made) before.push_back(w->RelayoutCount());
   S().Q2CurrentSkin.Set("Night", false);
   const std::string fonts = S().Q2Fonts.value;
 
@@ -196,9 +196,9 @@ TEST_F(L1SetupDlgTest, AnUnchangedOkMarksTheSkinAndRelaysOutEveryMontageAndOptio
   EXPECT_EQ(S().Q2Fonts.value, fonts);
   EXPECT_EQ(optionRelayouts, 1);
   ASSERT_TRUE(windows.Settle());
-  EXPECT_EQ(made[0]->relayoutCount, before[0] + 1);
-  EXPECT_EQ(made[1]->relayoutCount, before[1] + 1);
-  EXPECT_EQ(made[2]->relayoutCount, before[2]) << "a level 1 window is no montage";
+  EXPECT_EQ(made[0]->RelayoutCount(), before[0] + 1);
+  EXPECT_EQ(made[1]->RelayoutCount(), before[1] + 1);
+  EXPECT_EQ(made[2]->RelayoutCount(), before[2]) << "a level 1 window is no montage";
 }
 
 }  // namespace

@@ -263,28 +263,28 @@ TEST_F(L2SetupDlgTest, WindowsTakeTheColumnOrderOnlyAfterAPositionClickAndAreRel
   QVQuoteWnd* w = windows.Make(true);
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(windows.Settle());
-  w->l2Columns[0].kind = 2;  // the window's own order differs from the settings'
-  w->l2Columns[1].kind = 1;
-  int before = w->relayoutCount;
+  w->ColumnLayout().SetKind(0, 2);  // the window's own order differs from the settings'
+  w->ColumnLayout().SetKind(1, 1);
+  int before = w->RelayoutCount();
   {
     auto dlg = Open();
     dlg->OnOK();
   }
-  EXPECT_EQ(w->l2Columns[0].kind, 2) << "no click: the window keeps its order";
+  EXPECT_EQ(w->ColumnLayout().Slots()[0].kind, 2) << "no click: the window keeps its order";
   ASSERT_TRUE(windows.Settle());
-  EXPECT_EQ(w->relayoutCount, before + 1);
+  EXPECT_EQ(w->RelayoutCount(), before + 1);
   EXPECT_EQ(optionRelayouts, 1);
-  before = w->relayoutCount;
+  before = w->RelayoutCount();
   {
     auto dlg = Open();
     Click(*dlg, D::kQuantity1);
     dlg->OnOK();
   }
-  EXPECT_EQ(w->l2Columns[0].kind, 3);
-  EXPECT_EQ(w->l2Columns[1].kind, 2);
-  EXPECT_EQ(w->l2Columns[2].kind, 1);
+  EXPECT_EQ(w->ColumnLayout().Slots()[0].kind, 3);
+  EXPECT_EQ(w->ColumnLayout().Slots()[1].kind, 2);
+  EXPECT_EQ(w->ColumnLayout().Slots()[2].kind, 1);
   ASSERT_TRUE(windows.Settle());
-  EXPECT_EQ(w->relayoutCount, before + 1);
+  EXPECT_EQ(w->RelayoutCount(), before + 1);
 }
 
 }  // namespace

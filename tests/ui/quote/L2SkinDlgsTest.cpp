@@ -195,7 +195,7 @@ TEST_F(L2SkinsListTest, APickRelaysOutTheMontagesWithTheSkinsColumns) {
   QVQuoteWnd* w = windows.Make(true);
   ASSERT_NE(w, nullptr);
   ASSERT_TRUE(windows.Settle());
-  const int before = w->relayoutCount;
+  const int before = w->RelayoutCount();
   // "Night" holds the columns size, price, market maker.
   config.Settings().Q2L2Cols.Set("Q2L2COLS:2:3,37,2,41,1,22,0,0,N,N,Y,N,Y,N", false);
   config.StoreSkin(1, "Night", config.BuildSkinText());
@@ -207,10 +207,10 @@ TEST_F(L2SkinsListTest, APickRelaysOutTheMontagesWithTheSkinsColumns) {
     Pick(dlg, 0);
     dlg.OnOK();
   }
-  EXPECT_EQ(w->l2Columns[0].kind, 3);
-  EXPECT_EQ(w->l2Columns[2].kind, 1);
+  EXPECT_EQ(w->ColumnLayout().Slots()[0].kind, 3);
+  EXPECT_EQ(w->ColumnLayout().Slots()[2].kind, 1);
   ASSERT_TRUE(windows.Settle());
-  EXPECT_EQ(w->relayoutCount, before + 1);
+  EXPECT_EQ(w->RelayoutCount(), before + 1);
 }
 
 }  // namespace

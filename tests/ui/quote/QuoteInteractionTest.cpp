@@ -44,6 +44,20 @@
 
 namespace {
 
+// Pins part of a quote window's geometry.
+void PinGeometry(QVQuoteWnd* w, const std::function<void(QuoteWndGeometry&)>& edit) {
+  QuoteWndGeometry g = w->Geometry();
+  edit(g);
+  w->SetGeometry(g);
+}
+
+// Pins the level 1 fields of a quote window.
+void PinLevel1Fields(QVQuoteWnd* w, const std::function<void(QuoteLevel1Fields&)>& edit) {
+  QuoteLevel1Fields f = w->Level1Fields();
+  edit(f);
+  w->SetLevel1Fields(f);
+}
+
 class InteractionHost : public CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
@@ -137,21 +151,24 @@ class QuoteInteractionTest : public ::testing::Test {
     QVQuoteWnd* w = Make(true, RECT{0, 0, 240, 300});
     if (!w) return nullptr;
     w->SetGroup(GroupManager::Instance().GetGroup(41));
-    w->levelOneRect = RECT{2, 30, 238, 80};
-    w->headerBottom = 28;
-    w->headerRuleRight = 238;
-    w->bookRect = w->lineAreaRect = RECT{2, 100, 238, 300};
-    w->bidSideRect = RECT{2, 100, 120, 300};
-    w->askSideRect = RECT{120, 100, 238, 300};
-    w->lineOrigin = w->lineIndexTop = 100;
-    w->lineHeight = 12;
-    w->linesPerSide = 16;
-    w->l2ColumnWidth = {44, 42, 30};
-    w->columnSlot = {-1, 0, 1, 2, -1};
-    w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 160, 0)), BookLine("NSDQ", 25.05, 3, true, RGB(0, 160, 0)),
-                   BookLine("EDGX", 25.00, 0, true, RGB(160, 160, 0))};
-    w->bidLines[0].firstInside = true;
-    w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(0, 160, 0)), BookLine("NITE", 25.20, 7, false, RGB(160, 0, 0))};
+    PinGeometry(w, [](QuoteWndGeometry& g) {
+      g.levelOneRect = RECT{2, 30, 238, 80};
+      g.headerBottom = 28;
+      g.headerRuleRight = 238;
+      g.bookRect = g.lineAreaRect = RECT{2, 100, 238, 300};
+      g.bidSideRect = RECT{2, 100, 120, 300};
+      g.askSideRect = RECT{120, 100, 238, 300};
+      g.lineOrigin = g.lineIndexTop = 100;
+      g.lineHeight = 12;
+      g.linesPerSide = 16;
+    });
+    w->ColumnLayout().Pin({44, 42, 30}, {-1, 0, 1, 2, -1});
+    std::vector<Level2Line> bid = {BookLine("ARCA", 25.10, 5, true, RGB(0, 160, 0)),
+                                   BookLine("NSDQ", 25.05, 3, true, RGB(0, 160, 0)),
+                                   BookLine("EDGX", 25.00, 0, true, RGB(160, 160, 0))};
+    bid[0].firstInside = true;
+    w->SetBookLines(std::move(bid), {BookLine("BATS", 25.15, 2, false, RGB(0, 160, 0)),
+                                     BookLine("NITE", 25.20, 7, false, RGB(160, 0, 0))});
     return w;
   }
 
@@ -169,7 +186,7 @@ class QuoteInteractionTest : public ::testing::Test {
     w->quote->previousClose = 24.87;
     w->quote->volume = 1234567;
     w->quote->marketStatus = status;
-    w->statusLetter = status;
+    w->SetStatusLetter(status);
     w->decimalsMode = 2;
   }
 
@@ -188,8 +205,7 @@ TEST_F(QuoteInteractionTest, ClicksSelectLinesAndPendingOrders) {
   ASSERT_NE(w, nullptr);
   const auto order = PendingBuy(25.07);
   // Rows drawn: ARCA, the pending buy, NSDQ; the emptied EDGX line was not drawn.
-  w->rowKinds[0] = {1, 0, 1};
-  w->rowOrders[0] = {nullptr, order, nullptr};
+  w->SetDrawnRows(QVQuoteWnd::kBid, {1, 0, 1}, {nullptr, order, nullptr});
   w->OnClick(0, POINT{60, 105}, false);
   ASSERT_EQ(selections.size(), 1u);
   EXPECT_TRUE(selections[0].bid);
@@ -239,33 +255,35 @@ TEST_F(QuoteInteractionTest, ClicksSelectLinesAndPendingOrders) {
 TEST_F(QuoteInteractionTest, DividerDragIsClampedAndStoredAsFourPercents) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
-  w->bookPaint.columnCells[0] = RECT{2, 100, 46, 112};
-  w->bookPaint.columnCells[2] = RECT{46, 100, 88, 112};
-  w->bookPaint.columnCells[4] = RECT{88, 100, 121, 112};
-  w->bookPaint.dividerHits[0][0] = RECT{45, 82, 48, 94};  // the bid side's market maker divider
+  QuotePaint::BookState painted = w->BookPaint();
+  painted.columnCells[0] = RECT{2, 100, 46, 112};
+  painted.columnCells[2] = RECT{46, 100, 88, 112};
+  painted.columnCells[4] = RECT{88, 100, 121, 112};
+  painted.dividerHits[0][0] = RECT{45, 82, 48, 94};  // the bid side's market maker divider
+  w->SetBookPaint(painted);
   w->OnDividerMouseMove(0, POINT{46, 88});
-  EXPECT_EQ(w->hotDivider, 0);
+  EXPECT_EQ(w->DividerDrag().Hot(), 0);
   EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_NB_SPLIT));  // the split cursor over a divider
   w->OnClick(0, POINT{46, 88}, false);
-  EXPECT_TRUE(w->dividerDragging);
+  EXPECT_TRUE(w->DividerDrag().Dragging());
   // The drag's focus rectangle runs from the divider down to the book's bottom and follows the
   // pointer while the button is held.
   const auto same = [](RECT a, RECT b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; };
-  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{45, 82, 48, w->bookRect.bottom}));
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{45, 82, 48, w->Geometry().bookRect.bottom}));
   fake.MoveMouse(POINT{5000, 5000});  // the button held away from every window
   fake.PressButton();
   w->OnDividerMouseMove(MK_LBUTTON, POINT{56, 88});
   fake.ReleaseButton();
-  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{55, 82, 58, w->bookRect.bottom}));
+  EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{55, 82, 58, w->Geometry().bookRect.bottom}));
   w->EndDividerDrag(POINT{400, 88});  // far past the price column: stops 4 pixels inside it
-  EXPECT_FALSE(w->dividerDragging);
+  EXPECT_FALSE(w->DividerDrag().Dragging());
   EXPECT_TRUE(same(plat::FocusOverlay(*w), RECT{0, 0, 0, 0}));
-  EXPECT_EQ(w->hotDivider, -1);
-  EXPECT_EQ(w->bookPaint.columnCells[0].right, 84);
-  ASSERT_EQ(w->columnText.rfind("CPCT:", 0), 0u);
-  EXPECT_EQ(std::count(w->columnText.begin(), w->columnText.end(), ':'), 5);
+  EXPECT_EQ(w->DividerDrag().Hot(), -1);
+  EXPECT_EQ(w->BookPaint().columnCells[0].right, 84);
+  ASSERT_EQ(w->ColumnLayout().PercentsText().rfind("CPCT:", 0), 0u);
+  EXPECT_EQ(std::count(w->ColumnLayout().PercentsText().begin(), w->ColumnLayout().PercentsText().end(), ':'), 5);
   int sum = 0;
-  for (const auto& c : w->l2Columns) sum += c.percent;
+  for (const auto& c : w->ColumnLayout().Slots()) sum += c.percent;
   EXPECT_EQ(sum, 100);
 }
 
@@ -282,36 +300,35 @@ TEST_F(QuoteInteractionTest, MenuItemsAndTypedKeys) {
   // Outside the tab group never greyed; inside with fewer than three members greyed.
   EXPECT_EQ(tabItemState(a) & MF_GRAYED, 0u);
   a->SendMessage(WM_COMMAND, 30674, 0);
-  EXPECT_TRUE(a->inTabGroup);
+  EXPECT_TRUE(a->InTabGroup());
   EXPECT_NE(tabItemState(a) & MF_GRAYED, 0u);
   EXPECT_EQ(tabItemState(b) & MF_GRAYED, 0u);
   a->SendMessage(WM_COMMAND, 30674, 0);
-  EXPECT_FALSE(a->inTabGroup);
+  EXPECT_FALSE(a->InTabGroup());
 
   // A typed digit is kept for the tier box; letters go to the symbol box.
   a->SendMessage(WM_CHAR, '5', 0);
-  EXPECT_EQ(a->tierFirstChar, '5');
+  EXPECT_EQ(a->TierBox().FirstChar(), '5');
   // Without a valid quote the tier box does not open.
-  a->tierBoxPlaced = true;
-  a->tierKeyPending = true;
+  a->TierBox().Place(a->TierBox().Rect());
+  a->TierBox().PendKey();
   a->OpenTierBox();
-  EXPECT_EQ(a->tierEditOpen, 0);
-  EXPECT_FALSE(a->tierKeyPending);
+  EXPECT_FALSE(a->TierBox().Open());
+  EXPECT_FALSE(a->TierBox().KeyPending());
 }
 
 TEST_F(QuoteInteractionTest, TierBoxOpensWithTheTypedDigitAndStoresItsSize) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->tierBoxPlaced = true;
-  w->tierBoxRect = RECT{10, 40, 60, 54};
-  w->tierFirstChar = '5';
-  w->tierKeyPending = true;
+  w->TierBox().Place(RECT{10, 40, 60, 54});
+  w->TierBox().Type('5');
+  w->TierBox().PendKey();
   w->OpenTierBox();
-  ASSERT_EQ(w->tierEditOpen, 1);
-  ASSERT_NE(w->tierEdit, nullptr);
+  ASSERT_TRUE(w->TierBox().Open());
+  ASSERT_NE(w->TierBox().Edit(), nullptr);
   std::string text;
-  w->tierEdit->GetWindowText(text);
+  w->TierBox().Edit()->GetWindowText(text);
   EXPECT_EQ(text, "5");
   w->StoreTierBoxText("5");
   auto* stored = config->Settings().TS_StockMap.Find("MSFT");
@@ -320,7 +337,7 @@ TEST_F(QuoteInteractionTest, TierBoxOpensWithTheTypedDigitAndStoresItsSize) {
   w->StoreTierBoxText("00");  // removes the stored size
   EXPECT_EQ(config->Settings().TS_StockMap.Find("MSFT"), nullptr);
   w->CloseTierBox();
-  EXPECT_EQ(w->tierEditOpen, 0);
+  EXPECT_FALSE(w->TierBox().Open());
 }
 
 TEST_F(QuoteInteractionTest, NewsOpensOnlyWebAddresses) {
@@ -355,38 +372,65 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->upColor = RGB(0, 255, 0);
-  w->downColor = RGB(255, 0, 0);
-  w->haltedColor = RGB(180, 180, 180);
+  w->Look().SetUpColor(RGB(0, 255, 0));
+  w->Look().SetDownColor(RGB(255, 0, 0));
+  w->Look().SetHaltedColor(RGB(180, 180, 180));
   w->marginDefaults = [](const std::string&) { return std::pair<double, double>{-1, -1}; };
-  w->fiveCentFigure = 1;
-  w->priceDifferential = 0.07;
-  w->priceDiffLineColor = RGB(255, 0, 255);
+  w->quote->fiveCentFigure = 1;
+  w->Look().SetDiffLines({0.07, RGB(255, 0, 255), false});
   config->Settings().Q2BgColors.SetAt(1, rgb_color(RGB(40, 40, 90)), false);
   config->QuoteSettings().fonts["Q2L1HDG"] = "Arial,7,N,N,N,65535";
   config->QuoteSettings().fonts["Q2L1DATA"] = "Arial,8,B,N,N,16777215";
   // Level 1 fields TIER, HI and CHG in one row.
-  w->l1Captions = {"TIER", "HI", "LO", "LAST", "CLOSE", "OPEN", "CHG"};
-  w->l1FieldShown.assign(46, false);
-  w->l1CaptionRects.assign(46, RECT{});
-  w->l1ValueRects.assign(46, RECT{});
+  QuoteLevel1Fields fields = w->Level1Fields();
+  fields.l1Captions = {"TIER", "HI", "LO", "LAST", "CLOSE", "OPEN", "CHG"};
+  fields.l1FieldShown.assign(46, false);
+  QuoteWndGeometry g = w->Geometry();
+  g.l1CaptionRects.assign(46, RECT{});
+  g.l1ValueRects.assign(46, RECT{});
   const int shown[3] = {0, 1, 6};
   for (int k = 0; k < 3; ++k) {
     const int i = shown[k];
-    w->l1FieldShown[static_cast<size_t>(i)] = true;
-    w->l1CaptionRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 34, 80 + 78 * k, 46};
-    w->l1ValueRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 50, 80 + 78 * k, 64};
+    fields.l1FieldShown[static_cast<size_t>(i)] = true;
+    g.l1CaptionRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 34, 80 + 78 * k, 46};
+    g.l1ValueRects[static_cast<size_t>(i)] = RECT{4 + 78 * k, 50, 80 + 78 * k, 64};
   }
+  w->SetGeometry(g);
+  w->SetLevel1Fields(fields);
   RECT client{};
   w->CWnd::GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
   w->PaintContent(canvas);
   // The rows as drawn: two bid lines (the emptied one ends the side) and two ask lines.
-  EXPECT_EQ(w->rowKinds[0], (std::vector<int>{1, 1}));
-  EXPECT_EQ(w->rowKinds[1], (std::vector<int>{1, 1}));
+  EXPECT_EQ(w->DrawnRowKinds(QVQuoteWnd::kBid), (std::vector<int>{1, 1}));
+  EXPECT_EQ(w->DrawnRowKinds(QVQuoteWnd::kAsk), (std::vector<int>{1, 1}));
   // The first bid line is filled with its tier colour.
   EXPECT_EQ(canvas.GetView().At(100, 101) & 0xFFFFFF, GraphicsUnits::ToArgb(RGB(0, 160, 0)) & 0xFFFFFF);
   EXPECT_EQ(CompareWithGolden("quote_montage_fixed_book", CopyView(canvas.GetView()), 8), "");
+}
+
+// The ".05" badge shows while the quote's five-cent figure is above 0: the header band holds
+// pixels of the badge's colour (the down colour, which nothing else there uses) only then.
+TEST_F(QuoteInteractionTest, TheFiveCentBadgeFollowsTheQuotesFigure) {
+  QVQuoteWnd* w = FixedMontage();
+  ASSERT_NE(w, nullptr);
+  MakeValid(w, 'N');
+  w->Look().SetDownColor(RGB(255, 0, 0));
+  RECT client{};
+  w->CWnd::GetClientRect(&client);
+  const auto badgePixels = [&](double figure) {
+    w->quote->fiveCentFigure = figure;
+    OffDrawGraphics::Canvas canvas(client);
+    w->PaintContent(canvas);
+    const uint32_t down = GraphicsUnits::ToArgb(RGB(255, 0, 0)) & 0xFFFFFF;
+    int count = 0;
+    for (int y = 0; y < w->Geometry().headerBottom; ++y)
+      for (int x = client.left; x < client.right; ++x) count += (canvas.GetView().At(x, y) & 0xFFFFFF) == down;
+    return count;
+  };
+  EXPECT_EQ(badgePixels(0), 0);
+  EXPECT_GT(badgePixels(0.05), 0);
+  EXPECT_EQ(badgePixels(-1), 0);
 }
 
 // The level 1 window's margin picture: drawn in its cell for a long requirement strictly between
@@ -408,7 +452,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsTheMarginPictureOfARequirementBelo
   MakeValid(w);
   RECT client{};
   w->CWnd::GetClientRect(&client);
-  const RECT cell = w->marginPictureCell;
+  const RECT cell = w->Geometry().marginPictureCell;
   ASSERT_GT(cell.right - cell.left, 0);
   ASSERT_GT(cell.bottom - cell.top, 0);
   const auto cellPixels = [&] {
@@ -440,23 +484,22 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->backColor = RGB(0, 0, 96);
-  w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
-  w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
+  w->Look().SetBackColor(RGB(0, 0, 96));
+  w->SetBookLines({BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))}, {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))});
   RECT client{};
   w->CWnd::GetClientRect(&client);
   {
     OffDrawGraphics::Canvas canvas(client);
     w->PaintContent(canvas);
-    EXPECT_EQ(canvas.GetView().At(1, client.bottom - 1) & 0xFFFFFF, GraphicsUnits::ToArgb(w->backColor) & 0xFFFFFF);
+    EXPECT_EQ(canvas.GetView().At(1, client.bottom - 1) & 0xFFFFFF, GraphicsUnits::ToArgb(w->Look().BackColor()) & 0xFFFFFF);
     EXPECT_EQ(CompareWithGolden("quote_level1_window", CopyView(canvas.GetView()), 8), "");
   }
   // A halted montage shows its halted mark in the header band.
   QVQuoteWnd* m = FixedMontage();
   ASSERT_NE(m, nullptr);
   MakeValid(m, 'H');
-  m->haltedColor = RGB(180, 180, 180);
-  m->haltedBadgeRect = RECT{6, 6, 20, 20};
+  m->Look().SetHaltedColor(RGB(180, 180, 180));
+  PinGeometry(m, [](QuoteWndGeometry& g) { g.haltedBadgeRect = RECT{6, 6, 20, 20}; });
   m->CWnd::GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
   m->PaintContent(canvas);
@@ -467,21 +510,21 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
   // disc, not squares.
   m->config = config.get();
   m->RebuildTickPictures();
-  m->tickBadgeRect = RECT{6, 10, 20, 18};
+  PinGeometry(m, [](QuoteWndGeometry& g) { g.tickBadgeRect = RECT{6, 10, 20, 18}; });
   MakeValid(m, 'U');
   OffDrawGraphics::Canvas up(client);
   m->PaintContent(up);
-  const uint32_t upArgb = GraphicsUnits::ToArgb(m->upColor) & 0xFFFFFF;
+  const uint32_t upArgb = GraphicsUnits::ToArgb(m->Look().UpColor()) & 0xFFFFFF;
   EXPECT_EQ(up.GetView().At(13, 16) & 0xFFFFFF, upArgb) << "the triangle's base";
   EXPECT_NE(up.GetView().At(6, 10) & 0xFFFFFF, upArgb) << "a square would fill the corner";
   MakeValid(m, 'H');
-  m->haltedColor = RGB(180, 180, 180);
+  m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
   OffDrawGraphics::Canvas halted(client);
   m->PaintContent(halted);
-  EXPECT_NE(halted.GetView().At(6, 6) & 0xFFFFFF, GraphicsUnits::ToArgb(m->haltedColor) & 0xFFFFFF)
+  EXPECT_NE(halted.GetView().At(6, 6) & 0xFFFFFF, GraphicsUnits::ToArgb(m->Look().HaltedColor()) & 0xFFFFFF)
       << "the disc leaves the corner";
-  EXPECT_EQ(halted.GetView().At(8, 13) & 0xFFFFFF, GraphicsUnits::ToArgb(m->haltedColor) & 0xFFFFFF) << "the disc";
+  EXPECT_EQ(halted.GetView().At(8, 13) & 0xFFFFFF, GraphicsUnits::ToArgb(m->Look().HaltedColor()) & 0xFFFFFF) << "the disc";
 }
 
 namespace {
@@ -519,10 +562,10 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
   ASSERT_NE(w, nullptr);
   MakeValid(w, 'H');
-  w->backColor = RGB(0, 0, 96);
-  w->bidLines = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
-  w->bidLines[0].firstInside = true;
-  w->askLines = {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))};
+  w->Look().SetBackColor(RGB(0, 0, 96));
+  std::vector<Level2Line> bid = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
+  bid[0].firstInside = true;
+  w->SetBookLines(std::move(bid), {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))});
   auto* layout = static_cast<LayoutQuote*>(w->layout.get());
   ASSERT_NE(layout, nullptr);
   QuoteLevel1Look& look = layout->level1;
@@ -564,9 +607,9 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   // The bid's inside marker without tier fill: 1 pixel inside the row's left, 2 above its bottom.
   EXPECT_EQ(markers[0]->draws, 1);
   EXPECT_EQ(markers[1]->draws + markers[2]->draws + markers[3]->draws, 0);
-  EXPECT_EQ(markers[0]->drawnAt.left, w->bidSideRect.left + 1);
-  EXPECT_EQ(markers[0]->drawnAt.bottom, w->lineOrigin + w->lineHeight - 2);
-  EXPECT_TRUE(HasColour(canvas, w->l1LabelCells[QVQuoteWnd::kTier], look.labelColour));
+  EXPECT_EQ(markers[0]->drawnAt.left, w->Geometry().bidSideRect.left + 1);
+  EXPECT_EQ(markers[0]->drawnAt.bottom, w->Geometry().lineOrigin + w->Geometry().lineHeight - 2);
+  EXPECT_TRUE(HasColour(canvas, w->Geometry().l1LabelCells[QVQuoteWnd::kTier], look.labelColour));
   EXPECT_TRUE(HasColour(canvas, RECT{4, 0, 90, 24}, look.symbolColours[1]));
 
   // Active, with an open order: the active frame and the open-order picture.
@@ -612,9 +655,9 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
   ASSERT_NE(w, nullptr);
   MakeValid(w);
   w->MeasurePrints();
-  EXPECT_GT(w->printsWidth, 0);
+  EXPECT_GT(w->Prints().Width(), 0);
   ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
-  w->printLineCount = 4;
+  w->Prints().SetLineCount(4);
   const auto print = [](double price, int size) {
     Trade t;
     t.price = price;
@@ -625,31 +668,31 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
   w->quote->trades = {print(25.12, 300), print(25.10, 150), print(25.08, 1000)};  // newest first
   config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
   w->ReloadPrints("MSFT");
-  ASSERT_EQ(w->printsList->GetCount(), 4);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.12);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(2)->price, 25.08);
-  EXPECT_EQ(w->printsList->TradeAt(3)->size, 0);  // a blank filler line
+  ASSERT_EQ(w->Prints().List()->GetCount(), 4);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(0)->price, 25.12);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(2)->price, 25.08);
+  EXPECT_EQ(w->Prints().List()->TradeAt(3)->size, 0);  // a blank filler line
   // Two round lots at least: the 150-share print and the blank fillers are not listed.
   config->MMBoxes()->MMB_MinimumPrintSize.Set(2, false);
   w->ReloadPrints("MSFT");
-  ASSERT_EQ(w->printsList->GetCount(), 2);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.12);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(1)->price, 25.08);
+  ASSERT_EQ(w->Prints().List()->GetCount(), 2);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(0)->price, 25.12);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(1)->price, 25.08);
   // A trade update finds its print among the quote's recent ones and adds it on top.
-  w->printsShown = true;
+  w->Prints().SetShown(true);
   w->quote->trades.push_front(print(25.14, 400));
   QuoteMessages::MsgRspTRADEUpdate update;
   update.price = 25.14;
   update.size = 400;
   update.market = "NSDQ";
   w->OnPrintsMessage(&update);
-  ASSERT_EQ(w->printsList->GetCount(), 3);
-  EXPECT_DOUBLE_EQ(w->printsList->TradeAt(0)->price, 25.14);
+  ASSERT_EQ(w->Prints().List()->GetCount(), 3);
+  EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(0)->price, 25.14);
   update.size = 401;  // not among the recent prints: nothing
   w->OnPrintsMessage(&update);
-  EXPECT_EQ(w->printsList->GetCount(), 3);
+  EXPECT_EQ(w->Prints().List()->GetCount(), 3);
   w->DestroyPrintsList();
-  EXPECT_EQ(w->printsList, nullptr);
+  EXPECT_EQ(w->Prints().List(), nullptr);
 }
 
 TEST_F(QuoteInteractionTest, HighlightDialogStoresAndClears) {
@@ -720,21 +763,21 @@ TEST_F(QuoteInteractionTest, RelayoutPlacesThePrintsListRightOfTheBook) {
   QVQuoteWnd* w = Make(true, RECT{0, 0, 300, 400});
   ASSERT_NE(w, nullptr);
   config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);  // blank lines are listed only then
-  w->printsOn = true;
+  w->Prints().SetOn(true);
   w->ChangeQ2Layout();
-  ASSERT_NE(w->printsList, nullptr);
-  EXPECT_TRUE(w->printsShown);
-  EXPECT_TRUE(w->printsLaidOut);
+  ASSERT_NE(w->Prints().List(), nullptr);
+  EXPECT_TRUE(w->Prints().Shown());
+  EXPECT_TRUE(w->Prints().LaidOut());
   RECT list{};
-  w->printsList->GetWindowRect(&list);
+  w->Prints().List()->GetWindowRect(&list);
   w->ScreenToClient(&list);
-  EXPECT_GE(list.left, w->bookRect.right);
-  EXPECT_EQ(list.right - list.left, w->printsWidth);
-  EXPECT_GT(w->printLineCount, 0);
-  EXPECT_EQ(w->printsList->GetCount(), w->printLineCount);  // blank lines before any print
-  w->printsOn = false;
+  EXPECT_GE(list.left, w->Geometry().bookRect.right);
+  EXPECT_EQ(list.right - list.left, w->Prints().Width());
+  EXPECT_GT(w->Prints().LineCount(), 0);
+  EXPECT_EQ(w->Prints().List()->GetCount(), w->Prints().LineCount());  // blank lines before any print
+  w->Prints().SetOn(false);
   w->ChangeQ2Layout();
-  EXPECT_EQ(w->printsList, nullptr);
+  EXPECT_EQ(w->Prints().List(), nullptr);
 }
 
 TEST_F(QuoteInteractionTest, ColumnNameAndLineSwitchesRewriteTheStoredFlags) {
@@ -764,19 +807,19 @@ TEST_F(QuoteInteractionTest, PageScrollStaysWithinTheBook) {
   for (int i = 0; i < 12; ++i)
     w->quote->bids.emplace_back(w->quote.get(), "MM" + std::to_string(i), 25.0 - 0.01 * i, 100, true, false, false,
                                 false, 34'200, false, 0.0, 'N', ' ');
-  w->linesPerSide = 5;
-  w->firstLine = 0;
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.linesPerSide = 5; });
+  w->SetFirstLine(0);
   w->SendMessage(WM_COMMAND, 30449, 0);  // page down
-  EXPECT_EQ(w->firstLine, 5);
+  EXPECT_EQ(w->FirstLine(), 5);
   w->SendMessage(WM_COMMAND, 30449, 0);
-  EXPECT_EQ(w->firstLine, 10);
+  EXPECT_EQ(w->FirstLine(), 10);
   w->SendMessage(WM_COMMAND, 30449, 0);  // no side has lines past this page: stays
-  EXPECT_EQ(w->firstLine, 10);
+  EXPECT_EQ(w->FirstLine(), 10);
   w->SendMessage(WM_COMMAND, 30450, 0);  // page up
-  EXPECT_EQ(w->firstLine, 5);
-  w->firstLine = 3;
+  EXPECT_EQ(w->FirstLine(), 5);
+  w->SetFirstLine(3);
   w->SendMessage(WM_COMMAND, 30450, 0);
-  EXPECT_EQ(w->firstLine, 0);
+  EXPECT_EQ(w->FirstLine(), 0);
   w->quote->bids.clear();
 }
 
@@ -823,7 +866,7 @@ TEST_F(QuoteInteractionTest, ImbalanceAndIndicationFiguresReachTheLevelOneFields
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->l1FieldsPlaced = true;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
   Quote& q = *w->quote;
   q.hasImbalance = true;
   q.imbalance.values = {3000, 1000, 0, 0, 0};
@@ -987,26 +1030,26 @@ TEST_F(QuoteInteractionTest, QuoteLinkLostRefillsThePrintsWithBlankLines) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  w->l1FieldsPlaced = true;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
   w->MeasurePrints();
   ASSERT_TRUE(w->EnsurePrintsList(RECT{150, 100, 238, 300}));
-  w->printLineCount = 3;
+  w->Prints().SetLineCount(3);
   config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
   Trade t;
   t.price = 25.12;
   t.size = 300;
   w->quote->trades = {t};
   w->ReloadPrints("MSFT");
-  ASSERT_EQ(w->printsList->TradeAt(0)->size, 300);
-  w->printsShown = true;
+  ASSERT_EQ(w->Prints().List()->TradeAt(0)->size, 300);
+  w->Prints().SetShown(true);
   // An executor link going down leaves the prints alone.
   AccountMessages::MsgLinkStatus executorLost(0);
   w->HandleMessage(&executorLost);
-  EXPECT_EQ(w->printsList->TradeAt(0)->size, 300);
+  EXPECT_EQ(w->Prints().List()->TradeAt(0)->size, 300);
   AccountMessages::MsgLinkStatus quoteLost(2);
   w->HandleMessage(&quoteLost);
-  ASSERT_EQ(w->printsList->GetCount(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(w->printsList->TradeAt(i)->size, 0) << i;
+  ASSERT_EQ(w->Prints().List()->GetCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(w->Prints().List()->TradeAt(i)->size, 0) << i;
   w->DestroyPrintsList();
 }
 
@@ -1059,14 +1102,14 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   ASSERT_NE(m, nullptr);
   MakeValid(m, 'N');
   m->quote->level1Char2 = 'U';
-  m->statusLetter = 'U';
+  m->SetStatusLetter('U');
   m->config = config.get();
-  m->haltedColor = RGB(180, 180, 180);
+  m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
-  m->haltedBadgeRect = RECT{6, 6, 20, 20};
+  PinGeometry(m, [](QuoteWndGeometry& g) { g.haltedBadgeRect = RECT{6, 6, 20, 20}; });
   RECT client{};
   m->CWnd::GetClientRect(&client);
-  const uint32_t grey = GraphicsUnits::ToArgb(m->haltedColor) & 0xFFFFFF;
+  const uint32_t grey = GraphicsUnits::ToArgb(m->Look().HaltedColor()) & 0xFFFFFF;
   auto markShown = [&] {
     OffDrawGraphics::Canvas canvas(client);
     m->PaintContent(canvas);
@@ -1078,12 +1121,12 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   m->quote->HandleMessage(&halt);
   m->HandleMessage(&halt);
   EXPECT_TRUE(m->quote->halted);
-  EXPECT_EQ(m->statusLetter, 'H');
+  EXPECT_EQ(m->StatusLetter(), 'H');
   EXPECT_TRUE(markShown());
   QuoteMessages::MsgRspStockResumed resume;
   resume.text = "MSFT";
   m->quote->HandleMessage(&resume);
   m->HandleMessage(&resume);
-  EXPECT_EQ(m->statusLetter, 'U');
+  EXPECT_EQ(m->StatusLetter(), 'U');
   EXPECT_FALSE(markShown());
 }

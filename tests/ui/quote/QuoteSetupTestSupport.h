@@ -48,7 +48,7 @@ class QuoteWindowsOnHost {
   bool Settle() {
     return nbtest::PumpUntil([this] {
       for (auto& w : windows_)
-        if (auto* q = dynamic_cast<QVQuoteWnd*>(w.get()); q && q->relayoutQueued) return false;
+        if (auto* q = dynamic_cast<QVQuoteWnd*>(w.get()); q && q->RelayoutQueued()) return false;
       return true;
     });
   }

@@ -28,6 +28,20 @@
 
 namespace {
 
+// Pins part of a quote window's geometry.
+void PinGeometry(QVQuoteWnd* w, const std::function<void(QuoteWndGeometry&)>& edit) {
+  QuoteWndGeometry g = w->Geometry();
+  edit(g);
+  w->SetGeometry(g);
+}
+
+// Pins the level 1 fields of a quote window.
+void PinLevel1Fields(QVQuoteWnd* w, const std::function<void(QuoteLevel1Fields&)>& edit) {
+  QuoteLevel1Fields f = w->Level1Fields();
+  edit(f);
+  w->SetLevel1Fields(f);
+}
+
 // Delayed calls of the quote windows on a clock the test moves.
 struct ManualPoster {
   struct Call {
@@ -118,14 +132,14 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   EXPECT_EQ(level1->windowKind, QVQuoteWnd::kKindLevel1);
   EXPECT_EQ(montage->windowKind, QVQuoteWnd::kKindMontage);
   EXPECT_EQ(QVQuoteWnd::QuoteWindows(), (std::vector<QVQuoteWnd*>{level1, montage}));
-  EXPECT_EQ(level1->windowOrdinal, 0);
-  EXPECT_EQ(montage->windowOrdinal, 1);
+  EXPECT_EQ(level1->WindowOrdinal(), 0);
+  EXPECT_EQ(montage->WindowOrdinal(), 1);
   ASSERT_NE(montage->quote, nullptr);  // starts on its standalone quote
   EXPECT_EQ(montage->quote->symbol, "");
   // The montage copies the skin's columns, mirrored for the ask side.
-  EXPECT_EQ(montage->l2Columns[0].kind, 1);
-  EXPECT_EQ(montage->l2ColumnsMirrored[0], montage->l2Columns[2]);
-  EXPECT_EQ(montage->l2ColumnsMirrored[2], montage->l2Columns[0]);
+  EXPECT_EQ(montage->ColumnLayout().Slots()[0].kind, 1);
+  EXPECT_EQ(montage->ColumnLayout().Mirrored()[0], montage->ColumnLayout().Slots()[2]);
+  EXPECT_EQ(montage->ColumnLayout().Mirrored()[2], montage->ColumnLayout().Slots()[0]);
   // The frame's caption is the window type, whatever the quote's description holds.
   EXPECT_EQ(montage->GetMemberName(), "Quote2");
   EXPECT_EQ(level1->GetMemberName(), "Quotes");
@@ -164,9 +178,8 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
   QVQuoteWnd* w = Make(true);
   ASSERT_NE(w, nullptr);
   w->SetGroup(GroupManager::Instance().GetGroup(5));
-  w->savedFlag = true;
-  w->savedValue1 = 7;
-  w->columnText = "CPCT:40:30:20:10:";
+  w->SetSavedFields(true, 7, w->SavedValue2());
+  w->ColumnLayout().TakeSaved("CPCT:40:30:20:10:", {40, 30, 20, 10});
   mmb->MMB_RememberStock.Set(false, false);
   EXPECT_EQ(w->GetSettingsText(), "4&.&CPCT:40:30:20:10:&1&7&49&0&");
 
@@ -190,17 +203,17 @@ TEST_F(QuoteWindowTest, SavedTextWritesSevenFieldsAndRestoresWithDefaults) {
     r->ApplySettingsText(c.text);
     ASSERT_NE(r->GetGroup(), nullptr) << c.text;
     EXPECT_EQ(r->GetGroup()->GetNumber(), c.group) << c.text;
-    EXPECT_EQ(r->savedFlag, c.savedFlag) << c.text;
-    EXPECT_EQ(r->savedValue1, c.value1) << c.text;
-    EXPECT_EQ(r->savedValue2, c.value2) << c.text;
-    EXPECT_EQ(r->inTabGroup, c.inTabGroup) << c.text;
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r->l2Columns[i].percent, c.percents[i]) << c.text << " " << i;
-    EXPECT_EQ(r->l2ColumnsMirrored[0].percent, c.percents[2]) << c.text;
+    EXPECT_EQ(r->SavedFlag(), c.savedFlag) << c.text;
+    EXPECT_EQ(r->SavedValue1(), c.value1) << c.text;
+    EXPECT_EQ(r->SavedValue2(), c.value2) << c.text;
+    EXPECT_EQ(r->InTabGroup(), c.inTabGroup) << c.text;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r->ColumnLayout().Slots()[i].percent, c.percents[i]) << c.text << " " << i;
+    EXPECT_EQ(r->ColumnLayout().Mirrored()[0].percent, c.percents[2]) << c.text;
   }
   // An empty text changes nothing; "." leaves the group's symbol alone.
   QVQuoteWnd* keep = Make(true);
   keep->ApplySettingsText("");
-  EXPECT_EQ(keep->savedValue2, 49);
+  EXPECT_EQ(keep->SavedValue2(), 49);
   auto g9 = GroupManager::Instance().GetGroup(9);
   keep->ApplySettingsText("8&.&");
   EXPECT_EQ(g9->GetSymbol(), "");
@@ -215,8 +228,8 @@ TEST_F(QuoteWindowTest, CollectAllRenumbersInGroupOrderAndActiveWindowRepaintsOn
   c->SetGroup(GroupManager::Instance().GetGroup(20));
   QVQuoteWnd::CollectAll();
   EXPECT_EQ(QVQuoteWnd::QuoteWindows(), (std::vector<QVQuoteWnd*>{b, c, a}));
-  EXPECT_EQ(b->windowOrdinal, 0);
-  EXPECT_EQ(a->windowOrdinal, 2);
+  EXPECT_EQ(b->WindowOrdinal(), 0);
+  EXPECT_EQ(a->WindowOrdinal(), 2);
 
   int repaints = 0;
   b->onInvalidate = [&](const RECT&) { ++repaints; };
@@ -241,15 +254,15 @@ TEST_F(QuoteWindowTest, LevelOneHeaderGeometry) {
   w->LayoutHeader();
   const int h = DpiPoints::ToPixels(5) + 13;
   const int c = std::min(h, 15);
-  EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kSize].bottom, 40);
-  EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kLast].bottom, 39 + h);
-  EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kVolume].bottom, 39 + 2 * h);
-  EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kSize].bottom, 39);
-  EXPECT_EQ(w->levelOneRect.top, 40 - c);
-  EXPECT_EQ(w->levelOneRect.bottom, 39 + 2 * h);
+  EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kSize].bottom, 40);
+  EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kLast].bottom, 39 + h);
+  EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kVolume].bottom, 39 + 2 * h);
+  EXPECT_EQ(w->Geometry().l1LabelCells[QVQuoteWnd::kSize].bottom, 39);
+  EXPECT_EQ(w->Geometry().levelOneRect.top, 40 - c);
+  EXPECT_EQ(w->Geometry().levelOneRect.bottom, 39 + 2 * h);
   if (DpiPoints::ToPixels(5) == 5) {  // the worked numbers at 96 dpi
-    EXPECT_EQ(w->levelOneRect.top, 25);
-    EXPECT_EQ(w->levelOneRect.bottom, 75);
+    EXPECT_EQ(w->Geometry().levelOneRect.top, 25);
+    EXPECT_EQ(w->Geometry().levelOneRect.bottom, 75);
   }
 }
 
@@ -258,30 +271,30 @@ TEST_F(QuoteWindowTest, MontageBookGeometryAndLinesFollowTheHeight) {
   mmb->MMB_Spacing.Set(1, false);
   config->QuoteSettings().fonts["Q2L2DATA"] = "Arial,13,N,N,N,0";
   config->QuoteSettings().level2Flags[0] = false;  // no column names: the book starts 1 point below
-  w->levelOneRect.bottom = 120 - DpiPoints::ToPixels(1);
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect.bottom = 120 - DpiPoints::ToPixels(1); });
   w->clientHeight = 300;
   w->LayoutBook();
   const int line = 16 * DpiPoints::ToPixels(13) / 10;
-  EXPECT_EQ(w->lineHeight, line);
-  EXPECT_EQ(w->lineOrigin, 120);
+  EXPECT_EQ(w->Geometry().lineHeight, line);
+  EXPECT_EQ(w->Geometry().lineOrigin, 120);
   const int lines = (300 - 120 - DpiPoints::ToPixels(5)) / line + 1;
-  EXPECT_EQ(w->linesPerSide, lines);
-  EXPECT_EQ(w->bookRect.bottom, 120 + line * lines + line / 2);
-  EXPECT_EQ(w->bidLines.size(), static_cast<size_t>(lines));
+  EXPECT_EQ(w->Geometry().linesPerSide, lines);
+  EXPECT_EQ(w->Geometry().bookRect.bottom, 120 + line * lines + line / 2);
+  EXPECT_EQ(w->BidLines().size(), static_cast<size_t>(lines));
   if (line == 20 && DpiPoints::ToPixels(5) == 5) {
     EXPECT_EQ(lines, 9);
-    EXPECT_EQ(w->bookRect.bottom, 310);
+    EXPECT_EQ(w->Geometry().bookRect.bottom, 310);
   }
   // Too short for any line: the montage still keeps one.
   w->clientHeight = 10;
   w->LayoutBook();
-  EXPECT_EQ(w->linesPerSide, 1);
-  EXPECT_EQ(w->askLines.size(), 1u);
+  EXPECT_EQ(w->Geometry().linesPerSide, 1);
+  EXPECT_EQ(w->AskLines().size(), 1u);
 }
 
 TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {
   QVQuoteWnd* w = Make(false);
-  w->bidHeaderCell = RECT{10, 80, 100, 95};
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.bidHeaderCell = RECT{10, 80, 100, 95}; });
   auto q = std::make_shared<Quote>("TEST");
   w->quote = q;
   q->bid = 10.00;
@@ -289,16 +302,16 @@ TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {
   q->insideBid.size = 300;
   auto check = [&] { return w->CheckSideHeader(QVQuoteWnd::kBid).right != 0; };
   EXPECT_FALSE(check());  // a cent below the inside: hidden, and it was hidden
-  EXPECT_FALSE(w->sideHeaderShown[0]);
+  EXPECT_FALSE(w->Geometry().sideHeaderShown[0]);
   q->insideBid.displayPrice = q->insideBid.secondPrice = 10.00;
   EXPECT_TRUE(check());  // back at the inside: repaint
-  EXPECT_TRUE(w->sideHeaderShown[0]);
+  EXPECT_TRUE(w->Geometry().sideHeaderShown[0]);
   EXPECT_FALSE(check());  // nothing changed
   q->insideBid.size = 500;
   EXPECT_TRUE(check());  // a size change while shown
   q->insideBid.size = 0;
   EXPECT_TRUE(check());  // size 0 hides it
-  EXPECT_FALSE(w->sideHeaderShown[0]);
+  EXPECT_FALSE(w->Geometry().sideHeaderShown[0]);
   w->quote.reset();
 }
 
@@ -376,39 +389,58 @@ TEST_F(QuoteWindowTest, ABurstOfUpdatesCostsOneRefreshAndTwoChangesOneRelayout) 
   QVQuoteWnd* w = Make(true);
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  const int refreshes = w->refreshCount;
+  const int refreshes = w->RefreshCount();
   for (int i = 0; i < 50; ++i) w->impl->ScheduleRefresh();
   nbtest::PumpPending();
-  EXPECT_EQ(w->refreshCount, refreshes + 1);
+  EXPECT_EQ(w->RefreshCount(), refreshes + 1);
 
-  const int relayouts = w->relayoutCount;
+  const int relayouts = w->RelayoutCount();
   w->TriggerChangeQ2Layout();
   w->TriggerChangeQ2Layout();
   poster.AdvanceTo(poster.now);
-  EXPECT_EQ(w->relayoutCount, relayouts + 1);
-  EXPECT_FALSE(w->relayoutQueued);
+  EXPECT_EQ(w->RelayoutCount(), relayouts + 1);
+  EXPECT_FALSE(w->RelayoutQueued());
 }
 
 TEST_F(QuoteWindowTest, ABoxSettingChangedElsewhereIsTakenAtOnce) {
   QVQuoteWnd* w = Make(true);
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  const int relayouts = w->relayoutCount;
+  const int relayouts = w->RelayoutCount();
   config->Settings().UserIndex.Set("other", true);  // not a box setting
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  EXPECT_EQ(w->relayoutCount, relayouts);
+  EXPECT_EQ(w->RelayoutCount(), relayouts);
   mmb->MMB_Spacing.Set(3, true);
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  EXPECT_EQ(w->relayoutCount, relayouts + 1);
+  EXPECT_EQ(w->RelayoutCount(), relayouts + 1);
+}
+
+// The price difference lines come from the level 2 box settings, at creation and on a change.
+TEST_F(QuoteWindowTest, PriceDifferenceLinesFollowTheBoxSettings) {
+  mmb->MMB_PriceDifferential.Set(0.05, false);
+  mmb->MMB_PriceDiffLineColor.Set(rgb_color(0x00FFFF), false);
+  QVQuoteWnd* w = Make(true);
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  ASSERT_NE(w, nullptr);
+  EXPECT_DOUBLE_EQ(w->Look().DiffLines().differential, 0.05);
+  EXPECT_EQ(w->Look().DiffLines().colour, 0x00FFFFu);
+  EXPECT_FALSE(w->Look().DiffLines().multi);
+  mmb->MMB_ShowMultiDiffLines.Set(true, true);
+  mmb->MMB_PriceDifferential.Set(0.25, true);
+  nbtest::PumpPending();
+  poster.AdvanceTo(poster.now);
+  EXPECT_DOUBLE_EQ(w->Look().DiffLines().differential, 0.25);
+  EXPECT_TRUE(w->Look().DiffLines().multi);
 }
 
 TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
   QVQuoteWnd* w = Make(true);
-  w->l1FieldsPlaced = true;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
   w->clientWidth = 400;
-  w->levelOneRect = RECT{0, 0, 400, 60};
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect = RECT{0, 0, 400, 60}; });
   std::vector<RECT> painted;
   w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
   Message halt(3302);
@@ -423,18 +455,18 @@ TEST_F(QuoteWindowTest, ThermographTimerRestartsAfterBeingSwitchedOff) {
   QVQuoteWnd* w = Make(false);
   mmb->MMB_Thermographs.Set(true, false);
   w->PeriodicThermographs();
-  EXPECT_TRUE(w->thermographTimerQueued);
+  EXPECT_TRUE(w->ThermographTimerQueued());
   const size_t queued = poster.Pending();
   w->PeriodicThermographs();  // one tick at a time
   EXPECT_EQ(poster.Pending(), queued);
   mmb->MMB_Thermographs.Set(false, false);
   poster.AdvanceTo(poster.now + 1000);
-  EXPECT_FALSE(w->thermographTimerQueued);  // a tick that is not needed clears the flag
+  EXPECT_FALSE(w->ThermographTimerQueued());  // a tick that is not needed clears the flag
   mmb->MMB_Thermographs.Set(true, false);
   w->PeriodicThermographs();
-  EXPECT_TRUE(w->thermographTimerQueued);
+  EXPECT_TRUE(w->ThermographTimerQueued());
   poster.AdvanceTo(poster.now + 1000);
-  EXPECT_TRUE(w->thermographTimerQueued);  // ticking on
+  EXPECT_TRUE(w->ThermographTimerQueued());  // ticking on
   mmb->MMB_Thermographs.Set(false, false);
   poster.AdvanceTo(poster.now + 1000);
 }
@@ -547,15 +579,15 @@ TEST_F(QuoteWindowTest, LevelOneColumnsFromTheWidth) {
   } cases[] = {{{}, 305}, {{100}, 275}};
   for (const Case& c : cases) {
     w->metrics.widthBreakpoints = c.breakpoints;
-    w->visibleFieldCount = -1;
+    PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.visibleFieldCount = -1; });
     w->LayoutWindow(400);
-    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kLast].left, 167);
-    EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kLast].left, 148);
-    EXPECT_EQ(w->l1LabelCells[QVQuoteWnd::kLast].right, 166);
-    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kChange].left, 275);
-    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kBidAskSizes].left, c.x3);
-    EXPECT_EQ(w->l1ValueCells[QVQuoteWnd::kVolume].right, 394);
-    EXPECT_EQ(w->visibleFieldCount, static_cast<int>(c.breakpoints.size()));
+    EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kLast].left, 167);
+    EXPECT_EQ(w->Geometry().l1LabelCells[QVQuoteWnd::kLast].left, 148);
+    EXPECT_EQ(w->Geometry().l1LabelCells[QVQuoteWnd::kLast].right, 166);
+    EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kChange].left, 275);
+    EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kBidAskSizes].left, c.x3);
+    EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kVolume].right, 394);
+    EXPECT_EQ(w->Level1Fields().visibleFieldCount, static_cast<int>(c.breakpoints.size()));
   }
 }
 
@@ -564,7 +596,7 @@ TEST_F(QuoteWindowTest, LevelOneFontsTakeTheLayoutsFacesByRole) {
   ASSERT_NE(w, nullptr);
   w->metrics.level1TextHeight = 14;
   w->metrics.level2TextHeight = 12;
-  w->visibleFieldCount = -1;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.visibleFieldCount = -1; });
   w->LayoutWindow(400);
   using F = OffDrawGraphics::TextFont;
   struct Slot {
@@ -572,17 +604,17 @@ TEST_F(QuoteWindowTest, LevelOneFontsTakeTheLayoutsFacesByRole) {
     const F& font;
     F expected;
   } slots[] = {
-      {"symbol", w->symbolFont, F{"Arial", 21, 700, false, false}},
-      {"name", w->nameFont, F{"Arial", 14, 400, false, false}},
-      {"name bold", w->nameBoldFont, F{"Arial", 14, 700, false, false}},
-      {"name bold underlined", w->nameBoldUnderlinedFont, F{"Arial", 14, 700, false, true}},
-      {"values", w->textFont, F{"Arial", 14, 400, false, false}},
-      {"list", w->lineFont, F{"Arial Narrow", 12, 400, false, false}},
-      {"list underlined", w->lineUnderlinedFont, F{"Arial Narrow", 12, 400, false, true}},
-      {"price", w->priceFont, F{"Arial", 12, 700, false, false}},
-      {"price underlined", w->priceUnderlinedFont, F{"Arial", 12, 700, false, true}},
-      {"fraction", w->fractionFont, F{"Courier New", 12, 400, false, false}},
-      {"fraction underlined", w->fractionUnderlinedFont, F{"Courier New", 12, 400, false, true}},
+      {"symbol", w->Fonts().symbolFont, F{"Arial", 21, 700, false, false}},
+      {"name", w->Fonts().nameFont, F{"Arial", 14, 400, false, false}},
+      {"name bold", w->Fonts().nameBoldFont, F{"Arial", 14, 700, false, false}},
+      {"name bold underlined", w->Fonts().nameBoldUnderlinedFont, F{"Arial", 14, 700, false, true}},
+      {"values", w->Fonts().textFont, F{"Arial", 14, 400, false, false}},
+      {"list", w->Fonts().lineFont, F{"Arial Narrow", 12, 400, false, false}},
+      {"list underlined", w->Fonts().lineUnderlinedFont, F{"Arial Narrow", 12, 400, false, true}},
+      {"price", w->Fonts().priceFont, F{"Arial", 12, 700, false, false}},
+      {"price underlined", w->Fonts().priceUnderlinedFont, F{"Arial", 12, 700, false, true}},
+      {"fraction", w->Fonts().fractionFont, F{"Courier New", 12, 400, false, false}},
+      {"fraction underlined", w->Fonts().fractionUnderlinedFont, F{"Courier New", 12, 400, false, true}},
   };
   for (const Slot& s : slots) {
     EXPECT_EQ(s.font.face, s.expected.face) << s.role;
@@ -594,19 +626,19 @@ TEST_F(QuoteWindowTest, LevelOneFontsTakeTheLayoutsFacesByRole) {
   auto* layout = static_cast<LayoutQuote*>(w->GetLayout().get());
   layout->fonts = {"Tahoma", "Verdana"};
   w->ApplyFonts();
-  EXPECT_EQ(w->symbolFont.face, "Tahoma");
-  EXPECT_EQ(w->symbolFont.weight, 700);
-  EXPECT_EQ(w->nameFont.face, "Verdana");
-  EXPECT_EQ(w->textFont.face, "Arial");
-  EXPECT_EQ(w->fractionFont.face, "Arial");
+  EXPECT_EQ(w->Fonts().symbolFont.face, "Tahoma");
+  EXPECT_EQ(w->Fonts().symbolFont.weight, 700);
+  EXPECT_EQ(w->Fonts().nameFont.face, "Verdana");
+  EXPECT_EQ(w->Fonts().textFont.face, "Arial");
+  EXPECT_EQ(w->Fonts().fractionFont.face, "Arial");
 }
 
 TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
   QVQuoteWnd* w = Make(true);
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
-  w->l1FieldsPlaced = false;
-  w->levelOneRect = RECT{0, 0, 400, 60};
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = false; });
+  PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect = RECT{0, 0, 400, 60}; });
   std::vector<RECT> painted;
   w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
   Message summary(3245);
@@ -615,11 +647,11 @@ TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
   EXPECT_TRUE(painted.empty());
   EXPECT_EQ(w->impl->refreshQueued, pendingBefore);  // nothing merged into a refresh
   nbtest::PumpPending();
-  w->l1FieldsPlaced = true;
-  const int refreshes = w->refreshCount;
+  PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
+  const int refreshes = w->RefreshCount();
   w->HandleMessage(&summary);
   nbtest::PumpPending();
-  EXPECT_EQ(w->refreshCount, refreshes + 1);  // merged into the refresh, which repaints
+  EXPECT_EQ(w->RefreshCount(), refreshes + 1);  // merged into the refresh, which repaints
   ASSERT_FALSE(painted.empty());
   w->onInvalidate = nullptr;
 }
@@ -634,15 +666,15 @@ TEST_F(QuoteWindowTest, SizeLimitsAndTickColourDefaults) {
   for (size_t i = 1; i < 4; ++i) colours.SetAt(i, rgb_color(0), false);
   w->ChangeQ2Layout();
   w->RebuildTickPictures();
-  EXPECT_EQ(w->upColor, 0x00FF00u);
-  EXPECT_EQ(w->downColor, 0x0000FFu);
-  EXPECT_EQ(w->haltedColor, 0xB4B4B4u);
+  EXPECT_EQ(w->Look().UpColor(), 0x00FF00u);
+  EXPECT_EQ(w->Look().DownColor(), 0x0000FFu);
+  EXPECT_EQ(w->Look().HaltedColor(), 0xB4B4B4u);
   colours.SetAt(2, rgb_color(0x123456), false);  // one set colour keeps the others as they are
   colours.SetAt(1, rgb_color(0), false);
   w->ChangeQ2Layout();
   w->RebuildTickPictures();
-  EXPECT_EQ(w->upColor, 0u);
-  EXPECT_EQ(w->downColor, 0x123456u);
+  EXPECT_EQ(w->Look().UpColor(), 0u);
+  EXPECT_EQ(w->Look().DownColor(), 0x123456u);
 }
 
 TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition) {
@@ -658,7 +690,7 @@ TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition
   auto pa = std::make_shared<Position>(nullptr, nullptr), pb = std::make_shared<Position>(nullptr, nullptr);
   a->position = pa;
   b->position = pb;
-  a->bookRect = b->bookRect = RECT{0, 40, 300, 200};
+  for (QVQuoteWnd* w : {a, b}) PinGeometry(w, [](QuoteWndGeometry& g) { g.bookRect = RECT{0, 40, 300, 200}; });
   mmb->MMB_HiliteOwnOrder.Set(true, false);
   int paintedA = 0, paintedB = 0;
   a->onInvalidate = [&](const RECT&) { ++paintedA; };
@@ -678,8 +710,8 @@ TEST_F(QuoteWindowTest, MigratedSettingsAreReappliedToEveryQuoteWindow) {
   QVQuoteWnd* a = Make(true);
   QVQuoteWnd* b = Make(false);
   ASSERT_TRUE(a && b);
-  a->contentRect = RECT{0, 0, 400, 500};
-  b->contentRect = RECT{0, 0, 300, 200};
+  PinGeometry(a, [](QuoteWndGeometry& g) { g.contentRect = RECT{0, 0, 400, 500}; });
+  PinGeometry(b, [](QuoteWndGeometry& g) { g.contentRect = RECT{0, 0, 300, 200}; });
   std::vector<RECT> paintedA, paintedB;
   a->onInvalidate = [&](const RECT& r) { paintedA.push_back(r); };
   b->onInvalidate = [&](const RECT& r) { paintedB.push_back(r); };
@@ -689,7 +721,7 @@ TEST_F(QuoteWindowTest, MigratedSettingsAreReappliedToEveryQuoteWindow) {
       return x.left == r.left && x.top == r.top && x.right == r.right && x.bottom == r.bottom;
     });
   };
-  EXPECT_TRUE(has(paintedA, a->contentRect));
-  EXPECT_TRUE(has(paintedB, b->contentRect));
+  EXPECT_TRUE(has(paintedA, a->Geometry().contentRect));
+  EXPECT_TRUE(has(paintedB, b->Geometry().contentRect));
   a->onInvalidate = b->onInvalidate = nullptr;
 }

@@ -360,7 +360,7 @@ TEST_F(TimeAndSalesTest, LevelOneWindowEmbedsTheNarrowForm) {
   auto* quoteWnd = dynamic_cast<QVQuoteWnd*>(made.get());
   ASSERT_NE(quoteWnd, nullptr);
   Settle();
-  auto* embedded = dynamic_cast<QVTimeAndSalesWnd*>(quoteWnd->embeddedTimeAndSales);
+  auto* embedded = dynamic_cast<QVTimeAndSalesWnd*>(quoteWnd->EmbeddedTimeAndSales());
   ASSERT_NE(embedded, nullptr);
   EXPECT_TRUE(embedded->TimeAndSalesLayout()->IsEmbedded());
   // Link value 5 and no first flag: it follows its quote window, with no link items.
@@ -380,7 +380,7 @@ TEST_F(TimeAndSalesTest, LevelOneWindowEmbedsTheNarrowForm) {
   EXPECT_EQ(embedded->Impl().quote->symbol, "MSFT");
   // Switched off, the column goes.
   quoteWnd->ShowPrints(false);
-  EXPECT_EQ(quoteWnd->embeddedTimeAndSales, nullptr);
+  EXPECT_EQ(quoteWnd->EmbeddedTimeAndSales(), nullptr);
   made.reset();
   Settle();
 }

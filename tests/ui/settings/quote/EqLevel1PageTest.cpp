@@ -254,7 +254,7 @@ TEST_F(EqLevel1Page, LeavingTheTabCommitsTheTextsTheLiveLayoutAndRelaysOutEachMo
   QVQuoteWnd* level1 = windows.Make(false);
   ASSERT_TRUE(montage && level1);
   ASSERT_TRUE(windows.Settle());
-  const int montageBefore = montage->relayoutCount, level1Before = level1->relayoutCount;
+  const int montageBefore = montage->RelayoutCount(), level1Before = level1->RelayoutCount();
   S().Q2Fonts.Set("Q2FONTS:1:Q2L1HDG,Arial,7,N,N,N,0::Q2L2DATA,Courier New,9.5,N,N,N,0:Q2L1DATA,Arial,8,B,N,N,0:", false);
   plat::SetFontDialogHandler([](plat::FontDialogRequest& r) {
     r.font.lfHeight = -16;
@@ -275,7 +275,7 @@ TEST_F(EqLevel1Page, LeavingTheTabCommitsTheTextsTheLiveLayoutAndRelaysOutEachMo
   DragFrom(Cell(0, 2), {Cell(6, 1)});
   Click(QVFormWindowsEqLevel1::kNetImbalance);
   Click(QVFormWindowsEqLevel1::kBestFit);
-  EXPECT_EQ(montage->relayoutCount, montageBefore) << "nothing reaches the windows before the commit";
+  EXPECT_EQ(montage->RelayoutCount(), montageBefore) << "nothing reaches the windows before the commit";
 
   EXPECT_TRUE(p.OKToCloseOut());
   const std::string layout = S().Q2L1XFlds.value;
@@ -296,9 +296,9 @@ TEST_F(EqLevel1Page, LeavingTheTabCommitsTheTextsTheLiveLayoutAndRelaysOutEachMo
   EXPECT_EQ(catalogue.rfind("1,Tier Size,TIER,2,High,HI,3,Low,LO,4,Last,PRICE,", 0), 0u) << catalogue;
   EXPECT_EQ(config->l1FieldCatalogue.fields[3].label, "PRICE");
   ASSERT_TRUE(windows.Settle());
-  EXPECT_EQ(montage->relayoutCount, montageBefore + 1);
-  EXPECT_EQ(level1->relayoutCount, level1Before) << "only montages are relaid out";
-  EXPECT_EQ(montage->l1Captions[3], "PRICE") << "the montage shows the new label";
+  EXPECT_EQ(montage->RelayoutCount(), montageBefore + 1);
+  EXPECT_EQ(level1->RelayoutCount(), level1Before) << "only montages are relaid out";
+  EXPECT_EQ(montage->Level1Fields().l1Captions[3], "PRICE") << "the montage shows the new label";
 }
 
 TEST_F(EqLevel1Page, ASkinNameIsGivenUpOnlyWhenThePageChangedSomething) {

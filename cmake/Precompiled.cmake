@@ -11,6 +11,14 @@ set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <ch
   <unordered_map> <vector>)
 # What the window tests add: the application object and the widgets they drive.
 set(NB_PCH_TEST_QT_HEADERS <QApplication> <QKeyEvent> <QWidget>)
+# What the window tests add of our own: the headers that at least half of their objects parse
+# (configuration, the window layer, the runtime), none of which brings in Qt or Boost.
+set(NB_PCH_TEST_UI_HEADERS <deque> <list> <variant> <array> <cstdint> <cstring> <utility> <config/QVConfig.h>
+  <config/QVConfigRights.h> <config/ConfigValueSTLMap.h> <config/Watchlist.h> <platform/core/Event.h>
+  <platform/core/ThreadQueue.h> <platform/gui/Button.h> <platform/gui/Edit.h> <platform/gui/GuiApplication.h>
+  <platform/gui/WindowLayerFakeBackend.h> <runtime/AppRuntime.h> <runtime/DpiPoints.h> <runtime/TimeInForce.h>
+  <runtime/WindowThread.h> <runtime/WindowThreadPort.h> <ui/draw/Canvas.h> <ui/draw/IWindowElement.h>
+  <ui/frame/QVBaseWnd2.h> <ui/settings/QVWindowsTabForm.h> <Business/quotes/QuoteMessages.h>)
 set(NB_PCH_ASIO_HEADERS <boost/asio.hpp> <boost/asio/ssl.hpp>)
 # The standard library as the libraries' sources include it most.
 set(NB_PCH_LIB_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstdint> <cstdio>
@@ -119,6 +127,8 @@ endfunction()
 # Qt with its keywords off (QT_NO_KEYWORDS) the Qt headers as well. With the keywords on, Qt's
 # `slots` and `signals` macros would precede our headers, which use those words as names.
 # Called once all test folders are in.
+# The window tests (tests/ui) take the same sets with our most parsed headers added: their
+# objects parse those anew each, about three seconds apiece.
 function(nb_test_std_pch)
   if(NOT NB_PCH)
     return()
@@ -133,14 +143,23 @@ function(nb_test_std_pch)
         set(provider nb_pch_test_qt)
       endif()
     endif()
+    get_target_property(dir ${t} SOURCE_DIR)
+    set(ui "")
+    if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/ui(/|$)")
+      set(ui ${NB_PCH_TEST_UI_HEADERS})
+      string(REPLACE "nb_pch_test_" "nb_pch_test_ui_" provider ${provider})
+    endif()
     if(NOT TARGET ${provider})
-      if(provider STREQUAL "nb_pch_test_qt")
+      if(provider MATCHES "_qt$")
         find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
-        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS} ${NB_PCH_TEST_QT_HEADERS})
+        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS} ${NB_PCH_TEST_QT_HEADERS} ${ui})
         target_link_libraries(${provider} PRIVATE Qt6::PrintSupport Qt6::Widgets Qt6::Gui Qt6::Core)
         target_compile_definitions(${provider} PRIVATE QT_NO_KEYWORDS)
       else()
-        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS})
+        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS} ${ui})
+      endif()
+      if(ui)
+        target_include_directories(${provider} PRIVATE ${PROJECT_SOURCE_DIR})
       endif()
     endif()
     target_precompile_headers(${t} REUSE_FROM ${provider})

@@ -123,12 +123,53 @@ function(nb_links_qt target out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# True in `out` when `target` links the library `lib`, directly or through the libraries it links.
+function(nb_links target lib out)
+  get_property(known GLOBAL PROPERTY NB_LINKS_${lib}_${target} SET)
+  if(known)
+    get_property(v GLOBAL PROPERTY NB_LINKS_${lib}_${target})
+    set(${out} ${v} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY NB_LINKS_${lib}_${target} OFF)  # a cycle ends here
+  set(found OFF)
+  get_target_property(type ${target} TYPE)
+  set(deps)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(own ${target} LINK_LIBRARIES)
+    if(own)
+      list(APPEND deps ${own})
+    endif()
+  endif()
+  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+  if(iface)
+    list(APPEND deps ${iface})
+  endif()
+  foreach(d IN LISTS deps)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" d "${d}")
+    if(d STREQUAL lib)
+      set(found ON)
+      break()
+    endif()
+    if(TARGET ${d})
+      nb_links(${d} ${lib} sub)
+      if(sub)
+        set(found ON)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY NB_LINKS_${lib}_${target} ${found})
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # The other tests: GoogleTest and the standard library precompiled once, and for those that link
 # Qt with its keywords off (QT_NO_KEYWORDS) the Qt headers as well. With the keywords on, Qt's
 # `slots` and `signals` macros would precede our headers, which use those words as names.
 # Called once all test folders are in.
-# The window tests (tests/ui) take the same sets with our most parsed headers added: their
-# objects parse those anew each, about three seconds apiece.
+# The window tests (tests/ui) on the window layer take the same sets with our most parsed
+# headers added: their objects parse those anew each, about three seconds apiece. The others
+# there (pictures, HTML) would find names of those headers clashing with their own.
 function(nb_test_std_pch)
   if(NOT NB_PCH)
     return()
@@ -145,7 +186,11 @@ function(nb_test_std_pch)
     endif()
     get_target_property(dir ${t} SOURCE_DIR)
     set(ui "")
+    set(frame OFF)
     if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/ui(/|$)")
+      nb_links(${t} nb_ui_frame frame)
+    endif()
+    if(frame)
       set(ui ${NB_PCH_TEST_UI_HEADERS})
       string(REPLACE "nb_pch_test_" "nb_pch_test_ui_" provider ${provider})
     endif()

@@ -11,6 +11,14 @@ set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <ch
   <unordered_map> <vector>)
 # What the window tests add: the application object and the widgets they drive.
 set(NB_PCH_TEST_QT_HEADERS <QApplication> <QKeyEvent> <QWidget>)
+# What the window tests add of our own: the headers that at least half of their objects parse
+# (configuration, the window layer, the runtime), none of which brings in Qt or Boost.
+set(NB_PCH_TEST_UI_HEADERS <deque> <list> <variant> <array> <cstdint> <cstring> <utility> <config/QVConfig.h>
+  <config/QVConfigRights.h> <config/ConfigValueSTLMap.h> <config/Watchlist.h> <platform/core/Event.h>
+  <platform/core/ThreadQueue.h> <platform/gui/Button.h> <platform/gui/Edit.h> <platform/gui/GuiApplication.h>
+  <platform/gui/WindowLayerFakeBackend.h> <runtime/AppRuntime.h> <runtime/DpiPoints.h> <runtime/TimeInForce.h>
+  <runtime/WindowThread.h> <runtime/WindowThreadPort.h> <ui/draw/Canvas.h> <ui/draw/IWindowElement.h>
+  <ui/frame/QVBaseWnd2.h> <ui/settings/QVWindowsTabForm.h> <Business/quotes/QuoteMessages.h>)
 set(NB_PCH_ASIO_HEADERS <boost/asio.hpp> <boost/asio/ssl.hpp>)
 # The standard library as the libraries' sources include it most.
 set(NB_PCH_LIB_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstdint> <cstdio>
@@ -115,10 +123,53 @@ function(nb_links_qt target out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# True in `out` when `target` links the library `lib`, directly or through the libraries it links.
+function(nb_links target lib out)
+  get_property(known GLOBAL PROPERTY NB_LINKS_${lib}_${target} SET)
+  if(known)
+    get_property(v GLOBAL PROPERTY NB_LINKS_${lib}_${target})
+    set(${out} ${v} PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY NB_LINKS_${lib}_${target} OFF)  # a cycle ends here
+  set(found OFF)
+  get_target_property(type ${target} TYPE)
+  set(deps)
+  if(NOT type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(own ${target} LINK_LIBRARIES)
+    if(own)
+      list(APPEND deps ${own})
+    endif()
+  endif()
+  get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)
+  if(iface)
+    list(APPEND deps ${iface})
+  endif()
+  foreach(d IN LISTS deps)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" d "${d}")
+    if(d STREQUAL lib)
+      set(found ON)
+      break()
+    endif()
+    if(TARGET ${d})
+      nb_links(${d} ${lib} sub)
+      if(sub)
+        set(found ON)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY NB_LINKS_${lib}_${target} ${found})
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # The other tests: GoogleTest and the standard library precompiled once, and for those that link
 # Qt with its keywords off (QT_NO_KEYWORDS) the Qt headers as well. With the keywords on, Qt's
 # `slots` and `signals` macros would precede our headers, which use those words as names.
 # Called once all test folders are in.
+# The window tests (tests/ui) on the window layer take the same sets with our most parsed
+# headers added: their objects parse those anew each, about three seconds apiece. The others
+# there (pictures, HTML) would find names of those headers clashing with their own.
 function(nb_test_std_pch)
   if(NOT NB_PCH)
     return()
@@ -133,14 +184,27 @@ function(nb_test_std_pch)
         set(provider nb_pch_test_qt)
       endif()
     endif()
+    get_target_property(dir ${t} SOURCE_DIR)
+    set(ui "")
+    set(frame OFF)
+    if(dir MATCHES "^${PROJECT_SOURCE_DIR}/tests/ui(/|$)")
+      nb_links(${t} nb_ui_frame frame)
+    endif()
+    if(frame)
+      set(ui ${NB_PCH_TEST_UI_HEADERS})
+      string(REPLACE "nb_pch_test_" "nb_pch_test_ui_" provider ${provider})
+    endif()
     if(NOT TARGET ${provider})
-      if(provider STREQUAL "nb_pch_test_qt")
+      if(provider MATCHES "_qt$")
         find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
-        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS} ${NB_PCH_TEST_QT_HEADERS})
+        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS} ${NB_PCH_TEST_QT_HEADERS} ${ui})
         target_link_libraries(${provider} PRIVATE Qt6::PrintSupport Qt6::Widgets Qt6::Gui Qt6::Core)
         target_compile_definitions(${provider} PRIVATE QT_NO_KEYWORDS)
       else()
-        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS})
+        nb_pch_provider(${provider} test ${NB_PCH_TEST_HEADERS} ${ui})
+      endif()
+      if(ui)
+        target_include_directories(${provider} PRIVATE ${PROJECT_SOURCE_DIR})
       endif()
     endif()
     target_precompile_headers(${t} REUSE_FROM ${provider})

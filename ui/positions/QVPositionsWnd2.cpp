@@ -241,6 +241,7 @@ void QVPositionsWnd2::LoadColumns() {
 
 void QVPositionsWnd2::OnAccountChanged(Account* now, Account* old) {
   QVPositionsWnd2Impl& s = *impl;
+  recheckAll_ = true;
   if (s.SSA.value) {
     s.accountFilter->account = now;
     s.accountFilter->groupByAccount = s.GBA.value;
@@ -266,6 +267,7 @@ const SymbolRowLayoutDetails::ColumnSet& QVPositionsWnd2::ShownColumns() {
 
 void QVPositionsWnd2::UpdateWnd() {
   QVPositionsWnd2Impl& s = *impl;
+  recheckAll_ = true;
   for (const ColumnSpec& spec : GetColumnSpecs()) {
     if (spec.id == COL_ACCOUNTDESC) s.descriptionDirection = DirectionOf(spec.sort);
     if (spec.id == COL_ACCOUNTID) s.idDirection = DirectionOf(spec.sort);
@@ -518,20 +520,43 @@ void QVPositionsWnd2::CountRow(const Row& row, bool shown) {
 
 void QVPositionsWnd2::OnRowAdded(const Row& row) {
   keysStale_ = true;
+  recheckAll_ = true;
   QVColumnedWnd2::OnRowAdded(row);
   if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), true);
 }
 
 void QVPositionsWnd2::OnRowRemoved(const Row& row) {
   keysStale_ = true;
+  recheckAll_ = true;
   CountRow(row, false);
   if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), false);
   QVColumnedWnd2::OnRowRemoved(row);
 }
 
-void QVPositionsWnd2::OnRowShown(const Row& row) { CountRow(row, true); }
+void QVPositionsWnd2::OnRowShown(const Row& row) {
+  recheckAll_ = true;
+  CountRow(row, true);
+}
 
-void QVPositionsWnd2::OnRowHidden(const Row& row) { CountRow(row, false); }
+void QVPositionsWnd2::OnRowHidden(const Row& row) {
+  recheckAll_ = true;
+  CountRow(row, false);
+}
+
+QVPositionsWnd2::OrderSettings QVPositionsWnd2::CurrentOrderSettings() const {
+  const QVPositionsWnd2Impl& s = *impl;
+  return {s.GBA.value && !s.SSA.value, s.GBU.value, s.descriptionDirection, s.idDirection, s.symbolDirection};
+}
+
+bool QVPositionsWnd2::RowsToRecheck(std::vector<Row>& rows) {
+  const OrderSettings now = CurrentOrderSettings();
+  const bool named = !recheckAll_ && now == orderSettings_;
+  orderSettings_ = now;
+  recheckAll_ = false;
+  if (named) rows.swap(recheck_);
+  recheck_.clear();
+  return named;
+}
 
 void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
   QVColumnedWnd2::OnRowsUpdated(rows);
@@ -539,6 +564,11 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
   auto& g = GridImpl();
   const auto& columns = ShownColumns();
   bool footer = false;
+  recheck_.insert(recheck_.end(), rows.begin(), rows.end());
+  // A group's or an account's rows stand together: when its sum changes, the block may move
+  // among its neighbours, which its first and last rows meet.
+  const OrderSettings order = CurrentOrderSettings();
+  std::vector<Account*> accountsNamed;
   // Each changed position takes its place in the sums it may be part of: the active window
   // sums, its underlier group's sum and its account's sum (other sums' tests fail for it).
   for (const auto& row : rows) {
@@ -550,9 +580,23 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
     for (const auto& sum : s.activeSumRows) footer |= place(*sum);
     if (auto it = s.underlierRows.find(p->account); it != s.underlierRows.end())
       if (auto grp = it->second.find(UnderlierOf(*p)); grp != it->second.end() && grp->second->members.size() > 1)
-        if (place(*grp->second) && groupRowsShown_.count(grp->second.get())) UpdateRow(grp->second);
+        if (place(*grp->second) && groupRowsShown_.count(grp->second.get())) {
+          UpdateRow(grp->second);
+          if (order.byUnderlier) {
+            recheck_.push_back(grp->second->divider);
+            recheck_.push_back(grp->second);
+          }
+        }
     if (auto e = s.accountFilter->accounts.find(p->account); e != s.accountFilter->accounts.end() && e->second.sumRow)
-      if (place(*e->second.sumRow)) UpdateRow(e->second.sumRow);
+      if (place(*e->second.sumRow)) {
+        UpdateRow(e->second.sumRow);
+        if (order.byAccount && std::find(accountsNamed.begin(), accountsNamed.end(), p->account) == accountsNamed.end()) {
+          accountsNamed.push_back(p->account);
+          for (const auto& accountRow : s.accountRows)
+            if (AccountGrouping* a = AccountGrouping::Cast(accountRow.get()); a && a->GetAccount() == p->account)
+              recheck_.push_back(accountRow);
+        }
+      }
   }
   if (!footer) return;
   // The sums repaint in the band below the list; the settings and the list stay as they are.

@@ -130,6 +130,25 @@ class PositionRow : public KeyedRowData<PositionPtr>,
   int32_t displayState = 0;
 };
 
+// Positions by address in one open-addressed table (linear probing): a sum row asks it at
+// every change whether a position has a share in its cells.
+class PositionAddressSet {
+ public:
+  bool Contains(const Position* position) const;
+  // True when the position was new to the set.
+  bool Insert(const Position* position);
+  // True when the position was in the set.
+  bool Erase(const Position* position);
+  void Clear();
+  size_t Size() const { return size_; }
+
+ private:
+  size_t Home(const Position* position) const;
+  void Grow();
+  std::vector<const Position*> slots_;
+  size_t size_ = 0;
+};
+
 // A row totalling the positions its test passes over the window's shown columns.
 class PositionSumRow : public RowData {
  public:
@@ -145,6 +164,11 @@ class PositionSumRow : public RowData {
 
   std::string name;
   Test test;
+
+ private:
+  // The positions that may hold a share of the cells (entered since the cells were made and
+  // not taken out since): taking out any other position changes nothing.
+  PositionAddressSet counted_;
 };
 
 class WindowSumRow : public PositionSumRow, public nb_adt::algebra_case<RowData, WindowSumRow> {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,6 +229,31 @@ TEST_F(PositionRowsTest, SumRowsTotalLongShortAndAllAndTakeReReportsAndRemovals)
   Current().Test().TestStockStats.Set(true, false);
   all.Include(columns, test);
   EXPECT_EQ(SumOf(all, COL_POSITION), 150);
+}
+
+// The set of positions a sum row counts agrees with an ordered set through a churn of
+// insertions and removals that crowd its probe runs (addresses only: never read).
+TEST(PositionAddressSetTest, ChurnAgreesWithAnOrderedSet) {
+  PositionAddressSet set;
+  std::set<const Position*> want;
+  const auto at = [](uint64_t k) { return reinterpret_cast<const Position*>(static_cast<uintptr_t>(0x10000 + 16 * k)); };
+  uint64_t x = 12345;
+  for (int step = 0; step < 20000; ++step) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    const Position* p = at((x >> 33) % 700);
+    if ((x >> 20) % 3 == 0) {
+      EXPECT_EQ(set.Erase(p), want.erase(p) == 1);
+    } else {
+      EXPECT_EQ(set.Insert(p), want.insert(p).second);
+    }
+    if (step % 997 == 0) {
+      ASSERT_EQ(set.Size(), want.size());
+      for (uint64_t k = 0; k < 700; ++k) ASSERT_EQ(set.Contains(at(k)), want.count(at(k)) == 1) << k;
+    }
+  }
+  set.Clear();
+  EXPECT_FALSE(set.Contains(at(1)));
+  EXPECT_EQ(set.Size(), 0u);
 }
 
 // The percent sums read each member's own quote: a member with a quote counts by its shares,

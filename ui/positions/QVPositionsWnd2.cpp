@@ -564,7 +564,10 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
   auto& g = GridImpl();
   const auto& columns = ShownColumns();
   bool footer = false;
-  recheck_.insert(recheck_.end(), rows.begin(), rows.end());
+  // A sum row comes back here after its cells changed in an earlier pass, which named the
+  // edges of its block then: it changed nothing the order reads since.
+  for (const auto& row : rows)
+    if (!nb_adt::is<UnderlierSumRow>(*row) && !nb_adt::is<AccountSumRow>(*row)) recheck_.push_back(row);
   // A group's or an account's rows stand together: when its sum changes, the block may move
   // among its neighbours, which its first and last rows meet.
   const OrderSettings order = CurrentOrderSettings();

@@ -256,6 +256,11 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
     bool operator==(const OrderSettings&) const = default;
   };
   OrderSettings CurrentOrderSettings() const;
+  // What the order reads of a sum row: each sort column's cell and, for a total, its value
+  // (an average compares equal to every other); false when a sort column's total is of a kind
+  // not known here.
+  bool ReadSortTotals(const RowData& row, std::vector<std::pair<const CellData*, double>>& out);
+  std::vector<std::pair<const CellData*, double>> sortBefore_, sortAfter_;
   // The rows whose order may have changed since the last pass: the changed rows and the first
   // and last rows of the groups and accounts whose sums changed. Rows entering or leaving the
   // list, shown or filtered out, a settings apply and other order settings make the next pass

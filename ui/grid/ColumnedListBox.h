@@ -64,8 +64,8 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
   void RemoveRows(const std::unordered_set<Row>& rows);
   // Native lines follow the rows, the rows are re-sorted by the window, changed lines repainted.
   // When the window can tell which rows changed since a pass that found every line in order
-  // (and the lines, the sort columns and the line height are those of that pass), the order is
-  // checked around their lines alone and the layout sets only their heights.
+  // (with the same lines and sort columns), the order is checked around their lines alone and
+  // the layout sets only their heights.
   void SortAndRefresh();
   void Draw(OffDrawGraphics::Canvas& canvas);
 

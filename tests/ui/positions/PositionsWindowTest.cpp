@@ -365,7 +365,7 @@ TEST_F(PositionsWindowTest, AfterEachChangeTheWindowShowsWhatANewWindowShows) {
     Apply(w);
     return w;
   };
-  // Each line: what it is, its quantity and its height; then the bottom sums.
+  // Each line: what it is, its quantity and its height; then the bottom sums and the scroll bar.
   const auto picture = [](QVPositionsWnd2& w) {
     std::vector<std::string> out = Lines(w);
     const auto shown = w.GetShownRows();
@@ -377,6 +377,9 @@ TEST_F(PositionsWindowTest, AfterEachChangeTheWindowShowsWhatANewWindowShows) {
                 std::to_string(w.ListBox()->HeightOf(shown[i].first));
     }
     for (int i = 0; i < w.GetFooterRowCount(); ++i) out.push_back("footer " + std::to_string(SumOf(w.GetFooterRow(i), COL_POSITION)));
+    // The lines' total height decides the scroll bar.
+    const RECT& bar = w.GridImpl().vBarRect;
+    out.push_back("scroll bar " + std::to_string(bar.bottom - bar.top));
     return out;
   };
   QVPositionsWnd2& w = open();

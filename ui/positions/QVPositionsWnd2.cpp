@@ -242,7 +242,7 @@ void QVPositionsWnd2::LoadColumns() {
 
 void QVPositionsWnd2::OnAccountChanged(Account* now, Account* old) {
   QVPositionsWnd2Impl& s = *impl;
-  recheckAll_ = true;
+  RecheckAll();
   if (s.SSA.value) {
     s.accountFilter->account = now;
     s.accountFilter->groupByAccount = s.GBA.value;
@@ -268,7 +268,7 @@ const SymbolRowLayoutDetails::ColumnSet& QVPositionsWnd2::ShownColumns() {
 
 void QVPositionsWnd2::UpdateWnd() {
   QVPositionsWnd2Impl& s = *impl;
-  recheckAll_ = true;
+  RecheckAll();
   for (const ColumnSpec& spec : GetColumnSpecs()) {
     if (spec.id == COL_ACCOUNTDESC) s.descriptionDirection = DirectionOf(spec.sort);
     if (spec.id == COL_ACCOUNTID) s.idDirection = DirectionOf(spec.sort);
@@ -521,26 +521,26 @@ void QVPositionsWnd2::CountRow(const Row& row, bool shown) {
 
 void QVPositionsWnd2::OnRowAdded(const Row& row) {
   keysStale_ = true;
-  recheckAll_ = true;
+  RecheckAll();
   QVColumnedWnd2::OnRowAdded(row);
   if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), true);
 }
 
 void QVPositionsWnd2::OnRowRemoved(const Row& row) {
   keysStale_ = true;
-  recheckAll_ = true;
+  RecheckAll();
   CountRow(row, false);
   if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), false);
   QVColumnedWnd2::OnRowRemoved(row);
 }
 
 void QVPositionsWnd2::OnRowShown(const Row& row) {
-  recheckAll_ = true;
+  RecheckAll();
   CountRow(row, true);
 }
 
 void QVPositionsWnd2::OnRowHidden(const Row& row) {
-  recheckAll_ = true;
+  RecheckAll();
   CountRow(row, false);
 }
 
@@ -566,6 +566,15 @@ bool QVPositionsWnd2::ReadSortTotals(const RowData& row, std::vector<std::pair<c
   return known;
 }
 
+void QVPositionsWnd2::RecheckAll() {
+  recheckAll_ = true;
+  recheck_.clear();
+}
+
+void QVPositionsWnd2::NameForRecheck(const Row& row) {
+  if (!recheckAll_) recheck_.push_back(row);
+}
+
 QVPositionsWnd2::OrderSettings QVPositionsWnd2::CurrentOrderSettings() const {
   const QVPositionsWnd2Impl& s = *impl;
   return {s.GBA.value && !s.SSA.value, s.GBU.value, s.descriptionDirection, s.idDirection, s.symbolDirection};
@@ -587,10 +596,12 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
   auto& g = GridImpl();
   const auto& columns = ShownColumns();
   bool footer = false;
+  // Without a list no pass checks the order: the rows are not kept for one.
+  if (!ListBox() || !ListBox()->GetSafeHwnd()) RecheckAll();
   // A sum row comes back here after its cells changed in an earlier pass, which named the
   // edges of its block then: it changed nothing the order reads since.
   for (const auto& row : rows)
-    if (!nb_adt::is<UnderlierSumRow>(*row) && !nb_adt::is<AccountSumRow>(*row)) recheck_.push_back(row);
+    if (!nb_adt::is<UnderlierSumRow>(*row) && !nb_adt::is<AccountSumRow>(*row)) NameForRecheck(row);
   // A group's or an account's rows stand together: when the sums its order reads change, the
   // block may move among its neighbours, which its first and last rows meet.
   const OrderSettings order = CurrentOrderSettings();
@@ -620,8 +631,8 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
             changed && groupRowsShown_.count(grp->second.get())) {
           UpdateRow(grp->second);
           if (moves) {
-            recheck_.push_back(grp->second->divider);
-            recheck_.push_back(grp->second);
+            NameForRecheck(grp->second->divider);
+            NameForRecheck(grp->second);
           }
         }
     if (auto e = s.accountFilter->accounts.find(p->account); e != s.accountFilter->accounts.end() && e->second.sumRow)
@@ -631,7 +642,7 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
           accountsNamed.push_back(p->account);
           for (const auto& accountRow : s.accountRows)
             if (AccountGrouping* a = AccountGrouping::Cast(accountRow.get()); a && a->GetAccount() == p->account)
-              recheck_.push_back(accountRow);
+              NameForRecheck(accountRow);
         }
       }
   }

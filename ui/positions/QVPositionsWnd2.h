@@ -267,6 +267,9 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   // check every line (recheckAll_).
   std::vector<Row> recheck_;
   bool recheckAll_ = true;
+  void RecheckAll();
+  // Into recheck_ unless every line is checked next.
+  void NameForRecheck(const Row& row);
   OrderSettings orderSettings_;
   std::unordered_set<RowData*> counted_;
   // The shown columns the sums were last worked out for, and those of them with sums.

@@ -1,6 +1,8 @@
 #pragma once
 // Group rows that total their members: sum cells keep each member's last figure under its
-// key (symbol text and position) and show the sum or the weighted average in an inner cell.
+// position (or its symbol text when it has none) and show the sum or the weighted average in
+// an inner cell.
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,89 +20,160 @@ namespace SymbolRowLayoutDetails {
 
 // A member of a group: its key text and its object (compared by identity, kept alive).
 using MemberKey = std::pair<std::string, std::shared_ptr<Position>>;
-// A member with a position hashes by the position alone (its symbol is the position's): sum
-// rows refresh every member of a window at each change, and hashing the text dominated.
-struct MemberKeyHash {
-  size_t operator()(std::string_view symbol, const Position* position) const {
-    if (position) {
-      const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(position));
-      return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull);
-    }
-    return std::hash<std::string_view>()(symbol);
-  }
-  size_t operator()(const MemberKey& k) const { return (*this)(k.first, k.second.get()); }
-};
 
-// Each member's figure under its key, in one open-addressed table (linear probing, a slot
-// holds its key and figure): a sum row refreshes its members at every change, and a node per
-// member cost a cache miss or three per lookup. Lookups take the key's parts as they stand.
+// Each member's figure, in open-addressed tables (linear probing; a removal moves the slots
+// after it back so that no probe run breaks). A member with a position is keyed by the
+// position alone (its text is the position's symbol) in a slot of the position's address and
+// the figure: sum rows look up every changed position in every summed column, and slots
+// small enough for the tables to stay in the cache keep those lookups from missing it. The
+// positions are kept alive apart, in step with their slots. A member without a position is
+// keyed by its text.
 template <class V>
 class MemberTable {
  public:
   V* Find(std::string_view symbol, const Position* position) {
-    if (slots_.empty()) return nullptr;
-    const size_t h = MemberKeyHash()(symbol, position);
-    for (size_t i = h & mask_;; i = (i + 1) & mask_) {
-      Slot& s = slots_[i];
-      if (!s.used) return nullptr;
-      if (s.hash == h && s.key.second.get() == position && s.key.first == symbol) return &s.value;
-    }
+    return position ? positions_.Find(position) : texts_.Find(symbol);
   }
   // The member's figure, made from `value` when the key is new; second is true when it was.
   std::pair<V*, bool> TryEmplace(const std::string& symbol, const std::shared_ptr<Position>& position, V value) {
-    if (V* v = Find(symbol, position.get())) return {v, false};
-    if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
-    const size_t h = MemberKeyHash()(symbol, position.get());
-    size_t i = h & mask_;
-    while (slots_[i].used) i = (i + 1) & mask_;
-    Slot& s = slots_[i];
-    s.used = true;
-    s.hash = h;
-    s.key = MemberKey{symbol, position};
-    s.value = std::move(value);
-    ++size_;
-    return {&s.value, true};
+    return position ? positions_.TryEmplace(position, std::move(value)) : texts_.TryEmplace(symbol, std::move(value));
   }
-  // Takes the member out (the slots after it move back so that no probe run breaks).
+  // Takes out the member whose figure `value` is (as Find or TryEmplace gave it).
   void Erase(V* value) {
-    size_t i = static_cast<size_t>(reinterpret_cast<Slot*>(reinterpret_cast<char*>(value) - offsetof(Slot, value)) -
-                                   slots_.data());
-    for (size_t j = (i + 1) & mask_;; j = (j + 1) & mask_) {
-      Slot& next = slots_[j];
-      if (!next.used) break;
-      const size_t home = next.hash & mask_;
-      // The slot at j may fill the hole at i when its home is not in (i, j] cyclically.
-      const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
-      if (stays) continue;
-      slots_[i] = std::move(next);
-      i = j;
-    }
-    slots_[i] = Slot();
-    --size_;
+    if (!positions_.Erase(value)) texts_.Erase(value);
   }
-  size_t Size() const { return size_; }
+  size_t Size() const { return positions_.size + texts_.size; }
 
  private:
-  struct Slot {
-    bool used = false;
-    size_t hash = 0;
-    MemberKey key;
-    V value{};
-  };
-  void Grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 8 : old.size() * 2, Slot());
-    mask_ = slots_.size() - 1;
-    for (Slot& s : old)
-      if (s.used) {
-        size_t i = s.hash & mask_;
-        while (slots_[i].used) i = (i + 1) & mask_;
-        slots_[i] = std::move(s);
+  // Whether a slot at j whose home is `home` stays when the slot at hole i empties.
+  static bool Stays(size_t i, size_t j, size_t home) { return i <= j ? (home > i && home <= j) : (home > i || home <= j); }
+
+  struct ByPosition {
+    struct Slot {
+      const Position* position = nullptr;
+      V value{};
+    };
+    std::vector<Slot> slots;
+    std::vector<std::shared_ptr<Position>> held;  // held[i] keeps slots[i]'s position alive
+    size_t size = 0;
+    int shift = 64;
+
+    size_t Home(const Position* position) const {
+      const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(position));
+      return static_cast<size_t>(((v >> 4) * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    V* Find(const Position* position) {
+      if (slots.empty()) return nullptr;
+      const size_t mask = slots.size() - 1;
+      for (size_t i = Home(position);; i = (i + 1) & mask) {
+        Slot& s = slots[i];
+        if (s.position == position) return &s.value;
+        if (!s.position) return nullptr;
       }
-  }
-  std::vector<Slot> slots_;
-  size_t mask_ = 0;
-  size_t size_ = 0;
+    }
+    std::pair<V*, bool> TryEmplace(const std::shared_ptr<Position>& position, V value) {
+      if (V* v = Find(position.get())) return {v, false};
+      if ((size + 1) * 4 > slots.size() * 3) Grow();
+      const size_t mask = slots.size() - 1;
+      size_t i = Home(position.get());
+      while (slots[i].position) i = (i + 1) & mask;
+      slots[i] = Slot{position.get(), std::move(value)};
+      held[i] = position;
+      ++size;
+      return {&slots[i].value, true};
+    }
+    // False when `value` is no figure of these slots.
+    bool Erase(V* value) {
+      if (slots.empty()) return false;
+      const auto at = reinterpret_cast<uintptr_t>(value) - offsetof(Slot, value);
+      const auto first = reinterpret_cast<uintptr_t>(slots.data());
+      if (at < first || at >= first + slots.size() * sizeof(Slot)) return false;
+      const size_t mask = slots.size() - 1;
+      size_t i = (at - first) / sizeof(Slot);
+      for (size_t j = (i + 1) & mask; slots[j].position; j = (j + 1) & mask) {
+        if (Stays(i, j, Home(slots[j].position))) continue;
+        slots[i] = std::move(slots[j]);
+        held[i] = std::move(held[j]);
+        i = j;
+      }
+      slots[i] = Slot();
+      held[i].reset();
+      --size;
+      return true;
+    }
+    void Grow() {
+      std::vector<Slot> old = std::move(slots);
+      std::vector<std::shared_ptr<Position>> oldHeld = std::move(held);
+      const size_t n = old.empty() ? 8 : old.size() * 2;
+      slots.assign(n, Slot());
+      held.assign(n, nullptr);
+      shift = 64 - std::countr_zero(n);
+      for (size_t k = 0; k < old.size(); ++k)
+        if (old[k].position) {
+          size_t i = Home(old[k].position);
+          while (slots[i].position) i = (i + 1) & (n - 1);
+          slots[i] = std::move(old[k]);
+          held[i] = std::move(oldHeld[k]);
+        }
+    }
+  };
+
+  struct ByText {
+    struct Slot {
+      bool used = false;
+      size_t hash = 0;
+      std::string symbol;
+      V value{};
+    };
+    std::vector<Slot> slots;
+    size_t size = 0;
+
+    V* Find(std::string_view symbol) {
+      if (slots.empty()) return nullptr;
+      const size_t h = std::hash<std::string_view>()(symbol), mask = slots.size() - 1;
+      for (size_t i = h & mask;; i = (i + 1) & mask) {
+        Slot& s = slots[i];
+        if (!s.used) return nullptr;
+        if (s.hash == h && s.symbol == symbol) return &s.value;
+      }
+    }
+    std::pair<V*, bool> TryEmplace(const std::string& symbol, V value) {
+      if (V* v = Find(symbol)) return {v, false};
+      if ((size + 1) * 4 > slots.size() * 3) Grow();
+      const size_t h = std::hash<std::string_view>()(symbol), mask = slots.size() - 1;
+      size_t i = h & mask;
+      while (slots[i].used) i = (i + 1) & mask;
+      slots[i] = Slot{true, h, symbol, std::move(value)};
+      ++size;
+      return {&slots[i].value, true};
+    }
+    void Erase(V* value) {
+      const auto* slot = reinterpret_cast<const Slot*>(reinterpret_cast<const char*>(value) - offsetof(Slot, value));
+      const size_t mask = slots.size() - 1;
+      size_t i = static_cast<size_t>(slot - slots.data());
+      for (size_t j = (i + 1) & mask; slots[j].used; j = (j + 1) & mask) {
+        if (Stays(i, j, slots[j].hash & mask)) continue;
+        slots[i] = std::move(slots[j]);
+        i = j;
+      }
+      slots[i] = Slot();
+      --size;
+    }
+    void Grow() {
+      std::vector<Slot> old = std::move(slots);
+      slots.assign(old.empty() ? 8 : old.size() * 2, Slot());
+      const size_t mask = slots.size() - 1;
+      for (Slot& s : old)
+        if (s.used) {
+          size_t i = s.hash & mask;
+          while (slots[i].used) i = (i + 1) & mask;
+          slots[i] = std::move(s);
+        }
+    }
+  };
+
+  ByPosition positions_;
+  ByText texts_;
 };
 
 // Forwards drawing, colour and sign to the inner cell that holds the shown result.

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -198,6 +199,9 @@ class SumCell : public SumCellBase, public nb_adt::algebra_case<CellData, SumCel
   bool Remove(std::string_view symbol, const Position* position);
   bool Set(const MemberKey& key, T value) { return Set(key.first, key.second, value); }
   bool Remove(const MemberKey& key) { return Remove(key.first, key.second.get()); }
+  // Moves the sum from a member's figure `was` to `now` (null: none) for a member kept
+  // outside the cell; true when the result changed.
+  bool Replace(const T* was, const T* now);
 
  private:
   bool Store(T sum);
@@ -213,6 +217,9 @@ class AverageCell : public SumCellBase, public nb_adt::algebra_case<CellData, Av
   bool Remove(std::string_view symbol, const Position* position);
   bool Set(const MemberKey& key, int32_t weight, double value) { return Set(key.first, key.second, weight, value); }
   bool Remove(const MemberKey& key) { return Remove(key.first, key.second.get()); }
+  // Moves the average from a member's weight and figure `was` to `now` (null: none) for a
+  // member kept outside the cell; true when the result changed.
+  bool Replace(const std::pair<int32_t, double>* was, const std::pair<int32_t, double>* now);
 
  private:
   bool Store();
@@ -221,10 +228,43 @@ class AverageCell : public SumCellBase, public nb_adt::algebra_case<CellData, Av
   double weightedSum_ = 0;
 };
 
+// A member's share of one summed column: whether it has one, its weight (averages) and its
+// figure (the bits of a count or an amount).
+struct MemberShare {
+  uint64_t bits = 0;
+  int32_t weight = 0;
+  bool held = false;
+};
+
+// A sum whose members' shares a row may keep itself, one record a member for all its columns,
+// the cells keeping only the totals: a row looks a changed member up once, not once a column.
+class KeptShareSum {
+ public:
+  virtual ~KeptShareSum() = default;
+  virtual MemberShare ShareOf(int32_t weight, const QuotePtr& quote, const PositionPtr& position) const = 0;
+  // Moves the cell's totals from the member's share `was` to `now`; true when the shown result changed.
+  virtual bool Move(CellData& cell, const MemberShare& was, const MemberShare& now) const = 0;
+};
+
 // A sum populater of one cell class over one member figure.
 template <class T, class Cell>
-class SimpleSumCellPopulater : public SumCellPopulater {
+class SimpleSumCellPopulater : public SumCellPopulater, public KeptShareSum {
  public:
+  MemberShare ShareOf(int32_t weight, const QuotePtr& quote, const PositionPtr& position) const override {
+    const std::optional<T> v = Value(quote, position);
+    return v ? MemberShare{std::bit_cast<uint64_t>(*v), weight, true} : MemberShare{};
+  }
+  bool Move(CellData& cell, const MemberShare& was, const MemberShare& now) const override {
+    if (!nb_adt::is<Cell>(cell)) return false;
+    if constexpr (std::is_same_v<Cell, AverageCell>) {
+      const std::pair<int32_t, double> a{was.weight, std::bit_cast<double>(was.bits)};
+      const std::pair<int32_t, double> b{now.weight, std::bit_cast<double>(now.bits)};
+      return static_cast<Cell&>(cell).Replace(was.held ? &a : nullptr, now.held ? &b : nullptr);
+    } else {
+      const T a = std::bit_cast<T>(was.bits), b = std::bit_cast<T>(now.bits);
+      return static_cast<Cell&>(cell).Replace(was.held ? &a : nullptr, now.held ? &b : nullptr);
+    }
+  }
   CellPtr InitCell(const ColumnIDPtr& column) override {
     CellPtr inner = MakeInnerCell();
     return inner ? std::make_shared<Cell>(std::move(inner)) : nullptr;

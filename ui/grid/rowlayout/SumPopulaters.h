@@ -54,8 +54,8 @@ class MemberTable {
       const Position* position = nullptr;
       V value{};
     };
-    std::vector<Slot> slots;
-    std::vector<std::shared_ptr<Position>> held;  // held[i] keeps slots[i]'s position alive
+    std::vector<Slot> table;
+    std::vector<std::shared_ptr<Position>> held;  // held[i] keeps table[i]'s position alive
     size_t size = 0;
     int shift = 64;
 
@@ -64,56 +64,56 @@ class MemberTable {
       return static_cast<size_t>(((v >> 4) * 0x9E3779B97F4A7C15ull) >> shift);
     }
     V* Find(const Position* position) {
-      if (slots.empty()) return nullptr;
-      const size_t mask = slots.size() - 1;
+      if (table.empty()) return nullptr;
+      const size_t mask = table.size() - 1;
       for (size_t i = Home(position);; i = (i + 1) & mask) {
-        Slot& s = slots[i];
+        Slot& s = table[i];
         if (s.position == position) return &s.value;
         if (!s.position) return nullptr;
       }
     }
     std::pair<V*, bool> TryEmplace(const std::shared_ptr<Position>& position, V value) {
       if (V* v = Find(position.get())) return {v, false};
-      if ((size + 1) * 4 > slots.size() * 3) Grow();
-      const size_t mask = slots.size() - 1;
+      if ((size + 1) * 4 > table.size() * 3) Grow();
+      const size_t mask = table.size() - 1;
       size_t i = Home(position.get());
-      while (slots[i].position) i = (i + 1) & mask;
-      slots[i] = Slot{position.get(), std::move(value)};
+      while (table[i].position) i = (i + 1) & mask;
+      table[i] = Slot{position.get(), std::move(value)};
       held[i] = position;
       ++size;
-      return {&slots[i].value, true};
+      return {&table[i].value, true};
     }
     // False when `value` is no figure of these slots.
     bool Erase(V* value) {
-      if (slots.empty()) return false;
+      if (table.empty()) return false;
       const auto at = reinterpret_cast<uintptr_t>(value) - offsetof(Slot, value);
-      const auto first = reinterpret_cast<uintptr_t>(slots.data());
-      if (at < first || at >= first + slots.size() * sizeof(Slot)) return false;
-      const size_t mask = slots.size() - 1;
+      const auto first = reinterpret_cast<uintptr_t>(table.data());
+      if (at < first || at >= first + table.size() * sizeof(Slot)) return false;
+      const size_t mask = table.size() - 1;
       size_t i = (at - first) / sizeof(Slot);
-      for (size_t j = (i + 1) & mask; slots[j].position; j = (j + 1) & mask) {
-        if (Stays(i, j, Home(slots[j].position))) continue;
-        slots[i] = std::move(slots[j]);
+      for (size_t j = (i + 1) & mask; table[j].position; j = (j + 1) & mask) {
+        if (Stays(i, j, Home(table[j].position))) continue;
+        table[i] = std::move(table[j]);
         held[i] = std::move(held[j]);
         i = j;
       }
-      slots[i] = Slot();
+      table[i] = Slot();
       held[i].reset();
       --size;
       return true;
     }
     void Grow() {
-      std::vector<Slot> old = std::move(slots);
+      std::vector<Slot> old = std::move(table);
       std::vector<std::shared_ptr<Position>> oldHeld = std::move(held);
       const size_t n = old.empty() ? 8 : old.size() * 2;
-      slots.assign(n, Slot());
+      table.assign(n, Slot());
       held.assign(n, nullptr);
       shift = 64 - std::countr_zero(n);
       for (size_t k = 0; k < old.size(); ++k)
         if (old[k].position) {
           size_t i = Home(old[k].position);
-          while (slots[i].position) i = (i + 1) & (n - 1);
-          slots[i] = std::move(old[k]);
+          while (table[i].position) i = (i + 1) & (n - 1);
+          table[i] = std::move(old[k]);
           held[i] = std::move(oldHeld[k]);
         }
     }
@@ -126,49 +126,49 @@ class MemberTable {
       std::string symbol;
       V value{};
     };
-    std::vector<Slot> slots;
+    std::vector<Slot> table;
     size_t size = 0;
 
     V* Find(std::string_view symbol) {
-      if (slots.empty()) return nullptr;
-      const size_t h = std::hash<std::string_view>()(symbol), mask = slots.size() - 1;
+      if (table.empty()) return nullptr;
+      const size_t h = std::hash<std::string_view>()(symbol), mask = table.size() - 1;
       for (size_t i = h & mask;; i = (i + 1) & mask) {
-        Slot& s = slots[i];
+        Slot& s = table[i];
         if (!s.used) return nullptr;
         if (s.hash == h && s.symbol == symbol) return &s.value;
       }
     }
     std::pair<V*, bool> TryEmplace(const std::string& symbol, V value) {
       if (V* v = Find(symbol)) return {v, false};
-      if ((size + 1) * 4 > slots.size() * 3) Grow();
-      const size_t h = std::hash<std::string_view>()(symbol), mask = slots.size() - 1;
+      if ((size + 1) * 4 > table.size() * 3) Grow();
+      const size_t h = std::hash<std::string_view>()(symbol), mask = table.size() - 1;
       size_t i = h & mask;
-      while (slots[i].used) i = (i + 1) & mask;
-      slots[i] = Slot{true, h, symbol, std::move(value)};
+      while (table[i].used) i = (i + 1) & mask;
+      table[i] = Slot{true, h, symbol, std::move(value)};
       ++size;
-      return {&slots[i].value, true};
+      return {&table[i].value, true};
     }
     void Erase(V* value) {
       const auto* slot = reinterpret_cast<const Slot*>(reinterpret_cast<const char*>(value) - offsetof(Slot, value));
-      const size_t mask = slots.size() - 1;
-      size_t i = static_cast<size_t>(slot - slots.data());
-      for (size_t j = (i + 1) & mask; slots[j].used; j = (j + 1) & mask) {
-        if (Stays(i, j, slots[j].hash & mask)) continue;
-        slots[i] = std::move(slots[j]);
+      const size_t mask = table.size() - 1;
+      size_t i = static_cast<size_t>(slot - table.data());
+      for (size_t j = (i + 1) & mask; table[j].used; j = (j + 1) & mask) {
+        if (Stays(i, j, table[j].hash & mask)) continue;
+        table[i] = std::move(table[j]);
         i = j;
       }
-      slots[i] = Slot();
+      table[i] = Slot();
       --size;
     }
     void Grow() {
-      std::vector<Slot> old = std::move(slots);
-      slots.assign(old.empty() ? 8 : old.size() * 2, Slot());
-      const size_t mask = slots.size() - 1;
+      std::vector<Slot> old = std::move(table);
+      table.assign(old.empty() ? 8 : old.size() * 2, Slot());
+      const size_t mask = table.size() - 1;
       for (Slot& s : old)
         if (s.used) {
           size_t i = s.hash & mask;
-          while (slots[i].used) i = (i + 1) & mask;
-          slots[i] = std::move(s);
+          while (table[i].used) i = (i + 1) & mask;
+          table[i] = std::move(s);
         }
     }
   };

@@ -5,7 +5,7 @@
 // arrive at 1,000 a second: a frame of 16.7 ms takes 17 updates (the positions' figures and
 // the rows' market data move, the cache hears of them) and both windows' passes and
 // repaints; every sixth frame (100 ms) the cache flushes. The flush and the frame are timed
-// apart.
+// apart. Every moving symbol has been quoted once before the timed frames.
 #include <benchmark/benchmark.h>
 
 #include "bench/WindowBench.h"
@@ -102,6 +102,12 @@ struct Scene {
     Settle();
     cache->Flush();
     Settle();
+    // The market has been moving before the measured frames: every moving symbol has had its
+    // first level 1 update (the first one makes the rows' market cells and their sums' members).
+    Quotes(static_cast<int>(moving.size()));
+    cache->Flush();
+    Settle();
+    next = 0;
   }
   ~Scene() {
     for (auto& w : windows)

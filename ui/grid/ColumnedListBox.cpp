@@ -152,6 +152,7 @@ void ColumnedListBox::ArmRelayout() {
 }
 
 int ColumnedListBox::AddRow(const Row& row) {
+  Unsettle();
   rows_.push_back(row);
   shown_.insert(row);
   const int n = static_cast<int>(rows_.size());
@@ -162,6 +163,7 @@ int ColumnedListBox::AddRow(const Row& row) {
 
 int ColumnedListBox::RemoveRow(const Row& row) {
   if (!shown_.erase(row)) return -1;
+  Unsettle();
   const auto it = std::find(rows_.begin(), rows_.end(), row);
   const int index = static_cast<int>(it - rows_.begin());
   rows_.erase(it);
@@ -183,9 +185,24 @@ void ColumnedListBox::RemoveRows(const std::unordered_set<Row>& rows) {
   size_t removed = 0;
   for (const auto& row : rows) removed += shown_.erase(row);
   if (removed == 0) return;
+  Unsettle();
   rows_.erase(std::remove_if(rows_.begin(), rows_.end(), [&](const Row& r) { return rows.count(r) != 0; }),
               rows_.end());
   ArmRelayout();
+}
+
+void ColumnedListBox::LinesOfRows(const std::vector<Row>& rows, std::vector<int>& lines) {
+  if (!indexed_) {
+    lineOf_.clear();
+    lineOf_.reserve(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) lineOf_.emplace(rows_[i].get(), static_cast<int>(i));
+    indexed_ = true;
+  }
+  lines.clear();
+  for (const auto& row : rows)
+    if (auto it = lineOf_.find(row.get()); it != lineOf_.end()) lines.push_back(it->second);
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
 }
 
 void ColumnedListBox::SortAndRefresh() {
@@ -207,38 +224,65 @@ void ColumnedListBox::SortAndRefresh() {
 
   impl_->RefreshSortColumns();
   const auto less = [this](const Row& a, const Row& b) { return window_->CompareRows(a, b) < 0; };
+  // The window is asked on every pass: it lets go of the rows it named.
+  recheck_.clear();
+  const bool named = window_->RowsToRecheck(recheck_);
+  const auto& sorts = impl_->SortColumns();
+  bool sameSorts = sorts.size() == settledSorts_.size();
+  for (size_t i = 0; sameSorts && i < sorts.size(); ++i)
+    sameSorts = settledSorts_[i] == std::pair<const ColumnID*, int32_t>(sorts[i].id.get(), sorts[i].sort);
+  if (!sameSorts) {
+    settledSorts_.clear();
+    for (const auto& spec : sorts) settledSorts_.emplace_back(spec.id.get(), spec.sort);
+  }
+  // Only the named rows changed since every line was found in order: the other pairs of
+  // neighbours compare as they did.
+  bool checked = named && settled_ && sameSorts && !cascade_ && !linesChanged;
+  if (checked) {
+    LinesOfRows(recheck_, recheckLines_);
+    for (const int i : recheckLines_)
+      if ((i > 0 && less(rows_[i], rows_[i - 1])) || (i + 1 < n && less(rows_[i + 1], rows_[i]))) {
+        checked = false;
+        break;
+      }
+  }
   CRect client;
   GetClientRect(&client);
   RECT dirty{};
   // Lines already in order (the usual pass: a few rows changed in place) stay as they are: a
   // stable sort of them would change nothing.
-  std::vector<Row> sorted;
-  if (!std::is_sorted(rows_.begin(), rows_.end(), less)) {
-    sorted = rows_;
-    std::stable_sort(sorted.begin(), sorted.end(), less);
-    // The lines stack: the first and the last moved line bound every moved line's rectangle
-    // (an item's rectangle costs a walk over the lines above it).
-    int first = -1, last = -1;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-      if (sorted[i] == rows_[i]) continue;
-      if (first < 0) first = static_cast<int>(i);
-      if (static_cast<int>(i) < GetCount()) last = static_cast<int>(i);
+  if (!checked) {
+    settled_ = std::is_sorted(rows_.begin(), rows_.end(), less);
+    if (!settled_) {
+      std::vector<Row> sorted = rows_;
+      std::stable_sort(sorted.begin(), sorted.end(), less);
+      // The lines stack: the first and the last moved line bound every moved line's rectangle
+      // (an item's rectangle costs a walk over the lines above it).
+      int first = -1, last = -1;
+      for (size_t i = 0; i < sorted.size(); ++i) {
+        if (sorted[i] == rows_[i]) continue;
+        if (first < 0) first = static_cast<int>(i);
+        if (static_cast<int>(i) < GetCount()) last = static_cast<int>(i);
+      }
+      if (first >= 0 && last >= first) {
+        RECT top{}, bottom{};
+        GetItemRect(first, &top);
+        GetItemRect(last, &bottom);
+        dirty = RECT{std::min(top.left, bottom.left), top.top, std::max(top.right, bottom.right), bottom.bottom};
+      }
+      if (first >= 0) {
+        window_->OnReorderBegin(true);
+        for (const auto& row : sorted) window_->OnReorderRow(row);
+        window_->OnReorderEnd();
+        indexed_ = false;
+      }
+      rows_ = std::move(sorted);
     }
-    if (first >= 0 && last >= first) {
-      RECT top{}, bottom{};
-      GetItemRect(first, &top);
-      GetItemRect(last, &bottom);
-      dirty = RECT{std::min(top.left, bottom.left), top.top, std::max(top.right, bottom.right), bottom.bottom};
-    }
-    if (first >= 0) {
-      window_->OnReorderBegin(true);
-      for (const auto& row : sorted) window_->OnReorderRow(row);
-      window_->OnReorderEnd();
-    }
-    rows_ = std::move(sorted);
   }
   if (linesChanged) dirty = client;
+  impl_->relayoutLines = checked ? &recheckLines_ : nullptr;
   window_->RecalcLayout();
+  impl_->relayoutLines = nullptr;
   dirty = RectIntersection(dirty, client);
   if (!RectIsEmpty(dirty)) InvalidateRect(&dirty, FALSE);
 }

@@ -5,14 +5,18 @@
 // becomes calls on the window and the rows. In cascade mode the list holds one screenful of
 // lines and new rows overwrite the oldest line instead of scrolling.
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/ListBox.h"
 #include "platform/gui/WndServiceHost.h"
 #include "ui/draw/WindowService.h"
 
+class ColumnID;
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
 class RowData;
@@ -59,6 +63,9 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
   // The shown rows of the set leave in one pass (RemoveRow each in a cascade).
   void RemoveRows(const std::unordered_set<Row>& rows);
   // Native lines follow the rows, the rows are re-sorted by the window, changed lines repainted.
+  // When the window can tell which rows changed since a pass that found every line in order
+  // (with the same lines and sort columns), the order is checked around their lines alone and
+  // the layout sets only their heights.
   void SortAndRefresh();
   void Draw(OffDrawGraphics::Canvas& canvas);
 
@@ -76,6 +83,13 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
   int ColumnAt(int x) const;
   RECT CellRect(int column, int line) const;
   void ArmRelayout();
+  // The rows changed place: the next pass checks every line and finds the rows' lines anew.
+  void Unsettle() {
+    settled_ = false;
+    indexed_ = false;
+  }
+  // The lines of those of the rows that are in the list (each row once).
+  void LinesOfRows(const std::vector<Row>& rows, std::vector<int>& lines);
 
   WndServiceHost serviceHost_{this};
   bool cascade_ = false;
@@ -89,4 +103,14 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
   COLORREF backgroundColour_ = 0;
   std::vector<Row> rows_;
   std::unordered_set<Row> shown_;
+  // The last pass found every line in order and no row changed place since.
+  bool settled_ = false;
+  // The sort columns of that pass (identity and direction).
+  std::vector<std::pair<const ColumnID*, int32_t>> settledSorts_;
+  // The line of each row while indexed_.
+  bool indexed_ = false;
+  std::unordered_map<const RowData*, int> lineOf_;
+  // Scratch of a pass: the rows the window names and their lines.
+  std::vector<Row> recheck_;
+  std::vector<int> recheckLines_;
 };

@@ -467,14 +467,33 @@ void QVColumnedWnd2::RecalcLayout() {
   const int lineHeight = box.GetLineHeight();
   int sum = 0;
   const int lines = box.GetCount();
-  for (int i = 0; i < lines; ++i) {
-    const auto& row = box.GetRowAt(i);
-    const int h = row ? row->GetHeight(lineHeight) : lineHeight;
-    // Only changed heights go to the list (each setting re-clamps its top and repaints it).
-    if (box.HeightOf(i) != h) box.SetItemHeight(i, static_cast<UINT>(h));
-    if (row && !row->IsSelectable() && box.GetSel(i) > 0) box.SetSel(i, FALSE);
-    sum += h;
+  if (g.relayoutLines && lines == g.linesWalked && lineHeight == g.lineHeightWalked) {
+    // The other lines keep their heights; a selected line whose row cannot be selected is
+    // let go wherever it is, as the whole walk does.
+    sum = g.linesHeight;
+    for (const int i : *g.relayoutLines) {
+      const auto& row = box.GetRowAt(i);
+      const int h = row ? row->GetHeight(lineHeight) : lineHeight;
+      if (const int was = box.HeightOf(i); was != h) {
+        box.SetItemHeight(i, static_cast<UINT>(h));
+        sum += h - was;
+      }
+    }
+    for (const int i : box.GetSelectedIndices())
+      if (const auto& row = box.GetRowAt(i); row && !row->IsSelectable()) box.SetSel(i, FALSE);
+  } else {
+    for (int i = 0; i < lines; ++i) {
+      const auto& row = box.GetRowAt(i);
+      const int h = row ? row->GetHeight(lineHeight) : lineHeight;
+      // Only changed heights go to the list (each setting re-clamps its top and repaints it).
+      if (box.HeightOf(i) != h) box.SetItemHeight(i, static_cast<UINT>(h));
+      if (row && !row->IsSelectable() && box.GetSel(i) > 0) box.SetSel(i, FALSE);
+      sum += h;
+    }
   }
+  g.linesHeight = sum;
+  g.linesWalked = lines;
+  g.lineHeightWalked = lineHeight;
   int footer = 0;
   if (HasFooterRows()) {
     footer = DpiPoints::ToPixels(1.0);

@@ -162,6 +162,11 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   virtual void OnRowHidden(const Row& row) {}
   // A row of the list was clicked (before the row hears of it); keys as in WM_LBUTTONUP.
   virtual void OnRowClicked(const Row& row, uint32_t keys) {}
+  // The rows whose order or height may have changed since the last pass, when the kind can
+  // tell them: the list then checks the order around their lines (rows not in the list are
+  // passed over) and sets only their heights. False, the default: every line is checked.
+  // Asked once a pass; the kind lets go of what it named.
+  virtual bool RowsToRecheck(std::vector<Row>& rows) { return false; }
   virtual void OnReorderBegin(bool changed) {}
   virtual void OnReorderRow(const Row& row) {}
   virtual void OnReorderEnd() {}

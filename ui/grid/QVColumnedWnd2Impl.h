@@ -128,6 +128,12 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   // How many times the list painted a non-empty region (benchmarks read it).
   int64_t listPaints = 0;
 
+  // Set by the list around the layout of a pass that changed only these lines: the layout
+  // sets their heights alone and keeps the other lines' total from its last walk.
+  const std::vector<int>* relayoutLines = nullptr;
+  // The last layout walk's total line height, its line count and standard line height.
+  int linesHeight = 0, linesWalked = -1, lineHeightWalked = -1;
+
   // Layout results and scrolling.
   bool columnsReversed = false;
   bool headerShown = true;

@@ -234,14 +234,203 @@ void PositionRow::AddMenuItems(CMenu* menu, int32_t&) {
 
 // ---- sum rows
 
+size_t PositionAddressSet::Home(const Position* position) const {
+  const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(position));
+  return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull >> 17) & (slots_.size() - 1);
+}
+
+bool PositionAddressSet::Contains(const Position* position) const {
+  if (slots_.empty() || !position) return false;
+  for (size_t i = Home(position);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i] == position) return true;
+    if (!slots_[i]) return false;
+  }
+}
+
+bool PositionAddressSet::Insert(const Position* position) {
+  if (!position || Contains(position)) return false;
+  if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+  size_t i = Home(position);
+  while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
+  slots_[i] = position;
+  ++size_;
+  return true;
+}
+
+bool PositionAddressSet::Erase(const Position* position) {
+  if (slots_.empty() || !position) return false;
+  const size_t mask = slots_.size() - 1;
+  size_t i = Home(position);
+  while (slots_[i] != position) {
+    if (!slots_[i]) return false;
+    i = (i + 1) & mask;
+  }
+  // The entries after the hole move back unless their home lies cyclically in (hole, slot].
+  for (size_t j = (i + 1) & mask; slots_[j]; j = (j + 1) & mask) {
+    const size_t home = Home(slots_[j]);
+    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (stays) continue;
+    slots_[i] = slots_[j];
+    i = j;
+  }
+  slots_[i] = nullptr;
+  --size_;
+  return true;
+}
+
+void PositionAddressSet::Clear() {
+  slots_.clear();
+  size_ = 0;
+}
+
+void PositionAddressSet::Grow() {
+  std::vector<const Position*> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, nullptr);
+  for (const Position* p : old)
+    if (p) {
+      size_t i = Home(p);
+      while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = p;
+    }
+}
+
 PositionSumRow::PositionSumRow(std::string n, Test t, int32_t kind)
     : RowData(kind, false), name(std::move(n)), test(std::move(t)) {
   PutText(*this, COL_SYMBOL, name);
 }
 
+size_t PositionShares::Home(const Position* position) const {
+  const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(position));
+  return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull >> 17) & (slots_.size() - 1);
+}
+
+SymbolRowLayoutDetails::MemberShare* PositionShares::Find(const Position* position) {
+  if (slots_.empty() || !position) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = Home(position);; i = (i + 1) & mask) {
+    if (slots_[i].position == position) return shares_.data() + slots_[i].record * width_;
+    if (!slots_[i].position) return nullptr;
+  }
+}
+
+SymbolRowLayoutDetails::MemberShare* PositionShares::Enter(const PositionPtr& position) {
+  if (SymbolRowLayoutDetails::MemberShare* found = Find(position.get())) return found;
+  if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+  uint32_t record;
+  if (!free_.empty()) {
+    record = free_.back();
+    free_.pop_back();
+    held_[record] = position;
+  } else {
+    record = static_cast<uint32_t>(held_.size());
+    held_.push_back(position);
+    shares_.resize(held_.size() * width_);
+  }
+  size_t i = Home(position.get());
+  while (slots_[i].position) i = (i + 1) & (slots_.size() - 1);
+  slots_[i] = Slot{position.get(), record};
+  ++size_;
+  return shares_.data() + record * width_;
+}
+
+void PositionShares::Erase(const Position* position) {
+  if (slots_.empty() || !position) return;
+  const size_t mask = slots_.size() - 1;
+  size_t i = Home(position);
+  while (slots_[i].position != position) {
+    if (!slots_[i].position) return;
+    i = (i + 1) & mask;
+  }
+  const uint32_t record = slots_[i].record;
+  std::fill_n(shares_.begin() + static_cast<std::ptrdiff_t>(record * width_), width_, SymbolRowLayoutDetails::MemberShare());
+  held_[record].reset();
+  free_.push_back(record);
+  // The entries after the hole move back unless their home lies cyclically in (hole, slot].
+  for (size_t j = (i + 1) & mask; slots_[j].position; j = (j + 1) & mask) {
+    const size_t home = Home(slots_[j].position);
+    const bool stays = i <= j ? (home > i && home <= j) : (home > i || home <= j);
+    if (stays) continue;
+    slots_[i] = slots_[j];
+    i = j;
+  }
+  slots_[i] = Slot();
+  --size_;
+}
+
+void PositionShares::Clear(size_t width) {
+  slots_.clear();
+  shares_.clear();
+  held_.clear();
+  free_.clear();
+  size_ = 0;
+  width_ = width;
+}
+
+void PositionShares::Widen(size_t width) {
+  if (width <= width_) return;
+  std::vector<SymbolRowLayoutDetails::MemberShare> wider(held_.size() * width);
+  for (size_t r = 0; r < held_.size(); ++r)
+    std::copy_n(shares_.begin() + static_cast<std::ptrdiff_t>(r * width_), width_,
+                wider.begin() + static_cast<std::ptrdiff_t>(r * width));
+  shares_ = std::move(wider);
+  width_ = width;
+}
+
+void PositionShares::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot());
+  for (const Slot& s : old)
+    if (s.position) {
+      size_t i = Home(s.position);
+      while (slots_[i].position) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = s;
+    }
+}
+
+void PositionSumRow::LayOut(const SymbolRowLayoutDetails::ColumnSet& columns) {
+  if (laidOutValid_ && columns == laidOut_) return;
+  SymbolRowLayoutDetails::Init();
+  const auto& registry = SymbolRowLayoutDetails::SumPopulaters();
+  for (SumColumn& c : sumColumns_) c.active = false;
+  for (const ColumnIDPtr& column : columns) {
+    SymbolRowLayoutDetails::SumCellPopulater* p =
+        SymbolRowLayoutDetails::Find(registry, SymbolRowLayoutDetails::BaseOf(column));
+    if (!p) continue;
+    auto known = std::find_if(sumColumns_.begin(), sumColumns_.end(),
+                              [&](const SumColumn& c) { return c.column == column; });
+    if (known != sumColumns_.end()) {
+      known->active = true;
+      continue;
+    }
+    sumColumns_.push_back(
+        SumColumn{column, p, dynamic_cast<const SymbolRowLayoutDetails::KeptShareSum*>(p), GetCell(column), true});
+  }
+  shares_.Widen(sumColumns_.size());
+  laidOut_ = columns;
+  laidOutValid_ = true;
+}
+
 bool PositionSumRow::Exclude(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position) {
-  if (!position) return false;
-  return SymbolRowLayoutDetails::UpdateRowCells(columns, *this, position->symbol, 1, nullptr, position, nullptr);
+  if (!position || !counted_.Erase(position.get())) return false;
+  LayOut(columns);
+  SymbolRowLayoutDetails::MemberShare* record = shares_.Find(position.get());
+  bool changed = false, stillHeld = false;
+  for (size_t k = 0; k < sumColumns_.size(); ++k) {
+    SumColumn& c = sumColumns_[k];
+    if (!c.active || !c.cell) {
+      stillHeld |= record && record[k].held;
+    } else if (c.kept) {
+      if (record) {
+        changed |= c.kept->Move(*c.cell, record[k], SymbolRowLayoutDetails::MemberShare());
+        record[k] = SymbolRowLayoutDetails::MemberShare();
+      }
+    } else {
+      changed |= c.populater->Remove(c.cell, c.column, position->symbol, 1, nullptr, position, nullptr);
+    }
+  }
+  // Shares in columns not asked for now stay, as a cell keeps its members while not summed.
+  if (record && !stillHeld) shares_.Erase(position.get());
+  return changed;
 }
 
 bool PositionSumRow::Include(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position) {
@@ -251,12 +440,38 @@ bool PositionSumRow::Include(const SymbolRowLayoutDetails::ColumnSet& columns, c
   const bool testStats = config && config->Test().TestStockStats.value;
   if (!testStats && IsTestSymbol(position->symbol)) return Exclude(columns, position);
   if (!in) return Exclude(columns, position);
-  return SymbolRowLayoutDetails::UpdatePositionRowCells(columns, *this, position->symbol, std::abs(position->shares),
-                                                        position->quote, position, nullptr);
+  counted_.Insert(position.get());
+  LayOut(columns);
+  // The position's figures are worked out once a column; its record holds its last shares.
+  const int32_t weight = std::abs(position->shares);
+  SymbolRowLayoutDetails::MemberShare* record = shares_.Enter(position);
+  bool changed = false;
+  for (size_t k = 0; k < sumColumns_.size(); ++k) {
+    SumColumn& c = sumColumns_[k];
+    if (!c.active) continue;
+    if (!c.cell) {
+      c.cell = c.populater->InitCell(c.column);
+      if (!c.cell) continue;
+      SetCell(c.column, c.cell);
+      changed = true;
+    }
+    if (c.kept) {
+      const SymbolRowLayoutDetails::MemberShare now = c.kept->ShareOf(weight, position->quote, position);
+      changed |= c.kept->Move(*c.cell, record[k], now);
+      record[k] = now;
+    } else {
+      changed |= c.populater->Update(c.cell, c.column, position->symbol, weight, position->quote, position, nullptr);
+    }
+  }
+  return changed;
 }
 
 bool PositionSumRow::Rebuild(const SymbolRowLayoutDetails::ColumnSet& columns,
                              const std::vector<std::shared_ptr<RowData>>& rows) {
+  counted_.Clear();
+  sumColumns_.clear();
+  laidOutValid_ = false;
+  shares_.Clear(0);
   bool changed = SymbolRowLayoutDetails::CreateRowCells(columns, *this);
   for (const auto& row : rows)
     if (row && nb_adt::is<PositionRow>(*row)) {

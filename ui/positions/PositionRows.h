@@ -17,6 +17,7 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
+#include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
 class Account;
@@ -130,6 +131,56 @@ class PositionRow : public KeyedRowData<PositionPtr>,
   int32_t displayState = 0;
 };
 
+// Positions by address in one open-addressed table (linear probing): a sum row asks it at
+// every change whether a position has a share in its cells.
+class PositionAddressSet {
+ public:
+  bool Contains(const Position* position) const;
+  // True when the position was new to the set.
+  bool Insert(const Position* position);
+  // True when the position was in the set.
+  bool Erase(const Position* position);
+  void Clear();
+  size_t Size() const { return size_; }
+
+ private:
+  size_t Home(const Position* position) const;
+  void Grow();
+  std::vector<const Position*> slots_;
+  size_t size_ = 0;
+};
+
+// Each counted position's shares of a sum row's kept columns: one record of `Width()` shares
+// a position, found by the position's address in one open-addressed table; a record keeps
+// its position alive.
+class PositionShares {
+ public:
+  // The position's record, or null.
+  SymbolRowLayoutDetails::MemberShare* Find(const Position* position);
+  // The position's record, made with no share held when it had none.
+  SymbolRowLayoutDetails::MemberShare* Enter(const PositionPtr& position);
+  void Erase(const Position* position);
+  // Empties the table; records are `width` shares from now on.
+  void Clear(size_t width);
+  // Adds shares not held at the end of every record.
+  void Widen(size_t width);
+  size_t Width() const { return width_; }
+  size_t Size() const { return size_; }
+
+ private:
+  struct Slot {
+    const Position* position = nullptr;
+    uint32_t record = 0;
+  };
+  size_t Home(const Position* position) const;
+  void Grow();
+  std::vector<Slot> slots_;
+  std::vector<SymbolRowLayoutDetails::MemberShare> shares_;
+  std::vector<PositionPtr> held_;  // a record's position
+  std::vector<uint32_t> free_;
+  size_t width_ = 0, size_ = 0;
+};
+
 // A row totalling the positions its test passes over the window's shown columns.
 class PositionSumRow : public RowData {
  public:
@@ -145,6 +196,28 @@ class PositionSumRow : public RowData {
 
   std::string name;
   Test test;
+
+ private:
+  // A summed column as the row keeps it: its cell (null until a member enters it) and, for a
+  // kept sum, the shares' place in the records (other sums' cells keep their own members).
+  struct SumColumn {
+    ColumnIDPtr column;
+    SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
+    const SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
+    CellPtr cell;
+    bool active = false;  // in the columns last asked for
+  };
+  // The columns the row sums for `columns`: each one met since the cells were made stays, its
+  // members' shares kept, while only those in `columns` are active.
+  void LayOut(const SymbolRowLayoutDetails::ColumnSet& columns);
+
+  // The positions that may hold a share of the cells (entered since the cells were made and
+  // not taken out since): taking out any other position changes nothing.
+  PositionAddressSet counted_;
+  std::vector<SumColumn> sumColumns_;
+  SymbolRowLayoutDetails::ColumnSet laidOut_;
+  bool laidOutValid_ = false;
+  PositionShares shares_;
 };
 
 class WindowSumRow : public PositionSumRow, public nb_adt::algebra_case<RowData, WindowSumRow> {

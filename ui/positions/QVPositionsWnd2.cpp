@@ -21,6 +21,7 @@
 #include "ui/grid/ColumnedBackground.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/Thermograph.h"
+#include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowCatalogue.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
@@ -239,6 +240,7 @@ void QVPositionsWnd2::LoadColumns() {
 
 void QVPositionsWnd2::OnAccountChanged(Account* now, Account* old) {
   QVPositionsWnd2Impl& s = *impl;
+  RecheckAll();
   if (s.SSA.value) {
     s.accountFilter->account = now;
     s.accountFilter->groupByAccount = s.GBA.value;
@@ -264,6 +266,7 @@ const SymbolRowLayoutDetails::ColumnSet& QVPositionsWnd2::ShownColumns() {
 
 void QVPositionsWnd2::UpdateWnd() {
   QVPositionsWnd2Impl& s = *impl;
+  RecheckAll();
   for (const ColumnSpec& spec : GetColumnSpecs()) {
     if (spec.id == COL_ACCOUNTDESC) s.descriptionDirection = DirectionOf(spec.sort);
     if (spec.id == COL_ACCOUNTID) s.idDirection = DirectionOf(spec.sort);
@@ -516,20 +519,74 @@ void QVPositionsWnd2::CountRow(const Row& row, bool shown) {
 
 void QVPositionsWnd2::OnRowAdded(const Row& row) {
   keysStale_ = true;
+  RecheckAll();
   QVColumnedWnd2::OnRowAdded(row);
   if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), true);
 }
 
 void QVPositionsWnd2::OnRowRemoved(const Row& row) {
   keysStale_ = true;
+  RecheckAll();
   CountRow(row, false);
   if (AsPositionRow(row)) Bookkeep(std::static_pointer_cast<PositionRow>(row), false);
   QVColumnedWnd2::OnRowRemoved(row);
 }
 
-void QVPositionsWnd2::OnRowShown(const Row& row) { CountRow(row, true); }
+void QVPositionsWnd2::OnRowShown(const Row& row) {
+  RecheckAll();
+  CountRow(row, true);
+}
 
-void QVPositionsWnd2::OnRowHidden(const Row& row) { CountRow(row, false); }
+void QVPositionsWnd2::OnRowHidden(const Row& row) {
+  RecheckAll();
+  CountRow(row, false);
+}
+
+bool QVPositionsWnd2::ReadSortTotals(const RowData& row, std::vector<std::pair<const CellData*, double>>& out) {
+  using SymbolRowLayoutDetails::AverageCell;
+  using SymbolRowLayoutDetails::SumCell;
+  bool known = true;
+  for (const ColumnSpec& spec : GridImpl().SortColumns()) {
+    const CellPtr& cell = row.GetCell(spec.id);
+    double total = 0;
+    if (!cell) {
+    } else if (nb_adt::is<SumCell<int64_t>>(*cell)) {
+      total = static_cast<double>(static_cast<const SumCell<int64_t>&>(*cell).Result());
+    } else if (nb_adt::is<SumCell<double>>(*cell)) {
+      total = static_cast<const SumCell<double>&>(*cell).Result();
+    } else if (!nb_adt::is<AverageCell>(*cell) && SymbolRowLayoutDetails::Find(SymbolRowLayoutDetails::SumPopulaters(),
+                                                                                SymbolRowLayoutDetails::BaseOf(spec.id))) {
+      // A total of a kind not known here.
+      known = false;
+    }
+    out.emplace_back(cell.get(), total);
+  }
+  return known;
+}
+
+void QVPositionsWnd2::RecheckAll() {
+  recheckAll_ = true;
+  recheck_.clear();
+}
+
+void QVPositionsWnd2::NameForRecheck(const Row& row) {
+  if (!recheckAll_) recheck_.push_back(row);
+}
+
+QVPositionsWnd2::OrderSettings QVPositionsWnd2::CurrentOrderSettings() const {
+  const QVPositionsWnd2Impl& s = *impl;
+  return {s.GBA.value && !s.SSA.value, s.GBU.value, s.descriptionDirection, s.idDirection, s.symbolDirection};
+}
+
+bool QVPositionsWnd2::RowsToRecheck(std::vector<Row>& rows) {
+  const OrderSettings now = CurrentOrderSettings();
+  const bool named = !recheckAll_ && now == orderSettings_;
+  orderSettings_ = now;
+  recheckAll_ = false;
+  if (named) rows.swap(recheck_);
+  recheck_.clear();
+  return named;
+}
 
 void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
   QVColumnedWnd2::OnRowsUpdated(rows);
@@ -537,6 +594,26 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
   auto& g = GridImpl();
   const auto& columns = ShownColumns();
   bool footer = false;
+  // Without a list no pass checks the order: the rows are not kept for one.
+  if (!ListBox() || !ListBox()->GetSafeHwnd()) RecheckAll();
+  // A sum row comes back here after its cells changed in an earlier pass, which named the
+  // edges of its block then: it changed nothing the order reads since.
+  for (const auto& row : rows)
+    if (!nb_adt::is<UnderlierSumRow>(*row) && !nb_adt::is<AccountSumRow>(*row)) NameForRecheck(row);
+  // A group's or an account's rows stand together: when the sums its order reads change, the
+  // block may move among its neighbours, which its first and last rows meet.
+  const OrderSettings order = CurrentOrderSettings();
+  std::vector<Account*> accountsNamed;
+  // Whether the sum changed, and whether what the order reads of it did.
+  const auto placeRead = [&](PositionSumRow& sum, bool read, const auto& place) {
+    if (!read) return std::pair<bool, bool>(place(sum), false);
+    sortBefore_.clear();
+    const bool known = ReadSortTotals(sum, sortBefore_);
+    if (!place(sum)) return std::pair<bool, bool>(false, false);
+    sortAfter_.clear();
+    const bool knownAfter = ReadSortTotals(sum, sortAfter_);
+    return std::pair<bool, bool>(true, !known || !knownAfter || sortBefore_ != sortAfter_);
+  };
   // Each changed position takes its place in the sums it may be part of: the active window
   // sums, its underlier group's sum and its account's sum (other sums' tests fail for it).
   for (const auto& row : rows) {
@@ -548,9 +625,24 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
     for (const auto& sum : s.activeSumRows) footer |= place(*sum);
     if (auto it = s.underlierRows.find(p->account); it != s.underlierRows.end())
       if (auto grp = it->second.find(UnderlierOf(*p)); grp != it->second.end() && grp->second->members.size() > 1)
-        if (place(*grp->second) && groupRowsShown_.count(grp->second.get())) UpdateRow(grp->second);
+        if (const auto [changed, moves] = placeRead(*grp->second, order.byUnderlier, place);
+            changed && groupRowsShown_.count(grp->second.get())) {
+          UpdateRow(grp->second);
+          if (moves) {
+            NameForRecheck(grp->second->divider);
+            NameForRecheck(grp->second);
+          }
+        }
     if (auto e = s.accountFilter->accounts.find(p->account); e != s.accountFilter->accounts.end() && e->second.sumRow)
-      if (place(*e->second.sumRow)) UpdateRow(e->second.sumRow);
+      if (const auto [changed, moves] = placeRead(*e->second.sumRow, order.byAccount, place); changed) {
+        UpdateRow(e->second.sumRow);
+        if (moves && std::find(accountsNamed.begin(), accountsNamed.end(), p->account) == accountsNamed.end()) {
+          accountsNamed.push_back(p->account);
+          for (const auto& accountRow : s.accountRows)
+            if (AccountGrouping* a = AccountGrouping::Cast(accountRow.get()); a && a->GetAccount() == p->account)
+              NameForRecheck(accountRow);
+        }
+      }
   }
   if (!footer) return;
   // The sums repaint in the band below the list; the settings and the list stay as they are.

@@ -168,6 +168,7 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   void OnRowShown(const Row& row) override;
   void OnRowHidden(const Row& row) override;
   void OnRowsUpdated(const RowSet& rows) override;
+  bool RowsToRecheck(std::vector<Row>& rows) override;
   void OnRowClicked(const Row& row, uint32_t keys) override;
   void AddWindowMenuItems(CMenu& menu) override;
   void AddRowMenuItems(CMenu& menu, const Row& row) override;
@@ -248,6 +249,28 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   int CompareAccounts(const RowKeys& a, const RowKeys& b);
   std::unordered_map<const RowData*, RowKeys> keys_;
   bool keysStale_ = true;
+  // What the order of rows reads of the settings.
+  struct OrderSettings {
+    bool byAccount = false, byUnderlier = false;
+    int32_t description = 0, id = 0, symbol = 0;
+    bool operator==(const OrderSettings&) const = default;
+  };
+  OrderSettings CurrentOrderSettings() const;
+  // What the order reads of a sum row: each sort column's cell and, for a total, its value
+  // (an average compares equal to every other); false when a sort column's total is of a kind
+  // not known here.
+  bool ReadSortTotals(const RowData& row, std::vector<std::pair<const CellData*, double>>& out);
+  std::vector<std::pair<const CellData*, double>> sortBefore_, sortAfter_;
+  // The rows whose order may have changed since the last pass: the changed rows and the first
+  // and last rows of the groups and accounts whose sums changed. Rows entering or leaving the
+  // list, shown or filtered out, a settings apply and other order settings make the next pass
+  // check every line (recheckAll_).
+  std::vector<Row> recheck_;
+  bool recheckAll_ = true;
+  void RecheckAll();
+  // Into recheck_ unless every line is checked next.
+  void NameForRecheck(const Row& row);
+  OrderSettings orderSettings_;
   std::unordered_set<RowData*> counted_;
   // The shown columns the sums were last worked out for, and those of them with sums.
   SymbolRowLayoutDetails::ColumnSet shownForSums_, sumColumnSet_;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,6 +230,110 @@ TEST_F(PositionRowsTest, SumRowsTotalLongShortAndAllAndTakeReReportsAndRemovals)
   Current().Test().TestStockStats.Set(true, false);
   all.Include(columns, test);
   EXPECT_EQ(SumOf(all, COL_POSITION), 150);
+}
+
+// The set of positions a sum row counts agrees with an ordered set through a churn of
+// insertions and removals that crowd its probe runs (addresses only: never read).
+TEST(PositionAddressSetTest, ChurnAgreesWithAnOrderedSet) {
+  PositionAddressSet set;
+  std::set<const Position*> want;
+  const auto at = [](uint64_t k) { return reinterpret_cast<const Position*>(static_cast<uintptr_t>(0x10000 + 16 * k)); };
+  uint64_t x = 12345;
+  for (int step = 0; step < 20000; ++step) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    const Position* p = at((x >> 33) % 700);
+    if ((x >> 20) % 3 == 0) {
+      EXPECT_EQ(set.Erase(p), want.erase(p) == 1);
+    } else {
+      EXPECT_EQ(set.Insert(p), want.insert(p).second);
+    }
+    if (step % 997 == 0) {
+      ASSERT_EQ(set.Size(), want.size());
+      for (uint64_t k = 0; k < 700; ++k) ASSERT_EQ(set.Contains(at(k)), want.count(at(k)) == 1) << k;
+    }
+  }
+  set.Clear();
+  EXPECT_FALSE(set.Contains(at(1)));
+  EXPECT_EQ(set.Size(), 0u);
+}
+
+// A sum row keeps each position's last share in every column it sums: through a churn of
+// changes, positions turning in and out, a column set without one column for a while and a
+// column added, its totals are those of a row made afresh from the positions it counts.
+TEST_F(PositionRowsTest, SumRowsKeepEachPositionsSharesLikeARowMadeAfresh) {
+  using SymbolRowLayoutDetails::AverageCell;
+  using SymbolRowLayoutDetails::ColumnSet;
+  const ColumnSet full{COL_POSITION, COL_PHANTOM, COL_CHANGE_PERCENT_CLOSE, COL_SYMBOL};
+  const ColumnSet narrow{COL_POSITION, COL_CHANGE_PERCENT_CLOSE};
+  ColumnSet wide = full;
+  wide.insert(COL_SHARESTRADED);
+  const auto test = [](const PositionPtr& p) { return p->shares > 0; };
+  WindowSumRow sum("Long", test, 8);
+  std::vector<PositionPtr> positions;
+  for (int i = 0; i < 60; ++i) positions.push_back(Hold(*account, "S" + std::to_string(i), 100 * (i % 3) - 50));
+  std::vector<std::shared_ptr<RowData>> rows;
+  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p));
+  sum.Rebuild(full, rows);
+  std::mt19937 random(5);
+  const auto average = [](const RowData& row) {
+    const CellPtr& cell = row.GetCell(COL_CHANGE_PERCENT_CLOSE);
+    return cell && nb_adt::is<AverageCell>(*cell) ? static_cast<const AverageCell&>(*cell).Result() : -1.0;
+  };
+  const auto agrees = [&](const ColumnSet& columns, const std::string& when) {
+    std::vector<std::shared_ptr<RowData>> counted;
+    for (size_t i = 0; i < positions.size(); ++i)
+      if (test(positions[i])) counted.push_back(rows[i]);
+    WindowSumRow fresh("Long", test, 8);
+    fresh.Rebuild(columns, counted);
+    for (const ColumnIDPtr& column : columns)
+      if (column != COL_SYMBOL && column != COL_CHANGE_PERCENT_CLOSE)
+        EXPECT_EQ(SumOf(sum, column), SumOf(fresh, column)) << when << ", column " << column->GetName();
+    EXPECT_NEAR(average(sum), average(fresh), 1e-9) << when;
+  };
+  // One member's change: its figures move, it may turn short (out) or long (in) again.
+  const auto change = [&](const ColumnSet& columns, bool mayTurn, bool phantom) {
+    const PositionPtr& p = positions[random() % positions.size()];
+    if (mayTurn) {
+      p->shares = static_cast<int32_t>(random() % 400) - 150;
+    } else if (test(p)) {
+      p->shares = 1 + static_cast<int32_t>(random() % 300);
+    } else {
+      return;
+    }
+    if (phantom) p->phantomShares = static_cast<int32_t>(random() % 50);
+    p->dayTradedShares = std::abs(p->shares) + static_cast<int32_t>(random() % 20);
+    if (random() % 4 == 0) {
+      p->quote.reset();
+    } else {
+      if (!p->quote) p->quote = std::make_shared<Quote>(p->symbol);
+      p->quote->previousClose = 10 + static_cast<double>(random() % 10);
+      p->quote->last = 10 + static_cast<double>(random() % 10);
+    }
+    if (random() % 5 == 0)
+      sum.Exclude(columns, p);  // its row hidden
+    else
+      sum.Include(columns, p);
+  };
+  for (int step = 0; step < 3000; ++step) change(full, true, true);
+  // Hidden rows come back with their next change, as a pass brings them.
+  const auto pass = [&](const ColumnSet& columns) {
+    for (const PositionPtr& p : positions) sum.Include(columns, p);
+  };
+  pass(full);
+  agrees(full, "after the churn");
+  // A while without the phantom column: members already counted change, not their phantoms.
+  for (int step = 0; step < 500; ++step) change(narrow, false, false);
+  pass(narrow);
+  agrees(narrow, "without the phantom column");
+  pass(full);
+  agrees(full, "with the phantom column back");
+  // A new column: every record grows by a share.
+  pass(wide);
+  agrees(wide, "with a new column");
+  for (int step = 0; step < 2000; ++step) change(wide, true, true);
+  pass(wide);
+  agrees(wide, "after the churn over the new column");
+  for (const PositionPtr& p : positions) p->quote.reset();
 }
 
 // The percent sums read each member's own quote: a member with a quote counts by its shares,

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -327,6 +329,106 @@ TEST_F(PositionsWindowTest, RowsGroupByAccountAndUnderlierInTheirOrder) {
   const auto lines = Lines(w);
   EXPECT_FALSE(Has(lines, "[trader]"));
   EXPECT_TRUE(Has(lines, "{IBM}"));
+}
+
+// A window that has run for a while shows what a window opened afresh shows (every line put
+// in order and every sum made whole): after each change, the same lines in the same order with
+// the same figures and heights. The rows sort by the quantity, the groups and accounts by
+// their sums of it, so a change can move a row, its group or its account.
+TEST_F(PositionsWindowTest, AfterEachChangeTheWindowShowsWhatANewWindowShows) {
+  const auto& second = app->AddAccount("ZZZ001", "Second");
+  second->kind = 1;
+  std::map<std::string, std::shared_ptr<Position>> held;
+  const auto hold = [&](Account& a, const std::string& symbol, int32_t shares) {
+    const std::string key = a.name + ":" + symbol;
+    if (symbol[0] == '!') {
+      const std::string underlier = symbol.substr(1, symbol.find(' ') - 1);
+      held[key] = Hold(a, OptionData(symbol, underlier, true), shares);
+    } else {
+      held[key] = Hold(a, symbol, shares);
+    }
+  };
+  for (const auto& [symbol, shares] : std::vector<std::pair<std::string, int32_t>>{
+           {"IBM", 100}, {"!IBM 240119C00150000", 2}, {"!IBM 240119P00150000", 3},
+           {"KO", 50}, {"!KO 240119C00150000", 1}, {"AA", 200}, {"!AA 240119C00150000", 4}})
+    hold(*account, symbol, shares);
+  for (const auto& [symbol, shares] : std::vector<std::pair<std::string, int32_t>>{
+           {"GE", 400}, {"!GE 240119C00150000", 5}, {"MSFT", 30}, {"!MSFT 240119C00150000", 6}})
+    hold(*second, symbol, shares);
+  const ColumnSpecList columns = {{COL_POSITION, "Position", 75, 0}, {COL_SYMBOL, "Symbol", 72, 0}};
+  const auto open = [&]() -> QVPositionsWnd2& {
+    QVPositionsWnd2& w = Open(columns);
+    w.impl->SSA.Set(false, true);
+    w.impl->GBU.Set(true, true);
+    w.impl->SUMF.Set(true, true);
+    w.impl->SUML.Set(true, true);
+    Apply(w);
+    return w;
+  };
+  // Each line: what it is, its quantity and its height; then the bottom sums and the scroll bar.
+  const auto picture = [](QVPositionsWnd2& w) {
+    std::vector<std::string> out = Lines(w);
+    const auto shown = w.GetShownRows();
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const auto& row = shown[i].second;
+      const CellPtr& cell = row->GetCell(COL_POSITION);
+      const int64_t sum = SumOf(row, COL_POSITION);
+      out[i] += " " + (sum >= 0 ? std::to_string(sum) : cell ? cell->GetText() : std::string("-")) + " h" +
+                std::to_string(w.ListBox()->HeightOf(shown[i].first));
+    }
+    for (int i = 0; i < w.GetFooterRowCount(); ++i) out.push_back("footer " + std::to_string(SumOf(w.GetFooterRow(i), COL_POSITION)));
+    // The lines' total height decides the scroll bar.
+    const RECT& bar = w.GridImpl().vBarRect;
+    out.push_back("scroll bar " + std::to_string(bar.bottom - bar.top));
+    return out;
+  };
+  QVPositionsWnd2& w = open();
+  ASSERT_EQ(Lines(w), (std::vector<std::string>{
+                          "[trader]", "-KO-", "!KO 240119C00150000", "KO", "{KO}", "-IBM-", "!IBM 240119C00150000",
+                          "!IBM 240119P00150000", "IBM", "{IBM}", "-AA-", "!AA 240119C00150000", "AA", "{AA}",
+                          "(blank)", "<sum>", "[ZZZ001]", "-MSFT-", "!MSFT 240119C00150000", "MSFT", "{MSFT}", "-GE-",
+                          "!GE 240119C00150000", "GE", "{GE}", "(blank)", "<sum>"}));
+  const auto change = [&](Account& a, const std::string& symbol, int32_t shares) {
+    if (!held.count(a.name + ":" + symbol)) hold(a, symbol, shares);
+    const auto& p = held.at(a.name + ":" + symbol);
+    p->shares = shares;
+    a.NotifyObservers(AccountMessages::MsgPositionChange::Make(p));
+  };
+  struct Case {
+    const char* what;
+    bool moves;  // the lines change their order
+    std::function<void()> apply;
+  };
+  const std::vector<Case> cases = {
+      {"a quantity change that keeps every place", false, [&] { change(*account, "!IBM 240119P00150000", 4); }},
+      {"a quantity change that moves its row in its group", true,
+       [&] { change(*account, "!IBM 240119C00150000", 50); }},
+      {"a sum change that moves the group before the others", true, [&] { change(*account, "AA", 20); }},
+      {"a sum change that moves the group after another", true, [&] { change(*account, "!KO 240119C00150000", 150); }},
+      {"a sum change that moves the account before the other", true, [&] { change(*second, "GE", 300); }},
+      {"a closed position", false, [&] { change(*second, "!MSFT 240119C00150000", 0); }},
+      {"a sum change that moves the account after the other", true, [&] { change(*second, "GE", 3000); }},
+      {"a new position in a group", true, [&] { change(*account, "!KO 240119P00150000", 7); }},
+      {"changes in both accounts at once", true,
+       [&] {
+         change(*account, "IBM", 1);
+         change(*second, "!GE 240119C00150000", 9000);
+         change(*account, "!AA 240119C00150000", 60);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = Lines(w);
+    c.apply();
+    Flush();
+    const auto shows = picture(w);
+    EXPECT_EQ(Lines(w) != before, c.moves);
+    QVPositionsWnd2& fresh = open();
+    EXPECT_EQ(shows, picture(fresh));
+    fresh.DestroyWindow();
+    windows.pop_back();
+    Settle();
+  }
 }
 
 TEST_F(PositionsWindowTest, AccountRowsFollowTheAccountsShownPositionsAndSumsTotalThem) {

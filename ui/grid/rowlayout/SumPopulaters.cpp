@@ -31,25 +31,31 @@ bool SumCell<T>::Store(T sum) {
 }
 
 template <class T>
-bool SumCell<T>::Set(const std::string& symbol, const std::shared_ptr<Position>& position, T value) {
+bool SumCell<T>::Replace(const T* was, const T* now) {
+  if (!now) return was ? Store(Result() - *was) : false;
   T sum = Result();
-  auto [held, added] = members_.TryEmplace(symbol, position, value);
-  if (added) {
-    sum += value;
-  } else {
-    sum = sum - *held + value;
-    *held = value;
-  }
+  if (was)
+    sum = sum - *was + *now;
+  else
+    sum += *now;
   return Store(sum);
+}
+
+template <class T>
+bool SumCell<T>::Set(const std::string& symbol, const std::shared_ptr<Position>& position, T value) {
+  auto [held, added] = members_.TryEmplace(symbol, position, value);
+  const T was = *held;
+  *held = value;
+  return Replace(added ? nullptr : &was, &value);
 }
 
 template <class T>
 bool SumCell<T>::Remove(std::string_view symbol, const Position* position) {
   T* held = members_.Find(symbol, position);
   if (!held) return false;
-  const T sum = Result() - *held;
+  const T was = *held;
   members_.Erase(held);
-  return Store(sum);
+  return Replace(&was, nullptr);
 }
 
 template class SumCell<int64_t>;
@@ -63,26 +69,33 @@ bool AverageCell::Store() {
   return true;
 }
 
+bool AverageCell::Replace(const std::pair<int32_t, double>* was, const std::pair<int32_t, double>* now) {
+  if (!was && !now) return false;
+  if (was) {
+    weightedSum_ -= was->first * was->second;
+    totalWeight_ -= was->first;
+  }
+  if (now) {
+    weightedSum_ += now->first * now->second;
+    totalWeight_ += now->first;
+  }
+  return Store();
+}
+
 bool AverageCell::Set(const std::string& symbol, const std::shared_ptr<Position>& position, int32_t weight,
                       double value) {
   auto [held, added] = members_.TryEmplace(symbol, position, {weight, value});
-  if (!added) {
-    weightedSum_ -= held->first * held->second;
-    totalWeight_ -= held->first;
-    *held = {weight, value};
-  }
-  weightedSum_ += weight * value;
-  totalWeight_ += weight;
-  return Store();
+  const std::pair<int32_t, double> was = *held, now{weight, value};
+  *held = now;
+  return Replace(added ? nullptr : &was, &now);
 }
 
 bool AverageCell::Remove(std::string_view symbol, const Position* position) {
   auto* held = members_.Find(symbol, position);
   if (!held) return false;
-  weightedSum_ -= held->first * held->second;
-  totalWeight_ -= held->first;
+  const std::pair<int32_t, double> was = *held;
   members_.Erase(held);
-  return Store();
+  return Replace(&was, nullptr);
 }
 
 // ---- populaters

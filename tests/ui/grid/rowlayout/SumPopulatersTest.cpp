@@ -126,6 +126,79 @@ TEST(MemberTableTest, ChurnAgreesWithAnOrderedMap) {
   }
 }
 
+// Members with and without positions share one table: each is found with its last figure
+// through growth and removals, and the table alone keeps a member's position alive, for as
+// long as the member stays and no longer.
+TEST(MemberTableTest, PositionMembersAreKeptAliveAsLongAsTheyStay) {
+  struct Held {
+    std::weak_ptr<Position> position;
+    int64_t value = 0;
+  };
+  auto table = std::make_unique<MemberTable<int64_t>>();
+  std::map<int, Held> byPosition;
+  std::map<std::string, int64_t> byText;
+  std::vector<std::weak_ptr<Position>> gone;
+  std::mt19937 random(11);
+  const auto check = [&] {
+    ASSERT_EQ(table->Size(), byPosition.size() + byText.size());
+    for (const auto& [n, held] : byPosition) {
+      const PositionPtr p = held.position.lock();
+      ASSERT_TRUE(p) << "member " << n << " lost its position";
+      const int64_t* found = table->Find(p->symbol, p.get());
+      ASSERT_NE(found, nullptr);
+      ASSERT_EQ(*found, held.value);
+    }
+    for (const auto& [text, value] : byText) {
+      const int64_t* found = table->Find(text, nullptr);
+      ASSERT_NE(found, nullptr);
+      ASSERT_EQ(*found, value);
+    }
+    for (const auto& w : gone) ASSERT_TRUE(w.expired());
+  };
+  for (int step = 0; step < 6000; ++step) {
+    const int n = static_cast<int>(random() % 400);
+    const bool erase = random() % 3 == 0;
+    const auto value = static_cast<int64_t>(random() % 1000);
+    if (n < 250) {
+      auto it = byPosition.find(n);
+      PositionPtr p = it != byPosition.end() ? it->second.position.lock() : nullptr;
+      if (erase) {
+        if (!p) continue;
+        int64_t* found = table->Find(p->symbol, p.get());
+        ASSERT_NE(found, nullptr);
+        table->Erase(found);
+        gone.push_back(p);
+        byPosition.erase(it);
+      } else {
+        if (!p) {
+          p = std::make_shared<Position>(nullptr, nullptr);
+          p->symbol = "P" + std::to_string(n);
+        }
+        auto [figure, added] = table->TryEmplace(p->symbol, p, value);
+        ASSERT_EQ(added, it == byPosition.end());
+        *figure = value;
+        byPosition[n] = Held{p, value};
+      }
+    } else {
+      const std::string text = "T" + std::to_string(n);
+      if (erase) {
+        int64_t* found = table->Find(text, nullptr);
+        ASSERT_EQ(found != nullptr, byText.count(text) != 0);
+        if (found) table->Erase(found);
+        byText.erase(text);
+      } else {
+        auto [figure, added] = table->TryEmplace(text, nullptr, value);
+        ASSERT_EQ(added, byText.count(text) == 0);
+        *figure = value;
+        byText[text] = value;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(check());
+  }
+  table.reset();
+  for (const auto& [n, held] : byPosition) EXPECT_TRUE(held.position.expired());
+}
+
 TEST_F(SumPopulatersTest, OnlySummedColumnsGetCellsAndProfitSumsAreColoured) {
   PlainRow group;
   const ColumnSet columns{COL_MARKEDPNL, COL_GREEKS_POS_DELTA, COL_OGPS, COL_GREEKS_UPOS_DELTA};

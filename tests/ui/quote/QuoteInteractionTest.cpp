@@ -32,6 +32,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/draw/PngFile.h"
+#include "tests/ui/quote/QuoteWndPins.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/controls/StockInput.h"
@@ -44,19 +45,8 @@
 
 namespace {
 
-// Pins part of a quote window's geometry.
-void PinGeometry(QVQuoteWnd* w, const std::function<void(QuoteWndGeometry&)>& edit) {
-  QuoteWndGeometry g = w->Geometry();
-  edit(g);
-  w->SetGeometry(g);
-}
-
-// Pins the level 1 fields of a quote window.
-void PinLevel1Fields(QVQuoteWnd* w, const std::function<void(QuoteLevel1Fields&)>& edit) {
-  QuoteLevel1Fields f = w->Level1Fields();
-  edit(f);
-  w->SetLevel1Fields(f);
-}
+using quotetest::PinGeometry;
+using quotetest::PinLevel1Fields;
 
 class InteractionHost : public CWnd, public QVWnd {
  public:

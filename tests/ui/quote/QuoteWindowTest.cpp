@@ -21,6 +21,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
+#include "tests/ui/quote/QuoteWndPins.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/Layout.h"
 #include "ui/controls/EditDrop.h"
@@ -28,19 +29,8 @@
 
 namespace {
 
-// Pins part of a quote window's geometry.
-void PinGeometry(QVQuoteWnd* w, const std::function<void(QuoteWndGeometry&)>& edit) {
-  QuoteWndGeometry g = w->Geometry();
-  edit(g);
-  w->SetGeometry(g);
-}
-
-// Pins the level 1 fields of a quote window.
-void PinLevel1Fields(QVQuoteWnd* w, const std::function<void(QuoteLevel1Fields&)>& edit) {
-  QuoteLevel1Fields f = w->Level1Fields();
-  edit(f);
-  w->SetLevel1Fields(f);
-}
+using quotetest::PinGeometry;
+using quotetest::PinLevel1Fields;
 
 // Delayed calls of the quote windows on a clock the test moves.
 struct ManualPoster {

@@ -25,7 +25,10 @@ TEST_F(RoadTest, AnAlertSetFromTheMontageFiresWithItsPopupAndIsListed) {
     XWin menu;
     if (!WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.height > 30 && w.height < 800; }, menu, 10s))
       continue;
-    if (!WaitUntilStill(menu)) break;
+    if (bool closed = false; !WaitUntilStill(menu, &closed)) {
+      if (closed) continue;
+      break;
+    }
     Snap("montage-menu", &menu);
     x_.Click(menu.x + menu.width / 2, menu.y + 10);
     opened = WaitForWindow(isDialog, dialog, 15s);

@@ -108,7 +108,10 @@ TEST_F(RoadTest, AChartDrawsTheSimulatorsBarsAndFollowsItsTrades) {
       x_.Click(chart.x + chart.width / 2, chart.y + chart.height / 2, 3);
       XWin menu;
       if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 400; }, menu, 10s)) continue;
-      if (!WaitUntilStill(menu)) break;
+      if (bool closed = false; !WaitUntilStill(menu, &closed)) {
+        if (closed) continue;
+        break;
+      }
       Snap("chart-menu", &menu);
       x_.Click(menu.x + menu.width / 2, menu.y + 233);
       shown = XDriver::PollUntil([&] { return Count(Logs(), kPagePlaces) > 0; }, 15s);

@@ -87,7 +87,10 @@ TEST_F(RoadTest, HotButtonsOpenFromNewAndTheirMenuOpensTheButtonsPage) {
     XWin menu;
     if (!WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.height > 30 && w.height < 600; }, menu, 10s))
       continue;
-    if (!WaitUntilStill(menu)) break;
+    if (bool closed = false; !WaitUntilStill(menu, &closed)) {
+      if (closed) continue;
+      break;
+    }
     Snap("hot-button-menu", &menu);
     x_.Click(menu.x + menu.width / 2, menu.y + 27);
     shown = XDriver::PollUntil([&] { return Logs().find(opened) != std::string::npos; }, 15s);

@@ -22,7 +22,10 @@ TEST_F(RoadTest, OptionsQuoteCommandsTabStoresANewCommand) {
     x_.Click(window.x + window.width / 4, window.y + window.height / 2, 3);
     XWin menu;
     if (!WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.height > 200; }, menu, 10s)) continue;
-    if (!WaitUntilStill(menu)) break;
+    if (bool closed = false; !WaitUntilStill(menu, &closed)) {
+      if (closed) continue;
+      break;
+    }
     Snap("options-menu", &menu);
     x_.Click(menu.x + menu.width / 2, menu.y + menu.height - 58);
     shown = XDriver::PollUntil([&] { return Count(Logs(), kPagePlaces) > 0; }, 15s);

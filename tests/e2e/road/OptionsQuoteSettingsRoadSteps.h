@@ -22,7 +22,10 @@ TEST_F(RoadTest, TheOptionsQuoteHotButtonsTabRenamesAButtonAtOnceAndCancelPutsIt
       x_.Click(window.x + window.width / 3, window.y + window.height * 3 / 5, 3);  // the book, clear of the montage
       XWin menu;
       if (!WaitForWindow([&](const XWin& w) { return !Among(before, w) && w.height > 200; }, menu, 10s)) continue;
-      if (!WaitUntilStill(menu)) break;
+      if (bool closed = false; !WaitUntilStill(menu, &closed)) {
+        if (closed) continue;
+        break;
+      }
       Snap("options-quote-menu", &menu);
       x_.Click(menu.x + menu.width / 2, menu.y + menu.height - itemFromEnd);
       shown = XDriver::PollUntil([&] { return Count(Logs(), "Sub-page " + page + " opened") > opened; }, 15s);

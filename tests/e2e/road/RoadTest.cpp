@@ -263,8 +263,10 @@ class RoadTest : public ::testing::Test {
   // that gets a new X window (Qt makes one when the first web view goes into a top-level window)
   // is followed by its name, and by its size where a window of that name has it (the detached
   // frames all share the program's name); one of another size only if it came after the wait
-  // began (an older window of that name is another frame).
-  bool WaitUntilStill(XWin& w) {
+  // began (an older window of that name is another frame). With closed given, the window is
+  // followed by its X window only, and the wait ends at once when that closes (a menu that the
+  // program closed as it lost activation): closed is then set.
+  bool WaitUntilStill(XWin& w, bool* closed = nullptr) {
     std::string last;
     int same = 0, looks = 0;
     Shot previous, latest;
@@ -273,6 +275,7 @@ class RoadTest : public ::testing::Test {
         [&] {
           const std::vector<XWin> windows = x_.Windows();
           const bool gone = std::none_of(windows.begin(), windows.end(), [&](const XWin& now) { return now.id == w.id; });
+          if (gone && closed) return *closed = true;
           const auto named = [&](const XWin& now) {
             return gone && !w.name.empty() && now.name == w.name &&
                    (!Among(before, now) || (now.width == w.width && now.height == w.height));
@@ -301,6 +304,11 @@ class RoadTest : public ::testing::Test {
           return false;
         },
         kDeadline);
+    if (closed && *closed) {
+      std::cerr << "window " << w.name << " " << w.width << "x" << w.height << "+" << w.x << "+" << w.y
+                << " closed after " << looks << " looks\n";
+      return false;
+    }
     if (!still) TellUnsettled(w, looks, previous, latest);
     return still;
   }
@@ -472,7 +480,10 @@ class RoadTest : public ::testing::Test {
       x_.Click(window.x + window.width / 2, window.y + window.height - 20, 3);
       XWin menu;
       if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 200; }, menu, 10s)) continue;
-      if (!WaitUntilStill(menu)) break;
+      if (bool closed = false; !WaitUntilStill(menu, &closed)) {
+        if (closed) continue;
+        break;
+      }
       Snap("window-menu", &menu);
       x_.Click(menu.x + menu.width / 2, menu.y + menu.height - 58);
       shown = XDriver::PollUntil([&] { return Count(Logs(), kPagePlaces) > 0; }, 15s);
@@ -499,7 +510,11 @@ class RoadTest : public ::testing::Test {
       if (!WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.height > 30 && w.height < 1000; }, menu,
                          10s))
         continue;
-      if (!WaitUntilStill(menu)) return false;
+      // A menu that closes before it settles (the program lost activation) is asked for again.
+      if (bool closed = false; !WaitUntilStill(menu, &closed)) {
+        if (closed) continue;
+        return false;
+      }
       x_.Click(menu.x + menu.width / 2, itemY >= 0 ? menu.y + itemY : menu.y + menu.height + itemY);
       if (XDriver::PollUntil(done, 15s)) return true;
       x_.Key("Escape");
@@ -560,7 +575,10 @@ class RoadTest : public ::testing::Test {
       if (std::sscanf(line.c_str() + item + key.size(), "%d,%d,%d,%d", &x, &y, &w, &h) != 4) return false;
       XWin menu;
       if (!WaitForWindow([&](const XWin& m) { return m.x == x && m.width == w; }, menu, 10s)) continue;
-      if (!WaitUntilStill(menu)) return false;
+      if (bool closed = false; !WaitUntilStill(menu, &closed)) {
+        if (closed) continue;
+        return false;
+      }
       x_.Click(x + w / 2, y + h / 2);
       if (XDriver::PollUntil(done, 15s)) return true;
       x_.Key("Escape");

@@ -224,6 +224,15 @@ void EndSort(N_Application* app) {
 }
 #endif
 
+#ifdef SAMPLE_CRASH_IN_INIT
+// The fault is the point: the undefined-behaviour checker must not end the program first, and
+// both volatile, or an optimiser drops a store through a pointer it knows is null.
+__attribute__((no_sanitize("null"))) void WriteThroughNull() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+#endif
+
 }  // namespace
 
 NB_EXTENSION_EXPORT const SampleCounters* NBSampleCounters() { return &counters; }
@@ -274,9 +283,7 @@ int32_t NBInitInstance() {
   host->ExitExtension(reinterpret_cast<N_Module>(&Here), 7);
 #endif
 #ifdef SAMPLE_CRASH_IN_INIT
-  // Both volatile: an optimiser drops a plain store through a pointer it knows is null.
-  volatile int* volatile nowhere = nullptr;
-  *nowhere = 1;
+  WriteThroughNull();
 #endif
   return 1;
 }

@@ -227,7 +227,7 @@ void EndSort(N_Application* app) {
 #ifdef SAMPLE_CRASH_IN_INIT
 // The fault is the point: the undefined-behaviour checker must not end the program first, and
 // both volatile, or an optimiser drops a store through a pointer it knows is null.
-__attribute__((no_sanitize("null"))) void WriteThroughNull() {
+__attribute__((noinline, no_sanitize("null"))) void WriteThroughNull() {
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
 }

@@ -299,22 +299,52 @@ PositionSumRow::PositionSumRow(std::string n, Test t, int32_t kind)
   PutText(*this, COL_SYMBOL, name);
 }
 
+void SumColumns::Assign(const SymbolRowLayoutDetails::ColumnSet& columns) {
+  if (stamp_ != 0 && columns == set_) return;
+  static uint64_t lastStamp = 0;
+  stamp_ = ++lastStamp;
+  set_ = columns;
+  columns_.clear();
+  kept_ = 0;
+  SymbolRowLayoutDetails::Init();
+  const auto& registry = SymbolRowLayoutDetails::SumPopulaters();
+  for (const ColumnIDPtr& id : columns) {
+    SymbolRowLayoutDetails::SumCellPopulater* p =
+        SymbolRowLayoutDetails::Find(registry, SymbolRowLayoutDetails::BaseOf(id));
+    if (!p) continue;
+    const auto* kept = dynamic_cast<const SymbolRowLayoutDetails::KeptShareSum*>(p);
+    columns_.push_back(Column{id, p, kept, kept ? static_cast<int32_t>(kept_++) : -1});
+  }
+}
+
+const SymbolRowLayoutDetails::MemberShare* PositionFigures::SharesOf(const SumColumns& columns,
+                                                                     const PositionPtr& position) {
+  if (position_ == position.get() && stamp_ == columns.Stamp()) return shares_.data();
+  shares_.resize(columns.KeptCount());
+  const int32_t weight = std::abs(position->shares);
+  for (const SumColumns::Column& c : columns.Columns())
+    if (c.kept) shares_[static_cast<size_t>(c.figure)] = c.kept->ShareOf(weight, position->quote, position);
+  position_ = position.get();
+  stamp_ = columns.Stamp();
+  return shares_.data();
+}
+
 size_t PositionShares::Home(const Position* position) const {
   const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(position));
   return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull >> 17) & (slots_.size() - 1);
 }
 
-SymbolRowLayoutDetails::MemberShare* PositionShares::Find(const Position* position) {
+PositionShares::Entry* PositionShares::Find(const Position* position) {
   if (slots_.empty() || !position) return nullptr;
   const size_t mask = slots_.size() - 1;
   for (size_t i = Home(position);; i = (i + 1) & mask) {
-    if (slots_[i].position == position) return shares_.data() + slots_[i].record * width_;
+    if (slots_[i].position == position) return &slots_[i];
     if (!slots_[i].position) return nullptr;
   }
 }
 
-SymbolRowLayoutDetails::MemberShare* PositionShares::Enter(const PositionPtr& position) {
-  if (SymbolRowLayoutDetails::MemberShare* found = Find(position.get())) return found;
+PositionShares::Entry* PositionShares::Enter(const PositionPtr& position) {
+  if (Entry* found = Find(position.get())) return found;
   if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
   uint32_t record;
   if (!free_.empty()) {
@@ -328,20 +358,15 @@ SymbolRowLayoutDetails::MemberShare* PositionShares::Enter(const PositionPtr& po
   }
   size_t i = Home(position.get());
   while (slots_[i].position) i = (i + 1) & (slots_.size() - 1);
-  slots_[i] = Slot{position.get(), record};
+  slots_[i] = Entry{position.get(), record, false};
   ++size_;
-  return shares_.data() + record * width_;
+  return &slots_[i];
 }
 
-void PositionShares::Erase(const Position* position) {
-  if (slots_.empty() || !position) return;
+void PositionShares::Erase(Entry* entry) {
   const size_t mask = slots_.size() - 1;
-  size_t i = Home(position);
-  while (slots_[i].position != position) {
-    if (!slots_[i].position) return;
-    i = (i + 1) & mask;
-  }
-  const uint32_t record = slots_[i].record;
+  size_t i = static_cast<size_t>(entry - slots_.data());
+  const uint32_t record = entry->record;
   std::fill_n(shares_.begin() + static_cast<std::ptrdiff_t>(record * width_), width_, SymbolRowLayoutDetails::MemberShare());
   held_[record].reset();
   free_.push_back(record);
@@ -353,7 +378,7 @@ void PositionShares::Erase(const Position* position) {
     slots_[i] = slots_[j];
     i = j;
   }
-  slots_[i] = Slot();
+  slots_[i] = Entry();
   --size_;
 }
 
@@ -377,9 +402,9 @@ void PositionShares::Widen(size_t width) {
 }
 
 void PositionShares::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 16 : old.size() * 2, Slot());
-  for (const Slot& s : old)
+  std::vector<Entry> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : old.size() * 2, Entry());
+  for (const Entry& s : old)
     if (s.position) {
       size_t i = Home(s.position);
       while (slots_[i].position) i = (i + 1) & (slots_.size() - 1);
@@ -387,64 +412,76 @@ void PositionShares::Grow() {
     }
 }
 
-void PositionSumRow::LayOut(const SymbolRowLayoutDetails::ColumnSet& columns) {
-  if (laidOutValid_ && columns == laidOut_) return;
-  SymbolRowLayoutDetails::Init();
-  const auto& registry = SymbolRowLayoutDetails::SumPopulaters();
-  for (SumColumn& c : sumColumns_) c.active = false;
-  for (const ColumnIDPtr& column : columns) {
-    SymbolRowLayoutDetails::SumCellPopulater* p =
-        SymbolRowLayoutDetails::Find(registry, SymbolRowLayoutDetails::BaseOf(column));
-    if (!p) continue;
+void PositionSumRow::LayOut(const std::vector<SumColumns::Column>& columns) {
+  for (SumColumn& c : sumColumns_) {
+    c.active = false;
+    c.figure = -1;
+  }
+  for (const SumColumns::Column& column : columns) {
     auto known = std::find_if(sumColumns_.begin(), sumColumns_.end(),
-                              [&](const SumColumn& c) { return c.column == column; });
-    if (known != sumColumns_.end()) {
-      known->active = true;
-      continue;
-    }
-    sumColumns_.push_back(
-        SumColumn{column, p, dynamic_cast<const SymbolRowLayoutDetails::KeptShareSum*>(p), GetCell(column), true});
+                              [&](const SumColumn& c) { return c.column == column.id; });
+    if (known == sumColumns_.end())
+      known = sumColumns_.insert(sumColumns_.end(),
+                                 SumColumn{column.id, column.populater, column.kept, GetCell(column.id), false, -1});
+    known->active = true;
+    known->figure = column.figure;
   }
   shares_.Widen(sumColumns_.size());
-  laidOut_ = columns;
-  laidOutValid_ = true;
 }
 
-bool PositionSumRow::Exclude(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position) {
-  if (!position || !counted_.Erase(position.get())) return false;
-  LayOut(columns);
-  SymbolRowLayoutDetails::MemberShare* record = shares_.Find(position.get());
+void PositionSumRow::LayOut(const SymbolRowLayoutDetails::ColumnSet& columns) {
+  if (laidOutValid_ && columns == laidOut_) return;
+  SumColumns stamped;
+  stamped.Assign(columns);
+  LayOut(stamped.Columns());
+  laidOut_ = columns;
+  laidOutValid_ = true;
+  laidOutStamp_ = 0;
+}
+
+void PositionSumRow::LayOut(const SumColumns& columns) {
+  if (laidOutStamp_ == columns.Stamp() && laidOutStamp_ != 0) return;
+  LayOut(columns.Columns());
+  laidOut_ = columns.Set();
+  laidOutValid_ = true;
+  laidOutStamp_ = columns.Stamp();
+}
+
+bool PositionSumRow::Takes(const PositionPtr& position) const {
+  const bool in = test && test(position);
+  QVConfig* config = QVConfig::current;
+  const bool testStats = config && config->Test().TestStockStats.value;
+  if (!testStats && IsTestSymbol(position->symbol)) return false;
+  return in;
+}
+
+bool PositionSumRow::Leave(PositionShares::Entry& entry, const PositionPtr& position) {
+  entry.counted = false;
+  SymbolRowLayoutDetails::MemberShare* record = shares_.SharesOf(entry);
   bool changed = false, stillHeld = false;
   for (size_t k = 0; k < sumColumns_.size(); ++k) {
     SumColumn& c = sumColumns_[k];
     if (!c.active || !c.cell) {
-      stillHeld |= record && record[k].held;
+      stillHeld |= record[k].held;
     } else if (c.kept) {
-      if (record) {
-        changed |= c.kept->Move(*c.cell, record[k], SymbolRowLayoutDetails::MemberShare());
-        record[k] = SymbolRowLayoutDetails::MemberShare();
-      }
+      changed |= c.kept->Move(*c.cell, record[k], SymbolRowLayoutDetails::MemberShare());
+      record[k] = SymbolRowLayoutDetails::MemberShare();
     } else {
       changed |= c.populater->Remove(c.cell, c.column, position->symbol, 1, nullptr, position, nullptr);
     }
   }
   // Shares in columns not asked for now stay, as a cell keeps its members while not summed.
-  if (record && !stillHeld) shares_.Erase(position.get());
+  if (!stillHeld) shares_.Erase(&entry);
   return changed;
 }
 
-bool PositionSumRow::Include(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position) {
-  if (!position) return false;
-  const bool in = test && test(position);
-  QVConfig* config = QVConfig::current;
-  const bool testStats = config && config->Test().TestStockStats.value;
-  if (!testStats && IsTestSymbol(position->symbol)) return Exclude(columns, position);
-  if (!in) return Exclude(columns, position);
-  counted_.Insert(position.get());
-  LayOut(columns);
-  // The position's figures are worked out once a column; its record holds its last shares.
+bool PositionSumRow::Enter(const PositionPtr& position, const SymbolRowLayoutDetails::MemberShare* figures) {
+  PositionShares::Entry& entry = *shares_.Enter(position);
+  entry.counted = true;
+  SymbolRowLayoutDetails::MemberShare* record = shares_.SharesOf(entry);
+  // The position's figures are worked out once a column (or given); its record holds its last
+  // shares, and a cell is not touched for a share that did not change.
   const int32_t weight = std::abs(position->shares);
-  SymbolRowLayoutDetails::MemberShare* record = shares_.Enter(position);
   bool changed = false;
   for (size_t k = 0; k < sumColumns_.size(); ++k) {
     SumColumn& c = sumColumns_[k];
@@ -456,9 +493,12 @@ bool PositionSumRow::Include(const SymbolRowLayoutDetails::ColumnSet& columns, c
       changed = true;
     }
     if (c.kept) {
-      const SymbolRowLayoutDetails::MemberShare now = c.kept->ShareOf(weight, position->quote, position);
-      changed |= c.kept->Move(*c.cell, record[k], now);
-      record[k] = now;
+      const SymbolRowLayoutDetails::MemberShare now =
+          figures && c.figure >= 0 ? figures[c.figure] : c.kept->ShareOf(weight, position->quote, position);
+      SymbolRowLayoutDetails::MemberShare& was = record[k];
+      if (was.held == now.held && was.bits == now.bits && was.weight == now.weight) continue;
+      changed |= c.kept->Move(*c.cell, was, now);
+      was = now;
     } else {
       changed |= c.populater->Update(c.cell, c.column, position->symbol, weight, position->quote, position, nullptr);
     }
@@ -466,13 +506,47 @@ bool PositionSumRow::Include(const SymbolRowLayoutDetails::ColumnSet& columns, c
   return changed;
 }
 
+bool PositionSumRow::Exclude(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position) {
+  PositionShares::Entry* entry = position ? shares_.Find(position.get()) : nullptr;
+  if (!entry || !entry->counted) return false;
+  LayOut(columns);
+  return Leave(*entry, position);
+}
+
+bool PositionSumRow::Exclude(const SumColumns& columns, const PositionPtr& position) {
+  PositionShares::Entry* entry = position ? shares_.Find(position.get()) : nullptr;
+  if (!entry || !entry->counted) return false;
+  LayOut(columns);
+  return Leave(*entry, position);
+}
+
+bool PositionSumRow::Include(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position) {
+  if (!position) return false;
+  if (!Takes(position)) return Exclude(columns, position);
+  LayOut(columns);
+  return Enter(position, nullptr);
+}
+
+bool PositionSumRow::Include(const SumColumns& columns, const PositionPtr& position, PositionFigures* figures) {
+  if (!position) return false;
+  if (!Takes(position)) return Exclude(columns, position);
+  LayOut(columns);
+  return Enter(position, figures ? figures->SharesOf(columns, position) : nullptr);
+}
+
 bool PositionSumRow::Rebuild(const SymbolRowLayoutDetails::ColumnSet& columns,
                              const std::vector<std::shared_ptr<RowData>>& rows) {
-  counted_.Clear();
+  SumColumns stamped;
+  stamped.Assign(columns);
+  return Rebuild(stamped, rows);
+}
+
+bool PositionSumRow::Rebuild(const SumColumns& columns, const std::vector<std::shared_ptr<RowData>>& rows) {
   sumColumns_.clear();
   laidOutValid_ = false;
+  laidOutStamp_ = 0;
   shares_.Clear(0);
-  bool changed = SymbolRowLayoutDetails::CreateRowCells(columns, *this);
+  bool changed = SymbolRowLayoutDetails::CreateRowCells(columns.Set(), *this);
   for (const auto& row : rows)
     if (row && nb_adt::is<PositionRow>(*row)) {
       const PositionPtr& p = static_cast<PositionRow&>(*row).key;

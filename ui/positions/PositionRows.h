@@ -131,8 +131,7 @@ class PositionRow : public KeyedRowData<PositionPtr>,
   int32_t displayState = 0;
 };
 
-// Positions by address in one open-addressed table (linear probing): a sum row asks it at
-// every change whether a position has a share in its cells.
+// Positions by address in one open-addressed table (linear probing).
 class PositionAddressSet {
  public:
   bool Contains(const Position* position) const;
@@ -150,16 +149,65 @@ class PositionAddressSet {
   size_t size_ = 0;
 };
 
-// Each counted position's shares of a sum row's kept columns: one record of `Width()` shares
-// a position, found by the position's address in one open-addressed table; a record keeps
-// its position alive.
+// The columns a window's sum rows total, with a stamp that changes with them: a sum row laid
+// out for a stamp compares the stamp alone. Each column's sum populater is looked up once.
+class SumColumns {
+ public:
+  struct Column {
+    ColumnIDPtr id;
+    SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
+    const SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
+    // The column's place among the kept sums (`PositionFigures`), or -1.
+    int32_t figure = -1;
+  };
+  SumColumns() = default;
+  // Columns without a sum populater are left out; a new stamp unless `columns` is what the
+  // set holds now.
+  void Assign(const SymbolRowLayoutDetails::ColumnSet& columns);
+  const SymbolRowLayoutDetails::ColumnSet& Set() const { return set_; }
+  const std::vector<Column>& Columns() const { return columns_; }
+  size_t KeptCount() const { return kept_; }
+  // Never 0 once assigned.
+  uint64_t Stamp() const { return stamp_; }
+
+ private:
+  SymbolRowLayoutDetails::ColumnSet set_;
+  std::vector<Column> columns_;
+  size_t kept_ = 0;
+  uint64_t stamp_ = 0;
+};
+
+// A position's shares of the kept sums of a column set, worked out once for all the sums the
+// position enters in a pass. The caller resets it whenever the position may have changed.
+class PositionFigures {
+ public:
+  // The shares in the columns' `figure` order.
+  const SymbolRowLayoutDetails::MemberShare* SharesOf(const SumColumns& columns, const PositionPtr& position);
+  void Reset() { position_ = nullptr; }
+
+ private:
+  const Position* position_ = nullptr;
+  uint64_t stamp_ = 0;
+  std::vector<SymbolRowLayoutDetails::MemberShare> shares_;
+};
+
+// The positions a sum row keeps: each one's shares of the row's kept columns, one record of
+// `Width()` shares a position, and whether the row counts it now, found by the position's
+// address in one open-addressed table; a record keeps its position alive. A position keeps its
+// record while it is counted or holds a share.
 class PositionShares {
  public:
-  // The position's record, or null.
-  SymbolRowLayoutDetails::MemberShare* Find(const Position* position);
-  // The position's record, made with no share held when it had none.
-  SymbolRowLayoutDetails::MemberShare* Enter(const PositionPtr& position);
-  void Erase(const Position* position);
+  struct Entry {
+    const Position* position = nullptr;
+    uint32_t record = 0;
+    bool counted = false;
+  };
+  // The position's entry, or null; good until the next Enter or Erase.
+  Entry* Find(const Position* position);
+  // The position's entry, made (not counted, no share held) when it had none.
+  Entry* Enter(const PositionPtr& position);
+  SymbolRowLayoutDetails::MemberShare* SharesOf(const Entry& entry) { return shares_.data() + entry.record * width_; }
+  void Erase(Entry* entry);
   // Empties the table; records are `width` shares from now on.
   void Clear(size_t width);
   // Adds shares not held at the end of every record.
@@ -168,13 +216,9 @@ class PositionShares {
   size_t Size() const { return size_; }
 
  private:
-  struct Slot {
-    const Position* position = nullptr;
-    uint32_t record = 0;
-  };
   size_t Home(const Position* position) const;
   void Grow();
-  std::vector<Slot> slots_;
+  std::vector<Entry> slots_;
   std::vector<SymbolRowLayoutDetails::MemberShare> shares_;
   std::vector<PositionPtr> held_;  // a record's position
   std::vector<uint32_t> free_;
@@ -193,6 +237,11 @@ class PositionSumRow : public RowData {
   bool Exclude(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
   // New cells for the columns, then every position row of rows that passes the test.
   bool Rebuild(const SymbolRowLayoutDetails::ColumnSet& columns, const std::vector<std::shared_ptr<RowData>>& rows);
+  // The same over a stamped set; `figures`, when given, holds the position's shares for the
+  // sums it enters one after another.
+  bool Include(const SumColumns& columns, const PositionPtr& position, PositionFigures* figures = nullptr);
+  bool Exclude(const SumColumns& columns, const PositionPtr& position);
+  bool Rebuild(const SumColumns& columns, const std::vector<std::shared_ptr<RowData>>& rows);
 
   std::string name;
   Test test;
@@ -206,17 +255,24 @@ class PositionSumRow : public RowData {
     const SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
     CellPtr cell;
     bool active = false;  // in the columns last asked for
+    int32_t figure = -1;  // its place among the stamped set's kept sums
   };
   // The columns the row sums for `columns`: each one met since the cells were made stays, its
   // members' shares kept, while only those in `columns` are active.
   void LayOut(const SymbolRowLayoutDetails::ColumnSet& columns);
+  void LayOut(const SumColumns& columns);
+  void LayOut(const std::vector<SumColumns::Column>& columns);
+  // Whether the position belongs in the sums now.
+  bool Takes(const PositionPtr& position) const;
+  // The counted position's shares moved to `now` (null: worked out here), after the layout.
+  bool Enter(const PositionPtr& position, const SymbolRowLayoutDetails::MemberShare* now);
+  // The position out of the sums, after the layout.
+  bool Leave(PositionShares::Entry& entry, const PositionPtr& position);
 
-  // The positions that may hold a share of the cells (entered since the cells were made and
-  // not taken out since): taking out any other position changes nothing.
-  PositionAddressSet counted_;
   std::vector<SumColumn> sumColumns_;
   SymbolRowLayoutDetails::ColumnSet laidOut_;
   bool laidOutValid_ = false;
+  uint64_t laidOutStamp_ = 0;  // 0: not laid out for a stamped set
   PositionShares shares_;
 };
 

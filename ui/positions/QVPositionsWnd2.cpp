@@ -250,18 +250,19 @@ void QVPositionsWnd2::OnAccountChanged(Account* now, Account* old) {
   QVColumnedWnd2::OnAccountChanged(now, old);
 }
 
-const SymbolRowLayoutDetails::ColumnSet& QVPositionsWnd2::ShownColumns() {
+const positions::SumColumns& QVPositionsWnd2::ShownColumns() {
   // The sums read only the shown columns that have a sum populater.
   const auto& shown = GridImpl().shownIds;
-  if (shown != shownForSums_) {
+  if (shown != shownForSums_ || sumColumns_.Stamp() == 0) {
     shownForSums_ = shown;
-    sumColumnSet_.clear();
+    SymbolRowLayoutDetails::ColumnSet sums;
     SymbolRowLayoutDetails::Init();
     const auto& registry = SymbolRowLayoutDetails::SumPopulaters();
     for (const ColumnIDPtr& id : shown)
-      if (SymbolRowLayoutDetails::Find(registry, SymbolRowLayoutDetails::BaseOf(id))) sumColumnSet_.insert(id);
+      if (SymbolRowLayoutDetails::Find(registry, SymbolRowLayoutDetails::BaseOf(id))) sums.insert(id);
+    sumColumns_.Assign(sums);
   }
-  return sumColumnSet_;
+  return sumColumns_;
 }
 
 void QVPositionsWnd2::UpdateWnd() {
@@ -318,8 +319,8 @@ void QVPositionsWnd2::ApplySums() {
   QVPositionsWnd2Impl& s = *impl;
   auto& g = GridImpl();
   const auto& columns = ShownColumns();
-  const bool columnsChanged = columns != s.sumColumns;
-  s.sumColumns = columns;
+  const bool columnsChanged = columns.Set() != s.sumColumns;
+  s.sumColumns = columns.Set();
   std::vector<Row> shown;
   for (const auto& row : g.shownRows)
     if (AsPositionRow(row)) shown.push_back(row);
@@ -615,13 +616,18 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
     return std::pair<bool, bool>(true, !known || !knownAfter || sortBefore_ != sortAfter_);
   };
   // Each changed position takes its place in the sums it may be part of: the active window
-  // sums, its underlier group's sum and its account's sum (other sums' tests fail for it).
+  // sums, its underlier group's sum and its account's sum (other sums' tests fail for it). Its
+  // shares are worked out once for them all.
+  PositionFigures figures;
   for (const auto& row : rows) {
     PositionRow* r = AsPositionRow(row);
     if (!r || !r->key) continue;
     const PositionPtr& p = r->key;
     const bool passes = g.shownRows.count(row) != 0;
-    const auto place = [&](PositionSumRow& sum) { return passes ? sum.Include(columns, p) : sum.Exclude(columns, p); };
+    figures.Reset();
+    const auto place = [&](PositionSumRow& sum) {
+      return passes ? sum.Include(columns, p, &figures) : sum.Exclude(columns, p);
+    };
     for (const auto& sum : s.activeSumRows) footer |= place(*sum);
     if (auto it = s.underlierRows.find(p->account); it != s.underlierRows.end())
       if (auto grp = it->second.find(UnderlierOf(*p)); grp != it->second.end() && grp->second->members.size() > 1)

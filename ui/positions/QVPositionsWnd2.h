@@ -199,7 +199,7 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   std::vector<positions::PositionPtr> HeldPositions() const;
   std::vector<std::shared_ptr<positions::PositionRow>> SelectedPositionRows();
   // The shown columns that sum rows total.
-  const SymbolRowLayoutDetails::ColumnSet& ShownColumns();
+  const positions::SumColumns& ShownColumns();
 
   // The commands.
   void Closeout(UINT id);
@@ -273,7 +273,8 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   OrderSettings orderSettings_;
   std::unordered_set<RowData*> counted_;
   // The shown columns the sums were last worked out for, and those of them with sums.
-  SymbolRowLayoutDetails::ColumnSet shownForSums_, sumColumnSet_;
+  SymbolRowLayoutDetails::ColumnSet shownForSums_;
+  positions::SumColumns sumColumns_;
   // The columns this window counts as used in the cache.
   std::set<ColumnIDPtr> usedColumns_;
   // Sum rows built for the current columns; underlier groups whose rows are in the window.

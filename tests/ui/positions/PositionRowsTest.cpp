@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -333,6 +334,154 @@ TEST_F(PositionRowsTest, SumRowsKeepEachPositionsSharesLikeARowMadeAfresh) {
   for (int step = 0; step < 2000; ++step) change(wide, true, true);
   pass(wide);
   agrees(wide, "after the churn over the new column");
+  for (const PositionPtr& p : positions) p->quote.reset();
+}
+
+// A sum row's table of kept positions agrees with an ordered map through a churn of entries,
+// counts and removals that crowd its probe runs and reuse its records: each entry keeps its
+// count flag and its shares, a record comes back empty, and a record keeps its position alive
+// exactly while the position stays.
+TEST_F(PositionRowsTest, KeptPositionsAgreeWithAnOrderedMapThroughChurn) {
+  using SymbolRowLayoutDetails::MemberShare;
+  struct Kept {
+    bool counted = false;
+    std::vector<uint64_t> bits;
+  };
+  PositionShares table;
+  table.Clear(2);
+  std::vector<PositionPtr> positions;
+  for (int i = 0; i < 300; ++i) positions.push_back(std::make_shared<Position>(postest::EquityData("K" + std::to_string(i)), nullptr));
+  std::map<const Position*, Kept> want;
+  const auto agrees = [&](const std::string& when) {
+    ASSERT_EQ(table.Size(), want.size()) << when;
+    for (const PositionPtr& p : positions) {
+      PositionShares::Entry* e = table.Find(p.get());
+      const auto w = want.find(p.get());
+      ASSERT_EQ(e != nullptr, w != want.end()) << when;
+      // The test's own handle, the record's while the position stays.
+      EXPECT_EQ(p.use_count(), e ? 2 : 1) << when;
+      if (!e) continue;
+      EXPECT_EQ(e->counted, w->second.counted) << when;
+      const MemberShare* shares = table.SharesOf(*e);
+      for (size_t k = 0; k < table.Width(); ++k) {
+        const uint64_t bits = k < w->second.bits.size() ? w->second.bits[k] : 0;
+        EXPECT_EQ(shares[k].bits, bits) << when << ", share " << k;
+        EXPECT_EQ(shares[k].held, bits != 0) << when << ", share " << k;
+      }
+    }
+  };
+  uint64_t x = 777;
+  for (int step = 0; step < 12000; ++step) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    const PositionPtr& p = positions[(x >> 33) % positions.size()];
+    const uint64_t pick = (x >> 20) % 8;
+    if (pick < 3) {
+      if (PositionShares::Entry* e = table.Find(p.get())) table.Erase(e);
+      want.erase(p.get());
+    } else {
+      PositionShares::Entry* e = table.Enter(p);
+      Kept& k = want[p.get()];
+      if (pick == 3) e->counted = k.counted = !k.counted;
+      const size_t column = (x >> 40) % table.Width();
+      const uint64_t bits = 1 + (x >> 45) % 1000;
+      table.SharesOf(*e)[column] = MemberShare{bits, 1, true};
+      k.bits.resize(table.Width());
+      k.bits[column] = bits;
+    }
+    if (step == 6000) table.Widen(3);  // every record grows by a share not held
+    if (step % 1499 == 0) agrees("step " + std::to_string(step));
+  }
+  agrees("after the churn");
+  table.Clear(3);
+  want.clear();
+  agrees("cleared");
+}
+
+// Sum rows fed over a stamped column set, two rows sharing each change's figures, total as
+// rows made afresh from the positions they count: through a churn, a set without a column for a
+// while and a set with a new column. The stamp changes with the set and only with it.
+TEST_F(PositionRowsTest, SumRowsOverAStampedColumnSetAgreeWithRowsMadeAfresh) {
+  using SymbolRowLayoutDetails::AverageCell;
+  using SymbolRowLayoutDetails::ColumnSet;
+  const ColumnSet fullSet{COL_POSITION, COL_PHANTOM, COL_CHANGE_PERCENT_CLOSE, COL_SHARESTRADED};
+  SumColumns full, narrow, wide;
+  full.Assign(fullSet);
+  const uint64_t fullStamp = full.Stamp();
+  full.Assign(fullSet);
+  EXPECT_EQ(full.Stamp(), fullStamp) << "the same columns keep their stamp";
+  narrow.Assign({COL_POSITION, COL_CHANGE_PERCENT_CLOSE});
+  ColumnSet wideSet = fullSet;
+  wideSet.insert(COL_NUM_EXECUTIONS);
+  wide.Assign(fullSet);
+  wide.Assign(wideSet);
+  EXPECT_NE(wide.Stamp(), fullStamp);
+  EXPECT_NE(narrow.Stamp(), fullStamp);
+
+  const auto isLong = [](const PositionPtr& p) { return p->shares > 0; };
+  const auto isAny = [](const PositionPtr& p) { return p->shares != 0; };
+  WindowSumRow longs("Long", isLong, 8), all("All", isAny, 10);
+  std::vector<PositionPtr> positions;
+  for (int i = 0; i < 50; ++i) positions.push_back(Hold(*account, "T" + std::to_string(i), 100 * (i % 3) - 50));
+  std::vector<std::shared_ptr<RowData>> rows;
+  for (const PositionPtr& p : positions) rows.push_back(std::make_shared<PositionRow>(p));
+  longs.Rebuild(full, rows);
+  all.Rebuild(full, rows);
+  PositionFigures figures;
+  std::mt19937 random(11);
+  const auto average = [](const RowData& row) {
+    const CellPtr& cell = row.GetCell(COL_CHANGE_PERCENT_CLOSE);
+    return cell && nb_adt::is<AverageCell>(*cell) ? static_cast<const AverageCell&>(*cell).Result() : -1.0;
+  };
+  const auto agrees = [&](const SumColumns& columns, const std::string& when) {
+    for (const auto& [sum, test] : {std::pair<WindowSumRow*, WindowSumRow::Test>{&longs, isLong}, {&all, isAny}}) {
+      std::vector<std::shared_ptr<RowData>> counted;
+      for (size_t i = 0; i < positions.size(); ++i)
+        if (test(positions[i])) counted.push_back(rows[i]);
+      WindowSumRow fresh(sum->name, test, 8);
+      fresh.Rebuild(columns.Set(), counted);
+      for (const ColumnIDPtr& column : columns.Set())
+        if (column != COL_CHANGE_PERCENT_CLOSE)
+          EXPECT_EQ(SumOf(*sum, column), SumOf(fresh, column)) << sum->name << " " << when << ", " << column->GetName();
+      EXPECT_NEAR(average(*sum), average(fresh), 1e-9) << sum->name << " " << when;
+    }
+  };
+  // A change of one position, placed in both rows with the figures worked out once.
+  const auto place = [&](const SumColumns& columns, const PositionPtr& p, bool shown) {
+    figures.Reset();
+    for (WindowSumRow* sum : {&longs, &all}) shown ? sum->Include(columns, p, &figures) : sum->Exclude(columns, p);
+  };
+  // Without `turns` a position keeps the side of its shares and stays shown (a row keeps the
+  // shares of columns it does not sum, as a cell keeps its members while not summed).
+  const auto churn = [&](const SumColumns& columns, int steps, bool turns) {
+    for (int step = 0; step < steps; ++step) {
+      const PositionPtr& p = positions[random() % positions.size()];
+      // Shares of 0 leave both rows; a share may stay as it was.
+      if (!turns && p->shares != 0)
+        p->shares = (p->shares > 0 ? 1 : -1) * (1 + static_cast<int32_t>(random() % 4) * 50);
+      else if (turns && random() % 3 != 0)
+        p->shares = static_cast<int32_t>(random() % 7) * 50 - 150;
+      p->phantomShares = static_cast<int32_t>(random() % 3);
+      p->dayTradedShares = static_cast<int32_t>(random() % 4) * 10;
+      p->executionCount = static_cast<int32_t>(random() % 5);
+      if (random() % 4 == 0) {
+        p->quote.reset();
+      } else {
+        if (!p->quote) p->quote = std::make_shared<Quote>(p->symbol);
+        p->quote->previousClose = 10 + static_cast<double>(random() % 4);
+        p->quote->last = 10 + static_cast<double>(random() % 4);
+      }
+      place(columns, p, !turns || random() % 6 != 0);
+    }
+    for (const PositionPtr& p : positions) place(columns, p, true);
+  };
+  churn(full, 2000, true);
+  agrees(full, "after the churn");
+  churn(narrow, 400, false);
+  agrees(narrow, "without two columns");
+  churn(full, 10, false);
+  agrees(full, "with them back");
+  churn(wide, 2000, true);
+  agrees(wide, "with a new column");
   for (const PositionPtr& p : positions) p->quote.reset();
 }
 

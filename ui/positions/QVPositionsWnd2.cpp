@@ -400,12 +400,32 @@ int QVPositionsWnd2::CompareBySortColumns(const RowData& a, const RowData& b) {
 
 const QVPositionsWnd2::RowKeys& QVPositionsWnd2::KeysOf(const Row& row) {
   if (keysStale_) {
-    keys_.clear();
+    std::fill(keys_.begin(), keys_.end(), KeySlot());
+    keyCount_ = 0;
     keysStale_ = false;
   }
-  auto [it, made] = keys_.try_emplace(row.get());
-  RowKeys& k = it->second;
-  if (!made) return k;
+  const auto home = [](const RowData* r, size_t mask) {
+    const auto v = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(r));
+    return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull >> 17) & mask;
+  };
+  if ((keyCount_ + 1) * 4 > keys_.size() * 3) {
+    std::vector<KeySlot> old = std::move(keys_);
+    keys_.assign(old.empty() ? 64 : old.size() * 2, KeySlot());
+    for (const KeySlot& slot : old)
+      if (slot.row) {
+        size_t i = home(slot.row, keys_.size() - 1);
+        while (keys_[i].row) i = (i + 1) & (keys_.size() - 1);
+        keys_[i] = slot;
+      }
+  }
+  const size_t mask = keys_.size() - 1;
+  size_t i = home(row.get(), mask);
+  while (keys_[i].row && keys_[i].row != row.get()) i = (i + 1) & mask;
+  KeySlot& slot = keys_[i];
+  RowKeys& k = slot.keys;
+  if (slot.row) return k;
+  slot.row = row.get();
+  ++keyCount_;
   const QVPositionsWnd2Impl& s = *impl;
   k.grouping = AccountGrouping::Cast(row.get());
   if (!k.grouping) return k;
@@ -441,8 +461,8 @@ int QVPositionsWnd2::CompareAccounts(const RowKeys& a, const RowKeys& b) {
 
 int QVPositionsWnd2::CompareRows(const Row& a, const Row& b) {
   const QVPositionsWnd2Impl& s = *impl;
-  const RowKeys& ka = KeysOf(a);
-  const RowKeys& kb = KeysOf(b);
+  const RowKeys ka = KeysOf(a);
+  const RowKeys kb = KeysOf(b);
   const int ranks = ka.grouping && kb.grouping ? ka.rank - kb.rank : 0;
   const int byRank = ranks < 0 ? -1 : (ranks > 0 ? 1 : 0);
   const bool sameAccount = ka.account && kb.account && ka.account == kb.account;
@@ -629,19 +649,23 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
       return passes ? sum.Include(columns, p, &figures) : sum.Exclude(columns, p);
     };
     for (const auto& sum : s.activeSumRows) footer |= place(*sum);
-    if (auto it = s.underlierRows.find(p->account); it != s.underlierRows.end())
-      if (auto grp = it->second.find(UnderlierOf(*p)); grp != it->second.end() && grp->second->members.size() > 1)
-        if (const auto [changed, moves] = placeRead(*grp->second, order.byUnderlier, place);
-            changed && groupRowsShown_.count(grp->second.get())) {
-          UpdateRow(grp->second);
-          if (moves) {
-            NameForRecheck(grp->second->divider);
-            NameForRecheck(grp->second);
-          }
+    // The row's group and account sums, as its order keys found them (a position keeps its
+    // account and underlier; those sum rows stay once made).
+    const RowKeys& keys = KeysOf(row);
+    UnderlierSumRow* const group = keys.groupSum;
+    AccountSumRow* const accountSum = keys.accountSum;
+    if (group && group->members.size() > 1)
+      if (const auto [changed, moves] = placeRead(*group, order.byUnderlier, place);
+          changed && groupRowsShown_.count(group)) {
+        UpdateRow(group->shared_from_this());
+        if (moves) {
+          NameForRecheck(group->divider);
+          NameForRecheck(group->shared_from_this());
         }
-    if (auto e = s.accountFilter->accounts.find(p->account); e != s.accountFilter->accounts.end() && e->second.sumRow)
-      if (const auto [changed, moves] = placeRead(*e->second.sumRow, order.byAccount, place); changed) {
-        UpdateRow(e->second.sumRow);
+      }
+    if (accountSum)
+      if (const auto [changed, moves] = placeRead(*accountSum, order.byAccount, place); changed) {
+        UpdateRow(accountSum->shared_from_this());
         if (moves && std::find(accountsNamed.begin(), accountsNamed.end(), p->account) == accountsNamed.end()) {
           accountsNamed.push_back(p->account);
           for (const auto& accountRow : s.accountRows)

@@ -244,10 +244,17 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
     positions::AccountSumRow* accountSum = nullptr;
     bool position = false;
   };
+  // Good until the next call.
   const RowKeys& KeysOf(const Row& row);
   int CompareGroups(const RowKeys& a, const RowKeys& b);
   int CompareAccounts(const RowKeys& a, const RowKeys& b);
-  std::unordered_map<const RowData*, RowKeys> keys_;
+  // The rows' keys by the row's address in one open-addressed table (linear probing).
+  struct KeySlot {
+    const RowData* row = nullptr;
+    RowKeys keys;
+  };
+  std::vector<KeySlot> keys_;
+  size_t keyCount_ = 0;
   bool keysStale_ = true;
   // What the order of rows reads of the settings.
   struct OrderSettings {

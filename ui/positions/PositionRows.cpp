@@ -475,10 +475,26 @@ bool PositionSumRow::Leave(PositionShares::Entry& entry, const PositionPtr& posi
   return changed;
 }
 
-bool PositionSumRow::Enter(const PositionPtr& position, const SymbolRowLayoutDetails::MemberShare* figures) {
+void PositionShares::Expect(const Position* position) const {
+  if (!slots_.empty() && position) __builtin_prefetch(&slots_[Home(position)]);
+}
+
+void PositionShares::Expect(const SymbolRowLayoutDetails::MemberShare* record) const {
+  // Every line of the record asked for at once: the walk over its shares then waits for none.
+  const auto first = reinterpret_cast<uintptr_t>(record) & ~uintptr_t{63};
+  const auto end = reinterpret_cast<uintptr_t>(record + width_);
+  for (uintptr_t line = first; line < end; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+}
+
+void PositionSumRow::Expect(const Position* position) const { shares_.Expect(position); }
+
+bool PositionSumRow::Enter(const PositionPtr& position, PositionFigures* figures, const SumColumns* columns) {
   PositionShares::Entry& entry = *shares_.Enter(position);
   entry.counted = true;
   SymbolRowLayoutDetails::MemberShare* record = shares_.SharesOf(entry);
+  shares_.Expect(record);
+  const SymbolRowLayoutDetails::MemberShare* shares =
+      figures && columns ? figures->SharesOf(*columns, position) : nullptr;
   // The position's figures are worked out once a column (or given); its record holds its last
   // shares, and a cell is not touched for a share that did not change.
   const int32_t weight = std::abs(position->shares);
@@ -494,7 +510,7 @@ bool PositionSumRow::Enter(const PositionPtr& position, const SymbolRowLayoutDet
     }
     if (c.kept) {
       const SymbolRowLayoutDetails::MemberShare now =
-          figures && c.figure >= 0 ? figures[c.figure] : c.kept->ShareOf(weight, position->quote, position);
+          shares && c.figure >= 0 ? shares[c.figure] : c.kept->ShareOf(weight, position->quote, position);
       SymbolRowLayoutDetails::MemberShare& was = record[k];
       if (was.held == now.held && was.bits == now.bits && was.weight == now.weight) continue;
       changed |= c.kept->Move(*c.cell, was, now);
@@ -524,14 +540,14 @@ bool PositionSumRow::Include(const SymbolRowLayoutDetails::ColumnSet& columns, c
   if (!position) return false;
   if (!Takes(position)) return Exclude(columns, position);
   LayOut(columns);
-  return Enter(position, nullptr);
+  return Enter(position, nullptr, nullptr);
 }
 
 bool PositionSumRow::Include(const SumColumns& columns, const PositionPtr& position, PositionFigures* figures) {
   if (!position) return false;
   if (!Takes(position)) return Exclude(columns, position);
   LayOut(columns);
-  return Enter(position, figures ? figures->SharesOf(columns, position) : nullptr);
+  return Enter(position, figures, &columns);
 }
 
 bool PositionSumRow::Rebuild(const SymbolRowLayoutDetails::ColumnSet& columns,

@@ -208,6 +208,9 @@ class PositionShares {
   Entry* Enter(const PositionPtr& position);
   SymbolRowLayoutDetails::MemberShare* SharesOf(const Entry& entry) { return shares_.data() + entry.record * width_; }
   void Erase(Entry* entry);
+  // Asks for the memory the position's entry or a record's shares will be read from.
+  void Expect(const Position* position) const;
+  void Expect(const SymbolRowLayoutDetails::MemberShare* record) const;
   // Empties the table; records are `width` shares from now on.
   void Clear(size_t width);
   // Adds shares not held at the end of every record.
@@ -242,6 +245,8 @@ class PositionSumRow : public RowData {
   bool Include(const SumColumns& columns, const PositionPtr& position, PositionFigures* figures = nullptr);
   bool Exclude(const SumColumns& columns, const PositionPtr& position);
   bool Rebuild(const SumColumns& columns, const std::vector<std::shared_ptr<RowData>>& rows);
+  // Asks ahead for the memory an Include or Exclude of the position reads first.
+  void Expect(const Position* position) const;
 
   std::string name;
   Test test;
@@ -264,8 +269,9 @@ class PositionSumRow : public RowData {
   void LayOut(const std::vector<SumColumns::Column>& columns);
   // Whether the position belongs in the sums now.
   bool Takes(const PositionPtr& position) const;
-  // The counted position's shares moved to `now` (null: worked out here), after the layout.
-  bool Enter(const PositionPtr& position, const SymbolRowLayoutDetails::MemberShare* now);
+  // The counted position's shares moved to their figures now (from `figures` when given, else
+  // worked out here), after the layout.
+  bool Enter(const PositionPtr& position, PositionFigures* figures, const SumColumns* columns);
   // The position out of the sums, after the layout.
   bool Leave(PositionShares::Entry& entry, const PositionPtr& position);
 

@@ -648,12 +648,15 @@ void QVPositionsWnd2::OnRowsUpdated(const RowSet& rows) {
     const auto place = [&](PositionSumRow& sum) {
       return passes ? sum.Include(columns, p, &figures) : sum.Exclude(columns, p);
     };
-    for (const auto& sum : s.activeSumRows) footer |= place(*sum);
     // The row's group and account sums, as its order keys found them (a position keeps its
     // account and underlier; those sum rows stay once made).
     const RowKeys& keys = KeysOf(row);
     UnderlierSumRow* const group = keys.groupSum;
     AccountSumRow* const accountSum = keys.accountSum;
+    for (const auto& sum : s.activeSumRows) sum->Expect(p.get());
+    if (group) group->Expect(p.get());
+    if (accountSum) accountSum->Expect(p.get());
+    for (const auto& sum : s.activeSumRows) footer |= place(*sum);
     if (group && group->members.size() > 1)
       if (const auto [changed, moves] = placeRead(*group, order.byUnderlier, place);
           changed && groupRowsShown_.count(group)) {

@@ -102,7 +102,8 @@ class SymbolCellPopulater {
   std::shared_ptr<const ColourFunction> colourFunction;
 };
 
-// Group rows that total their members; a member is keyed by its symbol text and position.
+// Group rows that total their members; a member with a position is keyed by the position, one
+// without by its symbol text.
 class SumCellPopulater {
  public:
   virtual ~SumCellPopulater() = default;

@@ -23,7 +23,7 @@ PageModeYesNoDlg::~PageModeYesNoDlg() {
 
 BOOL PageModeYesNoDlg::OnInitDialog() {
   YesNoDialog::OnInitDialog();
-  checkBox = std::make_shared<QVCheckBox>(ResolveColor(kQuestionText), ResolveColor(0x1000041), 0, true);
+  checkBox = std::make_unique<QVCheckBox>(ResolveColor(kQuestionText), ResolveColor(0x1000041), 0, true);
   checkBox->Create(checkText.c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, DpiRect::ToPixels(70, 55, 350, 80), this,
                    0);
   checkBox->checked = true;

@@ -15,7 +15,7 @@ class PageModeYesNoDlg : public YesNoDialog {
   ~PageModeYesNoDlg() override;
   BOOL OnInitDialog() override;
 
-  std::shared_ptr<QVCheckBox> checkBox;
+  std::unique_ptr<QVCheckBox> checkBox;
   std::string checkText;
 };
 

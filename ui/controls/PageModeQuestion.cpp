@@ -41,7 +41,7 @@ PageModeQuestion::PageModeQuestion(bool laptop) : laptop(laptop) {
       questionText, DpiRect::ToPixels(70, 25, 400, 42),
       QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)), ResolveColor(kQuestionText),
       kSingleLine));
-  form = std::make_shared<PageModeYesNoDlg>(layout, checkText);
+  form = std::make_unique<PageModeYesNoDlg>(layout, checkText);
 }
 
 bool PageModeQuestion::Remember() const { return form && form->checkBox && form->checkBox->checked; }

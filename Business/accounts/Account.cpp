@@ -110,8 +110,8 @@ void Account::Construct(std::string configOwner, bool currentConfig) {
   linksById.max_load_factor(1.0);
   underlierGroups.max_load_factor(1.0);
   summary = std::make_shared<const AccountMessages::AccountSummary>();
-  riskMonitor = std::make_shared<RiskMonitor>(this);
-  tradingMonitor = std::make_shared<TradingMonitor>(this);
+  riskMonitor = std::make_unique<RiskMonitor>(this);
+  tradingMonitor = std::make_unique<TradingMonitor>(this);
   impl = std::make_unique<AccountImpl>(this);
   config = std::make_unique<QVConfig>(std::move(configOwner), currentConfig, this);
 }

@@ -437,8 +437,8 @@ class Account : public Observer,
   char routeFlag = 'A';
   std::shared_ptr<const AccountMessages::AccountSummary> summary;
   std::unique_ptr<QVConfig> config;
-  std::shared_ptr<RiskMonitor> riskMonitor;
-  std::shared_ptr<TradingMonitor> tradingMonitor;
+  std::unique_ptr<RiskMonitor> riskMonitor;
+  std::unique_ptr<TradingMonitor> tradingMonitor;
   int32_t configSequence = 0;
   bool logOpened = false;
   std::unique_ptr<AccountImpl> impl;

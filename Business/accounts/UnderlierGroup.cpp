@@ -20,15 +20,16 @@ const UnderlierSums& ZeroSums() {
 
 UnderlierGroup::UnderlierGroup(std::shared_ptr<const SymData> underlier, PositionOwner* owner)
     : symData(std::move(underlier)), account(owner) {
-  recalc = std::shared_ptr<STSchedulableImpl>(STSchedulableImpl::Create([this, life = std::weak_ptr<char>(alive)] {
-                                                if (life.lock()) Recalculate();
-                                              }),
-                                              [](STSchedulableImpl* s) { Observer::QueueDelete(s); });
+  recalc.reset(STSchedulableImpl::Create([this, life = std::weak_ptr<char>(alive)] {
+    if (life.lock()) Recalculate();
+  }));
   sumsBlock = UnderlierSums::New(nullptr);
   sums = MessageIn<UnderlierSums>(sumsBlock);
 }
 
 UnderlierGroup::~UnderlierGroup() = default;
+
+void UnderlierGroup::QueueDeleter::operator()(STSchedulableImpl* job) const { Observer::QueueDelete(job); }
 
 const UnderlierSums& UnderlierGroup::Sums() const { return sums ? *sums : ZeroSums(); }
 

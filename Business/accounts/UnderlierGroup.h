@@ -54,7 +54,11 @@ class UnderlierGroup : public std::enable_shared_from_this<UnderlierGroup> {
   const UnderlierSums* sums = nullptr;
   std::vector<std::weak_ptr<Position>> members;
   std::shared_ptr<const SymData> symData;
-  std::shared_ptr<STSchedulableImpl> recalc;
+  // Deleted on its own queue (Observer::QueueDelete), never inline.
+  struct QueueDeleter {
+    void operator()(STSchedulableImpl* job) const;
+  };
+  std::unique_ptr<STSchedulableImpl, QueueDeleter> recalc;
   // Lives as long as the group: a recalculation already on its way when the group goes
   // finds it expired and does nothing.
   std::shared_ptr<char> alive = std::make_shared<char>();

@@ -164,7 +164,7 @@ ExecutionsWndEnvironment& ExecutionsWndEnvironment::Instance() {
 
 NBExecutionsWndImpl::NBExecutionsWndImpl(NBExecutionsWnd* owner)
     : wnd(owner), rebuildTask([this] { InitLines(); }) {
-  quantitySpin = std::make_shared<EditSpin>(
+  quantitySpin = std::make_unique<EditSpin>(
       NBExecutionsWnd::kQuantitySpinId, [this](const std::string& text) { wnd->SpinText(text); }, 0, 0, false, false,
       [this](bool up, bool alt, bool shift, bool ctrl) { return wnd->SpinStep(up, alt, shift, ctrl); },
       EditSpinImpl::CommitWithId(), EditSpinImpl::CommitWithId(), 0xFFFFFF, 0xC8FFC8);
@@ -172,7 +172,7 @@ NBExecutionsWndImpl::NBExecutionsWndImpl(NBExecutionsWnd* owner)
                                             0xFFFFFF, [this](ClickText*) { return wnd->ApplyHedgeChange(); });
   sumRow = std::make_shared<ExecutionSumRow>(true);
   shownSumRow = sumRow;
-  modeRadio = std::make_shared<EditRadio>(NBExecutionsWnd::kModeRadioId, AsOptions(ModeOptions(0x50B450, 0xFFFFFF)),
+  modeRadio = std::make_unique<EditRadio>(NBExecutionsWnd::kModeRadioId, AsOptions(ModeOptions(0x50B450, 0xFFFFFF)),
                                           [this](int32_t option) { SetMode(option); }, 0x969696, 0xC8FFC8, 0);
   status = std::make_shared<DETextInRect>("", RECT{}, GetDrawFont("Arial", PointsToPixels(12), false, false), 0,
                                           kStatusFlags);
@@ -351,7 +351,7 @@ bool NBExecutionsWnd::Create(std::shared_ptr<Layout> given) {
   if (given && nb_adt::is<LayoutExecutionsWnd>(*given)) layout = std::static_pointer_cast<LayoutExecutionsWnd>(given);
   AddEntry("WM", &impl->mode, 0);
   AddEntry("SUM", &impl->showSum, 0);
-  impl->symbolBox = std::make_shared<EditDrop>(
+  impl->symbolBox = std::make_unique<EditDrop>(
       kSymbolBoxId, [this](const EditDropImpl::Entry& e) { impl->SetSymbol(e.key); }, 37, EditDropImpl::editable, true,
       true, false, kSymbolChars, 35, false, 0xFFFFFF, 0xC8FFC8, 0, false);
   impl->separator = std::make_shared<DEBackground>(RECT{0, 0, 0, 0}, ResolveColor(kSeparator));

@@ -98,14 +98,14 @@ class NBExecutionsWndImpl {
   std::shared_ptr<DEBackground> separator;
   Schedulable rebuildTask;
   int32_t spinMax = 0;
-  std::shared_ptr<EditRadio> modeRadio;
-  std::shared_ptr<EditSpin> quantitySpin;
+  std::unique_ptr<EditRadio> modeRadio;
+  std::unique_ptr<EditSpin> quantitySpin;
   std::shared_ptr<DETextInRect> status;
   std::shared_ptr<ClickText> hedgeButton;
   bool hedgeBarShown = false;
   ValueTp* fontSize = nullptr;
   ValueString* fontName = nullptr;
-  std::shared_ptr<EditDrop> symbolBox;
+  std::unique_ptr<EditDrop> symbolBox;
   ValueLong mode{kStrategy};
   ValueBool showSum{true};
   std::shared_ptr<ExecutionSumRow> sumRow;

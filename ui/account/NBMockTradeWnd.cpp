@@ -142,25 +142,25 @@ NBMockTradeWndImpl::NBMockTradeWndImpl(NBMockTradeWnd* owner)
     AddMockTrade();
     return true;
   });
-  accountBox = std::make_shared<EditDrop>(
+  accountBox = std::make_unique<EditDrop>(
       NBMockTradeWnd::kAccountBoxId,
       [this](const EditDropImpl::Entry& e) { OnAccountEntry(e.key, e.caption, e.value); }, 36,
       EditDropImpl::editable, true, false, false, kAccountChars, 63, true, 0, 0xFFFFFF, 0);
-  symbolBox = std::make_shared<EditDrop>(
+  symbolBox = std::make_unique<EditDrop>(
       NBMockTradeWnd::kSymbolBoxId, [this](const EditDropImpl::Entry& e) { NewSymbol(e.key); }, 36,
       EditDropImpl::editable, true, true, false, kSymbolChars, 35, true, 0, 0xFFFFFF, 0);
   symbolBox->EnableSymbolEntry();
-  sideRadio = std::make_shared<EditRadio>(
+  sideRadio = std::make_unique<EditRadio>(
       NBMockTradeWnd::kSideRadioId, std::vector<EditOption>{{1, "Sell", 0, 0}, {0, "Buy", 0, 0}},
       [this](int32_t key) {
         sideRadio->Select(key == 0 || key == 1 ? key : -1);
         UpdateAddButton();
       },
       0, 0, 0);
-  priceSpin = std::make_shared<EditSpin>(
+  priceSpin = std::make_unique<EditSpin>(
       NBMockTradeWnd::kPriceSpinId, [this](const std::string& text) { SetPrice(std::atof(text.c_str())); }, -4, -2,
       false, false, [this](bool up, bool alt, bool shift, bool ctrl) { return PriceStep(up, alt, shift, ctrl); });
-  sizeSpin = std::make_shared<EditSpin>(
+  sizeSpin = std::make_unique<EditSpin>(
       NBMockTradeWnd::kSizeSpinId, [this](const std::string& text) { SetSize(std::atoi(text.c_str())); }, 0, 0, false,
       false, [this](bool up, bool alt, bool shift, bool ctrl) { return SizeStep(up, alt, shift, ctrl); });
   // The strip's two fonts: A (and A bold) for the controls, B for the labels.

@@ -124,9 +124,9 @@ class NBMockTradeWndImpl : public Observer {
   std::unique_ptr<ConfigValueWatch> accountsWatch;
   std::shared_ptr<DETextInRect> sideLabel, priceLabel, sizeLabel, symbolLabel, accountLabel, report;
   std::shared_ptr<ClickText> addButton;
-  std::shared_ptr<EditDrop> accountBox, symbolBox;
-  std::shared_ptr<EditRadio> sideRadio;
-  std::shared_ptr<EditSpin> priceSpin, sizeSpin;
+  std::unique_ptr<EditDrop> accountBox, symbolBox;
+  std::unique_ptr<EditRadio> sideRadio;
+  std::unique_ptr<EditSpin> priceSpin, sizeSpin;
   CFont* fontA = nullptr;
   CFont* fontABold = nullptr;
   CFont* fontB = nullptr;

@@ -199,15 +199,15 @@ void PAlertAddStockDlg::InitializeControls() {
   });
   okPicture->SetImage(OffDrawGraphics::MakeTriArrowPic(-1, true, 3, 0.25, 0.33));
   const auto option = [](int32_t value, const char* caption) { return EditOption(value, caption, 0x00FF00, 0xFFFFFF); };
-  const auto dropOnly = [](std::shared_ptr<EditDrop>& drop, int32_t& into) {
-    drop = std::make_shared<EditDrop>(
+  const auto dropOnly = [](std::unique_ptr<EditDrop>& drop, int32_t& into) {
+    drop = std::make_unique<EditDrop>(
         100, [&drop, &into](const EditDropImpl::Entry& e) {
           drop->Select(e.key);
           into = e.value;
         },
         36, EditDropImpl::drop_only, true, true, false, kDropChars, 15, true, 0xFFFFFF, 0xC8FFC8, 0);
   };
-  priceOrVolume = std::make_shared<EditRadio>(
+  priceOrVolume = std::make_unique<EditRadio>(
       0, std::vector<EditOption>{option(1, "Price"), option(2, "Volume")},
       [this](int32_t value) {
         priceOrVolume->Select(value);
@@ -216,7 +216,7 @@ void PAlertAddStockDlg::InitializeControls() {
       },
       0x969696, 0xC8FFC8, 0);
   priceOrVolume->SetPlacement(DlgBox(9, 35, 160, 18));
-  priceSpin = std::make_shared<EditSpin>(
+  priceSpin = std::make_unique<EditSpin>(
       110,
       [this](const std::string& text) {
         priceSpin->SetText(text);
@@ -228,7 +228,7 @@ void PAlertAddStockDlg::InitializeControls() {
   priceSpin->SetPlacement(DlgBox(9, 60, 78, 18));
   dropOnly(priceKindDrop, state.priceKind);
   priceKindDrop->SetPlacement(DlgBox(92, 60, 78, 18));
-  volumeSpin = std::make_shared<EditSpin>(
+  volumeSpin = std::make_unique<EditSpin>(
       120,
       [this](const std::string& text) {
         volumeSpin->SetText(text);
@@ -251,12 +251,12 @@ void PAlertAddStockDlg::InitializeControls() {
     border[i] = std::make_shared<DEBorder>(&grown);
     border[i]->visible = i == 0;
   }
-  playSoundChoice = std::make_shared<EditRadio>(0, std::vector<EditOption>{option(5, "Yes"), option(6, "No")},
+  playSoundChoice = std::make_unique<EditRadio>(0, std::vector<EditOption>{option(5, "Yes"), option(6, "No")},
                                                 [this](int32_t v) { state.playSound = v == 5; }, 0x969696, 0xC8FFC8, 0);
   playSoundChoice->SetPlacement(DlgBox(104, 110, 66, 18));
   dropOnly(soundDrop, state.soundValue);
   soundDrop->SetPlacement(DlgBox(90, 110, 80, 18));
-  expiryChoice = std::make_shared<EditRadio>(0, std::vector<EditOption>{option(4, "Yes"), option(3, "No")},
+  expiryChoice = std::make_unique<EditRadio>(0, std::vector<EditOption>{option(4, "Yes"), option(3, "No")},
                                              [this](int32_t v) {
                                                expiryChoice->Select(v);
                                                state.expires = v == 4;
@@ -266,9 +266,9 @@ void PAlertAddStockDlg::InitializeControls() {
   state.colour = 0;
   if (GetUIStyle() >= 3) {
     for (auto& p : {closePicture, okPicture}) p->SetStyle(0xFFFFFF, 0xC8FFC8, 1, true, true, 115, 165, 100);
-    for (auto& r : {priceOrVolume, expiryChoice, playSoundChoice}) r->SetColors(0xC8FFC8, 0xFFFFFF, 0);
-    for (auto& s : {priceSpin, volumeSpin}) s->SetColors(0xFFFFFF, 0xC8FFC8, 0);
-    for (auto& d : {priceKindDrop, soundDrop}) d->SetColors(0xFFFFFF, 0xC8FFC8, 0);
+    for (EditRadio* r : {priceOrVolume.get(), expiryChoice.get(), playSoundChoice.get()}) r->SetColors(0xC8FFC8, 0xFFFFFF, 0);
+    for (EditSpin* s : {priceSpin.get(), volumeSpin.get()}) s->SetColors(0xFFFFFF, 0xC8FFC8, 0);
+    for (EditDrop* d : {priceKindDrop.get(), soundDrop.get()}) d->SetColors(0xFFFFFF, 0xC8FFC8, 0);
   }
   // The price control's own arrow keys: Up the next price kind, Down the previous, Right and
   // Left a step (a volume step in volume mode).
@@ -302,9 +302,11 @@ BOOL PAlertAddStockDlg::OnInitDialog() {
   AlertDialogOpening() = true;
   QVForm::OnInitDialog();
   QVConfigAlerts* alerts = alerttext::CurrentAlerts();
-  for (auto& e : std::initializer_list<std::shared_ptr<OffDrawGraphics::IWindowElement>>{
-           closePicture, okPicture, priceOrVolume, priceSpin, priceKindDrop, volumeSpin, swatch[0], swatch[1], soundDrop,
-           expiryChoice})
+  for (OffDrawGraphics::IWindowElement* e :
+       std::initializer_list<OffDrawGraphics::IWindowElement*>{closePicture.get(), okPicture.get(), priceOrVolume.get(),
+                                                               priceSpin.get(), priceKindDrop.get(), volumeSpin.get(),
+                                                               swatch[0].get(), swatch[1].get(), soundDrop.get(),
+                                                               expiryChoice.get()})
     e->AttachTo(&Service());
   for (auto& b : border) Service().AddElement(b);
   PlaceControls();
@@ -330,9 +332,9 @@ BOOL PAlertAddStockDlg::OnInitDialog() {
   expiryChoice->Select(state.expires ? 4 : 3);
   CFont* arial = QVResources::Get().GetFont("Arial", DlgPx(12), false, false, false, false, true);
   CFont* arialBold = QVResources::Get().GetFont("Arial", DlgPx(12), true, false, false, false, true);
-  for (auto& r : {priceOrVolume, expiryChoice, playSoundChoice}) r->SetFont(arial);
-  for (auto& s : {priceSpin, volumeSpin}) s->SetFont(arial);
-  for (auto& d : {priceKindDrop, soundDrop}) d->SetFont(arial, arialBold);
+  for (EditRadio* r : {priceOrVolume.get(), expiryChoice.get(), playSoundChoice.get()}) r->SetFont(arial);
+  for (EditSpin* s : {priceSpin.get(), volumeSpin.get()}) s->SetFont(arial);
+  for (EditDrop* d : {priceKindDrop.get(), soundDrop.get()}) d->SetFont(arial, arialBold);
   const RECT noteRect = DlgBox(9, 184, 160, 48);
   noteEdit.Create(WS_CHILD | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER, noteRect, this, kNoteEdit);
   noteEdit.SetFont(arial, FALSE);

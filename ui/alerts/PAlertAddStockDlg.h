@@ -95,9 +95,9 @@ class PAlertAddStockDlg : public QVForm {
   RECT caller{};
   std::shared_ptr<ClickText> closePicture, okPicture, swatch[2];
   std::shared_ptr<DEBorder> border[2];
-  std::shared_ptr<EditRadio> priceOrVolume, playSoundChoice, expiryChoice;
-  std::shared_ptr<EditSpin> priceSpin, volumeSpin;
-  std::shared_ptr<EditDrop> priceKindDrop, soundDrop;
+  std::unique_ptr<EditRadio> priceOrVolume, playSoundChoice, expiryChoice;
+  std::unique_ptr<EditSpin> priceSpin, volumeSpin;
+  std::unique_ptr<EditDrop> priceKindDrop, soundDrop;
   CEdit noteEdit;
   bool ended = false;
 

@@ -74,8 +74,8 @@ const htmlsections::Options& CommandFormAggregateHTML::Options() {
 }
 
 CommandFormAggregateHTML::CommandFormAggregateHTML(std::shared_ptr<CommandAggregate> command, QVTabFormWithTabs2* owner)
-    : CommandFormHTML(command, owner, std::make_shared<AggregateFormState>(command), kPage) {
-  state = std::static_pointer_cast<AggregateFormState>(impl);
+    : CommandFormHTML(command, owner, std::make_unique<AggregateFormState>(command), kPage) {
+  state = static_cast<AggregateFormState*>(impl.get());
 }
 
 CommandFormAggregateHTML::~CommandFormAggregateHTML() { HTMLEventSinks::Release(aggregateSinks); }

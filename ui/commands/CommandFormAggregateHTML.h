@@ -62,6 +62,6 @@ class CommandFormAggregateHTML : public CommandFormHTML {
   void ReadParticipating(const HtmlDoc& doc);
   void FillParticipating(const HtmlDoc& doc, const std::vector<bool>& selected);
   bool RunsThisAggregate(const std::string& name) const;
-  std::shared_ptr<AggregateFormState> state;
+  AggregateFormState* state = nullptr;  // the base's impl, seen as this form's
   HTMLEventSinkMap<CommandFormAggregateHTML> aggregateSinks;
 };

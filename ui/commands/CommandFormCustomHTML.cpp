@@ -43,8 +43,8 @@ const htmlsections::Options& CommandFormCustomHTML::Options() {
 }
 
 CommandFormCustomHTML::CommandFormCustomHTML(std::shared_ptr<CommandCustom> command, QVTabFormWithTabs2* owner)
-    : CommandFormHTML(command, owner, std::make_shared<CommandFormCustomHTMLImpl>(command), kPage) {
-  state = std::static_pointer_cast<CommandFormCustomHTMLImpl>(impl);
+    : CommandFormHTML(command, owner, std::make_unique<CommandFormCustomHTMLImpl>(command), kPage) {
+  state = static_cast<CommandFormCustomHTMLImpl*>(impl.get());
 }
 
 void CommandFormCustomHTML::LoadFromCommand() {
@@ -128,8 +128,8 @@ const htmlsections::Options& CommandFormRouteHTML::Options() {
 }
 
 CommandFormRouteHTML::CommandFormRouteHTML(std::shared_ptr<CommandRoute> command, QVTabFormWithTabs2* owner)
-    : CommandFormHTML(command, owner, std::make_shared<CommandFormRouteHTMLImpl>(command), kPage) {
-  state = std::static_pointer_cast<CommandFormRouteHTMLImpl>(impl);
+    : CommandFormHTML(command, owner, std::make_unique<CommandFormRouteHTMLImpl>(command), kPage) {
+  state = static_cast<CommandFormRouteHTMLImpl*>(impl.get());
 }
 
 void CommandFormRouteHTML::LoadFromCommand() {

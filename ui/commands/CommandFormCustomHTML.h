@@ -32,7 +32,7 @@ class CommandFormCustomHTML : public CommandFormHTML {
   void SaveSections(const HtmlDoc& doc) override;
 
  private:
-  std::shared_ptr<CommandFormCustomHTMLImpl> state;
+  CommandFormCustomHTMLImpl* state = nullptr;  // the base's impl, seen as this form's
 };
 
 struct CommandFormRouteHTMLImpl : CommandFormHTMLImpl {
@@ -57,5 +57,5 @@ class CommandFormRouteHTML : public CommandFormHTML {
   void SaveSections(const HtmlDoc& doc) override;
 
  private:
-  std::shared_ptr<CommandFormRouteHTMLImpl> state;
+  CommandFormRouteHTMLImpl* state = nullptr;  // the base's impl, seen as this form's
 };

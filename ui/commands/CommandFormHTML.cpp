@@ -19,7 +19,7 @@ std::shared_ptr<FormLayout> HtmlFormLayout() {
 }  // namespace
 
 CommandFormHTML::CommandFormHTML(std::shared_ptr<Command> command, QVTabFormWithTabs2* owner,
-                                 std::shared_ptr<CommandFormHTMLImpl> impl, std::string pagePath)
+                                 std::unique_ptr<CommandFormHTMLImpl> impl, std::string pagePath)
     : CommandForm(kTemplate, HtmlFormLayout(), std::move(command), owner),
       control(impl->control),
       impl(std::move(impl)),

@@ -34,7 +34,7 @@ class CommandFormHTML : public CommandForm {
   static constexpr const char* kEmptyName = "Name cannot be empty.";
   static constexpr const char* kNameUsed = "Name Already Used.";
 
-  CommandFormHTML(std::shared_ptr<Command> command, QVTabFormWithTabs2* owner, std::shared_ptr<CommandFormHTMLImpl> impl,
+  CommandFormHTML(std::shared_ptr<Command> command, QVTabFormWithTabs2* owner, std::unique_ptr<CommandFormHTMLImpl> impl,
                   std::string pagePath);
   ~CommandFormHTML() override;
 
@@ -68,7 +68,7 @@ class CommandFormHTML : public CommandForm {
   bool NameTakenByOther(const std::string& name) const;
   void Rename(const std::string& name);
 
-  std::shared_ptr<CommandFormHTMLImpl> impl;
+  std::unique_ptr<CommandFormHTMLImpl> impl;
   std::string pagePath;
   HTMLEventSinkMap<CommandFormHTML> sinks;
 };

@@ -68,8 +68,8 @@ const htmlsections::Options& CommandFormOEWHTML::Options() {
 }
 
 CommandFormOEWHTML::CommandFormOEWHTML(std::shared_ptr<CommandOEW> command, QVTabFormWithTabs2* owner)
-    : CommandFormHTML(command, owner, std::make_shared<CommandFormOEWHTMLImpl>(command), kPage) {
-  state = std::static_pointer_cast<CommandFormOEWHTMLImpl>(impl);
+    : CommandFormHTML(command, owner, std::make_unique<CommandFormOEWHTMLImpl>(command), kPage) {
+  state = static_cast<CommandFormOEWHTMLImpl*>(impl.get());
 }
 
 void CommandFormOEWHTML::LoadFromCommand() {

@@ -43,5 +43,5 @@ class CommandFormOEWHTML : public CommandFormHTML {
   void SaveSections(const HtmlDoc& doc) override;
 
  private:
-  std::shared_ptr<CommandFormOEWHTMLImpl> state;
+  CommandFormOEWHTMLImpl* state = nullptr;  // the base's impl, seen as this form's
 };

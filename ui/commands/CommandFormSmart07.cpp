@@ -79,8 +79,8 @@ const htmlsections::Options& CommandFormSmart07::Options() {
 }
 
 CommandFormSmart07::CommandFormSmart07(std::shared_ptr<CommandSmart07> command, QVTabFormWithTabs2* owner)
-    : CommandFormHTML(command, owner, std::make_shared<CommandFormSmart07Impl>(command), kPage) {
-  state = std::static_pointer_cast<CommandFormSmart07Impl>(impl);
+    : CommandFormHTML(command, owner, std::make_unique<CommandFormSmart07Impl>(command), kPage) {
+  state = static_cast<CommandFormSmart07Impl*>(impl.get());
 }
 
 void CommandFormSmart07::LoadFromCommand() {

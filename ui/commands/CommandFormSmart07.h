@@ -44,5 +44,5 @@ class CommandFormSmart07 : public CommandFormHTML {
   void SaveSections(const HtmlDoc& doc) override;
 
  private:
-  std::shared_ptr<CommandFormSmart07Impl> state;
+  CommandFormSmart07Impl* state = nullptr;  // the base's impl, seen as this form's
 };

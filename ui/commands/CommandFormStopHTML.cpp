@@ -34,8 +34,8 @@ CommandFormStopHTMLImpl::CommandFormStopHTMLImpl(std::shared_ptr<CommandStop> co
     : CommandFormHTMLImpl(command), stop(std::move(command)) {}
 
 CommandFormStopHTML::CommandFormStopHTML(std::shared_ptr<CommandStop> command, QVTabFormWithTabs2* owner)
-    : CommandFormHTML(command, owner, std::make_shared<CommandFormStopHTMLImpl>(command), kPage) {
-  state = std::static_pointer_cast<CommandFormStopHTMLImpl>(impl);
+    : CommandFormHTML(command, owner, std::make_unique<CommandFormStopHTMLImpl>(command), kPage) {
+  state = static_cast<CommandFormStopHTMLImpl*>(impl.get());
 }
 
 CommandFormStopHTML::~CommandFormStopHTML() { HTMLEventSinks::Release(stopSinks); }

@@ -52,6 +52,6 @@ class CommandFormStopHTML : public CommandFormHTML {
  private:
   void OnCategory(HtmlElement*, HtmlEvent*) { FillList(); }
   void OnChoose(HtmlElement*, HtmlEvent*) { ChooseSubCommand(); }
-  std::shared_ptr<CommandFormStopHTMLImpl> state;
+  CommandFormStopHTMLImpl* state = nullptr;  // the base's impl, seen as this form's
   HTMLEventSinkMap<CommandFormStopHTML> stopSinks;
 };

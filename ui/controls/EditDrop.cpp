@@ -545,7 +545,7 @@ EditDrop::EditDrop(unsigned id, EditDropImpl::SelectCallback onSelect, unsigned 
                    bool prefixOnly, bool upperCase, bool highlighted, const char* allowed, int32_t maxLength,
                    bool hasButton, COLORREF textColour, COLORREF backgroundColour, COLORREF frameColour,
                    bool buttonOnlyWhenHighlighted, EditDropImpl::CycleHook cycleHook, std::function<void()> onPress)
-    : impl_(std::make_shared<EditDropImpl>(this, id, std::move(onSelect), textFormat, type, prefixOnly, upperCase,
+    : impl_(std::make_unique<EditDropImpl>(this, id, std::move(onSelect), textFormat, type, prefixOnly, upperCase,
                                            highlighted, allowed, maxLength, hasButton, textColour, backgroundColour,
                                            frameColour, buttonOnlyWhenHighlighted, std::move(cycleHook),
                                            std::move(onPress))) {}

@@ -160,5 +160,5 @@ class EditDrop : public IEditGroupMember, public OffDrawGraphics::IWindowElement
   EditDropImpl& Impl() { return *impl_; }
 
  private:
-  std::shared_ptr<EditDropImpl> impl_;
+  std::unique_ptr<EditDropImpl> impl_;
 };

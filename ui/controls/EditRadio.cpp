@@ -152,7 +152,7 @@ void EditRadioImpl::Detach() {
 
 EditRadio::EditRadio(unsigned id, std::vector<EditOption> options, std::function<void(int32_t)> onSelect,
                      COLORREF unselectedTextColor, COLORREF faceColor, COLORREF backdropColor)
-    : impl_(std::make_shared<EditRadioImpl>()) {
+    : impl_(std::make_unique<EditRadioImpl>()) {
   auto& s = *impl_;
   s.owner = this;
   s.id = id;

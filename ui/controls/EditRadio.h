@@ -80,5 +80,5 @@ class EditRadio : public OffDrawGraphics::IWindowElement {
   EditRadioImpl& Impl() { return *impl_; }
 
  private:
-  std::shared_ptr<EditRadioImpl> impl_;
+  std::unique_ptr<EditRadioImpl> impl_;
 };

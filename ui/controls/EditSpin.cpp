@@ -435,7 +435,7 @@ EditSpin::EditSpin(unsigned id, EditSpinImpl::Commit onCommit, int32_t maxPrecis
                    bool allowNegative, bool highlighted, EditSpinImpl::StepFunction step,
                    EditSpinImpl::CommitWithId onCommitWithId, EditSpinImpl::CommitWithId onEditBegin,
                    COLORREF textColor, COLORREF faceColor, COLORREF backdropColor)
-    : impl_(std::make_shared<EditSpinImpl>(this, id, std::move(onCommit), maxPrecision, minPrecision, allowNegative,
+    : impl_(std::make_unique<EditSpinImpl>(this, id, std::move(onCommit), maxPrecision, minPrecision, allowNegative,
                                            highlighted, std::move(step), std::move(onCommitWithId),
                                            std::move(onEditBegin), textColor, faceColor, backdropColor)) {}
 

@@ -154,5 +154,5 @@ class EditSpin : public IEditGroupMember, public OffDrawGraphics::IWindowElement
   EditSpinImpl& Impl() { return *impl_; }
 
  private:
-  std::shared_ptr<EditSpinImpl> impl_;
+  std::unique_ptr<EditSpinImpl> impl_;
 };

@@ -103,7 +103,7 @@ ExitSaveDlg::~ExitSaveDlg() {
 BOOL ExitSaveDlg::OnInitDialog() {
   YesNoDialog::OnInitDialog();
   for (size_t i = 0; i < choices.size(); ++i) {
-    auto box = std::make_shared<QVCheckBox>(ResolveColor(kExitText), ResolveColor(0x1000041), 0, true);
+    auto box = std::make_unique<QVCheckBox>(ResolveColor(kExitText), ResolveColor(0x1000041), 0, true);
     const double top = 38 + 20 * static_cast<double>(i);
     box->Create(kExitChoices[i].text, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, DpiRect::ToPixels(70, top, 280, top + 18),
                 this, static_cast<UINT>(2101 + i));

@@ -24,7 +24,7 @@ class ExitSaveDlg : public YesNoDialog {
   ~ExitSaveDlg() override;
   BOOL OnInitDialog() override;
   uint16_t Flags() const;
-  std::array<std::shared_ptr<QVCheckBox>, 3> choices;
+  std::array<std::unique_ptr<QVCheckBox>, 3> choices;
   // Ends an open question as No (the program is ending another way).
   static void CancelOpen();
 

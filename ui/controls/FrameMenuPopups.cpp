@@ -21,7 +21,7 @@ namespace {
 
 class FramePopup : public FrameMenuPopup {
  public:
-  explicit FramePopup(std::shared_ptr<NBPopupMenu> menu) : menu_(std::move(menu)) {}
+  explicit FramePopup(std::unique_ptr<NBPopupMenu> menu) : menu_(std::move(menu)) {}
   ~FramePopup() override { Close(); }
   bool IsOpen() const override { return menu_ && menu_->GetSafeHwnd(); }
   void Close() override {
@@ -32,7 +32,7 @@ class FramePopup : public FrameMenuPopup {
   std::string ItemPlaces() const override { return IsOpen() ? menu_->ItemPlaces() : std::string(); }
 
  private:
-  std::shared_ptr<NBPopupMenu> menu_;
+  std::unique_ptr<NBPopupMenu> menu_;
 };
 
 GraphicsUnits::argb_color MenuColour(const NBPopupMenu& menu, uint32_t colour) {
@@ -79,7 +79,7 @@ void StyleFrameMenu(NBPopupMenu& menu, const FrameMenuRequest& r, int32_t fontPo
   menu.SetLayout(DpiPoints::ToPixels(50), DpiPoints::ToPixels(1000), true, 0, DpiPoints::ToPixels(16));
 }
 
-std::shared_ptr<NBPopupMenu> MakeFrameMenu(const FrameMenuRequest& r, bool withRight, int32_t fontPoints) {
+std::unique_ptr<NBPopupMenu> MakeFrameMenu(const FrameMenuRequest& r, bool withRight, int32_t fontPoints) {
   auto chosen = r.chosen;
   NBPopupMenu::Callback left = [chosen](std::string_view, unsigned id) {
     if (chosen) chosen(static_cast<int32_t>(id), false);
@@ -89,7 +89,7 @@ std::shared_ptr<NBPopupMenu> MakeFrameMenu(const FrameMenuRequest& r, bool withR
     right = [chosen](std::string_view, unsigned id) {
       if (chosen) chosen(static_cast<int32_t>(id), true);
     };
-  auto menu = std::make_shared<NBPopupMenu>(DpiPoints::ToPixels(14), left, right,
+  auto menu = std::make_unique<NBPopupMenu>(DpiPoints::ToPixels(14), left, right,
                                             withRight ? r.closed : NBPopupMenu::CloseCallback{});
   StyleFrameMenu(*menu, r, fontPoints);
   return menu;
@@ -122,7 +122,7 @@ void FillFrameMenu(NBPopupMenu& menu, const std::vector<FrameMenuItem>& items, c
 
 std::shared_ptr<FrameMenuPopup> ShowFrameList(QVFrameWnd& frame, FrameListRequest r) {
   auto chosen = r.chosen;
-  auto menu = std::make_shared<NBPopupMenu>(DpiPoints::ToPixels(14), [chosen](std::string_view text, unsigned) {
+  auto menu = std::make_unique<NBPopupMenu>(DpiPoints::ToPixels(14), [chosen](std::string_view text, unsigned) {
     if (chosen) chosen(std::string(text));
   });
   menu->SetColors(r.text, r.background, r.frame, false);

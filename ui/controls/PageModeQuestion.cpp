@@ -23,7 +23,7 @@ PageModeYesNoDlg::~PageModeYesNoDlg() {
 
 BOOL PageModeYesNoDlg::OnInitDialog() {
   YesNoDialog::OnInitDialog();
-  checkBox = std::make_shared<QVCheckBox>(ResolveColor(kQuestionText), ResolveColor(0x1000041), 0, true);
+  checkBox = std::make_unique<QVCheckBox>(ResolveColor(kQuestionText), ResolveColor(0x1000041), 0, true);
   checkBox->Create(checkText.c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, DpiRect::ToPixels(70, 55, 350, 80), this,
                    0);
   checkBox->checked = true;
@@ -41,7 +41,7 @@ PageModeQuestion::PageModeQuestion(bool laptop) : laptop(laptop) {
       questionText, DpiRect::ToPixels(70, 25, 400, 42),
       QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), true)), ResolveColor(kQuestionText),
       kSingleLine));
-  form = std::make_shared<PageModeYesNoDlg>(layout, checkText);
+  form = std::make_unique<PageModeYesNoDlg>(layout, checkText);
 }
 
 bool PageModeQuestion::Remember() const { return form && form->checkBox && form->checkBox->checked; }

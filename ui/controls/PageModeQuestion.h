@@ -15,7 +15,7 @@ class PageModeYesNoDlg : public YesNoDialog {
   ~PageModeYesNoDlg() override;
   BOOL OnInitDialog() override;
 
-  std::shared_ptr<QVCheckBox> checkBox;
+  std::unique_ptr<QVCheckBox> checkBox;
   std::string checkText;
 };
 
@@ -30,7 +30,7 @@ class PageModeQuestion {
   bool Remember() const;
 
   std::shared_ptr<FormLayout> layout;
-  std::shared_ptr<PageModeYesNoDlg> form;
+  std::unique_ptr<PageModeYesNoDlg> form;
   std::string checkText;
   std::string questionText;
   bool laptop;

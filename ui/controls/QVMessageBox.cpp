@@ -123,7 +123,7 @@ void NBPDMsgBox::AddOptionChecks(QVForm& form, int boxWidth) {
   int id = kFirstCheckId;
   RECT r{checkLeft, checkTop, boxWidth - BoxPx(10), checkTop + BoxPx(16)};
   for (auto& [lineText, flag] : checkLines) {
-    auto box = std::make_shared<QVCheckBox>(ResolveColor(kBoxText), ResolveColor(kBoxBackground), 1, true);
+    auto box = std::make_unique<QVCheckBox>(ResolveColor(kBoxText), ResolveColor(kBoxBackground), 1, true);
     box->Create((" " + lineText).c_str(), WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, r, &form, static_cast<UINT>(id));
     box->checked = flag != nullptr && *flag;
     box->SetFont(GetStyleFont(BoxPx(12), true), FALSE);

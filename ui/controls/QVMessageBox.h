@@ -51,5 +51,5 @@ class NBPDMsgBox {
   int checkLeft;
   int checkTop;
   std::vector<std::pair<std::string, bool*>> checkLines;
-  std::vector<std::pair<std::shared_ptr<QVCheckBox>, bool*>> checkBoxes;
+  std::vector<std::pair<std::unique_ptr<QVCheckBox>, bool*>> checkBoxes;
 };

@@ -142,7 +142,7 @@ BOOL YesNoDialog::OnInitDialog() {
   yesCurrent_ = defaultYes;
   if (entryLimit_ != 0) {
     const RECT r{entryLeft_, entryTop_, client.right - FormPx(40), entryTop_ + FormPx(17)};
-    entry_ = std::make_shared<QVEditValidateCharArrayNotAllowed>(rejectedChars_);
+    entry_ = std::make_unique<QVEditValidateCharArrayNotAllowed>(rejectedChars_);
     entry_->Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, r, this, kEntryId);
     entry_->SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(entryLimit_), 0);
     entry_->SetWindowText(textTarget_ != nullptr ? textTarget_->c_str() : "");

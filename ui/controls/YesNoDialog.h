@@ -57,7 +57,7 @@ class YesNoDialog : public QVForm {
   std::shared_ptr<ClickText> noButton_;
   std::string yesCaption_;
   std::string noCaption_;
-  std::shared_ptr<QVEditValidateCharArrayNotAllowed> entry_;
+  std::unique_ptr<QVEditValidateCharArrayNotAllowed> entry_;
   std::string* textTarget_;
   std::string rejectedChars_;
   int entryLimit_;

@@ -115,7 +115,7 @@ void InstallGrayBoxWnd() {
 // ---- the companion --------------------------------------------------------------------------------
 
 NBGrayBoxWndImpl::NBGrayBoxWndImpl(NBGrayBoxWnd* owner) : wnd(owner) {
-  startStop = std::make_shared<EditRadio>(NBGrayBoxWnd::kStartStopId, Options(0xFFFFFF, 0xC0C0C0),
+  startStop = std::make_unique<EditRadio>(NBGrayBoxWnd::kStartStopId, Options(0xFFFFFF, 0xC0C0C0),
                                           [this](int32_t value) { OnChoice(value); }, 0x969696, 0xC8FFC8, 0);
   viewLog = std::make_shared<ClickText>("View Log", RECT{}, GetDrawFont("Arial", PointsToPixels(9), false, false),
                                         0xFFFFFF, ClickText::InvalidateOnly());

@@ -101,7 +101,7 @@ class NBGrayBoxWndImpl {
   std::unordered_map<std::string, std::deque<std::shared_ptr<GrayBoxRow>>> rowsByCategory;
   std::shared_ptr<DETextInRect> title;
   std::shared_ptr<ClickText> viewLog;
-  std::shared_ptr<EditRadio> startStop;
+  std::unique_ptr<EditRadio> startStop;
   bool created = false;
   std::shared_ptr<NBExtension> extension;
   std::shared_ptr<ExtLifetime> lifetime;

@@ -113,7 +113,7 @@ BOOL QVCopyColumnsDlg::OnInitDialog() {
   SetWindowPos(static_cast<HWND>(nullptr), 0, 0, w + Px(18), bottom + Px(20), SWP_NOMOVE | SWP_NOZORDER);
   boxes.clear();
   for (size_t i = 0; i < columns.size(); ++i) {
-    auto box = std::make_shared<QVCheckBox>(0xFFFFFF, kDialogColour, 0, false);
+    auto box = std::make_unique<QVCheckBox>(0xFFFFFF, kDialogColour, 0, false);
     box->noFocusFrame = true;
     const int k = static_cast<int>(i);
     RECT r{Px(10), Px(40), w / 2 - Px(8), Px(56)};

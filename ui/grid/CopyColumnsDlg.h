@@ -44,7 +44,7 @@ class QVCopyColumnsDlg : public CDialog {
   int fixedIndex = -1;
   std::set<std::string> chosen;
   bool copyNames = false;
-  std::vector<std::shared_ptr<QVCheckBox>> boxes;
+  std::vector<std::unique_ptr<QVCheckBox>> boxes;
   std::unique_ptr<QVCheckBox> copyNamesBox;
   CShadeButtonST okButton, cancelButton, selectAllButton, clearAllButton;
 

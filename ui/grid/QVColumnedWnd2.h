@@ -336,6 +336,6 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   // Colours of the child controls (WM_CTLCOLOR*): a brush, or none for the default.
   HBRUSH ControlColours(UINT message, CDC* dc, HWND child);
 
-  std::shared_ptr<QVColumnedWnd2Impl> grid_;
+  std::unique_ptr<QVColumnedWnd2Impl> grid_;
   std::shared_ptr<SelectionManager> selectionManager_;
 };

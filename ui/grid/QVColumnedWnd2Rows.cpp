@@ -7,7 +7,7 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
-QVColumnedWnd2::QVColumnedWnd2() : grid_(std::make_shared<QVColumnedWnd2Impl>(*this)) {}
+QVColumnedWnd2::QVColumnedWnd2() : grid_(std::make_unique<QVColumnedWnd2Impl>(*this)) {}
 
 std::string QVColumnedWnd2::GetName() const {
   return const_cast<QVColumnedWnd2*>(this)->GetWindowName();

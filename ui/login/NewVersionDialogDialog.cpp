@@ -52,7 +52,7 @@ NewVersionDialogDialog::~NewVersionDialogDialog() {
 
 BOOL NewVersionDialogDialog::OnInitDialog() {
   YesNoDialog::OnInitDialog();
-  dontShow_ = std::make_shared<QVCheckBox>(ResolveColor(kNoticeText), ResolveColor(0x1000041), 0, true);
+  dontShow_ = std::make_unique<QVCheckBox>(ResolveColor(kNoticeText), ResolveColor(0x1000041), 0, true);
   dontShow_->Create("Don't show me this message again", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW,
                     DpiRect::ToPixels(20, 220, 400, 240), this, 0);
   dontShow_->checked = false;

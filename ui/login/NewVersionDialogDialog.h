@@ -25,7 +25,7 @@ class NewVersionDialogDialog : public YesNoDialog {
  private:
   std::string announcement_;
   std::string changes_;
-  std::shared_ptr<QVCheckBox> dontShow_;
+  std::unique_ptr<QVCheckBox> dontShow_;
 };
 
 // The frame's notice hook: runs the dialog modal; IDOK to download, dontShowAgain set.

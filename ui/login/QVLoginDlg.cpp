@@ -167,7 +167,7 @@ BOOL QVLoginDlg::OnInitDialog() {
   loginui::WipeSecret(prefillPassword_);
 
   // The configuration-server connections of the start-up settings.
-  connection_ = std::make_shared<EditDrop>(
+  connection_ = std::make_unique<EditDrop>(
       kConnectionId,
       [this](const EditDropImpl::Entry& e) {
         if (e.value >= 0 && static_cast<size_t>(e.value) < connections_.size()) selected_ = static_cast<size_t>(e.value);

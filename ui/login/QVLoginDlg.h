@@ -101,7 +101,7 @@ class QVLoginDlg : public QVForm {
   std::unique_ptr<CEdit> user_;
   std::unique_ptr<CEdit> password_;
   std::unique_ptr<QVCheckBox> vpn_;
-  std::shared_ptr<EditDrop> connection_;
+  std::unique_ptr<EditDrop> connection_;
   std::shared_ptr<ClickText> loginButton_;
   std::shared_ptr<ClickText> cancelButton_;
   std::shared_ptr<ClickText> closeMark_;

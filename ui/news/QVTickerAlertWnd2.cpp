@@ -132,7 +132,7 @@ void QVTickerAlertWnd2::UpdateWnd() {
   }
   if (filter_ && *filter_ == FILTER.value && !force_) return;
   force_ = false;
-  filter_ = std::make_shared<TAFilter>(FILTER.value);
+  filter_ = std::make_unique<TAFilter>(FILTER.value);
   fifo_->SetCapacity(0);
   fifo_->SetCapacity(kShown);
   for (const auto& row : cache_->Rows())

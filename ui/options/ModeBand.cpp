@@ -11,7 +11,7 @@ void ModeBand::Make(QVColumnedWnd2& w, const std::vector<EditDrop::Entry>& entri
                     std::function<void(int32_t)> chosen) {
   separator = std::make_shared<DEBackground>(RECT{-10, -10, -5, -5}, w.GetColor(0x100001B));
   w.AddElement(separator);
-  choice = std::make_shared<EditDrop>(
+  choice = std::make_unique<EditDrop>(
       100, [chosen = std::move(chosen)](const EditDrop::Entry& e) { chosen(e.value); }, 37,
       EditDrop::editable_type::drop_only, true, true, false,
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,", 35, true, 0xFFFFFF, 0, 0);

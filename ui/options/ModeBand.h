@@ -32,7 +32,7 @@ class ModeBand {
     if (choice) choice->Detach();
   }
 
-  std::shared_ptr<EditDrop> choice;
+  std::unique_ptr<EditDrop> choice;
   std::shared_ptr<DEBackground> separator;
   int32_t height = 0;
 };

@@ -94,17 +94,17 @@ NBOptionChainWndImpl::NBOptionChainWndImpl(NBOptionChainWnd* w)
       selectedDate(DateFilter::Parse("Near Date")),
       priceFilter(PriceFilter::Parse("Near Money")),
       effectiveRoot{"", 1, 0} {
-  symbolBox = std::make_shared<EditDrop>(
+  symbolBox = std::make_unique<EditDrop>(
       100, [this](const EditDrop::Entry& e) { OnSymbolEdit(e.key); }, 37, EditDrop::editable_type::editable, false, true,
       true, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,", 35, false, kChainText, kChainBack, kChainControls);
   auto drop = [&](unsigned id, std::function<void(const EditDrop::Entry&)> chosen) {
-    return std::make_shared<EditDrop>(id, std::move(chosen), 36, EditDrop::editable_type::drop_only, true, true, false,
+    return std::make_unique<EditDrop>(id, std::move(chosen), 36, EditDrop::editable_type::drop_only, true, true, false,
                                       nullptr, -1, true, kChainText, kChainBack, kChainControls);
   };
   dateBox = drop(101, [this](const EditDrop::Entry& e) { SetDateFilter(e.key); });
   priceBox = drop(102, [this](const EditDrop::Entry& e) { SetPriceFilter(e.key); });
   rootBox = drop(103, [this](const EditDrop::Entry& e) { SetRoot(e.caption); });
-  strikeSpin = std::make_shared<EditSpin>(
+  strikeSpin = std::make_unique<EditSpin>(
       104, [this](const std::string& text) { OnStrikeCountText(text); }, 0, 0, false, false,
       [this](bool up, bool, bool, bool) { return StrikeCountStep(up); }, EditSpinImpl::CommitWithId{},
       EditSpinImpl::CommitWithId{}, kChainText, kChainControls, kChainBack);

@@ -103,8 +103,8 @@ class NBOptionChainWndImpl : public Observer {
   DateFilter effectiveDate, selectedDate;
   PriceFilter priceFilter;
   Root effectiveRoot, selectedRoot;
-  std::shared_ptr<EditDrop> symbolBox, dateBox, priceBox, rootBox;
-  std::shared_ptr<EditSpin> strikeSpin;
+  std::unique_ptr<EditDrop> symbolBox, dateBox, priceBox, rootBox;
+  std::unique_ptr<EditSpin> strikeSpin;
   // The underlier's level 1 at the right of the header strip.
   std::unique_ptr<Level1Bar> level1Bar;
   // The header strip's fonts: the symbol box's and the filter boxes' (kept while the

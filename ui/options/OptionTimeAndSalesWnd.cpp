@@ -151,17 +151,17 @@ uint32_t OptionTradeRow::GetBackgroundColor() const {
 // ---- the implementation object
 
 NBOptionTimeAndSalesWndImpl::NBOptionTimeAndSalesWndImpl(NBOptionTimeAndSalesWnd* w) : window(w), rows(w, kRows) {
-  symbolBox = std::make_shared<EditDrop>(
+  symbolBox = std::make_unique<EditDrop>(
       100, [this](const EditDrop::Entry& e) { OnSymbolEntered(e.key); }, 37, EditDrop::editable_type::editable, true,
       true, false, "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,", 35, false, 0xFFFFFF, 0xC8FFC8, 0);
   auto pick = [&](unsigned id, std::function<void(const EditDrop::Entry&)> chosen) {
-    return std::make_shared<EditDrop>(id, std::move(chosen), 36, EditDrop::editable_type::drop_only, true, false, true,
+    return std::make_unique<EditDrop>(id, std::move(chosen), 36, EditDrop::editable_type::drop_only, true, false, true,
                                       nullptr, -1, true, 0xFFFFFF, 0xC8FFC8, 0);
   };
   expirationBox = pick(101, [this](const EditDrop::Entry& e) { OnExpirationChosen(e.key); });
   strikeBox = pick(102, [this](const EditDrop::Entry& e) { OnStrikeChosen(e.key); });
   rootBox = pick(103, [this](const EditDrop::Entry& e) { OnRootChosen(e.key); });
-  sideChoice = std::make_shared<EditRadio>(
+  sideChoice = std::make_unique<EditRadio>(
       103, std::vector<EditOption>{{'C', "Call", 0x50B450, 0xFFFFFF}, {'P', "Put", 0x50B450, 0xFFFFFF}},
       [this](int32_t value) { OnSideChosen(static_cast<char>(value)); }, 0xFFFFFF, 0xC8FFC8, 0);
   rootBox->SetItems({EditDrop::Entry("Standard", 0)});

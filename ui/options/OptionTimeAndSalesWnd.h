@@ -91,8 +91,8 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
 
   NBOptionTimeAndSalesWnd* window;
   FIFORowTracker<QVColumnedWnd2> rows;
-  std::shared_ptr<EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
-  std::shared_ptr<EditRadio> sideChoice;
+  std::unique_ptr<EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
+  std::unique_ptr<EditRadio> sideChoice;
   std::shared_ptr<DEBackground> separator;
   int32_t stripHeight = 24;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingPermission;

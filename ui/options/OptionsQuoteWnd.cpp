@@ -213,7 +213,7 @@ bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double p
 QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(w->Config()) {
   const COLORREF controlsBack = 0xC8FFC8, windowBack = 0;
   auto drop = [&](unsigned id, bool editable, std::function<void(const EditDrop::Entry&)> chosen) {
-    return std::make_shared<EditDrop>(id, std::move(chosen), 0,
+    return std::make_unique<EditDrop>(id, std::move(chosen), 0,
                                       editable ? EditDrop::editable_type::editable : EditDrop::editable_type::drop_only,
                                       false, editable, false,
                                       editable ? "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.," : nullptr,
@@ -223,7 +223,7 @@ QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(w-
   strikeBox = drop(102, false, [this](const EditDrop::Entry& e) { SelectStrike(e.key); });
   expirationBox = drop(101, false, [this](const EditDrop::Entry& e) { SelectExpiration(e.key); });
   rootBox = drop(103, false, [this](const EditDrop::Entry& e) { SelectRoot(e.caption); });
-  historyBox = std::make_shared<EditDrop>(
+  historyBox = std::make_unique<EditDrop>(
       104, [this](const EditDrop::Entry& e) { OnHistoryChosen(e.value - kHistoryList); }, 0,
       EditDrop::editable_type::drop_only, false, false, false, nullptr, 0, true, kText, windowBack, controlsBack, false,
       [this](bool forward) {
@@ -232,11 +232,11 @@ QVOptionsQuoteImpl::QVOptionsQuoteImpl(QVOptionsQuote* w) : window(w), config(w-
       },
       [this] { BuildHistoryList(); });
   Show(*historyBox, kRecentCaption);
-  callPutRadio = std::make_shared<EditRadio>(
+  callPutRadio = std::make_unique<EditRadio>(
       103, std::vector<EditOption>{{'C', "Call", 0x50B450, 0xFFFFFF}, {'P', "Put", 0x50B450, 0xFFFFFF}},
       [this](int32_t value) { SelectCallPut(static_cast<char>(value)); }, 0x808080, controlsBack, windowBack);
   auto spin = [&](unsigned id, int precision, std::function<void(const std::string&)> commit) {
-    return std::make_shared<EditSpin>(id, std::move(commit), precision, precision ? -2 : 0, false, false,
+    return std::make_unique<EditSpin>(id, std::move(commit), precision, precision ? -2 : 0, false, false,
                                       [precision](bool up, bool, bool, bool) {
                                         return precision ? (up ? 0.05 : -0.05) : (up ? 1.0 : -1.0);
                                       },

@@ -153,13 +153,13 @@ class QVOptionsQuoteImpl : public Observer {
 
   QVOptionsQuote* window;
   QVConfig* config = nullptr;
-  std::shared_ptr<EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
-  std::shared_ptr<EditRadio> callPutRadio;
-  std::shared_ptr<EditDrop> historyBox;
+  std::unique_ptr<EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
+  std::unique_ptr<EditRadio> callPutRadio;
+  std::unique_ptr<EditDrop> historyBox;
   std::vector<std::string> historySymbols;
   std::string steppedOption;  // handed to the group from the recent list, not yet quoted
-  std::shared_ptr<EditSpin> quantitySpin, priceSpin, stopPriceSpin;
-  std::shared_ptr<EditDrop> tifBox, routeBox, orderTypeBox;
+  std::unique_ptr<EditSpin> quantitySpin, priceSpin, stopPriceSpin;
+  std::unique_ptr<EditDrop> tifBox, routeBox, orderTypeBox;
   std::shared_ptr<ClickText> buyButton, sellButton, cancelOrdersButton;
 
   optionsquote::Ticket ticket;

@@ -123,9 +123,8 @@ QVFormWindowsOEFlagsBase::~QVFormWindowsOEFlagsBase() {
 
 int QVFormWindowsOEFlagsBase::Px(double points) { return DpiPoints::ToPixels(points); }
 
-void QVFormWindowsOEFlagsBase::AddEditor(std::shared_ptr<OEFlagsEdit> editor) {
+void QVFormWindowsOEFlagsBase::AddEditor(std::unique_ptr<OEFlagsEdit> editor) {
   AddApplier(editor.get());
-  editors.push_back(editor);
   editor->resetButton = std::make_shared<CShadeButtonST>();
   editor->clearButton = std::make_shared<CShadeButtonST>();
   resetButtons.push_back(editor->resetButton);
@@ -137,6 +136,7 @@ void QVFormWindowsOEFlagsBase::AddEditor(std::shared_ptr<OEFlagsEdit> editor) {
     if (!row.codes.empty()) integerCombos.Add(combo.get(), &row.mode, row.codes, row.texts, true);
     valueControls[static_cast<size_t>(r)].push_back(std::make_shared<QVComboCtrl>());
   }
+  editors.push_back(std::move(editor));
 }
 
 BOOL QVFormWindowsOEFlagsBase::OnInitDialog() {
@@ -359,9 +359,9 @@ void AddQuoteSources(OEFlagsEdit& editor, bool automatic) {
     for (E::Row r : {E::kPriceRow, E::kQuantityRow, E::kVisibleRow}) AddRowChoices(editor, r, {{2, "Automatic"}});
 }
 
-std::shared_ptr<OEFlagsEdit> MakeEditor(QVFormWindowsOEFlagsBase& page, const char* key, const char* title,
+std::unique_ptr<OEFlagsEdit> MakeEditor(QVFormWindowsOEFlagsBase& page, const char* key, const char* title,
                                         const char* noChange) {
-  return std::make_shared<OEFlagsEdit>(&page, POINT{0, 0}, title, page.Find<ValueOrderEntrySetFlags>(key), noChange);
+  return std::make_unique<OEFlagsEdit>(&page, POINT{0, 0}, title, page.Find<ValueOrderEntrySetFlags>(key), noChange);
 }
 
 void BindBox(QVFormWindowsOEFlagsBase& page, QVCheckBox& box, int id, const char* key, bool atOnce) {
@@ -379,13 +379,14 @@ void QVFormWindowsOEFlagsBase::AddHelpText(const std::string& text, RECT r) {
 
 QVFormWindowsOrderEntryCommand::QVFormWindowsOrderEntryCommand(ConfigEmbed* embed, CWnd* parent)
     : QVFormWindowsOEFlagsBase(Registered(kTemplate), LayoutOf("QVFormWindowsOrderEntryCommand"), embed, parent) {
-  editor = MakeEditor(*this, "ENC", "When I Send a Command...", "Don't Update");
+  auto made = MakeEditor(*this, "ENC", "When I Send a Command...", "Don't Update");
+  editor = made.get();
   using E = OEFlagsEdit;
   for (E::Row r : {E::kSideRow, E::kAllowanceRow, E::kTypeRow, E::kTifRow}) AddRowChoices(*editor, r, {{2, "Automatic"}});
   AddRowChoices(*editor, E::kMarketRow, {{9, "Automatic"}});
   AddQuoteSources(*editor, true);
   AddHelpText(kCommandHelp, RECT{315, 25, 650, 125});
-  AddEditor(editor);
+  AddEditor(std::move(made));
 }
 
 QVFormWindowsOrderEntryLogin::QVFormWindowsOrderEntryLogin(ConfigEmbed* embed, CWnd* parent)
@@ -394,19 +395,21 @@ QVFormWindowsOrderEntryLogin::QVFormWindowsOrderEntryLogin(ConfigEmbed* embed, C
           LayoutOf("QVFormWindowsOrderEntryLogin"), embed, parent),
       saveAtLogoff(GraphicsUnits::rgb_color(kWhite), GraphicsUnits::rgb_color(kPageColour), 2, true) {
   BindBox(*this, saveAtLogoff, kSaveAtLogoff, "ENSLO", false);
-  editor = MakeEditor(*this, "ENL", "When I Login...", "Don't Set");
+  auto made = MakeEditor(*this, "ENL", "When I Login...", "Don't Set");
+  editor = made.get();
   AddHelpText("This tab applies to how the order entry ticket settings are \nupdated when you first log onto the system.",
               RECT{323, 55, 680, 95});
-  AddEditor(editor);
+  AddEditor(std::move(made));
 }
 
 QVFormWindowsOrderEntryAfterOrder::QVFormWindowsOrderEntryAfterOrder(ConfigEmbed* embed, CWnd* parent)
     : QVFormWindowsOEFlagsBase(Registered(kTemplate), LayoutOf("QVFormWindowsOrderEntryAfterOrder"), embed, parent) {
-  editor = MakeEditor(*this, "ENAO", "After Sending Order...", "Don't Set");
+  auto made = MakeEditor(*this, "ENAO", "After Sending Order...", "Don't Set");
+  editor = made.get();
   AddQuoteSources(*editor, false);
   AddHelpText("This tab applies to how the order entry ticket settings are \nupdated after you send the order.",
               RECT{323, 55, 680, 95});
-  AddEditor(editor);
+  AddEditor(std::move(made));
 }
 
 QVFormWindowsOrderEntryMouse::QVFormWindowsOrderEntryMouse(ConfigEmbed* embed, CWnd* parent)
@@ -421,13 +424,14 @@ QVFormWindowsOrderEntryMouse::QVFormWindowsOrderEntryMouse(ConfigEmbed* embed, C
   BindBox(*this, go, kGo, "EGD", false);
   confirm = [](const std::string& question) { return QVMessageBox(question, 1) == 1; };
   if (!EquityRight()) return;
-  editor = MakeEditor(*this, "ENME", "When I Click an Equity...", "Don't Update");
+  auto made = MakeEditor(*this, "ENME", "When I Click an Equity...", "Don't Update");
+  editor = made.get();
   using E = OEFlagsEdit;
   AddRowChoices(*editor, E::kSideRow, {{10, "Hit"}, {11, "Join"}});
   for (E::Row r : {E::kPriceRow, E::kAllowanceRow, E::kTypeRow, E::kTifRow}) AddRowChoices(*editor, r, {{2, "Automatic"}});
   AddRowChoices(*editor, E::kMarketRow, {{9, "Automatic"}});
   AddRowChoices(*editor, E::kQuantityRow, {{2, "Automatic"}, {12, "Tier Size"}, {13, "Closeout"}});
-  AddEditor(editor);
+  AddEditor(std::move(made));
 }
 
 BOOL QVFormWindowsOrderEntryMouse::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -460,13 +464,15 @@ QVFormWindowsOrderEntryQuotes::QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed,
                                LayoutOf("QVFormWindowsOrderEntryQuotes"), embed, parent),
       tierSize(GraphicsUnits::rgb_color(kWhite), GraphicsUnits::rgb_color(kPageColour), 2, true) {
   BindBox(*this, tierSize, kTierSize, "TSS", true);
+  std::unique_ptr<OEFlagsEdit> made;
   if (EquityRight()) {
-    editor = MakeEditor(*this, "ENQE", "When I Switch to an Equity Quote...", "Don't Update");
+    made = MakeEditor(*this, "ENQE", "When I Switch to an Equity Quote...", "Don't Update");
+    editor = made.get();
     AddQuoteSources(*editor, false);
   }
   AddHelpText("This tab applies to\nhow the order entry\nticket settings are \nupdated when you\ntoggle between\nQuote windows.",
               RECT{323, 55, 740, 220});
-  if (editor) AddEditor(editor);
+  if (made) AddEditor(std::move(made));
 }
 
 QVFormWindowsOrderEntryMarkets::QVFormWindowsOrderEntryMarkets(ConfigEmbed* embed, CWnd* parent)

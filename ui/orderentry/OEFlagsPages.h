@@ -69,7 +69,7 @@ class QVFormWindowsOEFlagsBase : public QVWindowsTabForm {
   QVFormWindowsOEFlagsBase(UINT templateId, std::shared_ptr<FormLayout> layout, ConfigEmbed* embed, CWnd* parent);
   ~QVFormWindowsOEFlagsBase() override;
 
-  void AddEditor(std::shared_ptr<OEFlagsEdit> editor);
+  void AddEditor(std::unique_ptr<OEFlagsEdit> editor);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -90,7 +90,7 @@ class QVFormWindowsOEFlagsBase : public QVWindowsTabForm {
     return embed ? dynamic_cast<V*>(embed->FindValue(key)) : nullptr;
   }
 
-  std::vector<std::shared_ptr<OEFlagsEdit>> editors;
+  std::vector<std::unique_ptr<OEFlagsEdit>> editors;
   std::vector<std::shared_ptr<CShadeButtonST>> resetButtons, clearButtons;
   std::array<std::vector<std::shared_ptr<ColoredComboBox>>, OEFlagsEdit::kRows> modeCombos;
   std::array<std::vector<std::shared_ptr<QVComboCtrl>>, OEFlagsEdit::kRows> valueControls;
@@ -106,7 +106,7 @@ class QVFormWindowsOrderEntryCommand : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1097;
   QVFormWindowsOrderEntryCommand(ConfigEmbed* embed, CWnd* parent);
-  std::shared_ptr<OEFlagsEdit> editor;
+  OEFlagsEdit* editor = nullptr;  // owned by editors
 };
 
 // "When I Login..." ("ENL") and "Save At Logoff" ("ENSLO").
@@ -114,7 +114,7 @@ class QVFormWindowsOrderEntryLogin : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1099, kSaveAtLogoff = 10608;
   QVFormWindowsOrderEntryLogin(ConfigEmbed* embed, CWnd* parent);
-  std::shared_ptr<OEFlagsEdit> editor;
+  OEFlagsEdit* editor = nullptr;  // owned by editors
   QVCheckBox saveAtLogoff;
 };
 
@@ -123,7 +123,7 @@ class QVFormWindowsOrderEntryAfterOrder : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1255;
   QVFormWindowsOrderEntryAfterOrder(ConfigEmbed* embed, CWnd* parent);
-  std::shared_ptr<OEFlagsEdit> editor;
+  OEFlagsEdit* editor = nullptr;  // owned by editors
 };
 
 // The two double-click options and, with the equity commands right, "When I Click an
@@ -136,7 +136,7 @@ class QVFormWindowsOrderEntryMouse : public QVFormWindowsOEFlagsBase {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // The box states after the click: at most one of the two stays on.
   void OnDoubleClickOption(int id);
-  std::shared_ptr<OEFlagsEdit> editor;
+  OEFlagsEdit* editor = nullptr;  // owned by editors
   QVCheckBox reverse, go;
   // The confirmation (the program's message box unless replaced); true for OK.
   std::function<bool(const std::string&)> confirm;
@@ -147,7 +147,7 @@ class QVFormWindowsOrderEntryQuotes : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1101, kTierSize = 1098;
   QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed, CWnd* parent);
-  std::shared_ptr<OEFlagsEdit> editor;
+  OEFlagsEdit* editor = nullptr;  // owned by editors
   QVCheckBox tierSize;
 };
 

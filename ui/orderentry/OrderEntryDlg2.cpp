@@ -125,7 +125,7 @@ HWND& OrderEntryDlg2::HookTarget() {
 
 OrderEntryDlg2::OrderEntryDlg2(CWnd* parent)
     : QVForm((RegisterOedTemplate(), kOrderEntryDlg2Template), MakeOedLayout(), parent),
-      impl(std::make_shared<OrderEntryDlg2Impl>(this)) {
+      impl(std::make_unique<OrderEntryDlg2Impl>(this)) {
   OrderEntryDlg2Impl& i = *impl;
   i.titleFont = OedFont(14, false);
   i.priceFont = OedFont(16, true);

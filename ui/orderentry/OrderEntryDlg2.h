@@ -166,7 +166,7 @@ class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
   static LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam);
   static LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
 
-  std::shared_ptr<OrderEntryDlg2Impl> impl;
+  std::unique_ptr<OrderEntryDlg2Impl> impl;
   HHOOK mouseHook = nullptr;
   HHOOK keyboardHook = nullptr;
   bool restartSize = false;

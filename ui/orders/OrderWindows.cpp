@@ -99,11 +99,11 @@ bool AskFillShares(int32_t& shares, const std::function<void(YesNoDialog&, EditS
   layout->Add(std::make_shared<DETextInRect>("Fill shares?", DpiRect::ToPixels(70, 21, 255, 57),
                                              QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(12), false)),
                                              ResolveColor(kQuestionColour), kOneLine));
-  std::shared_ptr<EditSpin> spin;
+  std::unique_ptr<EditSpin> spin;
   std::string text = std::to_string(shares);
   YesNoDialog dialog(layout, QVFrameWnd::Get(), "Yes", "Cancel", nullptr, std::string(), 0, 0, 0);
   dialog.initCallback = [&](YesNoDialog& d) {
-    spin = std::make_shared<EditSpin>(
+    spin = std::make_unique<EditSpin>(
         1, [&text](const std::string& t) { text = t; }, 0, 0, false, false,
         [](bool up, bool, bool, bool) { return up ? 1.0 : -1.0; });
     spin->SetRange(0, 1e9);

@@ -199,14 +199,14 @@ void QVBlockTradeWnd::UpdateWnd() {
   } else {
     fixedAreaHeight = 0;
   }
-  auto next = std::make_shared<BlockTradeColors>();
-  next->symbolColors = settings.symbolsColors.value;
-  next->marketColors = settings.marketsColors.value;
-  next->shareColorCount = settings.shareColorCount.value;
-  next->shareColorFg = settings.shareColorFg.value.value;
-  next->shareColorBg = settings.shareColorBg.value.value;
+  BlockTradeColors next;
+  next.symbolColors = settings.symbolsColors.value;
+  next.marketColors = settings.marketsColors.value;
+  next.shareColorCount = settings.shareColorCount.value;
+  next.shareColorFg = settings.shareColorFg.value.value;
+  next.shareColorBg = settings.shareColorBg.value.value;
   // Rows already shown read the window's colours as they are now.
-  *colors = *next;
+  *colors = next;
   QVColumnedWnd2::UpdateWnd();
   tracker.SetCapacity(WorkingCapacity());
 }

@@ -589,7 +589,7 @@ int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   clientHeight = client.bottom > 0 ? client.bottom : cs->cy;
   if (windowKind == kKindMontage) {
     const char* allowed = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,";
-    symbolBox = std::make_shared<EditDrop>(
+    symbolBox = std::make_unique<EditDrop>(
         kSymbolEditId, [this](const EditDropImpl::Entry& e) { ChangeSymbol(ExpandSymbol(e.key)); }, 0,
         EditDropImpl::editable, false, true, false, allowed, 20, false, 0xFFFF, 0xDCFFDC, 0xDCFFDC);
     symbolBox->AttachTo(this);

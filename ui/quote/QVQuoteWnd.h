@@ -429,7 +429,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   Account* account = nullptr;
   std::shared_ptr<Position> position;
   std::unique_ptr<QVQuoteWndImpl> impl;
-  std::shared_ptr<EditDrop> symbolBox;
+  std::unique_ptr<EditDrop> symbolBox;
   int openOrderCount = 0;
 
   // Level 1 window cells, by label and value: SIZE, BxA, TIER, LAST, +/-, HI, LO, VOL.

@@ -98,6 +98,7 @@ LayoutTimeAndSalesEmbedded::LayoutTimeAndSalesEmbedded() {
 // Window
 
 TimeAndSalesImpl::TimeAndSalesImpl(QVTimeAndSalesWnd* window) : window(window), rows(window, 100) {}
+TimeAndSalesImpl::~TimeAndSalesImpl() = default;
 
 TimeAndSalesPageMaker& TimeAndSalesPageMaker::Instance() {
   static TimeAndSalesPageMaker maker;
@@ -130,10 +131,10 @@ bool QVTimeAndSalesWnd::Create(std::shared_ptr<Layout> l) {
   d.hasSymbolBar = layout->hasSymbolBar;
   d.bandHeight = layout->bandHeight;
   if (d.hasSymbolBar) {
-    d.symbolBox = std::make_shared<EditDrop>(
+    d.symbolBox = std::make_unique<EditDrop>(
         kSymbolBoxId, [this](const EditDropImpl::Entry& e) { OnSymbolEntered(e.key); }, 37, EditDropImpl::editable,
         true, true, false, kSymbolChars, 35, false, 0xFFFFFF, 0xC8FFC8, 0, false);
-    d.level1Bar = std::make_shared<Level1Bar>(this);
+    d.level1Bar = std::make_unique<Level1Bar>(this);
   }
   d.separatorLine = std::make_shared<DEBackground>(RECT{0, 0, 0, 0}, GetColor(0x100001B));
   AddElement(d.separatorLine);

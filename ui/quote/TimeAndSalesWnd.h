@@ -61,11 +61,12 @@ class LayoutTimeAndSalesEmbedded : public LayoutTimeAndSalesCommon,
 
 struct TimeAndSalesImpl {
   explicit TimeAndSalesImpl(QVTimeAndSalesWnd* window);
+  ~TimeAndSalesImpl();
 
   QVTimeAndSalesWnd* window;
   FIFORowTracker<QVColumnedWnd2> rows;
-  std::shared_ptr<EditDrop> symbolBox;
-  std::shared_ptr<Level1Bar> level1Bar;
+  std::unique_ptr<EditDrop> symbolBox;
+  std::unique_ptr<Level1Bar> level1Bar;
   int32_t bandHeight = 0;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingSymbolCheck;
   std::shared_ptr<DEBackground> separatorLine;

@@ -338,7 +338,7 @@ void NBVexscanWndImpl::ClearBestIfOverfull() {
 
 // ---- Window.
 
-NBVexscanWnd::NBVexscanWnd() : impl(std::make_shared<NBVexscanWndImpl>(this)) { SetKeepScrollPosition(true); }
+NBVexscanWnd::NBVexscanWnd() : impl(std::make_unique<NBVexscanWndImpl>(this)) { SetKeepScrollPosition(true); }
 
 NBVexscanWnd::~NBVexscanWnd() {
   if (impl->topSymbolCommand) {

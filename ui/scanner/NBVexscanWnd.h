@@ -134,7 +134,7 @@ class NBVexscanWnd : public QVColumnedWnd2 {
 
   int32_t position = 0;
   int32_t wheelRemainder = 0;
-  std::shared_ptr<NBVexscanWndImpl> impl;
+  std::unique_ptr<NBVexscanWndImpl> impl;
   std::shared_ptr<LayoutVexscan> layout;
 
  protected:

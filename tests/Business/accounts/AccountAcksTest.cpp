@@ -115,7 +115,7 @@ TEST_F(AcksTest, CreateEchoesOfOtherDevices) {
   // The trading monitor sees the order for the trader's information; its refusal does not
   // keep the order, working elsewhere already, out of the account.
   std::vector<std::string> checked;
-  if (!a.tradingMonitor) a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
+  if (!a.tradingMonitor) a.tradingMonitor = std::make_unique<TradingMonitor>(&a);
   a.tradingMonitor->orderCheck = [&](char side, double price, int32_t shares, const std::string& tags) {
     checked.push_back(std::string(1, side) + " " + std::to_string(shares) + " " + PriceText(price) + tags);
     return TradingMonitor::Refusal{OrderError::TRADINGMONITOR_BLOCKED_ORDER, "blocked"};

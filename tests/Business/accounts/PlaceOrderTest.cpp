@@ -119,7 +119,7 @@ TEST_F(PlaceOrderTest, RefusalsHaveTheirThreeEffectsAndUndoWhatTheCallDid) {
        }},
       {"trading monitor", 40, "Symbol not permitted", "Symbol not permitted",
        [](auto&, Account& a, OrderRequest&) {
-         a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
+         a.tradingMonitor = std::make_unique<TradingMonitor>(&a);
          a.tradingMonitor->orderCheck = [](char, double, int32_t, const std::string&) {
            return TradingMonitor::Refusal{40, "Symbol not permitted"};
          };
@@ -169,7 +169,7 @@ TEST_F(PlaceOrderTest, RefusalsHaveTheirThreeEffectsAndUndoWhatTheCallDid) {
 
 TEST_F(PlaceOrderTest, NumberTakenMeanwhileIsNotGivenBack) {
   Account& a = Ready();
-  a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
+  a.tradingMonitor = std::make_unique<TradingMonitor>(&a);
   a.tradingMonitor->orderCheck = [&a](char, double, int32_t, const std::string&) {
     ++a.nextOrderId;  // another order numbered while this one was checked
     return TradingMonitor::Refusal{40, "Symbol not permitted"};
@@ -197,7 +197,7 @@ TEST_F(PlaceOrderTest, ASellIsCheckedAtItsOwnLimitAndModelledAtTheLarger) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Account& a = Ready();
-    a.tradingMonitor = std::make_shared<TradingMonitor>(&a);
+    a.tradingMonitor = std::make_unique<TradingMonitor>(&a);
     double checked = -1;
     a.tradingMonitor->orderCheck = [&checked](char, double price, int32_t, const std::string&) {
       checked = price;

@@ -255,7 +255,7 @@ TEST_F(OrderSupervisorTest, ShutdownCancelsAndDetachesEverySupervisor) {
 
 TEST_F(OrderSupervisorTest, LaunchAsksTheTradingMonitor) {
   Account& account = Make1();
-  account.tradingMonitor = std::make_shared<TradingMonitor>(&account);
+  account.tradingMonitor = std::make_unique<TradingMonitor>(&account);
   std::string seenTags;
   account.tradingMonitor->orderCheck = [&](char side, double price, int32_t shares, const std::string& tags) {
     seenTags = tags;

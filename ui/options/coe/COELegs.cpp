@@ -23,8 +23,9 @@ namespace {
 
 constexpr uint16_t kAllChoices = 0x0F;
 
-template <class Element>
-void AttachElement(COEWindowHost* window, const std::shared_ptr<Element>& e) {
+// Any owning pointer to an element.
+template <class Pointer>
+void AttachElement(COEWindowHost* window, const Pointer& e) {
   if (e && window && window->ElementService()) e->AttachTo(window->ElementService());
 }
 

@@ -13,7 +13,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
 void NBComplexOptionOrderEntryImpl::CommitOpenEdits() {
-  const auto commit = [](const std::shared_ptr<EditSpin>& spin) {
+  const auto commit = [](const std::unique_ptr<EditSpin>& spin) {
     if (!spin || !spin->Impl().editing) return;
     spin->Impl().CommitEdit();
     spin->Impl().EndEditing();

@@ -128,7 +128,7 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   auto drop = [&](unsigned id, const char* allowed, std::function<void(const EditDrop::Entry&)> chosen,
                   EditDropImpl::CycleHook hook = {}) {
     const bool editable = allowed != nullptr;
-    return std::make_shared<EditDrop>(id, std::move(chosen), 0,
+    return std::make_unique<EditDrop>(id, std::move(chosen), 0,
                                       editable ? EditDrop::editable_type::editable : EditDrop::editable_type::drop_only,
                                       false, editable, false, allowed, editable ? 24 : 0, true, kWhite, kBlack, kFrame,
                                       false, std::move(hook));
@@ -136,7 +136,7 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   auto routed = [this](const EditDrop::Entry& e) { OnMenuCommand(e.caption, e.value); };
   auto spin = [&](unsigned id, int precision, bool negative, EditSpinImpl::Commit commit,
                   EditSpinImpl::CommitWithId withId = {}, EditSpinImpl::CommitWithId begin = {}) {
-    return std::make_shared<EditSpin>(
+    return std::make_unique<EditSpin>(
         id, std::move(commit), precision, precision < 0 ? -2 : 0, negative, false,
         // Prices step by the trader's increments (98 stands for 0.01, 99 for none); counts by one.
         [precision](bool up, bool alt, bool shift, bool ctrl) {
@@ -274,7 +274,7 @@ NBComplexOptionOrderEntryImpl::NBComplexOptionOrderEntryImpl(COEWindowHost* w, Q
   RebuildSavedSpreadEntries();
 
   // 10. The mode radio and the diagram's timer.
-  orderModeRadio = std::make_shared<EditRadio>(
+  orderModeRadio = std::make_unique<EditRadio>(
       0, std::vector<EditOption>{{coentry::kSingle, "Single", 0x00FF00, kWhite}, {coentry::kMultiple, "Multiple", 0x00FF00, kWhite}},
       [this](int32_t value) { SetOrderMode(value); }, 0x969696, 0xC8FFC8, kBlack);
   orderModeRadio->Select(coentry::kMultiple);

@@ -545,19 +545,19 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   bool gtcAllowed = false, plainSides = false;
 
   // Controls
-  std::shared_ptr<EditDrop> symbolDrop;
-  std::shared_ptr<EditSpin> quantitySpin, priceSpin, stopPriceSpin;
-  std::shared_ptr<EditDrop> tifDrop, routeDrop, orderTypeDrop, savedSpreadDrop, strategyDrop;
-  std::shared_ptr<EditRadio> orderModeRadio;
+  std::unique_ptr<EditDrop> symbolDrop;
+  std::unique_ptr<EditSpin> quantitySpin, priceSpin, stopPriceSpin;
+  std::unique_ptr<EditDrop> tifDrop, routeDrop, orderTypeDrop, savedSpreadDrop, strategyDrop;
+  std::unique_ptr<EditRadio> orderModeRadio;
   std::shared_ptr<ClickText> cancelOrderButton, goButton, resetButton, reverseButton, equityLegButton, saveAsButton;
   std::array<std::shared_ptr<ClickText>, MaxLegs> legButtons;
   std::shared_ptr<OffDrawGraphics::BitmapBits> legButtonPicture;  // the shared close mark (a ClosePic)
-  std::array<std::shared_ptr<EditDrop>, MaxLegs> legTypeDrops, legExpirationDrops, legStrikeDrops, legContractDrops,
+  std::array<std::unique_ptr<EditDrop>, MaxLegs> legTypeDrops, legExpirationDrops, legStrikeDrops, legContractDrops,
       legSideDrops;
-  std::array<std::shared_ptr<EditSpin>, MaxLegs> legRatioSpins, legPriceSpins;
+  std::array<std::unique_ptr<EditSpin>, MaxLegs> legRatioSpins, legPriceSpins;
   std::array<std::shared_ptr<EditHighlightGroup>, MaxLegs> legHighlightGroups;
-  std::shared_ptr<EditDrop> equitySideDrop, equitySharesDrop;
-  std::shared_ptr<EditSpin> equityPriceSpin;
+  std::unique_ptr<EditDrop> equitySideDrop, equitySharesDrop;
+  std::unique_ptr<EditSpin> equityPriceSpin;
   Level1Bar* level1Bar = nullptr;  // the window's (not owned)
 
   // Style (the window's embedded settings; the style page edits them)

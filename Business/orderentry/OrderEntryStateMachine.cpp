@@ -149,7 +149,7 @@ OrderEntryStateMachine::PostUpdater::~PostUpdater() {
 }
 
 OrderEntryStateMachine::OrderEntryStateMachine(const OrderEntryChoiceSources& s) : sources(s) {
-  for (OrderEntryParams* p : {&params, &previousParams, &appliedParams}) {
+  for (OrderEntryParams* p : {&params, &appliedParams}) {
     p->tif = OrderEntryTIFTable(sources.allowGTC);
   }
   FillChoices({}).reset();
@@ -184,7 +184,7 @@ std::shared_ptr<OrderEntryStateMachine::PostUpdater> OrderEntryStateMachine::Fil
   ClampValues();
   ResolveTimeInForce();
   previous = current;
-  previousParams = params;
+  previousRoute = params.route;
   return std::make_shared<PostUpdater>(*this);
 }
 
@@ -374,7 +374,7 @@ void OrderEntryStateMachine::ChooseRoute() {
   if (R.defaultText.empty() && !R.entries.empty()) R.defaultText = R.entries.front().key;
   if (R.freeText) {
     R.flags = 4;
-    if (!(filledOnce && !(R != previousParams.route)) && !R.HasKey(V.route)) V.route = R.defaultText;
+    if (!(filledOnce && !(R != previousRoute)) && !R.HasKey(V.route)) V.route = R.defaultText;
   } else {
     if (R.entries.size() < 2) {
       if (!R.entries.empty()) R.defaultText = R.entries.front().key;

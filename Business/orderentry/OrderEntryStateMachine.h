@@ -173,7 +173,10 @@ class OrderEntryStateMachine {
   bool allowEquityWithoutSymbol = true;
   bool keepValues = false;
   OrderEntryDefaults current, previous, snapshot1, snapshot2;
-  OrderEntryParams params, previousParams, appliedParams;
+  OrderEntryParams params, appliedParams;
+  // The route list of the last fill: a free-text route list that stays as it was keeps the
+  // typed route (the rest of the last fill's parameters is never read again).
+  OrderEntryListSpec previousRoute;
   int32_t dvpKind = 0;
   bool filledOnce = false;
   bool gtcCapableType = false;

@@ -2,10 +2,12 @@
 // Xvfb, driven as the road test drives it (a click on a line of the montage's book fills the
 // ticket, Go sends the order, the simulated executor fills it), with a loopback relay between
 // the program and the executor that notes when each of the executor's replies, and each fill
-// ("EXECUTED") among them, reaches the program's socket. Orders buy at the ask and sell at the
-// bid in turn; the still market quotes again what they take. The montage's position line is read back from
-// the screen in a tight loop: the time from the fill's reply to the line's next change is the
-// fill's way to the screen buffer. A fill whose line does not change is a lost update and is
+// ("EXECUTED") among them, reaches the program's socket, and when each of the program's
+// records (keep-alives aside) goes on to the executor: Go's time is split at the relay into the
+// click to the order's record, the record to the fill's reply, and the reply to the line.
+// Orders buy at the ask and sell at the bid in turn; the still market quotes again what they
+// take. The montage's position line is read back from the screen in a tight loop: the time
+// from the fill's reply to the line's next change is the fill's way to the screen buffer. A fill whose line does not change is a lost update and is
 // counted apart (its screenshots kept); an order that draws no fill is counted as unfilled.
 // Beside it, in the same run, a minimal Qt window repaints on a byte written to it and on a
 // click on it: the time from the write, or from the click, to the new colour on the screen.
@@ -33,6 +35,7 @@
 #include <mutex>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -89,6 +92,11 @@ class Relay {
   std::vector<Clock::time_point> Fills() {
     std::lock_guard<std::mutex> lock(mutex_);
     return fills_;
+  }
+  // When each of the program's records other than keep-alives was passed on to the executor.
+  std::vector<Clock::time_point> Requests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
   }
 
  private:
@@ -184,6 +192,11 @@ class Relay {
           if (!ok) break;
           if (!side) {
             ok = WriteAll(p.server, buf, n);
+            if (ok && std::string_view(buf, static_cast<size_t>(n)).find("PING") == std::string_view::npos) {
+              const auto at = Clock::now();
+              std::lock_guard<std::mutex> lock(mutex_);
+              requests_.push_back(at);
+            }
             continue;
           }
           std::string seen = p.tail + std::string(buf, static_cast<size_t>(n));
@@ -211,7 +224,7 @@ class Relay {
   std::atomic<bool> stop_{false};
   std::thread thread_;
   std::mutex mutex_;
-  std::vector<Clock::time_point> replies_, fills_;
+  std::vector<Clock::time_point> replies_, fills_, requests_;
 };
 
 struct Percentiles {
@@ -369,7 +382,9 @@ int main(int argc, char** argv) {
   // The header row under the title bar: the position and the pending count, not the
   // title's active colour, which the clicks change.
   const int lineX = montage.x + 80, lineY = montage.y + 17, lineW = montage.width - 140, lineH = 21;
-  Percentiles fill, settled, go;
+  // Go's time split at the relay: the click to the order's record out of the program, the
+  // record to the executor's fill back at the program's socket, the fill to the line.
+  Percentiles fill, settled, go, toWire, wireToFill;
   int unfilled = 0, lost = 0;
   for (int i = 0; i < orders; ++i) {
     const bool buy = i % 2 == 0;
@@ -379,6 +394,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(300ms);  // the ticket and the montage settle
     const Shot before = x.Grab(lineX, lineY, lineW, lineH);
     const size_t fillsBefore = relay.Fills().size();
+    const size_t requestsBefore = relay.Requests().size();
     const auto clicked = Clock::now();
     x.Click(ticket.x + 333, ticket.y + 198);
     // Watched until the fill is in and the line changed after it, or no fill came in time.
@@ -424,16 +440,26 @@ int main(int argc, char** argv) {
       auto mono = [](Clock::time_point t) {
         return std::chrono::duration<double>(t.time_since_epoch()).count();
       };
-      std::printf("order %d: Go %s, fill reply %s, line %s (steady %.6f %.6f %.6f)\n", i, wall(clicked).c_str(),
-                  wall(filled).c_str(), wall(*shown).c_str(), mono(clicked), mono(filled), mono(*shown));
+      const auto requests = relay.Requests();
+      const auto out = requests.size() > requestsBefore ? requests[requestsBefore] : clicked;
+      std::printf("order %d: Go %s, record out %s, fill reply %s, line %s (steady %.6f %.6f %.6f %.6f)\n", i,
+                  wall(clicked).c_str(), wall(out).c_str(), wall(filled).c_str(), wall(*shown).c_str(), mono(clicked),
+                  mono(out), mono(filled), mono(*shown));
     }
     fill.ms.push_back(Ms(*shown - filled));
     settled.ms.push_back(Ms(changes.back() - filled));
     go.ms.push_back(Ms(*shown - clicked));
+    const auto requests = relay.Requests();
+    if (requests.size() > requestsBefore && requests[requestsBefore] <= filled) {
+      toWire.ms.push_back(Ms(requests[requestsBefore] - clicked));
+      wireToFill.ms.push_back(Ms(filled - requests[requestsBefore]));
+    }
   }
   fill.Print("program: fill reply -> position line changed");
   settled.Print("program: fill reply -> line's last change");
   go.Print("program: Go clicked -> position line changed");
+  toWire.Print("  of it: Go clicked -> order record out");
+  wireToFill.Print("  of it: order record out -> fill reply in");
   peer.Print("peer: byte written -> window repainted");
   peerClick.Print("peer: window clicked -> window repainted");
   std::printf("orders without a fill: %d; fills whose line never changed: %d\n", unfilled, lost);

@@ -211,6 +211,26 @@ TEST(TifTableTest, Resolve) {
   }
 }
 
+// A route typed into a free-text route list stays through refills that leave the list as it
+// was; a refill that changes the list puts its default back.
+TEST(FillChoicesTest, ATypedRouteStaysWhileTheRouteListIsUnchanged) {
+  OrderEntryChoiceSources src = AllRights();
+  OrderEntryStateMachine s(src);
+  s.current.symbol = "MSFT";
+  s.current.orderType = "Limit";
+  s.FillChoices({}).reset();
+  ASSERT_TRUE(s.params.route.freeText);
+  ASSERT_FALSE(s.params.route.HasKey("XYZ"));
+  s.current.route = "XYZ";
+  for (int refill = 0; refill < 2; ++refill) {
+    s.FillChoices({}).reset();
+    EXPECT_EQ(s.current.route, "XYZ") << refill;
+  }
+  s.FillChoices({"BATS"}).reset();
+  EXPECT_EQ(s.current.route, s.params.route.defaultText);
+  EXPECT_NE(s.current.route, "XYZ");
+}
+
 TEST(FillChoicesTest, TheHandleMarksTheStateFilled) {
   OrderEntryChoiceSources src;
   OrderEntryStateMachine s(src);

@@ -128,7 +128,8 @@ void CQuivaraApp::StartMainFrame() {
       OrderCache::ForwardCommand(static_cast<int32_t>(id));
       return true;
     }
-    return RunSettingsCommand(id, QVFrameWnd::Get());
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    return RunSettingsCommand(id, frame, frame ? frame->UserConfig() : ConfigHandle());
   };
   // Save and print executions; the chart-button steps go to the chart of the page shown.
   env.applicationCommand = [](UINT id) {

@@ -142,6 +142,8 @@ class QVBaseWnd : public CWnd,
   // logged-in trader's.
   QVConfig* Config() const;
   void SetConfig(ConfigHandle config) { config_ = std::move(config); }
+  // What the window was handed, for what it opens (none: they read the global as it does).
+  const ConfigHandle& HandedConfig() const { return config_; }
 
   // The window's record.
   WindowState state;

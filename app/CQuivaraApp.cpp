@@ -190,10 +190,12 @@ void CQuivaraApp::StartMainFrame() {
   frame->InitializeNB();
   // A page switch tells the order popup, which leaves with its frame's page.
   InstallOEPopupPageHook(*frame);
-  // The groups read the trader's configuration as the frame hands it to its windows.
+  // The groups, and the command runs their callers hand none, read the trader's configuration
+  // as the frame hands it to its windows.
   if (ConfigHandle held = frame->UserConfig(); held.Handed()) {
     groupsConfigBefore_ = std::exchange(GroupManager::Instance().config, [held] { return held.Get(); });
-    groupsConfigHanded_ = true;
+    configHanded_ = true;
+    CommandManager::Instance().SetUserConfig(held);
   }
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
@@ -430,8 +432,11 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   ExitWaitDlg::Close();
   OEPopup::ReleaseInstance();  // the popup goes before the frame it may sit on
   frame_.reset();
-  if (groupsConfigHanded_) GroupManager::Instance().config = std::exchange(groupsConfigBefore_, nullptr);
-  groupsConfigHanded_ = false;
+  if (configHanded_) {
+    GroupManager::Instance().config = std::exchange(groupsConfigBefore_, nullptr);
+    CommandManager::Instance().SetUserConfig({});
+  }
+  configHanded_ = false;
   if (controlService_) {
     GroupManager::Instance().SetControlService(nullptr);
     controlService_->Stop();

@@ -9,6 +9,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "tests/support/QueuePump.h"
 #include "tests/support/TraderAppFixture.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "ui/frame/LayoutTypes.h"
@@ -63,7 +64,7 @@ TEST_F(WindowConfigurationTest, AWindowOutlivingTheLoginLetsGoOfItsConfiguration
 
   // The logout: the frame, the trader's account and the application go; the window stays.
   frame.reset();
-  PumpPending();
+  nbtest::PumpPending();
   account.reset();
   config.reset();
   app.reset();

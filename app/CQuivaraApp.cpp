@@ -23,6 +23,7 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
+#include "config/ConfigHandle.h"
 #include "config/LinkedAppWindows.h"
 #include "config/QVConfig.h"
 #include "platform/core/CrashDumpSettings.h"
@@ -127,7 +128,8 @@ void CQuivaraApp::StartMainFrame() {
       OrderCache::ForwardCommand(static_cast<int32_t>(id));
       return true;
     }
-    return RunSettingsCommand(id, QVFrameWnd::Get());
+    QVFrameWnd* frame = QVFrameWnd::Get();
+    return RunSettingsCommand(id, frame, frame ? frame->UserConfig() : ConfigHandle());
   };
   // Save and print executions; the chart-button steps go to the chart of the page shown.
   env.applicationCommand = [](UINT id) {
@@ -188,6 +190,13 @@ void CQuivaraApp::StartMainFrame() {
   frame->InitializeNB();
   // A page switch tells the order popup, which leaves with its frame's page.
   InstallOEPopupPageHook(*frame);
+  // The groups, and the command runs their callers hand none, read the trader's configuration
+  // as the frame hands it to its windows.
+  if (ConfigHandle held = frame->UserConfig(); held.Handed()) {
+    groupsConfigBefore_ = std::exchange(GroupManager::Instance().config, [held] { return held.Get(); });
+    configHanded_ = true;
+    CommandManager::Instance().SetUserConfig(held);
+  }
   // The developer restart commands of the catalogue reach the frame when they run.
   for (auto& [name, run] : frame->RestartCommands()) CatalogueHooks::Instance().developer[name] = run;
   if (showMainFrame) frame->ProcessLayout(true);  // the saved frames, the first page in view
@@ -423,6 +432,11 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   ExitWaitDlg::Close();
   OEPopup::ReleaseInstance();  // the popup goes before the frame it may sit on
   frame_.reset();
+  if (configHanded_) {
+    GroupManager::Instance().config = std::exchange(groupsConfigBefore_, nullptr);
+    CommandManager::Instance().SetUserConfig({});
+  }
+  configHanded_ = false;
   if (controlService_) {
     GroupManager::Instance().SetControlService(nullptr);
     controlService_->Stop();

@@ -20,6 +20,7 @@ class RegistryStore;
 }
 class Application;
 class LoginSequence;
+class QVConfig;
 class ObserverScheduler;
 
 // A lost server connection as the program tells the trader: the text on the error stream and
@@ -88,6 +89,10 @@ class CQuivaraApp {
   std::unique_ptr<Application> app_;
   // Window groups: symbol changes from local programs.
   std::shared_ptr<class ServiceControl> controlService_;
+  // The groups' configuration seam as it was before the frame handed its own; set while the
+  // groups and the command manager hold the frame's handle.
+  std::function<QVConfig*()> groupsConfigBefore_;
+  bool configHanded_ = false;
   std::atomic<bool> exitRequested_{false};
   std::atomic<int> exitCode_{0};
   std::string exitReason_;

@@ -85,7 +85,7 @@ void CommandEnvironment::CopyContext(const CommandEnvironment& source) {
   // A window's order popup choice goes with the run into the commands it runs.
   if (auto it = source.values_.find(kOrderPopupChoiceKey); it != source.values_.end())
     Slot(kOrderPopupChoiceKey) = it->second;
-  if (source.config_) config_ = source.config_;
+  if (source.config_.Handed()) config_ = source.config_;
 }
 
 void CommandEnvironment::CopyOriginalTypes(const CommandEnvironment& source) {
@@ -228,4 +228,7 @@ bool ClearQuoteSelections(CommandEnvironment& env) {
   return any;
 }
 
-QVConfig* CommandEnvironment::GetConfig() const { return config_ ? config_ : QVConfig::current; }
+QVConfig* CommandEnvironment::GetConfig() const {
+  QVConfig* handed = config_.Get();
+  return handed ? handed : QVConfig::current;
+}

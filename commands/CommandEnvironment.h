@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "commands/CommandValue.h"
+#include "config/ConfigHandle.h"
 
 class Account;
 class Group;
@@ -121,9 +122,10 @@ class CommandEnvironment {
   std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::string& symbol);
   // Empties the selections of the run's quotes; true when one was emptied.
   bool ClearQuoteSelections();
-  // The configuration the caller handed the run, else the logged-in trader's.
+  // The configuration the caller handed the run while it lives, else the logged-in trader's.
   QVConfig* GetConfig() const;
-  void SetConfig(QVConfig* config) { config_ = config; }
+  void SetConfig(ConfigHandle config) { config_ = std::move(config); }
+  bool ConfigHanded() const { return config_.Handed(); }
 
  private:
   // Keys in order of length, then of bytes: nothing reads the maps in order, and most keys of
@@ -159,7 +161,7 @@ class CommandEnvironment {
   std::pmr::monotonic_buffer_resource arena_{buffer_, sizeof buffer_};
   std::pmr::map<std::pmr::string, CommandValue, KeyLess> values_{&arena_};
   std::pmr::map<SymbolKey, CommandValue, SymbolKeyLess> perSymbol_{&arena_};
-  QVConfig* config_ = nullptr;
+  ConfigHandle config_;
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.

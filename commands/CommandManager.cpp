@@ -43,6 +43,7 @@ ExecutedPtr CommandManager::Execute(const std::string& source, const std::shared
 ExecutedPtr CommandManager::Run(const std::string& source, const std::shared_ptr<Command>& copy,
                                 CommandEnvironment& env) {
   if (!copy) return nullptr;
+  if (!env.ConfigHanded()) env.SetConfig(userConfig_);
   if (copy->Name().empty()) copy->SetName(source);
   if (copy->IsTraced()) {
     std::string line = source;

@@ -11,6 +11,7 @@
 
 #include "commands/Command.h"
 #include "commands/CommandGroupHost.h"
+#include "config/ConfigHandle.h"
 
 class Application;
 class Group;
@@ -56,6 +57,9 @@ class CommandManager {
   // without windows); answers the one handed before, null for the one without windows.
   CommandGroupHost* SetGroupHost(CommandGroupHost* host);
   bool HasGroupHost() const { return groups_ != &noWindows_; }
+  // The configuration every run is handed that its caller handed none (none: they read the
+  // logged-in trader's); the program hands the trader's while its frame lives.
+  void SetUserConfig(ConfigHandle config) { userConfig_ = std::move(config); }
 
   // The messages window's category and colour of result lines.
   static constexpr int kMessageCategory = 0;
@@ -69,6 +73,7 @@ class CommandManager {
 
   NoWindowGroups noWindows_;
   CommandGroupHost* groups_ = &noWindows_;
+  ConfigHandle userConfig_;
 };
 
 // The hosts the window layer must hand the commands that it did not (the command manager's

@@ -27,7 +27,7 @@ TEST_F(AboutLogin, ServicesListShowsTheLiveConfigurationConnection) {
   ASSERT_TRUE(LogIn(port, kAboutUser, kAboutPassword));
   PumpPending();
 
-  const AboutFacts facts = AboutFacts::Gather();
+  const AboutFacts facts = AboutFacts::Gather(QVConfig::current);
   EXPECT_EQ(facts.version, Application::GetVersionText());
   const AboutService* live = nullptr;
   for (const auto& s : facts.services)

@@ -16,6 +16,7 @@
 #include "commands/QVPermissions.h"
 #include "config/ValueAtomic.h"
 #include "tests/support/FakeCommandGroupHost.h"
+#include "tests/support/NoCurrentConfig.h"
 
 using cmdtest::Trader;
 
@@ -426,6 +427,25 @@ TEST_F(CommandRun, ManagerTracesShowsAndLogs) {
   CommandManager::Instance().ExecuteStandalone("Hot", unnamed);
   EXPECT_EQ(logged, (std::vector<Logged>{{"COMMAND", "Hot Hot "}, {"Hot", "logged"}}));
   EXPECT_EQ(CommandManager::Instance().Execute("x", nullptr, env), nullptr);
+}
+
+// A run whose caller handed no configuration is handed the manager's; a caller's own stays.
+TEST_F(CommandRun, ARunIsHandedTheManagersConfigurationUnlessItsCallerHandedOne) {
+  QVConfig user{"trader", false}, own{"other", false};
+  struct Handed {
+    explicit Handed(QVConfig& c) { CommandManager::Instance().SetUserConfig(&c); }
+    ~Handed() { CommandManager::Instance().SetUserConfig({}); }
+  } handedToTheManager(user);
+  std::vector<QVConfig*> seen;
+  auto probe = std::make_shared<Probe>();
+  probe->seen = [&seen](CommandEnvironment& env) { seen.push_back(env.GetConfig()); };
+  nbtest::NoCurrentConfig none;
+  CommandManager::Instance().ExecuteStandalone("Hot", probe);
+  CommandManager::Instance().ExecuteForWindow("Hot", probe, nullptr, nullptr, false);
+  CommandEnvironment env;
+  env.SetConfig(&own);
+  CommandManager::Instance().Execute("Hot", probe, env);
+  EXPECT_EQ(seen, (std::vector<QVConfig*>{&user, &user, &own}));
 }
 
 TEST_F(CommandRun, ExecuteForWindowChoosesTheGroup) {

@@ -47,11 +47,12 @@ QVBaseWnd* StandInWindowManager::InstantiateWindow(const std::shared_ptr<Layout>
   return InstantiateLayoutWindow(layout, registerWindow);
 }
 
-QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
+QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow, ConfigHandle config) {
   if (!layout || !layout->creator) return nullptr;
   QVWnd* window = layout->creator();
   if (!window) return nullptr;
   auto* base = dynamic_cast<QVBaseWnd*>(window);
+  if (base) base->SetConfig(std::move(config));
   if (!base || !window->Create(layout)) {
     if (CWnd* cwnd = window->GetCWnd(); cwnd && cwnd->GetSafeHwnd()) cwnd->DestroyWindow();
     delete window;

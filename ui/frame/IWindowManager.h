@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigHandle.h"
 #include "platform/core/WinTypes.h"
 
 class CWnd;
@@ -76,8 +77,13 @@ class IWindowManager {
   // Takes the frame off the page (all pages for a negative page or an all-pages frame);
   // hides it while it keeps a page, else drops and destroys it; then activates next's group.
   virtual void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) = 0;
-  // Makes the Layout's tool window inside the Layout's parent window and registers it.
+  // Makes the Layout's tool window inside the Layout's parent window and registers it; the
+  // window is handed UserConfig().
   virtual QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) = 0;
+  // The logged-in trader's configuration as the windows the manager makes are handed it:
+  // held with its account, so that a window outliving a logout lets go of it. None while
+  // there is no such configuration (the windows then read the global).
+  virtual ConfigHandle UserConfig() = 0;
   // Posts WM_COMMAND id to the main frame (kCmdConfig, kCmdPalette, kCmdUploadUsage).
   virtual void PostCommand(UINT id) = 0;
   // The main frame's own QVWnd (key pre-translation) and window (owner of the frames);
@@ -99,9 +105,10 @@ class IWindowManager {
   static void Install(IWindowManager* manager);
 };
 
-// Makes a layout's window and creates it; a window that cannot be created is destroyed and
-// deleted (null). Registered with the window list when asked.
-QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow);
+// Makes a layout's window, hands it the configuration and creates it; a window that cannot be
+// created is destroyed and deleted (null). Registered with the window list when asked.
+QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow,
+                                   ConfigHandle config = {});
 // After a frame closed on a page: the next window's group is activated, or without one the
 // group manager re-evaluates which group has the focus.
 void ActivateNextOrRegroup(QVBaseWnd* next);
@@ -142,6 +149,7 @@ class StandInWindowManager : public IWindowManager {
                                        const DetachedFrameArgs& args) override;
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
+  ConfigHandle UserConfig() override { return {}; }
   void PostCommand(UINT id) override { postedCommands.push_back(id); }
   QVWnd* MainFrameWnd() override { return nullptr; }
   CWnd* MainFrameCWnd() override { return nullptr; }

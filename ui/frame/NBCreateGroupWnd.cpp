@@ -137,12 +137,12 @@ BOOL NBCreateGroupWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-CWnd* NBCreateGroupWnd::OpenWindowWithLimit(const std::shared_ptr<Layout>& layout, POINT point, QVWnd** window) {
+CWnd* NBCreateGroupWnd::OpenWindowWithLimit(QVConfig* config, const std::shared_ptr<Layout>& layout, POINT point,
+                                            QVWnd** window) {
   if (window) *window = nullptr;
   if (!layout) return nullptr;
   const int32_t limit = layout->windowCountLimit;
   const int32_t n = limit < 0 ? -limit : limit;
-  QVConfig* config = QVConfig::current;
   const bool applyLimits = config && config->Rights().ApplyMaxLimits.value;
   const bool may = n == 0 || (limit > 0 && !applyLimits) || QVWnd::CountWindowsOfKind(layout->windowKind) < n;
   if (!may) {
@@ -191,7 +191,7 @@ void NBCreateGroupWnd::OnOK() {
   }
   std::vector<std::string> names;
   QVWnd* first = nullptr;
-  if (OpenWindowWithLimit(quoteLayout, point, &first) && first) {
+  if (OpenWindowWithLimit(Config(), quoteLayout, point, &first) && first) {
     auto* firstMember = dynamic_cast<GroupMember*>(first);
     StartOnFocusSymbol(firstMember);
     for (int i = 0; i < impl->newList.GetCount(); ++i) {
@@ -201,7 +201,7 @@ void NBCreateGroupWnd::OnOK() {
       point.x += DpiPoints::ToPixelsCached(30);
       point.y += DpiPoints::ToPixelsCached(30);
       QVWnd* w = nullptr;
-      if (!OpenWindowWithLimit(*entry, point, &w) || !w) break;
+      if (!OpenWindowWithLimit(Config(), *entry, point, &w) || !w) break;
       if (auto* member = dynamic_cast<GroupMember*>(w); member && firstMember) member->SetGroup(firstMember->GetGroup());
       // Orders and positions windows follow the focus of the new group.
       if ((*entry)->windowKind == LayoutOrderWndKind() || (*entry)->windowKind == LayoutPositions2WndKind())

@@ -11,6 +11,8 @@
 #include "ui/frame/Layout.h"
 #include "ui/frame/QVBaseWnd2.h"
 
+class QVConfig;
+
 class NBCreateGroupWndImpl {
  public:
   static constexpr UINT kNewList = 100, kAvailableList = 101, kAdd = 102, kRemove = 103;
@@ -41,8 +43,9 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   void OnOK();
   void OnCancel();
   // Opens the Layout's window in a new detached frame at the screen point unless its window
-  // count limit is reached (then says so and answers null).
-  static CWnd* OpenWindowWithLimit(const std::shared_ptr<Layout>& layout, POINT point, QVWnd** window = nullptr);
+  // count limit is reached in the configuration's rights (then says so and answers null).
+  static CWnd* OpenWindowWithLimit(QVConfig* config, const std::shared_ptr<Layout>& layout, POINT point,
+                                   QVWnd** window = nullptr);
 
   std::shared_ptr<NBCreateGroupWndImpl> impl;
 

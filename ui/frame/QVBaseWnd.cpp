@@ -70,7 +70,10 @@ QVBaseWnd::~QVBaseWnd() {
   if (GetSafeHwnd()) DestroyWindow();
 }
 
-QVConfig* QVBaseWnd::Config() const { return config_ ? config_ : QVConfig::current; }
+QVConfig* QVBaseWnd::Config() const {
+  QVConfig* handed = config_.Get();
+  return handed ? handed : QVConfig::current;
+}
 
 QVBaseWnd* QVBaseWnd::FromDragId(uint64_t id) {
   auto it = LiveById().find(id);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/ConfigHandle.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/Menu.h"
 #include "platform/gui/Wnd.h"
@@ -137,9 +138,12 @@ class QVBaseWnd : public CWnd,
   static QVBaseWnd* FromDragId(uint64_t id);
   uint64_t DragId() const { return dragId_; }
 
-  // The configuration the window reads: the one handed to it, else the logged-in trader's.
+  // The configuration the window reads: the one handed to it while it lives, else the
+  // logged-in trader's.
   QVConfig* Config() const;
-  void SetConfig(QVConfig* config) { config_ = config; }
+  void SetConfig(ConfigHandle config) { config_ = std::move(config); }
+  // What the window was handed, for what it opens (none: they read the global as it does).
+  const ConfigHandle& HandedConfig() const { return config_; }
 
   // The window's record.
   WindowState state;
@@ -194,7 +198,7 @@ class QVBaseWnd : public CWnd,
   DropTargetImpl dropTarget_;
   uint64_t dragId_;
   std::string nameCache_;
-  QVConfig* config_ = nullptr;
+  ConfigHandle config_;
 };
 
 // Installs the tool windows' part of key pre-translation: the first tool window among a

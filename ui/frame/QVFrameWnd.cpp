@@ -161,6 +161,14 @@ QVFrameWnd::~QVFrameWnd() {
   impl_.reset();
 }
 
+ConfigHandle QVFrameWnd::UserConfig() {
+  QVConfig* config = Config();
+  if (!config || !env_.app) return {};
+  for (const auto& [name, account] : env_.app->Accounts())
+    if (account && account->config.get() == config) return ConfigHandle(std::shared_ptr<QVConfig>(account, config));
+  return {};
+}
+
 bool QVFrameWnd::CreateFrame(const RECT& rect, bool show) {
   std::string title = env_.app ? env_.app->UserName() : std::string();
   if (!CreateEx(0, kClassName, title.c_str(), WS_POPUP | WS_CLIPCHILDREN | (show ? WS_VISIBLE : 0), rect, nullptr, 0))

@@ -234,6 +234,8 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
                                        const DetachedFrameArgs& args) override;
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
+  // The application's account whose configuration Config() answers, held with that account.
+  ConfigHandle UserConfig() override;
   void PostCommand(UINT id) override;
   QVWnd* MainFrameWnd() override { return this; }
   CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }

@@ -213,7 +213,7 @@ bool QVFrameWnd::HostsTraceWindow(QVDetachedFrame* frame) {
 }
 
 QVBaseWnd* QVFrameWnd::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
-  return InstantiateLayoutWindow(layout, registerWindow);
+  return InstantiateLayoutWindow(layout, registerWindow, UserConfig());
 }
 
 void QVFrameWnd::PostCommand(UINT id) {

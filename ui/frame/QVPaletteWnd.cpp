@@ -161,7 +161,12 @@ LRESULT GarbageCanWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- The palette ----
 
-QVPaletteWnd::QVPaletteWnd() = default;
+QVPaletteWnd::QVPaletteWnd(ConfigHandle config) : config_(std::move(config)) {}
+
+QVConfig* QVPaletteWnd::Config() const {
+  QVConfig* handed = config_.Get();
+  return handed ? handed : QVConfig::current;
+}
 
 QVPaletteWnd::~QVPaletteWnd() {
   if (g_paletteWnd == this) g_paletteWnd = nullptr;
@@ -273,7 +278,7 @@ void QVPaletteWnd::Relayout() {
 
 void QVPaletteWnd::BuildButtons() {
   if (!catalogue_) return;
-  const PaletteRights r = rights ? rights() : PaletteRights::FromConfig(QVConfig::current);
+  const PaletteRights r = rights ? rights() : PaletteRights::FromConfig(Config());
   for (const auto& [name, shown] : PaletteTypeChoices(r)) {
     if (shown) {
       if (auto layout = catalogue_->AddToPalette(name.c_str())) AddButton(layout);
@@ -352,7 +357,7 @@ void QVPaletteWnd::Message(const std::string& text) {
 }
 
 void QVPaletteWnd::OpenAt(const Button& button, POINT screen) {
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   const bool applyMaxLimits = config && config->Rights().ApplyMaxLimits.value;
   const std::shared_ptr<Layout>& layout = button.layout;
   if (!FramePages::WindowLimitAllows(layout->windowCountLimit, applyMaxLimits,

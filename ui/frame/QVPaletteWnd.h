@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/ConfigHandle.h"
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/Wnd.h"
@@ -68,8 +69,10 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWn
     RECT rect{};
   };
 
-  QVPaletteWnd();
+  // The palette reads the configuration handed, else the logged-in trader's.
+  explicit QVPaletteWnd(ConfigHandle config = {});
   ~QVPaletteWnd() override;
+  QVConfig* Config() const;
   // The one palette while it exists, else null.
   static QVPaletteWnd* Current();
 
@@ -107,7 +110,7 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWn
   std::function<void(const std::string& text)> showMessage;
   // Opens a window of the type at a screen point; unset, in a detached frame of the main frame.
   std::function<void(const std::shared_ptr<Layout>& layout, POINT screen)> openWindow;
-  // Where the rights are read; unset, the current configuration.
+  // Where the rights are read; unset, Config().
   std::function<PaletteRights()> rights;
 
   BOOL PreTranslateMessage(MSG* msg) override;
@@ -153,6 +156,7 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWn
   GarbageDropTarget dropTarget_{*this};
   HCURSOR cross_ = nullptr;
   HCURSOR arrow_ = nullptr;
+  ConfigHandle config_;
 };
 
 QVWnd* NewQVPaletteWnd();

@@ -253,7 +253,7 @@ bool QVHotButtonsWnd::OnMenuCommand(UINT id) {
     if (hooks.openSettings)
       hooks.openSettings(tab, std::move(path));
     else
-      QVOptionsDlg::Run(tab, this, std::move(path));
+      QVOptionsDlg::Run(tab, this, std::move(path), HandedConfig());
   };
   switch (id) {
     case kCmdRemove: {

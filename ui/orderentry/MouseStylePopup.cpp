@@ -73,8 +73,8 @@ MouseStylePopup::~MouseStylePopup() {
 }
 
 std::shared_ptr<MouseStylePopup> MouseStylePopup::Create() {
-  QVConfig* config = QVConfig::current;
   QVFrameWnd* main = QVFrameWnd::Get();
+  QVConfig* config = main ? main->Config() : nullptr;
   if (!config || !config->Layout() || !main) return nullptr;
   auto& setting = config->Layout()->MouseStylePopup;
   DetachedWindowState saved = setting.value;

@@ -30,7 +30,7 @@ const char* YN(bool b) { return b ? "Y" : "N"; }
 
 }  // namespace
 
-AboutFacts AboutFacts::Gather() {
+AboutFacts AboutFacts::Gather(QVConfig* config) {
   AboutFacts f;
   f.version = Application::GetVersionText();
   f.architecture = plat::ProcessInfo::Architecture();
@@ -53,7 +53,7 @@ AboutFacts AboutFacts::Gather() {
     }
     f.services.push_back(std::move(row));
   }
-  if (QVConfig* c = QVConfig::current) {
+  if (QVConfig* c = config) {
     f.productionVersion = c->Settings().ProductionVersionMac.Get();
     f.upgradeAddress = c->Settings().UpgradeUrlNimbrelMac.Get();
     f.supportView = c->Test().TestMode.Get() || c->Rights().UserRightsAdmin.Get();
@@ -70,7 +70,7 @@ QVFormAbout::QVFormAbout(QVOptionsDlg* dialog)
   SetControlObject(kInformation, &information);
   SetControlObject(kServices, &services);
   SetControlObject(kDownload, &download);
-  facts = AboutFacts::Gather();
+  facts = AboutFacts::Gather(Config());
 }
 
 void QVFormAbout::Register() {

@@ -10,6 +10,7 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/QVTabForm.h"
 
+class QVConfig;
 class QVOptionsDlg;
 
 // One service line as the page shows it.
@@ -35,8 +36,8 @@ struct AboutFacts {
   std::string productionVersion;  // the newest released version
   std::string upgradeAddress;
   bool supportView = false;  // test mode or admin rights
-  // The application's values, services and the current configuration's settings.
-  static AboutFacts Gather();
+  // The application's values, services and the configuration's settings (none: left empty).
+  static AboutFacts Gather(QVConfig* config);
 };
 
 class QVFormAbout : public QVTabForm {

@@ -242,7 +242,7 @@ BOOL QVFormECNOrders::OnInitDialog() {
 ShaveItem* QVFormECNOrders::Row(int index) const { return dynamic_cast<ShaveItem*>(shaveList.ItemAt(index)); }
 
 void QVFormECNOrders::InitValues(QVConfig* c) {
-  QVConfig* cfg = c ? c : QVConfig::current;
+  QVConfig* cfg = c ? c : Config();
   if (cfg == nullptr || cfg->CommandSettings() == nullptr) return;
   QVConfigCommandSettings& s = *cfg->CommandSettings();
   const std::pair<CSpinButtonCtrl*, int> positions[] = {
@@ -283,7 +283,7 @@ void QVFormECNOrders::InitValues(QVConfig* c) {
 }
 
 void QVFormECNOrders::PassValues(QVConfig* c) {
-  QVConfig* cfg = c ? c : QVConfig::current;
+  QVConfig* cfg = c ? c : Config();
   if (cfg == nullptr || cfg->CommandSettings() == nullptr) return;
   QVConfigCommandSettings& s = *cfg->CommandSettings();
   // A spin still at its loaded position keeps the stored value (0.125 is shown as 13).
@@ -330,7 +330,7 @@ void QVFormECNOrders::PassValues(QVConfig* c) {
 }
 
 void QVFormECNOrders::RefreshPage(QVConfig* c) {
-  QVConfig* cfg = c ? c : QVConfig::current;
+  QVConfig* cfg = c ? c : Config();
   QVConfigCommands* commands = CommandsSectionOf(cfg);
   if (!Layout()) return;
   const auto key = [&](const char* name) -> std::string {

@@ -74,7 +74,7 @@ KeyMappingPage::KeyMappingPage(UINT templateId, const char* layoutName, ConfigEm
   SetControlObject(kUnmap, &unmapButton);
   SetControlObject(kSort, &sortBox);
   checkBoxes.Add(&sortBox, &sortValue, true);
-  model.displayName = &DisplayName;
+  model.displayName = [this](const std::string& text) { return DisplayName(text); };
   confirm = [](const std::string& text) { return QVMessageBox(text, 1) == 1; };
 }
 
@@ -82,8 +82,8 @@ KeyMappingPage::~KeyMappingPage() = default;
 
 bool KeyMappingPage::TestMode() const { return config && config->Test().TestMode.Get(); }
 
-std::string KeyMappingPage::DisplayName(const std::string& text) {
-  if (QVConfig* c = QVConfig::current; c && c->Layout()) {
+std::string KeyMappingPage::DisplayName(const std::string& text) const {
+  if (QVConfig* c = Config(); c && c->Layout()) {
     const auto& names = c->Layout()->PageNames();
     if (auto it = names.find(text); it != names.end()) return it->second;
   }

@@ -61,7 +61,7 @@ class KeyMappingPage : public QVWindowsTabForm {
   virtual bool EnhancedShown() const { return false; }
   bool TestMode() const;
   // The user's name of a built-in page name, else the text.
-  static std::string DisplayName(const std::string& text);
+  std::string DisplayName(const std::string& text) const;
 };
 
 class QVFormKeyboardMapping2 : public KeyMappingPage {

@@ -132,7 +132,7 @@ QVFormSmartOrders::QVFormSmartOrders(QVOptionsDlg* dialog)
   smart3Button = std::make_shared<QVTabButton>("Smart 3", select, true);
   smart2Button = std::make_shared<QVTabButton>("Smart 2", select, true);
   smart1Button = std::make_shared<QVTabButton>("Smart 1", select, true);
-  QVConfigCommands* commands = CommandsSectionOf(QVConfig::current);
+  QVConfigCommands* commands = CommandsSectionOf(Config());
   definitions[0] = CopyOf(commands ? commands->SmartOrder1_New2.value : nullptr);
   definitions[1] = CopyOf(commands ? commands->SmartOrder2_New2.value : nullptr);
   definitions[2] = CopyOf(commands ? commands->SmartOrder3_New2.value : nullptr);
@@ -296,7 +296,7 @@ void QVFormSmartOrders::AfterTabChange() {
 void QVFormSmartOrders::PassValues(QVConfig* c) {
   if (!GetSafeHwnd()) return;
   BeforeTabChange();
-  QVConfigCommands* commands = CommandsSectionOf(c ? c : QVConfig::current);
+  QVConfigCommands* commands = CommandsSectionOf(c ? c : Config());
   if (commands == nullptr) return;
   ConfigValueCommandSmart* stored[] = {&commands->SmartOrder1_New2, &commands->SmartOrder2_New2,
                                        &commands->SmartOrder3_New2};

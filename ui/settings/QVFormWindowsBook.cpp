@@ -126,7 +126,7 @@ BOOL QVFormWindowsBook::OnInitDialog() {
   // The Include boxes are not shown.
   for (int i = 0; i < 9; ++i)
     if (CWnd* include = GetDlgItem(kFirstInclude + i)) include->ShowWindow(SW_HIDE);
-  LoadPage(config ? config : QVConfig::current);
+  LoadPage(config ? config : Config());
   return TRUE;
 }
 

@@ -124,8 +124,7 @@ bool SettingsWindowOpen() {
   return false;
 }
 
-bool RuleHolds(UINT id) {
-  QVConfig* config = QVConfig::current;
+bool RuleHolds(UINT id, QVConfig* config) {
   const auto right = [&](ConfigValueBool QVConfigRights::*value) {
     return config != nullptr && (config->Rights().*value).Get();
   };
@@ -181,18 +180,23 @@ bool QVOptionsDlg::HasPage(UINT tabId) {
   return it != Makers().end() && it->second;
 }
 
-bool QVOptionsDlg::IsTabAvailable(UINT tabId) { return HasPage(tabId) && RuleHolds(tabId); }
+QVConfig* QVOptionsDlg::ConfigOf(const ConfigHandle& config) {
+  QVConfig* handed = config.Get();
+  return handed ? handed : QVConfig::current;
+}
 
-std::vector<UINT> QVOptionsDlg::AvailableTabs() {
+bool QVOptionsDlg::IsTabAvailable(UINT tabId, QVConfig* config) { return HasPage(tabId) && RuleHolds(tabId, config); }
+
+std::vector<UINT> QVOptionsDlg::AvailableTabs(QVConfig* config) {
   std::vector<UINT> tabs;
   for (const auto& t : kTabOrder)
-    if (IsTabAvailable(t.id)) tabs.push_back(t.id);
+    if (IsTabAvailable(t.id, config)) tabs.push_back(t.id);
   return tabs;
 }
 
 QVOptionsDlg* QVOptionsDlg::open_ = nullptr;
 
-INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path) {
+INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path, ConfigHandle config) {
   // One settings dialog at a time: a second open (a key, a window's gear) brings it forward.
   if (open_ != nullptr) {
     if (open_->GetSafeHwnd()) {
@@ -201,7 +205,7 @@ INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path) {
     }
     return IDCANCEL;
   }
-  QVOptionsDlg dialog(tab, parent);
+  QVOptionsDlg dialog(tab, parent, std::move(config));
   dialog.SetOpenPath(std::move(path));
   open_ = &dialog;
   struct Clear {
@@ -210,8 +214,8 @@ INT_PTR QVOptionsDlg::Run(UINT tab, CWnd* parent, OpenPath path) {
   return dialog.DoModal();
 }
 
-QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent)
-    : QVForm(kTemplate, MakeSettingsDialogLayout(), parent), initialTab(initial) {
+QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent, ConfigHandle config)
+    : QVForm(kTemplate, MakeSettingsDialogLayout(), parent), initialTab(initial), config_(std::move(config)) {
   SettingsTemplates::Register();
   for (const auto& b : kButtons) {
     const UINT id = b.id;
@@ -223,7 +227,7 @@ QVOptionsDlg::QVOptionsDlg(UINT initial, CWnd* parent)
   SetControlObject(IDOK, &okButton);
   SetControlObject(IDCANCEL, &cancelButton);
   for (const auto& t : kTabOrder) {
-    if (!IsTabAvailable(t.id)) continue;
+    if (!IsTabAvailable(t.id, Config())) continue;
     QVTabForm* page = Makers()[t.id](this);
     if (page == nullptr) continue;
     tabButtons.push_back(ButtonById(t.id));
@@ -328,8 +332,8 @@ void QVOptionsDlg::PlaceRows() {
 BOOL QVOptionsDlg::OnInitDialog() {
   QVForm::OnInitDialog();
   const auto& env = OptionsDialogEnvironment::Instance();
-  if (!IsTabAvailable(initialTab) && initialTab == kMMBoxes) initialTab = kQuotes;
-  if (!IsTabAvailable(initialTab)) initialTab = kAbout;
+  if (!IsTabAvailable(initialTab, Config()) && initialTab == kMMBoxes) initialTab = kQuotes;
+  if (!IsTabAvailable(initialTab, Config())) initialTab = kAbout;
   if (env.hideWindowPalette) {
     env.hideWindowPalette();
   } else if (const auto& keys = QVWnd::Environment(); keys.paletteVisible && keys.paletteVisible() && keys.hidePalette) {

@@ -53,16 +53,25 @@ class QVOptionsDlg : public QVForm {
   static void RegisterPage(UINT tabId, PageMaker maker);
   static bool HasPage(UINT tabId);
 
-  QVOptionsDlg(UINT initialTab, CWnd* parent);
+  // The dialog and its pages edit the configuration handed, else the logged-in trader's.
+  QVOptionsDlg(UINT initialTab, CWnd* parent, ConfigHandle config = {});
   ~QVOptionsDlg() override;
 
-  // Whether the logged-in user is offered the tab now (a tab without a page never is).
-  static bool IsTabAvailable(UINT tabId);
+  // The configuration handed, else the logged-in trader's.
+  static QVConfig* ConfigOf(const ConfigHandle& config);
+  QVConfig* Config() const { return ConfigOf(config_); }
+  const ConfigHandle& HandedConfig() const { return config_; }
+
+  // Whether a user of the configuration (without one: the logged-in trader) is offered the
+  // tab now (a tab without a page never is).
+  static bool IsTabAvailable(UINT tabId, QVConfig* config);
+  static bool IsTabAvailable(UINT tabId) { return IsTabAvailable(tabId, ConfigOf({})); }
   // The tabs offered now, in tab order.
-  static std::vector<UINT> AvailableTabs();
+  static std::vector<UINT> AvailableTabs(QVConfig* config);
+  static std::vector<UINT> AvailableTabs() { return AvailableTabs(ConfigOf({})); }
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,
   // it is brought forward instead and IDCANCEL returned.
-  static INT_PTR Run(UINT tab, CWnd* parent, OpenPath path = {});
+  static INT_PTR Run(UINT tab, CWnd* parent, OpenPath path = {}, ConfigHandle config = {});
   // The dialog Run shows now, or none.
   static QVOptionsDlg* OpenDialog() { return open_; }
 
@@ -112,4 +121,5 @@ class QVOptionsDlg : public QVForm {
   void LogTabPlaces();
   std::shared_ptr<QVTabButton> ButtonById(UINT id) const;
   static QVOptionsDlg* open_;
+  ConfigHandle config_;
 };

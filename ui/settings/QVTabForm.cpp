@@ -9,6 +9,7 @@
 #include "platform/gui/Win32UI.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
+#include "ui/settings/QVOptionsDlg.h"
 
 namespace {
 
@@ -28,8 +29,24 @@ BEGIN_MESSAGE_MAP(QVTabForm, QVForm)
   ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
+namespace {
+
+// What a page's holder was handed: the settings dialog's configuration, or the holding page's.
+ConfigHandle HandedBy(CWnd* holder) {
+  if (auto* dialog = dynamic_cast<QVOptionsDlg*>(holder)) return dialog->HandedConfig();
+  if (auto* page = dynamic_cast<QVTabForm*>(holder)) return page->HandedConfig();
+  return {};
+}
+
+}  // namespace
+
 QVTabForm::QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent, const int* left)
-    : QVForm(templateId, std::move(layout), parent), templateId(templateId), config(QVConfig::current), parent(parent) {
+    : QVForm(templateId, std::move(layout), parent),
+      templateId(templateId),
+      config(nullptr),
+      parent(parent),
+      handed_(HandedBy(parent)) {
+  config = Config();
   if (left != nullptr) DpiPoints::FromPixels(*left, leftOffset);
   fixedFont = PageFont("Courier New", 15, false);
   titleFont = PageFont("Microsoft Sans Serif", 15, true);
@@ -86,9 +103,14 @@ void QVTabForm::HoldPage(CWnd& page) {
   if (auto* holder = dynamic_cast<QVForm*>(GetParent())) holder->HoldPage(*this);
 }
 
+QVConfig* QVTabForm::Config() const {
+  QVConfig* handed = handed_.Get();
+  return handed ? handed : QVConfig::current;
+}
+
 void QVTabForm::Deactivate() {
   if (!GetSafeHwnd()) return;
-  if (valuesLoaded) PassValues(QVConfig::current);
+  if (valuesLoaded) PassValues(Config());
   ShowWindow(SW_HIDE);
 }
 

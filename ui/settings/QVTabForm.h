@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigHandle.h"
 #include "ui/controls/QVForm.h"
 
 class QVConfig;
@@ -48,6 +49,10 @@ class QVTabForm : public QVForm {
   virtual void InitValues(QVConfig* config) {}
   virtual void PassValues(QVConfig* config) {}
   virtual void RefreshPage(QVConfig* config) {}
+  // The configuration the page edits: the one its dialog (or the page holding it) was
+  // handed, else the logged-in trader's.
+  QVConfig* Config() const;
+  const ConfigHandle& HandedConfig() const { return handed_; }
   virtual bool OKToCloseOut() { return true; }
   virtual bool OKToCancel() { return true; }
   virtual QVTabForm* CreateCopy(QVOptionsDlg* dialog) { return nullptr; }
@@ -57,7 +62,7 @@ class QVTabForm : public QVForm {
   // refreshes it, lets its holder grow to hold it, shows it and gives it the focus. The place
   // is kept.
   void Activate(int rowCount);
-  // Saves a page that has been filled (into the configuration current now), then hides it.
+  // Saves a page that has been filled (into Config()), then hides it.
   void Deactivate();
   // Grows to hold a sub-page that reaches lower, and tells its own holder.
   void HoldPage(CWnd& page) override;
@@ -95,6 +100,10 @@ class QVTabForm : public QVForm {
   std::vector<OpenPathItem> openPath;
   bool positioned = false;
 
+ private:
+  ConfigHandle handed_;
+
+ public:
   DECLARE_MESSAGE_MAP()
 };
 

@@ -256,7 +256,7 @@ void QVTabFormWithTabs2::PassValues(QVConfig*) {
   // goes over the pages as they were, each kept alive until it has saved.
   const std::vector<std::shared_ptr<QVTabForm>> shown = pages;
   for (const auto& p : shown)
-    if (p && p->GetSafeHwnd() != nullptr) p->PassValues(QVConfig::current);
+    if (p && p->GetSafeHwnd() != nullptr) p->PassValues(Config());
 }
 
 bool QVTabFormWithTabs2::OKToCloseOut() {

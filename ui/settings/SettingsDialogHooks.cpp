@@ -19,9 +19,9 @@ void RegisterSettingsPages() {
   QVFormSmartOrders::Register();
 }
 
-bool RunSettingsCommand(UINT id, CWnd* main) {
-  if (!QVOptionsDlg::IsTabAvailable(id)) return false;
-  QVOptionsDlg::Run(id, main);
+bool RunSettingsCommand(UINT id, CWnd* main, ConfigHandle config) {
+  if (!QVOptionsDlg::IsTabAvailable(id, QVOptionsDlg::ConfigOf(config))) return false;
+  QVOptionsDlg::Run(id, main, {}, std::move(config));
   return true;
 }
 
@@ -36,12 +36,12 @@ void InstallSettingsDialog() {
     return main != nullptr ? main : wnd.GetParent();
   };
   ToolWindowEnvironment::Instance().openSettings = [parentOf](QVBaseWnd& wnd, unsigned tab) {
-    QVOptionsDlg::Run(tab, parentOf(wnd), {{OpenPathItem::Kind::Window, &wnd}});
+    QVOptionsDlg::Run(tab, parentOf(wnd), {{OpenPathItem::Kind::Window, &wnd}}, wnd.HandedConfig());
   };
   SettingsWindowEnvironment::Instance().runDialog = [parentOf](QVBaseWnd2& wnd, const SettingsPageList&,
                                                                const std::string& page) {
     OpenPath path{{OpenPathItem::Kind::Window, &wnd}};
     if (!page.empty()) path.push_back({OpenPathItem::Kind::Page, nullptr, page});
-    QVOptionsDlg::Run(QVOptionsDlg::kWindows, parentOf(wnd), std::move(path));
+    QVOptionsDlg::Run(QVOptionsDlg::kWindows, parentOf(wnd), std::move(path), wnd.HandedConfig());
   };
 }

@@ -96,7 +96,7 @@ QVFormDesign::QVFormDesign(CWnd* parent)
       rebuildForBarStyle(RebuildMainFrameForBarStyle),
       updateRefreshRate(UpdateMostActivesRate) {
   leftOffset = 16.0;
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : Config();
   if (c != nullptr && c->Style() != nullptr) defaultStyleAtOpen = c->Style()->GetWindowDefaultStyleName();
 }
 
@@ -107,7 +107,7 @@ void QVFormDesign::Register() {
 }
 
 void QVFormDesign::OnReady() {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : Config();
   ComPtr<HtmlElementCollection> all;
   if (c != nullptr && GetAllElements(all)) {
     const HtmlDoc doc(all);
@@ -164,7 +164,7 @@ bool QVFormDesign::SelectedStyle(std::string& name) const {
 }
 
 void QVFormDesign::SelectDefaultStyle() {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : Config();
   ComPtr<HtmlElementCollection> all;
   if (c == nullptr || !GetAllElements(all)) return;
   std::string name;
@@ -174,7 +174,7 @@ void QVFormDesign::SelectDefaultStyle() {
 }
 
 void QVFormDesign::ApplyStyleToAllWindows() {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : Config();
   if (c == nullptr) return;
   std::string name;
   const bool chosen = SelectedStyle(name);
@@ -194,7 +194,7 @@ void QVFormDesign::ApplyStyleToAllWindows() {
 }
 
 void QVFormDesign::UpdateHTMLFromConfig() {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : Config();
   ComPtr<HtmlElementCollection> all;
   if (!loaded || c == nullptr || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
@@ -243,7 +243,7 @@ void QVFormDesign::UpdateHTMLFromConfig() {
 }
 
 void QVFormDesign::UpdateConfigFromHTML() {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : Config();
   ComPtr<HtmlElementCollection> all;
   if (!loaded || c == nullptr || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
@@ -293,7 +293,7 @@ void QVFormDesign::UpdateConfigFromHTML() {
 }
 
 bool QVFormDesign::OKToCancel() {
-  QVConfig* c = config ? config : QVConfig::current;
+  QVConfig* c = config ? config : Config();
   if (c == nullptr) return true;
   if (QVConfigStyle* st = c->Style()) st->SetWindowDefaultStyle(defaultStyleAtOpen);
   if (refreshFrames) refreshFrames();

@@ -73,7 +73,7 @@ void QVFormReserve2::OnReady() {
 
 void QVFormReserve2::UpdateHTMLFromConfig() {
   ComPtr<HtmlElementCollection> all;
-  config = QVConfig::current;
+  config = Config();
   if (!loaded || config == nullptr || !GetAllElements(all)) return;
   Suppress suppress(*this);
   const std::map<std::string, NBReserve> reserves = config->Trading().MapReserve.value;
@@ -100,7 +100,7 @@ void QVFormReserve2::UpdateHTMLFromConfig() {
 
 void QVFormReserve2::UpdateConfigFromHTML() {
   ComPtr<HtmlElementCollection> all;
-  config = QVConfig::current;
+  config = Config();
   if (!loaded || config == nullptr || !GetAllElements(all)) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);

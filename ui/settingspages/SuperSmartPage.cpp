@@ -152,7 +152,7 @@ QVFormSmart07Orders::QVFormSmart07Orders(CWnd* parent)
   auto select = [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); };
   impl->superSmart2Button = std::make_shared<QVTabButton>("Super Smart 2", select, true);
   impl->superSmart1Button = std::make_shared<QVTabButton>("Super Smart 1", select, true);
-  QVConfigCommands* commands = CommandsSectionOf(QVConfig::current);
+  QVConfigCommands* commands = CommandsSectionOf(Config());
   impl->definitions[0] = CopyOf(commands ? commands->SuperSmartOrder1.value : nullptr);
   impl->definitions[1] = CopyOf(commands ? commands->SuperSmartOrder2.value : nullptr);
   SetControlObject(kSuperSmart2Id, impl->superSmart2Button.get());

@@ -126,7 +126,7 @@ void QVFormTierSizesHTML::OnReady() {
 
 void QVFormTierSizesHTML::UpdateHTMLFromConfig() {
   ComPtr<HtmlElementCollection> all;
-  config = QVConfig::current;
+  config = Config();
   if (!loaded || !GetAllElements(all) || config == nullptr) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);
@@ -156,7 +156,7 @@ void QVFormTierSizesHTML::UpdateHTMLFromConfig() {
 
 void QVFormTierSizesHTML::UpdateConfigFromHTML() {
   ComPtr<HtmlElementCollection> all;
-  config = QVConfig::current;
+  config = Config();
   if (!loaded || !GetAllElements(all) || config == nullptr) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);
@@ -194,7 +194,7 @@ void QVFormTierSizesHTML::UpdateConfigFromHTML() {
 
 void QVFormTierSizesHTML::OnSymbolChangeSave(HtmlElement*, HtmlEvent*) {
   ComPtr<HtmlElementCollection> all;
-  config = QVConfig::current;
+  config = Config();
   if (!loaded || !GetAllElements(all) || config == nullptr || config->MMBoxes() == nullptr) return;
   const HtmlDoc doc(all);
   bool on = false;

@@ -77,7 +77,7 @@ bool QVFormTradingPage::WithDocument(const std::function<void(const HtmlDoc&)>& 
   ComPtr<HtmlElementCollection> all;
   if (!loaded || !GetAllElements(all)) return false;
   Suppress suppress(*this);
-  config = QVConfig::current;
+  config = Config();
   if (config == nullptr) return false;
   fn(HtmlDoc(all));
   return true;

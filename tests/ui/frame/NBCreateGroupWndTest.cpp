@@ -12,6 +12,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/Group.h"
 #include "ui/frame/LayoutListItems.h"
 #include "ui/frame/LayoutPalette.h"
@@ -153,7 +154,11 @@ TEST_F(CreateGroupTest, WindowCountLimits) {
     for (int i = 0; i < 2; ++i) open.emplace_back(Layout::CreateWindowTree(Type<LayoutTestWnd2>("Limited", 1)));
     boxes.clear();
     const size_t before = frames.opened.size();
-    CWnd* frame = NBCreateGroupWnd::OpenWindowWithLimit(l, POINT{10, 10});
+    CWnd* frame = nullptr;
+    {
+      nbtest::NoCurrentConfig none;  // the rights come from the configuration handed
+      frame = NBCreateGroupWnd::OpenWindowWithLimit(&config, l, POINT{10, 10});
+    }
     EXPECT_EQ(frame != nullptr, c.opens) << c.limit << " " << c.applyLimits;
     EXPECT_EQ(frames.opened.size() - before, c.opens ? 1u : 0u);
     if (!c.opens)

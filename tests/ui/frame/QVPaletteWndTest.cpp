@@ -9,10 +9,12 @@
 #include <set>
 
 #include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/DragDrop.h"
 #include "platform/gui/MessagePump.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/NoCurrentConfig.h"
 #include "ui/draw/ResourceBitmaps.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"
@@ -84,7 +86,7 @@ struct QVPaletteWndTest : testing::Test {
 
   // A 400 x 44 palette at (100, 100) with its can at the right and n types of order 1..n.
   // The second look has no can and starts its buttons at the grip's left.
-  QVPaletteWnd& Make(int types, bool secondLook = false) {
+  QVPaletteWnd& Make(int types, bool secondLook = false, ConfigHandle config = {}) {
     palette.reset();
     catalogue = std::make_shared<LayoutPalette>();
     catalogue->rect = RECT{100, 100, 500, 144};
@@ -100,7 +102,7 @@ struct QVPaletteWndTest : testing::Test {
       catalogue->palette.push_back(l);
       catalogue->created.push_back(l);
     }
-    palette = std::make_unique<QVPaletteWnd>();
+    palette = std::make_unique<QVPaletteWnd>(std::move(config));
     palette->openWindow = [this](const std::shared_ptr<Layout>& l, POINT at) {
       opened.emplace_back(l->windowTypeName, at);
     };
@@ -278,6 +280,21 @@ TEST_F(QVPaletteWndTest, AWindowLimitRefusesTheOpenWithItsMessage) {
   EXPECT_TRUE(opened.empty());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "You have already reached the limit on the\r\nnumber of Type1 windows that can be opened.");
+}
+
+// Whether the limits apply comes from the configuration the palette was handed.
+TEST_F(QVPaletteWndTest, TheHandedConfigurationSaysWhetherTheWindowLimitsApply) {
+  QVConfig handed{"trader", false};
+  handed.Rights().ApplyMaxLimits.Set(true, true);
+  nbtest::NoCurrentConfig none;
+  QVPaletteWnd& p = Make(1, false, &handed);
+  p.ShowWindow(SW_SHOWNA);
+  catalogue->palette[0]->windowCountLimit = 1;
+  catalogue->palette[0]->windowKind = nb_adt::algebra_case<QVWnd, QVPaletteWnd>::Tag();  // one is open: this
+  PressAndRelease(POINT{150, 20}, ScreenOf(POINT{150, 20}));
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(messages, std::vector<std::string>{"You have already reached the limit on the\r\nnumber of Type1 windows "
+                                               "that can be opened."});
 }
 
 TEST_F(QVPaletteWndTest, AKeyHidesThePaletteAndStillReachesTheFocusedWindow) {

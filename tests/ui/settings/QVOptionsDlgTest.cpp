@@ -22,6 +22,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
+#include "tests/support/NoCurrentConfig.h"
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
@@ -31,14 +32,24 @@ constexpr UINT kOptionsPageTemplate = 29412;
 
 struct Calls {
   std::vector<std::string> log;
+  std::vector<const QVConfig*> configs;  // what each fill, save and refresh was given
 };
 
 struct RecordingPage : QVTabForm {
   RecordingPage(CWnd* parent, UINT id, Calls& calls)
       : QVTabForm(kOptionsPageTemplate, nullptr, parent), id(id), calls(calls) {}
-  void InitValues(QVConfig*) override { calls.log.push_back("init " + std::to_string(id)); }
-  void PassValues(QVConfig*) override { calls.log.push_back("pass " + std::to_string(id)); }
-  void RefreshPage(QVConfig*) override { calls.log.push_back("refresh " + std::to_string(id)); }
+  void InitValues(QVConfig* c) override {
+    calls.log.push_back("init " + std::to_string(id));
+    calls.configs.push_back(c);
+  }
+  void PassValues(QVConfig* c) override {
+    calls.log.push_back("pass " + std::to_string(id));
+    calls.configs.push_back(c);
+  }
+  void RefreshPage(QVConfig* c) override {
+    calls.log.push_back("refresh " + std::to_string(id));
+    calls.configs.push_back(c);
+  }
   bool OKToCloseOut() override {
     calls.log.push_back("close? " + std::to_string(id));
     return closeOK;
@@ -346,6 +357,25 @@ TEST_F(OptionsDlgTest, SwitchingSavesTheLeftPageAndNextAndPreviousWrap) {
                                                 "CONFIG DLG: Trading Tab Opened", "CONFIG DLG: About Tab Opened",
                                                 "CONFIG DLG: Password Change Tab Opened"}));
   d->DestroyWindow();
+}
+
+// The dialog handed a configuration offers the tabs of its rights and fills and saves every
+// page in it, with no logged-in trader's to fall back on.
+TEST_F(OptionsDlgTest, AHandedConfigurationDecidesTheTabsAndIsWhatEveryPageEdits) {
+  QVConfig handed{"other", false};
+  handed.Rights().UserRightsAdmin.Set(true);
+  {
+    nbtest::NoCurrentConfig none;
+    auto d = std::make_unique<QVOptionsDlg>(QVOptionsDlg::kAdmin, &parent, &handed);
+    ASSERT_TRUE(d->Create(QVOptionsDlg::kTemplate, &parent));
+    d->ShowWindow(SW_SHOW);
+    EXPECT_EQ(CurrentId(*d), QVOptionsDlg::kAdmin);
+    d->OnNextTab();
+    d->OnNextTab();
+    d->DestroyWindow();
+  }
+  ASSERT_GE(calls.configs.size(), 5u);  // filled, refreshed, saved; the next one too
+  for (const QVConfig* c : calls.configs) EXPECT_EQ(c, &handed);
 }
 
 TEST_F(OptionsDlgTest, OKAndCancelAskEveryPageAndStopAtARefusal) {

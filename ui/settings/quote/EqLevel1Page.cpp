@@ -118,7 +118,7 @@ QVCheckBox& QVFormWindowsEqLevel1::Box(int id) {
 
 BOOL QVFormWindowsEqLevel1::OnInitDialog() {
   QVMMBoxes2TabForm::OnInitDialog();
-  config = QVConfig::current;
+  config = Config();
   for (CShadeButtonST* b : {&useDefault_, &level1_, &level2_}) ctl::ShadeSettingsButton(*b);
   netImbalance_.checked = initialNetImbalance_;
   netImbalance_.backgroundColour = ctl::kSettingsDialogBack;
@@ -190,7 +190,7 @@ void QVFormWindowsEqLevel1::OnUseDefault() {
 // ---- leaving ------------------------------------------------------------------------------
 
 bool QVFormWindowsEqLevel1::OKToCloseOut() {
-  if (!config) config = QVConfig::current;
+  if (!config) config = Config();
   if (!config || !GetSafeHwnd()) return true;
   QVConfigSettings& s = config->Settings();
   const bool netImbalance = netImbalance_.checked;

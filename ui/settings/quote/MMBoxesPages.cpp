@@ -172,7 +172,7 @@ void QVMMBoxes2HtmlPage::PassValues(QVConfig* c) {
 bool QVMMBoxes2HtmlPage::WithDocument(const std::function<void(const HtmlDoc&, QVConfigMMBoxes&)>& fn) {
   ComPtr<HtmlElementCollection> all;
   if (!loaded || !GetAllElements(all)) return false;
-  config = QVConfig::current;
+  config = Config();
   QVConfigMMBoxes* boxes = config ? config->MMBoxes() : nullptr;
   if (boxes == nullptr) return false;
   Suppress suppress(*this);
@@ -533,7 +533,7 @@ void QVFormMMBoxes2HilitesHTML::WithElements(const std::function<void(const Html
 
 void QVFormMMBoxes2HilitesHTML::OnReady() {
   entries.clear();
-  if (QVConfig* c = QVConfig::current; c && c->MMBoxes()) {
+  if (QVConfig* c = Config(); c && c->MMBoxes()) {
     for (const auto& [key, child] : c->MMBoxes()->MMB_MMHilite.entries) {
       const size_t dash = key.find('-');
       if (dash == std::string::npos) continue;

@@ -167,6 +167,9 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   std::vector<std::string> listCommandNames;
   bool applied_ = false;
   int64_t updates = 0;  // update task runs (tests, benchmark)
+  // The rows of the grid's pass, named to it as the ones to recheck.
+  std::vector<std::shared_ptr<RowData>> passRows;
+  bool passRowsNamed = false;
 };
 
 class QVWatchlistWndCommon : public QVColumnedWnd2 {
@@ -216,6 +219,11 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   bool HasFooterRows() override { return impl->SUM.value; }
   int GetFooterRowCount() override { return impl->SUM.value ? 1 : 0; }
   const Row& GetFooterRow(int index) override { return impl->shownSumRow; }
+  // The rows of the pass are the ones rechecked; their lines repaint the cells that look
+  // different from their last paint (the whole line when its own colours changed).
+  bool RowsToRecheck(std::vector<Row>& rows) override;
+  bool RepaintChangedLines(const std::vector<int>& lines) override;
+  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
   void UpdateWnd() override;
   void WriteStyle(const void* style) override;
   // Observer

@@ -783,7 +783,8 @@ void QVColumnedWnd2::OnSelChange() {
     GridFrameState::Instance().SetLatestSelection(this);
   }
   g.ScheduleMargins();
-  box.Invalidate(FALSE);
+  // The list's own selection changes repaint it; a pass that changed neither keeps it.
+  if (changed || a != b) box.Invalidate(FALSE);
 }
 
 // Export.

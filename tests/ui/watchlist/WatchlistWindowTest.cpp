@@ -365,6 +365,54 @@ TEST_F(WatchlistWindowTest, AQuoteChangeRepaintsOnlyTheCellsThatChangedAndTheyDr
   }
 }
 
+TEST_F(WatchlistWindowTest, TheWindowsDirtyLinesWaitForOneTimerTogether) {
+  Store({List("A", {"IBM"}), List("B", {"MSFT"})});
+  QVWatchlistWndCommon& a = Open("V1:WL:A");
+  QVWatchlistWndCommon& b = Open("V1:WL:B");
+  Advance(100);
+  const int64_t aBefore = a.impl->updates, bBefore = b.impl->updates;
+  a.impl->MarkDirty(RowOf(a, "IBM"));
+  Advance(10);
+  b.impl->MarkDirty(RowOf(b, "MSFT"));
+  for (int step = 0; step < 20 && a.impl->updates == aBefore; ++step) Advance(5);
+  EXPECT_EQ(a.impl->updates, aBefore + 1);
+  EXPECT_EQ(b.impl->updates, bBefore + 1) << "the second window's lines wait for a timer of their own";
+  // A window closed while it waits leaves the others' run.
+  a.impl->MarkDirty(RowOf(a, "IBM"));
+  b.impl->MarkDirty(RowOf(b, "MSFT"));
+  Close(a);
+  EXPECT_EQ(b.impl->updates, bBefore + 2);
+}
+
+TEST_F(WatchlistWindowTest, WithASumLineTheSettingsApplyOnce) {
+  struct Counting : QVWatchlistWnd {
+    int applies = 0;
+    void UpdateWnd() override {
+      ++applies;
+      QVWatchlistWnd::UpdateWnd();
+    }
+  };
+  Store({List("L", {"IBM", "MSFT"})});
+  auto kind = std::make_shared<LayoutWatchlist>();
+  kind->windowTypeName = "Watchlist";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 600, 400};
+  auto* counting = new Counting;
+  windows.emplace_back(counting);
+  ASSERT_TRUE(counting->Create(kind));
+  QVWnd::Register(counting);
+  counting->SetEmbedString(20, "V1:WL:L,SUM:1");
+  Settle();
+  Advance(60);
+  ASSERT_EQ(counting->GetFooterRowCount(), 1);
+  counting->applies = 0;
+  Advance(300);
+  EXPECT_EQ(counting->applies, 0) << "the window keeps applying its settings";
+  counting->UpdateWnd();
+  Advance(300);
+  EXPECT_EQ(counting->applies, 1) << "asked for, they apply once";
+}
+
 TEST_F(WatchlistWindowTest, ANewWindowTakesTheFirstFreeListName) {
   Store({List("Watchlist", {"IBM"}), List("Watchlist 2", {"MSFT"})});
   QVWatchlistWndCommon& w = Open();

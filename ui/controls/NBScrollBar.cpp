@@ -1,6 +1,7 @@
 #include "ui/controls/NBScrollBar.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/gui/DC.h"
 #include "runtime/DpiPoints.h"
@@ -362,6 +363,13 @@ LRESULT NBScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case SBM_SETPOS:
     case SBM_SETSCROLLINFO: {
       // The control keeps the values but never draws itself: the redraw flag is dropped.
+      const auto drawn = [this] {
+        const SCROLLINFO si = Info();
+        const auto& s = *impl_;
+        return std::array<int64_t, 8>{si.nMin, si.nMax, si.nPage, si.nPos,
+                                      s.buttonLength, s.trackLength, s.thumbLength, s.thumbPos};
+      };
+      const auto before = drawn();
       const LRESULT result = message == SBM_SETPOS ? CScrollBar::WindowProc(message, wParam, FALSE)
                                                    : CScrollBar::WindowProc(message, FALSE, lParam);
       if (GetCapture() != this) {
@@ -369,7 +377,8 @@ LRESULT NBScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         Relayout();
         impl_->thumbPos = ThumbFromPosition(Info().nPos);
         Relayout();
-        Invalidate(FALSE);
+        // The same values again (a window's every layout pass sets them) repaint nothing.
+        if (drawn() != before) Invalidate(FALSE);
       }
       return result;
     }

@@ -8,6 +8,7 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
+#include "ui/draw/CanvasFilledFirst.h"
 #include "ui/draw/ClickText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
@@ -379,7 +380,8 @@ void ColumnedListBox::Paint() {
   const RECT update = ps.rcPaint;
   if (!RectIsEmpty(update)) {
     ++impl_->listPaints;
-    OffDrawGraphics::Canvas canvas(update);
+    // Draw fills the whole rectangle first.
+    OffDrawGraphics::CanvasFilledFirst canvas(update);
     Draw(canvas);
     ForEachElement(canvas);
     if (dc)

@@ -467,7 +467,17 @@ void QVColumnedWnd2::RecalcLayout() {
   const int lineHeight = box.GetLineHeight();
   int sum = 0;
   const int lines = box.GetCount();
-  if (g.relayoutLines && lines == g.linesWalked && lineHeight == g.lineHeightWalked) {
+  // What places the lines and cells, to tell a pass that moved nothing.
+  const auto placing = [&g] {
+    std::vector<LONG> v{g.hPosition, g.linesHeight, g.headerShown ? 1 : 0};
+    for (const RECT* r : {&g.headerRect, &g.listRect, &g.vBarRect, &g.hBarRect, &g.sizeBoxRect})
+      v.insert(v.end(), {r->left, r->top, r->right, r->bottom});
+    for (const RECT& r : g.columnRects) v.insert(v.end(), {r.left, r.top, r.right, r.bottom});
+    return v;
+  };
+  const bool lineWalkKept = g.relayoutLines && lines == g.linesWalked && lineHeight == g.lineHeightWalked;
+  const std::vector<LONG> placedBefore = lineWalkKept ? placing() : std::vector<LONG>();
+  if (lineWalkKept) {
     // The other lines keep their heights; a selected line whose row cannot be selected is
     // let go wherever it is, as the whole walk does.
     sum = g.linesHeight;
@@ -590,7 +600,9 @@ void QVColumnedWnd2::RecalcLayout() {
     g.shownSpecs.push_back(g.style.COLS.value[static_cast<size_t>(g.SpecIndexOfItem(static_cast<int>(i)))]);
   }
   box.SetHorizontalExtent(columnsWidth);
-  box.Invalidate(FALSE);
+  // A pass that moved nothing may leave the repaint of its changed lines to the kind.
+  const bool repainted = lineWalkKept && placing() == placedBefore && RepaintChangedLines(*g.relayoutLines);
+  if (!repainted) box.Invalidate(FALSE);
   PlaceHeaderControls();
   g.leftMarginRect = RECT{0, list.top, L, list.bottom};
   g.rightMarginRect = RECT{W - R, list.top, W, list.bottom};
@@ -598,7 +610,7 @@ void QVColumnedWnd2::RecalcLayout() {
   if (g.rightMargin) g.rightMargin->SetRect(g.rightMarginRect);
   g.EnsureVisible(atEnd ? v.nPos : box.GetTopIndex(), true);
   g.UpdateMargins();
-  CWnd::Invalidate(FALSE);
+  if (!repainted) CWnd::Invalidate(FALSE);
 }
 
 void QVColumnedWnd2Impl::EnsureVisible(int line, bool top) {
@@ -771,7 +783,8 @@ void QVColumnedWnd2::OnSelChange() {
     GridFrameState::Instance().SetLatestSelection(this);
   }
   g.ScheduleMargins();
-  box.Invalidate(FALSE);
+  // The list's own selection changes repaint it; a pass that changed neither keeps it.
+  if (changed || a != b) box.Invalidate(FALSE);
 }
 
 // Export.

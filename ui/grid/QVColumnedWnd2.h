@@ -167,6 +167,10 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   // passed over) and sets only their heights. False, the default: every line is checked.
   // Asked once a pass; the kind lets go of what it named.
   virtual bool RowsToRecheck(std::vector<Row>& rows) { return false; }
+  // After a pass over the rows it named that moved no line and changed no size or place,
+  // the kind may repaint what changed on those lines itself: true then, and the list and
+  // the window are not repainted whole. False, the default: they are.
+  virtual bool RepaintChangedLines(const std::vector<int>& lines) { return false; }
   virtual void OnReorderBegin(bool changed) {}
   virtual void OnReorderRow(const Row& row) {}
   virtual void OnReorderEnd() {}

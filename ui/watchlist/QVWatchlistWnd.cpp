@@ -338,7 +338,8 @@ void QVWatchlistWndCommon::UpdateWnd() {
   // 11.
   if (d.SUM.value) {
     RecomputeSumRow(*d.sumRow, Columns(), SymbolLines(), [this](const std::string& s) { return PositionOf(s); });
-    InvalidateClient();
+    // A repaint only: the grid's InvalidateClient schedules another apply of the settings.
+    QVBaseWnd::InvalidateClient();
   }
   // 13.
   if (mode != d.appliedListMode) SetUpLinking();
@@ -513,6 +514,8 @@ void QVWatchlistWndCommon::OnAccountChanged(Account* now, Account* old) {
 
 void QVWatchlistWndCommon::OnRowsUpdated(const RowSet& rows) {
   auto& d = *impl;
+  d.passRows.assign(rows.begin(), rows.end());
+  d.passRowsNamed = true;
   if (d.attachedToAccount) {
     const auto& columns = Columns();
     const auto opt = static_cast<unsigned long>(d.OPT.value);
@@ -527,9 +530,110 @@ void QVWatchlistWndCommon::OnRowsUpdated(const RowSet& rows) {
       if (d.SUM.value && GridImpl().PassesFilters(row))
         sumChanged |= UpdateSumRowFor(*d.sumRow, columns, line.item.symbol, position, quote, &line.item);
     }
-    if (sumChanged) InvalidateClient();
+    if (sumChanged) QVBaseWnd::InvalidateClient();
   }
   for (const auto& b : GridImpl().activeBehaviours) b->OnRowsUpdated(rows);
+}
+
+bool QVWatchlistWndCommon::RowsToRecheck(std::vector<Row>& rows) {
+  auto& d = *impl;
+  const bool named = d.passRowsNamed;
+  d.passRowsNamed = false;
+  if (named) rows.swap(d.passRows);
+  d.passRows.clear();
+  return named;
+}
+
+namespace {
+
+uint64_t MixLook(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+
+// The line's own colours as the paint draws them (0 is never a look).
+uint64_t LineLook(COLORREF text, COLORREF background) {
+  return MixLook(MixLook(0x51ed270b27a8e4d3ULL, text), background) | 1;
+}
+
+// What decides a cell's picture: the cell, its text, colours, font and sign, on the
+// line's colours. A cell that changes with time alone differs every time it is asked.
+uint64_t CellLook(const CellData* cell, uint64_t lineLook) {
+  static uint64_t ticking = 0;
+  uint64_t h = MixLook(lineLook, reinterpret_cast<uintptr_t>(cell));
+  if (cell) {
+    if (dynamic_cast<const TickingCell*>(cell)) return (++ticking << 1) | 1;
+    h = MixLook(h, std::hash<std::string>()(cell->GetText()));
+    for (const uint64_t v : {uint64_t{cell->GetTextColor()}, uint64_t{cell->GetBackgroundColor()},
+                             static_cast<uint64_t>(cell->GetFontIndex()), static_cast<uint64_t>(cell->GetSign()),
+                             static_cast<uint64_t>(cell->colorMode), uint64_t{cell->compareOn},
+                             static_cast<uint64_t>(cell->compareValue), static_cast<uint64_t>(cell->compareReference),
+                             uint64_t{cell->colorBelow}, uint64_t{cell->colorAbove}})
+      h = MixLook(h, v);
+  }
+  return h | 1;
+}
+
+}  // namespace
+
+void QVWatchlistWndCommon::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
+                                   const RECT& clip) {
+  QVColumnedWnd2::DrawRow(row, canvas, line, clip);
+  auto* w = row ? dynamic_cast<WatchlistRow*>(row.get()) : nullptr;
+  if (!w) return;
+  const auto& g = GridImpl();
+  const uint64_t lineLook = LineLook(g.rowText, g.rowBackground);
+  const auto inside = [&clip](const RECT& r) {
+    return r.left >= clip.left && r.right <= clip.right && r.top >= clip.top && r.bottom <= clip.bottom;
+  };
+  const RECT drawn = RectIntersection(line, clip);
+  if (RectIsEmpty(drawn)) return;
+  w->paintedLineLook = inside(line) ? lineLook : 0;
+  const size_t n = std::min(g.shownSpecs.size(), g.spans.size());
+  w->paintedLooks.resize(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const RECT cell = RectIntersection(RECT{g.spans[i].first, line.top, g.spans[i].second, line.bottom}, line);
+    if (RectIsEmpty(RectIntersection(cell, clip))) continue;
+    w->paintedLooks[i] = inside(cell) ? CellLook(row->GetCell(g.shownSpecs[i].id).get(), lineLook) : 0;
+  }
+}
+
+bool QVWatchlistWndCommon::RepaintChangedLines(const std::vector<int>& lines) {
+  auto& g = GridImpl();
+  if (!g.list || !g.list->GetSafeHwnd()) return false;
+  auto& box = *g.list;
+  const int count = box.GetCount();
+  const int extent = box.GetHorizontalExtent();
+  const size_t n = std::min(g.shownSpecs.size(), g.spans.size());
+  std::vector<RECT> dirty;
+  for (const int i : lines) {
+    const Row& row = box.GetRowAt(i);
+    if (!row) continue;
+    const bool selected = box.GetSel(i) > 0;
+    // A partial paint inside a run of selected lines draws the run's frame otherwise.
+    if (selected && i + 1 < count && box.GetSel(i + 1) > 0) return false;
+    RECT r{};
+    box.GetItemRect(i, &r);
+    r.left -= g.hPosition;
+    r.right = r.left + std::max<LONG>(extent, r.right - r.left);
+    auto* w = dynamic_cast<WatchlistRow*>(row.get());
+    if (!w || nb_adt::is<DividerWatchlistRow>(*row)) {
+      dirty.push_back(r);
+      continue;
+    }
+    PrepareRowColours(row, selected ? 1 : 0);
+    const uint64_t lineLook = LineLook(g.rowText, g.rowBackground);
+    if (lineLook != w->paintedLineLook || w->paintedLooks.size() != n) {
+      dirty.push_back(r);
+      continue;
+    }
+    for (size_t c = 0; c < n; ++c)
+      if (CellLook(row->GetCell(g.shownSpecs[c].id).get(), lineLook) != w->paintedLooks[c]) {
+        const RECT cell = RectIntersection(RECT{g.spans[c].first, r.top, g.spans[c].second, r.bottom}, r);
+        if (!RectIsEmpty(cell)) dirty.push_back(cell);
+      }
+  }
+  for (const RECT& r : dirty) box.InvalidateRect(&r, FALSE);
+  // The sum line is the window's own: a line's change may have moved it.
+  if (impl->SUM.value) QVBaseWnd::InvalidateClient();
+  return true;
 }
 
 void QVWatchlistWndCommon::OnRowUpdated(const Row& row) {

@@ -2,8 +2,9 @@
 // The watchlist window ("Watchlist"): the lines of one watchlist (symbol, index and divider
 // lines and an optional sum line) with market-data columns, a symbol entry box in the
 // header, and a list mode that decides what it shows: a stored watchlist by name, or a list
-// that follows the symbol of its window group. Lines are redrawn in batches 25 ms after their
-// data changed, with timed highlights of trades, new highs and lows or crossings of the
+// that follows the symbol of its window group. Lines are redrawn in batches at most 25 ms
+// after their data changed (every window's on one timer), only the cells that look
+// different, with timed highlights of trades, new highs and lows or crossings of the
 // close. All watchlist windows together stream a limited number of symbols (the symbol entry
 // table). User-interface thread only.
 #include <cstdint>
@@ -93,7 +94,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   void NotifyWindowsOfSymbol(const std::string& symbol, bool includeSelf);
   // A timed highlight (both colours none: clears one); true when the row's colours changed.
   bool HighlightRow(const Row& row, uint32_t text, uint32_t background, int64_t milliseconds);
-  // Into the dirty set, the update task armed 25 ms ahead unless it is.
+  // Into the dirty set, the update timer armed 25 ms ahead unless it is.
   void MarkDirty(const Row& row);
   void MarkAllDirty();
   void ClearDirtyRows();
@@ -122,7 +123,9 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   // vector keeps its room between runs, so marking rows allocates nothing.
   std::vector<Row> dirtyRows;
   std::vector<Row> dirtySpare;
-  Schedulable updateTask;
+  // Waiting for the watchlist windows' one update timer (armed 25 ms ahead unless it is).
+  bool updateArmed = false;
+  void ArmUpdate();
   Schedulable refreshTask;
   ValueBool SUM{false};
   std::shared_ptr<WatchlistSumRow> sumRow;
@@ -167,6 +170,9 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   std::vector<std::string> listCommandNames;
   bool applied_ = false;
   int64_t updates = 0;  // update task runs (tests, benchmark)
+  // The rows of the grid's pass, named to it as the ones to recheck.
+  std::vector<std::shared_ptr<RowData>> passRows;
+  bool passRowsNamed = false;
 };
 
 class QVWatchlistWndCommon : public QVColumnedWnd2 {
@@ -216,6 +222,11 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   bool HasFooterRows() override { return impl->SUM.value; }
   int GetFooterRowCount() override { return impl->SUM.value ? 1 : 0; }
   const Row& GetFooterRow(int index) override { return impl->shownSumRow; }
+  // The rows of the pass are the ones rechecked; their lines repaint the cells that look
+  // different from their last paint (the whole line when its own colours changed).
+  bool RowsToRecheck(std::vector<Row>& rows) override;
+  bool RepaintChangedLines(const std::vector<int>& lines) override;
+  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
   void UpdateWnd() override;
   void WriteStyle(const void* style) override;
   // Observer

@@ -73,9 +73,48 @@ void QVWatchlistWndSelectionManager::Select(GridSelectionTarget*, const std::sha
   if (std::shared_ptr<Group> group = owner_->GetGroup()) group->SetSymbol(line->item.symbol, 0, "", {});
 }
 
+namespace {
+
+// The watchlist windows' one update timer: the windows with dirty rows wait for its next
+// run together, so that their lines are redrawn in the same pass.
+struct SharedUpdate {
+  std::vector<QVWatchlistWndCommonImpl*> waiting, running;
+  std::unique_ptr<Schedulable> task;
+  size_t windows = 0;
+
+  static SharedUpdate& Instance() {
+    static SharedUpdate* shared = new SharedUpdate;  // its task leaves with the last window
+    return *shared;
+  }
+  void Run() {
+    running.swap(waiting);
+    for (QVWatchlistWndCommonImpl*& window : running)
+      if (window) {
+        QVWatchlistWndCommonImpl* w = window;
+        w->updateArmed = false;
+        w->UpdateDirtyRows();
+      }
+    running.clear();
+  }
+  static void Forget(std::vector<QVWatchlistWndCommonImpl*>& list, QVWatchlistWndCommonImpl* window) {
+    for (auto*& w : list)
+      if (w == window) w = nullptr;
+  }
+};
+
+}  // namespace
+
+void QVWatchlistWndCommonImpl::ArmUpdate() {
+  auto& shared = SharedUpdate::Instance();
+  if (!updateArmed) {
+    updateArmed = true;
+    shared.waiting.push_back(this);
+  }
+  if (shared.task) shared.task->ScheduleAfter(kUpdateDelay);
+}
+
 QVWatchlistWndCommonImpl::QVWatchlistWndCommonImpl(QVWatchlistWndCommon* window)
     : owner(window),
-      updateTask([this] { UpdateDirtyRows(); }),
       refreshTask([this] { RefreshSymbols(); }),
       highlightTask([this] { RunHighlightCalls(); }) {
   selectionManager = std::make_shared<QVWatchlistWndSelectionManager>(window);
@@ -84,11 +123,20 @@ QVWatchlistWndCommonImpl::QVWatchlistWndCommonImpl(QVWatchlistWndCommon* window)
   plainRow = std::make_shared<RowData>(kPlainRowKind, false);
   permissionCallback = std::make_shared<PermissionCallback>(
       [this](const std::string& symbol, bool permitted) { OnPermission(symbol, permitted); });
+  auto& shared = SharedUpdate::Instance();
+  if (shared.windows++ == 0) shared.task = std::make_unique<Schedulable>([&shared] { shared.Run(); });
 }
 
 QVWatchlistWndCommonImpl::~QVWatchlistWndCommonImpl() {
   listsWatch.reset();
   permissionCallback.reset();
+  auto& shared = SharedUpdate::Instance();
+  SharedUpdate::Forget(shared.waiting, this);
+  SharedUpdate::Forget(shared.running, this);
+  if (--shared.windows == 0) {
+    shared.task.reset();
+    shared.waiting.clear();
+  }
 }
 
 GroupMember* QVWatchlistWndCommonImpl::GetGroupMember() { return owner; }
@@ -123,7 +171,7 @@ void QVWatchlistWndCommonImpl::MarkDirty(const Row& row) {
     row->dirty = true;
     dirtyRows.push_back(row);
   }
-  updateTask.ScheduleAfter(kUpdateDelay);
+  ArmUpdate();
 }
 
 void QVWatchlistWndCommonImpl::MarkAllDirty() {
@@ -132,7 +180,7 @@ void QVWatchlistWndCommonImpl::MarkAllDirty() {
       row->dirty = true;
       dirtyRows.push_back(row);
     }
-  if (!dirtyRows.empty()) updateTask.ScheduleAfter(kUpdateDelay);
+  if (!dirtyRows.empty()) ArmUpdate();
 }
 
 void QVWatchlistWndCommonImpl::ClearDirtyRows() {
@@ -157,7 +205,7 @@ void QVWatchlistWndCommonImpl::UpdateDirtyRows() {
     if (changed) owner->UpdateRow(row);
   }
   rows.clear();
-  if (!dirtyRows.empty()) updateTask.ScheduleAfter(kUpdateDelay);
+  if (!dirtyRows.empty()) ArmUpdate();
 }
 
 bool QVWatchlistWndCommonImpl::HighlightRow(const Row& row, uint32_t text, uint32_t background,

@@ -89,6 +89,11 @@ class WatchlistRow : public RowData,
   // Kept by the window: in its dirty row set, in its highlighted row set.
   bool dirty = false;
   bool highlightPending = false;
+  // What the last paints showed of the line, kept by the window to repaint only what
+  // changed: a look per shown column (0 when the cell was not wholly painted) and the
+  // line's own colours.
+  std::vector<uint64_t> paintedLooks;
+  uint64_t paintedLineLook = 0;
 };
 
 // A symbol line or an index line (a symbol beginning with ".").

@@ -136,6 +136,33 @@ TEST_F(ScrollBarTest, ThumbPixelsAndPositionsMapBothWays) {
   bar.DestroyWindow();
 }
 
+TEST_F(ScrollBarTest, OnlyValuesThatMoveTheBarRepaintIt) {
+  NBScrollBar bar;
+  Make(bar, true, 20, 216, 0, 109, 10, 0);
+  const auto invalidations = [&] { return plat::WindowLayerFakeBackend::PeerOf(bar)->invalidations; };
+  const auto set = [&](int nMax, UINT page, int pos) {
+    SCROLLINFO si{};
+    si.fMask = SIF_ALL;
+    si.nMax = nMax;
+    si.nPage = page;
+    si.nPos = pos;
+    const int before = invalidations();
+    bar.SetScrollInfo(&si);
+    return invalidations() > before;
+  };
+  EXPECT_FALSE(set(109, 10, 0)) << "the same values";
+  EXPECT_TRUE(set(109, 10, 5)) << "a new position";
+  EXPECT_TRUE(set(109, 20, 5)) << "a new page";
+  EXPECT_TRUE(set(209, 20, 5)) << "a new range";
+  EXPECT_FALSE(set(209, 20, 5));
+  int before = invalidations();
+  bar.SetScrollPos(5);
+  EXPECT_EQ(invalidations(), before) << "the same position";
+  bar.SetScrollPos(6);
+  EXPECT_GT(invalidations(), before);
+  bar.DestroyWindow();
+}
+
 TEST_F(ScrollBarTest, PressesPostTheirCodes) {
   struct Case {
     const char* name;

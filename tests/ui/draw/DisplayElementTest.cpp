@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ui/draw/Canvas.h"
+#include "ui/draw/CanvasFilledFirst.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
@@ -75,6 +76,38 @@ TEST(DisplayElements, CanvasBuffersComeFromAPerThreadPool) {
   area.GetView().FillRect(area.GetRect(), 3);
   EXPECT_EQ(area.Target().pixels[10 * 40 + 10], 3u);
   EXPECT_EQ(area.Target().pixels[0], 0u);
+}
+
+TEST(DisplayElements, CanvasesFilledFirstTakeAPooledBufferWithRoomUncleared) {
+  using OffDrawGraphics::CanvasFilledFirst;
+  uint32_t* block = nullptr;
+  {
+    CanvasFilledFirst big(RECT{0, 0, 40, 30});
+    big.GetView().FillRect(RECT{0, 0, 40, 30}, 9);
+    block = big.Target().pixels;
+  }
+  {
+    // Smaller, elsewhere: the same block read at the new width, translated to its rectangle.
+    CanvasFilledFirst small(RECT{100, 50, 110, 56});
+    EXPECT_EQ(small.Target().pixels, block);
+    EXPECT_EQ(small.Target().GetWidth(), 10);
+    EXPECT_EQ(small.Target().GetHeight(), 6);
+    EXPECT_EQ(Count(small, 9), 60) << "cleared";
+    small.GetView().FillRect(RECT{109, 55, 110, 56}, 4);
+    EXPECT_EQ(small.Target().pixels[10 * 6 - 1], 4u) << "the bottom-right pixel is the buffer's last";
+    // Another at the same time has a buffer of its own; a plain canvas still starts clear.
+    CanvasFilledFirst other(RECT{0, 0, 10, 6});
+    EXPECT_NE(other.Target().pixels, block);
+    Canvas plain(RECT{0, 0, 7, 3});
+    EXPECT_EQ(Count(plain, 0), 21);
+  }
+  {
+    // More than the block holds: a new one.
+    CanvasFilledFirst larger(RECT{0, 0, 50, 30});
+    EXPECT_EQ(larger.Target().GetWidth(), 50);
+    larger.GetView().FillRect(RECT{0, 0, 50, 30}, 5);
+    EXPECT_EQ(Count(larger, 5), 1500);
+  }
 }
 
 // A device context as the window layer makes one: it records the pixels it was made over

@@ -56,6 +56,8 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
+#include "ui/draw/BitmapBits.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/DEText.h"
 #include "runtime/DpiPoints.h"
 #include "ui/watchlist/LOECommandsPage.h"
@@ -80,9 +82,35 @@ Watchlist List(const std::string& name, std::initializer_list<const char*> lines
   return w;
 }
 
+// The fake backend, with the rectangles asked to be repainted (a whole window's as its
+// client rectangle) kept per window.
+struct RecordingFakeBackend : plat::WindowLayerFakeBackend {
+  struct Invalidation {
+    HWND hwnd = nullptr;
+    bool whole = false;
+    RECT rect{};
+  };
+  std::vector<Invalidation> invalidations;
+  void InvalidatePeer(CWnd& wnd, const RECT* rect) override {
+    Invalidation i{wnd.m_hWnd, rect == nullptr, {}};
+    if (rect)
+      i.rect = *rect;
+    else
+      wnd.GetClientRect(&i.rect);
+    invalidations.push_back(i);
+    plat::WindowLayerFakeBackend::InvalidatePeer(wnd, rect);
+  }
+  std::vector<Invalidation> Of(const CWnd& wnd) const {
+    std::vector<Invalidation> out;
+    for (const auto& i : invalidations)
+      if (i.hwnd == wnd.m_hWnd) out.push_back(i);
+    return out;
+  }
+};
+
 struct WatchlistWindowTest : testing::Test {
   bool app = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
-  plat::WindowLayerFakeBackend fake;
+  RecordingFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   nbtest::HandDrivenScheduler sched;
   QVConfig config{"trader", true};
@@ -229,6 +257,161 @@ struct WatchlistWindowTest : testing::Test {
     Advance(60);
   }
 };
+
+// The list's pixels over its client area as a paint of the rectangle draws them.
+struct ListPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  static ListPicture Of(ColumnedListBox& box) {
+    RECT client{};
+    box.CListBox::GetClientRect(&client);
+    ListPicture p;
+    p.width = client.right - client.left;
+    p.height = client.bottom - client.top;
+    p.pixels.assign(static_cast<size_t>(p.width) * p.height, 0);
+    p.Repaint(box, client);
+    return p;
+  }
+  void Repaint(ColumnedListBox& box, const RECT& rect) {
+    const RECT r{std::max<LONG>(rect.left, 0), std::max<LONG>(rect.top, 0), std::min<LONG>(rect.right, width),
+                 std::min<LONG>(rect.bottom, height)};
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    OffDrawGraphics::Canvas canvas(r);
+    box.Draw(canvas);
+    const OffDrawGraphics::BitmapBits& bits = canvas.Target();
+    for (LONG y = r.top; y < r.bottom; ++y)
+      for (LONG x = r.left; x < r.right; ++x)
+        pixels[static_cast<size_t>(y) * width + x] = bits.pixels[(y - r.top) * bits.GetWidth() + (x - r.left)];
+  }
+};
+
+TEST_F(WatchlistWindowTest, AQuoteChangeRepaintsOnlyTheCellsThatChangedAndTheyDrawAsAWholeRepaint) {
+  Store({List("L", {"IBM", "MSFT", "AAPL"})});
+  QVWatchlistWndCommon& w = Open("V1:WL:L,HLT:1,HLTDUR:5");
+  auto& g = w.GridImpl();
+  ASSERT_TRUE(g.list && g.list->GetSafeHwnd());
+  ColumnedListBox& box = *g.list;
+  const auto send = [&](const std::string& symbol, double last, int32_t flags) {
+    auto& data = *RowOf(w, symbol)->GetSymbolData()->marketData->impl;
+    data.last = last;
+    data.tradeFlags = flags;
+    auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<QuoteMessages::MsgRspL1Update>());
+    auto* u = static_cast<QuoteMessages::MsgRspL1Update*>(const_cast<Message*>(Message::FromItem(m.get())));
+    u->text = symbol;
+    w.HandleMessage(u);
+  };
+  for (const char* symbol : {"IBM", "MSFT", "AAPL"}) send(symbol, 101, 0);
+  Advance(60);
+  // The cells of a line in the shown columns, by column.
+  const auto cellsOf = [&](const std::string& symbol, std::vector<ColumnIDPtr> columns) {
+    std::vector<std::vector<LONG>> out;
+    RECT line{};
+    box.GetItemRect(box.IndexOfRow(RowOf(w, symbol)), &line);
+    for (size_t i = 0; i < g.shownSpecs.size(); ++i)
+      if (columns.empty() || std::find(columns.begin(), columns.end(), g.shownSpecs[i].id) != columns.end())
+        out.push_back({g.spans[i].first, line.top, g.spans[i].second, line.bottom});
+    if (columns.empty()) out = {{line.left, line.top, std::max<LONG>(line.right, box.GetHorizontalExtent()), line.bottom}};
+    return out;
+  };
+  // Of the default columns only the last price follows the figures sent.
+  const std::vector<ColumnIDPtr> figures{COL_LAST_TRADE_PRICE};
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::vector<LONG>> expected;  // the list's repainted rectangles
+    bool wholeList = false;
+  };
+  const Case cases[] = {
+      // (Texts of another length: the tests' text renderer draws a box a character.)
+      {"a new last price: its cell alone", [&] { send("IBM", 1000.5, 0); }, cellsOf("IBM", figures)},
+      {"the same figures again: nothing", [&] { send("IBM", 1000.5, 0); }, {}},
+      {"a trade's highlight colours the whole line", [&] { send("MSFT", 103, 1); }, cellsOf("MSFT", {})},
+      {"the highlight's end", [&] { Advance(5000); }, cellsOf("MSFT", {})},
+      {"two lines at once", [&] { send("IBM", 99, 0); send("AAPL", 98, 0); },
+       [&] {
+         auto both = cellsOf("IBM", figures);
+         for (auto& c : cellsOf("AAPL", figures)) both.push_back(c);
+         return both;
+       }()},
+      {"a line inside a run of selected lines: the list", [&] {
+         Select(w, {"IBM", "MSFT"});
+         fake.invalidations.clear();
+         send("IBM", 97, 0);
+       }, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListPicture shown = ListPicture::Of(box);
+    fake.invalidations.clear();
+    c.change();
+    Advance(60);
+    std::vector<std::vector<LONG>> repainted;
+    bool wholeList = false;
+    for (const auto& i : fake.Of(box)) {
+      wholeList |= i.whole;
+      repainted.push_back({i.rect.left, i.rect.top, i.rect.right, i.rect.bottom});
+      shown.Repaint(box, i.rect);
+    }
+    EXPECT_EQ(wholeList, c.wholeList);
+    if (!c.wholeList) {
+      EXPECT_TRUE(fake.Of(w).empty()) << "the window was repainted whole";
+      std::sort(repainted.begin(), repainted.end());
+      auto expected = c.expected;
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(repainted, expected);
+    }
+    const ListPicture whole = ListPicture::Of(box);
+    EXPECT_TRUE(shown.pixels == whole.pixels) << "the repainted cells draw otherwise than a whole repaint";
+  }
+}
+
+TEST_F(WatchlistWindowTest, TheWindowsDirtyLinesWaitForOneTimerTogether) {
+  Store({List("A", {"IBM"}), List("B", {"MSFT"})});
+  QVWatchlistWndCommon& a = Open("V1:WL:A");
+  QVWatchlistWndCommon& b = Open("V1:WL:B");
+  Advance(100);
+  const int64_t aBefore = a.impl->updates, bBefore = b.impl->updates;
+  a.impl->MarkDirty(RowOf(a, "IBM"));
+  Advance(10);
+  b.impl->MarkDirty(RowOf(b, "MSFT"));
+  for (int step = 0; step < 20 && a.impl->updates == aBefore; ++step) Advance(5);
+  EXPECT_EQ(a.impl->updates, aBefore + 1);
+  EXPECT_EQ(b.impl->updates, bBefore + 1) << "the second window's lines wait for a timer of their own";
+  // A window closed while it waits leaves the others' run.
+  a.impl->MarkDirty(RowOf(a, "IBM"));
+  b.impl->MarkDirty(RowOf(b, "MSFT"));
+  Close(a);
+  EXPECT_EQ(b.impl->updates, bBefore + 2);
+}
+
+TEST_F(WatchlistWindowTest, WithASumLineTheSettingsApplyOnce) {
+  struct Counting : QVWatchlistWnd {
+    int applies = 0;
+    void UpdateWnd() override {
+      ++applies;
+      QVWatchlistWnd::UpdateWnd();
+    }
+  };
+  Store({List("L", {"IBM", "MSFT"})});
+  auto kind = std::make_shared<LayoutWatchlist>();
+  kind->windowTypeName = "Watchlist";
+  kind->parentWindow = &host;
+  kind->rect = RECT{0, 0, 600, 400};
+  auto* counting = new Counting;
+  windows.emplace_back(counting);
+  ASSERT_TRUE(counting->Create(kind));
+  QVWnd::Register(counting);
+  counting->SetEmbedString(20, "V1:WL:L,SUM:1");
+  Settle();
+  Advance(60);
+  ASSERT_EQ(counting->GetFooterRowCount(), 1);
+  counting->applies = 0;
+  Advance(300);
+  EXPECT_EQ(counting->applies, 0) << "the window keeps applying its settings";
+  counting->UpdateWnd();
+  Advance(300);
+  EXPECT_EQ(counting->applies, 1) << "asked for, they apply once";
+}
 
 TEST_F(WatchlistWindowTest, ANewWindowTakesTheFirstFreeListName) {
   Store({List("Watchlist", {"IBM"}), List("Watchlist 2", {"MSFT"})});

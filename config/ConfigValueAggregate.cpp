@@ -21,7 +21,7 @@ constexpr size_t kLargePage = size_t{2} << 20;
 // Mapped blocks given back are kept, up to this many bytes in all, for the next store of
 // that size: a store filled again (a repeated load) reuses its pages instead of faulting
 // fresh ones in, as the heap reuses its freed chunks.
-constexpr size_t kKeptBytes = size_t{8} << 20;
+constexpr size_t kKeptBytes = size_t{16} << 20;
 constexpr size_t kKeptBlocks = 8;
 
 size_t MappedBytes(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }

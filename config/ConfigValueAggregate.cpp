@@ -69,6 +69,11 @@ bool Keep(void* block, size_t size) {
 
 }  // namespace
 
+std::mutex& IndexLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed, as the kept blocks
+  return *lock;
+}
+
 void* TakeBlock(size_t bytes, bool zeroed) {
   if (bytes < kMappedBlock) {
     void* p = ::operator new(bytes);

@@ -5,10 +5,12 @@
 // index only grows at its end; an entry added out of order, or a removal, leaves the index
 // to be put right at the next ordered walk. An entry added past the last key (as a load's are)
 // waits outside the hash index until a lookup needs it: a lookup past the last key needs
-// none, any other one indexes the waiting entries in one pass. Iterators name the entry itself: adding entries
+// none, any other one indexes the waiting entries in one pass (one at a time across
+// threads, so const lookups from several threads stay safe as with a plain index). Iterators name the entry itself: adding entries
 // keeps them valid, removing one invalidates only iterators to it (as with std::map).
 // A setting that carries its own key is stored without a second copy of it.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -18,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -39,6 +42,8 @@ inline constexpr size_t kMappedBlock = size_t{1} << 20;
 // At least bytes (zero-filled when zeroed); throws std::bad_alloc.
 void* TakeBlock(size_t bytes, bool zeroed);
 void GiveBlock(void* block, size_t bytes) noexcept;
+// Held while a store indexes its waiting entries.
+std::mutex& IndexLock();
 }  // namespace keyedstore
 
 // A hash of a short text key (most are) in one or two word loads.
@@ -265,6 +270,7 @@ class FlatKeyedStore {
     order_.clear();
     free_.clear();
     waiting_ = {};
+    hasWaiting_.store(false, std::memory_order_relaxed);
     if (slots_) keyedstore::GiveBlock(slots_, sizeof(Slot) * slotCount_);
     slots_ = nullptr;
     slotCount_ = 0;
@@ -311,7 +317,7 @@ class FlatKeyedStore {
   uint32_t Capacity() const { return kFirstBlock * ((1u << blocks_.size()) - 1); }
 
   Node* Lookup(const K& key, uint32_t h) const {
-    if (!waiting_.empty()) {
+    if (hasWaiting_.load(std::memory_order_acquire)) {
       // While entries wait, the order index is sorted and ends with the last key.
       Node* last = order_.back();
       const int order = KeyCompare(last->kv.first, key);
@@ -361,6 +367,7 @@ class FlatKeyedStore {
       ++used_;
     if (past) {
       waiting_.push_back({h, index + 1});
+      hasWaiting_.store(true, std::memory_order_relaxed);
     } else {
       PlaceSlot({h, index + 1});
       sorted_ = false;
@@ -380,7 +387,9 @@ class FlatKeyedStore {
 
   // The waiting entries into the hash index, grown once to hold every entry.
   void IndexWaiting() const {
-    if (waiting_.empty()) return;
+    if (!hasWaiting_.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> hold(keyedstore::IndexLock());
+    if (!hasWaiting_.load(std::memory_order_relaxed)) return;  // another reader did it
     size_t count = std::max<size_t>(16, slotCount_);
     while (size_ * 4 > count * 3) count *= 2;
     if (count != slotCount_) Rehash(count);
@@ -392,6 +401,7 @@ class FlatKeyedStore {
       PlaceSlot(waiting_[k]);
     }
     waiting_ = {};
+    hasWaiting_.store(false, std::memory_order_release);
   }
 
   void Rehash(size_t capacity) const {
@@ -473,6 +483,7 @@ class FlatKeyedStore {
   mutable Slot* slots_ = nullptr;  // slotCount_ of them, a power of two (or none)
   mutable size_t slotCount_ = 0;
   mutable std::vector<Slot> waiting_;  // entries past the last key, not yet in the hash index
+  mutable std::atomic<bool> hasWaiting_{false};
   mutable std::vector<Node*> order_;  // live entries in key order once sorted; null: removed
   mutable size_t holes_ = 0;
   mutable bool sorted_ = true;

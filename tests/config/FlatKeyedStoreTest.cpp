@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
+#include <latch>
 #include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -184,6 +187,32 @@ TEST(FlatKeyedStore, EntriesAddedInKeyOrderAreFoundAndChangedAsInAnOrderedMap) {
     EXPECT_FALSE(store.contains(key(100000)));
     EXPECT_TRUE(store.try_emplace(key(100000), 1).second);
     EXPECT_EQ(store.find(key(100000))->second, 1);
+  }
+}
+
+// The first lookups after a load in key order index its entries; lookups from several
+// threads at once (the store no longer changing) all find what the load put in.
+TEST(FlatKeyedStore, LookupsFromSeveralThreadsAfterALoadFindEveryEntry) {
+  for (int round = 0; round < 20; ++round) {
+    FlatKeyedStore<int32_t, int32_t> store;
+    constexpr int32_t kCount = 20000;
+    for (int32_t k = 0; k < kCount; ++k) store.try_emplace(k, -k);
+    const auto& view = store;
+    std::latch start(3);
+    std::atomic<int32_t> missing{0};
+    const auto reader = [&](int32_t from) {
+      start.arrive_and_wait();
+      for (int32_t i = 0; i < kCount; ++i) {
+        const int32_t k = (from + i) % kCount;
+        auto it = view.find(k);
+        if (it == view.end() || it->second != -k) missing.fetch_add(1);
+      }
+    };
+    std::thread a(reader, 0), b(reader, kCount / 3), c(reader, kCount / 2);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(missing.load(), 0) << "round " << round;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "config/FlatKeyedStore.h"
@@ -17,10 +18,61 @@ namespace keyedstore {
 namespace {
 
 constexpr size_t kLargePage = size_t{2} << 20;
+// Mapped blocks given back are kept, up to this many bytes in all, for the next store of
+// that size: a store filled again (a repeated load) reuses its pages instead of faulting
+// fresh ones in, as the heap reuses its freed chunks.
+constexpr size_t kKeptBytes = size_t{16} << 20;
+constexpr size_t kKeptBlocks = 8;
 
 size_t MappedBytes(size_t bytes) { return (bytes + kLargePage - 1) / kLargePage * kLargePage; }
 
+struct KeptBlocks {
+  std::mutex lock;
+  void* block[kKeptBlocks] = {};
+  size_t size[kKeptBlocks] = {};
+  size_t count = 0;
+  size_t bytes = 0;
+};
+
+KeptBlocks& Kept() {
+  static KeptBlocks* kept = new KeptBlocks;  // never destroyed: stores may go after exit's destructors
+  return *kept;
+}
+
+// A kept block of exactly size mapped bytes, or null.
+void* TakeKept(size_t size) {
+  KeptBlocks& k = Kept();
+  std::lock_guard<std::mutex> hold(k.lock);
+  for (size_t i = k.count; i-- > 0;) {
+    if (k.size[i] != size) continue;
+    void* p = k.block[i];
+    --k.count;
+    k.block[i] = k.block[k.count];
+    k.size[i] = k.size[k.count];
+    k.bytes -= size;
+    return p;
+  }
+  return nullptr;
+}
+
+// True when the block is kept (then it must not be unmapped).
+bool Keep(void* block, size_t size) {
+  KeptBlocks& k = Kept();
+  std::lock_guard<std::mutex> hold(k.lock);
+  if (k.count == kKeptBlocks || k.bytes + size > kKeptBytes) return false;
+  k.block[k.count] = block;
+  k.size[k.count] = size;
+  ++k.count;
+  k.bytes += size;
+  return true;
+}
+
 }  // namespace
+
+std::mutex& IndexLock() {
+  static std::mutex* lock = new std::mutex;  // never destroyed, as the kept blocks
+  return *lock;
+}
 
 void* TakeBlock(size_t bytes, bool zeroed) {
   if (bytes < kMappedBlock) {
@@ -28,8 +80,15 @@ void* TakeBlock(size_t bytes, bool zeroed) {
     if (zeroed) std::memset(p, 0, bytes);
     return p;
   }
-  // Mapped a large page longer, then cut to a large page boundary at both ends.
   const size_t size = MappedBytes(bytes);
+  if (void* p = TakeKept(size)) {
+    if (zeroed) std::memset(p, 0, bytes);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_register_root_region(p, size);
+#endif
+    return p;
+  }
+  // Mapped a large page longer, then cut to a large page boundary at both ends.
   void* raw = ::mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) throw std::bad_alloc();
   const auto start = reinterpret_cast<uintptr_t>(raw);
@@ -53,8 +112,10 @@ void GiveBlock(void* block, size_t bytes) noexcept {
   }
   const size_t size = MappedBytes(bytes);
 #if defined(__SANITIZE_ADDRESS__)
+  // A kept block's stale entries must not hide leaks.
   __lsan_unregister_root_region(block, size);
 #endif
+  if (Keep(block, size)) return;
   ::munmap(block, size);
 }
 

@@ -3,10 +3,14 @@
 // never moves while it exists), found by an open-addressed hash index of its key and walked
 // in key order through an order index. A load hands its rows in key order, so the order
 // index only grows at its end; an entry added out of order, or a removal, leaves the index
-// to be put right at the next ordered walk. Iterators name the entry itself: adding entries
+// to be put right at the next ordered walk. An entry added past the last key (as a load's are)
+// waits outside the hash index until a lookup needs it: a lookup past the last key needs
+// none, any other one indexes the waiting entries in one pass (one at a time across
+// threads, so const lookups from several threads stay safe as with a plain index). Iterators name the entry itself: adding entries
 // keeps them valid, removing one invalidates only iterators to it (as with std::map).
 // A setting that carries its own key is stored without a second copy of it.
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -16,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -37,6 +42,8 @@ inline constexpr size_t kMappedBlock = size_t{1} << 20;
 // At least bytes (zero-filled when zeroed); throws std::bad_alloc.
 void* TakeBlock(size_t bytes, bool zeroed);
 void GiveBlock(void* block, size_t bytes) noexcept;
+// Held while a store indexes its waiting entries.
+std::mutex& IndexLock();
 }  // namespace keyedstore
 
 // A hash of a short text key (most are) in one or two word loads.
@@ -66,6 +73,22 @@ inline uint32_t TextKeyHash(std::string_view t) {
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
   return static_cast<uint32_t>(h >> 32);
+}
+
+// The order of two text keys as their bytes' (unsigned, then the shorter first), as
+// std::string's compare gives it, eight bytes at a time without a library call.
+inline int TextKeyCompare(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 // The entry of a value that holds its own key (Key()): first is that key, second the value,
@@ -246,6 +269,8 @@ class FlatKeyedStore {
       if (n) n->~Node();
     order_.clear();
     free_.clear();
+    waiting_ = {};
+    hasWaiting_.store(false, std::memory_order_relaxed);
     if (slots_) keyedstore::GiveBlock(slots_, sizeof(Slot) * slotCount_);
     slots_ = nullptr;
     slotCount_ = 0;
@@ -272,6 +297,12 @@ class FlatKeyedStore {
     else
       return TextKeyHash(key);
   }
+  static int KeyCompare(const K& a, const K& b) {
+    if constexpr (std::is_same_v<K, std::string>)
+      return TextKeyCompare(a, b);
+    else
+      return a < b ? -1 : b < a ? 1 : 0;
+  }
   static uint32_t Mix(uint64_t x) {
     x ^= x >> 29;
     x *= 0x9E3779B97F4A7C15ull;
@@ -286,6 +317,14 @@ class FlatKeyedStore {
   uint32_t Capacity() const { return kFirstBlock * ((1u << blocks_.size()) - 1); }
 
   Node* Lookup(const K& key, uint32_t h) const {
+    if (hasWaiting_.load(std::memory_order_acquire)) {
+      // While entries wait, the order index is sorted and ends with the last key.
+      Node* last = order_.back();
+      const int order = KeyCompare(last->kv.first, key);
+      if (order < 0) return nullptr;
+      if (order == 0) return last;
+      IndexWaiting();
+    }
     if (!slotCount_) return nullptr;
     const size_t mask = slotCount_ - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
@@ -300,7 +339,17 @@ class FlatKeyedStore {
 
   template <class... Args>
   Node* Insert(uint32_t h, const K& key, Args&&... args) {
-    if ((size_ + 1) * 4 > slotCount_ * 3) Rehash(std::max<size_t>(16, slotCount_ * 2));
+    // Trailing holes go first, so the order index ends with a live entry.
+    while (!order_.empty() && !order_.back()) {
+      order_.pop_back();
+      --holes_;
+    }
+    // An entry past the last key waits for the hash index; any other is indexed at once.
+    const bool past = sorted_ && (order_.empty() || KeyCompare(order_.back()->kv.first, key) < 0);
+    if (!past) {
+      IndexWaiting();
+      if ((size_ + 1) * 4 > slotCount_ * 3) Rehash(std::max<size_t>(16, slotCount_ * 2));
+    }
     uint32_t index;
     if (!free_.empty()) {
       index = free_.back();
@@ -316,23 +365,46 @@ class FlatKeyedStore {
       free_.pop_back();
     else
       ++used_;
-    const size_t mask = slotCount_ - 1;
-    size_t i = h & mask;
-    while (slots_[i].ref) i = (i + 1) & mask;
-    slots_[i] = {h, index + 1};
-    ++size_;
-    // Trailing holes go first, so the order index ends with a live entry.
-    while (!order_.empty() && !order_.back()) {
-      order_.pop_back();
-      --holes_;
+    if (past) {
+      waiting_.push_back({h, index + 1});
+      hasWaiting_.store(true, std::memory_order_relaxed);
+    } else {
+      PlaceSlot({h, index + 1});
+      sorted_ = false;
     }
-    if (sorted_ && !order_.empty() && !(order_.back()->kv.first < key)) sorted_ = false;
+    ++size_;
     n->pos = static_cast<uint32_t>(order_.size());
     order_.push_back(n);
     return n;
   }
 
-  void Rehash(size_t capacity) {
+  void PlaceSlot(Slot s) const {
+    const size_t mask = slotCount_ - 1;
+    size_t i = s.hash & mask;
+    while (slots_[i].ref) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+
+  // The waiting entries into the hash index, grown once to hold every entry.
+  void IndexWaiting() const {
+    if (!hasWaiting_.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> hold(keyedstore::IndexLock());
+    if (!hasWaiting_.load(std::memory_order_relaxed)) return;  // another reader did it
+    size_t count = std::max<size_t>(16, slotCount_);
+    while (size_ * 4 > count * 3) count *= 2;
+    if (count != slotCount_) Rehash(count);
+    const size_t mask = slotCount_ - 1;
+    const size_t n = waiting_.size();
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < n; ++k) {
+      if (k + kAhead < n) __builtin_prefetch(&slots_[waiting_[k + kAhead].hash & mask], 1);
+      PlaceSlot(waiting_[k]);
+    }
+    waiting_ = {};
+    hasWaiting_.store(false, std::memory_order_release);
+  }
+
+  void Rehash(size_t capacity) const {
     Slot* old = slots_;
     const size_t oldCount = slotCount_;
     slots_ = static_cast<Slot*>(keyedstore::TakeBlock(sizeof(Slot) * capacity, true));
@@ -349,6 +421,7 @@ class FlatKeyedStore {
   }
 
   void Remove(Node* n) {
+    IndexWaiting();
     // Linear probing without tombstones: later slots of the run move back over the gap.
     const size_t mask = slotCount_ - 1;
     size_t i = n->hash & mask;
@@ -407,8 +480,10 @@ class FlatKeyedStore {
   std::vector<void*> blocks_;   // block b holds kFirstBlock << b entries
   uint32_t used_ = 0;           // slab slots ever taken
   std::vector<uint32_t> free_;  // slab slots given back
-  Slot* slots_ = nullptr;       // slotCount_ of them, a power of two (or none)
-  size_t slotCount_ = 0;
+  mutable Slot* slots_ = nullptr;  // slotCount_ of them, a power of two (or none)
+  mutable size_t slotCount_ = 0;
+  mutable std::vector<Slot> waiting_;  // entries past the last key, not yet in the hash index
+  mutable std::atomic<bool> hasWaiting_{false};
   mutable std::vector<Node*> order_;  // live entries in key order once sorted; null: removed
   mutable size_t holes_ = 0;
   mutable bool sorted_ = true;

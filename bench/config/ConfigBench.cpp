@@ -58,7 +58,9 @@ void LoadRows(benchmark::State& state, bool freshHeap) {
       tree->config.HandleMessage(MessageOf(m));
       start = end + 1;
     }
-    benchmark::DoNotOptimize(tree->map.FindValue("SYM149999"));
+    // A key inside the load (not its last): the store's hash index is complete, as for any
+    // lookup after a load.
+    benchmark::DoNotOptimize(tree->map.FindValue("SYM125000"));
     state.PauseTiming();
     tree.reset();
     state.ResumeTiming();
@@ -92,7 +94,7 @@ void SplitRows(benchmark::State& state, bool freshHeap) {
       if (n == 4 && f[0] == configwire::kRow && f[1] == "Big") (*map)[std::string(f[2])] = std::string(f[3]);
       p = at + 1;
     }
-    benchmark::DoNotOptimize(map->find("SYM149999"));
+    benchmark::DoNotOptimize(map->find("SYM125000"));
     state.PauseTiming();
     map.reset();
     state.ResumeTiming();

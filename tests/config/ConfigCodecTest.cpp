@@ -4,10 +4,16 @@
 #include "ConfigTestSupport.h"
 #include "config/AdminMessages.h"
 #include "config/ConfigMessages.h"
+#include "config/ConfigValueAggregate.h"
 #include "config/ConfigWire.h"
 #include "config/ConfigServiceDetails.h"
 #include "config/ServiceConfig.h"
+#include "config/QVConfig.h"
 #include "net/InternalMessages.h"
+
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -147,6 +153,70 @@ TEST(ConfigCodec, PasswordChangeAndSettingsCopyOnTheWire) {
     EXPECT_EQ(a->text, c.message) << c.text;
   }
   for (const char* bad : {"PWR", "PWR|", "CSR|AA|x"}) EXPECT_FALSE(ConfigServiceDetails::ParseText(bad)) << bad;
+}
+
+// Rows of a keyed setting loaded in key order (each entry added past the last) give the same
+// store as the same rows after an entry out of order, which the store indexes at once: odd
+// values, a repeated key (the later row wins) and lines that are dropped.
+TEST(ConfigCodec, RowsInKeyOrderLoadAsRowsInAnyOrder) {
+  cfgtest::MainStrand();
+  const std::string omega = "\xCF\xB6";
+  const std::string longText(300, 'L');
+  const auto row = [](const std::string& key, const std::string& text) {
+    return configwire::Encode(configwire::kRow, {"Big", key, text});
+  };
+  struct Case {
+    std::string wire;
+    const char* key;    // the entry the row names
+    const char* found;  // its text once every row is in; null: no entry
+  };
+  const Case cases[] = {
+      {row("A1", "plain"), "A1", "plain"},
+      {row("A2", ""), "A2", "second"},  // repeated below
+      {row("A3", "a|b@c\r\n\\" + omega), "A3", nullptr},
+      {row("A4", longText), "A4", nullptr},
+      {row("A5", "\xC3\xA9t\xC3\xA9"), "A5", "\xC3\xA9t\xC3\xA9"},
+      {row("A2", "second"), "A2", "second"},
+      {row("A6", "x"), "A6", "y"},
+      {row("A6", "y"), "A6", "y"},
+      {"RW|Big|A7|bad" + omega + "@", "A7", nullptr},  // a malformed escape: no message
+      {"RW|Big|A8|" + omega + "ZZ@", "A8", nullptr},
+      {"RW|Big|A9|\xFF@", "A9", nullptr},  // not UTF-8: refused
+      {"RW|Big|A9x@", "A9x", nullptr},     // no text
+  };
+  const auto load = [](QVConfig& config, const std::string& wire) {
+    ASSERT_EQ(wire.back(), '@');
+    NBPtr::buffer_ptr m = ConfigServiceDetails::ParseText(std::string_view(wire).substr(0, wire.size() - 1));
+    if (m) config.HandleMessage(MessageOf(m));
+  };
+  struct Tree {
+    QVConfig config{"rows", false};
+    ConfigValueMapStringTo<ConfigValueString> map{&config, "Big"};
+    Tree() { config.Register(&map); }
+  };
+  Tree inOrder, outOfOrder;
+  load(outOfOrder.config, row("Z0", "first"));
+  for (const Case& c : cases) {
+    load(inOrder.config, c.wire);
+    load(outOfOrder.config, c.wire);
+  }
+  load(inOrder.config, row("Z0", "first"));
+  for (Tree* t : {&inOrder, &outOfOrder}) {
+    SCOPED_TRACE(t == &inOrder ? "in key order" : "after an entry out of order");
+    EXPECT_EQ(t->map.Keys(), (std::vector<std::string>{"A1", "A2", "A3", "A4", "A5", "A6", "Z0"}));
+    for (const Case& c : cases) {
+      const ConfigValueString* v = t->map.Find(c.key);
+      const bool kept = c.found || std::string_view(c.key) == "A3" || std::string_view(c.key) == "A4";
+      ASSERT_EQ(v != nullptr, kept) << c.key;
+      if (c.found) EXPECT_EQ(v->value, c.found) << c.key;
+    }
+    EXPECT_EQ(t->map.Find("A3")->value, "a|b@c\r\n\\" + omega);
+    EXPECT_EQ(t->map.Find("A4")->value, longText);
+  }
+  std::ostringstream a, b;
+  inOrder.map.WriteRows(a);
+  outOfOrder.map.WriteRows(b);
+  EXPECT_EQ(a.str(), b.str());
 }
 
 }  // namespace

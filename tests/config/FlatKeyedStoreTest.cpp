@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <iterator>
+#include <latch>
 #include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -122,6 +126,115 @@ TEST(FlatKeyedStore, ASettingKeyedByItselfBehavesAsAnOrderedMap) {
   EXPECT_EQ(walked, "abc");
 }
 
+// A load adds its entries in key order; lookups, removals and entries out of order come
+// between such runs. Each kind of step is checked against an ordered map, for lookups of keys
+// before, at and past the last one added.
+TEST(FlatKeyedStore, EntriesAddedInKeyOrderAreFoundAndChangedAsInAnOrderedMap) {
+  struct Mix {
+    const char* name;
+    int runLength;  // entries added in key order between the other steps
+    int steps;      // other steps
+  };
+  const Mix mixes[] = {{"long runs", 300, 40}, {"short runs", 3, 600}, {"single adds", 1, 900}};
+  for (const Mix& mix : mixes) {
+    SCOPED_TRACE(mix.name);
+    std::mt19937 rng(11);
+    FlatKeyedStore<std::string, int> store;
+    std::map<std::string, int> model;
+    int next = 100000;  // keys of one width: their text order is their number order
+    const auto key = [](int n) { return "S" + std::to_string(n); };
+    for (int step = 0; step < mix.steps; ++step) {
+      for (int i = 0; i < mix.runLength; ++i, next += 2) {
+        ASSERT_TRUE(store.try_emplace(key(next), next).second);
+        model.emplace(key(next), next);
+      }
+      const int pick = 100000 + static_cast<int>(rng() % static_cast<unsigned>(next - 100000 + 4));
+      switch (rng() % 5) {
+        case 0:  // a key before, at or past the last one (odd numbers were never added)
+          for (int k : {pick, next - 2, next, pick | 1}) {
+            auto it = store.find(key(k));
+            ASSERT_EQ(it == store.end(), !model.count(key(k))) << key(k);
+            if (it != store.end()) EXPECT_EQ(it->second, model.at(key(k)));
+          }
+          break;
+        case 1:
+          EXPECT_EQ(store.erase(key(pick)), model.erase(key(pick))) << key(pick);
+          break;
+        case 2: {  // out of order, then in order again
+          auto [it, added] = store.try_emplace(key(pick | 1), -pick);
+          auto [mit, madded] = model.try_emplace(key(pick | 1), -pick);
+          EXPECT_EQ(added, madded);
+          EXPECT_EQ(it->second, mit->second);
+          break;
+        }
+        case 3:  // an entry already there, found by the add
+          if (!model.empty()) {
+            const std::string& last = std::prev(model.end())->first;
+            EXPECT_FALSE(store.try_emplace(last, 0).second);
+            EXPECT_NE(store.find(last)->second, 0);
+          }
+          break;
+        default:
+          ASSERT_EQ(store.size(), model.size());
+          EXPECT_TRUE(std::equal(store.begin(), store.end(), model.begin(), model.end(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }));
+          break;
+      }
+    }
+    for (const auto& [k, v] : model) ASSERT_EQ(store.at(k), v) << k;
+    EXPECT_EQ(store.size(), model.size());
+    store.clear();
+    EXPECT_FALSE(store.contains(key(100000)));
+    EXPECT_TRUE(store.try_emplace(key(100000), 1).second);
+    EXPECT_EQ(store.find(key(100000))->second, 1);
+  }
+}
+
+// The first lookups after a load in key order index its entries; lookups from several
+// threads at once (the store no longer changing) all find what the load put in.
+TEST(FlatKeyedStore, LookupsFromSeveralThreadsAfterALoadFindEveryEntry) {
+  for (int round = 0; round < 20; ++round) {
+    FlatKeyedStore<int32_t, int32_t> store;
+    constexpr int32_t kCount = 20000;
+    for (int32_t k = 0; k < kCount; ++k) store.try_emplace(k, -k);
+    const auto& view = store;
+    std::latch start(3);
+    std::atomic<int32_t> missing{0};
+    const auto reader = [&](int32_t from) {
+      start.arrive_and_wait();
+      for (int32_t i = 0; i < kCount; ++i) {
+        const int32_t k = (from + i) % kCount;
+        auto it = view.find(k);
+        if (it == view.end() || it->second != -k) missing.fetch_add(1);
+      }
+    };
+    std::thread a(reader, 0), b(reader, kCount / 3), c(reader, kCount / 2);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(missing.load(), 0) << "round " << round;
+  }
+}
+
+// Text keys are ordered by their bytes as std::string orders them.
+TEST(FlatKeyedStore, TextKeysCompareAsTheirBytes) {
+  const std::string high = "ab\xC3\xA9";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},           {"", "a"},
+      {"a", "b"},         {"SYM100000", "SYM100001"},
+      {"SYM10000", "SYM100000"},  {"abcdefgh", "abcdefgh"},
+      {"abcdefgh", "abcdefgi"},   {"abcdefghij", "abcdefgh"},
+      {"abcdefgh12345678x", "abcdefgh12345678"}, {high, "abz"},
+      {"ab\x7F", high},  {std::string("a\0b", 3), std::string("a\0c", 3)},
+      {"zzzzzzzz", "zzzzzzza"},   {"Z", "a"},
+  };
+  const auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const auto& [a, b] : cases) {
+    EXPECT_EQ(TextKeyCompare(a, b), sign(a.compare(b))) << a << " / " << b;
+    EXPECT_EQ(TextKeyCompare(b, a), sign(b.compare(a))) << b << " / " << a;
+  }
+}
+
 // Entries never move: what a caller holds stays valid while the store grows, is rehashed and
 // has other entries removed; an iterator held across adds walks on in key order.
 TEST(FlatKeyedStore, EntriesStayPutAndIteratorsSurviveAdds) {
@@ -176,6 +289,34 @@ TEST(FlatKeyedStore, ALargeStoreKeepsItsEntriesThroughGrowthClearAndRefill) {
     store.clear();
     EXPECT_TRUE(store.empty());
     EXPECT_EQ(store.find(1), store.end());
+  }
+}
+
+// Large blocks given back are taken again by the next store of their size: one asked for
+// zeroed reads zero wherever the last user wrote, and blocks of other sizes stay apart.
+TEST(FlatKeyedStore, ALargeBlockTakenAgainIsZeroedWhenAskedAndKeepsItsSize) {
+  struct Case {
+    size_t first, second;
+  };
+  const Case cases[] = {
+      {3u << 20, 3u << 20},                // the same size: the kept block
+      {keyedstore::kMappedBlock, 1u << 20},  // the smallest mapped size
+      {5u << 20, 3u << 20},                // a smaller block after a larger one
+      {3u << 20, 5u << 20},                // a larger block after a smaller one
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+    auto* used = static_cast<unsigned char*>(keyedstore::TakeBlock(c.first, false));
+    std::memset(used, 0xAB, c.first);
+    keyedstore::GiveBlock(used, c.first);
+    auto* again = static_cast<unsigned char*>(keyedstore::TakeBlock(c.second, true));
+    // Every byte written at once: the whole block is there.
+    EXPECT_EQ(std::count(again, again + c.second, 0), static_cast<std::ptrdiff_t>(c.second));
+    std::memset(again, 0xCD, c.second);
+    auto* plain = static_cast<unsigned char*>(keyedstore::TakeBlock(c.second, false));
+    EXPECT_NE(plain, again);
+    keyedstore::GiveBlock(plain, c.second);
+    keyedstore::GiveBlock(again, c.second);
   }
 }
 

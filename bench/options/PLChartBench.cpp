@@ -10,6 +10,8 @@
 #include "ui/options/PLChart.h"
 #include "ui/options/VerolithWnd.h"
 
+using nboptions::OptionProfitLoss;
+
 namespace {
 
 OptionProfitLoss Condor(double shift = 0) {

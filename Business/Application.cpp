@@ -99,6 +99,10 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbcharts::AChartCache;
+using nbcharts::ChartDataEnvironment;
+using nbcharts::ServiceHistChart;
+
 std::atomic<Application*> Application::instance_{nullptr};
 std::atomic<bool> Application::shuttingDown_{false};
 

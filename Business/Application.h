@@ -63,8 +63,10 @@ class VPNSession;
 class ServiceNews;
 class ServiceTickerAlert;
 // Charts.
+namespace nbcharts {
 class AChartCache;
 class ServiceHistChart;
+}  // namespace nbcharts
 class TickerAlert;
 class WindowThreadPort;
 
@@ -293,8 +295,8 @@ class Application {
   // security master (null before). The login then binds the cache to its services and points
   // the connection at the servers section's "HistChart" with the account name the login
   // carries, and starts it.
-  ServiceHistChart* HistChartService() const { return histChart_.get(); }
-  AChartCache* ChartCache() const { return chartCache_.get(); }
+  nbcharts::ServiceHistChart* HistChartService() const { return histChart_.get(); }
+  nbcharts::AChartCache* ChartCache() const { return chartCache_.get(); }
   void BindChartCache();
   void ConnectHistChartService();
   ServiceTickerAlert* TickerAlertService() const { return tickerAlertService_.get(); }
@@ -431,9 +433,9 @@ class Application {
   std::unique_ptr<TickerAlert> tickerAlert_;
   std::shared_ptr<ServiceStarter> tickerAlertStarter_;
   // Charts.
-  std::shared_ptr<ServiceHistChart> histChart_;
+  std::shared_ptr<nbcharts::ServiceHistChart> histChart_;
   std::shared_ptr<ServiceStarter> histChartStarter_;
-  std::unique_ptr<AChartCache> chartCache_;
+  std::unique_ptr<nbcharts::AChartCache> chartCache_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;

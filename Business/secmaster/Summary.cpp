@@ -15,6 +15,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbcharts::EasternMidnightOfDay;
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 using namespace QuoteMessages;
 using HistChartMessages::ChartPoint;
 

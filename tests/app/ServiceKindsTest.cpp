@@ -23,6 +23,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/ServiceControl.h"
 
+using nbcharts::ServiceHistChart;
+
 namespace {
 
 using namespace apptest;

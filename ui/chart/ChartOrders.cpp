@@ -27,6 +27,8 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbcharts::NextBarStart;
+
 namespace {
 
 constexpr int64_t kNotEndedReach = 26'784'000'000'000;  // 31 days of 100-ns ticks

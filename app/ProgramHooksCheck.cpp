@@ -107,7 +107,7 @@ const ProgramSlot kSlots[] = {
     {"StockInputEnvironment::quoteWindowMode",
      Filled<&StockInputEnvironment::Instance, &StockInputEnvironment::quoteWindowMode>},
     {"ComplexOrderHooks::postCheck",
-     Filled<&complexorders::ComplexOrderHooks::Instance, &complexorders::ComplexOrderHooks::postCheck>},
+     Filled<&nbcomplexorders::ComplexOrderHooks::Instance, &nbcomplexorders::ComplexOrderHooks::postCheck>},
     {"CommandsSectionHooks::mainFrameWindow", Filled<&QVConfigCommands::Hooks, &CommandsSectionHooks::mainFrameWindow>},
     {"CommandsSectionHooks::openSiteApplications",
      Filled<&QVConfigCommands::Hooks, &CommandsSectionHooks::openSiteApplications>},

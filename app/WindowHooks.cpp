@@ -267,7 +267,7 @@ void InstallWindowHooks() {
   // frame's queue (the interface thread's message loop without a frame), never inside the
   // posted call that completed its data: a confirmation standing there would hold the
   // thread's strand (the accounts' fills, the executor's logon, the stop) until answered.
-  complexorders::ComplexOrderHooks::Instance().postCheck = [](std::function<void()> fn) {
+  nbcomplexorders::ComplexOrderHooks::Instance().postCheck = [](std::function<void()> fn) {
     if (QVFrameWnd* frame = QVFrameWnd::Get())
       frame->PostToUIThread([fn = std::move(fn)](QVFrameWnd*) { fn(); });
     else

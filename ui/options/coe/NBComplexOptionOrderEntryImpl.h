@@ -52,7 +52,7 @@ namespace OffDrawGraphics {
 class BitmapBits;
 class WindowService;
 }
-namespace complexorders {
+namespace nbcomplexorders {
 class ComplexOrderLauncher;
 }
 
@@ -451,7 +451,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::string strategyText;
   bool applyingStrategy = false;
   double buyTotal = 0, sellTotal = 0, marketBuyTotal = 0, marketSellTotal = 0, netTotal = 0, marketNetTotal = 0;
-  std::shared_ptr<complexorders::ComplexOrderLauncher> pendingLauncher, sentLauncher;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> pendingLauncher, sentLauncher;
   std::string statusText;
 
   // Set by the window's refresh

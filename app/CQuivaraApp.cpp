@@ -59,6 +59,8 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+namespace nbapp {
+
 namespace {
 constexpr const char* kProgramFile = "Nimbrel";
 }
@@ -439,3 +441,5 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   app_.reset();
   return code;
 }
+
+}  // namespace nbapp

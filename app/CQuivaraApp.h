@@ -21,6 +21,10 @@ class RegistryStore;
 class Application;
 class LoginSequence;
 class ObserverScheduler;
+class QVFrameWnd;
+class ServiceControl;
+
+namespace nbapp {
 
 // A lost server connection as the program tells the trader: the text on the error stream and
 // a warning box with one OK button (none while stopping, when services close on purpose).
@@ -87,12 +91,14 @@ class CQuivaraApp {
   StartupSettings settings_;
   std::unique_ptr<Application> app_;
   // Window groups: symbol changes from local programs.
-  std::shared_ptr<class ServiceControl> controlService_;
+  std::shared_ptr<ServiceControl> controlService_;
   std::atomic<bool> exitRequested_{false};
   std::atomic<int> exitCode_{0};
   std::string exitReason_;
   std::mutex exitMutex_;
   EventLoop eventLoop_;
-  std::unique_ptr<class QVFrameWnd> frame_;
+  std::unique_ptr<QVFrameWnd> frame_;
   int terminateReason_ = 0;  // user-interface thread
 };
+
+}  // namespace nbapp

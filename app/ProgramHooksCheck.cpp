@@ -29,6 +29,8 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbapp {
+
 namespace {
 
 enum class When { kAlways, kFrameShown };
@@ -190,3 +192,5 @@ std::vector<std::string> CheckProgramHooks(Application& app, bool frameShown) {
   }
   return missing;
 }
+
+}  // namespace nbapp

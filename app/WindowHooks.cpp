@@ -67,6 +67,8 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+namespace nbapp {
+
 namespace {
 // Focus commands are group 1 ("FocusWnd") of the current configuration's commands section.
 constexpr int kFocusGroup = 1;
@@ -334,3 +336,5 @@ void InstallConfigWindowHooks(QVConfig& config) {
     CommandManager::Instance().Execute("Trading Events", command, env);
   };
 }
+
+}  // namespace nbapp

@@ -43,6 +43,9 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbapp::CQuivaraApp;
+using nbapp::SetSelfTestRunners;
+
 namespace {
 
 using namespace apptest;

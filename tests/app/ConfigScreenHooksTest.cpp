@@ -45,6 +45,8 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbapp::CQuivaraApp;
+
 namespace {
 
 using namespace apptest;

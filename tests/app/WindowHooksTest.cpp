@@ -55,6 +55,12 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbapp::CheckProgramHooks;
+using nbapp::InstallConfigWindowHooks;
+using nbapp::InstallFrameFieldHooks;
+using nbapp::InstallKeyPreTranslation;
+using nbapp::InstallWindowHooks;
+
 namespace {
 
 struct WindowHooksTest : cmdtest::Trader {

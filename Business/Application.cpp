@@ -99,6 +99,11 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbsorter::MarketSorter;
+using nbsorter::MarketSorterHost;
+using nbsorter::ServiceSummaryFeeds;
+using nbsorter::SetScannerAccountSource;
+
 using nbcharts::AChartCache;
 using nbcharts::ChartDataEnvironment;
 using nbcharts::ServiceHistChart;

@@ -37,7 +37,9 @@ class ContextPort;
 class LogFile;
 class LogSession;
 class MemGroup;
+namespace nbsorter {
 class MarketSorter;
+}  // namespace nbsorter
 class SummaryFeeds;
 class NamedThread;
 class ObserverQueue;
@@ -264,7 +266,7 @@ class Application {
   SecurityMaster* GetSecurityMaster() const { return securityMaster_.get(); }
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
   // which the scanner's sort objects are made.
-  MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
+  nbsorter::MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
   StrandPtr MarketSortStrand() const;
   ThermographFilteredSet* Thermographs() const { return thermographs_.get(); }
   // Points the quote services at the servers of the logged-in configuration ("SRV_Ip_",
@@ -412,7 +414,7 @@ class Application {
   // Security master and thermograph set.
   std::unique_ptr<SecurityMaster> securityMaster_;
   std::unique_ptr<SummaryFeeds> summaryFeeds_;
-  std::unique_ptr<MarketSorter> marketSorter_;
+  std::unique_ptr<nbsorter::MarketSorter> marketSorter_;
   std::atomic<bool> nightSession_{false};
   std::atomic<bool> fakeNight_{false};
   std::unique_ptr<ThermographFilteredSet> thermographs_;

@@ -30,6 +30,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbsorter::MarketSorter;
+
 using namespace ExtensionMessages;
 
 namespace {

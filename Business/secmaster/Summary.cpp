@@ -15,6 +15,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace SorterMessages = nbsorter::SorterMessages;
+
 using nbcharts::EasternMidnightOfDay;
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;

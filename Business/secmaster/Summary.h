@@ -115,7 +115,7 @@ class SummaryFeeds {
 // Set by the application once its quote services exist (null: summaries subscribe nothing).
 void SetSummaryFeeds(SummaryFeeds* feeds);
 
-namespace SorterMessages {
+namespace nbsorter::SorterMessages {
 enum : uint32_t { kMsgSummaryInit = 7004 };
 
 // A complete copy of a summary's data for a new client, with the client's slot in the sender's

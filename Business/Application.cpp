@@ -99,6 +99,12 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbnews::NewsEnvironment;
+using nbnews::PositionCounts;
+using nbnews::ServiceNews;
+using nbnews::ServiceTickerAlert;
+using nbnews::TickerAlert;
+
 using nbsorter::MarketSorter;
 using nbsorter::MarketSorterHost;
 using nbsorter::ServiceSummaryFeeds;

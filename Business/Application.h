@@ -62,14 +62,18 @@ class ServiceRandF;
 class SubscriptionMap;
 class VPNSession;
 // News and ticker alerts.
+namespace nbnews {
 class ServiceNews;
 class ServiceTickerAlert;
+}  // namespace nbnews
 // Charts.
 namespace nbcharts {
 class AChartCache;
 class ServiceHistChart;
 }  // namespace nbcharts
+namespace nbnews {
 class TickerAlert;
+}  // namespace nbnews
 class WindowThreadPort;
 
 class Application {
@@ -292,7 +296,7 @@ class Application {
   // news service. GetTickerAlert starts the ticker alert service when it has not yet, and
   // attaches the evaluator whenever it is not attached yet (a ticker alert window may have
   // started the service first).
-  ServiceNews* NewsService() const { return news_.get(); }
+  nbnews::ServiceNews* NewsService() const { return news_.get(); }
   // The historical chart connection and the chart data cache, made by CreateServices after the
   // security master (null before). The login then binds the cache to its services and points
   // the connection at the servers section's "HistChart" with the account name the login
@@ -301,8 +305,8 @@ class Application {
   nbcharts::AChartCache* ChartCache() const { return chartCache_.get(); }
   void BindChartCache();
   void ConnectHistChartService();
-  ServiceTickerAlert* TickerAlertService() const { return tickerAlertService_.get(); }
-  TickerAlert* GetTickerAlert();
+  nbnews::ServiceTickerAlert* TickerAlertService() const { return tickerAlertService_.get(); }
+  nbnews::TickerAlert* GetTickerAlert();
 
   // Trading VPN session, made on the general strand (replacing any kept before). The
   // session dials as soon as it exists: beforeStart runs there first, so an observer it
@@ -430,9 +434,9 @@ class Application {
   // News and ticker alerts.
   void ConfigureNewsServices();
   void InstallNewsEnvironment();
-  std::shared_ptr<ServiceNews> news_;
-  std::shared_ptr<ServiceTickerAlert> tickerAlertService_;
-  std::unique_ptr<TickerAlert> tickerAlert_;
+  std::shared_ptr<nbnews::ServiceNews> news_;
+  std::shared_ptr<nbnews::ServiceTickerAlert> tickerAlertService_;
+  std::unique_ptr<nbnews::TickerAlert> tickerAlert_;
   std::shared_ptr<ServiceStarter> tickerAlertStarter_;
   // Charts.
   std::shared_ptr<nbcharts::ServiceHistChart> histChart_;

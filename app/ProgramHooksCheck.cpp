@@ -29,6 +29,8 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbnews::NewsEnvironment;
+
 namespace nbapp {
 
 namespace {

@@ -15,6 +15,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/Observable.h"
 
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace {
 
 int g_popupsInCreation = 0;

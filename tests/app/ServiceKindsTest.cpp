@@ -23,6 +23,9 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/ServiceControl.h"
 
+using nbnews::ServiceNews;
+using nbnews::ServiceTickerAlert;
+
 using nbcharts::ServiceHistChart;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
 
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace {
 
 using namespace QuoteMessages;

@@ -99,6 +99,9 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbalerts::MessagesCache;
+using nbalerts::StartApplicationAlerts;
+
 using nbnews::NewsEnvironment;
 using nbnews::PositionCounts;
 using nbnews::ServiceNews;

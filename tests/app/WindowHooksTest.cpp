@@ -55,6 +55,10 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbalerts::MessagesCache;
+namespace messagecols = nbalerts::messagecols;
+namespace msgrows = nbalerts::msgrows;
+
 using nbapp::CheckProgramHooks;
 using nbapp::InstallConfigWindowHooks;
 using nbapp::InstallFrameFieldHooks;

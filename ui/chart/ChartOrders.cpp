@@ -27,6 +27,8 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbalerts::MessagesCache;
+
 using nbcharts::NextBarStart;
 
 namespace {

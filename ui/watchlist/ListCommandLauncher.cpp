@@ -28,6 +28,8 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nbalerts::MessagesCache;
+
 namespace {
 
 using Registry = std::map<const ListCommandLauncher*, std::shared_ptr<ListCommandLauncher>>;

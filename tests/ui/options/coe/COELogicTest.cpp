@@ -14,6 +14,9 @@
 #include "ui/frame/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+using nbalerts::MessagesCache;
+namespace messagecols = nbalerts::messagecols;
+
 namespace coelogictest {
 using namespace coetest;
 using namespace coentry;

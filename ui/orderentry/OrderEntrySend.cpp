@@ -14,6 +14,8 @@
 #include "ui/frame/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nborderentry::OrderEntryDefaults;
+
 using nbalerts::MessagesCache;
 
 namespace {

@@ -99,6 +99,24 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbalerts::MessagesCache;
+using nbalerts::StartApplicationAlerts;
+
+using nbnews::NewsEnvironment;
+using nbnews::PositionCounts;
+using nbnews::ServiceNews;
+using nbnews::ServiceTickerAlert;
+using nbnews::TickerAlert;
+
+using nbsorter::MarketSorter;
+using nbsorter::MarketSorterHost;
+using nbsorter::ServiceSummaryFeeds;
+using nbsorter::SetScannerAccountSource;
+
+using nbcharts::AChartCache;
+using nbcharts::ChartDataEnvironment;
+using nbcharts::ServiceHistChart;
+
 std::atomic<Application*> Application::instance_{nullptr};
 std::atomic<bool> Application::shuttingDown_{false};
 

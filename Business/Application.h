@@ -37,7 +37,9 @@ class ContextPort;
 class LogFile;
 class LogSession;
 class MemGroup;
+namespace nbsorter {
 class MarketSorter;
+}  // namespace nbsorter
 class SummaryFeeds;
 class NamedThread;
 class ObserverQueue;
@@ -60,12 +62,18 @@ class ServiceRandF;
 class SubscriptionMap;
 class VPNSession;
 // News and ticker alerts.
+namespace nbnews {
 class ServiceNews;
 class ServiceTickerAlert;
+}  // namespace nbnews
 // Charts.
+namespace nbcharts {
 class AChartCache;
 class ServiceHistChart;
+}  // namespace nbcharts
+namespace nbnews {
 class TickerAlert;
+}  // namespace nbnews
 class WindowThreadPort;
 
 class Application {
@@ -262,7 +270,7 @@ class Application {
   SecurityMaster* GetSecurityMaster() const { return securityMaster_.get(); }
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
   // which the scanner's sort objects are made.
-  MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
+  nbsorter::MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
   StrandPtr MarketSortStrand() const;
   ThermographFilteredSet* Thermographs() const { return thermographs_.get(); }
   // Points the quote services at the servers of the logged-in configuration ("SRV_Ip_",
@@ -288,17 +296,17 @@ class Application {
   // news service. GetTickerAlert starts the ticker alert service when it has not yet, and
   // attaches the evaluator whenever it is not attached yet (a ticker alert window may have
   // started the service first).
-  ServiceNews* NewsService() const { return news_.get(); }
+  nbnews::ServiceNews* NewsService() const { return news_.get(); }
   // The historical chart connection and the chart data cache, made by CreateServices after the
   // security master (null before). The login then binds the cache to its services and points
   // the connection at the servers section's "HistChart" with the account name the login
   // carries, and starts it.
-  ServiceHistChart* HistChartService() const { return histChart_.get(); }
-  AChartCache* ChartCache() const { return chartCache_.get(); }
+  nbcharts::ServiceHistChart* HistChartService() const { return histChart_.get(); }
+  nbcharts::AChartCache* ChartCache() const { return chartCache_.get(); }
   void BindChartCache();
   void ConnectHistChartService();
-  ServiceTickerAlert* TickerAlertService() const { return tickerAlertService_.get(); }
-  TickerAlert* GetTickerAlert();
+  nbnews::ServiceTickerAlert* TickerAlertService() const { return tickerAlertService_.get(); }
+  nbnews::TickerAlert* GetTickerAlert();
 
   // Trading VPN session, made on the general strand (replacing any kept before). The
   // session dials as soon as it exists: beforeStart runs there first, so an observer it
@@ -410,7 +418,7 @@ class Application {
   // Security master and thermograph set.
   std::unique_ptr<SecurityMaster> securityMaster_;
   std::unique_ptr<SummaryFeeds> summaryFeeds_;
-  std::unique_ptr<MarketSorter> marketSorter_;
+  std::unique_ptr<nbsorter::MarketSorter> marketSorter_;
   std::atomic<bool> nightSession_{false};
   std::atomic<bool> fakeNight_{false};
   std::unique_ptr<ThermographFilteredSet> thermographs_;
@@ -426,14 +434,14 @@ class Application {
   // News and ticker alerts.
   void ConfigureNewsServices();
   void InstallNewsEnvironment();
-  std::shared_ptr<ServiceNews> news_;
-  std::shared_ptr<ServiceTickerAlert> tickerAlertService_;
-  std::unique_ptr<TickerAlert> tickerAlert_;
+  std::shared_ptr<nbnews::ServiceNews> news_;
+  std::shared_ptr<nbnews::ServiceTickerAlert> tickerAlertService_;
+  std::unique_ptr<nbnews::TickerAlert> tickerAlert_;
   std::shared_ptr<ServiceStarter> tickerAlertStarter_;
   // Charts.
-  std::shared_ptr<ServiceHistChart> histChart_;
+  std::shared_ptr<nbcharts::ServiceHistChart> histChart_;
   std::shared_ptr<ServiceStarter> histChartStarter_;
-  std::unique_ptr<AChartCache> chartCache_;
+  std::unique_ptr<nbcharts::AChartCache> chartCache_;
   mutable std::mutex vpnMutex_;
   std::shared_ptr<VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;

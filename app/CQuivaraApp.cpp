@@ -60,6 +60,8 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+namespace nbapp {
+
 namespace {
 constexpr const char* kProgramFile = "Nimbrel";
 }
@@ -453,3 +455,5 @@ int CQuivaraApp::Run(const std::vector<std::string>& args) {
   app_.reset();
   return code;
 }
+
+}  // namespace nbapp

@@ -22,6 +22,10 @@ class Application;
 class LoginSequence;
 class QVConfig;
 class ObserverScheduler;
+class QVFrameWnd;
+class ServiceControl;
+
+namespace nbapp {
 
 // A lost server connection as the program tells the trader: the text on the error stream and
 // a warning box with one OK button (none while stopping, when services close on purpose).
@@ -88,7 +92,7 @@ class CQuivaraApp {
   StartupSettings settings_;
   std::unique_ptr<Application> app_;
   // Window groups: symbol changes from local programs.
-  std::shared_ptr<class ServiceControl> controlService_;
+  std::shared_ptr<ServiceControl> controlService_;
   // The groups' configuration seam as it was before the frame handed its own; set while the
   // groups and the command manager hold the frame's handle.
   std::function<QVConfig*()> groupsConfigBefore_;
@@ -98,6 +102,8 @@ class CQuivaraApp {
   std::string exitReason_;
   std::mutex exitMutex_;
   EventLoop eventLoop_;
-  std::unique_ptr<class QVFrameWnd> frame_;
+  std::unique_ptr<QVFrameWnd> frame_;
   int terminateReason_ = 0;  // user-interface thread
 };
+
+}  // namespace nbapp

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ostream>
 
+namespace nbapp {
+
 namespace {
 
 bool ParseNumber(const std::string& text, uint32_t& value) {
@@ -92,3 +94,5 @@ void CommandLine::PrintUsage(std::ostream& out) {
          "  -setint <name> <number> write a number under the program's settings and exit\n"
          "  -h, --help, -?          show this help\n";
 }
+
+}  // namespace nbapp

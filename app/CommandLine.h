@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace nbapp {
+
 struct CommandLine {
   enum class Action {
     Run,             // log in and run
@@ -33,3 +35,5 @@ struct CommandLine {
   static CommandLine Parse(const std::vector<std::string>& args);
   static void PrintUsage(std::ostream& out);
 };
+
+}  // namespace nbapp

@@ -4,8 +4,12 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/QVDkidxWnd.h"
 
+namespace nbapp {
+
 void InstallFrameFieldHooks() {
   DkidxEnvironment& env = DkidxEnvironment::Instance();
   env.makeEntry = [] { return std::unique_ptr<CEdit>(std::make_unique<IndexInput>()); };
   env.focusUpdate = [] { GroupManager::Instance().ActivateFocusGroup(); };
 }
+
+}  // namespace nbapp

@@ -14,6 +14,8 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
 
+namespace nbapp {
+
 namespace {
 
 constexpr COLORREF kQuestionColour = 0x1000018;
@@ -92,3 +94,5 @@ void InstallScreenCheckQuestion(QVFrameWnd& frame) {
   screen.askYesNo = [](const std::string& text, CWnd*, bool& dontAsk) { return AskMoveOntoScreen(text, dontAsk); };
   screen.log = [](const std::string& category, const std::string& text) { AppLog(category, text); };
 }
+
+}  // namespace nbapp

@@ -10,6 +10,8 @@
 
 class QVFrameWnd;
 
+namespace nbapp {
+
 bool AskFrameYesNo(const std::string& line1, const std::string& line2);
 std::optional<std::string> AskPageName(const PageNamePrompt& prompt);
 // The save (proposed name in the folder) or open dialog of layout files ("Saved Layouts",
@@ -20,3 +22,5 @@ void InstallFrameQuestions(QVFrameWnd& frame);
 // monitor lines go to the application log.
 void InstallScreenCheckQuestion(QVFrameWnd& frame);
 bool AskMoveOntoScreen(const std::string& text, bool& dontAsk);
+
+}  // namespace nbapp

@@ -17,6 +17,8 @@
 #include "ui/frame/SubscriptionsDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace nbapp {
+
 void InstallFrameServices(QVFrameWnd& frame, Application& app) {
   // Recreated detached frames leave the quote windows renumbered in group order.
   frame.collectQuoteWindows = [] { QVQuoteWnd::CollectAll(); };
@@ -63,3 +65,5 @@ void InstallFrameServices(QVFrameWnd& frame, Application& app) {
     if (QVFrameWnd* f = QVFrameWnd::Get()) f->Observer().OnFrameTimer(0);
   };
 }
+
+}  // namespace nbapp

@@ -4,4 +4,8 @@
 class Application;
 class QVFrameWnd;
 
+namespace nbapp {
+
 void InstallFrameServices(QVFrameWnd& frame, Application& app);
+
+}  // namespace nbapp

@@ -10,6 +10,8 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/QVWnd.h"
 
+namespace nbapp {
+
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
   env.commandFor = [](const KeyboardMapping& map, const MSG& msg) { return map.FromMessage(msg); };
   env.bracketText = [](uint32_t stroke) { return QVKeyStroke(stroke).ToBracketText(); };
@@ -21,3 +23,5 @@ void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {
                                                 false);
   };
 }
+
+}  // namespace nbapp

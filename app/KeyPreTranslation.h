@@ -4,4 +4,8 @@
 // CommandManager::ExecuteForWindow and the key's bracket text.
 struct KeyPreTranslationEnvironment;
 
+namespace nbapp {
+
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env);
+
+}  // namespace nbapp

@@ -29,6 +29,10 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbnews::NewsEnvironment;
+
+namespace nbapp {
+
 namespace {
 
 enum class When { kAlways, kFrameShown };
@@ -107,7 +111,7 @@ const ProgramSlot kSlots[] = {
     {"StockInputEnvironment::quoteWindowMode",
      Filled<&StockInputEnvironment::Instance, &StockInputEnvironment::quoteWindowMode>},
     {"ComplexOrderHooks::postCheck",
-     Filled<&complexorders::ComplexOrderHooks::Instance, &complexorders::ComplexOrderHooks::postCheck>},
+     Filled<&nbcomplexorders::ComplexOrderHooks::Instance, &nbcomplexorders::ComplexOrderHooks::postCheck>},
     {"CommandsSectionHooks::mainFrameWindow", Filled<&QVConfigCommands::Hooks, &CommandsSectionHooks::mainFrameWindow>},
     {"CommandsSectionHooks::openSiteApplications",
      Filled<&QVConfigCommands::Hooks, &CommandsSectionHooks::openSiteApplications>},
@@ -190,3 +194,5 @@ std::vector<std::string> CheckProgramHooks(Application& app, bool frameShown) {
   }
   return missing;
 }
+
+}  // namespace nbapp

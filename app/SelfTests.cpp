@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace nbapp {
+
 namespace {
 SelfTestRunner& Runner(bool calc) {
   static SelfTestRunner core, calcRunner;
@@ -23,3 +25,5 @@ int RunSelfTestEntry(bool calc) {
   }
   return run() ? 0 : -1;
 }
+
+}  // namespace nbapp

@@ -67,6 +67,10 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbalerts::MessagesCache;
+
+namespace nbapp {
+
 namespace {
 // Focus commands are group 1 ("FocusWnd") of the current configuration's commands section.
 constexpr int kFocusGroup = 1;
@@ -267,7 +271,7 @@ void InstallWindowHooks() {
   // frame's queue (the interface thread's message loop without a frame), never inside the
   // posted call that completed its data: a confirmation standing there would hold the
   // thread's strand (the accounts' fills, the executor's logon, the stop) until answered.
-  complexorders::ComplexOrderHooks::Instance().postCheck = [](std::function<void()> fn) {
+  nbcomplexorders::ComplexOrderHooks::Instance().postCheck = [](std::function<void()> fn) {
     if (QVFrameWnd* frame = QVFrameWnd::Get())
       frame->PostToUIThread([fn = std::move(fn)](QVFrameWnd*) { fn(); });
     else
@@ -334,3 +338,5 @@ void InstallConfigWindowHooks(QVConfig& config) {
     CommandManager::Instance().Execute("Trading Events", command, env);
   };
 }
+
+}  // namespace nbapp

@@ -76,6 +76,11 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbapp::CQuivaraApp;
+using nbapp::InstallFrameFieldHooks;
+using nbapp::InstallKeyPreTranslation;
+using nbapp::InstallWindowHooks;
+
 namespace {
 
 // The user-interface thread runs the window layer's event loop, made on first use (after

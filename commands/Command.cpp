@@ -18,6 +18,8 @@
 #include "commands/QVPermissions.h"
 #include "config/QVConfig.h"
 
+using nbalerts::MessagesCache;
+
 CommandOutput& CommandOutput::Instance() {
   static CommandOutput output;
   return output;

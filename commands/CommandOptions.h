@@ -103,11 +103,11 @@ class ComplexOrderLauncher {
   static Maker& Create();
 };
 
-namespace complexorders {
+namespace nbcomplexorders {
 // Makes the option commands send through the multi-leg order launcher
 // (Business/complexorders), one launcher per order once the underlier is known.
 void InstallComplexOrderLauncher();
-}  // namespace complexorders
+}  // namespace nbcomplexorders
 
 // A finished run of an option command.
 class ExecutedOptions : public ExecutedCommand {};

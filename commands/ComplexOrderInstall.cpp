@@ -7,7 +7,7 @@
 #include "Business/orders/SymData.h"
 #include "commands/CommandOptions.h"
 
-namespace complexorders {
+namespace nbcomplexorders {
 
 namespace {
 
@@ -30,7 +30,7 @@ class CommandLauncher : public ::ComplexOrderLauncher {
   void AddMarketData(const std::shared_ptr<const SymData>& leg, char side, int32_t ratio) override {
     if (!leg) return;
     if (!launcher_) {
-      launcher_ = std::make_shared<complexorders::ComplexOrderLauncher>(
+      launcher_ = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(
           kind_, underlier_.empty() ? leg->UnderlierOrSelf() : underlier_, account_, nullptr);
       launcher_->SetParentTerms(side_, quantity_, price_, route_, timeInForce_, type_, price2_, market_);
     }
@@ -44,7 +44,7 @@ class CommandLauncher : public ::ComplexOrderLauncher {
   Account* account_;
   int32_t kind_;
   std::string underlier_;
-  std::shared_ptr<complexorders::ComplexOrderLauncher> launcher_;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> launcher_;
   char side_ = 'B';
   int32_t quantity_ = 0;
   double price_ = 0;
@@ -65,4 +65,4 @@ void InstallComplexOrderLauncher() {
   };
 }
 
-}  // namespace complexorders
+}  // namespace nbcomplexorders

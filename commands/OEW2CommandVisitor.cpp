@@ -10,6 +10,9 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OverrideParams;
+
 namespace {
 
 std::string UpToDash(const std::string& text) { return text.substr(0, text.find('-')); }

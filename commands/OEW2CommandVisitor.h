@@ -28,5 +28,5 @@ class OEW2CommandVisitor : public CommandVisitorHierarchical {
   bool handled = false;
   std::shared_ptr<CommandOEW> windowCommand;
   std::shared_ptr<CommandOEWKey> keyCommand;
-  OrderEntryDefaults values;
+  nborderentry::OrderEntryDefaults values;
 };

@@ -12,6 +12,8 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 
+using nborderentry::OrderEntryChoiceSources;
+
 namespace {
 
 template <class Set>

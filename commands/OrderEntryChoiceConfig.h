@@ -8,4 +8,4 @@ class QVConfig;
 // Rights, route lists, trading settings and the user's smart, super smart and stop commands;
 // lookups through the security master, the market aliases and the configuration's route names.
 // Without a configuration: the defaults of OrderEntryChoiceSources.
-OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config);
+nborderentry::OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config);

@@ -22,7 +22,7 @@ struct HookState {
   std::atomic<int32_t> shiftDown{0};
   std::atomic<int32_t> ctrlDown{0};
   std::atomic<int32_t> wantedShift{0};
-  std::atomic<hook::X11HotKey*> hook{nullptr};
+  std::atomic<nbhook::X11HotKey*> hook{nullptr};
   std::atomic<uint32_t> commandId{0};
   std::atomic<int32_t> wantedAlt{0};
   std::atomic<int32_t> wantedCtrl{0};
@@ -35,7 +35,7 @@ HookState g_state;
 int32_t Get(const std::atomic<int32_t>& v) { return v.load(std::memory_order_relaxed); }
 
 // What the next hook in a chain would answer: there is no chain here.
-intptr_t CallNextHook(hook::X11HotKey*, int, uintptr_t, intptr_t) { return 0; }
+intptr_t CallNextHook(nbhook::X11HotKey*, int, uintptr_t, intptr_t) { return 0; }
 
 }  // namespace
 
@@ -48,14 +48,14 @@ extern "C" void XQJKBHook_SetKeyboardHook(void* window, unsigned int virtualKey,
   g_state.wantedShift.store(shift, std::memory_order_relaxed);
   g_state.commandId.store(commandId, std::memory_order_relaxed);
   // Null when there is no display or the key cannot be grabbed: the hot key does nothing.
-  g_state.hook.store(hook::X11HotKey::Install(virtualKey, alt, ctrl, shift, &XQJKBHook_KeyboardHookProc),
+  g_state.hook.store(nbhook::X11HotKey::Install(virtualKey, alt, ctrl, shift, &XQJKBHook_KeyboardHookProc),
                      std::memory_order_release);
 }
 
 extern "C" void XQJKBHook_RemoveKeyboardHook(void) {
-  hook::X11HotKey* h = g_state.hook.load(std::memory_order_acquire);
+  nbhook::X11HotKey* h = g_state.hook.load(std::memory_order_acquire);
   if (!h) return;
-  hook::X11HotKey::Uninstall(h);
+  nbhook::X11HotKey::Uninstall(h);
   g_state.targetWindow.store(nullptr, std::memory_order_relaxed);
   g_state.hook.store(nullptr, std::memory_order_release);
 }

@@ -3,7 +3,7 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 
-namespace hook {
+namespace nbhook {
 
 unsigned long VirtualKeyToKeysym(uint32_t vk) {
   if (vk >= 'A' && vk <= 'Z') return XK_a + (vk - 'A');
@@ -31,4 +31,4 @@ unsigned long VirtualKeyToKeysym(uint32_t vk) {
   return NoSymbol;
 }
 
-}  // namespace hook
+}  // namespace nbhook

@@ -13,7 +13,7 @@
 
 #include "hook/VirtualKeys.h"
 
-namespace hook {
+namespace nbhook {
 
 namespace {
 
@@ -174,4 +174,4 @@ void X11HotKey::Run() {
   }
 }
 
-}  // namespace hook
+}  // namespace nbhook

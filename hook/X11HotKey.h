@@ -8,7 +8,7 @@
 
 typedef struct _XDisplay Display;
 
-namespace hook {
+namespace nbhook {
 
 using HookProc = intptr_t (*)(int code, uintptr_t virtualKey, intptr_t flags);
 
@@ -39,4 +39,4 @@ class X11HotKey {
   std::thread thread_;
 };
 
-}  // namespace hook
+}  // namespace nbhook

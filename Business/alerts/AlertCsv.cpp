@@ -15,6 +15,8 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+namespace nbalerts {
+
 namespace {
 
 std::string WithoutQuotes(std::string s) {
@@ -232,3 +234,5 @@ bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t l
   if (inserted) *inserted = count;
   return true;
 }
+
+}  // namespace nbalerts

@@ -11,6 +11,8 @@
 
 #include "config/QVConfigAlerts.h"
 
+namespace nbalerts {
+
 // One row of the alerts page's list.
 struct AlertEntry {
   AlertDesc desc;
@@ -61,3 +63,5 @@ bool ExportAlertCsv(const std::filesystem::path& path, const AlertList& list, co
 // spreadsheet writes a note's) is part of the field: the record goes on with the next line.
 bool ImportAlertCsv(const std::filesystem::path& path, AlertList& list, size_t limit, const AlertCsvHost& host,
                     size_t* inserted = nullptr);
+
+}  // namespace nbalerts

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace nbalerts {
+
 namespace msgrows {
 
 const std::string& RowData::Cell(const std::string& column) const {
@@ -88,3 +90,5 @@ FIFORowTracker::FIFORowTracker(RowContainer& window, int capacity)
 FIFORowTracker::~FIFORowTracker() { Detach(sink_.get()); }
 
 }  // namespace msgrows
+
+}  // namespace nbalerts

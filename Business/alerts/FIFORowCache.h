@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace nbalerts {
+
 // The message rows live in their own namespace so that their names never meet the grid
 // library's rows and containers of the same names in one program.
 namespace msgrows {
@@ -95,3 +97,4 @@ class FIFORowTracker : public FIFORowCache {
 
 }  // namespace msgrows
 
+}  // namespace nbalerts

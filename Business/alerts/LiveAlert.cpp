@@ -15,6 +15,10 @@
 #include "platform/core/Clock.h"
 #include "runtime/Observable.h"
 
+namespace nbalerts {
+
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace {
 
 int g_popupsInCreation = 0;
@@ -351,3 +355,5 @@ void StartApplicationAlerts(Application& application) {
   };
   if (QVConfig* config = application.CurrentConfig(); config && config->Alerts()) config->Alerts()->RestartLiveAlerts();
 }
+
+}  // namespace nbalerts

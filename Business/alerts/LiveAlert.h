@@ -15,6 +15,8 @@ class Application;
 class Observable;
 class ServiceQuote;
 
+namespace nbalerts {
+
 // 0 stock, 1 ".DJIA", 2 ".SPF", 3 ".NDXF", 4 ".CCMP", 5 ".DKIDX", 6 any other index.
 enum AlertSymbolKind : int32_t {
   kAlertStock = 0,
@@ -134,3 +136,5 @@ std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
 // evaluator, the security master's charged indices and the popup seam (the least form when
 // there is no application); the application's current section's alerts restart.
 void StartApplicationAlerts(Application& application);
+
+}  // namespace nbalerts

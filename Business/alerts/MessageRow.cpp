@@ -13,6 +13,8 @@
 #include "runtime/NumberText.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbalerts {
+
 const std::string& CategoryLabel(int category) {
   static const std::string kLabels[] = {"Notice", "Admin", "Trading", "Tick", ""};
   return kLabels[category >= 0 && category < 4 ? category : 4];
@@ -210,3 +212,5 @@ bool TickFilter::Passes(const std::string& symbol, const std::string& participan
   if (excluded.count(participant)) return false;
   return allowed >= level;
 }
+
+}  // namespace nbalerts

@@ -8,6 +8,13 @@
 
 #include "Business/alerts/FIFORowCache.h"
 
+namespace AccountMessages {
+class MsgPositionChange;
+}
+class Position;
+
+namespace nbalerts {
+
 namespace messagecols {
 inline const std::string kMessage = "COL_MESSAGE";
 inline const std::string kCategory = "COL_CATEGORY";
@@ -103,10 +110,6 @@ class SimpleMessageRow : public MessageRow {
   const std::string& Text() const { return Cell(messagecols::kMessage); }
 };
 
-namespace AccountMessages {
-class MsgPositionChange;
-}
-
 // A fill that changed a position: "BOT " or "SLD ", the shares and the symbol, with the
 // action (opening, adding, reducing or closing), the resulting position and the price.
 class PositionChangeRow : public MessageRow {
@@ -115,8 +118,6 @@ class PositionChangeRow : public MessageRow {
   PositionChangeRow(const AccountMessages::MsgPositionChange& change, bool manyAccounts);
   bool Opening() const { return ColorId() == msgcat::kCyan; }
 };
-
-class Position;
 
 // What a position-manager tick event of a kind (1 to 27) says: its text, its row colour
 // for a long and for any other position, and the letters of its bid and ask change.
@@ -167,3 +168,5 @@ struct TickFilter {
 
 // Current time as 100-ns ticks since 1970 UTC.
 int64_t NowTicks();
+
+}  // namespace nbalerts

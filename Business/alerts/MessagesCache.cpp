@@ -25,6 +25,8 @@
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
+namespace nbalerts {
+
 namespace {
 
 std::mutex instanceMutex;
@@ -305,3 +307,5 @@ void MessagesCache::HandleMessage(const Message* message) {
       break;
   }
 }
+
+}  // namespace nbalerts

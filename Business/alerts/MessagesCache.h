@@ -18,6 +18,8 @@
 class Account;
 class Observable;
 
+namespace nbalerts {
+
 // A sale refused by the short sale rule: the symbol, the shares refused and a second count.
 struct MsgShortSaleRefusal : Message {
   static constexpr uint32_t kType = 304;
@@ -100,3 +102,5 @@ class MessagesCache : public Observer {
 
 // Whole number with ',' between groups of three digits ("-1,234" for negative values).
 std::string GroupedNumber(int64_t value);
+
+}  // namespace nbalerts

@@ -9,6 +9,8 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+namespace nbcharts {
+
 using namespace HistChartMessages;
 
 namespace {
@@ -351,3 +353,5 @@ void AChartCache::Bind(ServiceQuote* quoteService, ServiceHistChart* histChartSe
   if (quoteService && !ShuttingDown()) quoteInternal_ = quoteService->InternalSubscription(this);
   if (histChartService) histChartService->Attach(this, {ObserverSet::kAll});
 }
+
+}  // namespace nbcharts

@@ -25,6 +25,9 @@
 #include "runtime/ObserverSet.h"
 
 class ServiceQuote;
+
+namespace nbcharts {
+
 class ServiceHistChart;
 class AChartCache;
 
@@ -136,3 +139,5 @@ class AChartCache final : public Observer {
   attachment quoteInternal_;
   bool bound_ = false;
 };
+
+}  // namespace nbcharts

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbcharts {
+
 using HistChartMessages::ChartPoint;
 using HistChartMessages::MsgHistChart;
 
@@ -473,3 +475,5 @@ std::shared_ptr<MsgHistChart> MakeCombinedChart(int32_t code, uint64_t count, bo
   chart->Build(code, count, days, session, history.get(), intraday.get());
   return chart;
 }
+
+}  // namespace nbcharts

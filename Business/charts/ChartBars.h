@@ -22,6 +22,8 @@ namespace QuoteMessages {
 class MsgRspChartSnapshot;
 }
 
+namespace nbcharts {
+
 namespace HistChartMessages {
 
 struct ChartPoint final : NimbrelTrader::N_ChartPoint {
@@ -140,3 +142,5 @@ std::shared_ptr<HistChartMessages::MsgHistChart> MakeCombinedChart(
     int32_t code, uint64_t count, bool days, int32_t session,
     const std::shared_ptr<const HistChartMessages::MsgHistChart>& history,
     const std::shared_ptr<const HistChartMessages::MsgHistChart>& intraday);
+
+}  // namespace nbcharts

@@ -8,6 +8,8 @@
 
 #include "runtime/Message.h"
 
+namespace nbcharts {
+
 namespace HistChartMessages {
 
 enum Id : uint32_t {
@@ -65,3 +67,5 @@ class MsgReqLogin final : public Message {
 };
 
 }  // namespace HistChartMessages
+
+}  // namespace nbcharts

@@ -22,6 +22,8 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbcharts {
+
 using namespace HistChartMessages;
 
 namespace {
@@ -621,3 +623,5 @@ std::pair<std::string, std::string> ServiceHistChart::LoginIdentity() {
 }
 
 void ServiceHistChart::Send(NBPtr::buffer_ptr message) { PostToService(this, std::move(message)); }
+
+}  // namespace nbcharts

@@ -32,6 +32,9 @@
 #include "platform/core/Clock.h"
 
 class MTRecurring;
+
+namespace nbcharts {
+
 class ServiceHistChart;
 
 // The Adler-32 sum of the chart server: both running sums start at 0 (not at 1).
@@ -135,3 +138,5 @@ class ServiceHistChart final : public Service, public nb_adt::algebra_case<Servi
   std::mutex identityMutex_;
   std::string accountName_, version_;
 };
+
+}  // namespace nbcharts

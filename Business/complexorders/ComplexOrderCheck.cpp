@@ -21,7 +21,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
 
-namespace complexorders {
+namespace nbcomplexorders {
 
 namespace {
 
@@ -702,4 +702,4 @@ void BuildConfirmation(const ComplexOrderLauncher& l, const ComplexOrderSettings
   list.push_back(block);
 }
 
-}  // namespace complexorders
+}  // namespace nbcomplexorders

@@ -19,7 +19,7 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 
-namespace complexorders {
+namespace nbcomplexorders {
 
 namespace {
 
@@ -470,4 +470,4 @@ std::string ComplexOrderLauncher::TraceText(bool legData) const {
   return out;
 }
 
-}  // namespace complexorders
+}  // namespace nbcomplexorders

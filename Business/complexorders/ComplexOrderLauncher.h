@@ -40,7 +40,7 @@ class OrderSource {
 };
 }  // namespace AccountEngine
 
-namespace complexorders {
+namespace nbcomplexorders {
 
 // The trading settings and rights the launcher reads, taken once per run.
 struct ComplexOrderSettings {
@@ -206,4 +206,4 @@ class ComplexOrderLauncher : public Observer,
 void BuildConfirmation(const ComplexOrderLauncher& launcher, const ComplexOrderSettings& settings,
                        ConfirmationList& list, bool& tradeLimit, std::string& limitText);
 
-}  // namespace complexorders
+}  // namespace nbcomplexorders

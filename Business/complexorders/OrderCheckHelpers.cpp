@@ -9,7 +9,7 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
-namespace complexorders {
+namespace nbcomplexorders {
 
 namespace {
 constexpr const char* kBuyingPowerWarning = "90% of buying power reached";
@@ -83,4 +83,4 @@ std::string Fixed2(double value) {
   return buffer;
 }
 
-}  // namespace complexorders
+}  // namespace nbcomplexorders

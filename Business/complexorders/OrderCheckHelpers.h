@@ -11,7 +11,7 @@
 
 class Account;
 
-namespace complexorders {
+namespace nbcomplexorders {
 
 // Account text messages (305) of the calling thread's message memory; empty when it gives no
 // block. source: the object the message comes from (may be empty).
@@ -59,4 +59,4 @@ std::string Price4(double value);
 // Fixed with two decimals.
 std::string Fixed2(double value);
 
-}  // namespace complexorders
+}  // namespace nbcomplexorders

@@ -30,6 +30,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbalerts::MessagesCache;
+
+using nbsorter::MarketSorter;
+
 using namespace ExtensionMessages;
 
 namespace {

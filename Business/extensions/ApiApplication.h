@@ -40,7 +40,9 @@ int64_t EasternMidnight(int64_t utcTicks);
 
 class ApiAccount;
 class ApiSortObject;
+namespace nbsorter {
 class MarketSorter;
+}  // namespace nbsorter
 
 class ApiApplication final : public Observer, public Observable, public NimbrelTrader::N_Application {
  public:
@@ -167,7 +169,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::shared_ptr<LogFile> logFile_;
   bool wan_ = false;
   bool marketSummaries_ = false;
-  std::function<MarketSorter*()> marketSorter_;
+  std::function<nbsorter::MarketSorter*()> marketSorter_;
   StrandPtr defaultStrand_;
   std::mutex sortMutex_;
   std::map<const NimbrelTrader::N_Sort*, std::shared_ptr<ApiSortObject>> sorts_;

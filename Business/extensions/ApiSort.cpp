@@ -9,6 +9,10 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbsorter::MarketSorter;
+using nbsorter::MarketSorterImpl;
+namespace SorterMessages = nbsorter::SorterMessages;
+
 using NimbrelTrader::N_SortIndexIteratorBase;
 
 // ---- the operator record ------------------------------------------------------------------------

@@ -24,7 +24,9 @@
 #include "runtime/Schedulable.h"
 #include "runtime/Strand.h"
 
+namespace nbsorter {
 class MarketSorter;
+}  // namespace nbsorter
 class MemGroup;
 class Summary;
 
@@ -135,7 +137,7 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
 
   // Posted: registers with the market sorter (asked for it each time: it may be gone) and
   // installs the filter when one is given; the filter's count is the caller's to hand over.
-  using SorterSource = std::function<MarketSorter*()>;
+  using SorterSource = std::function<nbsorter::MarketSorter*()>;
   void AddMarketSummaryElements(SorterSource sorter, NimbrelTrader::N_SymbolFilterStatic* filter);
   const StrandPtr& GetStrand() const { return strand_; }
   // The elements' keys in list order (passing or not), for checks.

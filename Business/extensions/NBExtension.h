@@ -26,7 +26,9 @@ class ApiApplication;
 class ExtensionFile;
 class Account;
 class LogSession;
+namespace nbsorter {
 class MarketSorter;
+}  // namespace nbsorter
 class Service;
 class ServiceQuote;
 class MemGroup;
@@ -62,7 +64,7 @@ struct ExtensionSettings {
   // Sorts may take market-wide summaries from the market sorter; the sorter (asked each time:
   // none once the program has let it go), and the strand of sorts made without one.
   bool marketSummaries = false;
-  std::function<MarketSorter*()> marketSorter;
+  std::function<nbsorter::MarketSorter*()> marketSorter;
   StrandPtr defaultStrand;
 
   // The running program's: its rights, log session, services and the current account.

@@ -12,6 +12,8 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+namespace nbnews {
+
 using namespace NewsMessages;
 
 namespace {
@@ -215,3 +217,5 @@ void NewsCache::HandleMessage(const Message* message) {
       return;
   }
 }
+
+}  // namespace nbnews

@@ -17,6 +17,8 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbnews {
+
 class ServiceNews;
 
 // The identity of one headline. Equal on time, reference id and source; ordered by time,
@@ -101,3 +103,5 @@ class NewsCache : public Observer, public Observable {
   std::map<std::string, std::pair<int32_t, int32_t>> requested_;
   std::vector<NewsStoryOpen> storyWindowCalls_;
 };
+
+}  // namespace nbnews

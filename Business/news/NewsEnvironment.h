@@ -9,6 +9,9 @@
 #include <utility>
 
 class Service;
+
+namespace nbnews {
+
 class ServiceNews;
 struct HeadlinesSnapShot;
 
@@ -51,3 +54,5 @@ struct NewsEnvironment {
     return findPosition ? findPosition(symbol) : std::nullopt;
   }
 };
+
+}  // namespace nbnews

@@ -7,6 +7,8 @@
 #include "net/InternalMessages.h"
 #include "runtime/Message.h"
 
+namespace nbnews {
+
 namespace NewsMessages {
 
 enum Id : uint32_t {
@@ -80,3 +82,5 @@ struct MsgRspNewsResponse : Message {
 };
 
 }  // namespace NewsMessages
+
+}  // namespace nbnews

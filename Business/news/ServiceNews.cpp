@@ -7,6 +7,8 @@
 #include "config/EscapeChars.h"
 #include "net/NetLog.h"
 
+namespace nbnews {
+
 using namespace NewsMessages;
 
 namespace {
@@ -281,3 +283,5 @@ void ServiceNews::RequestStory(const std::string& source, const std::string& ref
   }
   Send(std::move(p));
 }
+
+}  // namespace nbnews

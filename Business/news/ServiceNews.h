@@ -13,6 +13,8 @@
 #include "net/DelimitedServiceDetails.h"
 #include "net/Service.h"
 
+namespace nbnews {
+
 class ServiceNews;
 
 // Plain story text as HTML: each non-empty line in "<p>" and "</p>", the line ends kept.
@@ -76,3 +78,5 @@ class ServiceNews : public Service, public nb_adt::algebra_case<Service, Service
   std::mutex mutex_;
   std::string traderId_, version_;
 };
+
+}  // namespace nbnews

@@ -9,6 +9,8 @@
 #include "net/NetLog.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbnews {
+
 using namespace TickerAlertMessages;
 
 namespace {
@@ -122,3 +124,5 @@ NBPtr::buffer_ptr ServiceTickerAlertDetails::Parse(const char* data, size_t leng
   }
   return {};
 }
+
+}  // namespace nbnews

@@ -8,6 +8,8 @@
 #include "net/DelimitedServiceDetails.h"
 #include "net/Service.h"
 
+namespace nbnews {
+
 class ServiceTickerAlertDetails : public DelimitedServiceDetails {
  public:
   using DelimitedServiceDetails::DelimitedServiceDetails;
@@ -26,3 +28,5 @@ class ServiceTickerAlert : public Service, public nb_adt::algebra_case<Service, 
   explicit ServiceTickerAlert(StrandPtr strand) : Service("TAlert", std::move(strand)) {}
   std::shared_ptr<ServiceDetails> CreateDetails() override { return std::make_shared<ServiceTickerAlertDetails>(this); }
 };
+
+}  // namespace nbnews

@@ -11,6 +11,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbnews {
+
 namespace {
 
 // Backslash before each separator and backslash of a piece.
@@ -169,3 +171,5 @@ TAFilter TAFilter::FromText(std::string_view text) {
   for (size_t n = 0; n < pieces.size() && n < kFieldCount; ++n) f.SetField(static_cast<int>(n), pieces[n]);
   return f;
 }
+
+}  // namespace nbnews

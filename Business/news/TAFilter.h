@@ -9,6 +9,8 @@
 
 #include "config/ValueAtomic.h"
 
+namespace nbnews {
+
 namespace TickerAlertMessages {
 struct MsgAlertQuoteLine;
 }
@@ -54,11 +56,17 @@ struct TAFilter {
   static TAFilter FromText(std::string_view text);
 };
 
+}  // namespace nbnews
+
 template <>
-struct ValueText<TAFilter> {
-  static std::string Write(const TAFilter& v) { return v.ToText(); }
-  static TAFilter Read(std::string_view t) { return TAFilter::FromText(t); }
-  static bool Differs(const TAFilter& a, const TAFilter& b) { return !(a == b); }
+struct ValueText<nbnews::TAFilter> {
+  static std::string Write(const nbnews::TAFilter& v) { return v.ToText(); }
+  static nbnews::TAFilter Read(std::string_view t) { return nbnews::TAFilter::FromText(t); }
+  static bool Differs(const nbnews::TAFilter& a, const nbnews::TAFilter& b) { return !(a == b); }
 };
 
+namespace nbnews {
+
 using ValueTAFilter = ValueAtomic<TAFilter>;
+
+}  // namespace nbnews

@@ -6,6 +6,8 @@
 #include "Business/news/ServiceTickerAlert.h"
 #include "Business/news/TickerAlertMessages.h"
 
+namespace nbnews {
+
 using namespace TickerAlertMessages;
 
 bool PriceFilter::Accept(AlertLine& line) {
@@ -77,3 +79,5 @@ void TickerAlert::HandleMessage(const Message* message) {
   }
   Notify(forward);
 }
+
+}  // namespace nbnews

@@ -15,6 +15,9 @@
 #include "runtime/ObserverSet.h"
 
 class Service;
+
+namespace nbnews {
+
 class ServiceTickerAlert;
 
 // One line as the filters see it.
@@ -125,3 +128,5 @@ class TickerAlert : public DataReceiver<AlertLine>, public Observer, public Obse
   attachment serviceAttachment_;
   std::shared_ptr<void> starter_;
 };
+
+}  // namespace nbnews

@@ -6,6 +6,8 @@
 #include "net/InternalMessages.h"
 #include "runtime/Message.h"
 
+namespace nbnews {
+
 namespace TickerAlertMessages {
 
 enum Id : uint32_t { kAlertQuoteLine = 700, kAlertDkidx = 701 };
@@ -33,3 +35,5 @@ struct MsgAlertDkidx : Message {
 };
 
 }  // namespace TickerAlertMessages
+
+}  // namespace nbnews

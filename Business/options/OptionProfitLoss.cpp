@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+namespace nboptions {
+
 namespace {
 
 bool Within(double a, double b) { return b > a - kPriceTolerance && b < a + kPriceTolerance; }
@@ -133,3 +135,5 @@ void OptionProfitLoss::BuildCurve(std::vector<Point>& points, double& xmin, doub
   for (const Point& c : crossings) curve.emplace(c.first, c.second);
   points.assign(curve.begin(), curve.end());
 }
+
+}  // namespace nboptions

@@ -11,6 +11,8 @@
 
 #include "runtime/PriceTolerance.h"
 
+namespace nboptions {
+
 // Orders prices and profit/loss values with the price tolerance: keys closer are one key.
 struct FuzzyLess {
   bool operator()(double a, double b) const { return a < b - kPriceTolerance; }
@@ -41,3 +43,5 @@ class OptionProfitLoss {
 // (xmin, xmax) rounded out to a step of 2, 2.5, 5 or 10 times a power of ten of dx; the
 // quotients by the step in 64 bits.
 void RoundAxisEnds(double xlo, double xhi, double dx, double& xmin, double& xmax);
+
+}  // namespace nboptions

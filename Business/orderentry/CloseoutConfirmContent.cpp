@@ -8,6 +8,8 @@
 #include "Business/accounts/Closeout.h"
 #include "Business/accounts/Position.h"
 
+namespace nborderentry {
+
 CloseoutConfirmContent BuildCloseoutConfirmContent(const std::vector<std::shared_ptr<Position>>& positions,
                                                    double fraction, size_t traderAccounts) {
   CloseoutConfirmContent c;
@@ -43,3 +45,5 @@ CloseoutConfirmContent BuildCloseoutConfirmContent(const std::vector<std::shared
   }
   return c;
 }
+
+}  // namespace nborderentry

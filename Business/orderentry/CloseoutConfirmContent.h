@@ -8,6 +8,8 @@
 
 class Position;
 
+namespace nborderentry {
+
 struct CloseoutConfirmLine {
   std::string accountHeading;  // non-empty: an account name drawn above the line
   std::string symbol;
@@ -27,3 +29,5 @@ struct CloseoutConfirmContent {
 // two or more accounts.
 CloseoutConfirmContent BuildCloseoutConfirmContent(const std::vector<std::shared_ptr<Position>>& positions,
                                                    double fraction, size_t traderAccounts);
+
+}  // namespace nborderentry

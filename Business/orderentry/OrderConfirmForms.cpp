@@ -6,6 +6,8 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+namespace nborderentry {
+
 const char* const kLimitWarningText = "Item(s) that exceed your defined limits.\nDo you still wish to place this order?";
 
 namespace {
@@ -308,3 +310,5 @@ std::string LOEPriceText(double price) {
   AppendFixed(s, price, PriceGrid::kCentDecimals, PriceGrid::Decimals(price));
   return s;
 }
+
+}  // namespace nborderentry

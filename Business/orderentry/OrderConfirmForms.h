@@ -10,6 +10,8 @@
 #include "Business/accounts/PendingOrder.h"
 #include "Business/accounts/ConfirmationDetails.h"
 
+namespace nborderentry {
+
 struct ConfirmElement {
   enum Kind : uint8_t { kText, kQuestionPicture, kExclamationPicture, kFooterBorder };
   Kind kind = kText;
@@ -54,3 +56,5 @@ ConfirmForm BuildCancelReplaceForm(const CancelReplaceQuestion& question);
 // and the price text of a line.
 int32_t LOEExtraHeight(size_t lines);
 std::string LOEPriceText(double price);
+
+}  // namespace nborderentry

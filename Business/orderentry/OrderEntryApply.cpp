@@ -6,6 +6,8 @@
 #include "config/StyleText.h"
 #include "runtime/TextHelpers.h"
 
+namespace nborderentry {
+
 namespace {
 
 bool SameNumberField(const OrderEntryNumberSpec& a, const OrderEntryNumberSpec& b) {
@@ -346,3 +348,5 @@ void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryCont
   state.snapshot1 = state.current;
   state.appliedParams = state.params;
 }
+
+}  // namespace nborderentry

@@ -8,6 +8,8 @@
 
 #include "Business/orderentry/OrderEntryBinders.h"
 
+namespace nborderentry {
+
 // The side combo of the settings pages.
 class OESideCombo : public OESideControl {
  public:
@@ -79,3 +81,5 @@ struct OrderEntryControls {
 };
 
 void ApplyOrderEntrySettings(OrderEntryStateMachine& state, const OrderEntryControls& controls);
+
+}  // namespace nborderentry

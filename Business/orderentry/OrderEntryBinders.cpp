@@ -5,6 +5,8 @@
 
 #include "config/ConfigText.h"
 
+namespace nborderentry {
+
 namespace {
 
 bool DropEnabled(const OrderEntryListSpec& field) {
@@ -131,3 +133,5 @@ void OnTotalValueText(OrderEntryDefaults& v, std::string_view text) {
   // With no size there is no unit value to derive (it would be inf or NaN).
   if (IsDoneTrade(v) && v.size != 0) v.unitValue = v.totalValue / v.size;
 }
+
+}  // namespace nborderentry

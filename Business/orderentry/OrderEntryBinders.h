@@ -10,6 +10,8 @@
 
 #include "Business/orderentry/OrderEntryStateMachine.h"
 
+namespace nborderentry {
+
 // A control with a text and style flags (labels, combos, spin edits).
 class OETextControl {
  public:
@@ -94,3 +96,5 @@ std::string OnDisplaySizeText(OrderEntryDefaults& v, std::string_view text);
 void OnUnitValueText(OrderEntryDefaults& v, std::string_view text);
 // "Done Trade": unit value := total ÷ size, left as it was while the size is 0.
 void OnTotalValueText(OrderEntryDefaults& v, std::string_view text);
+
+}  // namespace nborderentry

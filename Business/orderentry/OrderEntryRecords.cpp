@@ -8,6 +8,8 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+namespace nborderentry {
+
 bool IsSellSideChar(char c) { return c != 'B' && c != 'C' && c != 'F'; }
 
 std::string MakeBracketTags(std::string_view a, std::string_view b) {
@@ -153,3 +155,5 @@ OrderEntrySetFlags OrderEntrySetFlags::FromStoredText(std::string_view text) {
   r.ReadDouble(f.openingCapAmount);
   return f;
 }
+
+}  // namespace nborderentry

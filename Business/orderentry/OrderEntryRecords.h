@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace nborderentry {
+
 // False for the buying letters 'B', 'C' and 'F', true for every other letter.
 bool IsSellSideChar(char c);
 
@@ -112,3 +114,5 @@ struct OrderEntrySetFlags {
 // Leading white space, an optional sign and decimal digits up to the first other character,
 // saturated to 32 bits; 0 when there are no digits.
 int32_t ReadLeadingInt(std::string_view text);
+
+}  // namespace nborderentry

@@ -6,6 +6,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+namespace nborderentry {
+
 namespace {
 
 bool In(std::string_view v, std::initializer_list<std::string_view> list) {
@@ -776,3 +778,5 @@ void OrderEntryStateMachine::RouteListForCustomType(const std::string& route) {
   R.freeText = false;
   OnlyRoute(R, route);
 }
+
+}  // namespace nborderentry

@@ -14,6 +14,8 @@
 
 #include "Business/orderentry/OrderEntryRecords.h"
 
+namespace nborderentry {
+
 // A list entry: what the ticket stores and what the list shows.
 struct OrderEntryChoice {
   std::string key;
@@ -229,3 +231,5 @@ double RoundToStep(double value, double step);
 // Clamped to the field's range, then to the nearest multiple of its step (halves up) that stays
 // inside the range.
 int32_t ClampSizeToField(int32_t value, const OrderEntrySizeSpec& field);
+
+}  // namespace nborderentry

@@ -5,6 +5,8 @@
 #include <boost/json/value.hpp>
 #include <stdexcept>
 
+namespace nborderentry {
+
 namespace json = boost::json;
 
 namespace {
@@ -109,3 +111,5 @@ std::string_view SampleOrderTicketText() {
       "]}\n\t\t\t";
   return kSample;
 }
+
+}  // namespace nborderentry

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace nborderentry {
+
 struct OrderTicketLeg {
   std::string LegSymbol;
   std::string LegSecurityType;
@@ -56,3 +58,5 @@ OrderTicketLeg tag_invoke(boost::json::value_to_tag<OrderTicketLeg>, const boost
 
 // The sample ticket of the self-test: a three-leg SPY order.
 std::string_view SampleOrderTicketText();
+
+}  // namespace nborderentry

@@ -14,6 +14,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace SorterMessages = nbsorter::SorterMessages;
+
 namespace MarketData {
 
 using namespace QuoteMessages;

@@ -15,6 +15,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace SorterMessages = nbsorter::SorterMessages;
+
+using nbcharts::EasternMidnightOfDay;
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 using namespace QuoteMessages;
 using HistChartMessages::ChartPoint;
 

@@ -30,7 +30,7 @@ struct SummaryData {
   static constexpr int kWindows = 61;
 
   std::array<SummaryWindow, kWindows> windows{};  // window n covers the newest n + 1 bars
-  HistChartMessages::MsgHistChart chart;
+  nbcharts::HistChartMessages::MsgHistChart chart;
   std::shared_ptr<const SymData> symData;
   std::string symbol, description, securityType;
   int64_t updateFlags = 0;  // bit 0 last changed, bit 1 new day low, bit 2 new day high
@@ -115,7 +115,7 @@ class SummaryFeeds {
 // Set by the application once its quote services exist (null: summaries subscribe nothing).
 void SetSummaryFeeds(SummaryFeeds* feeds);
 
-namespace SorterMessages {
+namespace nbsorter::SorterMessages {
 enum : uint32_t { kMsgSummaryInit = 7004 };
 
 // A complete copy of a summary's data for a new client, with the client's slot in the sender's

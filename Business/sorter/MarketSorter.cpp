@@ -9,6 +9,8 @@
 #include "Business/sorter/SortObject.h"
 #include "net/InternalMessages.h"
 
+namespace nbsorter {
+
 using SorterMessages::SortInterface;
 
 // ---- Feeds.
@@ -293,3 +295,5 @@ void MarketSorterImpl::Stop() {
   symbols_.clear();
   if (ServiceQuote* scanner = Scanner(); scanner && static_cast<Service*>(scanner)->Impl()->started.load()) scanner->Stop();
 }
+
+}  // namespace nbsorter

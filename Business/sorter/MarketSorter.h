@@ -24,6 +24,9 @@ class SecurityMaster;
 class ServiceQuote;
 class SymDataRequest;
 struct SymData;
+
+namespace nbsorter {
+
 namespace SorterMessages {
 class SortInterface;
 }
@@ -123,3 +126,5 @@ class ServiceSummaryFeeds final : public SummaryFeeds {
   std::function<ServiceQuote*()> quote_, scanner_;
   std::function<bool()> shuttingDown_;
 };
+
+}  // namespace nbsorter

@@ -11,6 +11,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbsorter {
+
 namespace SorterText {
 namespace {
 std::string Number(double v, int32_t maxDecimals) {
@@ -185,13 +187,13 @@ NB_PRICE(IndicationBid, s.indicationPrice1, Ind)
 NB_PRICE(IndicationAsk, s.indicationPrice2, Ind)
 NB_INT(IndicationTime, s.indicationCount, Ind)
 NB_PRICE(MarketCap, static_cast<double>(SharesOutstanding(s)) * s.previousClose, L1)
-NB_INT(ShortInterest, ::ShortInterest(s), L1)
-NB_PRICE(DividendAmount, ::DividendAmount(s), L1)
-NB_PRICE(AnnualDividend, static_cast<double>(DividendFrequency(s)) * ::DividendAmount(s), L1)
+NB_INT(ShortInterest, nbsorter::ShortInterest(s), L1)
+NB_PRICE(DividendAmount, nbsorter::DividendAmount(s), L1)
+NB_PRICE(AnnualDividend, static_cast<double>(DividendFrequency(s)) * nbsorter::DividendAmount(s), L1)
 NB_PRICE(DividendYield,
-         s.previousClose > 5e-6 ? static_cast<double>(DividendFrequency(s)) * ::DividendAmount(s) / s.previousClose : 0,
+         s.previousClose > 5e-6 ? static_cast<double>(DividendFrequency(s)) * nbsorter::DividendAmount(s) / s.previousClose : 0,
          L1)
-NB_INT(DividendFrequency, ::DividendFrequency(s), L1)
+NB_INT(DividendFrequency, nbsorter::DividendFrequency(s), L1)
 // Year (signed), then month, then day.
 NB_COLUMN(DividendDate, int64_t,
           static_cast<int64_t>(static_cast<int16_t>(s.levelDate & 0xFFFF)) * 65536 + ((s.levelDate >> 16) & 0xFF) * 256 +
@@ -472,3 +474,5 @@ IVexscanSorterComparator* MakeSortComparator(int32_t code, bool asc, std::string
     default: return code >= 87 && code <= 121 ? MakePosition(code) : nullptr;
   }
 }
+
+}  // namespace nbsorter

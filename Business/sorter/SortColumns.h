@@ -16,6 +16,10 @@
 
 #include "Business/secmaster/Summary.h"
 
+class Account;
+
+namespace nbsorter {
+
 enum class PartialOrder : int8_t { kLess = -1, kEquivalent = 0, kGreater = 1, kUnordered = 2 };
 
 class IVexscanSorterComparator {
@@ -148,7 +152,6 @@ int64_t State(const SummaryData& s, int32_t n);
 }  // namespace TimeFrameFigures
 
 // Position columns follow this account (null: none). Set by the application.
-class Account;
 void SetScannerAccountSource(Account* (*source)());
 
 // The sort object of a column code (1 to 128; null for 0, 21, above 128). Time-frame codes
@@ -156,3 +159,5 @@ void SetScannerAccountSource(Account* (*source)());
 IVexscanSorterComparator* MakeSortComparator(int32_t code, bool ascending, std::string argument);
 // The strategy name of a position's glyph code.
 const char* StrategyName(int glyph);
+
+}  // namespace nbsorter

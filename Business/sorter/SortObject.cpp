@@ -8,6 +8,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+namespace nbsorter {
+
 namespace {
 template <class M>
 M* Built(const NBPtr::buffer_ptr& item) {
@@ -347,3 +349,5 @@ std::vector<std::string> VexscanSortObject::Order() const {
   for (const Element* e : sorted_) out.push_back(e->summary->symbol);
   return out;
 }
+
+}  // namespace nbsorter

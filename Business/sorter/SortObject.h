@@ -24,10 +24,13 @@
 #include "runtime/Schedulable.h"
 #include "runtime/Strand.h"
 
-class MarketSorter;
 class MemGroup;
 struct SymData;
 namespace NimbrelTrader { class N_Buffer; }
+
+namespace nbsorter {
+
+class MarketSorter;
 
 // Up to six column sort objects chained: the first answer that is not equivalent decides.
 class SC_CombinedComparitor : public IVexscanSorterComparator {
@@ -202,3 +205,5 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   int32_t rowCount_ = 0;
   int32_t firstRow_ = 0;
 };
+
+}  // namespace nbsorter

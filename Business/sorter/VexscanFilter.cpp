@@ -10,6 +10,8 @@
 #include "runtime/NumberText.h"
 #include "runtime/Utf8.h"
 
+namespace nbsorter {
+
 // ---- Interval sets.
 
 namespace {
@@ -369,3 +371,5 @@ VexscanFilter ReadFilterText(std::string_view text, const QVConfigRights* rights
   std::erase_if(f.markets, [&](int32_t code) { return !IsMarketCodePermitted(rights, code); });
   return f;
 }
+
+}  // namespace nbsorter

@@ -15,6 +15,8 @@
 
 class QVConfigRights;
 
+namespace nbsorter {
+
 // Closed intervals keyed by their lower bound (absent: minus infinity, first); an absent
 // upper bound is plus infinity. Kept disjoint.
 class IntervalSet {
@@ -94,9 +96,11 @@ std::string WriteFilterText(const VexscanFilter& f);
 VexscanFilter ReadFilterText(std::string_view text, const QVConfigRights* rights);
 inline VexscanFilter ReadFilterText(std::string_view text) { return ReadFilterText(text, CurrentScannerRights()); }
 
+}  // namespace nbsorter
+
 template <>
-struct ValueText<VexscanFilter> {
-  static std::string Write(const VexscanFilter& f) { return WriteFilterText(f); }
-  static VexscanFilter Read(std::string_view t) { return ReadFilterText(t); }
-  static bool Differs(const VexscanFilter& a, const VexscanFilter& b) { return !(a == b); }
+struct ValueText<nbsorter::VexscanFilter> {
+  static std::string Write(const nbsorter::VexscanFilter& f) { return nbsorter::WriteFilterText(f); }
+  static nbsorter::VexscanFilter Read(std::string_view t) { return nbsorter::ReadFilterText(t); }
+  static bool Differs(const nbsorter::VexscanFilter& a, const nbsorter::VexscanFilter& b) { return !(a == b); }
 };

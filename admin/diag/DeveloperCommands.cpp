@@ -35,6 +35,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/Group.h"
 
+using nbalerts::MessagesCache;
+
 namespace NBTest {
 namespace {
 

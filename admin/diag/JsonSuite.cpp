@@ -5,6 +5,11 @@
 #include "Business/orderentry/OrderTicket.h"
 #include "admin/diag/SelfTestSuites.h"
 
+using nborderentry::OrderTicket;
+using nborderentry::OrderTicketLeg;
+using nborderentry::ReadOrderTicketText;
+using nborderentry::SampleOrderTicketText;
+
 void json_parse_test(test_case& t) {
   try {
     const OrderTicket ticket = ReadOrderTicketText(SampleOrderTicketText());

@@ -13,6 +13,8 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+using nbapp::SetSelfTestRunners;
+
 namespace {
 
 bool RunFromCommandLine(void (*runner)(UnitTest&)) {

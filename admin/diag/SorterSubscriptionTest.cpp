@@ -5,6 +5,14 @@
 #include "Business/sorter/SortColumns.h"
 #include "Business/sorter/SortObject.h"
 
+using nbsorter::MakeSortComparator;
+using nbsorter::MarketSorter;
+using nbsorter::SorterComparatorPtr;
+namespace SorterMessages = nbsorter::SorterMessages;
+using nbsorter::VexscanIndexElement;
+using nbsorter::VexscanSortObject;
+using nbsorter::VexscanSortOperator;
+
 namespace NBTest {
 namespace {
 constexpr int32_t kL1TimeColumn = 18;

@@ -11,8 +11,10 @@
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
 
+namespace nbsorter {
 class MarketSorter;
 class VexscanSortObject;
+}  // namespace nbsorter
 struct SummaryData;
 
 namespace NBTest {
@@ -21,7 +23,7 @@ class TestSubscribe2 final : public Observer {
  public:
   using Log = std::function<void(const std::string& category, const std::string& text)>;
   // On the user-interface thread. sorter may be null (the sort object is then fed by hand).
-  TestSubscribe2(MarketSorter* sorter, StrandPtr sorterStrand, Log log);
+  TestSubscribe2(nbsorter::MarketSorter* sorter, StrandPtr sorterStrand, Log log);
   ~TestSubscribe2() override;
 
   // The keep rule of the check.
@@ -35,14 +37,14 @@ class TestSubscribe2 final : public Observer {
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "SorterTest"; }
 
-  const std::shared_ptr<VexscanSortObject>& Sort() const { return sort_; }
+  const std::shared_ptr<nbsorter::VexscanSortObject>& Sort() const { return sort_; }
   size_t SymbolCount() const { return symbols_.size(); }
 
  private:
-  MarketSorter* sorter_;
+  nbsorter::MarketSorter* sorter_;
   StrandPtr strand_;
   Log log_;
-  std::shared_ptr<VexscanSortObject> sort_;
+  std::shared_ptr<nbsorter::VexscanSortObject> sort_;
   std::unordered_set<std::string> symbols_;
 };
 

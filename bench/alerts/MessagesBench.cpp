@@ -9,6 +9,10 @@
 #include "Business/alerts/MessagesCache.h"
 #include "runtime/AppRuntime.h"
 
+using nbalerts::MessagesCache;
+using nbalerts::SimpleMessageRow;
+namespace msgrows = nbalerts::msgrows;
+
 namespace {
 
 using namespace msgrows;

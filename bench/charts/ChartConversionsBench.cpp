@@ -10,6 +10,8 @@
 #include "ui/chart/ChartBarWindow.h"
 #include "ui/draw/NineGrid.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace {
 
 constexpr int64_t kMinute = 600'000'000;

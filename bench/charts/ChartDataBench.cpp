@@ -20,6 +20,11 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/HistChartServer.h"
 
+using nbcharts::EasternMidnightOfDay;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+using nbcharts::ServiceHistChart;
+using nbcharts::ServiceHistChartDetails;
+
 namespace {
 
 using HistChartMessages::ChartPoint;

@@ -21,6 +21,8 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/LayoutTypes.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace {
 
 using HistChartMessages::ChartPoint;

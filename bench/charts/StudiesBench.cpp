@@ -12,6 +12,8 @@
 
 #include "ui/chart/studies/Plotable.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace {
 
 using chartstudies::Chart;

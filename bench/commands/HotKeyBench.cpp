@@ -48,6 +48,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+using nbapp::InstallKeyPreTranslation;
+
 namespace {
 
 using namespace accountsbench;

@@ -18,8 +18,8 @@
 namespace {
 
 using namespace accountsbench;
-using complexorders::ComplexOrderHooks;
-using complexorders::ComplexOrderLeg;
+using nbcomplexorders::ComplexOrderHooks;
+using nbcomplexorders::ComplexOrderLeg;
 
 std::shared_ptr<OptionInfo> Option(const std::string& symbol, char type, double strike) {
   auto root = std::make_shared<RootInfo>();
@@ -63,7 +63,7 @@ struct Bench : LoopbackAccount {
     }
     ComplexOrderHooks& h = ComplexOrderHooks::Instance();
     h.settings = [] {
-      complexorders::ComplexOrderSettings s;
+      nbcomplexorders::ComplexOrderSettings s;
       s.optionsConfirm = s.chainConfirm = s.sellToOpenConfirm = false;
       return s;
     };
@@ -81,7 +81,7 @@ void BM_CheckAndSendFourLegs(benchmark::State& state) {
   Bench b(static_cast<int>(state.range(0)));
   Percentiles p;
   for (auto _ : state) {
-    auto l = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", b.account.get(), nullptr);
+    auto l = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, "XYZ", b.account.get(), nullptr);
     l->SetParentTerms('B', 1, 1.00, "ARCA", 99999, "", 0, false);
     l->AddMarketData(Leg("!XYZ/260116C45", 'C', 45, 'B', 5.0));
     l->AddMarketData(Leg("!XYZ/260116C50", 'C', 50, 'S', 2.0));

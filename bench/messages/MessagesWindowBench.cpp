@@ -16,6 +16,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbalerts::MessagesCache;
+namespace msgcat = nbalerts::msgcat;
+
 namespace {
 
 struct Scene : benchwnd::Stage {

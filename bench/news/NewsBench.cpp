@@ -14,6 +14,11 @@
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
+using nbnews::ServiceNewsDetails;
+using nbnews::ServiceTickerAlertDetails;
+using nbnews::TAFilter;
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace {
 
 constexpr int kLines = 10000;

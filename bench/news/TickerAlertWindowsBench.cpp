@@ -20,6 +20,9 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+using nbnews::TAFilter;
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace {
 
 struct Scene : benchwnd::Stage {

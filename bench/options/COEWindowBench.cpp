@@ -19,6 +19,8 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+using nboptions::OptionProfitLoss;
+
 namespace {
 
 class BenchWindow : public OffDrawGraphics::WindowServiceHost {

@@ -10,6 +10,8 @@
 #include "ui/options/PLChart.h"
 #include "ui/options/VerolithWnd.h"
 
+using nboptions::OptionProfitLoss;
+
 namespace {
 
 OptionProfitLoss Condor(double shift = 0) {
@@ -91,9 +93,9 @@ void BM_OverlayFrame(benchmark::State& state) {
 BENCHMARK(BM_OverlayFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SubscriptionUpdateValues(benchmark::State& state) {
-  complexorders::ComplexOrderLauncher launcher(3, "XYZ", nullptr, nullptr);
+  nbcomplexorders::ComplexOrderLauncher launcher(3, "XYZ", nullptr, nullptr);
   for (const char* s : {"!XYZ/240517P90", "!XYZ/240517P95", "!XYZ/240517C105", "!XYZ/240517C110"}) {
-    complexorders::ComplexOrderLeg leg(s, 'B', 1, 0);
+    nbcomplexorders::ComplexOrderLeg leg(s, 'B', 1, 0);
     leg.marketData->impl->bid = 1.2;
     leg.marketData->impl->ask = 1.3;
     launcher.legs.push_back(leg);

@@ -4,6 +4,15 @@
 #include "Business/orderentry/OrderEntryApply.h"
 #include "Business/orderentry/OrderEntryStateMachine.h"
 
+using nborderentry::ApplyOrderEntrySettings;
+using nborderentry::OEDropControl;
+using nborderentry::OEDropItem;
+using nborderentry::OESpinControl;
+using nborderentry::OrderEntryChoiceSources;
+using nborderentry::OrderEntryControls;
+using nborderentry::OrderEntryParams;
+using nborderentry::OrderEntryStateMachine;
+
 namespace {
 
 OrderEntryChoiceSources Sources() {

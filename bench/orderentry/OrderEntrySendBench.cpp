@@ -4,6 +4,8 @@
 
 #include "ui/orderentry/OrderEntrySend.h"
 
+using nborderentry::OrderEntryDefaults;
+
 namespace {
 
 OrderEntryDefaults BenchTicket(const char* type) {

@@ -33,6 +33,8 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nborderentry::OrderEntryDefaults;
+
 namespace {
 
 using namespace accountsbench;

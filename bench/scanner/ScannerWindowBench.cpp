@@ -46,6 +46,11 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/NBVexscanWnd.h"
 
+using nbsorter::MarketSorter;
+using nbsorter::MarketSorterHost;
+using nbsorter::MarketSorterImpl;
+using nbsorter::VexscanFilter;
+
 namespace {
 
 using benchfig::Percentile;

@@ -23,6 +23,13 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
 
+using nbsorter::MakeSortComparator;
+using nbsorter::SC_CombinedComparitor;
+using nbsorter::SorterComparatorPtr;
+using nbsorter::VexscanFilter;
+using nbsorter::VexscanSortObject;
+using nbsorter::VexscanSortOperator;
+
 namespace {
 
 void Drain() {

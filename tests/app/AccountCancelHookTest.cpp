@@ -26,6 +26,8 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbapp::InstallWindowHooks;
+
 namespace {
 
 struct AccountCancelHookTest : accttest::AccountFixture {

@@ -43,6 +43,13 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbalerts::MessagesCache;
+namespace messagecols = nbalerts::messagecols;
+namespace msgrows = nbalerts::msgrows;
+
+using nbapp::CQuivaraApp;
+using nbapp::SetSelfTestRunners;
+
 namespace {
 
 using namespace apptest;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using nbapp::CommandLine;
+
 namespace {
 
 using A = CommandLine::Action;

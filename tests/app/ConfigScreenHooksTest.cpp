@@ -45,6 +45,12 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbalerts::MessagesCache;
+namespace messagecols = nbalerts::messagecols;
+namespace msgrows = nbalerts::msgrows;
+
+using nbapp::CQuivaraApp;
+
 namespace {
 
 using namespace apptest;

@@ -31,6 +31,8 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "ui/frame/QVFrameWnd.h"
 
+using nbapp::ShowConnectionWarning;
+
 namespace {
 
 using namespace apptest;

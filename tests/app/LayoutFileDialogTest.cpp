@@ -5,6 +5,8 @@
 #include "app/FrameQuestions.h"
 #include "platform/gui/CommonDialogs.h"
 
+using nbapp::ChooseLayoutFile;
+
 namespace {
 
 using Kind = plat::FileDialogRequest::Kind;

@@ -19,6 +19,11 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/Strand.h"
 
+using nbsorter::MakeSortComparator;
+using nbsorter::MarketSorter;
+using nbsorter::SorterComparatorPtr;
+using nbsorter::VexscanSortObject;
+
 namespace {
 
 using namespace apptest;

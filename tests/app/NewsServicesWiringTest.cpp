@@ -18,6 +18,9 @@
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
+using nbnews::NewsCache;
+using nbnews::TickerAlert;
+
 namespace {
 
 using namespace apptest;

@@ -12,6 +12,8 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/YesNoDialog.h"
 
+using nbapp::AskMoveOntoScreen;
+
 namespace {
 
 TEST(ScreenCheckQuestion, TheBoxCarriesTheDontAskLineAndAnswersWithIt) {

@@ -23,6 +23,11 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/ServiceControl.h"
 
+using nbnews::ServiceNews;
+using nbnews::ServiceTickerAlert;
+
+using nbcharts::ServiceHistChart;
+
 namespace {
 
 using namespace apptest;

@@ -55,6 +55,16 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbalerts::MessagesCache;
+namespace messagecols = nbalerts::messagecols;
+namespace msgrows = nbalerts::msgrows;
+
+using nbapp::CheckProgramHooks;
+using nbapp::InstallConfigWindowHooks;
+using nbapp::InstallFrameFieldHooks;
+using nbapp::InstallKeyPreTranslation;
+using nbapp::InstallWindowHooks;
+
 namespace {
 
 struct WindowHooksTest : cmdtest::Trader {
@@ -71,7 +81,7 @@ struct WindowHooksTest : cmdtest::Trader {
     StyleSpec::ChartColorScheme() = nullptr;
     StockInputEnvironment::Instance() = {};
     Account::SetHost(nullptr);
-    complexorders::ComplexOrderHooks::Instance().Reset();
+    nbcomplexorders::ComplexOrderHooks::Instance().Reset();
     QuoteWndHooks::Instance() = {};
     NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
   }
@@ -91,7 +101,7 @@ struct WindowHooksAppTest : apptest::AppFixture {
     StyleSpec::ClassicPalette() = nullptr;
     StockInputEnvironment::Instance() = {};
     Account::SetHost(nullptr);
-    complexorders::ComplexOrderHooks::Instance().Reset();
+    nbcomplexorders::ComplexOrderHooks::Instance().Reset();
     NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
   }
 };
@@ -392,7 +402,7 @@ TEST_F(WindowHooksTest, AComplexOrdersCheckRunsOutsideThePostedCallThatAskedForI
   const StrandPtr& ui = AppRuntime::AttachMainThread()->OwnStrand();
   // As the launcher posts it: through the hook, else as a call of its own thread's strand.
   auto postCheck = [&ui](std::function<void()> fn) {
-    if (const auto& hook = complexorders::ComplexOrderHooks::Instance().postCheck)
+    if (const auto& hook = nbcomplexorders::ComplexOrderHooks::Instance().postCheck)
       hook(std::move(fn));
     else
       ui->Post(std::move(fn));

@@ -23,6 +23,8 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/QVWnd.h"
 
+using nbapp::InstallKeyPreTranslation;
+
 namespace {
 
 class KeyLookup : public accttest::AccountFixture {

@@ -10,6 +10,8 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/QVWnd.h"
 
+using nbapp::InstallKeyPreTranslation;
+
 using cmdtest::Trader;
 
 namespace {

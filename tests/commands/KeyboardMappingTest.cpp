@@ -10,6 +10,8 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/QVWnd.h"
 
+using nbapp::InstallKeyPreTranslation;
+
 using cmdtest::Trader;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 
+using nborderentry::OrderEntryDefaults;
+
 namespace {
 
 template <class C>

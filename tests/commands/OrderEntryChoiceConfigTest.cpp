@@ -12,6 +12,9 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 
+using nborderentry::OrderEntryChoiceSources;
+using nborderentry::OrderEntryStateMachine;
+
 namespace {
 
 TEST(OrderEntryChoiceConfigTest, SourcesFollowTheConfiguration) {

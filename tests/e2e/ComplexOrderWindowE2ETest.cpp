@@ -61,7 +61,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
       confirmations.push_back(list);
       return true;
     };
-    complexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
+    nbcomplexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
       if (delay == 0) due.push_back(std::move(fn));
     };
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = [] { return StrandPtr(); };
@@ -124,7 +124,7 @@ class ComplexOrderWindowE2E : public e2etest::QuoteDeskFixture {
     coentry::SavedSpreadRecords().clear();
     if (host.GetSafeHwnd()) host.DestroyWindow();
     due.clear();
-    complexorders::ComplexOrderHooks::Instance().Reset();
+    nbcomplexorders::ComplexOrderHooks::Instance().Reset();
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
     OrderConfirmer::Instance().showBPRequirement = nullptr;
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;

@@ -42,7 +42,7 @@ inline bool OpenKeyWindows(QVConfig& config, const std::shared_ptr<Group>& group
   quoteWnd.keyMapping = config.GetKeyMap(3);
   auto& env = QVWnd::Environment();
   env = KeyPreTranslationEnvironment{};
-  InstallKeyPreTranslation(env);
+  nbapp::InstallKeyPreTranslation(env);
   env.toolWindowOf = [&group, &quoteWnd](CWnd* w, ToolWindowKeys& keys) {
     if (w != &quoteWnd) return false;
     keys.keyMapping = quoteWnd.keyMapping;

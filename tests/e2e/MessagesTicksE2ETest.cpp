@@ -20,6 +20,8 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+namespace messagecols = nbalerts::messagecols;
+
 namespace {
 
 using accttest::PumpPending;

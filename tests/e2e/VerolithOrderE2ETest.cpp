@@ -47,7 +47,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
       return true;
     };
     // The launcher's calls run as the test pumps; its time-out is held and never comes due.
-    complexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
+    nbcomplexorders::ComplexOrderHooks::Instance().post = [this](Observer&, std::function<void()> fn, int64_t delay) {
       if (delay == 0) due.push_back(std::move(fn));
     };
     verolith::Hooks& hooks = verolith::Hooks::Instance();
@@ -87,7 +87,7 @@ class VerolithOrderE2E : public e2etest::QuoteDeskFixture {
     HeadlessWebPages::Reset();
     verolith::Hooks::Reset();
     due.clear();
-    complexorders::ComplexOrderHooks::Instance().Reset();
+    nbcomplexorders::ComplexOrderHooks::Instance().Reset();
     OrderConfirmer::Instance().showOrderConfirm = nullptr;
     SymDataQuotes::Set(nullptr);
     PumpPending();

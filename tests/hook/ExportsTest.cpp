@@ -14,7 +14,7 @@ TEST(HookExports, TheLibraryExportsItsNamesAndHidesTheRest) {
   void** callback = static_cast<void**>(::dlsym(lib, "DllHook_TlsCallback"));
   ASSERT_NE(callback, nullptr);
   // Internal names stay inside the library.
-  EXPECT_EQ(::dlsym(lib, "_ZN4hook18VirtualKeyToKeysymEj"), nullptr);
+  EXPECT_EQ(::dlsym(lib, "_ZN6nbhook18VirtualKeyToKeysymEj"), nullptr);
   ::dlclose(lib);
 }
 

@@ -16,6 +16,12 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/frame/Increments.h"
 
+using nbalerts::AlertColor;
+using nbalerts::ClassifyAlertSymbol;
+using nbalerts::GroupedNumber;
+using nbalerts::kAlertStock;
+using nbalerts::SymbolPriceDecimals;
+
 AlertMapCopy CopyAlertMap(ConfigValueMapAlertDescToParams& map) {
   AlertMapCopy copy;
   for (const auto& [desc, value] : map.Entries()) copy.emplace(desc, value->value);

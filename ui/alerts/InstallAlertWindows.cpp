@@ -8,6 +8,9 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbalerts::AlertPopupRequest;
+using nbalerts::AlertPopupSeam;
+
 void InstallAlertWindows() {
   AlertPopupSeam() = [](const AlertPopupRequest& r) {
     // The popup deletes itself with its window.

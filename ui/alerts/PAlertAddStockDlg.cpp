@@ -29,6 +29,8 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVScreen.h"
 
+using nbalerts::MessagesCache;
+
 namespace {
 
 int DlgPx(double points) { return DpiPoints::ToPixels(points); }

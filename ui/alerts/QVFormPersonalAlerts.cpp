@@ -22,6 +22,13 @@
 #include "ui/frame/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbalerts::AlertCsvHost;
+using nbalerts::AlertEntry;
+using nbalerts::AlertList;
+using nbalerts::DefaultAlertCsvName;
+using nbalerts::ExportAlertCsv;
+using nbalerts::ImportAlertCsv;
+
 namespace {
 
 constexpr DWORD kCheck = BS_OWNERDRAW | WS_TABSTOP;

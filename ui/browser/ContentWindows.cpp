@@ -19,6 +19,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 
+using nbalerts::MessagesCache;
+
 // ---- hooks and checks
 
 ContentWindowHooks& ContentWindowHooks::Instance() {

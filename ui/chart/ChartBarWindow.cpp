@@ -4,6 +4,9 @@
 
 #include "platform/core/Clock.h"
 
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace {
 // Whole seconds of a tick difference, truncated toward zero.
 int64_t WholeSeconds(int64_t ticks) { return ticks / plat::kTicksPerSecond; }

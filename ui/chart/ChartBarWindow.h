@@ -10,9 +10,9 @@
 
 class ChartBarWindow {
  public:
-  std::shared_ptr<const HistChartMessages::MsgHistChart> data;
+  std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> data;
   // Stands for every bar at or past the end of the data.
-  HistChartMessages::ChartPoint placeholder;
+  nbcharts::HistChartMessages::ChartPoint placeholder;
   int64_t first = 0, end = 0;  // the run: bars first to end - 1
   // The current time, for a last bar without a time and a run without bars.
   int64_t now = 0;
@@ -34,7 +34,7 @@ class ChartBarWindow {
                                  double* positions) const;
 
  private:
-  const HistChartMessages::ChartPoint& Bar(int32_t i) const;
+  const nbcharts::HistChartMessages::ChartPoint& Bar(int32_t i) const;
 };
 
 // The length of a bar period in seconds: 1 = 60 ... 11 = 31536000; any other code 1.

@@ -28,6 +28,9 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 using HistChartMessages::ChartPoint;
 using GraphicsUnits::ToArgb;
 

@@ -13,6 +13,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 using HistChartMessages::ChartPoint;
 using HistChartMessages::MsgHistChart;
 

@@ -31,7 +31,7 @@ struct OffDrawParamPaneRange {
   int32_t first = 0;      // the first element of the series shown
   int32_t count = 0;      // elements shown
   int32_t plotWidth = 0;  // the pane's width less the space kept right
-  std::shared_ptr<const HistChartMessages::MsgHistChart> series;
+  std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> series;
 
   int32_t ValueToY(double v) const;
   double ValueToYExact(double v) const;
@@ -73,7 +73,7 @@ struct ChartLayout {
 };
 
 // The elements of a chart: its finished bars and then its current bar.
-int32_t ElementCount(const HistChartMessages::MsgHistChart& chart);
+int32_t ElementCount(const nbcharts::HistChartMessages::MsgHistChart& chart);
 
 // The span of one bar of a period code (1 to 7 minutes, 8 day, 9 week, 10 month) in 100-ns
 // ticks; months count 30 days.
@@ -121,10 +121,10 @@ std::vector<double> TimesToBarPositions(const OffDrawParamPaneRange& pane, int32
 struct VisibleRange {
   int32_t first = 0, end = 0;
 };
-VisibleRange VisibleBars(const AChartParam& params, const HistChartMessages::MsgHistChart& chart);
+VisibleRange VisibleBars(const AChartParam& params, const nbcharts::HistChartMessages::MsgHistChart& chart);
 
 // The same as a first element and a count; nothing for no chart.
-void VisibleElements(const AChartODParam& param, const HistChartMessages::MsgHistChart* chart, int32_t& first,
+void VisibleElements(const AChartODParam& param, const nbcharts::HistChartMessages::MsgHistChart* chart, int32_t& first,
                      int32_t& count);
 
 // The spike band of a view: the mean of its closes +- multiple population deviations; off
@@ -133,7 +133,7 @@ struct SpikeBand {
   bool on = false;
   double upper = 0, lower = 0;
 };
-SpikeBand MakeSpikeBand(const HistChartMessages::MsgHistChart* series, int32_t first, int32_t count, double multiple);
+SpikeBand MakeSpikeBand(const nbcharts::HistChartMessages::MsgHistChart* series, int32_t first, int32_t count, double multiple);
 
 // The width a value axis needs for a label of the value: its whole part with four decimals
 // in the price or volume form, an average character and 3 pixels at 96 dots per inch.
@@ -149,7 +149,7 @@ int32_t ChartLabelSpacing();
 // band, the newest bar's also within the band of the last live prices. The prices of the
 // orders shown widen the price range too (not when it is scaled to the price alone).
 ChartLayout LayoutChart(RECT client, const AChartODParam& param,
-                        std::shared_ptr<const HistChartMessages::MsgHistChart> series,
+                        std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> series,
                         const std::vector<chartstudies::PlotablePtr>* studies = nullptr,
                         const chartstudies::RollingBand* liveBand = nullptr,
                         const std::vector<double>* orderPrices = nullptr);

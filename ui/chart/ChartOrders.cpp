@@ -27,6 +27,10 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbalerts::MessagesCache;
+
+using nbcharts::NextBarStart;
+
 namespace {
 
 constexpr int64_t kNotEndedReach = 26'784'000'000'000;  // 31 days of 100-ns ticks

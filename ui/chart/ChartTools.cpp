@@ -10,6 +10,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 using GraphicsUnits::ToArgb;
 
 bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& clipped) {

@@ -11,6 +11,8 @@
 #include "ui/chart/ChartOrders.h"
 #include "ui/controls/Units.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 using HistChartMessages::ChartPoint;
 
 namespace {

@@ -228,7 +228,7 @@ class NBAChartDraw : public OffDraw {
   std::vector<PlotParam::Ptr> plotableParams;  // the study each plotable was made from
   struct PlotablesKey {
     std::vector<std::string> studies;
-    std::shared_ptr<const HistChartMessages::MsgHistChart> chart;
+    std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> chart;
     int32_t period = -1;
   } plotablesKey;
   // Drawing strand: the legend's band, redrawn with the newest bars on a live trade.

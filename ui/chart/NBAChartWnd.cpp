@@ -30,6 +30,9 @@
 #include "ui/frame/LayoutTypes.h"
 #include "ui/frame/QVFrameWnd.h"
 
+using nbcharts::BarsPerDay;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 using HistChartMessages::MsgHistChart;
 
 namespace {

@@ -40,6 +40,12 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/QVFrameWnd.h"
 
+using nbcharts::BarsPerDay;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+using nbcharts::InSession;
+using nbcharts::MakeCombinedChart;
+using nbcharts::PeriodLetterOf;
+
 using HistChartMessages::ChartPoint;
 using HistChartMessages::MsgHistChart;
 

@@ -55,7 +55,9 @@ class NBAChartWnd;
 class Order;
 class QVConfig;
 class SecurityMaster;
+namespace nbcharts {
 class ServiceHistChart;
+}  // namespace nbcharts
 class ServiceQuote;
 namespace MarketData {
 class Data;
@@ -64,17 +66,17 @@ class Data;
 // A chart's bars of one symbol: history from the chart server, intraday bars kept current
 // from the quote server, and the series the studies draw, built from both for the period.
 struct StockChartRawData {
-  std::shared_ptr<HistChartMessages::MsgHistChart> history, intraday, combined;
+  std::shared_ptr<nbcharts::HistChartMessages::MsgHistChart> history, intraday, combined;
   // The last live prices since the last delivery, for spike correction.
   chartstudies::RollingBand liveBand;
 };
 
 // The services a chart uses; FromApplication gives the application core's.
 struct ChartServices {
-  AChartCache* cache = nullptr;
+  nbcharts::AChartCache* cache = nullptr;
   SecurityMaster* securityMaster = nullptr;
   ServiceQuote* quoteService = nullptr;
-  ServiceHistChart* histChartService = nullptr;
+  nbcharts::ServiceHistChart* histChartService = nullptr;
   std::function<QVConfig*()> config;
   std::function<bool()> shuttingDown;
   std::function<void(const std::string& category, const std::string& text)> log;
@@ -137,14 +139,14 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   void ClearLevel1();
   void CheckLastBar();
   // Chart strand.
-  void ProcessChartDataHist(std::shared_ptr<const HistChartMessages::MsgHistChart> chart);
-  void ProcessChartDataIntraday(std::shared_ptr<const HistChartMessages::MsgHistChart> chart);
+  void ProcessChartDataHist(std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> chart);
+  void ProcessChartDataIntraday(std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> chart);
   // Either of the two into the symbol's raw data (copied on write), combined when the period
   // has what it needs.
-  void StoreChartData(std::shared_ptr<const HistChartMessages::MsgHistChart> chart, bool history);
+  void StoreChartData(std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> chart, bool history);
   void ApplyTrade(const std::string& symbol, int64_t time, double price, int64_t size, double vwap);
-  void ApplyBarUpdate(const std::string& symbol, HistChartMessages::ChartPoint bar);
-  void ApplyLastBarCheck(std::shared_ptr<StockChartRawData> record, HistChartMessages::ChartPoint bar);
+  void ApplyBarUpdate(const std::string& symbol, nbcharts::HistChartMessages::ChartPoint bar);
+  void ApplyLastBarCheck(std::shared_ptr<StockChartRawData> record, nbcharts::HistChartMessages::ChartPoint bar);
   void AddExecution(ExecutionMarker marker, PositionSnapshot position);
   void ApplyOrderChange(ChartOrder marker);
   // Rebuilds the layers from the drawing snapshot (the layersTask's body).
@@ -211,8 +213,8 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
 
   std::shared_ptr<MarketData::Data> level1Data;
   std::map<std::string, std::shared_ptr<MarketData::Data>> comparisonLevel1;
-  ChartCallback onHistData, onIntradayData;
-  AChartCache* chartCache;
+  nbcharts::ChartCallback onHistData, onIntradayData;
+  nbcharts::AChartCache* chartCache;
 
   std::unique_ptr<MTSchedulable> level1Task, refreshTask, layersTask, reloadTask, styleTask, cursorTask;
   std::unique_ptr<ConfigValueWatch> stylesWatch, sharedWatch, paramsWatch, toolsWatch;
@@ -247,7 +249,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // Chart strand: the studies' series made for the snapshot's studies and kept current over
   // the elements [first, end) of the chart's combined bars; true when a series was computed
   // again or widened its range.
-  bool SyncStudies(const AChartODParam& param, const std::shared_ptr<HistChartMessages::MsgHistChart>& series,
+  bool SyncStudies(const AChartODParam& param, const std::shared_ptr<nbcharts::HistChartMessages::MsgHistChart>& series,
                    int32_t first, int32_t end);
   void PostDraw(std::function<void()> fn);
   // Window thread: the legend's edit buttons at their places (the old ones go).

@@ -14,6 +14,9 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/NBAChartWndImpl.h"
 
+using nbcharts::BarsPerDay;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 const PlotKindTag PricePlotParam::kTag{0, "pr"};
 const PlotKindTag VolumePlotParam::kTag{1, "vl"};
 const PlotKindTag SMAPlotParam::kTag{2, "sma"};

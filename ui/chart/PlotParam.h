@@ -204,7 +204,7 @@ class PlotParam {
   /* start the last bar starting at or before the earlier time (0 before the first bar), */ \
   /* end one past the last starting at or before the later one (1 before the first bar); */ \
   /* a pending bar without its own time yet is in no range. */ \
-  size_t BarRange(const HistChartMessages::MsgHistChart& chart, size_t& start) const;
+  size_t BarRange(const nbcharts::HistChartMessages::MsgHistChart& chart, size_t& start) const;
 #define NB_PLOT_PARAM_MEMBERS_VWAPPlotParam
 #define NB_PLOT_PARAM_MEMBERS_OrdersPlotParam \
   struct Spec { \

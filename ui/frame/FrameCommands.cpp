@@ -12,6 +12,8 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/QVFrameWnd.h"
 
+using nbalerts::MessagesCache;
+
 std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName) {
   if (id == kCmdRevertLayout) return "revert to the login layout?";
   return "load layout " + predefinedName + "?";

@@ -25,6 +25,8 @@
 #include "ui/frame/QVDetachedFrame.h"
 #include "ui/frame/QVFrameWnd.h"
 
+using nbalerts::MessagesCache;
+
 namespace {
 
 std::atomic<bool> g_closeoutMode{false};

@@ -24,6 +24,9 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/QVTimeWnd.h"
 
+using nbnews::TickerAlert;
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace {
 
 constexpr uint32_t kDkidxPendingRepaint = 3000;

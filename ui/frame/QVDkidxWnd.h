@@ -14,7 +14,9 @@
 #include "ui/frame/QVBaseWnd.h"
 
 class IndexQuote;
+namespace nbnews {
 class TickerAlert;
+}  // namespace nbnews
 
 // What the field needs of the program; unset entries use the defaults named.
 struct DkidxEnvironment {
@@ -30,7 +32,7 @@ struct DkidxEnvironment {
   // Runs the window groups' pending focus update once.
   std::function<void()> focusUpdate;
   // The ticker alert evaluator ".DKIDX" reads; unset, the application's.
-  std::function<TickerAlert*()> tickerAlert;
+  std::function<nbnews::TickerAlert*()> tickerAlert;
   static DkidxEnvironment& Instance();
 };
 

@@ -40,6 +40,8 @@
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/SavedLayouts.h"
 
+using nbalerts::MessagesCache;
+
 namespace {
 
 std::atomic<QVFrameWnd*> g_frame{nullptr};

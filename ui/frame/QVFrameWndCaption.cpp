@@ -29,6 +29,8 @@
 #include "ui/frame/QVFrameWnd.h"
 #include "ui/frame/StripFieldWnds.h"
 
+using nbalerts::MessagesCache;
+
 namespace {
 
 constexpr UINT kMsgFrameClick = 1824;

@@ -27,6 +27,8 @@
 #include "ui/frame/OutsideSymbolLink.h"
 #include "ui/frame/QVFrameWnd.h"
 
+using nbalerts::MessagesCache;
+
 namespace {
 constexpr int64_t kLoggedInElsewhereDelay = 100'000'000;  // 10 seconds
 // An account's text when its executor connection is lost.

@@ -10,6 +10,8 @@
 #include "ui/frame/SettingsPageTemplate.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbalerts::TickFilterLevelName;
+
 namespace {
 
 constexpr COLORREF kText = 0xFFFFFF;

@@ -19,6 +19,19 @@
 #include "ui/grid/TimePatterns.h"
 #include "ui/messages/MessagesSettingsPages.h"
 
+using nbalerts::DepthText;
+using nbalerts::MessageFigures;
+using nbalerts::MessageInside;
+using nbalerts::MessageRow;
+using nbalerts::MessagesCache;
+using nbalerts::SimpleMessageRow;
+using nbalerts::TickFilter;
+using nbalerts::TickLevelOf;
+using nbalerts::TickRow;
+namespace messagecols = nbalerts::messagecols;
+namespace msgcat = nbalerts::msgcat;
+namespace msgrows = nbalerts::msgrows;
+
 NB_WINDOW_KIND(QVMessagesWnd2)
 
 namespace {

@@ -37,7 +37,7 @@ class LayoutMessages2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<L
 // its row kind leaves empty.
 class MessageGridRow : public RowData {
  public:
-  explicit MessageGridRow(msgrows::RowPtr line);
+  explicit MessageGridRow(nbalerts::msgrows::RowPtr line);
   uint32_t GetTextColor() const override { return line->ColorId(); }
   void DrawRow(const RowDrawArgs& args) override;
   // A text line's column spans: each text column keeps its own; the message column takes
@@ -45,7 +45,7 @@ class MessageGridRow : public RowData {
   static std::vector<std::pair<int32_t, int32_t>> TextRowSpans(const std::vector<ColumnSpec>& columns,
                                                                const std::vector<std::pair<int32_t, int32_t>>& spans,
                                                                int32_t rightEdge);
-  const msgrows::RowPtr line;
+  const nbalerts::msgrows::RowPtr line;
   const bool textRow;
   const int64_t time;  // the line's own time (100-ns ticks), 0 for a line of another kind
 };
@@ -55,7 +55,7 @@ class MessageGridRow : public RowData {
 class MessagesDepthCell : public CellDataAtomic<std::tuple<char, int32_t, int32_t, char>>,
                           public nb_adt::algebra_case<CellData, MessagesDepthCell> {
  public:
-  explicit MessagesDepthCell(const MessageInside& inside)
+  explicit MessagesDepthCell(const nbalerts::MessageInside& inside)
       : CellDataAtomic({inside.bidLetter, inside.bidDepth, inside.askDepth, inside.askLetter}) {}
   std::string GetText() const override;
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
@@ -84,16 +84,16 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
   // A position event of the window's account: a tick row when it passes the filter.
   void OnTickEvent(const std::string& symbol, const std::string& participant, int32_t kind);
   // The tick filter settings now, and as the rows were last filtered with.
-  TickFilter CurrentFilter() const;
-  const TickFilter& AppliedFilter() const { return applied_; }
+  nbalerts::TickFilter CurrentFilter() const;
+  const nbalerts::TickFilter& AppliedFilter() const { return applied_; }
   // Takes "TFSL", "TFP", "TFPH" and "TFMM" from the configuration, and gives them back.
   void RefreshLinkedSettings();
   void StoreLinkedSettings();
 
   // The grid row shown for a cache line or tick row, or null.
-  std::shared_ptr<RowData> RowOf(const msgrows::RowData* line) const;
+  std::shared_ptr<RowData> RowOf(const nbalerts::msgrows::RowData* line) const;
   size_t LineCount() const { return rows_.size(); }
-  std::vector<std::shared_ptr<const TickRow>> TickRows() const;
+  std::vector<std::shared_ptr<const nbalerts::TickRow>> TickRows() const;
   bool SubscribedToAccounts() const { return !accountAttachments_.empty(); }
 
   ValueLong MI{50}, MT{50}, MA{50}, MTI{50};
@@ -108,12 +108,12 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
   void ApplyFilter();
 
   std::shared_ptr<LayoutMessages2> layout_;
-  std::shared_ptr<MessagesCache> cache_;
+  std::shared_ptr<nbalerts::MessagesCache> cache_;
   std::unique_ptr<Lines> lines_;
-  std::map<int, std::unique_ptr<msgrows::FIFORowTracker>> trackers_;  // by category; ticks fed here
-  std::map<const msgrows::RowData*, std::shared_ptr<MessageGridRow>> rows_;
+  std::map<int, std::unique_ptr<nbalerts::msgrows::FIFORowTracker>> trackers_;  // by category; ticks fed here
+  std::map<const nbalerts::msgrows::RowData*, std::shared_ptr<MessageGridRow>> rows_;
   std::vector<attachment> accountAttachments_;
-  TickFilter applied_;
+  nbalerts::TickFilter applied_;
 };
 
 // Makes "Messages2" and "Messages3" build this window from now on.

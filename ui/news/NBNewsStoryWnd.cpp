@@ -16,6 +16,9 @@
 #include "ui/news/NewsStoryPage.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbnews::NewsEnvironment;
+using nbnews::NewsStoryOpen;
+
 NB_WINDOW_KIND(NBNewsStoryWnd)
 
 namespace {

@@ -10,7 +10,9 @@
 #include "ui/browser/HtmlWindows.h"
 #include "ui/html/HtmlEvents.h"
 
+namespace nbnews {
 struct HeadlinesSnapShot;
+}  // namespace nbnews
 struct NewsWndHandle;
 class QVNewsWnd2;
 
@@ -27,7 +29,7 @@ class NBNewsStoryWnd : public HTMLBaseWnd {
   ~NBNewsStoryWnd() override;
 
   // Called right after the window's frame was made.
-  void ShowStory(const NewsStoryOpen& open);
+  void ShowStory(const nbnews::NewsStoryOpen& open);
   void BuildPage();
   BOOL PreTranslateMessage(MSG* msg) override;
   void OnPinClicked(int button, POINT cursor) override;
@@ -51,14 +53,14 @@ class NBNewsStoryWnd : public HTMLBaseWnd {
   void KeepPlace();
 
   std::shared_ptr<NewsWndHandle> news_;
-  std::shared_ptr<const HeadlinesSnapShot> headline_;
+  std::shared_ptr<const nbnews::HeadlinesSnapShot> headline_;
   std::string story_, page_, caption_;
   bool built_ = false;
   HTMLEventSinkMap<NBNewsStoryWnd> sinks_;
 };
 
 // Opens a story window for the news cache (its story-window seam).
-void OpenNewsStoryWindow(const NewsStoryOpen& open);
+void OpenNewsStoryWindow(const nbnews::NewsStoryOpen& open);
 // Makes "News Story" build this window and the news cache open it from now on.
 void InstallNewsStoryWnd();
 QVWnd* NewNBNewsStoryWnd();

@@ -3,6 +3,10 @@
 #include "ui/grid/GridCells.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbnews::HeadlinesSnapShot;
+using nbnews::NewsCache;
+using nbnews::NewsKey;
+
 namespace newscols {
 const ColumnIDPtr COL_SYMBOLS = ColumnID::Get("COL_SYMBOLS");
 const ColumnIDPtr COL_TEXT = ColumnID::Get("COL_TEXT");

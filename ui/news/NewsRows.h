@@ -21,16 +21,16 @@ extern const char* const kNoNewsRightText;
 class NewsRow : public RowData {
  public:
   // Cells from the live cache's headline; no cells and time 0 when it has none.
-  explicit NewsRow(const NewsKey& key);
+  explicit NewsRow(const nbnews::NewsKey& key);
   // By time against another headline; by arrival against any other row.
   int CompareSequence(const RowData& other) const override;
   uint32_t GetTextColor() const override { return instruction == 'H' ? 0x100000B : GridColor::kDefault; }
   void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt,
                          const RECT& cell) override;
   // The headline's symbols in order without the empty one, joined by ", ".
-  static std::string SymbolsText(const HeadlinesSnapShot& headline);
+  static std::string SymbolsText(const nbnews::HeadlinesSnapShot& headline);
 
-  NewsKey key;
+  nbnews::NewsKey key;
   int64_t time = 0;  // UTC ticks
   char instruction = ' ';
 };

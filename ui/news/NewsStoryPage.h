@@ -9,7 +9,9 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbnews {
 struct HeadlinesSnapShot;
+}  // namespace nbnews
 
 namespace newsstory {
 
@@ -22,7 +24,7 @@ struct PageLook {
 
 // The headline's symbols, each followed by a blank, then "- " when there were any, then the
 // headline text.
-std::string Caption(const HeadlinesSnapShot& headline);
+std::string Caption(const nbnews::HeadlinesSnapShot& headline);
 // The longest story parsed; the rest is left out.
 constexpr size_t kStoryLimit = 1 << 20;
 // The story's markup made inert, by allow lists: only elements of text, formatting, lists,

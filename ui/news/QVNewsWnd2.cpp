@@ -15,6 +15,11 @@
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/NewsSettingsPage.h"
 
+using nbnews::HeadlinesSnapShot;
+using nbnews::NewsCache;
+using nbnews::NewsKey;
+namespace NewsMessages = nbnews::NewsMessages;
+
 NB_WINDOW_KIND(QVNewsWnd2)
 
 namespace {

@@ -26,7 +26,7 @@ class NBNewsStoryWnd;
 
 // The window's side of story requests: the cache and the story windows hold copies; the
 // window clears it when it goes.
-struct NewsWndHandle : NewsWindowHandle {
+struct NewsWndHandle : nbnews::NewsWindowHandle {
   QVNewsWnd2* window = nullptr;
 };
 
@@ -48,15 +48,15 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
   void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
 
   // Asks the cache for the story of a headline, at the cursor.
-  void OpenStory(const NewsKey& key);
+  void OpenStory(const nbnews::NewsKey& key);
   void ToggleGroup();
   // Whether the window takes a headline: its symbol among the headline's, and no older than
   // "DAYS" days when that is 1 or more.
-  bool Accepts(const HeadlinesSnapShot& headline) const;
+  bool Accepts(const nbnews::HeadlinesSnapShot& headline) const;
   // The pin flag and the kept place (device pixels) into "SP" and "SL" (points) where they differ.
   void StoreWorkingCopies();
 
-  const std::map<NewsKey, std::shared_ptr<NewsRow>>& Rows() const { return rows_; }
+  const std::map<nbnews::NewsKey, std::shared_ptr<NewsRow>>& Rows() const { return rows_; }
   const std::shared_ptr<NewsRow>& NewestRow() const { return newest_; }
   bool RightsRowShown() const { return rightsShown_; }
   const std::shared_ptr<NewsWndHandle>& Handle() const { return handle_; }
@@ -76,13 +76,13 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
 
  private:
   void Rebuild();
-  void AddHeadlineRow(const NewsKey& key);
+  void AddHeadlineRow(const nbnews::NewsKey& key);
   void ClearRows();
 
   std::shared_ptr<LayoutNews2> layout_;
-  std::shared_ptr<NewsCache> cache_;
+  std::shared_ptr<nbnews::NewsCache> cache_;
   attachment cacheAttachment_;
-  std::map<NewsKey, std::shared_ptr<NewsRow>> rows_;
+  std::map<nbnews::NewsKey, std::shared_ptr<NewsRow>> rows_;
   std::shared_ptr<NewsRow> newest_;
   std::string symbol_, appliedSymbol_;
   int32_t appliedDays_ = -1, appliedHeadlines_ = -1;

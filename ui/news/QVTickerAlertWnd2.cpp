@@ -9,6 +9,8 @@
 #include "ui/frame/Group.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+using nbnews::TAFilter;
+
 NB_WINDOW_KIND(QVTickerAlertWnd2)
 
 namespace {

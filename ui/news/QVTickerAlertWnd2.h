@@ -50,11 +50,11 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
   void SetWrapChoice(bool wrap);
 
   const std::string& TopSymbol() const { return topSymbol_; }
-  const TAFilter* FilterInEffect() const { return filter_.get(); }
+  const nbnews::TAFilter* FilterInEffect() const { return filter_.get(); }
   const std::shared_ptr<WindowCommand>& TopSymbolCommand() const { return command_; }
   const std::deque<FIFORowCache::Row>& ShownRows() const { return fifo_->Rows(); }
 
-  ValueTAFilter FILTER{TAFilter()};
+  nbnews::ValueTAFilter FILTER{nbnews::TAFilter()};
   ValueString TSYM{""};
 
  private:
@@ -65,7 +65,7 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
   std::shared_ptr<TickerAlertCache> cache_;
   std::unique_ptr<FIFORowTracker<QVTickerAlertWnd2>> fifo_;
   attachment cacheAttachment_;
-  std::unique_ptr<TAFilter> filter_;
+  std::unique_ptr<nbnews::TAFilter> filter_;
   std::string topSymbol_;
   bool wrap_ = false, wrapPending_ = false;
   ValueLong* scv_ = nullptr;

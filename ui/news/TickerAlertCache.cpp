@@ -4,6 +4,8 @@
 #include "ui/frame/Group.h"
 #include "ui/grid/GridCells.h"
 
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 using TickerAlertMessages::MsgAlertQuoteLine;
 
 namespace tacols {

@@ -25,13 +25,13 @@ extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_CHANGE, COL_TYPE, COL_RECTS,
 
 class TickerAlertRow : public RowData, public SymbolRowMixin {
  public:
-  explicit TickerAlertRow(const TickerAlertMessages::MsgAlertQuoteLine& line);
+  explicit TickerAlertRow(const nbnews::TickerAlertMessages::MsgAlertQuoteLine& line);
   uint32_t GetTextColor() const override;
   void OnDoubleClick() override;
   // "High", "Low", "15m High", "15m Low"; empty for another kind.
   static std::string KindText(int32_t kind);
 
-  TickerAlertMessages::MsgAlertQuoteLine line;
+  nbnews::TickerAlertMessages::MsgAlertQuoteLine line;
 };
 
 // What the cache takes from the program; tests fill their own.
@@ -65,7 +65,7 @@ class TickerAlertCache : public Observer, public Observable {
 
  private:
   TickerAlertCache();
-  void Add(const TickerAlertMessages::MsgAlertQuoteLine& line);
+  void Add(const nbnews::TickerAlertMessages::MsgAlertQuoteLine& line);
 
   std::deque<std::shared_ptr<TickerAlertRow>> rows_;
   attachment serviceAttachment_;

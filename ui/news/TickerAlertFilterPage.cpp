@@ -7,6 +7,10 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 
+using nbnews::PriceBand;
+using nbnews::TAFilter;
+using nbnews::ValueTAFilter;
+
 namespace {
 constexpr const char* kItemClass = "sellistitem";
 

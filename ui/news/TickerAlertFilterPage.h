@@ -20,7 +20,7 @@ class QVTickerAlertWnd2;
 
 // What the page edits, apart from the page itself.
 struct TickerAlertFilterWork {
-  PriceBand fifteenLows, fifteenHighs;
+  nbnews::PriceBand fifteenLows, fifteenHighs;
   bool highs = true, lows = true;
   double minPrice = 0, maxPrice = 1000000, minVolume = 0, maxVolume = 0;
   bool includePositions = true, restrictToList = false;
@@ -29,9 +29,9 @@ struct TickerAlertFilterWork {
   int32_t direction = -1;
 
   // From the window's filter and its "SCV" (null: none).
-  void InitFrom(const TAFilter& filter, const ValueLong* scv);
+  void InitFrom(const nbnews::TAFilter& filter, const ValueLong* scv);
   // The filter the page stores, built on the window's current one.
-  TAFilter Build(const TAFilter& current) const;
+  nbnews::TAFilter Build(const nbnews::TAFilter& current) const;
   // The "SCV" the page stores for the wrap choice.
   int32_t ScrollMode() const { return wrap ? 3 : 1; }
 };
@@ -57,7 +57,7 @@ class QVFormWindowsTickerAlert2Filter : public LoadSaveHtmlPage {
   void PasteExcludes(HtmlElement*, HtmlEvent*) { PasteInto("ExcludedSymbols"); }
 
   QVBaseWnd2& window;
-  ValueTAFilter* filterValue = nullptr;
+  nbnews::ValueTAFilter* filterValue = nullptr;
   TickerAlertFilterWork work;
   HTMLEventSinkMap<QVFormWindowsTickerAlert2Filter> sinks;
   // The clipboard's text; unset: the system clipboard.

@@ -25,7 +25,7 @@ void OpenDefaultComplexOrderWindow() {
 }
 
 void InstallOptionWindows() {
-  complexorders::InstallComplexOrderLauncher();
+  nbcomplexorders::InstallComplexOrderLauncher();
   InstallOptionsQuoteWindows();
   InstallOptionChainWnd();
   InstallOptionTimeAndSalesWnd();

@@ -68,6 +68,8 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbalerts::MessagesCache;
+
 using optionsquote::BookLine;
 using optionsquote::BookRow;
 

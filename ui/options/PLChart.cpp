@@ -10,6 +10,8 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using nboptions::OptionProfitLoss;
+
 using GraphicsUnits::argb_color;
 
 using OffDrawGraphics::PointD;

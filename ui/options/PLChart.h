@@ -54,14 +54,14 @@ std::string Format(double v, int minDecimals, int maxDecimals, bool plus);
 
 class PLChart {
  public:
-  using LabelMap = std::map<double, PLLabel, FuzzyLess>;
+  using LabelMap = std::map<double, PLLabel, nboptions::FuzzyLess>;
   struct Line {
     double x0, y0, x1, y1;
   };
 
   PLChart();
 
-  void Update(const OptionProfitLoss& data, const PLVisualParams& params, OffDrawGraphics::TextMeasurer& measurer);
+  void Update(const nboptions::OptionProfitLoss& data, const PLVisualParams& params, OffDrawGraphics::TextMeasurer& measurer);
   void UpdateOverlay(OffDrawGraphics::TextMeasurer& measurer);
   void ClearOverlay();
 
@@ -85,8 +85,8 @@ class PLChart {
   double mouseX = 0, mouseY = 0;
 
   // State (read by the owner and the tests).
-  OptionProfitLoss data;
-  std::vector<OptionProfitLoss::Point> points;
+  nboptions::OptionProfitLoss data;
+  std::vector<nboptions::OptionProfitLoss::Point> points;
   double xmin = 0, xmax = 0, ymax = 0, ymin = 0, xRange = 0, yRange = 0;
   PLVisualParams params;
   GraphicsUnits::argb_color axisColor = 0, hoverTickColor = 0, crosshairColor = 0, lineColor = 0, rightTint = 0,

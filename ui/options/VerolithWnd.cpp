@@ -40,8 +40,8 @@
 #include "ui/html/HtmlText.h"
 
 namespace json = boost::json;
-using complexorders::ComplexOrderLauncher;
-using complexorders::ComplexOrderLeg;
+using nbcomplexorders::ComplexOrderLauncher;
+using nbcomplexorders::ComplexOrderLeg;
 
 // ---- engine values
 

@@ -28,13 +28,13 @@ namespace verolith {
 const std::vector<std::pair<std::string, int32_t>>& TimeInForceTable();  // in byte order of the texts
 const std::vector<std::pair<std::string, int32_t>>& OrderTypeTable();    // Limit, Market, Stop, Stop Limit
 // The page's legs as launcher legs; empty when any leg lacks a symbol, a side or a ratio.
-std::vector<complexorders::ComplexOrderLeg> ParseLegs(const EngineListPtr& legs, const std::string& underlier,
+std::vector<nbcomplexorders::ComplexOrderLeg> ParseLegs(const EngineListPtr& legs, const std::string& underlier,
                                                       std::string& errors);
 // The option symbol "!" root "/" YYMMDD C|P strike (at most four decimals).
 std::string OptionSymbol(const std::string& root, const std::string& expiry, char callPut, double strike);
-bool CompareLegs(const complexorders::ComplexOrderLeg& a, const complexorders::ComplexOrderLeg& b);
+bool CompareLegs(const nbcomplexorders::ComplexOrderLeg& a, const nbcomplexorders::ComplexOrderLeg& b);
 // Net greeks, natural bid and ask, mid and per-leg values of a launcher into a payload.
-void FillStrategyValues(const complexorders::ComplexOrderLauncher& launcher, const EngineValuePtr& payload);
+void FillStrategyValues(const nbcomplexorders::ComplexOrderLauncher& launcher, const EngineValuePtr& payload);
 // Pieces of a text split at ','; empty pieces stay, a trailing comma adds none.
 std::vector<std::string> SplitCommas(const std::string& text);
 // The page's address: "{symbol}" percent-encoded (a blank when none), "{mode}".
@@ -53,7 +53,7 @@ struct Hooks {
 struct ClosingOp {
   ClosingOp(std::string underlier, std::vector<std::string> optionSymbols, std::vector<int32_t> quantities,
             bool hasEquity, int32_t equityQuantity);
-  std::shared_ptr<complexorders::ComplexOrderLauncher> MakeLauncher(Account* account) const;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> MakeLauncher(Account* account) const;
 
   std::string underlier;
   std::vector<std::string> optionSymbols;
@@ -63,7 +63,7 @@ struct ClosingOp {
   int32_t quantity = 1;
 };
 // The close request of a launcher's legs; none (and the reasons in messages) when invalid.
-EngineValuePtr BuildCloseRequest(const complexorders::ComplexOrderLauncher* launcher, std::string& messages);
+EngineValuePtr BuildCloseRequest(const nbcomplexorders::ComplexOrderLauncher* launcher, std::string& messages);
 
 // One strategy the page subscribed to: updates at most every 200 ms.
 class StrategySubscription : public Observer {
@@ -71,7 +71,7 @@ class StrategySubscription : public Observer {
   static constexpr int64_t kThrottle = 2'000'000;
   static std::shared_ptr<StrategySubscription> Create(const std::string& id, const EngineValuePtr& payload,
                                                       NBVerolithWnd& window);
-  StrategySubscription(std::string id, std::shared_ptr<complexorders::ComplexOrderLauncher> launcher,
+  StrategySubscription(std::string id, std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> launcher,
                        NBVerolithWnd& owner, EngineValuePtr request);
   ~StrategySubscription() override;
   void Start();
@@ -80,7 +80,7 @@ class StrategySubscription : public Observer {
   EngineValuePtr BuildData() const;
 
   std::string id;
-  std::shared_ptr<complexorders::ComplexOrderLauncher> launcher;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> launcher;
   NBVerolithWnd* owner;
   EngineValuePtr request;
   bool updatePending = false;
@@ -116,13 +116,13 @@ class NBVerolithWndImpl : public Observer {
 
   std::optional<attachment> accountAttachment;
   std::optional<ClosingOp> pendingClose;
-  std::shared_ptr<complexorders::ComplexOrderLauncher> closingLauncher;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> closingLauncher;
   std::shared_ptr<Layout> layout;
   std::shared_ptr<MarketData::Data> underlierData;
   std::shared_ptr<std::function<void(const std::string&, bool)>> symbolCallback;
   NBVerolithWnd& window;
   std::string accessToken, refreshToken;
-  std::shared_ptr<complexorders::ComplexOrderLauncher> strategyLauncher, orderLauncher;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> strategyLauncher, orderLauncher;
   std::unordered_map<std::string, std::shared_ptr<StrategySubscription>> subscriptions;
   bool handlerAdded = false;
   bool underlierSignalPending = false;

@@ -13,6 +13,10 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEText.h"
 
+using nborderentry::BuildCloseoutConfirmContent;
+using nborderentry::CloseoutConfirmContent;
+using nborderentry::CloseoutConfirmLine;
+
 namespace {
 
 constexpr COLORREF kConfirmText = 0x1000018;

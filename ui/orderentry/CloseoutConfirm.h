@@ -6,10 +6,12 @@
 
 class FormLayout;
 class Position;
+namespace nborderentry {
 struct CloseoutConfirmContent;
+}  // namespace nborderentry
 
 // The face of the closeout form for its content.
-std::shared_ptr<FormLayout> MakeCloseoutConfirmLayout(const CloseoutConfirmContent& content);
+std::shared_ptr<FormLayout> MakeCloseoutConfirmLayout(const nborderentry::CloseoutConfirmContent& content);
 
 // Empty: no. Nothing to close (every closeout size 0): yes without a form. Otherwise the
 // form; anything but Yes is no and publishes "Closeout Confirm Rejected".

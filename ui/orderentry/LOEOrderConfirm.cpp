@@ -15,6 +15,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
 
+using nborderentry::LOEExtraHeight;
+using nborderentry::LOEPriceText;
+
 namespace {
 
 // The form keeps the classic palette whatever the UI style.

@@ -15,6 +15,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nborderentry::OrderEntryDefaults;
+
 namespace {
 
 constexpr int kMspFirstWidth = 417, kMspFirstHeight = 150;

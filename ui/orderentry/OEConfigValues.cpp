@@ -4,6 +4,8 @@
 #include "config/QVConfigStyle.h"
 #include "runtime/TimeInForce.h"
 
+using nborderentry::OrderEntrySetFlags;
+
 std::string ValueText<side_colors>::Write(const side_colors& v) {
   std::string out;
   for (size_t i = 0; i < v.colors.size(); ++i) {

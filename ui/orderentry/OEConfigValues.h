@@ -15,9 +15,9 @@
 struct StyleSpec;
 
 template <>
-struct ValueText<OrderEntrySetFlags> : ValueTextEq<OrderEntrySetFlags> {
-  static std::string Write(const OrderEntrySetFlags& v) { return v.ToStoredText(); }
-  static OrderEntrySetFlags Read(std::string_view t) { return OrderEntrySetFlags::FromStoredText(t); }
+struct ValueText<nborderentry::OrderEntrySetFlags> : ValueTextEq<nborderentry::OrderEntrySetFlags> {
+  static std::string Write(const nborderentry::OrderEntrySetFlags& v) { return v.ToStoredText(); }
+  static nborderentry::OrderEntrySetFlags Read(std::string_view t) { return nborderentry::OrderEntrySetFlags::FromStoredText(t); }
 };
 
 // Five colour numbers joined by ",".
@@ -27,16 +27,16 @@ struct ValueText<side_colors> : ValueTextEq<side_colors> {
   static side_colors Read(std::string_view t);
 };
 
-using ValueOrderEntrySetFlags = ValueAtomic<OrderEntrySetFlags>;
+using ValueOrderEntrySetFlags = ValueAtomic<nborderentry::OrderEntrySetFlags>;
 using ValueSideColors = ValueAtomic<side_colors>;
 
 // The merge policies' defaults: at login, on a mouse action, on a switch of quote window, on a
 // command and after an order is sent.
-OrderEntrySetFlags DefaultLoginPolicy();
-OrderEntrySetFlags DefaultMousePolicy();
-OrderEntrySetFlags DefaultQuoteSwitchPolicy();
-OrderEntrySetFlags DefaultCommandPolicy();
-OrderEntrySetFlags DefaultAfterOrderPolicy();
+nborderentry::OrderEntrySetFlags DefaultLoginPolicy();
+nborderentry::OrderEntrySetFlags DefaultMousePolicy();
+nborderentry::OrderEntrySetFlags DefaultQuoteSwitchPolicy();
+nborderentry::OrderEntrySetFlags DefaultCommandPolicy();
+nborderentry::OrderEntrySetFlags DefaultAfterOrderPolicy();
 
 struct oe_config_values {
   oe_config_values();

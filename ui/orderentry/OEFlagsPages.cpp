@@ -19,6 +19,12 @@
 #include "ui/frame/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntryNumberSpec;
+using nborderentry::OrderEntryParams;
+using nborderentry::OrderEntrySetFlags;
+using nborderentry::OrderEntrySizeSpec;
+
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;

@@ -58,7 +58,7 @@ class OEFlagsEdit : public ConfigurationApplier {
   ValueOrderEntrySetFlags* setting;
   OrderEntryRouteState routeState;
   std::array<OEFlagsRow, kRows> rows;
-  OrderEntryDefaults& Pending() { return routeState.machine.current; }
+  nborderentry::OrderEntryDefaults& Pending() { return routeState.machine.current; }
 };
 
 // Appends the entries of a row.

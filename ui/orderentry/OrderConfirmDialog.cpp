@@ -13,6 +13,14 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nborderentry::BuildBPRequirementForm;
+using nborderentry::BuildCancelReplaceForm;
+using nborderentry::BuildOrderConfirmForm;
+using nborderentry::ConfirmElement;
+using nborderentry::ConfirmForm;
+using nborderentry::ConfirmMeasure;
+using nborderentry::kConfirmTextColour;
+
 namespace {
 
 const OffDrawGraphics::TextFont* ConfirmFont(int32_t units, bool bold, bool arial) {

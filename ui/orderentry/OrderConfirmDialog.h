@@ -10,11 +10,11 @@ class Account;
 class FormLayout;
 
 // Text widths in layout units through the shared text renderer and the style font.
-ConfirmMeasure StyleFontMeasure();
+nborderentry::ConfirmMeasure StyleFontMeasure();
 // The face of the form: background and elements at the screen's DPI.
-std::shared_ptr<FormLayout> MakeConfirmLayout(const ConfirmForm& form);
+std::shared_ptr<FormLayout> MakeConfirmLayout(const nborderentry::ConfirmForm& form);
 // Runs the form modally; true only for an explicit Yes.
-bool AskConfirmForm(const ConfirmForm& form);
+bool AskConfirmForm(const nborderentry::ConfirmForm& form);
 
 // The account's name when it is given and the trader has two or more accounts, else null.
 const std::string* ShownAccountName(const Account* account);

@@ -28,6 +28,12 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nborderentry::ApplyOrderEntrySettings;
+using nborderentry::IsSellSideChar;
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntrySetFlags;
+using nborderentry::OverrideParams;
+
 namespace {
 
 bool HasOrderTag(const std::string& tags, std::string_view tag) {

@@ -14,6 +14,10 @@
 #include "ui/frame/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nborderentry::OrderEntryDefaults;
+
+using nbalerts::MessagesCache;
+
 namespace {
 
 constexpr uint32_t kCompleteColour = 0x1000018;

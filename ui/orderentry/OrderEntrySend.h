@@ -19,7 +19,7 @@ class GroupMember;
 // What a build reads besides the ticket.
 struct OrderSendContext {
   const std::map<std::string, std::string>* customOrderTypes = nullptr;
-  const OrderEntrySetFlags* commandPolicy = nullptr;  // "When I Send a Command..." (ENC)
+  const nborderentry::OrderEntrySetFlags* commandPolicy = nullptr;  // "When I Send a Command..." (ENC)
   bool displaySizeInUse = false;                      // the display size field is offered
   bool dvpRight = false;
   bool showMessageBoxes = true;
@@ -41,12 +41,12 @@ inline constexpr uint32_t kZeroPriceColour = 0x100000F;
 
 // The logged description: price part, secondary price, types, quantities, side, commission
 // for done trades, time in force and group; begins with a blank.
-std::string OrderSendDescription(const OrderEntryDefaults& ticket, std::string_view groupSymbol);
+std::string OrderSendDescription(const nborderentry::OrderEntryDefaults& ticket, std::string_view groupSymbol);
 // True when the type's stop or limit price that must be set is 0.
-bool HasZeroStopPrice(const OrderEntryDefaults& ticket);
+bool HasZeroStopPrice(const nborderentry::OrderEntryDefaults& ticket);
 // The checks and the command; the ticket is left as it was (a "Stop Limit" build swaps its
 // prices only while it writes them).
-OrderSendBuild BuildOrderCommand(OrderEntryDefaults& ticket, const OrderSendContext& context);
+OrderSendBuild BuildOrderCommand(nborderentry::OrderEntryDefaults& ticket, const OrderSendContext& context);
 
 // Where a ticket's built command runs and its Messages-window lines and message boxes go. The
 // program's outlet runs the command with CommandManager::ExecuteOwnForWindow, posts with

@@ -10,6 +10,10 @@
 #include "commands/CommandStop.h"
 #include "ui/orderentry/OrderEntrySend.h"
 
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntrySetFlags;
+using nborderentry::OverrideParams;
+
 namespace {
 
 std::string Fixed2(double v) {

@@ -27,6 +27,11 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nborderentry::ApplyOrderEntrySettings;
+using nborderentry::IsSellSideChar;
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntrySetFlags;
+
 namespace {
 
 // The text of a classic control: its value text for spin fields, else its caption.
@@ -57,34 +62,34 @@ void QVOrderEntryWnd2::OnOrderTypeChosen(const std::string& type) {
 }
 
 void QVOrderEntryWnd2::OnPriceText(const std::string& text) {
-  ::OnPriceText(Ticket(), text);
+  nborderentry::OnPriceText(Ticket(), text);
   if (impl->routeState.stopCommandChosen) impl->routeState.stopCommandEdited = true;
   ApplyOrderEntrySettings();
 }
 
 void QVOrderEntryWnd2::OnStopPriceText(const std::string& text) {
-  ::OnSecondaryPriceText(Ticket(), text);
+  nborderentry::OnSecondaryPriceText(Ticket(), text);
   ApplyOrderEntrySettings();
 }
 
 void QVOrderEntryWnd2::OnSizeText(const std::string&) {
-  ::OnSizeText(Ticket(), impl->sizeSpin ? impl->sizeSpin->GetValueText() : std::string());
+  nborderentry::OnSizeText(Ticket(), impl->sizeSpin ? impl->sizeSpin->GetValueText() : std::string());
   ApplyOrderEntrySettings();
 }
 
 void QVOrderEntryWnd2::OnDisplaySizeText(const std::string&) {
-  ::OnDisplaySizeText(Ticket(), impl->displaySizeSpin ? impl->displaySizeSpin->GetValueText() : std::string());
+  nborderentry::OnDisplaySizeText(Ticket(), impl->displaySizeSpin ? impl->displaySizeSpin->GetValueText() : std::string());
   ApplyOrderEntrySettings();
 }
 
 void QVOrderEntryWnd2::OnCommissionPerShareText(const std::string&) {
-  ::OnUnitValueText(Ticket(), impl->commissionPerShareSpin ? impl->commissionPerShareSpin->GetValueText() : "");
+  nborderentry::OnUnitValueText(Ticket(), impl->commissionPerShareSpin ? impl->commissionPerShareSpin->GetValueText() : "");
   ApplyOrderEntrySettings();
 }
 
 void QVOrderEntryWnd2::OnCommissionText(const std::string&) {
   // With size 0 the per-share value stays as it was (OnTotalValueText).
-  ::OnTotalValueText(Ticket(), impl->commissionSpin ? impl->commissionSpin->GetValueText() : "");
+  nborderentry::OnTotalValueText(Ticket(), impl->commissionSpin ? impl->commissionSpin->GetValueText() : "");
   ApplyOrderEntrySettings();
 }
 
@@ -187,7 +192,7 @@ LRESULT QVOrderEntryWnd2::OnControlChanged(WPARAM wParam, LPARAM lParam) {
       if (const char side = ClassicSelectedSide(*this); side != ' ') t.side = side;
       break;
     case oew::kSize:
-      ::OnSizeText(t, ClassicText(c));
+      nborderentry::OnSizeText(t, ClassicText(c));
       break;
     case oew::kPrice:
       t.price = cfgtext::ParseDoubleText(ClassicText(c));
@@ -215,16 +220,16 @@ LRESULT QVOrderEntryWnd2::OnControlChanged(WPARAM wParam, LPARAM lParam) {
       ApplyOrderEntrySettings();
       return 0;
     case oew::kDisplaySize:
-      ::OnDisplaySizeText(t, ClassicText(c));
+      nborderentry::OnDisplaySizeText(t, ClassicText(c));
       break;
     case oew::kStopPrice:
-      ::OnSecondaryPriceText(t, ClassicText(c));
+      nborderentry::OnSecondaryPriceText(t, ClassicText(c));
       break;
     case oew::kCommissionPerShare:
-      ::OnUnitValueText(t, ClassicText(c));
+      nborderentry::OnUnitValueText(t, ClassicText(c));
       break;
     case oew::kCommission:
-      ::OnTotalValueText(t, ClassicText(c));
+      nborderentry::OnTotalValueText(t, ClassicText(c));
       break;
     case oew::kTif: {
       const auto& byText = rs.machine.params.tif.byText;

@@ -22,6 +22,10 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nborderentry::IsSellSideChar;
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntryParams;
+
 namespace {
 
 constexpr RECT kOffScreen{-4096, -4096, -4000, -4000};

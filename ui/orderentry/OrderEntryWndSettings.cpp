@@ -26,6 +26,19 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nborderentry::ApplyOrderEntrySettings;
+using nborderentry::IsSellSideChar;
+using nborderentry::OECheckControl;
+using nborderentry::OEComboControl;
+using nborderentry::OEDropControl;
+using nborderentry::OEDropItem;
+using nborderentry::OESideButton;
+using nborderentry::OESideCombo;
+using nborderentry::OESpinControl;
+using nborderentry::OETextControl;
+using nborderentry::OrderEntryControls;
+using nborderentry::SelectedSide;
+
 namespace {
 
 // The drawn controls behind the ticket binders' small interfaces.
@@ -305,7 +318,7 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
     OrderEntryControls controls;
     FillControls(i, parts, controls);
     controls.solidButtons = config && config->Settings().OEWindowUseSolidButtons.value;
-    ::ApplyOrderEntrySettings(i.routeState.machine, controls);
+    nborderentry::ApplyOrderEntrySettings(i.routeState.machine, controls);
   } else {
     ApplyToClassicControls(*this);
   }
@@ -527,7 +540,7 @@ void ApplyToClassicControls(QVOrderEntryWnd2& w) {
   controls.displaySizeCombo = spin(oew::kDisplaySize);
   controls.tifCombo = combo(oew::kTif);
   controls.marketAlias = w.Impl().routeState.sources.marketAlias;
-  ::ApplyOrderEntrySettings(w.Impl().routeState.machine, controls);
+  nborderentry::ApplyOrderEntrySettings(w.Impl().routeState.machine, controls);
 }
 
 char ClassicSelectedSide(QVOrderEntryWnd2& w) {

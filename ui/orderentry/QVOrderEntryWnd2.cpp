@@ -16,6 +16,8 @@
 #include "ui/frame/Group.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+using nborderentry::OrderEntryDefaults;
+
 namespace {
 
 std::set<QVOrderEntryWnd2*>& LiveTickets() {

@@ -127,12 +127,12 @@ class OEWStyle_Modify : public OEWStyle_4 {
 // three parameter records, over the choice sources the configuration fills.
 struct OrderEntryRouteState {
   OrderEntryRouteState();
-  OrderEntryChoiceSources sources;
-  OrderEntryStateMachine machine;
+  nborderentry::OrderEntryChoiceSources sources;
+  nborderentry::OrderEntryStateMachine machine;
   bool modify = false;
   bool stopCommandChosen = false;
   bool stopCommandEdited = false;
-  OrderEntryDefaults& ticket() { return machine.current; }
+  nborderentry::OrderEntryDefaults& ticket() { return machine.current; }
   // The text fields of the values record by position: writes the text into the live copy and
   // the second kept copy; false (nothing written) when both hold it already.
   enum TextField { kSymbolText = 0, kOrderTypeText = 6, kRouteText = 7 };
@@ -245,7 +245,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void OnTeardown() override;
   void OnPinClicked(int button, POINT cursor) override;
   // 1 while the ticket buys ('B', 'C', 'F'), else 2.
-  int GetTradingSide() override { return IsSellSideChar(Ticket().side) ? 2 : 1; }
+  int GetTradingSide() override { return nborderentry::IsSellSideChar(Ticket().side) ? 2 : 1; }
   // QVBaseWnd2
   SettingsPageList CreateSettingsForm() override;
   void OnInitialized() override;
@@ -275,7 +275,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // The layout pass of the style.
   void LayoutControls();
   // Copies the live ticket into the controls and back.
-  void ApplySetFlags(const OrderEntrySetFlags& record, OrderEntryDefaults source, bool keepSize);
+  void ApplySetFlags(const nborderentry::OrderEntrySetFlags& record, nborderentry::OrderEntryDefaults source, bool keepSize);
   // Fills the ticket after creation: the order being modified, else the "When I Login" values.
   void FillAfterCreate();
 
@@ -323,7 +323,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   bool OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey* key, CommandEnvironment* env = nullptr);
   // A tier key: price or size steps, or the next level 2 price up or down.
   void ApplyTierCommand(int32_t mode);
-  void OnLevel2Selected(const OrderEntryDefaults& selection, bool send);
+  void OnLevel2Selected(const nborderentry::OrderEntryDefaults& selection, bool send);
   // Opens an "Order Entry 4" beside group 0's first window when no order entry window is
   // visible; true when it opened one.
   static bool EnsureTicketVisible();
@@ -346,7 +346,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   bool IsNewStyle() const { return impl->newStyle; }
   bool IsModifyMode() const { return impl->modifyMode; }
   QVOrderEntryWnd2Impl& Impl() { return *impl; }
-  OrderEntryDefaults& Ticket() { return impl->routeState.ticket(); }
+  nborderentry::OrderEntryDefaults& Ticket() { return impl->routeState.ticket(); }
   // The control's window (classic) or element under the number; null when the kind has none.
   QVComboCtrl* LegacyControl(int id) const;
   bool HasControl(int id) const;

@@ -44,6 +44,8 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/draw/DEText.h"
 #include "ui/frame/QVScreen.h"
 
+using nbalerts::MessagesCache;
+
 namespace mmhilite_dialog {
 
 const DialogTemplate& Template() {

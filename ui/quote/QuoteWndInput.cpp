@@ -39,6 +39,8 @@
 #include "ui/quote/QuoteWndCommands.h"
 #include "ui/quote/QuoteWndMouse.h"
 
+using nbalerts::NowTicks;
+
 namespace quote_input_window {
 
 constexpr uint32_t kMessagesClass = 0x1000018;

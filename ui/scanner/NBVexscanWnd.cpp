@@ -28,6 +28,19 @@
 #include "ui/scanner/ScannerColumnCodes.h"
 #include "ui/scanner/VexscanFilterPage.h"
 
+using nbsorter::DefaultScannerMarkets;
+using nbsorter::IsMarketCodePermitted;
+using nbsorter::MakeSortComparator;
+using nbsorter::MarketSorter;
+using nbsorter::PartialOrder;
+using nbsorter::SC_CombinedComparitor;
+using nbsorter::ScannerMarketName;
+using nbsorter::SorterComparatorPtr;
+namespace SorterMessages = nbsorter::SorterMessages;
+using nbsorter::VexscanFilter;
+using nbsorter::VexscanSortObject;
+using nbsorter::VexscanSortOperator;
+
 NB_WINDOW_KIND(NBVexscanWnd)
 
 namespace {

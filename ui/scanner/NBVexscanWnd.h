@@ -18,7 +18,9 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/scanner/VexscanRows.h"
 
+namespace nbsorter {
 class MarketSorter;
+}  // namespace nbsorter
 class NBVexscanWnd;
 class WindowCommand;
 
@@ -27,12 +29,12 @@ class LayoutVexscan : public LayoutColumnedWnd2, public nb_adt::algebra_case<Lay
   LayoutVexscan();
 };
 
-using ValueVexscanFilter = ValueAtomic<VexscanFilter>;
+using ValueVexscanFilter = ValueAtomic<nbsorter::VexscanFilter>;
 using ValueSymbolList = ValueAtomic<std::vector<std::string>>;
 
 // What the window needs of the program; unset entries take the program's own.
 struct VexscanEnvironment {
-  std::function<MarketSorter*()> sorter;
+  std::function<nbsorter::MarketSorter*()> sorter;
   std::function<StrandPtr()> sortStrand;
   // The clipboard's new text (true when it was put there).
   std::function<bool(const std::string& text)> setClipboard;
@@ -57,18 +59,18 @@ class NBVexscanWndImpl {
 
   std::deque<RowPtr> best;
   NBVexscanWnd* window;
-  ValueVexscanFilter NBF{VexscanFilter()};
+  ValueVexscanFilter NBF{nbsorter::VexscanFilter()};
   ValueSymbolList EXCL{std::vector<std::string>()};
-  std::shared_ptr<VexscanFilter> applied = std::make_shared<VexscanFilter>();
+  std::shared_ptr<nbsorter::VexscanFilter> applied = std::make_shared<nbsorter::VexscanFilter>();
   std::shared_ptr<VexscanRowContainer> rows;
   ValueString CMD{""};
   std::string excludeCandidate;
   std::vector<ColumnSpec> appliedSortColumns;
   std::vector<ColumnSpec> unsortedSortColumns;
-  std::shared_ptr<SC_CombinedComparitor> combined;  // the comparator when columns make one
-  SorterComparatorPtr comparator;
-  std::shared_ptr<VexscanSortObject> sort;
-  MarketSorter* sorter = nullptr;
+  std::shared_ptr<nbsorter::SC_CombinedComparitor> combined;  // the comparator when columns make one
+  nbsorter::SorterComparatorPtr comparator;
+  std::shared_ptr<nbsorter::VexscanSortObject> sort;
+  nbsorter::MarketSorter* sorter = nullptr;
   int32_t topIndex = 0;
   int32_t visibleCount = 10;
   int32_t lastSentVisible = 10, lastSentTop = 0;
@@ -79,7 +81,7 @@ class NBVexscanWndImpl {
  private:
   // Releases a Scroll Best row from the wanted rows.
   void Release(const RowPtr& row);
-  void MakeSort(const VexscanSortOperator& op, int32_t rows, int32_t first);
+  void MakeSort(const nbsorter::VexscanSortOperator& op, int32_t rows, int32_t first);
 };
 
 class NBVexscanWnd : public QVColumnedWnd2 {

@@ -6,6 +6,9 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+using nbsorter::DefaultScannerMarkets;
+using nbsorter::ScannerMarketName;
+
 namespace {
 
 bool SameDouble(double a, double b) { return !std::isnan(a) && !std::isnan(b) && a == b; }

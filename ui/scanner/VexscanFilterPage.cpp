@@ -9,6 +9,13 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbsorter::DefaultScannerMarkets;
+using nbsorter::IntervalSet;
+using nbsorter::ScannerMarketName;
+namespace SorterText = nbsorter::SorterText;
+using nbsorter::TimeFrameIntervals;
+using nbsorter::VexscanFilter;
+
 namespace {
 constexpr const char* kItemClass = "sellistitem";
 

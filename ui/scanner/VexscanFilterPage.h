@@ -20,19 +20,19 @@
 // What the page edits: the record, the excluded symbols and the five time-span maps keyed by
 // the span texts ("2" to "60", "Day").
 struct VexscanFilterWork {
-  using SpanMap = std::map<std::string, IntervalSet>;
+  using SpanMap = std::map<std::string, nbsorter::IntervalSet>;
   // The list kinds with a time span, in list order.
   static const std::vector<std::string>& SpanKinds();
   // "2" to "60", then "Day".
   static const std::vector<std::string>& SpanChoices();
 
-  VexscanFilter record;
+  nbsorter::VexscanFilter record;
   std::vector<std::string> symbols;
   SpanMap volume, volumeRate, range, change, percentChange;
 
-  void InitFrom(const VexscanFilter& filter, const std::vector<std::string>& excluded);
+  void InitFrom(const nbsorter::VexscanFilter& filter, const std::vector<std::string>& excluded);
   // The record with the maps written back.
-  VexscanFilter Build() const;
+  nbsorter::VexscanFilter Build() const;
   SpanMap* MapOf(std::string_view kind);
   const SpanMap* MapOf(std::string_view kind) const;
 
@@ -48,7 +48,7 @@ struct VexscanFilterWork {
 };
 
 // "lower to upper", a bound in the price format or "*".
-std::string RangeText(const IntervalSet::Bound& lower, const IntervalSet::Bound& upper);
+std::string RangeText(const nbsorter::IntervalSet::Bound& lower, const nbsorter::IntervalSet::Bound& upper);
 
 class QVFormWindowsVexscanFilter : public LoadSaveHtmlPage {
  public:
@@ -72,7 +72,7 @@ class QVFormWindowsVexscanFilter : public LoadSaveHtmlPage {
   static std::vector<std::string> MarketRows(const std::set<int32_t>& checked);
 
   QVBaseWnd2& window;
-  ValueAtomic<VexscanFilter>* filterValue = nullptr;
+  ValueAtomic<nbsorter::VexscanFilter>* filterValue = nullptr;
   ValueAtomic<std::vector<std::string>>* symbolsValue = nullptr;
   VexscanFilterWork work;
   HTMLEventSinkMap<QVFormWindowsVexscanFilter> sinks;

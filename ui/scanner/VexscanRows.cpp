@@ -9,6 +9,9 @@
 #include "config/QVConfigTrading.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbsorter::MarketSorter;
+namespace SorterMessages = nbsorter::SorterMessages;
+
 namespace {
 SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) {
   Application* app = Application::Get();

@@ -19,7 +19,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbsorter {
 class MarketSorter;
+}  // namespace nbsorter
 
 class VexscanRow : public RowData, public nb_adt::algebra_case<RowData, VexscanRow> {
  public:
@@ -48,7 +50,7 @@ class VexscanRowContainer : public Observer, public MasterRowContainer {
   static constexpr int64_t kCleanupPeriod = 60 * plat::kTicksPerSecond;
 
   // sorter: where rows take their summaries from (null: rows stay pending).
-  explicit VexscanRowContainer(MarketSorter* sorter);
+  explicit VexscanRowContainer(nbsorter::MarketSorter* sorter);
   ~VexscanRowContainer() override;
 
   std::string GetName() const override { return "Vexscan Row Container"; }
@@ -88,6 +90,6 @@ class VexscanRowContainer : public Observer, public MasterRowContainer {
   Schedulable cleanupTask_;
   Recurring cleanupTimer_;
   SymbolRowLayoutDetails::ColumnSet shownColumns_;
-  MarketSorter* sorter_;
+  nbsorter::MarketSorter* sorter_;
   std::string timeSpan_ = "Day";
 };

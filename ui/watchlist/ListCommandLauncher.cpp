@@ -28,6 +28,10 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nborderentry::MakeBracketTags;
+
+using nbalerts::MessagesCache;
+
 namespace {
 
 using Registry = std::map<const ListCommandLauncher*, std::shared_ptr<ListCommandLauncher>>;

@@ -49,6 +49,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/UIState.h"
 
+using nbalerts::MessagesCache;
+
 namespace {
 
 // The spins' steps by the held keys (negative when stepping down).

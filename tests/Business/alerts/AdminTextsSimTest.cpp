@@ -13,6 +13,12 @@
 #include "sim/ConfigServer.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbalerts::MessageRow;
+using nbalerts::MessagesCache;
+namespace messagecols = nbalerts::messagecols;
+namespace msgcat = nbalerts::msgcat;
+namespace msgrows = nbalerts::msgrows;
+
 namespace {
 
 using namespace cfgtest;

@@ -12,6 +12,16 @@
 #include "tests/support/CorpusReplay.h"
 #include "tests/support/FileSizeLimit.h"
 
+using nbalerts::AlertCsvHost;
+using nbalerts::AlertEntry;
+using nbalerts::AlertList;
+using nbalerts::DefaultAlertCsvName;
+using nbalerts::ExportAlertCsv;
+using nbalerts::FormatAlertCsvLine;
+using nbalerts::ImportAlertCsv;
+using nbalerts::ParseAlertCsvLine;
+using nbalerts::kAlertCsvHeader;
+
 namespace {
 
 struct ListModel : AlertList {

@@ -5,6 +5,10 @@
 #include "Business/alerts/LiveAlert.h"
 #include "config/QVConfig.h"
 
+using nbalerts::AlertEnvironment;
+using nbalerts::InstallLiveAlerts;
+using nbalerts::ServiceQuoteAlertFeed;
+
 namespace {
 
 using namespace quotetest;

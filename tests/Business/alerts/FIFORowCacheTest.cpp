@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace msgrows = nbalerts::msgrows;
+
 namespace {
 
 using namespace msgrows;

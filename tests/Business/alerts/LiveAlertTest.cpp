@@ -13,6 +13,16 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbalerts::AlertColor;
+using nbalerts::AlertEnvironment;
+using nbalerts::AlertFeed;
+using nbalerts::AlertPopupRequest;
+using nbalerts::AlertPopupsInCreation;
+using nbalerts::InstallLiveAlerts;
+using nbalerts::LiveAlert;
+
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace {
 
 using namespace QuoteMessages;

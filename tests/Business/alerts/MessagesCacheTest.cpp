@@ -19,6 +19,17 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbalerts::MessageRow;
+using nbalerts::MessagesCache;
+using nbalerts::MsgShortSaleRefusal;
+using nbalerts::TickFilter;
+using nbalerts::TickFilterLevelName;
+using nbalerts::TickLevelOf;
+using nbalerts::TickRow;
+namespace messagecols = nbalerts::messagecols;
+namespace msgcat = nbalerts::msgcat;
+namespace msgrows = nbalerts::msgrows;
+
 namespace {
 
 std::vector<std::string> Texts(MessagesCache& c, int category) {

@@ -18,6 +18,12 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbcharts::AChartCache;
+using nbcharts::AChartCacheImpl;
+using nbcharts::ChartCallback;
+using nbcharts::ChartDataEnvironment;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace chartcachetest {
 
 using namespace quotetest;

@@ -13,6 +13,15 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbcharts::BarsPerDay;
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+using nbcharts::InSession;
+using nbcharts::MakeChartFromSnapshot;
+using nbcharts::NextBarStart;
+using nbcharts::PeriodCodeOfLetter;
+using nbcharts::PeriodLetterOf;
+
 namespace {
 
 using HistChartMessages::ChartPoint;

@@ -20,14 +20,14 @@ class ChartServicesFixture : public quotetest::ServiceQuoteFixture {
     ASSERT_NE(chartSim_->Start(0), 0);
     server_.AnswerSubscriptionsWithSnapshots(true);
     quote_ = Connect("Quote", server_);
-    histChart_ = std::make_shared<ServiceHistChart>(strand_);
+    histChart_ = std::make_shared<nbcharts::ServiceHistChart>(strand_);
     histChart_->SetLoginIdentity("ACC", "1.0.0");
     histChart_->Attach(recorder_.get(), {ObserverSet::kAll});
-    cache_ = std::make_unique<AChartCache>();
+    cache_ = std::make_unique<nbcharts::AChartCache>();
     cache_->Bind(quote_.get(), histChart_.get());
     histChart_->Configure("127.0.0.1", chartSim_->Port(), false, false);
     histChart_->Start();
-    ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(HistChartMessages::kRspLogin) == 1; }));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return recorder_->Count(nbcharts::HistChartMessages::kRspLogin) == 1; }));
     nettest::PumpPending();  // the cache hears the login too
   }
   // The cache goes first, then the chart service's connection and the server.
@@ -45,8 +45,8 @@ class ChartServicesFixture : public quotetest::ServiceQuoteFixture {
   std::shared_ptr<nbsim::ChartHistory> history_;
   std::unique_ptr<nbsim::HistChartServer> chartSim_;
   std::shared_ptr<ServiceQuote> quote_;
-  std::shared_ptr<ServiceHistChart> histChart_;
-  std::unique_ptr<AChartCache> cache_;
+  std::shared_ptr<nbcharts::ServiceHistChart> histChart_;
+  std::unique_ptr<nbcharts::AChartCache> cache_;
 };
 
 }  // namespace charttest

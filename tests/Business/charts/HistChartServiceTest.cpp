@@ -31,12 +31,18 @@
 #include "tests/support/SeededTimeZones.h"
 #include "tests/net/ServiceStrands.h"
 
-namespace HistChartMessages {
+using nbcharts::ChartAdler32;
+using nbcharts::EasternMidnightOfDay;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+using nbcharts::ServiceHistChart;
+using nbcharts::ServiceHistChartDetails;
+
+namespace nbcharts::HistChartMessages {
 void PrintTo(const ChartPoint& b, std::ostream* os) {
   *os << "{" << b.time << ", " << b.volume << ", " << b.open << ", " << b.high << ", " << b.low << ", " << b.close
       << ", " << b.vwap << "}";
 }
-}  // namespace HistChartMessages
+}  // namespace nbcharts::HistChartMessages
 
 namespace {
 

@@ -81,7 +81,7 @@ TEST_F(CheckTest, ConfirmationRowsOfACreditSpreadAndAMarketOrder) {
     ConfirmationList list;
     bool limit = true;
     std::string limitText = "x";
-    complexorders::BuildConfirmation(*l, settings, list, limit, limitText);
+    nbcomplexorders::BuildConfirmation(*l, settings, list, limit, limitText);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]->title, "Confirm Complex Order");
     EXPECT_FALSE(limit);
@@ -123,7 +123,7 @@ TEST_F(CheckTest, ConfirmationOfTwoLegsReplacedByThree) {
   ConfirmationList list;
   bool limit = false;
   std::string limitText;
-  complexorders::BuildConfirmation(*l, settings, list, limit, limitText);
+  nbcomplexorders::BuildConfirmation(*l, settings, list, limit, limitText);
   EXPECT_EQ(list[0]->title, "Confirm Complex Order Modification");
   EXPECT_EQ(list[0]->rows[1]->value, "Replace");
   EXPECT_EQ(list[0]->rows[1]->extra, "Cancel");
@@ -157,7 +157,7 @@ TEST_F(CheckTest, PriceWarningOnlyWithAPositiveSettingAndALimitOnlyWithActionTwo
     ConfirmationList list;
     bool limit = false;
     std::string limitText;
-    complexorders::BuildConfirmation(*l, settings, list, limit, limitText);
+    nbcomplexorders::BuildConfirmation(*l, settings, list, limit, limitText);
     EXPECT_EQ(list[0]->title, "Confirm Option Order");
     EXPECT_EQ(Row(list, "Side")->value, "Buy");
     EXPECT_EQ(Row(list, "Price")->kind != 0, c.warning);
@@ -618,7 +618,7 @@ TEST_F(CheckTest, AReplacementWhoseOrderEndsDuringTheCancelIsAbandonedAndSaysSo)
 
 TEST_F(CheckTest, OptionCommandsSendThroughTheInstalledLauncher) {
   Account& a = Ready();
-  complexorders::InstallComplexOrderLauncher();
+  nbcomplexorders::InstallComplexOrderLauncher();
   auto option = SymbolDataTable::AddOrUpdate(MakeOption(kCall, "XYZ", 'C', 50), SymbolDataTable::Find("XYZ"), 1.1);
   OptionOrderSpec s;
   s.valid = true;

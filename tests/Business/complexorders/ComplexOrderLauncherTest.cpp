@@ -7,7 +7,7 @@
 namespace {
 
 using namespace cotest;
-using complexorders::IsValidLegPrice;
+using nbcomplexorders::IsValidLegPrice;
 
 
 class LauncherTest : public LauncherFixture {
@@ -368,20 +368,20 @@ TEST(OrderCheckHelpersTest, TimeInForceCaptions) {
                {28799, FormatDuration(28799)},
                {kTifSettingDay, "Good For Day"},
                {kTifDay, "Good For Day"}};
-  for (const Case& c : cases) EXPECT_EQ(complexorders::TimeInForceCaption(c.tif), c.text) << c.tif;
+  for (const Case& c : cases) EXPECT_EQ(nbcomplexorders::TimeInForceCaption(c.tif), c.text) << c.tif;
 }
 
 TEST_F(LauncherTest, ASequenceNumberIsGivenBackOnlyWhileTheCounterStillHoldsIt) {
   Account& a = Make(1);
   a.nextOrderId = 10;
   {
-    complexorders::OrderSequenceReservation first(a);
+    nbcomplexorders::OrderSequenceReservation first(a);
     EXPECT_EQ(first.Number(), 11);
   }
   EXPECT_EQ(a.nextOrderId, 10);
   {
-    auto first = std::make_unique<complexorders::OrderSequenceReservation>(a);
-    complexorders::OrderSequenceReservation second(a);
+    auto first = std::make_unique<nbcomplexorders::OrderSequenceReservation>(a);
+    nbcomplexorders::OrderSequenceReservation second(a);
     second.Keep();
     EXPECT_EQ(second.Number(), 12);
     first.reset();  // the counter moved on: left alone

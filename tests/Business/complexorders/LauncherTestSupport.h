@@ -13,10 +13,10 @@
 
 namespace cotest {
 
-using complexorders::ComplexOrderHooks;
-using COL = complexorders::ComplexOrderLauncher;
-using complexorders::ComplexOrderLeg;
-using complexorders::ComplexOrderSettings;
+using nbcomplexorders::ComplexOrderHooks;
+using COL = nbcomplexorders::ComplexOrderLauncher;
+using nbcomplexorders::ComplexOrderLeg;
+using nbcomplexorders::ComplexOrderSettings;
 
 inline constexpr const char* kCall = "!XYZ/260116C50";
 inline constexpr const char* kCall55 = "!XYZ/260116C55";

@@ -81,7 +81,7 @@ class OptionSimTest : public LauncherFixture {
         ObserverScheduler::Create(sched_.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer_)));
     RegisterCommandsLibrary();
     config_ = std::make_unique<QVConfig>("desk", true);
-    complexorders::InstallComplexOrderLauncher();
+    nbcomplexorders::InstallComplexOrderLauncher();
 
     // A still market of one optionable stock, its options expiring from next week on.
     nbsim::Universe universe;

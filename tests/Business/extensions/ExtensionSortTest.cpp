@@ -17,6 +17,9 @@
 #include "ExtensionTestSupport.h"
 #include "runtime/NBThread.h"
 
+using nbsorter::MarketSorter;
+using nbsorter::MarketSorterHost;
+
 namespace {
 
 using namespace exttest;

@@ -24,6 +24,16 @@
 #include "tests/support/QueuePump.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbnews::HeadlinesSnapShot;
+using nbnews::NewsCache;
+using nbnews::NewsEnvironment;
+using nbnews::NewsKey;
+namespace NewsMessages = nbnews::NewsMessages;
+using nbnews::NewsStoryOpen;
+using nbnews::NewsWindowHandle;
+using nbnews::ServiceNews;
+using nbnews::StoryTextToHtml;
+
 namespace {
 
 using namespace NewsMessages;

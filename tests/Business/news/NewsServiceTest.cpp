@@ -22,6 +22,11 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/net/ServiceStrands.h"
 
+namespace NewsMessages = nbnews::NewsMessages;
+using nbnews::ServiceNews;
+using nbnews::ServiceNewsDetails;
+using nbnews::StoryTextToHtml;
+
 namespace {
 
 using namespace NewsMessages;

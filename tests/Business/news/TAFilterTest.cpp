@@ -8,6 +8,12 @@
 #include "Business/news/TAFilter.h"
 #include "Business/news/TickerAlertMessages.h"
 
+using nbnews::NewsEnvironment;
+using nbnews::PositionCounts;
+using nbnews::TAFilter;
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+using nbnews::ValueTAFilter;
+
 namespace {
 
 using TickerAlertMessages::MsgAlertQuoteLine;

@@ -23,6 +23,14 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbnews::AlertLine;
+using nbnews::NoAlertStockFilter;
+using nbnews::PriceFilter;
+using nbnews::SelectedStockFilter;
+using nbnews::ServiceTickerAlert;
+using nbnews::TickerAlert;
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace {
 
 using namespace TickerAlertMessages;

@@ -7,6 +7,10 @@
 
 #include "Business/options/OptionProfitLoss.h"
 
+using nboptions::OptionProfitLoss;
+using nboptions::ProfitLossLeg;
+using nboptions::RoundAxisEnds;
+
 namespace {
 
 using Points = std::vector<OptionProfitLoss::Point>;

@@ -8,6 +8,9 @@
 #include "Business/orderentry/CloseoutConfirmContent.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nborderentry::BuildCloseoutConfirmContent;
+using nborderentry::CloseoutConfirmContent;
+
 namespace {
 
 class CloseoutContent : public accttest::AccountFixture {

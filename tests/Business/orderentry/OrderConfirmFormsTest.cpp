@@ -6,6 +6,16 @@
 #include <string>
 #include <vector>
 
+using nborderentry::BuildBPRequirementForm;
+using nborderentry::BuildCancelReplaceForm;
+using nborderentry::BuildOrderConfirmForm;
+using nborderentry::ConfirmElement;
+using nborderentry::ConfirmForm;
+using nborderentry::LOEExtraHeight;
+using nborderentry::LOEPriceText;
+using nborderentry::kConfirmWarningColour;
+using nborderentry::kLimitWarningText;
+
 namespace {
 
 int32_t SevenEach(const std::string& text, int32_t, bool, bool) { return 7 * static_cast<int32_t>(text.size()); }

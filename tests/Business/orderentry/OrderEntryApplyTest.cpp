@@ -6,6 +6,17 @@
 #include "Business/orderentry/OrderEntryApply.h"
 #include "config/StyleText.h"
 
+using nborderentry::ApplyOrderEntrySettings;
+using nborderentry::OECheckControl;
+using nborderentry::OEDropControl;
+using nborderentry::OEDropItem;
+using nborderentry::OESideButton;
+using nborderentry::OESideCombo;
+using nborderentry::OESpinControl;
+using nborderentry::OrderEntryChoiceSources;
+using nborderentry::OrderEntryControls;
+using nborderentry::OrderEntryStateMachine;
+
 namespace {
 
 // Every fake appends its writes to one shared log.

@@ -6,6 +6,32 @@
 
 #include "Business/orderentry/OrderEntryBinders.h"
 
+using nborderentry::ApplyControlStyle;
+using nborderentry::ApplyNumberSpec;
+using nborderentry::ApplySizeSpec;
+using nborderentry::ApplyToCombo;
+using nborderentry::ApplyToDrop;
+using nborderentry::ClampNumberToField;
+using nborderentry::EditChoiceFlags;
+using nborderentry::OEComboControl;
+using nborderentry::OEDropControl;
+using nborderentry::OEDropItem;
+using nborderentry::OENumberText;
+using nborderentry::OESideControl;
+using nborderentry::OESpinControl;
+using nborderentry::OnDisplaySizeText;
+using nborderentry::OnPriceText;
+using nborderentry::OnSizeText;
+using nborderentry::OnTotalValueText;
+using nborderentry::OnUnitValueText;
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntryListSpec;
+using nborderentry::OrderEntryNumberSpec;
+using nborderentry::OrderEntryParams;
+using nborderentry::OrderEntrySizeSpec;
+using nborderentry::SelectedSide;
+using nborderentry::SetSpinNumberIfChanged;
+
 namespace {
 
 // Records every write.

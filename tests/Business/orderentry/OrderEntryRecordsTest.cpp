@@ -8,6 +8,12 @@
 #include "config/StyleText.h"
 #include "runtime/TimeInForce.h"
 
+using nborderentry::IsSellSideChar;
+using nborderentry::MakeBracketTags;
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntrySetFlags;
+using nborderentry::OverrideParams;
+
 namespace {
 
 TEST(OrderEntryRecords, SideColoursSidesAndTags) {

@@ -7,6 +7,14 @@
 #include "Business/orderentry/OrderEntryStateMachine.h"
 #include "runtime/TimeInForce.h"
 
+using nborderentry::ClampSizeToField;
+using nborderentry::OrderEntryChoiceSources;
+using nborderentry::OrderEntryListSpec;
+using nborderentry::OrderEntrySizeSpec;
+using nborderentry::OrderEntryStateMachine;
+using nborderentry::OrderEntryTIFTable;
+using nborderentry::RoundToStep;
+
 namespace {
 
 std::vector<std::string> Keys(const OrderEntryListSpec& l) {

@@ -9,6 +9,13 @@
 #include "Business/orderentry/OrderTicket.h"
 #include "tests/support/CorpusReplay.h"
 
+using nborderentry::OrderTicket;
+using nborderentry::OrderTicketError;
+using nborderentry::OrderTicketLeg;
+using nborderentry::ReadOrderTicketLeg;
+using nborderentry::ReadOrderTicketText;
+using nborderentry::SampleOrderTicketText;
+
 int OrderTicketFuzzOne(const uint8_t* data, size_t size);
 
 namespace {

@@ -15,6 +15,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace SorterMessages = nbsorter::SorterMessages;
+
 namespace {
 
 using namespace QuoteMessages;

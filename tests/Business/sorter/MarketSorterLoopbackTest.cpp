@@ -19,6 +19,15 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbsorter::MakeSortComparator;
+using nbsorter::MarketSorter;
+using nbsorter::MarketSorterHost;
+using nbsorter::ServiceSummaryFeeds;
+using nbsorter::SorterComparatorPtr;
+namespace SorterMessages = nbsorter::SorterMessages;
+using nbsorter::VexscanFilter;
+using nbsorter::VexscanSortObject;
+
 namespace {
 
 class Ranking final : public Observer {

@@ -9,6 +9,14 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbsorter::IVexscanSorterComparator;
+using nbsorter::MakeSortComparator;
+using nbsorter::PartialOrder;
+using nbsorter::SetScannerAccountSource;
+namespace SorterText = nbsorter::SorterText;
+using nbsorter::StrategyName;
+using nbsorter::TimeFrameComparator;
+
 namespace {
 
 using Fill = std::function<void(SummaryData&)>;

@@ -15,6 +15,14 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbsorter::MakeSortComparator;
+using nbsorter::SorterComparatorPtr;
+namespace SorterMessages = nbsorter::SorterMessages;
+using nbsorter::VexscanFilter;
+using nbsorter::VexscanIndexElement;
+using nbsorter::VexscanSortObject;
+using nbsorter::VexscanSortOperator;
+
 namespace {
 
 class Recorder final : public Observer {

@@ -8,6 +8,13 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbsorter::IntervalSet;
+using nbsorter::IsMarketCodePermitted;
+using nbsorter::ReadFilterText;
+using nbsorter::ScannerMarketName;
+using nbsorter::VexscanFilter;
+using nbsorter::WriteFilterText;
+
 namespace {
 
 using Bound = IntervalSet::Bound;

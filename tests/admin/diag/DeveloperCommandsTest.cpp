@@ -41,6 +41,10 @@
 #include "ui/frame/Group.h"
 #include "tests/app/AppTestSupport.h"
 
+using nbalerts::MessagesCache;
+namespace messagecols = nbalerts::messagecols;
+namespace msgrows = nbalerts::msgrows;
+
 namespace {
 
 using namespace apptest;

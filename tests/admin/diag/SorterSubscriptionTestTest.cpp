@@ -14,6 +14,8 @@
 #include "runtime/WindowThread.h"
 #include "tests/support/QueuePump.h"
 
+namespace SorterMessages = nbsorter::SorterMessages;
+
 namespace {
 
 using nbtest::PumpUntil;

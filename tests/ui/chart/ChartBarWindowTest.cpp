@@ -8,6 +8,9 @@
 
 #include "tests/support/SeededTimeZones.h"
 
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace chartbarwindowtest {
 
 constexpr int64_t kSecond = 10'000'000;

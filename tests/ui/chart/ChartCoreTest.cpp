@@ -13,6 +13,10 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "ui/chart/ChartLayout.h"
 
+using nbcharts::EasternMidnightOfDay;
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace chartcoretest {
 
 using namespace charttest;

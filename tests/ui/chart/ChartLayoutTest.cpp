@@ -28,6 +28,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbcharts::EasternMidnightOfDay;
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace chartlayouttest {
 
 using HistChartMessages::ChartPoint;

@@ -10,6 +10,8 @@
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/PlotParam.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace chartlegendtest {
 
 using HistChartMessages::ChartPoint;

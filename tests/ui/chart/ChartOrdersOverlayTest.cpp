@@ -16,6 +16,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace chartordersoverlaytest {
 
 using HistChartMessages::ChartPoint;

@@ -7,6 +7,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace chartplotlayertest {
 
 using HistChartMessages::ChartPoint;

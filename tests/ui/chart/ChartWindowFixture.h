@@ -36,7 +36,7 @@
 namespace charttest {
 
 using namespace quotetest;
-using HistChartMessages::ChartPoint;
+using nbcharts::HistChartMessages::ChartPoint;
 
 using HostWnd = nbtest::HostFrameWnd;
 

@@ -28,6 +28,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/IWindowManager.h"
 
+using nbcharts::FloorToBarPeriod;
+
 namespace chartwindowtest {
 
 using namespace charttest;

@@ -11,6 +11,8 @@
 #include "config/ConfigRecords.h"
 #include "config/DelimitedWriter.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace plotparamtest {
 
 TEST(PlotParamKinds, KeysIndexesAndStudyIndexes) {

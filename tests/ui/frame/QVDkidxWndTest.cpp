@@ -18,6 +18,9 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 
+using nbnews::TickerAlert;
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace {
 
 TEST(DkidxFieldTextsTest, ValuesChangesAndTheHoveredSymbol) {

@@ -24,6 +24,12 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbalerts::MessagesCache;
+using nbalerts::SimpleMessageRow;
+using nbalerts::TickRow;
+namespace messagecols = nbalerts::messagecols;
+namespace msgcat = nbalerts::msgcat;
+
 namespace messageswindow {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "ui/html/HtmlDom.h"
 #include "ui/news/NewsStoryPage.h"
 
+using nbnews::HeadlinesSnapShot;
+
 namespace newsstorypage {
 namespace {
 

@@ -23,6 +23,10 @@
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbnews::HeadlinesSnapShot;
+using nbnews::NewsEnvironment;
+using nbnews::NewsStoryOpen;
+
 namespace newsstorywindow {
 namespace {
 

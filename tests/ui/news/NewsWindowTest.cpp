@@ -18,6 +18,11 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbnews::HeadlinesSnapShot;
+using nbnews::NewsCache;
+using nbnews::NewsKey;
+namespace NewsMessages = nbnews::NewsMessages;
+
 namespace newswindow {
 namespace {
 

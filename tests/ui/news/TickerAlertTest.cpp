@@ -23,6 +23,9 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+using nbnews::TAFilter;
+namespace TickerAlertMessages = nbnews::TickerAlertMessages;
+
 namespace tickeralert {
 namespace {
 

@@ -13,6 +13,9 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/options/PLChart.h"
 
+using nboptions::FuzzyLess;
+using nboptions::OptionProfitLoss;
+
 namespace {
 
 using Dpi = optiontest::ScreenDpi;

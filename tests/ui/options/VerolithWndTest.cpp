@@ -22,7 +22,7 @@
 namespace {
 
 using browsertest::WindowFixture;
-using complexorders::ComplexOrderLeg;
+using nbcomplexorders::ComplexOrderLeg;
 
 struct VerolithTest : WindowFixture {
   std::vector<std::pair<std::string, std::string>> lines;
@@ -263,7 +263,7 @@ TEST_F(VerolithTest, ResponsesComeOnlyFromTheCurrentLauncher) {
   Order(R"("Price":1,"Qty":1,"Underlier":"IBM")", kCall);
   auto first = wnd->impl->orderLauncher;
   ASSERT_TRUE(first);
-  auto respond = [&](const std::shared_ptr<complexorders::ComplexOrderLauncher>& from, int32_t leg) {
+  auto respond = [&](const std::shared_ptr<nbcomplexorders::ComplexOrderLauncher>& from, int32_t leg) {
     ExecutorMessages::MsgReqCreateOrder m("acct");
     m.requester = std::static_pointer_cast<AccountEngine::OrderSource>(from);
     m.legNumber = leg;
@@ -337,7 +337,7 @@ TEST(VerolithStrategyValues, BidAskAndMidByTheSignOfTheNaturalPrice) {
       {'B', 0.50, 0.60, 0.50, 0.60, 0.55},
   };
   for (const auto& c : cases) {
-    complexorders::ComplexOrderLauncher l(3, "A", nullptr, nullptr);
+    nbcomplexorders::ComplexOrderLauncher l(3, "A", nullptr, nullptr);
     ComplexOrderLeg leg("A", c.side, 100, 0);  // shares: premium multiple 1, 100 per spread
     leg.marketData->impl->bid = c.bid;
     leg.marketData->impl->ask = c.ask;

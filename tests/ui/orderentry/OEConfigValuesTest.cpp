@@ -7,6 +7,8 @@
 #include "config/QVConfigStyle.h"
 #include "ui/orderentry/OEConfigValues.h"
 
+using nborderentry::OrderEntrySetFlags;
+
 namespace {
 
 // A recording embed: the keys in registration order.

@@ -23,6 +23,8 @@
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OEFieldDefs.h"
 
+using nborderentry::OrderEntrySetFlags;
+
 namespace {
 
 class FlagPages : public testing::Test {

@@ -20,6 +20,11 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nborderentry::BuildCancelReplaceForm;
+using nborderentry::BuildOrderConfirmForm;
+using nborderentry::CloseoutConfirmContent;
+using nborderentry::CloseoutConfirmLine;
+
 namespace {
 
 constexpr int kShotTolerance = 8;

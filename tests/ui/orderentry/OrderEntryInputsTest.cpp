@@ -18,6 +18,10 @@
 #include "ui/frame/Increments.h"
 #include "ui/frame/QVDetachedFrame.h"
 
+using nborderentry::OENumberText;
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntrySetFlags;
+
 namespace {
 
 using oewtest::TicketFixture;

@@ -22,6 +22,11 @@
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nborderentry::OrderEntryChoiceSources;
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntrySetFlags;
+using nborderentry::OverrideParams;
+
 namespace {
 
 template <class T>

@@ -40,6 +40,10 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nborderentry::OrderEntryDefaults;
+using nborderentry::OrderEntrySetFlags;
+using nborderentry::OverrideParams;
+
 namespace {
 
 using oewtest::TicketFixture;

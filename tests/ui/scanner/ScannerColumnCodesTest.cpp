@@ -8,6 +8,9 @@
 #include "Business/sorter/SortColumns.h"
 #include "ui/grid/ColumnID.h"
 
+using nbsorter::IVexscanSorterComparator;
+using nbsorter::MakeSortComparator;
+
 namespace {
 
 uint8_t CodeOf(const char* name) { return ColumnCodeFor(ColumnID::Get(name)->GetBase().get()); }

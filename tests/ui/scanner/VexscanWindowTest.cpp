@@ -32,6 +32,13 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 
+using nbsorter::MarketSorter;
+using nbsorter::PartialOrder;
+using nbsorter::SorterComparatorPtr;
+namespace SorterMessages = nbsorter::SorterMessages;
+using nbsorter::TimeFrameComparator;
+using nbsorter::VexscanFilter;
+
 namespace {
 
 struct VexscanWindow : testing::Test {

@@ -9,6 +9,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace chartstudies {
 
 namespace {

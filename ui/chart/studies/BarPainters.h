@@ -34,13 +34,13 @@ class PaintedSeries {
   virtual bool IsSelected() const { return false; }
   virtual std::string_view Name() const = 0;
   // The bar record of point i: the price series' own; others read an empty bar.
-  virtual HistChartMessages::ChartPoint Bar(size_t /*i*/) const { return {}; }
+  virtual nbcharts::HistChartMessages::ChartPoint Bar(size_t /*i*/) const { return {}; }
 };
 
 // The price or the volume of a chart's shown elements [first, first + count).
 class ChartBarsSeries final : public PaintedSeries {
  public:
-  ChartBarsSeries(std::shared_ptr<const HistChartMessages::MsgHistChart> chart, size_t first, size_t count,
+  ChartBarsSeries(std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> chart, size_t first, size_t count,
                   bool volume, bool selected = false);
   size_t Size() const override { return count_; }
   size_t FirstValueIndex() const override { return 0; }
@@ -50,10 +50,10 @@ class ChartBarsSeries final : public PaintedSeries {
   bool IsUpBar(size_t i) const override;
   bool IsSelected() const override { return selected_; }
   std::string_view Name() const override;
-  HistChartMessages::ChartPoint Bar(size_t i) const override;
+  nbcharts::HistChartMessages::ChartPoint Bar(size_t i) const override;
 
  private:
-  std::shared_ptr<const HistChartMessages::MsgHistChart> chart_;
+  std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> chart_;
   size_t first_, count_;
   bool volume_, selected_;
 };

@@ -5,6 +5,8 @@
 
 #include "ui/chart/studies/StudyMath.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace chartstudies {
 
 namespace {

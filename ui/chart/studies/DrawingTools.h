@@ -73,12 +73,12 @@ constexpr size_t kChannelBarLimit = 1000;
 // The fit over [start, end) when that range is shorter than the limit and reaches the shown
 // elements [first, last); otherwise an invalid fit (a channel that leaves the view draws nothing,
 // never an older fit).
-ChannelFit FitChannel(const HistChartMessages::MsgHistChart& chart, size_t start, size_t end, size_t first, size_t last,
+ChannelFit FitChannel(const nbcharts::HistChartMessages::MsgHistChart& chart, size_t start, size_t end, size_t first, size_t last,
                       double deviations);
 
 // The channel [start, end) moved by `bars`, its end kept at most one past the pending bar;
 // invalid when the moved start would fall before the first element.
-ChannelFit MovedChannel(const HistChartMessages::MsgHistChart& chart, size_t start, size_t end, int64_t bars,
+ChannelFit MovedChannel(const nbcharts::HistChartMessages::MsgHistChart& chart, size_t start, size_t end, int64_t bars,
                         double deviations);
 
 // The bars a drag of `bars` moves a channel ending at `end`: clamped so that it ends at most

@@ -11,6 +11,10 @@
 #include "ui/chart/studies/StudyMath.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbcharts::FloorToBarPeriod;
+namespace HistChartMessages = nbcharts::HistChartMessages;
+using nbcharts::InSession;
+
 using HistChartMessages::ChartPoint;
 
 namespace chartstudies {

@@ -46,10 +46,10 @@ struct DataWindowItem {
 
 // The summaries of a price bar: its time, then "Op", "Hi", "Lo" and "Cl" in `colour`, each
 // column as wide as `rangeMax`.
-std::vector<DataWindowItem> PriceDataWindowItems(const HistChartMessages::ChartPoint& bar, int32_t periodCode,
+std::vector<DataWindowItem> PriceDataWindowItems(const nbcharts::HistChartMessages::ChartPoint& bar, int32_t periodCode,
                                                  double rangeMax, uint32_t colour);
 
-using Chart = HistChartMessages::MsgHistChart;
+using Chart = nbcharts::HistChartMessages::MsgHistChart;
 using ComparisonCharts = std::map<std::string, std::shared_ptr<const Chart>>;
 
 // A chart's elements as packed columns (a high or low of 0 reads the close, volumes as
@@ -128,7 +128,7 @@ class Plotable {
   virtual void Reset() = 0;
   // The values of a bar into out[0 .. lines): NaN for none. With `commit` the bar is
   // finished and enters the running state; without, the state stays as it was.
-  virtual void Step(const HistChartMessages::ChartPoint& bar, bool commit, double* out) = 0;
+  virtual void Step(const nbcharts::HistChartMessages::ChartPoint& bar, bool commit, double* out) = 0;
   // Before the bars are stepped through in a full computation, with the elements to be read.
   virtual void Prepare(const Chart&, size_t /*base*/, size_t /*end*/) {}
   // After a full computation (the kinds that fill their values afterwards).
@@ -161,7 +161,7 @@ class Plotable {
 
   std::vector<std::vector<double>> lines_;  // per line, elements base_ .. end_ - 1
   size_t base_ = 0, first_ = 0, end_ = 0, step_ = 0;
-  HistChartMessages::ChartPoint newest_;  // the series' copy of its newest bar
+  nbcharts::HistChartMessages::ChartPoint newest_;  // the series' copy of its newest bar
   const Chart* chart_ = nullptr;
   size_t chartElements_ = 0;
   double rangeMax_ = 0, rangeMin_ = 0;

@@ -64,7 +64,7 @@ void NBComplexOptionOrderEntryImpl::SetUnderlier(const std::string& symbol, bool
     ResetOrder(true);
     equityQuote = std::make_shared<MarketData::Data>(symbol);
     equityQuote->Attach(this, MarketData::FieldMaskOf({MarketData::FieldMask::kLevel1, MarketData::FieldMask::kOptionChain}));
-    underlierIsIndex = equityQuote->impl->symbolClass == 2 || complexorders::IsIndexSymbol(symbol);
+    underlierIsIndex = equityQuote->impl->symbolClass == 2 || nbcomplexorders::IsIndexSymbol(symbol);
     if (underlierIsIndex) {
       underlierIndexData = IndexQuote::Get(symbol);
       underlierIndexData->Set()->AddSlot(Slot(), {static_cast<filter_code_t>(kAllMessages)});

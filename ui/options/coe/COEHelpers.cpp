@@ -11,6 +11,9 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nboptions::OptionProfitLoss;
+using nboptions::ProfitLossLeg;
+
 namespace coentry {
 
 int32_t Gcd(int32_t a, int32_t b) {

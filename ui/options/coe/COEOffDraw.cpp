@@ -5,6 +5,8 @@
 
 #include "ui/draw/Canvas.h"
 
+using nboptions::OptionProfitLoss;
+
 namespace {
 
 bool SameBandSize(const OffDrawParamDestRect& a, const OffDrawParamDestRect& b) {

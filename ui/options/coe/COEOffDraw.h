@@ -53,7 +53,7 @@ class COEOffDraw : public OffDraw {
   void CreateLayers();
   // Window thread: a new diagram state; dropped when nothing differs and the band kept its size.
   void UpdateDiagData(std::shared_ptr<const OffDrawParamDestRect> rect, std::shared_ptr<const PLVisualParams> params,
-                      std::shared_ptr<const OptionProfitLoss> data, double price);
+                      std::shared_ptr<const nboptions::OptionProfitLoss> data, double price);
   // Window thread: the pointer in the diagram's pixels (x from the client's left, y from the
   // band's top); a move to the same point posts nothing.
   void UpdateMouse(OffDrawGraphics::two_vec point);
@@ -78,7 +78,7 @@ class COEOffDraw : public OffDraw {
   // Drawing side.
   std::shared_ptr<const OffDrawParamDestRect> rect_;
   std::shared_ptr<const PLVisualParams> params_;
-  std::shared_ptr<const OptionProfitLoss> data_;
+  std::shared_ptr<const nboptions::OptionProfitLoss> data_;
   double price_ = 0;
   PLChart chart_;
   std::shared_ptr<FillLayer> fillLayer_;
@@ -90,7 +90,7 @@ class COEOffDraw : public OffDraw {
   // Window side.
   std::shared_ptr<const OffDrawParamDestRect> windowRect_;
   std::shared_ptr<const PLVisualParams> windowParams_;
-  std::shared_ptr<const OptionProfitLoss> windowData_;
+  std::shared_ptr<const nboptions::OptionProfitLoss> windowData_;
   double windowPrice_ = 0;
   OffDrawGraphics::two_vec hover_;
   bool hovering_ = false;

@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nboptions::OptionProfitLoss;
+
 namespace {
 
 // The quote's figures; the multiplier of its symbol data (the chain's record of the option,

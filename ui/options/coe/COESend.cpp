@@ -12,6 +12,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbalerts::MessagesCache;
+
 void NBComplexOptionOrderEntryImpl::CommitOpenEdits() {
   const auto commit = [](const std::unique_ptr<EditSpin>& spin) {
     if (!spin || !spin->Impl().editing) return;

@@ -52,7 +52,7 @@ namespace OffDrawGraphics {
 class BitmapBits;
 class WindowService;
 }
-namespace complexorders {
+namespace nbcomplexorders {
 class ComplexOrderLauncher;
 }
 
@@ -142,7 +142,7 @@ struct ProfitLossInputs {
   std::vector<ProfitLossOptionLeg> legs;
   double underlierLast = 0;  // the underlier summary's last price
 };
-OptionProfitLoss BuildProfitLoss(const ProfitLossInputs& in);
+nboptions::OptionProfitLoss BuildProfitLoss(const ProfitLossInputs& in);
 // contractShares / contractMultiplier, the multiplier guarded.
 double DiagramScale(int32_t contractShares, double contractMultiplier);
 
@@ -265,7 +265,7 @@ class COEWindowHost {
   virtual bool DiagramShown() { return false; }
   // Hands the diagram's inputs to the window's drawing object (COEOffDraw::UpdateDiagData).
   virtual void UpdateDiagData(RECT destination, std::shared_ptr<const PLVisualParams> visual,
-                              std::shared_ptr<const OptionProfitLoss> profitLoss, double underlierPrice) {}
+                              std::shared_ptr<const nboptions::OptionProfitLoss> profitLoss, double underlierPrice) {}
   // The per-row marks the window keeps; the order text and the underlier figures it keeps.
   virtual void ClearRowMark(int row) {}
   virtual void ClearOrderText() {}
@@ -320,7 +320,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   double LegMarketValue(bool natural, bool buying, int32_t ratio, const MarketData::Data* quote) const;
   void UpdateDiagram();
   PLVisualParams BuildVisualParams() const;
-  OptionProfitLoss BuildProfitLoss() const;
+  nboptions::OptionProfitLoss BuildProfitLoss() const;
 
   // ---- Go and the status line
   bool OnGo(ClickText* button);
@@ -451,7 +451,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::string strategyText;
   bool applyingStrategy = false;
   double buyTotal = 0, sellTotal = 0, marketBuyTotal = 0, marketSellTotal = 0, netTotal = 0, marketNetTotal = 0;
-  std::shared_ptr<complexorders::ComplexOrderLauncher> pendingLauncher, sentLauncher;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> pendingLauncher, sentLauncher;
   std::string statusText;
 
   // Set by the window's refresh

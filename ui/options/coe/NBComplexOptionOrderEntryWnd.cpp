@@ -536,20 +536,20 @@ void NBComplexOptionOrderEntryWnd::RecomputeOrder() {
     m.priceText = out.signedNetText;
   }
   if (out.sendable) {
-    auto launcher = std::make_shared<complexorders::ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : QVBaseWnd2::CurrentAccount(),
+    auto launcher = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, m.underlierSymbol, account ? account : QVBaseWnd2::CurrentAccount(),
                                                            coeLayout_ ? coeLayout_->order : nullptr);
     launcher->SetParentTerms(out.side, m.quantity, out.price, m.routeName, m.tifCode, out.typeText, out.price2,
                              m.orderIsMarket);
     for (int r = 0; r < m.legCount; ++r) {
       // Its own market data: the launcher waits for the legs' first answers.
-      complexorders::ComplexOrderLeg leg(m.legOptionSymbols[r], 'B', 1, 0);
+      nbcomplexorders::ComplexOrderLeg leg(m.legOptionSymbols[r], 'B', 1, 0);
       leg.side = m.legSides[r] <= 2 ? 'B' : 'S';
       leg.ratio = multiple ? std::max(1, m.legRatios[r]) : 1;
       leg.closing = m.plainSides ? 0 : (m.legSides[r] == 2 || m.legSides[r] == 3 ? 1 : 0);
       launcher->AddMarketData(leg);
     }
     if (m.hasEquityLeg) {
-      complexorders::ComplexOrderLeg leg(m.underlierSymbol, 'B', m.equityShares, 0);
+      nbcomplexorders::ComplexOrderLeg leg(m.underlierSymbol, 'B', m.equityShares, 0);
       leg.side = m.equitySide == 1 ? 'B' : (m.plainSides || m.equitySide == 2) ? 'S' : 'T';
       launcher->AddMarketData(leg);
     }

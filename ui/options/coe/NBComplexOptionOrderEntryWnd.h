@@ -189,7 +189,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   std::string AskSpreadName() override;
   bool AskOkCancel(const std::string& text) override;
   void UpdateDiagData(RECT destination, std::shared_ptr<const PLVisualParams> visual,
-                      std::shared_ptr<const OptionProfitLoss> profitLoss, double underlierPrice) override;
+                      std::shared_ptr<const nboptions::OptionProfitLoss> profitLoss, double underlierPrice) override;
   void ClearRowMark(int row) override;
   void ClearOrderText() override;
   void ClearWindowFigures() override;

@@ -30,6 +30,8 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+using nboptions::OptionProfitLoss;
+
 namespace {
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }

@@ -8,6 +8,10 @@
 
 #include "Business/alerts/AlertCsv.h"
 
+using nbalerts::AlertEntry;
+using nbalerts::FormatAlertCsvLine;
+using nbalerts::ParseAlertCsvLine;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view line(reinterpret_cast<const char*>(data), size);
   const AlertEntry once = ParseAlertCsvLine(line);

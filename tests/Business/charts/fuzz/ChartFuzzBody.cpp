@@ -13,6 +13,10 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/net/fuzz/FrameAndParse.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+using nbcharts::ServiceHistChart;
+using nbcharts::ServiceHistChartDetails;
+
 namespace {
 
 ServiceHistChart& FuzzService() {

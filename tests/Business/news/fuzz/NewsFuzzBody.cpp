@@ -7,6 +7,9 @@
 #include "net/MessageFraming.h"
 #include "tests/net/fuzz/FrameAndParse.h"
 
+using nbnews::ServiceNewsDetails;
+using nbnews::ServiceTickerAlertDetails;
+
 int FuzzNewsParserOnce(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   ServiceNewsDetails details(nullptr);

@@ -8,6 +8,11 @@
 
 #include "Business/orderentry/OrderTicket.h"
 
+using nborderentry::OrderTicket;
+using nborderentry::OrderTicketError;
+using nborderentry::OrderTicketLeg;
+using nborderentry::ReadOrderTicketText;
+
 int OrderTicketFuzzOne(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {

@@ -56,6 +56,10 @@
 #include <QWebEngineView>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+using nbnews::HeadlinesSnapShot;
+using nbnews::NewsStoryOpen;
+
 #undef KeyPress
 #undef KeyRelease
 

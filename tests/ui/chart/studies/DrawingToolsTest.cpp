@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace drawingtoolstest {
 
 using namespace chartstudies;

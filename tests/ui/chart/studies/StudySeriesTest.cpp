@@ -12,6 +12,8 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/studies/StudyMath.h"
 
+namespace HistChartMessages = nbcharts::HistChartMessages;
+
 namespace studiestest {
 
 using chartstudies::Chart;

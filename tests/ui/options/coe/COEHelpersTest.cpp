@@ -7,6 +7,8 @@
 
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nboptions::OptionProfitLoss;
+
 namespace coehelperstest {
 using namespace coentry;
 

@@ -14,6 +14,9 @@
 #include "ui/frame/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+using nbalerts::MessagesCache;
+namespace messagecols = nbalerts::messagecols;
+
 namespace coelogictest {
 using namespace coetest;
 using namespace coentry;
@@ -508,8 +511,8 @@ TEST_F(COELogicTest, GoChecksAndStatusTexts) {
 
 TEST_F(COELogicTest, RepliesOfTheLatestLauncherOnly) {
   NBComplexOptionOrderEntryImpl& o = Make();
-  auto first = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
-  auto second = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
+  auto first = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
+  auto second = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
   o.goEnabled = true;
   o.pendingLauncher = first;
   o.OnGo(o.goButton.get());
@@ -517,7 +520,7 @@ TEST_F(COELogicTest, RepliesOfTheLatestLauncherOnly) {
   EXPECT_FALSE(o.pendingLauncher);
   o.pendingLauncher = second;
   o.OnGo(o.goButton.get());
-  auto reply = [&](const std::shared_ptr<complexorders::ComplexOrderLauncher>& from, const std::string& text) {
+  auto reply = [&](const std::shared_ptr<nbcomplexorders::ComplexOrderLauncher>& from, const std::string& text) {
     AccountMessages::MsgAccountMessage m(nullptr, text, static_cast<const AccountEngine::OrderSource*>(from.get()));
     o.HandleMessage(&m);
   };
@@ -545,7 +548,7 @@ TEST_F(COELogicTest, RepliesOfTheLatestLauncherOnly) {
   EXPECT_EQ(o.statusText, "");
   // A modification window closes after Go and keeps its legs.
   host.modifying = true;
-  o.pendingLauncher = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
+  o.pendingLauncher = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
   o.OnGo(o.goButton.get());
   EXPECT_EQ(host.closes, 1);
 }
@@ -554,8 +557,8 @@ TEST_F(COELogicTest, RepliesOfTheLatestLauncherOnly) {
 // one-leg order, whose request carries no complex order of the launcher.
 TEST_F(COELogicTest, TheSentLaunchersWholeOrderRequestSaysOrderRequested) {
   NBComplexOptionOrderEntryImpl& o = Make();
-  auto first = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
-  auto second = std::make_shared<complexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
+  auto first = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
+  auto second = std::make_shared<nbcomplexorders::ComplexOrderLauncher>(0, "XYZ", nullptr, nullptr);
   o.goEnabled = true;
   o.pendingLauncher = first;
   o.OnGo(o.goButton.get());
@@ -563,7 +566,7 @@ TEST_F(COELogicTest, TheSentLaunchersWholeOrderRequestSaysOrderRequested) {
   o.OnGo(o.goButton.get());
   ASSERT_EQ(o.sentLauncher, second);
   struct Case {
-    std::shared_ptr<complexorders::ComplexOrderLauncher> from;
+    std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> from;
     int32_t leg;
     const char* status;
   } cases[] = {{first, 0, ""}, {second, 1, ""}, {nullptr, 0, ""}, {second, 0, "Order Requested"}};

@@ -14,6 +14,8 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/WindowServiceHost.h"
 
+using nboptions::OptionProfitLoss;
+
 namespace {
 
 class TestHost : public OffDrawGraphics::WindowService {

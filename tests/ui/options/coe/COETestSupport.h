@@ -61,7 +61,7 @@ class FakeHost : public COEWindowHost {
   bool DiagramShown() override { return true; }
   RECT ClientRect() override { return RECT{0, 0, 400, 500}; }
   std::pair<int, int> DiagramBand() override { return {300, 480}; }
-  void UpdateDiagData(RECT, std::shared_ptr<const PLVisualParams> v, std::shared_ptr<const OptionProfitLoss> pl,
+  void UpdateDiagData(RECT, std::shared_ptr<const PLVisualParams> v, std::shared_ptr<const nboptions::OptionProfitLoss> pl,
                       double price) override {
     lastVisual = v;
     lastProfitLoss = pl;
@@ -78,7 +78,7 @@ class FakeHost : public COEWindowHost {
   bool modifying = false, answerOk = false, ctrl = false;
   std::function<void(const std::vector<std::string>&, const std::vector<int32_t>&)> loader;
   std::shared_ptr<const PLVisualParams> lastVisual;
-  std::shared_ptr<const OptionProfitLoss> lastProfitLoss;
+  std::shared_ptr<const nboptions::OptionProfitLoss> lastProfitLoss;
   double lastPrice = 0;
 };
 

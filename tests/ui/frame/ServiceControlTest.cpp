@@ -21,6 +21,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/GroupFrameHost.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ui/frame/IControlPortHost.h"
 
+#include "ui/frame/Group.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 
 namespace {

@@ -16,7 +16,10 @@ IWindowManager& IWindowManager::Current() {
   return g_manager ? *g_manager : standIn;
 }
 
-void IWindowManager::Install(IWindowManager* manager) { g_manager = manager; }
+void IWindowManager::Install(IWindowManager* manager) {
+  g_manager = manager;
+  IControlPortHost::Install(manager);
+}
 
 StandInWindowManager::StandInWindowManager() = default;
 StandInWindowManager::~StandInWindowManager() = default;
@@ -120,18 +123,6 @@ void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFram
     frame->DestroyWindow();
   }
   ActivateNextOrRegroup(next);
-}
-
-void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record) {
-  const int port = GroupMemberWindow::ControlPort();
-  if (!record) {
-    record = std::make_unique<GroupMemberWindowImpl>(nullptr, false, -1, -1);
-    record->isApplication = true;
-    record->port = port;
-    record->CreateInfoWindow();
-  } else if (record->port != port) {
-    record->PublishApplication(port);
-  }
 }
 
 RECT MainFrameRect(IWindowManager& manager) {

@@ -12,6 +12,7 @@
 
 #include "config/ConfigHandle.h"
 #include "platform/core/WinTypes.h"
+#include "ui/frame/IControlPortHost.h"
 
 class CWnd;
 class GroupMemberWindowImpl;
@@ -41,7 +42,7 @@ struct DetachedFrameArgs {
   bool visible = true;
 };
 
-class IWindowManager {
+class IWindowManager : public IControlPortHost {
  public:
   // The main frame's commands that frames post to it unchanged.
   static constexpr UINT kCmdConfig = 10352;
@@ -91,9 +92,6 @@ class IWindowManager {
   virtual QVWnd* MainFrameWnd() = 0;
   virtual CWnd* MainFrameCWnd() = 0;
 
-  // The groups' part: the control port the main frame keeps and its application record.
-  virtual void SetControlPort(int port) = 0;
-  virtual void PublishApplication() = 0;
   // Opens the Layout's window in a new detached frame at a screen point; empty on failure.
   virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) = 0;
   // The window palette's catalogue after its buttons were rebuilt; null without one.
@@ -122,9 +120,6 @@ void DestroyDetachedFrame(QVDetachedFrame* frame);
 // shown), the frame hides, or leaves frames and is destroyed when it was on no other page.
 void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFrame* frame, int page, int currentPage,
                               QVBaseWnd* next);
-// The application's record for the other instances: made and published at the control port,
-// or published again when the port changed.
-void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record);
 // The main frame's window rectangle; all zero without a main frame window.
 RECT MainFrameRect(IWindowManager& manager);
 // The arguments that open a layout's window in a frame whose top-left corner is at the point:

@@ -9,6 +9,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/GroupFrameHost.h"
 #include "ui/frame/LayoutListItems.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"

@@ -22,6 +22,7 @@
 #include "ui/frame/QVWnd.h"
 #include "ui/frame/WindowState.h"
 
+class IHostFrame;
 class QVConfig;
 class QVDetachedFrame;
 // The drawn popup menu of the controls; windows fill it through its inline item operations.
@@ -149,6 +150,8 @@ class QVBaseWnd : public CWnd,
   WindowState state;
   std::list<GroupListEntry> offeredGroups;
   QVDetachedFrame* frame = nullptr;
+  // The same frame as the base's view of it (set and cleared with frame).
+  IHostFrame* hostFrame = nullptr;
 
   // The Layout's colour-scheme index. The configuration keeps no scheme table yet and no
   // window reads an entry, so the index stands for the entry until the table arrives.

@@ -19,7 +19,7 @@
 #include "platform/gui/KeyState.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/OffDraw.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/IHostFrame.h"
 #include "ui/frame/WindowSettingsPages.h"
 
 namespace {
@@ -332,7 +332,7 @@ void QVBaseWnd2::SetName(const std::string& name) {
 
 void QVBaseWnd2::InvalidateFrameCaption() {
   // The caption is the hosting frame's drawing, not this window's.
-  if (QVDetachedFrame* f = GetDetachedFrame(); f && f->GetSafeHwnd()) f->CWnd::Invalidate(FALSE);
+  if (hostFrame) hostFrame->InvalidateCaption();
 }
 
 void QVBaseWnd2::SetCaption(const std::string& caption) {

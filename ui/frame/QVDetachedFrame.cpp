@@ -164,6 +164,7 @@ QVDetachedFrame::~QVDetachedFrame() {
   impl_.reset();
   if (hosted) {
     hosted->frame = nullptr;
+    hosted->hostFrame = nullptr;
     delete hosted;
   }
 }
@@ -238,6 +239,7 @@ bool QVDetachedFrame::Create(std::shared_ptr<Layout> layout, const DetachedFrame
   m.hosted = IWindowManager::Current().InstantiateWindow(layout, true);
   if (m.hosted) {
     m.hosted->frame = this;
+    m.hosted->hostFrame = this;
     LogWindows(m.hosted->GetMemberName() + " window created");
     if (a.state)
       m.hosted->RestoreState(*a.state);
@@ -731,6 +733,10 @@ void QVDetachedFrame::OnThreadedWindowStopped() {
   IWindowManager& manager = IWindowManager::Current();
   CFrameWnd::DestroyWindow();  // deletes this
   manager.ReleaseBusy();
+}
+
+void QVDetachedFrame::InvalidateCaption() {
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }
 
 // ---- system menu and commands

@@ -17,6 +17,7 @@
 #include "platform/gui/Menu.h"
 #include "platform/gui/WndServiceHost.h"
 #include "ui/draw/WindowService.h"
+#include "ui/frame/IHostFrame.h"
 #include "ui/frame/IWindowManager.h"
 #include "ui/frame/QVDetachedFrameGeometry.h"
 #include "ui/frame/QVWnd.h"
@@ -70,7 +71,8 @@ class QVDetachedFrameImpl {
 class QVDetachedFrame : public CFrameWnd,
                         public QVWnd,
                         public OffDrawGraphics::IThreadedWindowParent,
-                        public OffDrawGraphics::WindowService {
+                        public OffDrawGraphics::WindowService,
+                        public IHostFrame {
  public:
   // System menu command ids beside the SC_ ones.
   static constexpr UINT kCmdPalette = 1024;
@@ -99,6 +101,9 @@ class QVDetachedFrame : public CFrameWnd,
 
   // IThreadedWindowParent
   void OnThreadedWindowStopped() override;
+
+  // IHostFrame
+  void InvalidateCaption() override;
 
   void Relayout(bool force);
   RECT GetHostRect(const RECT& windowRect) const;

@@ -9,19 +9,8 @@
 #include "net/ServiceDriver.h"
 #include "runtime/Observer.h"
 #include "ui/frame/Group.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/IControlPortHost.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
-
-// ---- RecordingGroupFrameHost ----
-
-GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
-  if (!layout) return {};
-  QVWnd* window = Layout::CreateWindowTree(layout);
-  if (!window) return {};
-  opened.push_back({layout->windowTypeName, at, window});
-  return {window->GetCWnd(), window};
-}
 
 // ---- ServiceControlDetails ----
 
@@ -158,7 +147,7 @@ void ServiceControl::PublishPort(int port) {
   // Without a publisher of its own, the frame host takes it on the thread of the groups.
   Observer& ui = *GroupManager::Instance().impl;
   ui.QueuedCall<int>([](int p) {
-    GroupFrameHost::Current().SetControlPort(p);
-    GroupFrameHost::Current().PublishApplication();
+    IControlPortHost::Current().SetControlPort(p);
+    IControlPortHost::Current().PublishApplication();
   })(port);
 }

@@ -11,17 +11,12 @@
 #include <vector>
 
 #include "platform/core/WinTypes.h"
-#include "ui/frame/IWindowManager.h"
 
 #include "net/DelimitedServiceDetails.h"
 #include "net/Service.h"
 #include "runtime/Message.h"
 
-class CWnd;
 class GroupMemberWindowImpl;
-class Layout;
-class LayoutPalette;
-class QVWnd;
 class QVConfig;
 class Observer;
 
@@ -42,22 +37,6 @@ struct MsgRspPing : Message {
   std::string text;
 };
 }  // namespace Control
-
-// What the main frame offers the groups is part of the window manager.
-using GroupFrameHost = IWindowManager;
-
-// The window manager's stand-in that opens windows on their own (no frame: the window is
-// its own frame) and records them.
-class RecordingGroupFrameHost : public StandInWindowManager {
- public:
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
-  struct OpenedAt {
-    std::string typeName;
-    POINT at;
-    QVWnd* window;
-  };
-  std::vector<OpenedAt> opened;
-};
 
 class ServiceControl;
 

@@ -14,6 +14,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/GroupFrameHost.h"
 #include "ui/frame/ServiceControl.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/GroupFrameHost.h"
 #include "ui/frame/LayoutListItems.h"
 #include "ui/frame/LayoutPalette.h"
 #include "ui/frame/LayoutTypes.h"

@@ -305,6 +305,28 @@ TEST_F(FrameTest, CreationShowsTheFrameOnItsPageAroundTheHostedWindow) {
   EXPECT_FALSE(hidden->IsWindowVisible());
 }
 
+TEST_F(FrameTest, RenamingTheHostedWindowRepaintsTheCaptionUnlessItHasACaptionOfItsOwn) {
+  QVDetachedFrame* f = Open();
+  ASSERT_NE(f, nullptr);
+  HostedWnd* w = Hosted(f);
+  EXPECT_EQ(w->hostFrame, static_cast<IHostFrame*>(f));
+  auto* peer = plat::WindowLayerFakeBackend::PeerOf(*f);
+  ASSERT_NE(peer, nullptr);
+
+  // The caption shows the window's name.
+  int before = peer->invalidations;
+  w->SetName("Renamed");
+  EXPECT_GT(peer->invalidations, before);
+
+  // A caption of its own replaces the name there: setting it repaints, renaming no longer does.
+  before = peer->invalidations;
+  w->SetCaption("Main quotes");
+  EXPECT_GT(peer->invalidations, before);
+  before = peer->invalidations;
+  w->SetName("Renamed again");
+  EXPECT_EQ(peer->invalidations, before);
+}
+
 TEST_F(FrameTest, AFrameWhoseCreationFailsIsDroppedAndDeleted) {
   DetachedFrameArgs args;
   args.width = 100;

@@ -21,6 +21,7 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/Group.h"
+#include "ui/frame/GroupFrameHost.h"
 #include "ui/frame/GroupMemberWindowImpl.h"
 
 namespace {
@@ -164,6 +165,30 @@ TEST_F(ControlTest, TheRecordsFileHoldsTheApplicationRecordWithTheBoundPort) {
   records.RemoveAll();
   records.SetFolder(PublishedRecords::DefaultFolder());
   GroupMemberWindowImpl::UserNameOverride().clear();
+  GroupMemberWindow::SetControlPort(-1);
+  std::error_code ec;
+  fs::remove_all(folder.parent_path(), ec);
+}
+
+// With no window manager installed the bound port still reaches the group members (the
+// application record it publishes goes to a folder of the test's own).
+TEST_F(ControlTest, WithoutAWindowManagerTheBoundPortStillReachesTheGroupMembers) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("nbcontrol_alone_" + std::to_string(::getpid())) / "Nimbrel";
+  fs::create_directories(folder.parent_path());
+  PublishedRecords& records = PublishedRecords::Instance();
+  records.SetFolder(folder);
+  GroupMemberWindow::SetControlPort(-1);
+  GroupFrameHost::Install(nullptr);
+  service->ConfigureListener("", 0);
+  service->Start();
+  const bool reached = PumpUntil([&] { return GroupMemberWindow::ControlPort() > 0; });
+  GroupFrameHost::Install(&host);
+  EXPECT_TRUE(reached);
+  EXPECT_EQ(GroupMemberWindow::ControlPort(), service->CurrentDriver()->GetListenPort());
+  EXPECT_EQ(host.publications, 0);
+  records.RemoveAll();
+  records.SetFolder(PublishedRecords::DefaultFolder());
   GroupMemberWindow::SetControlPort(-1);
   std::error_code ec;
   fs::remove_all(folder.parent_path(), ec);

@@ -1,0 +1,22 @@
+#pragma once
+// What the local control service asks of the frame that publishes the application: keep the
+// bound control port and publish the application's record. The window manager in use
+// installs itself; without one a stand-in does both for the group members.
+#include <memory>
+
+class GroupMemberWindowImpl;
+
+class IControlPortHost {
+ public:
+  virtual ~IControlPortHost() = default;
+  // The groups' part: the control port the main frame keeps and its application record.
+  virtual void SetControlPort(int port) = 0;
+  virtual void PublishApplication() = 0;
+
+  static IControlPortHost& Current();
+  static void Install(IControlPortHost* host);
+};
+
+// The application's record for the other instances: made and published at the control port,
+// or published again when the port changed.
+void PublishApplicationRecord(std::unique_ptr<GroupMemberWindowImpl>& record);

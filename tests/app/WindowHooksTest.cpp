@@ -299,7 +299,7 @@ TEST_F(WindowHooksTest, QuoteWindowLinesReachTheMessagesWindow) {
   std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
   ASSERT_NE(cache, nullptr);
   QVQuoteWnd quote;
-  quote.config = config.get();
+  quote.SetConfig(config.get());
   config->Rights().UserRightsEquityCommands.Set(false, false);
   quote.OnSymbolPermission("IBM", true);  // no right to equities: said in category 1
   nbtest::PumpPending();

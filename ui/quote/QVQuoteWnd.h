@@ -425,7 +425,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::shared_ptr<Layout> layout;
   std::shared_ptr<Quote> quote;
   int decimalsMode = 0;
-  QVConfig* config = nullptr;
   Account* account = nullptr;
   std::shared_ptr<Position> position;
   std::unique_ptr<QVQuoteWndImpl> impl;

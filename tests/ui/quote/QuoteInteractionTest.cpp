@@ -498,7 +498,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
 
   // With its colours from the configuration the montage draws an up triangle and a halted
   // disc, not squares.
-  m->config = config.get();
+  m->SetConfig(config.get());
   m->RebuildTickPictures();
   PinGeometry(m, [](QuoteWndGeometry& g) { g.tickBadgeRect = RECT{6, 10, 20, 18}; });
   MakeValid(m, 'U');
@@ -1093,7 +1093,7 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   MakeValid(m, 'N');
   m->quote->level1Char2 = 'U';
   m->SetStatusLetter('U');
-  m->config = config.get();
+  m->SetConfig(config.get());
   m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
   PinGeometry(m, [](QuoteWndGeometry& g) { g.haltedBadgeRect = RECT{6, 6, 20, 20}; });

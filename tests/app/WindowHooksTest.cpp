@@ -286,7 +286,7 @@ TEST_F(WindowHooksTest, SymbolBoxesReadTheQuoteWindowsKind) {
   const auto& mode = StockInputEnvironment::Instance().quoteWindowMode;
   ASSERT_TRUE(mode);
   QVQuoteWnd quote;
-  quote.windowKind = 2;
+  quote.SetWindowKind(2);
   EXPECT_EQ(mode(&quote), 2);
   CWnd other;
   EXPECT_EQ(mode(&other), -1);

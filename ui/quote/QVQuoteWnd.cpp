@@ -120,12 +120,12 @@ void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
     if (!standaloneQuote) standaloneQuote = Quote::MakeEmpty();
     q = standaloneQuote;
   }
-  if (q != window.quote) {
+  if (q != window.GetQuote()) {
     Observer& observer = window.WindowObserver();
-    if (window.quote) window.quote->Set()->RemoveAll(observer.Slot());
-    window.quote = q;
-    window.quote->Set()->AddSlot(observer.Slot(), {static_cast<filter_code_t>(-1)});
-    if (window.windowKind == QVQuoteWnd::kKindMontage && !symbol.empty() && window.Config() &&
+    if (window.GetQuote()) window.GetQuote()->Set()->RemoveAll(observer.Slot());
+    window.SetQuote(q);
+    window.GetQuote()->Set()->AddSlot(observer.Slot(), {static_cast<filter_code_t>(-1)});
+    if (window.WindowKind() == QVQuoteWnd::kKindMontage && !symbol.empty() && window.Config() &&
         window.Config()->QuoteSettings().level1Flags[0]) {
       window.TakeImbalancePresence(*q);
       window.TriggerChangeQ2Layout();
@@ -135,7 +135,7 @@ void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
 }
 
 GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry& key, bool toOpposite) {
-  const std::shared_ptr<Quote>& q = window.quote;
+  const std::shared_ptr<Quote>& q = window.GetQuote();
   if (!q) return {};
   const double increment =
       PriceGrid::TicksPerDollar(key.price, q->priceScale > 0 ? q->priceScale : PriceGrid::kCentTicks);
@@ -622,7 +622,7 @@ void InstallQuoteWndCreator() {
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {
       w->ShowPrints(showPrints);
       w->PlaceEmbeddedTimeAndSales(w->clientWidth);
-      w->impl->ScheduleRefresh();
+      w->Impl().ScheduleRefresh();
     }
   };
   QVConfigMMBoxes::NeighbourHooks().settingsMigrated = [] { QVQuoteWnd::ReapplyAllSettings(); };

@@ -237,8 +237,13 @@ void QVQuoteWnd::PostCall(std::function<void()> call, int64_t delayMs) {
   observer_->Post(std::move(call), delayMs * 10'000);
 }
 
+QVConfigMMBoxes* QVQuoteWnd::Boxes() const {
+  QVConfig* config = Config();
+  return config ? config->MMBoxes() : nullptr;
+}
+
 bool QVQuoteWnd::BoxSettingsChanged(const std::set<ConfigValue*>& changed) {
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (!mmb) return false;
   for (ConfigValue* value : mmb->ValuesForOwner())
     if (changed.count(value)) return true;
@@ -263,7 +268,7 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   r.windows.push_back(this);
   impl->SetSymbol("");
   look_.SetBackColor(given->background);
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   const int l2TextHeight = look_.Fonts().l2DataFont.height;
   geo_.lineHeight = DpiPoints::ToPixels(SpacingPoints(mmb ? mmb->MMB_Spacing.value : 0)) + l2TextHeight;
   geo_.lineTextOffset = (geo_.lineHeight - l2TextHeight) / 2;
@@ -388,7 +393,7 @@ void QVQuoteWnd::ReapplySettings() {
 void QVQuoteWnd::ReapplyAllSettings() {
   for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(Registry().windows)) {
     if (!w) break;
-    QVConfigMMBoxes* mmb = w->Config() ? w->Config()->MMBoxes() : nullptr;
+    QVConfigMMBoxes* mmb = w->Boxes();
     if (w->windowKind == kKindLevel1 && mmb && mmb->MMB_Thermographs.value) w->PeriodicThermographs();
     w->ReapplySettings();
   }
@@ -558,7 +563,7 @@ void QVQuoteWnd::OnPendingSharesChanged(const std::shared_ptr<Position>& given) 
     openOrderCount = count;
     InvalidateWhole();
   }
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (mmb && mmb->MMB_HiliteOwnOrder.value && GetSafeHwnd()) InvalidateArea(geo_.bookRect);
 }
 
@@ -573,7 +578,7 @@ int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   if (account) account->Set()->AddSlot(observer_->Slot(), {static_cast<filter_code_t>(-1)});
   look_.SetWindowFont(metrics.level1TextHeight);
   ApplyFonts();
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (windowKind == kKindMontage) {
     rgb_color border;
     if (Config() && Config()->Settings().Q2BgColors.Count() > 20 && Config()->Settings().Q2BgColors.GetAt(20, border))

@@ -62,6 +62,7 @@ class Order;
 class OrderSupervisor;
 class PrintsListBox;
 class QVConfig;
+class QVConfigMMBoxes;
 class QVQuoteWnd;
 
 // The window's one-shot refresh, its trading block and its symbol binding; the group's
@@ -461,6 +462,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // The application's notices: the selected account (the window follows it) and the trading
   // session.
   attachment applicationAttachment_;
+  // The level 2 boxes settings of its configuration; null without one.
+  QVConfigMMBoxes* Boxes() const;
   bool BoxSettingsChanged(const std::set<ConfigValue*>& changed);
   // The window's own part of a message; false when the message ends there.
   bool ApplyWindowMessage(const Message& message);

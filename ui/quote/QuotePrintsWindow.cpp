@@ -43,7 +43,7 @@ bool QVQuoteWnd::EnsurePrintsList(const RECT& where) {
 void QVQuoteWnd::DestroyPrintsList() { prints_.Destroy(); }
 
 int32_t QVQuoteWnd::MinimumPrintShares() const {
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   const int64_t minimum = mmb ? mmb->MMB_MinimumPrintSize.value : 0;
   const int32_t lot = quote && quote->roundLot > 0 ? quote->roundLot : 100;
   return static_cast<int32_t>(std::clamp<int64_t>(minimum * lot, 0, INT32_MAX));
@@ -52,7 +52,7 @@ int32_t QVQuoteWnd::MinimumPrintShares() const {
 void QVQuoteWnd::AddPrint(const Trade& trade, int index) {
   PrintsListBox* list = prints_.List();
   if (!list) return;
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (trade.size < MinimumPrintShares()) return;
   Trade copy = trade;
   copy.insidePosition = prints_.ListedPosition(trade, mmb && mmb->MMB_ColorizePrintsHistory.value);

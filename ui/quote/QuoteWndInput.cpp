@@ -319,7 +319,7 @@ void QVQuoteWnd::ToggleColumnFlag(bool names) {
 }
 
 void QVQuoteWnd::ToggleActiveBorders() {
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (!mmb) return;
   mmb->MMB_Q2HiliteActive.Set(!mmb->MMB_Q2HiliteActive.value, true);
   for (QVQuoteWnd* w : QuoteWindows())
@@ -340,7 +340,7 @@ void QVQuoteWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   QVBaseWnd::AppendSettingsMenu(menu, flags, point);
   const bool names = Config() && Config()->QuoteSettings().level2Flags[0];
   const bool lines = Config() && Config()->QuoteSettings().level2Flags[1];
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   const bool borders = mmb && mmb->MMB_Q2HiliteActive.value;
   if (windowKind == kKindMontage) menu.AppendMenu(MF_STRING, 31517, "Level 1 Fonts and Colors");
   menu.AppendMenu(MF_STRING, 31518, "Level 2 Design, Fonts and Colors");
@@ -513,7 +513,7 @@ bool QVQuoteWnd::PreTranslateQuoteKeys(MSG* msg) {
       return true;
     }
   }
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (m == WM_KEYDOWN && mmb && mmb->MMB_ShiftLeftRight.value && (GetKeyState(VK_SHIFT) & 0x8000) && !inTierBox &&
       !inSymbolBox && (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT)) {
     StepHistory(msg->wParam == VK_RIGHT ? 1 : -1);

@@ -52,8 +52,6 @@ SIZE TextSize(const std::string& text, const OffDrawGraphics::TextFont& font) {
   return m.GetTextExtent(text, &font);
 }
 
-QVConfigMMBoxes* Boxes(QVConfig* config) { return config ? config->MMBoxes() : nullptr; }
-
 COLORREF Blend(COLORREF a, COLORREF b, double weightA) {
   auto ch = [&](int shift) {
     const double v = ((a >> shift) & 0xFF) * weightA + ((b >> shift) & 0xFF) * (1 - weightA);
@@ -96,7 +94,7 @@ Level1Grid ParseLevel1Grid(const std::string& text) {
 SideLineSettings QVQuoteWnd::CurrentSideSettings(Side side) const {
   SideLineSettings s;
   s.montage = windowKind != kKindLevel1;
-  if (QVConfigMMBoxes* mmb = Boxes(Config())) {
+  if (QVConfigMMBoxes* mmb = Boxes()) {
     s.hiliteFirstEcn = mmb->MMB_HiliteFirstEcn.value;
     s.hiliteFirstInside = mmb->MMB_HiliteFirstNasdaqQuote.value;
     s.onlyEcnsOutsideMarket = mmb->MMB_DisplayOnlyECNsBefreAfterMarket.value;
@@ -239,7 +237,7 @@ void QVQuoteWnd::LayoutWindow(int width) {
   }
   if (width == 0) return;
   ApplyFonts();
-  QVConfigMMBoxes* mmb = Boxes(Config());
+  QVConfigMMBoxes* mmb = Boxes();
   const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
   const int symbolBoxHeight = SymbolBoxHeight();
   // Badges.
@@ -366,7 +364,7 @@ int QVQuoteWnd::SymbolBoxHeight() const {
 // Vertical layout
 
 void QVQuoteWnd::LayoutHeader() {
-  QVConfigMMBoxes* mmb = Boxes(Config());
+  QVConfigMMBoxes* mmb = Boxes();
   const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
   if (windowKind == kKindLevel1) {
     geo_.l1LineHeight = Px(l1Spacing ? 12 : 5) + metrics.level1TextHeight;
@@ -432,7 +430,7 @@ void QVQuoteWnd::LayoutHeader() {
 }
 
 void QVQuoteWnd::LayoutBook() {
-  QVConfigMMBoxes* mmb = Boxes(Config());
+  QVConfigMMBoxes* mmb = Boxes();
   const uint32_t spacing = mmb ? mmb->MMB_Spacing.value : 0;
   const int t = metrics.level2TextHeight;
   int y = 0;
@@ -593,7 +591,7 @@ void QVQuoteWnd::ChangeQ2Layout() {
 
 void QVQuoteWnd::PreparePrintsLook() {
   std::vector<QuotePrints::ExchangeCode> exchangeCodes;
-  if (QVConfigMMBoxes* mmb = Boxes(Config()))
+  if (QVConfigMMBoxes* mmb = Boxes())
     for (const std::string& entry : mmb->exchangeCodes) {
       if (entry.empty()) continue;
       exchangeCodes.push_back(QuotePrints::ExchangeCode{entry[0], entry.substr(1, 10)});
@@ -655,7 +653,7 @@ void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {
   if (!embeddedTimeAndSales) return;
   CWnd* w = embeddedTimeAndSales->GetCWnd();
   if (!w || !w->GetSafeHwnd()) return;
-  QVConfigMMBoxes* mmb = Boxes(Config());
+  QVConfigMMBoxes* mmb = Boxes();
   const int x = windowKind == kKindLevel1 ? width - 91 : width - 85;
   const int bottomGap = windowKind == kKindLevel1 ? 4 : (mmb && mmb->MMB_Q2HiliteActive.value ? Px(4) : 0);
   w->SetWindowPos(static_cast<const CWnd*>(nullptr), x, geo_.lineAreaRect.top, 85, clientHeight - bottomGap - geo_.lineAreaRect.top,
@@ -664,7 +662,7 @@ void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {
 
 void QVQuoteWnd::PlaceSymbolBox() {
   if (windowKind != kKindMontage || !symbolBox) return;
-  QVConfigMMBoxes* mmb = Boxes(Config());
+  QVConfigMMBoxes* mmb = Boxes();
   const SIZE text = TextSize("BAC.WS.A", look_.Fonts().l1SymbolFont);
   const int left = Px(mmb && mmb->MMB_Q2HiliteActive.value ? 25 : 21);
   geo_.symbolBoxRect = RECT{left, Px(2), left + text.cx + Px(10), Px(2) + text.cy};

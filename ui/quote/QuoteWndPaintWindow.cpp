@@ -143,7 +143,7 @@ QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
 
 void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettings& s, QuotePaint::BookGeometry& g,
                                QuotePaint::BookColumns& c, QuotePaint::BookFonts& f) {
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   in.lines[0] = &bidLines;
   in.lines[1] = &askLines;
   in.symbol = quote ? quote->symbol : std::string();
@@ -277,14 +277,14 @@ bool QVQuoteWnd::ApplyCloseoutGuard() {
 }
 
 std::string QVQuoteWnd::PositionText() const {
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (mmb && mmb->MMB_ShowPositions.value && position && position->shares != 0)
     return std::to_string(position->shares) + " / " + QuotePaint::Fixed(position->GetPositionPrice(), 2);
   return "      ";
 }
 
 void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paintRect) {
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   const bool active = ActiveQuoteWindow() == this;
   const bool valid = quote && quote->IsValid();
   RECT client{};
@@ -462,7 +462,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
 }
 
 void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& paintRect) {
-  QVConfigMMBoxes* mmb = Config() ? Config()->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   const bool valid = quote && quote->IsValid();
   RECT client{};
   CWnd::GetClientRect(&client);

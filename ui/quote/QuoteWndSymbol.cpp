@@ -139,7 +139,7 @@ void QVQuoteWnd::OnGlobalQuoteData() {
     impl->ScheduleRefresh();
   }
   ResetBook();
-  if (QVConfigMMBoxes* mmb = SymbolBoxes(Config())) ShowPrints(mmb->MMB_ShowPrints.value);
+  if (QVConfigMMBoxes* mmb = Boxes()) ShowPrints(mmb->MMB_ShowPrints.value);
   ResetBook();
   if (windowKind == kKindMontage) TriggerChangeQ2Layout();
   InvalidateWhole();
@@ -340,7 +340,7 @@ void QVQuoteWnd::Repaint(RepaintArea area) {
 
 void QVQuoteWnd::OnSymbolChanged() {
   const std::string symbol = GetSymbol();
-  QVConfigMMBoxes* mmb = SymbolBoxes(Config());
+  QVConfigMMBoxes* mmb = Boxes();
   if (!symbol.empty() && !(mmb && mmb->MMB_MultipleWindows.value)) {
     auto own = GetGroup();
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QuoteWindows())) {
@@ -413,7 +413,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
     auto& history = SharedQuoteSymbolHistory();
     if (!history.stepping && !history.recentChoice) AddToHistory(symbol);
     history.stepping = history.recentChoice = false;
-    QVConfigMMBoxes* mmb = SymbolBoxes(Config());
+    QVConfigMMBoxes* mmb = Boxes();
     if (mmb && mmb->MMB_SaveSymbols.value && Config()) Config()->NoteSymbolUse(symbol);
     if (quote && quote->IsValid()) impl->tradingBlocked = 0;
     position = account ? account->FindPosition(symbol) : nullptr;
@@ -532,7 +532,7 @@ void QVQuoteWnd::AddToHistory(const std::string& symbol) { SharedQuoteSymbolHist
 
 std::vector<std::string> QVQuoteWnd::RecentSymbolMenu() {
   if (!Config()) return {};
-  QVConfigMMBoxes* mmb = SymbolBoxes(Config());
+  QVConfigMMBoxes* mmb = Boxes();
   const SymbolHistory& s = Config()->Symbols();
   if (mmb && mmb->MMB_SSAlphaOrder.value) return s.Alphabetical();
   if (mmb && mmb->MMB_SSTimeOrder.value) return s.Recent();
@@ -557,7 +557,7 @@ void QVQuoteWnd::ShowRecentSymbols() {
 void QVQuoteWnd::RestyleSymbolEdit() {
   auto* edit = GetSafeHwnd() ? dynamic_cast<StockInput*>(GetDlgItem(kSymbolEditId)) : nullptr;
   if (edit) {
-    QVConfigMMBoxes* mmb = SymbolBoxes(Config());
+    QVConfigMMBoxes* mmb = Boxes();
     if (mmb && mmb->MMB_SaveSymbols.value) {
       // Its Right arrow and a right-button press ask for the recent-symbol menu.
       edit->triggerArmed = true;
@@ -579,7 +579,7 @@ void QVQuoteWnd::RestyleSymbolEdit() {
 }
 
 void QVQuoteWnd::PeriodicThermographs() {
-  QVConfigMMBoxes* mmb = SymbolBoxes(Config());
+  QVConfigMMBoxes* mmb = Boxes();
   const bool wanted = windowKind == kKindLevel1 && mmb && mmb->MMB_Thermographs.value;
   if (!wanted || thermographTimerQueued) return;
   thermographTimerQueued = true;
@@ -588,7 +588,7 @@ void QVQuoteWnd::PeriodicThermographs() {
         // A tick that is no longer wanted clears the flag, so that switching thermographs
         // off and on again restarts them.
         thermographTimerQueued = false;
-        QVConfigMMBoxes* boxes = SymbolBoxes(Config());
+        QVConfigMMBoxes* boxes = Boxes();
         if (!(windowKind == kKindLevel1 && boxes && boxes->MMB_Thermographs.value)) return;
         if (thermographsFading && quote && quote->IsValid() && GetSafeHwnd()) InvalidateArea(geo_.thermographBand);
         PeriodicThermographs();

@@ -72,7 +72,9 @@ TEST_F(QuoteWindowConfigurationTest, AMontageOutlivingTheLoginLetsGoOfItsConfigu
   ASSERT_NE(montage, nullptr);
   nbtest::PumpPending();
 
-  // The logout: the frame, the trader's account and the application go; the window stays.
+  // The logout: the frame, the trader's account and the application go; the window stays
+  // (following no account: the one it followed is gone).
+  montage->SetAccount(nullptr);
   frame.reset();
   nbtest::PumpPending();
   account.reset();

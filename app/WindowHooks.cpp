@@ -265,7 +265,7 @@ void InstallWindowHooks() {
   // A symbol box forwards digits in a montage: the quote window's kind is its mode.
   StockInputEnvironment::Instance().quoteWindowMode = [](CWnd* parent) {
     auto* quote = dynamic_cast<QVQuoteWnd*>(parent);
-    return quote ? quote->windowKind : -1;
+    return quote ? quote->WindowKind() : -1;
   };
   // A complex order's check and send, with the confirmation it may ask for, runs on the main
   // frame's queue (the interface thread's message loop without a frame), never inside the

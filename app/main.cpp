@@ -171,7 +171,7 @@ plat::GuiApplication& Gui() {
     // The closeout checks of hot keys read the current quote window's symbol.
     GetKeyCommandHooks().currentQuoteSymbol = [] {
       QVQuoteWnd* window = QVQuoteWnd::ActiveQuoteWindow();
-      return window && window->quote ? window->quote->symbol : std::string();
+      return window && window->GetQuote() ? window->GetQuote()->symbol : std::string();
     };
     // Window-message commands of listeners 3 and 10 go to the current quote window.
     WindowMessageHooks::Instance().sendToCurrentQuoteWindow = [](uint32_t id) {

@@ -5,6 +5,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandCustom.h"
+#include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
 #include "config/ConfigSectionHosts.h"
 #include "config/QVConfig.h"
@@ -18,6 +19,7 @@ void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::st
   auto command = std::dynamic_pointer_cast<CommandCustom>(found->Clone());
   if (!command) return;
   CommandEnvironment env;
+  env.SetConfig(CommandManager::Instance().UserConfig());
   Account* account = position->owner ? position->owner->AsAccount() : nullptr;
   std::shared_ptr<Quote> quote = CloseoutQuote(*position);
   env.SetQuoteAndAccount(quote, account);
@@ -27,12 +29,13 @@ void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::st
   env.StoreForSymbol<int32_t>("SIZE", position->symbol, shares);
   if (command->Confirm()) command->SetConfirm(false);
   if (command->TimeInForce() != kTifDay) command->SetTimeInForce(kTifDay);
-  if (QVConfig::current && QVConfig::current->Trading().CloseoutConfirm.value) command->SetCloseout(true);
+  if (QVConfig* config = env.GetConfig(); config && config->Trading().CloseoutConfirm.value) command->SetCloseout(true);
   // Executed in this environment: the size preset must reach the command.
   ExecutedPtr result = command->Execute(env);
   if (!result) return;
+  QVConfig* config = env.GetConfig();
   for (const std::string& line : result->GetMessages())
-    if (!line.empty() && QVConfig::current) QVConfig::current->MessageLog().PostMessageLine(line, 0x100000F);
+    if (!line.empty() && config) config->MessageLog().PostMessageLine(line, 0x100000F);
   for (const std::string& line : result->GetLogLines())
     if (!line.empty()) Account::AppLogLine(command->GetTraceName(), line);
 }

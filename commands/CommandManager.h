@@ -60,6 +60,7 @@ class CommandManager {
   // The configuration every run is handed that its caller handed none (none: they read the
   // logged-in trader's); the program hands the trader's while its frame lives.
   void SetUserConfig(ConfigHandle config) { userConfig_ = std::move(config); }
+  const ConfigHandle& UserConfig() const { return userConfig_; }
 
   // The messages window's category and colour of result lines.
   static constexpr int kMessageCategory = 0;

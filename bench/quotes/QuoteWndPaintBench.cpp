@@ -49,7 +49,7 @@ struct Montage {
     auto sym = std::make_shared<SymData>();
     sym->symbol = "MSFT";
     sym->valid = true;
-    Quote& q = *w->quote;
+    Quote& q = *w->GetQuote();
     q.symbol = "MSFT";
     q.symData = sym;
     q.l1Valid = true;

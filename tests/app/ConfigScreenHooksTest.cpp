@@ -161,8 +161,8 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
       return;
     PumpPending();
     int seen[2] = {0, 0};
-    quotes[0]->onInvalidate = [&](const RECT&) { ++seen[0]; };
-    quotes[1]->onInvalidate = [&](const RECT&) { ++seen[1]; };
+    quotes[0]->SetInvalidateHook([&](const RECT&) { ++seen[0]; });
+    quotes[1]->SetInvalidateHook([&](const RECT&) { ++seen[1]; });
     // As the configuration server's update of the row arrives.
     ConfigMessages::MsgRspUpdate update(ConfigRow{"ShortPositionSizeLimit", "IBM", "500"});
     config.HandleMessage(&update);
@@ -173,7 +173,7 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
       return ibmRepaints >= 0 && msftRepaints >= 0 && Has(Lines(*cache, 2), "Approved to short 500 IBM/16777216");
     });
     category2 = Lines(*cache, 2);
-    for (auto& w : quotes) w->onInvalidate = nullptr;
+    for (auto& w : quotes) w->SetInvalidateHook(nullptr);
     quotes.clear();
   });
   EXPECT_EQ(code, 0) << err_.str();

@@ -366,10 +366,10 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
   QVQuoteWnd montage;
   ASSERT_TRUE(montage.Create(Layout::CreateQuoteLayout(true)));
   montage.GroupMember::SetGroup(group);
-  montage.impl->SetSymbol("BIG");  // as its group's symbol gives it, the entitlement granted
-  ASSERT_EQ(montage.quote, quote);
+  montage.Impl().SetSymbol("BIG");  // as its group's symbol gives it, the entitlement granted
+  ASSERT_EQ(montage.GetQuote(), quote);
   auto montageShows = [&](const Account* account, int32_t shares) {
-    return montage.account == account && (shares == 0 ? !montage.position : montage.position && montage.position->shares == shares);
+    return montage.GetAccount() == account && (shares == 0 ? !montage.GetPosition() : montage.GetPosition() && montage.GetPosition()->shares == shares);
   };
   // The strip's account tiles follow the account chosen.
   auto tilesShow = [&](const Account* account) {

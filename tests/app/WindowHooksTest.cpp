@@ -296,7 +296,7 @@ TEST_F(WindowHooksTest, SymbolBoxesReadTheQuoteWindowsKind) {
   const auto& mode = StockInputEnvironment::Instance().quoteWindowMode;
   ASSERT_TRUE(mode);
   QVQuoteWnd quote;
-  quote.windowKind = 2;
+  quote.SetWindowKind(2);
   EXPECT_EQ(mode(&quote), 2);
   CWnd other;
   EXPECT_EQ(mode(&other), -1);
@@ -309,7 +309,7 @@ TEST_F(WindowHooksTest, QuoteWindowLinesReachTheMessagesWindow) {
   std::shared_ptr<MessagesCache> cache = MessagesCache::Instance(true);
   ASSERT_NE(cache, nullptr);
   QVQuoteWnd quote;
-  quote.config = config.get();
+  quote.SetConfig(config.get());
   config->Rights().UserRightsEquityCommands.Set(false, false);
   quote.OnSymbolPermission("IBM", true);  // no right to equities: said in category 1
   nbtest::PumpPending();

@@ -132,7 +132,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     ASSERT_TRUE(PumpUntil([&] { return montage->Geometry().linesPerSide >= 4; }));
     group->SetSymbol("MSFT", 0, "", nullptr);
     ASSERT_TRUE(PumpUntil([&] {
-      return montage->quote && montage->quote->IsValid() && montage->quote->visibleAsk > 0 &&
+      return montage->GetQuote() && montage->GetQuote()->IsValid() && montage->GetQuote()->visibleAsk > 0 &&
              ticket->impl->currentSymbol == "MSFT";
     }));
     ASSERT_TRUE(PumpUntil([&] { return AskLine("ARCA") >= 0; }));
@@ -217,7 +217,7 @@ TEST_F(OrderTicketE2E, ALevelTwoClickFillsTheTicketAndSendPutsTheOrderAtTheExecu
   EXPECT_EQ(account->activeOrders.count(filled->key), 0u);
   EXPECT_DOUBLE_EQ(position->GetPositionPrice(), 41.20);
   EXPECT_EQ(position->pendingBuyShares, 0);
-  ASSERT_TRUE(PumpUntil([&] { return montage->position == position; }));
+  ASSERT_TRUE(PumpUntil([&] { return montage->GetPosition() == position; }));
   EXPECT_EQ(montage->PositionText(), "100 / 41.20");
 }
 
@@ -356,7 +356,7 @@ TEST_F(OrderTicketE2E, TheDemoTreesMontageAndTicketRestoreIntoOneGroup) {
   ticket = dynamic_cast<QVOrderEntryWnd2*>(restored[1]);
   ASSERT_TRUE(montage && ticket);
   ASSERT_TRUE(PumpUntil([&] {
-    return montage->quote && montage->quote->symbol == "AAPL" && ticket->impl->currentSymbol == "AAPL";
+    return montage->GetQuote() && montage->GetQuote()->symbol == "AAPL" && ticket->impl->currentSymbol == "AAPL";
   }));
   ASSERT_NE(montage->GetGroup(), nullptr);
   EXPECT_EQ(montage->GetGroup()->GetNumber(), 1);

@@ -124,20 +124,20 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   QVQuoteWnd* level1 = Make("Quotes");
   ASSERT_NE(montage, nullptr);
   ASSERT_NE(level1, nullptr);
-  EXPECT_EQ(montage->windowKind, QVQuoteWnd::kKindMontage);
-  EXPECT_EQ(level1->windowKind, QVQuoteWnd::kKindLevel1);
+  EXPECT_EQ(montage->WindowKind(), QVQuoteWnd::kKindMontage);
+  EXPECT_EQ(level1->WindowKind(), QVQuoteWnd::kKindLevel1);
   montage->SetGroup(group);
   level1->SetGroup(group);
   // The first relayout sizes the lines.
   ASSERT_TRUE(PumpUntil([&] { return montage->Geometry().linesPerSide >= 4 && level1->Geometry().linesPerSide >= 4; }));
 
   group->SetSymbol("MSFT", 0, "", nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return montage->quote && montage->quote->symbol == "MSFT" && montage->quote->IsValid(); }));
+  ASSERT_TRUE(PumpUntil([&] { return montage->GetQuote() && montage->GetQuote()->symbol == "MSFT" && montage->GetQuote()->IsValid(); }));
   EXPECT_TRUE(FollowsModel(montage, 0)) << ::testing::PrintToString(Listed(montage->BidLines()));
   EXPECT_TRUE(FollowsModel(level1, 0)) << ::testing::PrintToString(Listed(level1->BidLines()));
-  EXPECT_EQ(montage->quote, level1->quote);  // both windows hold the symbol's one quote
-  EXPECT_TRUE(SizesAreTheEntriesLots(montage->BidLines(), montage->quote->bids));
-  EXPECT_TRUE(SizesAreTheEntriesLots(montage->AskLines(), montage->quote->asks));
+  EXPECT_EQ(montage->GetQuote(), level1->GetQuote());  // both windows hold the symbol's one quote
+  EXPECT_TRUE(SizesAreTheEntriesLots(montage->BidLines(), montage->GetQuote()->bids));
+  EXPECT_TRUE(SizesAreTheEntriesLots(montage->AskLines(), montage->GetQuote()->asks));
   // Tiers by distinct price: 410.10, then the two at 410.05, then 410.00.
   EXPECT_EQ(montage->BidLines()[1].tierColor, montage->BidLines()[2].tierColor);
   EXPECT_NE(montage->BidLines()[0].tierColor, montage->BidLines()[1].tierColor);
@@ -157,8 +157,8 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   // while crossed quotes are removed, else lists it as the simulator shows it.
   seen = montage->RefreshCount();
   book->Add("MSFT", 'B', "CRSX", 410.40, 100);
-  ASSERT_TRUE(PumpUntil([&] { return montage->quote->FindBidMM("CRSX") != nullptr && montage->RefreshCount() > seen; }));
-  EXPECT_GT(montage->quote->FindBidMM("CRSX")->rank, 1);
+  ASSERT_TRUE(PumpUntil([&] { return montage->GetQuote()->FindBidMM("CRSX") != nullptr && montage->RefreshCount() > seen; }));
+  EXPECT_GT(montage->GetQuote()->FindBidMM("CRSX")->rank, 1);
   std::vector<std::string> withoutCrossed = Model('B');
   withoutCrossed.erase(std::find(withoutCrossed.begin(), withoutCrossed.end(), "CRSX 410.40"));
   EXPECT_EQ(Listed(montage->BidLines()), withoutCrossed);
@@ -208,19 +208,19 @@ TEST_F(QuoteWindowE2E, MontageAndLevelOneWindowFollowTheSimulatedBook) {
   print.secondPrice = 410.1234;  // the VWAP
   ASSERT_TRUE(quotes.Send(enc.EncodeTradeUpdate(print)));
   ASSERT_TRUE(PumpUntil([&] { return field(level1, 36) == "410.12" && field(montage, 36) == "410.12"; }))
-      << field(level1, 36) << " last " << montage->quote->last << " prints " << montage->quote->trades.size()
+      << field(level1, 36) << " last " << montage->GetQuote()->last << " prints " << montage->GetQuote()->trades.size()
       << " trades subscribed " << quotes.IsSubscribed("T", "MSFT");
-  EXPECT_NEAR(montage->quote->last, 410.22, 1e-9);
+  EXPECT_NEAR(montage->GetQuote()->last, 410.22, 1e-9);
   EXPECT_EQ(field(level1, 9), "300");
-  ASSERT_FALSE(montage->quote->trades.empty());
-  EXPECT_NEAR(montage->quote->trades.front().price, 410.22, 1e-9);  // newest first
+  ASSERT_FALSE(montage->GetQuote()->trades.empty());
+  EXPECT_NEAR(montage->GetQuote()->trades.front().price, 410.22, 1e-9);  // newest first
   PumpPending();
   EXPECT_NE(paintedCell(QVQuoteWnd::kLast), lastBefore);
 
   // A symbol change ends the old symbol's subscriptions at the server.
   ASSERT_TRUE(quotes.IsSubscribed("2", "MSFT"));
   group->SetSymbol("IBM", 0, "", nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return montage->quote && montage->quote->symbol == "IBM" && level1->quote == montage->quote; }));
+  ASSERT_TRUE(PumpUntil([&] { return montage->GetQuote() && montage->GetQuote()->symbol == "IBM" && level1->GetQuote() == montage->GetQuote(); }));
   Quote::Purge();  // the registry's periodic purge, twice: the old quote is held by nobody
   Quote::Purge();
   PumpPending();

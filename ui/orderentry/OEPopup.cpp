@@ -55,7 +55,8 @@ void InstallOEPopupMaker() {
   OEPopup::Maker() = [](bool large) -> std::shared_ptr<OEPopup> {
     if (large) return MouseStylePopup::Create();
     QVFrameWnd* frame = QVFrameWnd::Get();
-    return std::make_shared<OrderEntryDlg2>(frame && frame->GetSafeHwnd() ? frame : nullptr);
+    if (!frame || !frame->GetSafeHwnd()) return std::make_shared<OrderEntryDlg2>(nullptr);
+    return std::make_shared<OrderEntryDlg2>(frame, frame->UserConfig());
   };
   if (QVFrameWnd* frame = QVFrameWnd::Get()) InstallOEPopupPageHook(*frame);
 }

@@ -90,10 +90,7 @@ std::shared_ptr<FormLayout> MakeOedLayout() {
       std::make_shared<DELineBorder>(RECT{0, 0, OedPx(kOedWidth), OedPx(kOedHeight)}, kOedBackground, kOedBorder));
 }
 
-QVConfig* OedConfig() { return QVConfig::current; }
-
-bool OedNumKeysMode(int64_t mode) {
-  QVConfig* c = OedConfig();
+bool OedNumKeysMode(QVConfig* c, int64_t mode) {
   return c && c->Settings().TS_OentryNumKeysPrice.value == mode;
 }
 
@@ -116,16 +113,22 @@ std::string OedRectText(const RECT& r) {
 
 }  // namespace
 
-OrderEntryDlg2Impl::OrderEntryDlg2Impl(OrderEntryDlg2* owner) : dialog(owner), configuration(QVConfig::current) {}
+OrderEntryDlg2Impl::OrderEntryDlg2Impl(OrderEntryDlg2* owner, ConfigHandle config)
+    : dialog(owner), configuration(std::move(config)) {}
+
+QVConfig* OrderEntryDlg2::Config() const {
+  QVConfig* handed = impl->configuration.Get();
+  return handed ? handed : QVConfig::current;
+}
 
 HWND& OrderEntryDlg2::HookTarget() {
   static HWND target = nullptr;
   return target;
 }
 
-OrderEntryDlg2::OrderEntryDlg2(CWnd* parent)
+OrderEntryDlg2::OrderEntryDlg2(CWnd* parent, ConfigHandle config)
     : QVForm((RegisterOedTemplate(), kOrderEntryDlg2Template), MakeOedLayout(), parent),
-      impl(std::make_unique<OrderEntryDlg2Impl>(this)) {
+      impl(std::make_unique<OrderEntryDlg2Impl>(this, std::move(config))) {
   OrderEntryDlg2Impl& i = *impl;
   i.titleFont = OedFont(14, false);
   i.priceFont = OedFont(16, true);
@@ -261,7 +264,7 @@ void OrderEntryDlg2::SetPrice(int32_t mode, const std::string& text) {
   i.priceMode = mode;
   if (mode < 0 || mode > 2) return;
   i.priceText = text;
-  if (!OedNumKeysMode(1) && i.priceLabel) i.priceLabel->text = text;
+  if (!OedNumKeysMode(Config(), 1) && i.priceLabel) i.priceLabel->text = text;
   i.priceField->Select(text);
   if (Exists()) Invalidate();
 }
@@ -281,7 +284,7 @@ void OrderEntryDlg2::SetRoute(const std::string& code) {
 
 void OrderEntryDlg2::SetTitle(int32_t mode, const std::string& text) {
   if (mode != 0 || !impl->title) return;
-  impl->title->text = OedNumKeysMode(2) ? FirstTwoWords(text) : text;
+  impl->title->text = OedNumKeysMode(Config(), 2) ? FirstTwoWords(text) : text;
   Relayout();
 }
 
@@ -314,7 +317,7 @@ void OrderEntryDlg2::SetIntOption(int32_t value) { impl->intOption = value; }
 void OrderEntryDlg2::SetSideUnset(bool unset) {
   sideUnset = unset;
   OrderEntryDlg2Impl& i = *impl;
-  const bool sizeMode = OedNumKeysMode(2) && !unset;
+  const bool sizeMode = OedNumKeysMode(Config(), 2) && !unset;
   if (i.subtitle) i.subtitle->visible = sizeMode ? 1 : 0;
   i.sizeFieldShown = sizeMode && i.sizeFieldWanted;
   if (Exists()) PlaceSizeField();
@@ -574,7 +577,7 @@ BOOL OrderEntryDlg2::OnInitDialog() {
   OrderEntryDlg2Impl& i = *impl;
   Log("Opening", true, false);
   SetFlagsFromCommand();
-  QVConfig* config = OedConfig();
+  QVConfig* config = Config();
   i.keyMap = config ? config->GetKeyMap(8) : nullptr;
   SetWindowPos(static_cast<const CWnd*>(nullptr), i.left, i.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   QVForm::WriteDebugLog("OEDlg1", std::to_string(i.left) + ", " + std::to_string(i.top));
@@ -612,12 +615,12 @@ BOOL OrderEntryDlg2::OnInitDialog() {
 
   i.destinationShown = i.secondaryMode == 1;
   if (i.destinationShown) i.destinationField->Select(MarketAlias(i.marketText, i.rawMarketCodes));
-  i.priceFieldShown = OedNumKeysMode(1);
+  i.priceFieldShown = OedNumKeysMode(Config(), 1);
   if (i.priceFieldShown) {
     i.priceField->Select(i.priceText);
     i.statusLine->x = OedPx(67 + 60);
   }
-  const bool sizeMode = OedNumKeysMode(2) && !sideUnset;
+  const bool sizeMode = OedNumKeysMode(Config(), 2) && !sideUnset;
   if (i.subtitle) i.subtitle->visible = sizeMode ? 1 : 0;
   i.sizeFieldShown = sizeMode && i.sizeFieldWanted;
   i.routeShown = i.routeShown || !i.routeField->GetSelectedKey().empty();
@@ -630,7 +633,7 @@ BOOL OrderEntryDlg2::OnInitDialog() {
 void OrderEntryDlg2::SendOrder(bool shift) {
   OrderEntryDlg2Impl& i = *impl;
   Log("Submitting", true, false);
-  QVConfig* config = OedConfig();
+  QVConfig* config = Config();
   const bool keepOpen = config && config->Settings().TS_OentryKeepPopupOpen.value;
   if (i.command) {
     std::shared_ptr<CommandConfirmable> command = i.command;

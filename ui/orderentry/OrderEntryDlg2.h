@@ -13,6 +13,7 @@
 
 #include "commands/CommandConfirmable.h"
 #include "commands/CommandEnvironment.h"
+#include "config/ConfigHandle.h"
 #include "platform/gui/WindowInput.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
@@ -38,7 +39,7 @@ constexpr UINT kOrderEntryDlg2Template = 1117;
 
 class OrderEntryDlg2Impl {
  public:
-  explicit OrderEntryDlg2Impl(OrderEntryDlg2* owner);
+  OrderEntryDlg2Impl(OrderEntryDlg2* owner, ConfigHandle config);
 
   OrderEntryDlg2* dialog;
   bool updating = false;
@@ -83,7 +84,8 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<ClickText> pin;
   std::shared_ptr<Quote> followedQuote;
   attachment quoteAttachment;
-  QVConfig* configuration = nullptr;
+  // The configuration the maker handed (the frame's).
+  ConfigHandle configuration;
   std::map<char, OEPopup::KeyHandler> keyHandlers;
   // The drawn texts and backgrounds on the form (made again by each prepare).
   std::vector<std::shared_ptr<DisplayElement>> drawn;
@@ -98,7 +100,7 @@ class OrderEntryDlg2Impl {
 
 class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
  public:
-  explicit OrderEntryDlg2(CWnd* parent);
+  explicit OrderEntryDlg2(CWnd* parent, ConfigHandle config = {});
   ~OrderEntryDlg2() override;
 
   // OEPopup
@@ -154,6 +156,8 @@ class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
   void Relayout();
 
   OrderEntryDlg2Impl& Impl() { return *impl; }
+  // The configuration it was handed while that lives, else the logged-in trader's.
+  QVConfig* Config() const;
   // The field handlers (selection text), as the drop-downs call them.
   void OnRouteChosen(const std::string& text);
   void OnDestinationChosen(const std::string& text);

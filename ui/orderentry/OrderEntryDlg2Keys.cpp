@@ -60,7 +60,7 @@ BOOL OrderEntryDlg2::PreTranslateMessage(MSG* msg) {
 
 bool OrderEntryDlg2::PreTranslateKey(MSG* msg) {
   OrderEntryDlg2Impl& i = *impl;
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   if (!config) return false;
   QVConfigSettings& settings = config->Settings();
   QVConfigCommandSettings* cs = config->CommandSettings();
@@ -255,7 +255,7 @@ void OrderEntryDlg2::OnRepeatedCommandKey() {
     if (*answer) RefreshValues();
     return;
   }
-  QVConfig* config = QVConfig::current;
+  QVConfig* config = Config();
   QVConfigCommandSettings* cs = config ? config->CommandSettings() : nullptr;
   if (!cs) return;
   const double sign = i.buySide ? 1.0 : -1.0;

@@ -246,7 +246,7 @@ void ExchCodesDlg::OnOK() {
     mmb->exchangeCodes = std::move(codes);
     mmb->MMB_ExchCodes.Set(text, true);
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows()))
-      if (w && w->windowKind == QVQuoteWnd::kKindMontage) w->TriggerChangeQ2Layout();
+      if (w && w->WindowKind() == QVQuoteWnd::kKindMontage) w->TriggerChangeQ2Layout();
   }
   CDialog::OnOK();
 }

@@ -32,7 +32,7 @@ unsigned HeldModifiers() {
 
 void RelayoutQuoteWindowsForSkin() {
   for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {
-    if (!w || w->windowKind != QVQuoteWnd::kKindMontage) continue;
+    if (!w || w->WindowKind() != QVQuoteWnd::kKindMontage) continue;
     w->TakeLevel2ColumnIds();
     w->TriggerChangeQ2Layout();
   }

@@ -637,7 +637,7 @@ void QVL2SetupDlg::OnOK() {
     nbnet::NetLog("Config", e.what());
   }
   for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {
-    if (!w || w->windowKind != QVQuoteWnd::kKindMontage) continue;
+    if (!w || w->WindowKind() != QVQuoteWnd::kKindMontage) continue;
     if (columnOrderChanged_) w->TakeLevel2ColumnIds();
     w->TriggerChangeQ2Layout();
   }

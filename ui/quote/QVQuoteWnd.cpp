@@ -120,13 +120,13 @@ void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
     if (!standaloneQuote) standaloneQuote = Quote::MakeEmpty();
     q = standaloneQuote;
   }
-  if (q != window.quote) {
+  if (q != window.GetQuote()) {
     Observer& observer = window.WindowObserver();
-    if (window.quote) window.quote->Set()->RemoveAll(observer.Slot());
-    window.quote = q;
-    window.quote->Set()->AddSlot(observer.Slot(), {static_cast<filter_code_t>(-1)});
-    if (window.windowKind == QVQuoteWnd::kKindMontage && !symbol.empty() && window.config &&
-        window.config->QuoteSettings().level1Flags[0]) {
+    if (window.GetQuote()) window.GetQuote()->Set()->RemoveAll(observer.Slot());
+    window.SetQuote(q);
+    window.GetQuote()->Set()->AddSlot(observer.Slot(), {static_cast<filter_code_t>(-1)});
+    if (window.WindowKind() == QVQuoteWnd::kKindMontage && !symbol.empty() && window.Config() &&
+        window.Config()->QuoteSettings().level1Flags[0]) {
       window.TakeImbalancePresence(*q);
       window.TriggerChangeQ2Layout();
     }
@@ -135,7 +135,7 @@ void QVQuoteWndImpl::SetSymbol(const std::string& symbol) {
 }
 
 GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry& key, bool toOpposite) {
-  const std::shared_ptr<Quote>& q = window.quote;
+  const std::shared_ptr<Quote>& q = window.GetQuote();
   if (!q) return {};
   const double increment =
       PriceGrid::TicksPerDollar(key.price, q->priceScale > 0 ? q->priceScale : PriceGrid::kCentTicks);
@@ -184,8 +184,7 @@ GroupMemberSupporting::BookEntry QVQuoteWndImpl::StepLevel2Line(const BookEntry&
 // Construction and the registry
 
 QVQuoteWnd::QVQuoteWnd()
-    : config(Config()),
-      impl(std::make_unique<QVQuoteWndImpl>(*this)),
+    : impl(std::make_unique<QVQuoteWndImpl>(*this)),
       observer_(std::make_unique<WindowObserverImpl>(*this)) {
   referenceSize = DpiSize::ToPixels(208, 49);
   maxTrackSize = SIZE{DpiPoints::ToPixels(700), DpiPoints::ToPixels(0x7FFF)};
@@ -238,8 +237,13 @@ void QVQuoteWnd::PostCall(std::function<void()> call, int64_t delayMs) {
   observer_->Post(std::move(call), delayMs * 10'000);
 }
 
+QVConfigMMBoxes* QVQuoteWnd::Boxes() const {
+  QVConfig* config = Config();
+  return config ? config->MMBoxes() : nullptr;
+}
+
 bool QVQuoteWnd::BoxSettingsChanged(const std::set<ConfigValue*>& changed) {
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (!mmb) return false;
   for (ConfigValue* value : mmb->ValuesForOwner())
     if (changed.count(value)) return true;
@@ -248,15 +252,15 @@ bool QVQuoteWnd::BoxSettingsChanged(const std::set<ConfigValue*>& changed) {
 
 bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   if (!given) return false;
-  if (config && !configAttachment_) configAttachment_ = config->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
+  if (Config() && !configAttachment_) configAttachment_ = Config()->AttachReturningAttachment(observer_.get(), {ObserverSet::kAll});
   if (Application* app = Application::Get(); app && !applicationAttachment_)
     applicationAttachment_ = app->Subscribe(observer_.get());
   if (given->windowKind == QVQuoteWndKind()) layout = given;  // given is not null here
   windowKind = given->windowTypeName == "Quote2" ? kKindMontage : kKindLevel1;
   if (windowKind == kKindMontage) {
-    look_.SetSeparatorColor(Luminance(BgColor(config, 1)) >= 0.5 ? 0 : 0xFFFFFF);
+    look_.SetSeparatorColor(Luminance(BgColor(Config(), 1)) >= 0.5 ? 0 : 0xFFFFFF);
     divider_.UseCursor(LoadCursor(nullptr, IDC_NB_SPLIT));
-    if (config) columns_.TakeSettings(config->QuoteSettings().level2Columns);
+    if (Config()) columns_.TakeSettings(Config()->QuoteSettings().level2Columns);
     ApplyFonts();
   }
   auto& r = Registry();
@@ -264,7 +268,7 @@ bool QVQuoteWnd::Create(std::shared_ptr<Layout> given) {
   r.windows.push_back(this);
   impl->SetSymbol("");
   look_.SetBackColor(given->background);
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   const int l2TextHeight = look_.Fonts().l2DataFont.height;
   geo_.lineHeight = DpiPoints::ToPixels(SpacingPoints(mmb ? mmb->MMB_Spacing.value : 0)) + l2TextHeight;
   geo_.lineTextOffset = (geo_.lineHeight - l2TextHeight) / 2;
@@ -291,9 +295,9 @@ void QVQuoteWnd::ApplyFonts() {
     look_.TakeLayoutFaces(quoteLayout->fonts, metrics.level1TextHeight, metrics.level2TextHeight);
     return;
   }
-  if (!config) return;
-  QVConfigMMBoxes* mmb = config->MMBoxes();
-  look_.TakeFontTable(config->QuoteSettings().fonts,
+  if (!Config()) return;
+  QVConfigMMBoxes* mmb = Config()->MMBoxes();
+  look_.TakeFontTable(Config()->QuoteSettings().fonts,
                       mmb && (mmb->MMB_UnderlineDirectECNs.value || mmb->MMB_UnderlineImprovedQuotes.value));
 }
 
@@ -389,7 +393,7 @@ void QVQuoteWnd::ReapplySettings() {
 void QVQuoteWnd::ReapplyAllSettings() {
   for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(Registry().windows)) {
     if (!w) break;
-    QVConfigMMBoxes* mmb = w->config ? w->config->MMBoxes() : nullptr;
+    QVConfigMMBoxes* mmb = w->Boxes();
     if (w->windowKind == kKindLevel1 && mmb && mmb->MMB_Thermographs.value) w->PeriodicThermographs();
     w->ReapplySettings();
   }
@@ -417,8 +421,8 @@ void QVQuoteWnd::PickBackColor() {
     return;
   }
   COLORREF c = 0;
-  if (config) {
-    const uint32_t index = config->Settings().NBColor.value;
+  if (Config()) {
+    const uint32_t index = Config()->Settings().NBColor.value;
     auto* quoteLayout = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr;
     if (quoteLayout) {
       const auto& list = windowOrdinal % 2 != 0 ? quoteLayout->colorList2 : quoteLayout->colorList1;
@@ -559,7 +563,7 @@ void QVQuoteWnd::OnPendingSharesChanged(const std::shared_ptr<Position>& given) 
     openOrderCount = count;
     InvalidateWhole();
   }
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (mmb && mmb->MMB_HiliteOwnOrder.value && GetSafeHwnd()) InvalidateArea(geo_.bookRect);
 }
 
@@ -574,10 +578,10 @@ int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   if (account) account->Set()->AddSlot(observer_->Slot(), {static_cast<filter_code_t>(-1)});
   look_.SetWindowFont(metrics.level1TextHeight);
   ApplyFonts();
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (windowKind == kKindMontage) {
     rgb_color border;
-    if (config && config->Settings().Q2BgColors.Count() > 20 && config->Settings().Q2BgColors.GetAt(20, border))
+    if (Config() && Config()->Settings().Q2BgColors.Count() > 20 && Config()->Settings().Q2BgColors.GetAt(20, border))
       look_.SetActiveBorderColor(border.value);
   } else if (mmb && mmb->MMB_Thermographs.value) {
     PeriodicThermographs();
@@ -623,7 +627,7 @@ void InstallQuoteWndCreator() {
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows())) {
       w->ShowPrints(showPrints);
       w->PlaceEmbeddedTimeAndSales(w->clientWidth);
-      w->impl->ScheduleRefresh();
+      w->Impl().ScheduleRefresh();
     }
   };
   QVConfigMMBoxes::NeighbourHooks().settingsMigrated = [] { QVQuoteWnd::ReapplyAllSettings(); };

@@ -62,6 +62,7 @@ class Order;
 class OrderSupervisor;
 class PrintsListBox;
 class QVConfig;
+class QVConfigMMBoxes;
 class QVQuoteWnd;
 
 // The window's one-shot refresh, its trading block and its symbol binding; the group's
@@ -211,7 +212,6 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // Repaints through the window service (nothing before the window exists); tests may watch.
   void InvalidateArea(const RECT& r);
   void InvalidateWhole();
-  std::function<void(const RECT&)> onInvalidate;
 
   // --- creation, saved state, window-wide operations ---
   std::string GetSettingsText();
@@ -419,29 +419,34 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void AddPrint(const Trade& trade, int index);
   void ReloadPrints(const std::string& symbol);
 
-  // ---------------------------------------------------------------------------------------
-  // Members read from outside the window (its neighbours and the tests).
-  int windowKind = 0;
-  std::shared_ptr<Layout> layout;
-  std::shared_ptr<Quote> quote;
-  int decimalsMode = 0;
-  QVConfig* config = nullptr;
-  Account* account = nullptr;
-  std::shared_ptr<Position> position;
-  std::unique_ptr<QVQuoteWndImpl> impl;
-  std::unique_ptr<EditDrop> symbolBox;
-  int openOrderCount = 0;
-
   // Level 1 window cells, by label and value: SIZE, BxA, TIER, LAST, +/-, HI, LO, VOL.
   enum L1Cell { kSize, kBidAskSizes, kTier, kLast, kChange, kHigh, kLow, kVolume, kL1CellCount };
   static_assert(kL1CellCount == QuoteWndGeometry::kL1CellCount);
 
-  // Messages and symbol change.
-
-  QuoteLayoutMetrics metrics;
+  // The window's collaborators and seams. The setters put them in place as the window would
+  // (tests, and the windows that fake a montage); they notify nobody.
+  int WindowKind() const { return windowKind; }
+  void SetWindowKind(int kind) { windowKind = kind; }
+  const std::shared_ptr<Quote>& GetQuote() const { return quote; }
+  void SetQuote(std::shared_ptr<Quote> q) { quote = std::move(q); }
+  Account* GetAccount() const { return account; }
+  void SetAccount(Account* a) { account = a; }
+  const std::shared_ptr<Position>& GetPosition() const { return position; }
+  void SetPosition(std::shared_ptr<Position> p) { position = std::move(p); }
+  QVQuoteWndImpl& Impl() { return *impl; }
+  EditDrop* SymbolBox() const { return symbolBox.get(); }
+  int DecimalsMode() const { return decimalsMode; }
+  void SetDecimalsMode(int mode) { decimalsMode = mode; }
+  int OpenOrderCount() const { return openOrderCount; }
+  void SetOpenOrderCount(int count) { openOrderCount = count; }
+  const QuoteLayoutMetrics& Metrics() const { return metrics; }
+  void SetMetrics(QuoteLayoutMetrics m) { metrics = std::move(m); }
+  // Called with each area the window repaints (tests watch the repaints).
+  void SetInvalidateHook(std::function<void(const RECT&)> hook) { onInvalidate = std::move(hook); }
   // The long and short default rates for a margin group (unset: the application's security
-  // master gives them; without one the requirements count as default).
-  std::function<std::pair<double, double>(const std::string& group)> marginDefaults;
+  // master gives them).
+  using MarginDefaults = std::function<std::pair<double, double>(const std::string& group)>;
+  void SetMarginDefaults(MarginDefaults defaults) { marginDefaults = std::move(defaults); }
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
@@ -457,6 +462,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // The application's notices: the selected account (the window follows it) and the trading
   // session.
   attachment applicationAttachment_;
+  // The level 2 boxes settings of its configuration; null without one.
+  QVConfigMMBoxes* Boxes() const;
   bool BoxSettingsChanged(const std::set<ConfigValue*>& changed);
   // The window's own part of a message; false when the message ends there.
   bool ApplyWindowMessage(const Message& message);
@@ -487,6 +494,20 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void ScheduleRefreshTwice();
   void Repaint(RepaintArea area);
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+
+  // The collaborators and seams (readers and setters above).
+  int windowKind = 0;
+  std::shared_ptr<Layout> layout;
+  std::shared_ptr<Quote> quote;
+  int decimalsMode = 0;
+  Account* account = nullptr;
+  std::shared_ptr<Position> position;
+  std::unique_ptr<QVQuoteWndImpl> impl;
+  std::unique_ptr<EditDrop> symbolBox;
+  int openOrderCount = 0;
+  QuoteLayoutMetrics metrics;
+  MarginDefaults marginDefaults;
+  std::function<void(const RECT&)> onInvalidate;
 
   // The window's own state.
   bool inTabGroup = false;

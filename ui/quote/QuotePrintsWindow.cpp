@@ -14,8 +14,8 @@
 void QVQuoteWnd::MeasurePrints() {
   int kinds[3] = {1, 2, 3};
   int decimalsChoice = 2;
-  if (config) {
-    const auto& q = config->QuoteSettings();
+  if (Config()) {
+    const auto& q = Config()->QuoteSettings();
     bool any = false;
     for (size_t i = 0; i < 3; ++i) {
       kinds[i] = q.printsColumns[i].first;
@@ -43,7 +43,7 @@ bool QVQuoteWnd::EnsurePrintsList(const RECT& where) {
 void QVQuoteWnd::DestroyPrintsList() { prints_.Destroy(); }
 
 int32_t QVQuoteWnd::MinimumPrintShares() const {
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   const int64_t minimum = mmb ? mmb->MMB_MinimumPrintSize.value : 0;
   const int32_t lot = quote && quote->roundLot > 0 ? quote->roundLot : 100;
   return static_cast<int32_t>(std::clamp<int64_t>(minimum * lot, 0, INT32_MAX));
@@ -52,7 +52,7 @@ int32_t QVQuoteWnd::MinimumPrintShares() const {
 void QVQuoteWnd::AddPrint(const Trade& trade, int index) {
   PrintsListBox* list = prints_.List();
   if (!list) return;
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (trade.size < MinimumPrintShares()) return;
   Trade copy = trade;
   copy.insidePosition = prints_.ListedPosition(trade, mmb && mmb->MMB_ColorizePrintsHistory.value);

@@ -85,8 +85,8 @@ void QVQuoteWnd::CloseTierBox() {
 
 void QVQuoteWnd::StoreTierBoxText(const std::string& text) {
   const auto value = QuoteCommands::ReadTierBoxText(text);
-  if (!value || !quote || !quote->IsValid() || !config) return;
-  auto& settings = config->Settings();
+  if (!value || !quote || !quote->IsValid() || !Config()) return;
+  auto& settings = Config()->Settings();
   if (*value == -1) {
     settings.TS_StockMap.Remove(quote->symbol);
   } else if (settings.TS_SymbolChangeNoSave.value) {
@@ -104,14 +104,14 @@ void QVQuoteWnd::RememberTierSizeOnce() {
 }
 
 void QVQuoteWnd::ApplyTierSize(int size) {
-  if (!quote || quote->symbol.empty() || !config) return;
+  if (!quote || quote->symbol.empty() || !Config()) return;
   if (size == GetTierSize(quote->symbol)) return;
-  if (config->Settings().TS_SymbolChangeNoSave.value) {
+  if (Config()->Settings().TS_SymbolChangeNoSave.value) {
     RememberTierSizeOnce();
     quote->SetTierSize(size);
   } else {
     quote->SetTierSize(size);
-    config->Settings().TS_StockMap.Put(quote->symbol, DatedSize{DatedSize::Today(), size, true});
+    Config()->Settings().TS_StockMap.Put(quote->symbol, DatedSize{DatedSize::Today(), size, true});
   }
   if (!GetSafeHwnd()) return;
   RECT cell = windowKind == kKindMontage ? (geo_.l1ValueRects.empty() ? RECT{} : geo_.l1ValueRects[0]) : geo_.l1ValueCells[kTier];
@@ -120,8 +120,8 @@ void QVQuoteWnd::ApplyTierSize(int size) {
 }
 
 bool QVQuoteWnd::ApplyTierPreset(int index) {
-  if (!config || index < 0 || index > 13) return false;
-  auto& s = config->Settings();
+  if (!Config() || index < 0 || index > 13) return false;
+  auto& s = Config()->Settings();
   const ConfigValueBool* use[14] = {&s.TS_Use0, &s.TS_Use1, &s.TS_Use2, &s.TS_Use3, &s.TS_Use4, &s.TS_Use5, &s.TS_Use6,
                                     &s.TS_Use7, &s.TS_Use8, &s.TS_Use9, &s.TS_UseDivide, &s.TS_UseMultiply,
                                     &s.TS_UseSubtract, &s.TS_UseAdd};
@@ -136,8 +136,8 @@ bool QVQuoteWnd::ApplyTierPreset(int index) {
 // Commands.
 
 void QVQuoteWnd::OpenNews(UINT id) {
-  if (!TradingAllowed() || !config) return;
-  auto& s = config->Settings();
+  if (!TradingAllowed() || !Config()) return;
+  auto& s = Config()->Settings();
   std::string templ;
   if (id == 30566) {
     const std::string source = s.NewsSource.value;
@@ -159,14 +159,14 @@ void QVQuoteWnd::CancelExtremeOrder(bool buySide) {
 }
 
 void QVQuoteWnd::HideOrUnhidePosition() {
-  if (!quote || !account || !config) return;
+  if (!quote || !account || !Config()) return;
   const std::string symbol = quote->symbol;
   auto it = account->positions.find(symbol);
   if (it == account->positions.end() || !it->second) {
     PostLine(symbol + ": no position to hide", 0, kMessagesClass);
     return;
   }
-  auto& hidden = config->Settings().HiddenPositions;
+  auto& hidden = Config()->Settings().HiddenPositions;
   const bool wasHidden = it->second->hidden;
   if (wasHidden) hidden.Remove(symbol);
   else hidden.Put(symbol, DatedSize::Today());
@@ -209,11 +209,11 @@ void QVQuoteWnd::ScrollPage(bool down) {
 }
 
 void QVQuoteWnd::AddPhantomShares(int shares) {
-  if (!config || !config->Rights().UserRightsPhantom.value || !quote || !quote->IsValid() || quote->symbol.empty() ||
+  if (!Config() || !Config()->Rights().UserRightsPhantom.value || !quote || !quote->IsValid() || quote->symbol.empty() ||
       !account)
     return;
   const std::string symbol = quote->symbol;
-  auto& s = config->Settings();
+  auto& s = Config()->Settings();
   double price = quote->last;
   if (auto* e = s.PhantomStockMap.Find(symbol)) price = e->value.price;
   account->AddMockExecution(shares, price, quote->symData, 0);
@@ -296,8 +296,8 @@ bool QVQuoteWnd::OnQuoteCommand(UINT id) {
 }
 
 void QVQuoteWnd::OpenSkinNameDialog() {
-  if (!config) return;
-  if (config->CountNamedSkins() >= L2SkinNameDlg::kMaxSkins) {
+  if (!Config()) return;
+  if (Config()->CountNamedSkins() >= L2SkinNameDlg::kMaxSkins) {
     AfxMessageBox("Invalid Request - Maximum skins already defined", MB_OK);
     return;
   }
@@ -306,11 +306,11 @@ void QVQuoteWnd::OpenSkinNameDialog() {
 }
 
 void QVQuoteWnd::ToggleColumnFlag(bool names) {
-  if (!config) return;
-  auto& flags = config->QuoteSettings().level2Flags;
+  if (!Config()) return;
+  auto& flags = Config()->QuoteSettings().level2Flags;
   bool& flag = flags[names ? 0 : 1];
   flag = !flag;
-  auto& stored = config->Settings().Q2L2Cols;
+  auto& stored = Config()->Settings().Q2L2Cols;
   std::string text = stored.value;
   const size_t back = names ? 11 : 9;
   if (text.size() >= back) {
@@ -321,7 +321,7 @@ void QVQuoteWnd::ToggleColumnFlag(bool names) {
 }
 
 void QVQuoteWnd::ToggleActiveBorders() {
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (!mmb) return;
   mmb->MMB_Q2HiliteActive.Set(!mmb->MMB_Q2HiliteActive.value, true);
   for (QVQuoteWnd* w : QuoteWindows())
@@ -340,9 +340,9 @@ void QVQuoteWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   menu.AppendMenu(MF_STRING, 30566, "Show News");
   menu.AppendMenu(MF_SEPARATOR, 0, "");
   QVBaseWnd::AppendSettingsMenu(menu, flags, point);
-  const bool names = config && config->QuoteSettings().level2Flags[0];
-  const bool lines = config && config->QuoteSettings().level2Flags[1];
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  const bool names = Config() && Config()->QuoteSettings().level2Flags[0];
+  const bool lines = Config() && Config()->QuoteSettings().level2Flags[1];
+  QVConfigMMBoxes* mmb = Boxes();
   const bool borders = mmb && mmb->MMB_Q2HiliteActive.value;
   if (windowKind == kKindMontage) menu.AppendMenu(MF_STRING, 31517, "Level 1 Fonts and Colors");
   menu.AppendMenu(MF_STRING, 31518, "Level 2 Design, Fonts and Colors");
@@ -515,7 +515,7 @@ bool QVQuoteWnd::PreTranslateQuoteKeys(MSG* msg) {
       return true;
     }
   }
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (m == WM_KEYDOWN && mmb && mmb->MMB_ShiftLeftRight.value && (GetKeyState(VK_SHIFT) & 0x8000) && !inTierBox &&
       !inSymbolBox && (msg->wParam == VK_LEFT || msg->wParam == VK_RIGHT)) {
     StepHistory(msg->wParam == VK_RIGHT ? 1 : -1);
@@ -621,8 +621,8 @@ void QVQuoteWnd::OpenAddAlert() {
 void QVQuoteWnd::OpenHighlightDialog() {
   if (!TradingAllowed()) return;
   COLORREF fill = 0;
-  if (config) {
-    const uint32_t index = config->Settings().NBColor.value;
+  if (Config()) {
+    const uint32_t index = Config()->Settings().NBColor.value;
     if (auto* q = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr) {
       const auto& list = windowOrdinal % 2 != 0 ? q->colorList2 : q->colorList1;
       fill = index < list.size() ? list[index] : 0;
@@ -630,7 +630,7 @@ void QVQuoteWnd::OpenHighlightDialog() {
   }
   RECT r{};
   GetWindowRect(&r);
-  MMHiliteAdd dialog(config, quote->symbol, fill, r, this);
+  MMHiliteAdd dialog(Config(), quote->symbol, fill, r, this);
   dialog.postLine = [](const std::string& line) { QuoteWndHooks::PostMessageLine(line, 0, kMessagesClass); };
   if (dialog.DoModal() == IDOK && GetSafeHwnd()) InvalidateRect(&geo_.bookRect, FALSE);
 }

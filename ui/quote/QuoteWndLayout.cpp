@@ -52,8 +52,6 @@ SIZE TextSize(const std::string& text, const OffDrawGraphics::TextFont& font) {
   return m.GetTextExtent(text, &font);
 }
 
-QVConfigMMBoxes* Boxes(QVConfig* config) { return config ? config->MMBoxes() : nullptr; }
-
 COLORREF Blend(COLORREF a, COLORREF b, double weightA) {
   auto ch = [&](int shift) {
     const double v = ((a >> shift) & 0xFF) * weightA + ((b >> shift) & 0xFF) * (1 - weightA);
@@ -96,7 +94,7 @@ Level1Grid ParseLevel1Grid(const std::string& text) {
 SideLineSettings QVQuoteWnd::CurrentSideSettings(Side side) const {
   SideLineSettings s;
   s.montage = windowKind != kKindLevel1;
-  if (QVConfigMMBoxes* mmb = Boxes(config)) {
+  if (QVConfigMMBoxes* mmb = Boxes()) {
     s.hiliteFirstEcn = mmb->MMB_HiliteFirstEcn.value;
     s.hiliteFirstInside = mmb->MMB_HiliteFirstNasdaqQuote.value;
     s.onlyEcnsOutsideMarket = mmb->MMB_DisplayOnlyECNsBefreAfterMarket.value;
@@ -114,8 +112,8 @@ SideLineSettings QVQuoteWnd::CurrentSideSettings(Side side) const {
   }
   if (auto global = GlobalQuoteData::Current())
     for (const auto& id : global->excludedIds) s.excluded.insert(id);
-  if (config) {
-    const QuoteWindowSettings& q = config->QuoteSettings();
+  if (Config()) {
+    const QuoteWindowSettings& q = Config()->QuoteSettings();
     const bool active = ActiveQuoteWindow() == this || q.colourMode <= 1;
     const auto& fills = active ? q.background : q.inactiveBackground;
     const auto& texts = active ? q.text : q.inactiveText;
@@ -126,7 +124,7 @@ SideLineSettings QVQuoteWnd::CurrentSideSettings(Side side) const {
   }
   if (!s.montage) {
     if (auto* q = layout ? static_cast<LayoutQuote*>(layout.get()) : nullptr) {
-      const bool second = config && config->Settings().NBColor.value != 0 && !q->colorList2.empty();
+      const bool second = Config() && Config()->Settings().NBColor.value != 0 && !q->colorList2.empty();
       s.levelOneTierColors = second ? q->colorList2 : q->colorList1;
     }
   }
@@ -168,8 +166,8 @@ void QVQuoteWnd::RefreshLines() {
 }
 
 void QVQuoteWnd::RebuildTickPictures() {
-  if (!config) return;
-  auto& colours = config->Settings().Q2Colors;
+  if (!Config()) return;
+  auto& colours = Config()->Settings().Q2Colors;
   rgb_color c;
   if (colours.GetAt(1, c)) look_.SetUpColor(c.value);
   if (colours.GetAt(2, c)) look_.SetDownColor(c.value);
@@ -239,7 +237,7 @@ void QVQuoteWnd::LayoutWindow(int width) {
   }
   if (width == 0) return;
   ApplyFonts();
-  QVConfigMMBoxes* mmb = Boxes(config);
+  QVConfigMMBoxes* mmb = Boxes();
   const bool hilite = mmb && mmb->MMB_Q2HiliteActive.value;
   const int symbolBoxHeight = SymbolBoxHeight();
   // Badges.
@@ -260,7 +258,7 @@ void QVQuoteWnd::LayoutWindow(int width) {
   int right = width - margin;
   if (prints_.Shown()) right -= prints_.Width() + (gridLines ? Px(1) : 0);
   const int d = (margin + right) / 2;
-  const bool columnLines = config && config->QuoteSettings().level2Flags[1];
+  const bool columnLines = Config() && Config()->QuoteSettings().level2Flags[1];
   geo_.bidSideRect.left = margin;
   geo_.bidSideRect.right = columnLines ? d - 1 : d;
   geo_.askSideRect.left = d;
@@ -268,7 +266,7 @@ void QVQuoteWnd::LayoutWindow(int width) {
   geo_.bookRect.left = geo_.lineAreaRect.left = margin;
   geo_.bookRect.right = geo_.lineAreaRect.right = right;
   // Row metrics.
-  const int g = Px(std::max(FontPointSize(config, "Q2L1HDG"), FontPointSize(config, "Q2L1DATA")));
+  const int g = Px(std::max(FontPointSize(Config(), "Q2L1HDG"), FontPointSize(Config(), "Q2L1DATA")));
   const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
   geo_.rowHeight = g * (l1Spacing ? 22 : 16) / 10;
   geo_.headerOffset = g + g / 4;
@@ -366,7 +364,7 @@ int QVQuoteWnd::SymbolBoxHeight() const {
 // Vertical layout
 
 void QVQuoteWnd::LayoutHeader() {
-  QVConfigMMBoxes* mmb = Boxes(config);
+  QVConfigMMBoxes* mmb = Boxes();
   const bool l1Spacing = mmb && mmb->MMB_Level1Spacing.value != 0;
   if (windowKind == kKindLevel1) {
     geo_.l1LineHeight = Px(l1Spacing ? 12 : 5) + metrics.level1TextHeight;
@@ -400,7 +398,7 @@ void QVQuoteWnd::LayoutHeader() {
         break;
       }
     }
-    const int g = Px(std::max(FontPointSize(config, "Q2L1HDG"), FontPointSize(config, "Q2L1DATA")));
+    const int g = Px(std::max(FontPointSize(Config(), "Q2L1HDG"), FontPointSize(Config(), "Q2L1DATA")));
     geo_.rowHeight = (l1Spacing ? 22 : 16) * g / 10;
     geo_.headerOffset = g + g / 4;
     auto extra = [&](int r) {
@@ -432,7 +430,7 @@ void QVQuoteWnd::LayoutHeader() {
 }
 
 void QVQuoteWnd::LayoutBook() {
-  QVConfigMMBoxes* mmb = Boxes(config);
+  QVConfigMMBoxes* mmb = Boxes();
   const uint32_t spacing = mmb ? mmb->MMB_Spacing.value : 0;
   const int t = metrics.level2TextHeight;
   int y = 0;
@@ -442,8 +440,8 @@ void QVQuoteWnd::LayoutBook() {
     y = geo_.v3 + (mmb && mmb->MMB_Thermographs.value ? 10 : 0);
   } else {
     const int f = spacing == 0 ? 13 : spacing == 1 ? 16 : spacing == 2 ? 19 : 22;
-    geo_.lineHeight = f * Px(FontPointSize(config, "Q2L2DATA")) / 10;
-    const bool names = config && config->QuoteSettings().level2Flags[0];
+    geo_.lineHeight = f * Px(FontPointSize(Config(), "Q2L2DATA")) / 10;
+    const bool names = Config() && Config()->QuoteSettings().level2Flags[0];
     y = geo_.levelOneRect.bottom + Px(names ? 14 : 1);
   }
   // Thermograph bars.
@@ -521,15 +519,15 @@ void QVQuoteWnd::TriggerChangeQ2Layout() {
 }
 
 void QVQuoteWnd::TakeLevel2ColumnIds() {
-  if (!config) return;
-  columns_.TakeKinds(config->QuoteSettings().level2Columns);
+  if (!Config()) return;
+  columns_.TakeKinds(Config()->QuoteSettings().level2Columns);
 }
 
 void QVQuoteWnd::ChangeQ2Layout() {
   ++relayoutCount;
   if (windowKind == kKindMontage) {
-    if (config) {
-      const Level1Grid grid = ParseLevel1Grid(config->QuoteSettings().level1Layout);
+    if (Config()) {
+      const Level1Grid grid = ParseLevel1Grid(Config()->QuoteSettings().level1Layout);
       l1Rows.clear();
       for (const auto& row : grid.rows) {
         std::list<L1Node> nodes;
@@ -539,9 +537,9 @@ void QVQuoteWnd::ChangeQ2Layout() {
       l1RowExtraHeights = grid.extraHeights;
       l1CaptionAligned = grid.captionAligned;
       l1_.l1Captions.clear();
-      if (QVConfigMMBoxes* mmb = config->MMBoxes()) {
-        const l1FieldList fields = !config->l1FieldCatalogue.fields.empty()
-                                       ? config->l1FieldCatalogue
+      if (QVConfigMMBoxes* mmb = Config()->MMBoxes()) {
+        const l1FieldList fields = !Config()->l1FieldCatalogue.fields.empty()
+                                       ? Config()->l1FieldCatalogue
                                        : l1FieldList::Parse(mmb->MMB_L1_XFieldsVers3.value);
         for (const auto& f : fields.fields) {
           if (f.id <= 0 || f.id > 256) continue;
@@ -549,17 +547,17 @@ void QVQuoteWnd::ChangeQ2Layout() {
           l1_.l1Captions[static_cast<size_t>(f.id - 1)] = f.label;
         }
       }
-      const COLORREF trading = config->OptionDefaults() ? config->OptionDefaults()->OpLvl2ControlsBGColor.value.value : 0;
+      const COLORREF trading = Config()->OptionDefaults() ? Config()->OptionDefaults()->OpLvl2ControlsBGColor.value.value : 0;
       rgb_color entry1;
-      const COLORREF first = config->Settings().Q2BgColors.GetAt(1, entry1) ? entry1.value : 0;
+      const COLORREF first = Config()->Settings().Q2BgColors.GetAt(1, entry1) ? entry1.value : 0;
       look_.SetSeparatorColor(Blend(first, trading, 0.6));
-      QVConfigMMBoxes* mmb = config->MMBoxes();
+      QVConfigMMBoxes* mmb = Config()->MMBoxes();
       gridLines = mmb && mmb->MMB_Q2HiliteActive.value;
       if (mmb)
         look_.SetDiffLines({mmb->MMB_PriceDifferential.value, static_cast<COLORREF>(mmb->MMB_PriceDiffLineColor.value.value),
                             mmb->MMB_ShowMultiDiffLines.value});
       // All three tick colours at zero go back to their defaults.
-      auto& colours = config->Settings().Q2Colors;
+      auto& colours = Config()->Settings().Q2Colors;
       rgb_color a, b, c;
       if (colours.GetAt(1, a) && colours.GetAt(2, b) && colours.GetAt(3, c) && a.value == 0 && b.value == 0 && c.value == 0) {
         colours.SetAt(1, rgb_color(0x00FF00), false);
@@ -567,7 +565,7 @@ void QVQuoteWnd::ChangeQ2Layout() {
         colours.SetAt(3, rgb_color(0xB4B4B4), false);
       }
       rgb_color border;
-      if (config->Settings().Q2BgColors.Count() >= 21 && config->Settings().Q2BgColors.GetAt(20, border))
+      if (Config()->Settings().Q2BgColors.Count() >= 21 && Config()->Settings().Q2BgColors.GetAt(20, border))
         look_.SetActiveBorderColor(border.value);
     }
     if (!prints_.On()) {
@@ -584,7 +582,7 @@ void QVQuoteWnd::ChangeQ2Layout() {
     LayoutHeader();
     BuildSide(kBid);
     BuildSide(kAsk);
-    if (prints_.On() && config) PreparePrintsLook();
+    if (prints_.On() && Config()) PreparePrintsLook();
     if (prints_.On()) PlacePrintsList();
     PlaceSymbolBox();
   }
@@ -593,15 +591,15 @@ void QVQuoteWnd::ChangeQ2Layout() {
 
 void QVQuoteWnd::PreparePrintsLook() {
   std::vector<QuotePrints::ExchangeCode> exchangeCodes;
-  if (QVConfigMMBoxes* mmb = Boxes(config))
+  if (QVConfigMMBoxes* mmb = Boxes())
     for (const std::string& entry : mmb->exchangeCodes) {
       if (entry.empty()) continue;
       exchangeCodes.push_back(QuotePrints::ExchangeCode{entry[0], entry.substr(1, 10)});
     }
   COLORREF fontColour = 0;
-  if (auto it = config->QuoteSettings().fonts.find("Q2L2PRINTS"); it != config->QuoteSettings().fonts.end())
+  if (auto it = Config()->QuoteSettings().fonts.find("Q2L2PRINTS"); it != Config()->QuoteSettings().fonts.end())
     fontColour = ParseFontSpec(it->second).colour;
-  auto& colours = config->Settings().Q2Colors;
+  auto& colours = Config()->Settings().Q2Colors;
   rgb_color a, b, c;
   COLORREF up = 0x00FF00, down = 0x0000FF;
   if (colours.GetAt(1, a) && colours.GetAt(2, b) && colours.GetAt(3, c) && (a.value || b.value || c.value)) {
@@ -610,7 +608,7 @@ void QVQuoteWnd::PreparePrintsLook() {
   }
   const COLORREF border = look_.ActiveBorderColor();
   prints_.SetLook({fontColour, down, fontColour, up, fontColour}, {down, border, border, border, Blend(up, border, 0.75)},
-                  std::move(exchangeCodes), stickyDecimalsMode == 4 ? 4 : config->QuoteSettings().printsCount);
+                  std::move(exchangeCodes), stickyDecimalsMode == 4 ? 4 : Config()->QuoteSettings().printsCount);
 }
 
 void QVQuoteWnd::ShowPrints(bool on) {
@@ -655,7 +653,7 @@ void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {
   if (!embeddedTimeAndSales) return;
   CWnd* w = embeddedTimeAndSales->GetCWnd();
   if (!w || !w->GetSafeHwnd()) return;
-  QVConfigMMBoxes* mmb = Boxes(config);
+  QVConfigMMBoxes* mmb = Boxes();
   const int x = windowKind == kKindLevel1 ? width - 91 : width - 85;
   const int bottomGap = windowKind == kKindLevel1 ? 4 : (mmb && mmb->MMB_Q2HiliteActive.value ? Px(4) : 0);
   w->SetWindowPos(static_cast<const CWnd*>(nullptr), x, geo_.lineAreaRect.top, 85, clientHeight - bottomGap - geo_.lineAreaRect.top,
@@ -664,7 +662,7 @@ void QVQuoteWnd::PlaceEmbeddedTimeAndSales(int width) {
 
 void QVQuoteWnd::PlaceSymbolBox() {
   if (windowKind != kKindMontage || !symbolBox) return;
-  QVConfigMMBoxes* mmb = Boxes(config);
+  QVConfigMMBoxes* mmb = Boxes();
   const SIZE text = TextSize("BAC.WS.A", look_.Fonts().l1SymbolFont);
   const int left = Px(mmb && mmb->MMB_Q2HiliteActive.value ? 25 : 21);
   geo_.symbolBoxRect = RECT{left, Px(2), left + text.cx + Px(10), Px(2) + text.cy};

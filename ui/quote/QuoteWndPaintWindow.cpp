@@ -137,13 +137,13 @@ QuotePaint::Level1Figures QVQuoteWnd::Level1FiguresOfQuote() const {
   f.shortInterest = static_cast<double>(q.level1D.figure2);
   f.dividendAmount = q.level1D.figure3;
   f.dividendsPerYear = static_cast<int32_t>(q.level1D.figure4);
-  if (config) f.borrowedShares = config->Trading().BorrowedSharesBySymbol(q.symbol);
+  if (Config()) f.borrowedShares = Config()->Trading().BorrowedSharesBySymbol(q.symbol);
   return f;
 }
 
 void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettings& s, QuotePaint::BookGeometry& g,
                                QuotePaint::BookColumns& c, QuotePaint::BookFonts& f) {
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   in.lines[0] = &bidLines;
   in.lines[1] = &askLines;
   in.symbol = quote ? quote->symbol : std::string();
@@ -194,11 +194,11 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
       return false;
     };
   }
-  if (config) {
-    s.columnNames = config->QuoteSettings().level2Flags[0];
-    s.columnLines = config->QuoteSettings().level2Flags[1];
-    for (const auto& colour : config->Settings().highlightPalette) s.palette.push_back(static_cast<COLORREF>(colour.value));
-    s.sizeDivisor = config->GetSizeDivisor();
+  if (Config()) {
+    s.columnNames = Config()->QuoteSettings().level2Flags[0];
+    s.columnLines = Config()->QuoteSettings().level2Flags[1];
+    for (const auto& colour : Config()->Settings().highlightPalette) s.palette.push_back(static_cast<COLORREF>(colour.value));
+    s.sizeDivisor = Config()->GetSizeDivisor();
   }
   s.decimalsMode = decimalsMode;
   s.quoteMarketStatus = quote ? quote->marketStatus : 0;
@@ -243,9 +243,9 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
   f.underlined = &look_.Fonts().l2DataUnderlinedFont;
   f.small = &look_.Fonts().smallFont;
   f.separator = look_.SeparatorColor();
-  if (config) {
+  if (Config()) {
     const bool active = ActiveQuoteWindow() == this;
-    f.headerBack = ListColour(active ? config->Settings().Q2BgColors : config->Settings().Q2BgInactiveColors, 1);
+    f.headerBack = ListColour(active ? Config()->Settings().Q2BgColors : Config()->Settings().Q2BgInactiveColors, 1);
   }
 }
 
@@ -270,31 +270,31 @@ bool QVQuoteWnd::ApplyCloseoutGuard() {
   if (account)
     for (const auto& [symbol, p] : account->positions)
       if (p && p->shares != 0) holds = true;
-  const bool right = config && config->Trading().UserRightsDisableCloseouts.value;
+  const bool right = Config() && Config()->Trading().UserRightsDisableCloseouts.value;
   const bool mode = QuotePaint::CloseoutModeAfterPaint(app->closeoutMode.load(), holds, right);
   app->closeoutMode.store(mode);
   return mode;
 }
 
 std::string QVQuoteWnd::PositionText() const {
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   if (mmb && mmb->MMB_ShowPositions.value && position && position->shares != 0)
     return std::to_string(position->shares) + " / " + QuotePaint::Fixed(position->GetPositionPrice(), 2);
   return "      ";
 }
 
 void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paintRect) {
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   const bool active = ActiveQuoteWindow() == this;
   const bool valid = quote && quote->IsValid();
   RECT client{};
   CWnd::GetClientRect(&client);
 
   // Background, level 1 band, prints footer and rules.
-  if (config) {
-    const auto& q = config->QuoteSettings();
+  if (Config()) {
+    const auto& q = Config()->QuoteSettings();
     FillRectOf(canvas, paintRect, static_cast<COLORREF>((active ? q.background[0] : q.inactiveBackground[0]).value));
-    FillRectOf(canvas, geo_.levelOneRect, ListColour(active ? config->Settings().Q2BgColors : config->Settings().Q2BgInactiveColors, 1));
+    FillRectOf(canvas, geo_.levelOneRect, ListColour(active ? Config()->Settings().Q2BgColors : Config()->Settings().Q2BgInactiveColors, 1));
   }
   if (PrintsListBox* printsList = prints_.List(); prints_.Shown() && prints_.LaidOut() && printsList && printsList->GetSafeHwnd()) {
     RECT list{};
@@ -306,8 +306,8 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   }
   const int pt = std::max(1, Pt(1));
   FillRectOf(canvas, RECT{0, geo_.headerBottom, geo_.headerRuleRight, geo_.headerBottom + pt}, look_.SeparatorColor());
-  const bool names = config && config->QuoteSettings().level2Flags[0];
-  const bool lines = config && config->QuoteSettings().level2Flags[1];
+  const bool names = Config() && Config()->QuoteSettings().level2Flags[0];
+  const bool lines = Config() && Config()->QuoteSettings().level2Flags[1];
   if (names || lines) {
     FillRectOf(canvas, RECT{geo_.levelOneRect.left, geo_.levelOneRect.bottom, geo_.levelOneRect.right, geo_.levelOneRect.bottom + pt},
                look_.SeparatorColor());
@@ -333,10 +333,10 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   }
 
   if (!valid) {
-    const bool testMode = config && config->Test().TestMode.value;
+    const bool testMode = Config() && Config()->Test().TestMode.value;
     const std::string symbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();
     if (testMode && !symbol.empty()) {
-      const COLORREF bg = config ? ListColour(config->Settings().Q2BgColors, 1) : 0;
+      const COLORREF bg = Config() ? ListColour(Config()->Settings().Q2BgColors, 1) : 0;
       canvas.DrawTextInRect("The symbol " + symbol + " is invalid.", &look_.Fonts().l1DataFont,
                             QuotePaint::Lightness(bg) >= 0.5 ? 0 : 0xFFFFFF,
                             RECT{geo_.levelOneRect.left + 27, geo_.headerBottom + 3, geo_.levelOneRect.right - 40, geo_.levelOneRect.bottom - 23}, 0, 0);
@@ -345,10 +345,10 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     borrowLetter.clear();
   } else {
     // Level 1 grid.
-    const COLORREF captionColour = FontColour(config, "Q2L1HDG"), dataColour = FontColour(config, "Q2L1DATA");
-    const COLORREF up = config ? ListColour(config->Settings().Q2Colors, 1) : 0;
-    const COLORREF down = config ? ListColour(config->Settings().Q2Colors, 2) : 0;
-    const COLORREF same = config ? ListColour(config->Settings().Q2Colors, 3) : 0;
+    const COLORREF captionColour = FontColour(Config(), "Q2L1HDG"), dataColour = FontColour(Config(), "Q2L1DATA");
+    const COLORREF up = Config() ? ListColour(Config()->Settings().Q2Colors, 1) : 0;
+    const COLORREF down = Config() ? ListColour(Config()->Settings().Q2Colors, 2) : 0;
+    const COLORREF same = Config() ? ListColour(Config()->Settings().Q2Colors, 3) : 0;
     const auto colourOf = [&](QuotePaint::TextColour c) {
       switch (c) {
         case QuotePaint::TextColour::kUp: return up;
@@ -435,7 +435,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   const auto badges = QuotePaint::LayOutBadges(
       b, geo_.levelOneRect.right, geo_.headerBottom, m.GetTextMetrics(&badgeFont).tmHeight,
       [&](const std::string& t) { return static_cast<int>(m.GetTextExtent(t, &badgeFont).cx); }, r);
-  const COLORREF badgeText = config ? ListColour(config->Settings().Q2BgColors, 1) : 0;
+  const COLORREF badgeText = Config() ? ListColour(Config()->Settings().Q2BgColors, 1) : 0;
   QuotePaint::DrawBadges(canvas, badges, &badgeFont, badgeText);
 
   // Pending-order count.
@@ -448,7 +448,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
     const std::string text = "Pend: " + std::to_string(openOrderCount);
     const int w = static_cast<int>(m.GetTextExtent(text, &look_.Fonts().positionFont).cx);
     const int right = geo_.levelOneRect.right - gap - r;
-    canvas.DrawTextInRect(text, &look_.Fonts().positionFont, FontColour(config, "Q2L1POS"), RECT{right - w, top, right, top + Pt(16)}, 2, 1);
+    canvas.DrawTextInRect(text, &look_.Fonts().positionFont, FontColour(Config(), "Q2L1POS"), RECT{right - w, top, right, top + Pt(16)}, 2, 1);
     r += gap + w;
   }
 
@@ -456,13 +456,13 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   if (mmb && mmb->MMB_ShowPositions.value) {
     const int left = geo_.levelOneRect.left + Pt(20) + (geo_.symbolBoxRect.right - geo_.symbolBoxRect.left) + gap - (pending ? 2 * gap : 0);
     const int right = geo_.levelOneRect.right - r - gap - (pending ? 3 * gap : 0);
-    canvas.DrawTextInRect(PositionText(), &look_.Fonts().positionFont, FontColour(config, "Q2L1POS"), RECT{left, top, right, top + Pt(16)},
+    canvas.DrawTextInRect(PositionText(), &look_.Fonts().positionFont, FontColour(Config(), "Q2L1POS"), RECT{left, top, right, top + Pt(16)},
                           1, 1);
   }
 }
 
 void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& paintRect) {
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = Boxes();
   const bool valid = quote && quote->IsValid();
   RECT client{};
   CWnd::GetClientRect(&client);
@@ -502,7 +502,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
         quote_paint_window::DrawMarginPicture(canvas, geo_.marginPictureCell, longReq, q.GetMarginRequirement(group, true));
     }
   }
-  if (!valid && config && config->Test().TestMode.value) {
+  if (!valid && Config() && Config()->Test().TestMode.value) {
     const std::string groupSymbol = GetGroup() ? GetGroup()->GetSymbol() : std::string();
     canvas.DrawTextInRect("not valid:" + groupSymbol, &look_.Fonts().textFont, 0xFFFF00, geo_.bookRect, 0, 0);
     canvas.DrawTextInRect("quote symbol:" + (quote ? quote->symbol : std::string()), &look_.Fonts().textFont, 0xFFFF00,
@@ -532,7 +532,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
       }
     }
     // The narrow list.
-    const bool tierFill = config && config->Settings().VisualPriceLevel.value != 0;
+    const bool tierFill = Config() && Config()->Settings().VisualPriceLevel.value != 0;
     QuotePaint::BookInput in;
     QuotePaint::BookSettings bs;
     QuotePaint::BookGeometry bg;

@@ -139,7 +139,7 @@ void QVQuoteWnd::OnGlobalQuoteData() {
     impl->ScheduleRefresh();
   }
   ResetBook();
-  if (QVConfigMMBoxes* mmb = SymbolBoxes(config)) ShowPrints(mmb->MMB_ShowPrints.value);
+  if (QVConfigMMBoxes* mmb = Boxes()) ShowPrints(mmb->MMB_ShowPrints.value);
   ResetBook();
   if (windowKind == kKindMontage) TriggerChangeQ2Layout();
   InvalidateWhole();
@@ -340,7 +340,7 @@ void QVQuoteWnd::Repaint(RepaintArea area) {
 
 void QVQuoteWnd::OnSymbolChanged() {
   const std::string symbol = GetSymbol();
-  QVConfigMMBoxes* mmb = SymbolBoxes(config);
+  QVConfigMMBoxes* mmb = Boxes();
   if (!symbol.empty() && !(mmb && mmb->MMB_MultipleWindows.value)) {
     auto own = GetGroup();
     for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QuoteWindows())) {
@@ -399,7 +399,7 @@ void DelayedClear::Start() {
 void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
   if (delayedClear) ++delayedClear->generation;
   if (symbol == requestedSymbol) requestedSymbol.clear();
-  if (config && !config->Rights().UserRightsEquityCommands.value) {
+  if (Config() && !Config()->Rights().UserRightsEquityCommands.value) {
     if (permitted) {
       QuoteWndHooks::PostMessageLine("Cannot view Equities in Quote Window (" + symbol + ")", 1, 0x1000000);
     }
@@ -413,8 +413,8 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
     auto& history = SharedQuoteSymbolHistory();
     if (!history.stepping && !history.recentChoice) AddToHistory(symbol);
     history.stepping = history.recentChoice = false;
-    QVConfigMMBoxes* mmb = SymbolBoxes(config);
-    if (mmb && mmb->MMB_SaveSymbols.value && config) config->NoteSymbolUse(symbol);
+    QVConfigMMBoxes* mmb = Boxes();
+    if (mmb && mmb->MMB_SaveSymbols.value && Config()) Config()->NoteSymbolUse(symbol);
     if (quote && quote->IsValid()) impl->tradingBlocked = 0;
     position = account ? account->FindPosition(symbol) : nullptr;
     openOrderCount = CountOpenOrders();
@@ -488,7 +488,7 @@ void QVQuoteWnd::OnPositionChanged(const std::shared_ptr<Position>& given, bool 
 // ---------------------------------------------------------------------------------------------
 // Symbol entry
 
-std::string QVQuoteWnd::ExpandSymbol(const std::string& text) const { return ExpandStockShortcut(config, text); }
+std::string QVQuoteWnd::ExpandSymbol(const std::string& text) const { return ExpandStockShortcut(Config(), text); }
 
 void QVQuoteWnd::ChangeSymbol(const std::string& symbol) {
   if (symbol.empty()) return;
@@ -531,9 +531,9 @@ void QVQuoteWnd::StepHistory(int direction) {
 void QVQuoteWnd::AddToHistory(const std::string& symbol) { SharedQuoteSymbolHistory().Add(symbol); }
 
 std::vector<std::string> QVQuoteWnd::RecentSymbolMenu() {
-  if (!config) return {};
-  QVConfigMMBoxes* mmb = SymbolBoxes(config);
-  const SymbolHistory& s = config->Symbols();
+  if (!Config()) return {};
+  QVConfigMMBoxes* mmb = Boxes();
+  const SymbolHistory& s = Config()->Symbols();
   if (mmb && mmb->MMB_SSAlphaOrder.value) return s.Alphabetical();
   if (mmb && mmb->MMB_SSTimeOrder.value) return s.Recent();
   return s.Frequent();
@@ -557,7 +557,7 @@ void QVQuoteWnd::ShowRecentSymbols() {
 void QVQuoteWnd::RestyleSymbolEdit() {
   auto* edit = GetSafeHwnd() ? dynamic_cast<StockInput*>(GetDlgItem(kSymbolEditId)) : nullptr;
   if (edit) {
-    QVConfigMMBoxes* mmb = SymbolBoxes(config);
+    QVConfigMMBoxes* mmb = Boxes();
     if (mmb && mmb->MMB_SaveSymbols.value) {
       // Its Right arrow and a right-button press ask for the recent-symbol menu.
       edit->triggerArmed = true;
@@ -579,7 +579,7 @@ void QVQuoteWnd::RestyleSymbolEdit() {
 }
 
 void QVQuoteWnd::PeriodicThermographs() {
-  QVConfigMMBoxes* mmb = SymbolBoxes(config);
+  QVConfigMMBoxes* mmb = Boxes();
   const bool wanted = windowKind == kKindLevel1 && mmb && mmb->MMB_Thermographs.value;
   if (!wanted || thermographTimerQueued) return;
   thermographTimerQueued = true;
@@ -588,7 +588,7 @@ void QVQuoteWnd::PeriodicThermographs() {
         // A tick that is no longer wanted clears the flag, so that switching thermographs
         // off and on again restarts them.
         thermographTimerQueued = false;
-        QVConfigMMBoxes* boxes = SymbolBoxes(config);
+        QVConfigMMBoxes* boxes = Boxes();
         if (!(windowKind == kKindLevel1 && boxes && boxes->MMB_Thermographs.value)) return;
         if (thermographsFading && quote && quote->IsValid() && GetSafeHwnd()) InvalidateArea(geo_.thermographBand);
         PeriodicThermographs();

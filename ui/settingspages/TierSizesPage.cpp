@@ -69,7 +69,7 @@ std::vector<std::string> QuoteWindowSymbols() {
   std::vector<std::string> symbols;
   for (QVQuoteWnd* window : QVQuoteWnd::QuoteWindows()) {
     if (window == nullptr) continue;
-    const auto& quote = window->quote;
+    const auto& quote = window->GetQuote();
     symbols.push_back(quote && IsValidSymbol(quote->symbol) ? quote->symbol : std::string());
   }
   return symbols;

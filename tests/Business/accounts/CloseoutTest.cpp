@@ -8,10 +8,13 @@
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
+#include "commands/CloseoutCommand.h"
 #include "commands/CommandCustom.h"
+#include "commands/CommandManager.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/FakeConfigHosts.h"
+#include "tests/support/NoCurrentConfig.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ struct Ran {
   uint32_t tif;
   bool confirm, closeout;
   std::string quote, account;
+  QVConfig* config;
 };
 std::vector<Ran>* g_ran = nullptr;
 
@@ -45,7 +49,7 @@ class RecordingCustom : public CommandCustom {
     auto* shares = env.FindForSymbol<int32_t>("SIZE", symbol);
     g_ran->push_back({Name(), shares ? CommandSize{2, static_cast<double>(*shares)} : CommandSize{},
                       static_cast<uint32_t>(TimeInForce()), Confirm(), IsCloseout(),
-                      env.GetQuote() ? env.GetQuote()->symbol : "", env.GetAccount() ? env.GetAccount()->name : ""});
+                      env.GetQuote() ? env.GetQuote()->symbol : "", env.GetAccount() ? env.GetAccount()->name : "", env.GetConfig()});
     return std::make_shared<Result>();
   }
 };
@@ -192,6 +196,21 @@ TEST_F(CloseoutTest, CloseoutCommandsRunWithTheSharesAndDayOrder) {
   ClosePosition(Hold(a, "IBM", 100, "N"), 1.0);
   ASSERT_EQ(ran.size(), 4u);
   EXPECT_FALSE(ran[3].closeout);
+}
+
+TEST_F(CloseoutTest, ACloseoutRunsWithTheConfigurationTheCommandManagerHands) {
+  Account& a = Make();
+  std::shared_ptr<Position> held = Hold(a, "IBM", 250, "N");
+  CommandManager::Instance().SetUserConfig(config_.get());
+  {
+    nbtest::NoCurrentConfig none;
+    RunCloseoutCommand(held, "ARCABidCloseout", 100);
+  }
+  CommandManager::Instance().SetUserConfig({});
+  ASSERT_EQ(ran.size(), 1u);
+  EXPECT_EQ(ran[0].config, config_.get());
+  EXPECT_TRUE(ran[0].closeout);  // the handed configuration's "CloseoutConfirm" (on)
+  EXPECT_EQ(posted, std::vector<std::string>{"refused here|16777231"});
 }
 
 TEST_F(CloseoutTest, ConfirmationGatesTheCloseouts) {

@@ -27,6 +27,7 @@
 #include "runtime/Message.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
+#include "tests/support/NoCurrentConfig.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEBackground.h"
@@ -268,6 +269,23 @@ TEST_F(OrderPopupTest, SideColoursFieldsAndModes) {
   dialog.DisableDisplaySize();
   dialog.SetDisplaySize(1, "300");
   EXPECT_FALSE(dialog.Impl().displaySizeShown);
+}
+
+TEST_F(OrderPopupTest, AHandedConfigurationDecidesTheFieldModesWithTheGlobalCleared) {
+  OrderEntryDlg2 dialog(nullptr, config.get());
+  auto env = Env();
+  nbtest::NoCurrentConfig none;
+  EXPECT_EQ(dialog.Config(), config.get());
+  // Size in its own field: the title keeps its first two words; price in its own: the label
+  // keeps the price it had.
+  config->Settings().TS_OentryNumKeysPrice.Set(2, true);
+  ASSERT_TRUE(dialog.Prepare(Command(1), env, true));
+  EXPECT_EQ(dialog.Impl().title->text, "BUY 100");
+  config->Settings().TS_OentryNumKeysPrice.Set(1, true);
+  dialog.SetTitle(0, "BUY 100 IBM");
+  EXPECT_EQ(dialog.Impl().title->text, "BUY 100 IBM");
+  dialog.SetPrice(0, "11.50");
+  EXPECT_EQ(dialog.Impl().priceLabel->text, "10.00");
 }
 
 TEST_F(OrderPopupTest, FollowsTheQuoteBeyondTheToleranceUntilRepricedByKey) {

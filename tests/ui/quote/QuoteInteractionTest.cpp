@@ -166,18 +166,18 @@ class QuoteInteractionTest : public ::testing::Test {
     auto sym = std::make_shared<SymData>();
     sym->symbol = "MSFT";
     sym->valid = true;
-    w->quote->symbol = "MSFT";
-    w->quote->symData = sym;
-    w->quote->l1Valid = true;
-    w->quote->last = 25.12;
-    w->quote->high = 25.40;
-    w->quote->low = 24.90;
-    w->quote->netChange = 0.25;
-    w->quote->previousClose = 24.87;
-    w->quote->volume = 1234567;
-    w->quote->marketStatus = status;
+    w->GetQuote()->symbol = "MSFT";
+    w->GetQuote()->symData = sym;
+    w->GetQuote()->l1Valid = true;
+    w->GetQuote()->last = 25.12;
+    w->GetQuote()->high = 25.40;
+    w->GetQuote()->low = 24.90;
+    w->GetQuote()->netChange = 0.25;
+    w->GetQuote()->previousClose = 24.87;
+    w->GetQuote()->volume = 1234567;
+    w->GetQuote()->marketStatus = status;
     w->SetStatusLetter(status);
-    w->decimalsMode = 2;
+    w->SetDecimalsMode(2);
   }
 
   plat::WindowLayerFakeBackend fake;
@@ -365,8 +365,8 @@ TEST_F(QuoteInteractionTest, MontageWithAFixedBookPaints) {
   w->Look().SetUpColor(RGB(0, 255, 0));
   w->Look().SetDownColor(RGB(255, 0, 0));
   w->Look().SetHaltedColor(RGB(180, 180, 180));
-  w->marginDefaults = [](const std::string&) { return std::pair<double, double>{-1, -1}; };
-  w->quote->fiveCentFigure = 1;
+  w->SetMarginDefaults([](const std::string&) { return std::pair<double, double>{-1, -1}; });
+  w->GetQuote()->fiveCentFigure = 1;
   w->Look().SetDiffLines({0.07, RGB(255, 0, 255), false});
   config->Settings().Q2BgColors.SetAt(1, rgb_color(RGB(40, 40, 90)), false);
   config->QuoteSettings().fonts["Q2L1HDG"] = "Arial,7,N,N,N,65535";
@@ -409,7 +409,7 @@ TEST_F(QuoteInteractionTest, TheFiveCentBadgeFollowsTheQuotesFigure) {
   RECT client{};
   w->CWnd::GetClientRect(&client);
   const auto badgePixels = [&](double figure) {
-    w->quote->fiveCentFigure = figure;
+    w->GetQuote()->fiveCentFigure = figure;
     OffDrawGraphics::Canvas canvas(client);
     w->PaintContent(canvas);
     const uint32_t down = GraphicsUnits::ToArgb(RGB(255, 0, 0)) & 0xFFFFFF;
@@ -498,7 +498,7 @@ TEST_F(QuoteInteractionTest, Level1WindowAndAHaltedMontagePaint) {
 
   // With its colours from the configuration the montage draws an up triangle and a halted
   // disc, not squares.
-  m->config = config.get();
+  m->SetConfig(config.get());
   m->RebuildTickPictures();
   PinGeometry(m, [](QuoteWndGeometry& g) { g.tickBadgeRect = RECT{6, 10, 20, 18}; });
   MakeValid(m, 'U');
@@ -556,7 +556,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   std::vector<Level2Line> bid = {BookLine("ARCA", 25.10, 5, true, RGB(0, 200, 0))};
   bid[0].firstInside = true;
   w->SetBookLines(std::move(bid), {BookLine("BATS", 25.15, 2, false, RGB(200, 0, 0))});
-  auto* layout = static_cast<LayoutQuote*>(w->layout.get());
+  auto* layout = static_cast<LayoutQuote*>(w->GetLayout().get());
   ASSERT_NE(layout, nullptr);
   QuoteLevel1Look& look = layout->level1;
   look.labelColour = RGB(250, 40, 200);
@@ -607,11 +607,11 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
   Account account(0);
   account.orderCounters[0].equity = account.orderCounters[3].equity = 1;
   account.activeOrders[1] = PendingBuy(25.05);
-  Account* const previous = w->account;
-  w->account = &account;
+  Account* const previous = w->GetAccount();
+  w->SetAccount(&account);
   OffDrawGraphics::Canvas again(client);
   w->PaintContent(again);
-  w->account = previous;
+  w->SetAccount(previous);
   EXPECT_EQ(frames[0]->draws, 1);
   EXPECT_EQ(openOrders->draws, 1);
   EXPECT_EQ(openOrders->drawnAt.left, 150);
@@ -623,7 +623,7 @@ TEST_F(QuoteInteractionTest, Level1WindowDrawsItsLayoutsColoursAndPictures) {
 TEST_F(QuoteInteractionTest, TheCaptionStripDragsTheWindowAndPassesSystemCommandsUp) {
   QVQuoteWnd* w = Make(false, RECT{0, 0, 220, 160});
   ASSERT_NE(w, nullptr);
-  auto* layout = static_cast<LayoutQuote*>(w->layout.get());
+  auto* layout = static_cast<LayoutQuote*>(w->GetLayout().get());
   ASSERT_NE(layout, nullptr);
   const auto hitAt = [w](int y) {
     POINT pt{40, y};
@@ -655,7 +655,7 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
     t.market = "NSDQ";
     return t;
   };
-  w->quote->trades = {print(25.12, 300), print(25.10, 150), print(25.08, 1000)};  // newest first
+  w->GetQuote()->trades = {print(25.12, 300), print(25.10, 150), print(25.08, 1000)};  // newest first
   config->MMBoxes()->MMB_MinimumPrintSize.Set(0, false);
   w->ReloadPrints("MSFT");
   ASSERT_EQ(w->Prints().List()->GetCount(), 4);
@@ -670,7 +670,7 @@ TEST_F(QuoteInteractionTest, PrintsListReloadsNewestFirstAndFiltersSmallPrints) 
   EXPECT_DOUBLE_EQ(w->Prints().List()->TradeAt(1)->price, 25.08);
   // A trade update finds its print among the quote's recent ones and adds it on top.
   w->Prints().SetShown(true);
-  w->quote->trades.push_front(print(25.14, 400));
+  w->GetQuote()->trades.push_front(print(25.14, 400));
   QuoteMessages::MsgRspTRADEUpdate update;
   update.price = 25.14;
   update.size = 400;
@@ -795,7 +795,7 @@ TEST_F(QuoteInteractionTest, PageScrollStaysWithinTheBook) {
   ASSERT_NE(w, nullptr);
   MakeValid(w);
   for (int i = 0; i < 12; ++i)
-    w->quote->bids.emplace_back(w->quote.get(), "MM" + std::to_string(i), 25.0 - 0.01 * i, 100, true, false, false,
+    w->GetQuote()->bids.emplace_back(w->GetQuote().get(), "MM" + std::to_string(i), 25.0 - 0.01 * i, 100, true, false, false,
                                 false, 34'200, false, 0.0, 'N', ' ');
   PinGeometry(w, [](QuoteWndGeometry& g) { g.linesPerSide = 5; });
   w->SetFirstLine(0);
@@ -810,7 +810,7 @@ TEST_F(QuoteInteractionTest, PageScrollStaysWithinTheBook) {
   w->SetFirstLine(3);
   w->SendMessage(WM_COMMAND, 30450, 0);
   EXPECT_EQ(w->FirstLine(), 0);
-  w->quote->bids.clear();
+  w->GetQuote()->bids.clear();
 }
 
 TEST_F(QuoteInteractionTest, HidePositionWithoutOneSaysSoAndCancelsPickTheirSide) {
@@ -818,14 +818,14 @@ TEST_F(QuoteInteractionTest, HidePositionWithoutOneSaysSoAndCancelsPickTheirSide
   ASSERT_NE(w, nullptr);
   MakeValid(w);
   Account account(0);
-  Account* const previous = w->account;
-  w->account = &account;
+  Account* const previous = w->GetAccount();
+  w->SetAccount(&account);
   w->SendMessage(WM_COMMAND, 30277, 0);  // Hide/UnhidePosition
   EXPECT_EQ(lines, (std::vector<std::string>{"MSFT: no position to hide"}));
   // Cancel Highest Bid/Buy with no open orders does nothing.
   w->SendMessage(WM_COMMAND, 30679, 0);
   EXPECT_EQ(lines.size(), 1u);
-  w->account = previous;
+  w->SetAccount(previous);
 }
 
 namespace {
@@ -857,7 +857,7 @@ TEST_F(QuoteInteractionTest, ImbalanceAndIndicationFiguresReachTheLevelOneFields
   ASSERT_NE(w, nullptr);
   MakeValid(w);
   PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
-  Quote& q = *w->quote;
+  Quote& q = *w->GetQuote();
   q.hasImbalance = true;
   q.imbalance.values = {3000, 1000, 0, 0, 0};
   q.imbalance.figure1 = 25.05;                      // reference
@@ -891,7 +891,7 @@ TEST_F(QuoteInteractionTest, ExchangeFiguresAndThePrintsVwapReachTheLevelOneFiel
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  Quote& q = *w->quote;
+  Quote& q = *w->GetQuote();
   q.level1B.figure1 = 25.02;  // open
   q.level1B.figure2 = 25.31;  // close
   q.level1B.figure4 = 1234567;
@@ -921,7 +921,7 @@ TEST_F(QuoteInteractionTest, FundamentalsReachTheLevelOneFields) {
   QVQuoteWnd* w = FixedMontage();
   ASSERT_NE(w, nullptr);
   MakeValid(w);
-  Quote& q = *w->quote;
+  Quote& q = *w->GetQuote();
   q.previousClose = 50;
   q.level1D.figure1 = 2'500'000;  // shares outstanding
   q.level1D.figure2 = 120'000;    // short interest
@@ -947,8 +947,8 @@ TEST_F(QuoteInteractionTest, TheMemberNameIsTheCompanyOfAValidMontage) {
   EXPECT_EQ(name(montage), "Quote2");
   MakeValid(montage);
   MakeValid(level1);
-  montage->quote->name = "MICROSOFT CORP";
-  level1->quote->name = "MICROSOFT CORP";
+  montage->GetQuote()->name = "MICROSOFT CORP";
+  level1->GetQuote()->name = "MICROSOFT CORP";
   EXPECT_EQ(name(montage), "MICROSOFT CORP");
   EXPECT_EQ(name(level1), "Quotes");
 }
@@ -1001,19 +1001,19 @@ TEST_F(QuoteInteractionTest, SupervisedOrdersOfThePositionsAccountJoinThePending
   e.mmid = "ARCA";
   e.price = 25.10;
   e.isBid = true;
-  w->quote->bids.push_back(e);
-  Account* const previous = w->account;
-  w->account = &mine;
-  w->position = std::make_shared<Position>(nullptr, &mine);
+  w->GetQuote()->bids.push_back(e);
+  Account* const previous = w->GetAccount();
+  w->SetAccount(&mine);
+  w->SetPosition(std::make_shared<Position>(nullptr, &mine));
   auto& registry = SupervisorRegistry::Working();
   for (const auto& s : working) registry.insert(s);
   const BPCount counters = mine.GetOrderCounts();
   w->OnPendingSharesChanged(nullptr);
   for (const auto& s : working) registry.erase(s);
-  EXPECT_EQ(w->openOrderCount, 1 + counters.equity + counters.second + counters.option);
-  w->quote->bids.clear();
-  w->position.reset();
-  w->account = previous;
+  EXPECT_EQ(w->OpenOrderCount(), 1 + counters.equity + counters.second + counters.option);
+  w->GetQuote()->bids.clear();
+  w->SetPosition(nullptr);
+  w->SetAccount(previous);
 }
 
 TEST_F(QuoteInteractionTest, QuoteLinkLostRefillsThePrintsWithBlankLines) {
@@ -1028,7 +1028,7 @@ TEST_F(QuoteInteractionTest, QuoteLinkLostRefillsThePrintsWithBlankLines) {
   Trade t;
   t.price = 25.12;
   t.size = 300;
-  w->quote->trades = {t};
+  w->GetQuote()->trades = {t};
   w->ReloadPrints("MSFT");
   ASSERT_EQ(w->Prints().List()->TradeAt(0)->size, 300);
   w->Prints().SetShown(true);
@@ -1091,9 +1091,9 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   QVQuoteWnd* m = FixedMontage();
   ASSERT_NE(m, nullptr);
   MakeValid(m, 'N');
-  m->quote->level1Char2 = 'U';
+  m->GetQuote()->level1Char2 = 'U';
   m->SetStatusLetter('U');
-  m->config = config.get();
+  m->SetConfig(config.get());
   m->Look().SetHaltedColor(RGB(180, 180, 180));
   m->RebuildTickPictures();
   PinGeometry(m, [](QuoteWndGeometry& g) { g.haltedBadgeRect = RECT{6, 6, 20, 20}; });
@@ -1108,14 +1108,14 @@ TEST_F(QuoteInteractionTest, ALiveHaltShowsTheHaltedMarkAndTheResumeTakesItAway)
   ASSERT_FALSE(markShown());
   QuoteMessages::MsgRspStockHalted halt;
   halt.text = "MSFT";
-  m->quote->HandleMessage(&halt);
+  m->GetQuote()->HandleMessage(&halt);
   m->HandleMessage(&halt);
-  EXPECT_TRUE(m->quote->halted);
+  EXPECT_TRUE(m->GetQuote()->halted);
   EXPECT_EQ(m->StatusLetter(), 'H');
   EXPECT_TRUE(markShown());
   QuoteMessages::MsgRspStockResumed resume;
   resume.text = "MSFT";
-  m->quote->HandleMessage(&resume);
+  m->GetQuote()->HandleMessage(&resume);
   m->HandleMessage(&resume);
   EXPECT_EQ(m->StatusLetter(), 'U');
   EXPECT_FALSE(markShown());

@@ -119,13 +119,13 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   QVQuoteWnd* montage = Make(true);
   ASSERT_NE(level1, nullptr);
   ASSERT_NE(montage, nullptr);
-  EXPECT_EQ(level1->windowKind, QVQuoteWnd::kKindLevel1);
-  EXPECT_EQ(montage->windowKind, QVQuoteWnd::kKindMontage);
+  EXPECT_EQ(level1->WindowKind(), QVQuoteWnd::kKindLevel1);
+  EXPECT_EQ(montage->WindowKind(), QVQuoteWnd::kKindMontage);
   EXPECT_EQ(QVQuoteWnd::QuoteWindows(), (std::vector<QVQuoteWnd*>{level1, montage}));
   EXPECT_EQ(level1->WindowOrdinal(), 0);
   EXPECT_EQ(montage->WindowOrdinal(), 1);
-  ASSERT_NE(montage->quote, nullptr);  // starts on its standalone quote
-  EXPECT_EQ(montage->quote->symbol, "");
+  ASSERT_NE(montage->GetQuote(), nullptr);  // starts on its standalone quote
+  EXPECT_EQ(montage->GetQuote()->symbol, "");
   // The montage copies the skin's columns, mirrored for the ask side.
   EXPECT_EQ(montage->ColumnLayout().Slots()[0].kind, 1);
   EXPECT_EQ(montage->ColumnLayout().Mirrored()[0], montage->ColumnLayout().Slots()[2]);
@@ -140,7 +140,7 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
     layout->windowTypeName = name;
     layout->parentWindow = &host;
     ASSERT_TRUE(w.Create(layout));
-    EXPECT_EQ(w.windowKind, QVQuoteWnd::kKindLevel1) << name;
+    EXPECT_EQ(w.WindowKind(), QVQuoteWnd::kKindLevel1) << name;
   }
   windows.clear();
   EXPECT_TRUE(QVQuoteWnd::QuoteWindows().empty());
@@ -222,7 +222,7 @@ TEST_F(QuoteWindowTest, CollectAllRenumbersInGroupOrderAndActiveWindowRepaintsOn
   EXPECT_EQ(a->WindowOrdinal(), 2);
 
   int repaints = 0;
-  b->onInvalidate = [&](const RECT&) { ++repaints; };
+  b->SetInvalidateHook([&](const RECT&) { ++repaints; });
   QVQuoteWnd::SetActiveQuoteWindow(b);
   EXPECT_EQ(QVQuoteWnd::ActiveQuoteWindow(), b);
   const int first = repaints;
@@ -232,15 +232,17 @@ TEST_F(QuoteWindowTest, CollectAllRenumbersInGroupOrderAndActiveWindowRepaintsOn
   QVQuoteWnd::SetActiveQuoteWindow(c);
   EXPECT_EQ(QVQuoteWnd::PreviousActiveQuoteWindow(), b);
   EXPECT_EQ(QVQuoteWnd::LastActiveQuoteWindow(), c);
-  b->onInvalidate = nullptr;
+  b->SetInvalidateHook(nullptr);
 }
 
 TEST_F(QuoteWindowTest, LevelOneHeaderGeometry) {
   QVQuoteWnd* w = Make(false);
   mmb->MMB_Level1Spacing.Set(0, false);
   mmb->MMB_Thermographs.Set(false, false);
-  w->metrics.level1TextHeight = 13;
-  w->metrics.firstRowBottom = 40;
+  QuoteLayoutMetrics metrics = w->Metrics();
+  metrics.level1TextHeight = 13;
+  metrics.firstRowBottom = 40;
+  w->SetMetrics(metrics);
   w->LayoutHeader();
   const int h = DpiPoints::ToPixels(5) + 13;
   const int c = std::min(h, 15);
@@ -286,7 +288,7 @@ TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {
   QVQuoteWnd* w = Make(false);
   PinGeometry(w, [](QuoteWndGeometry& g) { g.bidHeaderCell = RECT{10, 80, 100, 95}; });
   auto q = std::make_shared<Quote>("TEST");
-  w->quote = q;
+  w->SetQuote(q);
   q->bid = 10.00;
   q->insideBid.displayPrice = q->insideBid.secondPrice = 9.99;
   q->insideBid.size = 300;
@@ -302,7 +304,7 @@ TEST_F(QuoteWindowTest, SideHeaderShowsTheNasdaqEntryAtTheInside) {
   q->insideBid.size = 0;
   EXPECT_TRUE(check());  // size 0 hides it
   EXPECT_FALSE(w->Geometry().sideHeaderShown[0]);
-  w->quote.reset();
+  w->SetQuote(nullptr);
 }
 
 TEST_F(QuoteWindowTest, LateEntitlementAnswerClearsAfterHalfASecondThenShowsTheSymbol) {
@@ -314,10 +316,10 @@ TEST_F(QuoteWindowTest, LateEntitlementAnswerClearsAfterHalfASecondThenShowsTheS
   nbtest::PumpPending();
   ASSERT_EQ(requests, std::vector<std::string>{"AAPL"});
   (*pendingAnswers.back().second)("AAPL", true);
-  ASSERT_EQ(w->quote->symbol, "AAPL");
-  EXPECT_EQ(w->impl->tradingBlocked, 3);
+  ASSERT_EQ(w->GetQuote()->symbol, "AAPL");
+  EXPECT_EQ(w->Impl().tradingBlocked, 3);
   poster.AdvanceTo(poster.now + 500);  // the answer came first: the clear does nothing
-  EXPECT_EQ(w->quote->symbol, "AAPL");
+  EXPECT_EQ(w->GetQuote()->symbol, "AAPL");
 
   // A new symbol whose answer takes 600 ms: blank from 500 ms until the answer.
   const int64_t start = poster.now;
@@ -325,12 +327,12 @@ TEST_F(QuoteWindowTest, LateEntitlementAnswerClearsAfterHalfASecondThenShowsTheS
   nbtest::PumpPending();
   ASSERT_EQ(requests.back(), "MSFT");
   poster.AdvanceTo(start + 499);
-  EXPECT_EQ(w->quote->symbol, "AAPL");
+  EXPECT_EQ(w->GetQuote()->symbol, "AAPL");
   poster.AdvanceTo(start + 500);
-  EXPECT_EQ(w->quote->symbol, "");
+  EXPECT_EQ(w->GetQuote()->symbol, "");
   poster.AdvanceTo(start + 600);
   (*pendingAnswers.back().second)("MSFT", true);
-  EXPECT_EQ(w->quote->symbol, "MSFT");
+  EXPECT_EQ(w->GetQuote()->symbol, "MSFT");
   EXPECT_EQ(SharedQuoteSymbolHistory().symbols, (std::vector<std::string>{"AAPL", "MSFT"}));
 
   // The same symbol again re-runs only the repaint: no request, no clear.
@@ -348,8 +350,8 @@ TEST_F(QuoteWindowTest, RefusedEquitiesRightPostsAMessageAndShowsNoSymbol) {
   w->SetGroup(group);
   group->SetSymbol("IBM", 0, "", {});
   nbtest::PumpPending();
-  EXPECT_EQ(w->quote->symbol, "");
-  EXPECT_EQ(w->impl->tradingBlocked, 0);
+  EXPECT_EQ(w->GetQuote()->symbol, "");
+  EXPECT_EQ(w->Impl().tradingBlocked, 0);
   EXPECT_EQ(messages, std::vector<std::string>{"Cannot view Equities in Quote Window (IBM)"});
   config->Rights().UserRightsEquityCommands.Set(true, false);
 }
@@ -380,7 +382,7 @@ TEST_F(QuoteWindowTest, ABurstOfUpdatesCostsOneRefreshAndTwoChangesOneRelayout) 
   nbtest::PumpPending();
   poster.AdvanceTo(poster.now);
   const int refreshes = w->RefreshCount();
-  for (int i = 0; i < 50; ++i) w->impl->ScheduleRefresh();
+  for (int i = 0; i < 50; ++i) w->Impl().ScheduleRefresh();
   nbtest::PumpPending();
   EXPECT_EQ(w->RefreshCount(), refreshes + 1);
 
@@ -432,13 +434,13 @@ TEST_F(QuoteWindowTest, HaltRepaintsTheHeaderBand) {
   w->clientWidth = 400;
   PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect = RECT{0, 0, 400, 60}; });
   std::vector<RECT> painted;
-  w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
+  w->SetInvalidateHook([&](const RECT& r) { painted.push_back(r); });
   Message halt(3302);
   w->HandleMessage(&halt);
   ASSERT_FALSE(painted.empty());
   EXPECT_EQ(painted.back().right - painted.back().left, 400);
   EXPECT_EQ(painted.back().bottom, 60);
-  w->onInvalidate = nullptr;
+  w->SetInvalidateHook(nullptr);
 }
 
 TEST_F(QuoteWindowTest, ThermographTimerRestartsAfterBeingSwitchedOff) {
@@ -521,7 +523,7 @@ TEST_F(QuoteWindowTest, StepLevel2LineWalksTheKeysSide) {
   };
   q->bids = {entry("A", 10.00, true), entry("B", 9.99, true), entry("C", 9.98, true)};
   q->asks = {entry("X", 10.01, false), entry("Y", 10.02, false), entry("Z", 10.03, false)};
-  w->quote = q;
+  w->SetQuote(q);
   using Key = GroupMemberSupporting::BookEntry;
   struct Case {
     Key key;
@@ -536,11 +538,11 @@ TEST_F(QuoteWindowTest, StepLevel2LineWalksTheKeysSide) {
       {{10.015, "Q", false, true}, false, "Z"}, // the ask side rounds up to 10.02 and passes it
   };
   for (const Case& c : cases) {
-    const Key r = w->impl->StepLevel2Line(c.key, c.opposite);
+    const Key r = w->Impl().StepLevel2Line(c.key, c.opposite);
     EXPECT_EQ(r.valid ? r.mmid : std::string(), c.expected) << c.key.mmid << " " << c.key.price << " " << c.opposite;
     if (r.valid) EXPECT_EQ(r.side, c.key.side);
   }
-  w->quote.reset();
+  w->SetQuote(nullptr);
 }
 
 TEST_F(QuoteWindowTest, StockEnterExpandsShortcutsAndClearsTheGroupsSelection) {
@@ -552,9 +554,9 @@ TEST_F(QuoteWindowTest, StockEnterExpandsShortcutsAndClearsTheGroupsSelection) {
   EXPECT_EQ(w->ExpandSymbol("IBM"), "IBM");
   w->ChangeSymbol("AAPL");
   nbtest::PumpPending();
-  ASSERT_NE(w->symbolBox, nullptr);
+  ASSERT_NE(w->SymbolBox(), nullptr);
   Group::GetPrimaryState(group).primary["sel"] = "x";
-  w->symbolBox->ShowKey("AA");
+  w->SymbolBox()->ShowKey("AA");
   w->StockEnter();  // expands to the symbol shown: no change, but the selection is cleared
   nbtest::PumpPending();
   EXPECT_EQ(group->GetSymbol(), "AAPL");
@@ -568,7 +570,9 @@ TEST_F(QuoteWindowTest, LevelOneColumnsFromTheWidth) {
     int x3;
   } cases[] = {{{}, 305}, {{100}, 275}};
   for (const Case& c : cases) {
-    w->metrics.widthBreakpoints = c.breakpoints;
+    QuoteLayoutMetrics metrics = w->Metrics();
+    metrics.widthBreakpoints = c.breakpoints;
+    w->SetMetrics(metrics);
     PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.visibleFieldCount = -1; });
     w->LayoutWindow(400);
     EXPECT_EQ(w->Geometry().l1ValueCells[QVQuoteWnd::kLast].left, 167);
@@ -584,8 +588,10 @@ TEST_F(QuoteWindowTest, LevelOneColumnsFromTheWidth) {
 TEST_F(QuoteWindowTest, LevelOneFontsTakeTheLayoutsFacesByRole) {
   QVQuoteWnd* w = Make(false);
   ASSERT_NE(w, nullptr);
-  w->metrics.level1TextHeight = 14;
-  w->metrics.level2TextHeight = 12;
+  QuoteLayoutMetrics metrics = w->Metrics();
+  metrics.level1TextHeight = 14;
+  metrics.level2TextHeight = 12;
+  w->SetMetrics(metrics);
   PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.visibleFieldCount = -1; });
   w->LayoutWindow(400);
   using F = OffDrawGraphics::TextFont;
@@ -630,12 +636,12 @@ TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
   PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = false; });
   PinGeometry(w, [](QuoteWndGeometry& g) { g.levelOneRect = RECT{0, 0, 400, 60}; });
   std::vector<RECT> painted;
-  w->onInvalidate = [&](const RECT& r) { painted.push_back(r); };
+  w->SetInvalidateHook([&](const RECT& r) { painted.push_back(r); });
   Message summary(3245);
-  const bool pendingBefore = w->impl->refreshQueued;
+  const bool pendingBefore = w->Impl().refreshQueued;
   w->HandleMessage(&summary);
   EXPECT_TRUE(painted.empty());
-  EXPECT_EQ(w->impl->refreshQueued, pendingBefore);  // nothing merged into a refresh
+  EXPECT_EQ(w->Impl().refreshQueued, pendingBefore);  // nothing merged into a refresh
   nbtest::PumpPending();
   PinLevel1Fields(w, [](QuoteLevel1Fields& f) { f.l1FieldsPlaced = true; });
   const int refreshes = w->RefreshCount();
@@ -643,7 +649,7 @@ TEST_F(QuoteWindowTest, AMontageIgnoresQuoteMessagesUntilItsFieldsArePlaced) {
   nbtest::PumpPending();
   EXPECT_EQ(w->RefreshCount(), refreshes + 1);  // merged into the refresh, which repaints
   ASSERT_FALSE(painted.empty());
-  w->onInvalidate = nullptr;
+  w->SetInvalidateHook(nullptr);
 }
 
 TEST_F(QuoteWindowTest, SizeLimitsAndTickColourDefaults) {
@@ -676,23 +682,25 @@ TEST_F(QuoteWindowTest, PendingSharesBroadcastReachesOnlyTheWindowOfThatPosition
   e.price = 10;
   e.isBid = true;
   q->bids.push_back(e);
-  a->quote = b->quote = q;
+  a->SetQuote(q);
+  b->SetQuote(q);
   auto pa = std::make_shared<Position>(nullptr, nullptr), pb = std::make_shared<Position>(nullptr, nullptr);
-  a->position = pa;
-  b->position = pb;
+  a->SetPosition(pa);
+  b->SetPosition(pb);
   for (QVQuoteWnd* w : {a, b}) PinGeometry(w, [](QuoteWndGeometry& g) { g.bookRect = RECT{0, 40, 300, 200}; });
   mmb->MMB_HiliteOwnOrder.Set(true, false);
   int paintedA = 0, paintedB = 0;
-  a->onInvalidate = [&](const RECT&) { ++paintedA; };
-  b->onInvalidate = [&](const RECT&) { ++paintedB; };
+  a->SetInvalidateHook([&](const RECT&) { ++paintedA; });
+  b->SetInvalidateHook([&](const RECT&) { ++paintedB; });
   QVQuoteWnd::BroadcastToAll(pa);
   EXPECT_GT(paintedA, 0);
   EXPECT_EQ(paintedB, 0);
   QVQuoteWnd::BroadcastToAll(nullptr);  // no position named: each window uses its own
   EXPECT_GT(paintedB, 0);
-  a->onInvalidate = b->onInvalidate = nullptr;
-  a->quote.reset();
-  b->quote.reset();
+  a->SetInvalidateHook(nullptr);
+  b->SetInvalidateHook(nullptr);
+  a->SetQuote(nullptr);
+  b->SetQuote(nullptr);
   mmb->MMB_HiliteOwnOrder.Set(false, false);
 }
 
@@ -703,8 +711,8 @@ TEST_F(QuoteWindowTest, MigratedSettingsAreReappliedToEveryQuoteWindow) {
   PinGeometry(a, [](QuoteWndGeometry& g) { g.contentRect = RECT{0, 0, 400, 500}; });
   PinGeometry(b, [](QuoteWndGeometry& g) { g.contentRect = RECT{0, 0, 300, 200}; });
   std::vector<RECT> paintedA, paintedB;
-  a->onInvalidate = [&](const RECT& r) { paintedA.push_back(r); };
-  b->onInvalidate = [&](const RECT& r) { paintedB.push_back(r); };
+  a->SetInvalidateHook([&](const RECT& r) { paintedA.push_back(r); });
+  b->SetInvalidateHook([&](const RECT& r) { paintedB.push_back(r); });
   config->MigrateSettings();
   const auto has = [](const std::vector<RECT>& v, const RECT& r) {
     return std::any_of(v.begin(), v.end(), [&](const RECT& x) {
@@ -713,5 +721,6 @@ TEST_F(QuoteWindowTest, MigratedSettingsAreReappliedToEveryQuoteWindow) {
   };
   EXPECT_TRUE(has(paintedA, a->Geometry().contentRect));
   EXPECT_TRUE(has(paintedB, b->Geometry().contentRect));
-  a->onInvalidate = b->onInvalidate = nullptr;
+  a->SetInvalidateHook(nullptr);
+  b->SetInvalidateHook(nullptr);
 }

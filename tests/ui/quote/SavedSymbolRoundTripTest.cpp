@@ -94,12 +94,12 @@ TEST_F(SavedSymbolRoundTripTest, EveryWindowComesBackOnTheSymbolItShowed) {
       {"Quote2",
        [](QVBaseWnd& w) {
          auto& q = static_cast<QVQuoteWnd&>(w);
-         return q.quote ? q.quote->symbol : std::string();
+         return q.GetQuote() ? q.GetQuote()->symbol : std::string();
        }},
       {"Quotes",
        [](QVBaseWnd& w) {
          auto& q = static_cast<QVQuoteWnd&>(w);
-         return q.quote ? q.quote->symbol : std::string();
+         return q.GetQuote() ? q.GetQuote()->symbol : std::string();
        }},
       {"Books",
        [](QVBaseWnd& w) { return static_cast<QVEcpBookWnd&>(w).displayedSymbol; }},

@@ -226,7 +226,7 @@ bool QVFormWindowsEqLevel1::OKToCloseOut() {
     nbnet::NetLog("Config", e.what());
   }
   for (QVQuoteWnd* w : std::vector<QVQuoteWnd*>(QVQuoteWnd::QuoteWindows()))
-    if (w && w->windowKind == QVQuoteWnd::kKindMontage) w->TriggerChangeQ2Layout();
+    if (w && w->WindowKind() == QVQuoteWnd::kKindMontage) w->TriggerChangeQ2Layout();
   return true;
 }
 

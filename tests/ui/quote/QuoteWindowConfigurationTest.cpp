@@ -1,0 +1,97 @@
+// The configuration a quote window reads is the one the main frame hands it as it makes the
+// window: the logged-in trader's, even with the global cleared, and let go of
+// once the trader's account has gone (the window then reads the next login's).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Business/Application.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigSettings.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/NoCurrentConfig.h"
+#include "tests/support/OneMonitor.h"
+#include "tests/support/QueuePump.h"
+#include "tests/support/TraderAppFixture.h"
+#include "ui/frame/Layout.h"
+#include "ui/frame/QVFrameWnd.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+class QuoteWindowConfigurationTest : public nbtest::TraderAppFixture {
+ protected:
+  void SetUp() override {
+    TraderAppFixture::SetUp();
+    nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040});
+    InstallQuoteWndCreator();
+    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
+    QVFrameWnd::Environment env;
+    env.app = app.get();
+    frame = std::make_unique<QVFrameWnd>(std::move(env));
+    ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
+  }
+  void TearDown() override {
+    frame.reset();
+    QuoteWndHooks::Instance() = QuoteWndHooks{};
+    SetQuoteWndCreator(nullptr);
+    TraderAppFixture::TearDown();
+  }
+  // A montage made as the program makes windows of a type: through the frame.
+  std::unique_ptr<QVQuoteWnd> MakeMontage() {
+    auto layout = Layout::CreateQuoteLayout(true);
+    layout->rect = RECT{0, 0, 240, 300};
+    std::unique_ptr<QVBaseWnd> made(frame->InstantiateWindow(layout, false));
+    auto* montage = dynamic_cast<QVQuoteWnd*>(made.get());
+    if (!montage) return nullptr;
+    made.release();
+    return std::unique_ptr<QVQuoteWnd>(montage);
+  }
+  // The tier preset of key 3 is taken only from a configuration that has it on.
+  static void UsePresetThree(QVConfig& c) {
+    c.Settings().TS_Use3.Set(true, false);
+    c.Settings().TS_3.Set(300, false);
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  std::unique_ptr<QVFrameWnd> frame;
+};
+
+TEST_F(QuoteWindowConfigurationTest, AMontageReadsTheTradersConfigurationWithTheGlobalCleared) {
+  UsePresetThree(*config);
+  std::unique_ptr<QVQuoteWnd> montage = MakeMontage();
+  ASSERT_NE(montage, nullptr);
+  nbtest::NoCurrentConfig none;
+  EXPECT_EQ(montage->Config(), config.get());
+  EXPECT_TRUE(montage->ApplyTierPreset(3));
+  montage.reset();
+}
+
+TEST_F(QuoteWindowConfigurationTest, AMontageOutlivingTheLoginLetsGoOfItsConfigurationAndReadsTheNextOne) {
+  std::unique_ptr<QVQuoteWnd> montage = MakeMontage();
+  ASSERT_NE(montage, nullptr);
+  nbtest::PumpPending();
+
+  // The logout: the frame, the trader's account and the application go; the window stays
+  // (following no account: the one it followed is gone).
+  montage->SetAccount(nullptr);
+  frame.reset();
+  nbtest::PumpPending();
+  account.reset();
+  config.reset();
+  app.reset();
+  ASSERT_EQ(QVConfig::current, nullptr);
+  EXPECT_EQ(montage->Config(), nullptr);
+  EXPECT_FALSE(montage->ApplyTierPreset(3));
+
+  // The next login's configuration is the one it reads.
+  app = std::make_unique<Application>(StartupSettings(), DataFolder());
+  config = app->CreateUserConfig("trader");
+  account = app->Accounts().begin()->second;
+  UsePresetThree(*config);
+  EXPECT_EQ(montage->Config(), config.get());
+  EXPECT_TRUE(montage->ApplyTierPreset(3));
+  montage.reset();
+}
+
+}  // namespace

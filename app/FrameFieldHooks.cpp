@@ -1,8 +1,8 @@
 #include "app/FrameFieldHooks.h"
 
 #include "ui/controls/StockInput.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/QVDkidxWnd.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/QVDkidxWnd.h"
 
 namespace nbapp {
 

@@ -11,8 +11,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace nbapp {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "ui/frame/FrameKeys.h"
+#include "ui/frame/main/FrameKeys.h"
 
 class QVFrameWnd;
 

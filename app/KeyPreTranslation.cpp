@@ -7,8 +7,8 @@
 #include "commands/CommandManager.h"
 #include "config/KeyboardMapping.h"
 #include "config/QVKeyStroke.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/base/QVWnd.h"
 
 namespace nbapp {
 

@@ -20,7 +20,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/base/QVWnd.h"
 
 namespace benchwnd {
 

@@ -18,7 +18,7 @@ set(NB_PCH_TEST_UI_HEADERS <deque> <list> <variant> <array> <cstdint> <cstring> 
   <platform/core/ThreadQueue.h> <platform/gui/Button.h> <platform/gui/Edit.h> <platform/gui/GuiApplication.h>
   <platform/gui/WindowLayerFakeBackend.h> <runtime/AppRuntime.h> <runtime/DpiPoints.h> <runtime/TimeInForce.h>
   <runtime/WindowThread.h> <runtime/WindowThreadPort.h> <ui/draw/Canvas.h> <ui/draw/IWindowElement.h>
-  <ui/frame/QVBaseWnd2.h> <ui/settings/QVWindowsTabForm.h> <Business/quotes/QuoteMessages.h>)
+  <ui/frame/base/QVBaseWnd2.h> <ui/settings/QVWindowsTabForm.h> <Business/quotes/QuoteMessages.h>)
 set(NB_PCH_ASIO_HEADERS <boost/asio.hpp> <boost/asio/ssl.hpp>)
 # The standard library as the libraries' sources include it most.
 set(NB_PCH_LIB_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <condition_variable> <cstdint> <cstdio>

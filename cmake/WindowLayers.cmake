@@ -9,7 +9,11 @@
 #   ui/pictures                 runtime common platform/core ui/draw     (the drawn pictures)
 #   commands                    @core                                    (nothing of ui/ or app/)
 #   ui/chart/studies            @core ui/draw
-#   ui/frame ui/controls        @core @base                              (the window bases)
+#   ui/frame/groups             @core platform/gui                       (the group model, the Layout descriptor)
+#   ui/frame/base               @core platform/gui ui/draw ui/pictures ui/controls ui/frame/groups
+#                                                                        (the window bases)
+#   ui/frame ui/frame/main      @core @base                              (the catalogue, the main frame)
+#   ui/controls                 @core @base
 #   ui/settings                 @core @base commands
 #   ui/html ui/browser          @core @base commands ui/settings ui/html
 #   ui/grid                     @core @base commands @forms ui/grid/rowlayout
@@ -20,7 +24,7 @@
 #   app                         @window ui/* admin/*
 #
 #   @core    Business/* config net runtime common platform/core hook res
-#   @base    platform/gui ui/draw ui/pictures ui/frame ui/controls
+#   @base    platform/gui ui/draw ui/pictures ui/frame/* ui/controls
 #   @forms   ui/settings ui/html ui/browser
 #   @window  @core @base commands @forms ui/grid
 #
@@ -36,7 +40,7 @@
 # and the row that forbids it.
 
 set(NB_LAYER_core "Business/*" config net runtime common platform/core hook res)
-set(NB_LAYER_base platform/gui ui/draw ui/pictures ui/frame ui/controls)
+set(NB_LAYER_base platform/gui ui/draw ui/pictures "ui/frame/*" ui/controls)
 set(NB_LAYER_forms ui/settings ui/html ui/browser)
 set(NB_LAYER_window @core @base commands @forms ui/grid)
 
@@ -48,6 +52,9 @@ set(NB_WINDOW_LAYERS
   "commands=@core"
   "ui/chart/studies=@core ui/draw"
   "ui/frame=@core @base"
+  "ui/frame/groups=@core platform/gui"
+  "ui/frame/base=@core platform/gui ui/draw ui/pictures ui/controls ui/frame/groups"
+  "ui/frame/main=@core @base"
   "ui/controls=@core @base"
   "ui/settings=@core @base commands"
   "ui/html=@core @base commands ui/settings"

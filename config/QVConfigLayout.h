@@ -134,7 +134,7 @@ class ConfigValueModeColumns : public ConfigValueMapTo<int32_t, ConfigValueStrin
 using ConfigValueWindowColumns = ConfigValueMapAllocatedIdTo<ConfigValueModeColumns>;
 using ConfigValueWindowSymbols = ConfigValueMapAllocatedIdTo<ConfigValueAtomic<std::vector<std::string>>>;
 
-struct WindowSlot;  // a registered window (ui/frame/QVWnd.h)
+struct WindowSlot;  // a registered window (ui/frame/base/QVWnd.h)
 
 class QVConfigLayout : public QVConfigBase {
  public:

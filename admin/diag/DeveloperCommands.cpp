@@ -33,7 +33,7 @@
 #include "runtime/MemArena.h"
 #include "runtime/Schedulable.h"
 #include "runtime/TextHelpers.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 using nbalerts::MessagesCache;
 

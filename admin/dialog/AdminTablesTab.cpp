@@ -13,7 +13,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 
 namespace {
 

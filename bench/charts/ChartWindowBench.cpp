@@ -19,7 +19,7 @@
 #include "ui/chart/ChartTools.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 
 namespace HistChartMessages = nbcharts::HistChartMessages;
 

@@ -10,7 +10,7 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/Command.h"
 #include "tests/support/FakeCommandGroupHost.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace accountsbench {
 

@@ -15,7 +15,7 @@
 #include "config/QVConfig.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeCommandGroupHost.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};

@@ -41,8 +41,8 @@
 #include "runtime/Message.h"
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/QtWindowBackend.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/base/QVWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/net/ServiceTestSupport.h"
 #include "ui/devtools/QVTraceWnd.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 
 namespace {
 

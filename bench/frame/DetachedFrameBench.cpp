@@ -8,10 +8,10 @@
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
-#include "ui/frame/CaptionColors.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/PlaceholderWnd.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 
 namespace {
 

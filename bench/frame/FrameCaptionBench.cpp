@@ -11,9 +11,9 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextMeasurer.h"
-#include "ui/frame/FrameMessages.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/main/FrameMessages.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "runtime/ContextPort.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/CaptionColors.h"
-#include "ui/frame/DetachedFramePaint.h"
-#include "ui/frame/FrameShape.h"
-#include "ui/frame/QVTestWnd2OffDraw.h"
+#include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/main/DetachedFramePaint.h"
+#include "ui/frame/main/FrameShape.h"
+#include "ui/frame/main/QVTestWnd2OffDraw.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "ui/frame/FrameTaskQueue.h"
+#include "ui/frame/main/FrameTaskQueue.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "config/QVConfig.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/PlaceholderWnd.h"
-#include "ui/frame/QVDetachedFrame.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace {
 

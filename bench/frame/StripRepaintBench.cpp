@@ -19,10 +19,10 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVIndexWnd.h"
-#include "ui/frame/QVScreen.h"
-#include "ui/frame/StripFieldWnds.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/QVIndexWnd.h"
+#include "ui/frame/base/QVScreen.h"
+#include "ui/frame/main/StripFieldWnds.h"
 
 namespace stripbench {
 namespace {

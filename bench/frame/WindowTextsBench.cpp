@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "config/QVConfig.h"
-#include "ui/frame/ConfigEmbed.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/WindowState.h"
+#include "ui/frame/base/ConfigEmbed.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/WindowState.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Business/marketdata/Quote.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
 namespace {

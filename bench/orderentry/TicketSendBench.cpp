@@ -29,8 +29,8 @@
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
 #include "runtime/Message.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using nborderentry::OrderEntryDefaults;

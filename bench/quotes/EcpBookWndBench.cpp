@@ -16,7 +16,7 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/StockInput.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/quote/EcpBookWnd.h"
 
 namespace {

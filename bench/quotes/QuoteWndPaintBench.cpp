@@ -13,7 +13,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {

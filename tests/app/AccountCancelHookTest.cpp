@@ -22,7 +22,7 @@
 #include "commands/CommandCancel.h"
 #include "Business/accounts/EcnOrderIterator.h"
 #include "config/QVConfig.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 #include "Business/marketdata/QuoteSelection.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 

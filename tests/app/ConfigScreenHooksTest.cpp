@@ -39,10 +39,10 @@
 #include "platform/gui/Shell.h"
 #include "platform/gui/Dialog.h"
 #include "sim/ConfigServer.h"
-#include "ui/frame/FrameMessages.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/main/FrameMessages.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbalerts::MessagesCache;

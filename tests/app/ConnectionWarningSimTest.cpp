@@ -29,7 +29,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/main/QVFrameWnd.h"
 
 using nbapp::ShowConnectionWarning;
 

@@ -17,10 +17,10 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "sim/ConfigServer.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/FrameMessages.h"
-#include "ui/frame/NBMessagesDropdown.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/StripFieldWnds.h"
+#include "ui/frame/main/FrameMessages.h"
+#include "ui/frame/main/NBMessagesDropdown.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/StripFieldWnds.h"
 
 namespace {
 

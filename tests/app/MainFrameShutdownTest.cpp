@@ -38,12 +38,12 @@
 #include "sim/ConfigServer.h"
 #include "tests/support/ManualSchedulerTimer.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
-#include "ui/frame/FramePages.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/PlaceholderWnd.h"
-#include "ui/frame/QVDetachedFrame.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVFrameWndImpl.h"
+#include "ui/frame/main/FramePages.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/QVFrameWndImpl.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
-#include "ui/frame/ServiceControl.h"
+#include "ui/frame/groups/ServiceControl.h"
 
 using nbnews::ServiceNews;
 using nbnews::ServiceTickerAlert;

@@ -19,7 +19,7 @@
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 #include "sim/QuoteServer.h"
-#include "ui/frame/SubscriptionsDlg.h"
+#include "ui/frame/main/SubscriptionsDlg.h"
 
 namespace {
 

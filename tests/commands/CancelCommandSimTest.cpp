@@ -14,7 +14,7 @@
 #include "commands/CommandRoute.h"
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
 

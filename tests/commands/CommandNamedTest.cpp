@@ -13,7 +13,7 @@
 #include "commands/CommandWrapper.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/commands/CommandsTestSupport.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace {
 

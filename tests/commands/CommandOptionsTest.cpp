@@ -17,7 +17,7 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeOptionWindowHost.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace {
 

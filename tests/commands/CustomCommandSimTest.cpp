@@ -10,7 +10,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTrading.h"
 #include "tests/commands/GroupQuoteRoadFixture.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "config/QVConfig.h"
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace cmdtest {
 

@@ -21,7 +21,7 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/RecordingConfigLink.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/base/QVWnd.h"
 
 using nbapp::InstallKeyPreTranslation;
 

@@ -8,7 +8,7 @@
 #include "config/KeyboardMapping.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/base/QVWnd.h"
 
 using nbapp::InstallKeyPreTranslation;
 

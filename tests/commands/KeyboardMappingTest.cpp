@@ -8,7 +8,7 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "tests/support/FakeCommandGroupHost.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/base/QVWnd.h"
 
 using nbapp::InstallKeyPreTranslation;
 

@@ -18,7 +18,7 @@
 #include "commands/CommandTier.h"
 #include "commands/CommandWMessage.h"
 #include "Business/marketdata/Quote.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "commands/LegacyCommands.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"

@@ -8,7 +8,7 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandOEW.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace {
 

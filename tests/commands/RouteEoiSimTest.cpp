@@ -13,7 +13,7 @@
 #include "commands/CommandManager.h"
 #include "commands/CommandRoute.h"
 #include "tests/commands/GroupQuoteRoadFixture.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "tests/support/NoCurrentConfig.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace {
 

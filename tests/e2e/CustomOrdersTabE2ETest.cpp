@@ -15,7 +15,7 @@
 #include "ui/commands/CommandFormCustomHTML.h"
 #include "ui/commands/CustomCommandsPage.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/base/QVWnd.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"

@@ -9,8 +9,8 @@
 #include "commands/KeyCommands.h"
 #include "config/QVConfig.h"
 #include "platform/gui/KeyState.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/base/QVWnd.h"
 
 namespace e2etest {
 

@@ -20,7 +20,7 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/StockInput.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/quote/EcpBookWnd.h"
 
 namespace {

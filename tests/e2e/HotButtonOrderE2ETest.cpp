@@ -12,8 +12,8 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/orderentry/OEPopup.h"
 

@@ -13,7 +13,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/base/QVWnd.h"
 
 namespace {
 

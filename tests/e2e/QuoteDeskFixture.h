@@ -23,7 +23,7 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 class QVConfig;
 

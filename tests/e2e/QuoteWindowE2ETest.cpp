@@ -18,7 +18,7 @@
 #include "config/QVConfigSettings.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "sim/QuoteWire.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/QuoteDeskFixture.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 

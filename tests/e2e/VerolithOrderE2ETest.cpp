@@ -25,7 +25,7 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/browser/HeadlessWebPages.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
 namespace {

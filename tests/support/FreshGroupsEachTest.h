@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/AppRuntime.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace nbtest {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/gui/Wnd.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVWnd.h"
 
 namespace nbtest {
 

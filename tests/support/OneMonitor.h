@@ -2,7 +2,7 @@
 // One primary monitor known to the fake backend and to QVScreen, for tests that place
 // windows on a screen: its rectangle and its work area (the whole monitor unless given).
 #include "platform/gui/WindowLayerFakeBackend.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace nbtest {
 

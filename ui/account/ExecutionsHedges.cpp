@@ -19,7 +19,7 @@
 #include "runtime/NumberText.h"
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/controls/EditSpin.h"
-#include "ui/frame/Increments.h"
+#include "ui/frame/base/Increments.h"
 
 namespace executions {
 

@@ -18,8 +18,8 @@
 #include "config/WindowState.h"
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 
 class Account;
 class ClickText;

@@ -17,8 +17,8 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/ColumnedListBox.h"
-#include "ui/frame/QVScreen.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/base/QVScreen.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 

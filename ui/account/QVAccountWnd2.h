@@ -14,7 +14,7 @@
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/account/AccountWnd2Rows.h"
 #include "ui/account/AccountWnd2Spec.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 

@@ -5,7 +5,7 @@
 #include "platform/gui/Dialog.h"
 #include "ui/account/QVAccountWnd2.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 
 namespace {
 

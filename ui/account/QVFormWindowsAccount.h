@@ -13,7 +13,7 @@
 #include "ui/controls/QVCheckBox.h"
 #include "platform/gui/Edit.h"
 #include "ui/controls/ShadeButton.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
 class LayoutAccount2;

@@ -14,7 +14,7 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
-#include "ui/frame/Increments.h"
+#include "ui/frame/base/Increments.h"
 
 using nbalerts::AlertColor;
 using nbalerts::ClassifyAlertSymbol;

@@ -5,7 +5,7 @@
 #include "ui/alerts/QVAlertDlg.h"
 #include "ui/alerts/QVAlertsWnd.h"
 #include "ui/alerts/QVFormPersonalAlerts.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 using nbalerts::AlertPopupRequest;

@@ -25,9 +25,9 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/pictures/ClosePic.h"
-#include "ui/frame/Increments.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/Increments.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/QVScreen.h"
 
 using nbalerts::MessagesCache;
 

@@ -13,8 +13,8 @@
 #include "runtime/DpiPoints.h"
 #include "ui/alerts/AlertTexts.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "ui/alerts/AlertTexts.h"
 #include "ui/controls/QVMessageBox.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
 namespace alertcols {

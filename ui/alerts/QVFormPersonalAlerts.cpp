@@ -18,8 +18,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/QVWnd.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/QVWnd.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 using nbalerts::AlertCsvHost;

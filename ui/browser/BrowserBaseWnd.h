@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/browser/BrowserWndHandler.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 
 class BrowserBaseWnd : public QVBaseWnd2 {
  public:

@@ -13,9 +13,9 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigWindows.h"
 #include "platform/gui/Shell.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/NBHTMLControl.h"
 

@@ -3,8 +3,8 @@
 #include "ui/browser/BrowserWindows.h"
 #include "ui/browser/BrowserWndHandler.h"
 #include "ui/browser/ContentWindows.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/html/HtmlResources.h"
 
 void InstallBrowserWindows() {

@@ -9,7 +9,7 @@
 
 #include "config/ValueAtomic.h"
 #include "runtime/Observer.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 

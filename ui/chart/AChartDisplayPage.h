@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/chart/ChartPageBase.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 
 class QVFormWindowsAChartDisplay : public ChartSettingsHtmlPage {

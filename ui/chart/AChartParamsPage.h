@@ -11,7 +11,7 @@
 
 #include "config/ConfigRecords.h"
 #include "runtime/Observer.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 

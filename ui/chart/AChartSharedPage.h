@@ -12,7 +12,7 @@
 
 #include "config/ConfigRecords.h"
 #include "ui/chart/ChartPageBase.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 
 class QVConfigSettings;

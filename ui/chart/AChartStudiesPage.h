@@ -16,7 +16,7 @@
 
 #include "config/StyleText.h"
 #include "ui/chart/PlotParam.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/WeakCallbackList.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"

@@ -10,7 +10,7 @@
 
 #include "config/QVConfigStyle.h"
 #include "ui/chart/ChartPageBase.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormFunctionality.h"
 

@@ -26,9 +26,9 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/controls/Colors.h"
 #include "ui/controls/EditDrop.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVFrameWnd.h"
 
 using nbcharts::BarsPerDay;
 namespace HistChartMessages = nbcharts::HistChartMessages;

@@ -12,8 +12,8 @@
 
 #include "runtime/Strand.h"
 #include "ui/chart/MouseInputLayer.h"
-#include "ui/frame/QVBaseWnd2.h"
-#include "ui/frame/ThreadedWindow.h"
+#include "ui/frame/base/QVBaseWnd2.h"
+#include "ui/frame/base/ThreadedWindow.h"
 #include "ui/grid/WeakCallbackList.h"
 
 class NBAChartWndImpl;

@@ -37,8 +37,8 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/draw/TextRenderer.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/QVFrameWnd.h"
 
 using nbcharts::BarsPerDay;
 namespace HistChartMessages = nbcharts::HistChartMessages;

@@ -40,7 +40,7 @@
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/IMouseHandler.h"
 #include "ui/draw/ToolTipService.h"
-#include "ui/frame/ThreadedWindow.h"
+#include "ui/frame/base/ThreadedWindow.h"
 #include "platform/core/WinMessages.h"
 #include "runtime/Message.h"
 

@@ -5,7 +5,7 @@
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormSmart.h"
 #include "ui/commands/CommandFormTrading.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 
 namespace commandforms {
 

@@ -22,7 +22,7 @@
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"

@@ -9,7 +9,7 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace {
 const OffDrawGraphics::TextFont* ListFont(const ComboPopupList& list) {

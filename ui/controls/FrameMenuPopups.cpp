@@ -10,12 +10,12 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/MinimizePic.h"
 #include "ui/pictures/ClosePic.h"
-#include "ui/frame/FrameMenus.h"
-#include "ui/frame/LinkPic.h"
-#include "ui/frame/MaximizePic.h"
-#include "ui/frame/QVBaseWnd.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/RestorePic.h"
+#include "ui/frame/main/FrameMenus.h"
+#include "ui/frame/base/LinkPic.h"
+#include "ui/frame/base/MaximizePic.h"
+#include "ui/frame/base/QVBaseWnd.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/RestorePic.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ui/controls/QVEditValidate.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVWnd.h"
 
 class CFont;
 

@@ -16,7 +16,7 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/layer_base.h"
-#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/base/PlaceholderWnd.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/gui/Button.h"
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVWnd.h"
 
 namespace OffDrawGraphics {
 class Canvas;

@@ -7,7 +7,7 @@
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Screens.h"
 #include "ui/controls/Colors.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 

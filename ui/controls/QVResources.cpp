@@ -11,8 +11,8 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/ResourceBitmaps.h"
-#include "ui/frame/CaptionColors.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/base/QVWnd.h"
 
 struct QVResources::FontEntry {
   CFont font;

@@ -1,7 +1,7 @@
 #include "ui/controls/QuestionMarkPic.h"
 
 #include "ui/controls/FormStyle.h"
-#include "ui/frame/QVTestWnd2OffDraw.h"
+#include "ui/frame/main/QVTestWnd2OffDraw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ui/controls/QVEditValidate.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVWnd.h"
 
 // Set by the alert code while it creates an alert dialog: symbol boxes keep their text.
 bool& AlertDialogOpening();

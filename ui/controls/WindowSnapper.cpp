@@ -11,8 +11,8 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
-#include "ui/frame/QVBaseWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVBaseWnd.h"
+#include "ui/frame/base/QVScreen.h"
 
 // ---- candidates
 

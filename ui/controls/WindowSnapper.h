@@ -10,7 +10,7 @@
 
 #include "platform/gui/Wnd.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/CaptionColors.h"
+#include "ui/frame/base/CaptionColors.h"
 
 // The working record of one SnapRect call: the current and proposed rectangles, how each
 // edge moved, and the best line found for each edge (proposed + 1024: none).

@@ -7,7 +7,7 @@
 #include "runtime/Schedulable.h"
 #include "ui/devtools/TetrisGame.h"
 #include "ui/draw/DisplayElement.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"

@@ -22,7 +22,7 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/extensions/NBGrayBoxWnd.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 

@@ -26,7 +26,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
 #include "ui/extensions/GrayBoxPage.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
 namespace grayboxcols {

@@ -18,7 +18,7 @@
 #include "config/ValueAtomic.h"
 #include "runtime/ObserverSet.h"
 #include "ui/controls/EditRadio.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"

@@ -17,7 +17,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"

@@ -19,7 +19,7 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVEditValidate.h"
 #include "ui/controls/ShadeButton.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/WeakCallbackList.h"
 #include "ui/settings/QVWindowsTabForm.h"

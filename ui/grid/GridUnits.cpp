@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "config/ConfigText.h"
-#include "ui/frame/StringUtil.h"
+#include "ui/frame/base/StringUtil.h"
 
 namespace GraphicsUnits {
 

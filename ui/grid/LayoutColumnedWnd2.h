@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/ValueAtomic.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/GridUnits.h"
 

@@ -9,7 +9,7 @@
 #include "ui/controls/NBScrollBar.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/base/PlaceholderWnd.h"
 
 namespace {
 

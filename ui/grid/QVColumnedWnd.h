@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/FrameGridState.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVBaseWnd.h"
+#include "ui/frame/main/FrameGridState.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVBaseWnd.h"
 #include "ui/grid/ColumnedObject.h"
 
 class NBScrollBar;

@@ -20,7 +20,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/grid/ColumnedBackground.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"

@@ -13,8 +13,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ui/frame/FrameGridState.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/main/FrameGridState.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/draw/IWindowElement.h"
 #include "ui/grid/GroupedSelectionManager.h"
 #include "ui/grid/RowContainer.h"

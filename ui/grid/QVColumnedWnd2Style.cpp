@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "config/QVConfigStyle.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/GridUnits.h"
 #include "ui/grid/QVColumnedWnd2.h"

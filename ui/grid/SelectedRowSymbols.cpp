@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "commands/CommandCancel.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"

@@ -12,7 +12,7 @@
 
 // The grid units first: the HTML page base declares a GraphicsUnits::RpRect of its own.
 #include "ui/grid/GridUnits.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormPage.h"
 

@@ -5,8 +5,8 @@
 #include "Business/orders/SymData.h"
 #include "platform/gui/Wnd.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/QVBaseWnd.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/base/QVBaseWnd.h"
 
 namespace {
 

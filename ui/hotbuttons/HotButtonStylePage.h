@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormPage.h"
 

@@ -16,7 +16,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/hotbuttons/HotButtonStylePage.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"

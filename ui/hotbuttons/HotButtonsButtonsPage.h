@@ -14,7 +14,7 @@
 #include "platform/gui/CommonControls.h"
 #include "platform/gui/Edit.h"
 #include "ui/controls/QVCheckBox.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/CommandListBox.h"
 #include "ui/settings/KeyMappingModel.h"
 #include "ui/settings/QVWindowsTabForm.h"

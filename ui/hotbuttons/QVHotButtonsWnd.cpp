@@ -14,8 +14,8 @@
 #include "config/QVConfigStyle.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/settings/QVOptionsDlg.h"
 

@@ -12,8 +12,8 @@
 #include "platform/gui/Menu.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 
 class Message;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/QVConfig.h"
-#include "ui/frame/ConfigEmbed.h"
+#include "ui/frame/base/ConfigEmbed.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/QVFormWindowsHtml.h"

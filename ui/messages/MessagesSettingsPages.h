@@ -14,7 +14,7 @@
 #include "ui/controls/ColoredComboBox.h"
 #include "ui/controls/QVEditValidate.h"
 #include "ui/controls/ShadeButton.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
 class QVMessagesWnd2;

@@ -2,7 +2,7 @@
 
 #include "platform/gui/Dialog.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/news/QVNewsWnd2.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "config/ValueAtomic.h"
 #include "ui/controls/ColoredComboBox.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
 class QVNewsWnd2;

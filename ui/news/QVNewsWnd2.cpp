@@ -9,9 +9,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/NewsSettingsPage.h"
 

@@ -5,8 +5,8 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
 #include "config/QVConfig.h"
-#include "ui/frame/CommandKeyPageMaker.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/base/CommandKeyPageMaker.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
 using nbnews::TAFilter;

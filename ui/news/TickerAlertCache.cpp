@@ -1,7 +1,7 @@
 #include "ui/news/TickerAlertCache.h"
 
 #include "net/InternalMessages.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;

@@ -12,7 +12,7 @@
 
 #include "Business/news/TAFilter.h"
 #include "config/ValueAtomic.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 

@@ -5,7 +5,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WinControls.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/options/OptionChainWnd.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ui/controls/QVCheckBox.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnsPage.h"
 
 class NBOptionChainWnd;

@@ -4,8 +4,8 @@
 
 #include "commands/CommandOptions.h"
 #include "platform/gui/Wnd.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/base/QVWnd.h"
 #include "ui/options/OptionChainWnd.h"
 #include "ui/options/OptionTimeAndSalesWnd.h"
 #include "ui/options/OptionsMostActiveWnd.h"

@@ -5,7 +5,7 @@
 // the window type "Complex Options Order Entry" makes once that library is installed.
 #include <memory>
 
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 
 // Opens one complex order window in its own detached frame at the main frame's top-left
 // corner plus (200, 300) pixels; nothing when one is open already (it is not activated).

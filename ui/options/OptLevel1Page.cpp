@@ -10,7 +10,7 @@
 #include "platform/gui/GdiObjects.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/options/OptionsQuoteWnd.h"
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"

@@ -5,7 +5,7 @@
 // imbalance place always 0), the live options layout and the user's option field list, and
 // every options quote window lays out its level 1 area again. User-interface thread only.
 #include "ui/controls/ShadeButton.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/quote/L1LayoutEditor.h"
 #include "ui/settings/QVWindowsTabForm.h"
 

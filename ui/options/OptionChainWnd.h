@@ -16,8 +16,8 @@
 
 #include "config/ValueAtomic.h"
 #include "runtime/Observer.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OptionChainData.h"
 #include "ui/options/OptionChainPanes.h"

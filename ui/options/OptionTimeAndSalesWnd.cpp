@@ -22,7 +22,7 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/TextMeasurer.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"

@@ -21,8 +21,8 @@
 #include "runtime/Observer.h"
 #include "ui/draw/IWindowElement.h"
 #include "ui/draw/TextRenderer.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/options/OptionsQuoteTicket.h"
 #include "ui/quote/QuotePrintsList.h"
 

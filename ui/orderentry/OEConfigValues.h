@@ -10,7 +10,7 @@
 #include "Business/orderentry/OrderEntryRecords.h"
 #include "config/StyleText.h"
 #include "config/ValueAtomic.h"
-#include "ui/frame/ConfigEmbed.h"
+#include "ui/frame/base/ConfigEmbed.h"
 
 struct StyleSpec;
 

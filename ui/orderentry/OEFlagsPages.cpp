@@ -16,7 +16,7 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
 using nborderentry::OrderEntryDefaults;

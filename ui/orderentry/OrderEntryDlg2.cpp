@@ -26,8 +26,8 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/PinPic.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/base/PinPic.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 

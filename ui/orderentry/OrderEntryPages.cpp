@@ -1,6 +1,6 @@
 #include "ui/orderentry/OrderEntryPages.h"
 
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/orderentry/OE4DesignPage.h"
 #include "ui/orderentry/OEFlagsPages.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"

@@ -11,7 +11,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 #include "ui/controls/QVMessageBox.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using nborderentry::OrderEntryDefaults;

@@ -22,8 +22,8 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/ClickText.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/Increments.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/base/Increments.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 

@@ -13,7 +13,7 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/Increments.h"
+#include "ui/frame/base/Increments.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/pictures/NightTradingPic.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/MouseStylePopup.h"

@@ -20,8 +20,8 @@
 #include "Business/orderentry/OrderEntryStateMachine.h"
 #include "platform/gui/GdiObjects.h"
 #include "ui/draw/TextRenderer.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/orderentry/OEConfigValues.h"
 
 class QVComboCtrl;

@@ -27,7 +27,7 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orders/OrderCache.h"
 #include "ui/orders/OrderCells.h"

@@ -11,7 +11,7 @@
 #include "ui/controls/Colors.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/ShadeButton.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/WeakCallbackList.h"
 #include "ui/settings/QVWindowsTabForm.h"
 

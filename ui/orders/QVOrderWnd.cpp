@@ -23,7 +23,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/pictures/ClosePic.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 

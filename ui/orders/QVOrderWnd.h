@@ -13,7 +13,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/WeakCallbackList.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ui/controls/QVCheckBox.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
 class QVPositionsWnd2;

@@ -17,7 +17,7 @@
 #include "platform/gui/Menu.h"
 #include "ui/controls/Units.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/ColumnedBackground.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/Thermograph.h"

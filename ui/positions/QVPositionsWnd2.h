@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "config/ValueAtomic.h"
-#include "ui/frame/GroupMessages.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/GroupMessages.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/positions/PositionCache.h"

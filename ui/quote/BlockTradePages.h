@@ -17,7 +17,7 @@
 #include "ui/controls/QVEditValidate.h"
 #include "ui/controls/ShadeButton.h"
 #include "ui/controls/StockInput.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/quote/BlockTradeFilterChoices.h"
 #include "ui/settings/QVWindowsTabForm.h"
 

@@ -17,7 +17,7 @@
 #include "ui/draw/Canvas.h"
 #include "platform/gui/Menu.h"
 #include "ui/controls/Units.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/BlockTradePages.h"

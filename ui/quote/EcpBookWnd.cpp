@@ -16,7 +16,7 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/StockInput.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
 using namespace QuoteMessages;

@@ -13,8 +13,8 @@
 
 #include "Business/marketdata/ECPBook.h"
 #include "ui/draw/TextRenderer.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 
 class QVCheckBox;
 

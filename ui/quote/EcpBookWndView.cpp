@@ -12,7 +12,7 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"

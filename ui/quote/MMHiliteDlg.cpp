@@ -42,7 +42,7 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 
 using nbalerts::MessagesCache;
 

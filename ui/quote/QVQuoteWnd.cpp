@@ -22,7 +22,7 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 
 // The window's own observer: quote, account and application messages and its posted calls.
 class QVQuoteWnd::WindowObserverImpl : public Observer {

@@ -5,7 +5,7 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/Level1Bar.h"
+#include "ui/frame/main/Level1Bar.h"
 
 namespace QuotePrints {
 

@@ -32,7 +32,7 @@
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"

@@ -13,7 +13,7 @@
 #include "ui/controls/ControlSupport.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/Level1Bar.h"
+#include "ui/frame/main/Level1Bar.h"
 #include "ui/pictures/NightTradingPic.h"
 #include "ui/draw/RoundRect.h"
 #include "ui/quote/QuoteWndCommands.h"

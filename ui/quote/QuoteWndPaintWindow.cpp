@@ -28,7 +28,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/pictures/RankPics.h"
-#include "ui/frame/Level1Bar.h"
+#include "ui/frame/main/Level1Bar.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndPaint.h"

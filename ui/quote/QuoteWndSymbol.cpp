@@ -26,7 +26,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/StockInput.h"
 #include "ui/quote/QuoteWndCommands.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {

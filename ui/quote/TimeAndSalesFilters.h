@@ -8,7 +8,7 @@
 
 #include "ui/controls/CheckListBox.h"
 #include "ui/controls/QVCheckBox.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
 class QVTimeAndSalesWnd;

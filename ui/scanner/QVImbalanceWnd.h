@@ -12,7 +12,7 @@
 
 #include "config/ValueAtomic.h"
 #include "runtime/Schedulable.h"
-#include "ui/frame/IWindowManager.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/scanner/ImbalanceRows.h"
 

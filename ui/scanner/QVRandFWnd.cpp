@@ -22,7 +22,7 @@
 #include "ui/controls/NBScrollBar.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextMeasurer.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 
 namespace {
 

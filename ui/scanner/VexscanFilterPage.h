@@ -13,7 +13,7 @@
 
 #include "Business/sorter/VexscanFilter.h"
 #include "config/ValueAtomic.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 

@@ -18,7 +18,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/DEText.h"
 #include "ui/draw/VersionNumber.h"
-#include "ui/frame/FrameVersionCheck.h"
+#include "ui/frame/main/FrameVersionCheck.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 

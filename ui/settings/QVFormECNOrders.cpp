@@ -19,7 +19,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/FormLayout.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigSettings.h"
 #include "ui/settings/EditRuleDlg.h"
-#include "ui/frame/ExternalWindowTable.h"
+#include "ui/frame/groups/ExternalWindowTable.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ui/controls/BuiltInLayouts.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEBackground.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class QVOptionsDlg;

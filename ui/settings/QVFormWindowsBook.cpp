@@ -11,7 +11,7 @@
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/ShadeButton.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "ui/controls/BuiltInLayouts.h"
 #include "ui/settings/PageParts.h"
 #include "ui/settings/SettingsTemplates.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVBaseWnd2.h"
-#include "ui/frame/QVScreen.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVBaseWnd2.h"
+#include "ui/frame/base/QVScreen.h"
+#include "ui/frame/base/QVWnd.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/InterProcessWindows.h"
 #include "ui/controls/ShadeButton.h"
-#include "ui/frame/LinkPic.h"
+#include "ui/frame/base/LinkPic.h"
 
 // The icon control: shows one bitmap and lets the mouse through to the dialog.
 class CaptureIconWnd : public CWnd {

@@ -2,7 +2,7 @@
 
 #include "platform/gui/ListCtrl.h"
 #include "platform/gui/WinControls.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 
 namespace SettingsTemplates {
 

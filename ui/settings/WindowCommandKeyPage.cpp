@@ -9,7 +9,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 
 const DialogTemplate& QVFormWindowsCommandKeyboard::Template() {
   static const DialogTemplate t = [] {

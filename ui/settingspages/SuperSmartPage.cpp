@@ -12,7 +12,7 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"

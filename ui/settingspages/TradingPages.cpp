@@ -18,7 +18,7 @@
 #include "runtime/TimeInForce.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"

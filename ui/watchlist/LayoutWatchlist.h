@@ -3,7 +3,7 @@
 // first), the named column sets "Old Style", "Thermoness", "Standard Watchlist", "Indexes",
 // "Option Chain", "List Order Entry" and "Default" (a copy of "Standard Watchlist"), rows
 // selected by the mouse and divider lines taller than the others.
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 
 QVWnd* NewQVWatchlistWnd();

@@ -35,7 +35,7 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigCommandSettings.h"
 #include "ui/controls/StockInput.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "Business/marketdata/Quote.h"
 #include "config/QVConfigTrading.h"
 #include "config/QVConfigWindows.h"

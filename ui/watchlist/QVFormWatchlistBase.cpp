@@ -10,7 +10,7 @@
 #include "platform/gui/Dialog.h"
 #include "platform/gui/KeyState.h"
 #include "platform/gui/Win32UI.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 

@@ -21,7 +21,7 @@
 #include "config/Watchlist.h"
 #include "runtime/Observable.h"
 #include "runtime/Schedulable.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/GroupedSelectionManager.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/watchlist/LayoutWatchlist.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "config/QVConfig.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/grid/CopyColumnsDlg.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
-#include "ui/frame/IWindowManager.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 #include "config/QVConfigRights.h"

@@ -9,7 +9,7 @@
 
 #include "ui/controls/ColoredComboBox.h"
 #include "ui/controls/QVCheckBox.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 #include "ui/watchlist/QVFormWatchlistBase.h"
 

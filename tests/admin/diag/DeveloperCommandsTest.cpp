@@ -38,7 +38,7 @@
 #include "sim/OptionSeries.h"
 #include "sim/QuoteServer.h"
 #include "sim/ScenarioBook.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
 
 using nbalerts::MessagesCache;

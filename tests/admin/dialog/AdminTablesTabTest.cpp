@@ -14,7 +14,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 
 namespace {
 

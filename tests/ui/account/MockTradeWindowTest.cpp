@@ -33,7 +33,7 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace {
 

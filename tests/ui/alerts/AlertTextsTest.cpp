@@ -12,7 +12,7 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/RecordingConfigLink.h"
-#include "ui/frame/Increments.h"
+#include "ui/frame/base/Increments.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/controls/EditSpin.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/QVScreen.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 

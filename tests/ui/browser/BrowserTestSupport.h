@@ -22,8 +22,8 @@
 #include "tests/support/QueuePump.h"
 #include "ui/browser/HeadlessWebPages.h"
 #include "ui/browser/HtmlWindows.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVWnd.h"
 #include "ui/html/HtmlResources.h"
 
 namespace browsertest {

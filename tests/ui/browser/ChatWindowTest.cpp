@@ -7,7 +7,7 @@
 #include "ui/browser/BrowserWindows.h"
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/HeadlessBrowser.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 
 namespace {
 

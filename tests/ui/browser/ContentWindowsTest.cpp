@@ -6,8 +6,8 @@
 #include "tests/support/FreshGroupsEachTest.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
 #include "ui/browser/ContentWindows.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutTypes.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/browser/InstallBrowserWindows.h"
 #include "ui/browser/TestWindowPages.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/html/HtmlDoc.h"
 
 namespace {

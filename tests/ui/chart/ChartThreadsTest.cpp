@@ -18,8 +18,8 @@
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/chart/NBAChartWndImpl.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutTypes.h"
 
 namespace chartthreadstest {
 

@@ -30,8 +30,8 @@
 #include "ui/chart/ChartLayout.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutTypes.h"
 
 namespace charttest {
 

@@ -26,7 +26,7 @@
 #include "ui/pictures/ChartToolPics.h"
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/frame/IWindowManager.h"
+#include "ui/frame/main/IWindowManager.h"
 
 using nbcharts::FloorToBarPeriod;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runtime/Observer.h"
-#include "ui/frame/ConfigEmbed.h"
+#include "ui/frame/base/ConfigEmbed.h"
 
 namespace {
 

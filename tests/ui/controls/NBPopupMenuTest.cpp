@@ -15,7 +15,7 @@
 #include "tests/support/OneMonitor.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/draw/WindowService.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace {
 

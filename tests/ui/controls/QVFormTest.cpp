@@ -13,7 +13,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/IMouseHandler.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/OneMonitor.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 
 namespace {
 

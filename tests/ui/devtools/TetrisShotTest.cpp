@@ -20,7 +20,7 @@
 #include "tests/ui/draw/PngFile.h"
 #include "ui/devtools/QVTetrisWnd.h"
 #include "ui/devtools/TetrisGame.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 
 #include <QCoreApplication>
 #include <QWidget>

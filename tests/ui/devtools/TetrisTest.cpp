@@ -14,7 +14,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/devtools/QVTetrisWnd.h"
 #include "ui/devtools/TetrisGame.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 #include "ui/grid/GridCells.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/QueuePump.h"
 #include "ui/devtools/QVTraceWnd.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 
 namespace {
 

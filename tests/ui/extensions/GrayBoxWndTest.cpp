@@ -49,7 +49,7 @@
 #include "ui/controls/YesNoDialog.h"
 #include "platform/gui/CommonDialogs.h"
 #include "ui/html/HtmlText.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 #include "ui/grid/GridCells.h"
 #include "ui/draw/DEText.h"
 #include "platform/core/DataPaths.h"

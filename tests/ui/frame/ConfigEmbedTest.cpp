@@ -1,4 +1,4 @@
-#include "ui/frame/ConfigEmbed.h"
+#include "ui/frame/base/ConfigEmbed.h"
 
 #include <gtest/gtest.h>
 

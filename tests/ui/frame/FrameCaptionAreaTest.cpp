@@ -13,11 +13,11 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/CaptionColors.h"
-#include "ui/frame/FrameMessages.h"
-#include "ui/frame/NBMessagesDropdown.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/main/FrameMessages.h"
+#include "ui/frame/main/NBMessagesDropdown.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The caption area's colours, background picture, forced-modifier report and classic
 // caption buttons.
-#include "ui/frame/FrameCaptionBar.h"
+#include "ui/frame/main/FrameCaptionBar.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,9 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/FrameCommands.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/SubscriptionsDlg.h"
+#include "ui/frame/main/FrameCommands.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/SubscriptionsDlg.h"
 
 namespace {
 

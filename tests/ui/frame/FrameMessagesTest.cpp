@@ -1,6 +1,6 @@
 // The frame's message line and history as tables: fitting at the message line's width,
 // the history's duplicates, limit and day filter, wrapping, and the account texts.
-#include "ui/frame/FrameMessages.h"
+#include "ui/frame/main/FrameMessages.h"
 
 #include <gtest/gtest.h>
 

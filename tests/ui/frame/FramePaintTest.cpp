@@ -11,9 +11,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/pictures/WindowBorderPic.h"
-#include "ui/frame/CaptionColors.h"
-#include "ui/frame/DetachedFramePaint.h"
-#include "ui/frame/FrameShape.h"
+#include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/main/DetachedFramePaint.h"
+#include "ui/frame/main/FrameShape.h"
 
 using PrimMath::intervals::range_region;
 

@@ -15,10 +15,10 @@
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/frame/CaptionColors.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 
 #include <QFont>
 #include <QFontDatabase>

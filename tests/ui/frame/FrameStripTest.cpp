@@ -1,6 +1,6 @@
 // The field strip as tables: the default new strip, malformed entries, the classic strip's
 // placements and tooltips, and the edges and visibility of placed field windows.
-#include "ui/frame/FrameStrip.h"
+#include "ui/frame/main/FrameStrip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Published group records: one line per publishing window in the process's records file.
-#include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/groups/GroupMemberWindowImpl.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,9 +13,9 @@
 #include "platform/gui/Wnd.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/GroupFrameHost.h"
-#include "ui/frame/ServiceControl.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/GroupFrameHost.h"
+#include "ui/frame/groups/ServiceControl.h"
 
 namespace {
 

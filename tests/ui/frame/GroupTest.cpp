@@ -16,9 +16,9 @@
 #include "platform/core/Clock.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/GroupMessages.h"
-#include "ui/frame/ServiceControl.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/GroupMessages.h"
+#include "ui/frame/groups/ServiceControl.h"
 
 namespace {
 

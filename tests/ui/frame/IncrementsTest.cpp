@@ -1,4 +1,4 @@
-#include "ui/frame/Increments.h"
+#include "ui/frame/base/Increments.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/HostFrameWnd.h"
 #include "ui/controls/QVCheckBox.h"
-#include "ui/frame/LayoutPalette.h"
-#include "ui/frame/PlaceholderWnd.h"
-#include "ui/frame/QVTimeWnd.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/QVTimeWnd.h"
 
 namespace {
 

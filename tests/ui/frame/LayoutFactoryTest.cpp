@@ -15,10 +15,10 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
-#include "ui/frame/LayoutPalette.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/pictures/WindowTypePics.h"
-#include "ui/frame/PlaceholderPic.h"
+#include "ui/frame/base/PlaceholderPic.h"
 
 namespace {
 

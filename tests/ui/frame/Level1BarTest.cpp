@@ -10,7 +10,7 @@
 #include "runtime/Message.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/draw/WindowService.h"
-#include "ui/frame/Level1Bar.h"
+#include "ui/frame/main/Level1Bar.h"
 
 TEST(Level1Bar, NumberTexts) {
   struct Case { double v; int mode; char sep; bool plus; const char* want; };

@@ -1,5 +1,5 @@
 // The chain-link picture's modes and its line and link marks.
-#include "ui/frame/LinkPic.h"
+#include "ui/frame/base/LinkPic.h"
 
 #include <gtest/gtest.h>
 

@@ -15,13 +15,13 @@
 
 #include "Business/accounts/OrderSupervisor.h"
 #include "Business/accounts/SupervisorRegistry.h"
-#include "ui/frame/FrameAdminCommands.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVFrameWndImpl.h"
-#include "ui/frame/FrameLayoutStore.h"
-#include "ui/frame/FrameRestart.h"
-#include "ui/frame/FrameTaskQueue.h"
-#include "ui/frame/FrameVersionCheck.h"
+#include "ui/frame/groups/FrameAdminCommands.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/QVFrameWndImpl.h"
+#include "ui/frame/main/FrameLayoutStore.h"
+#include "ui/frame/main/FrameRestart.h"
+#include "ui/frame/main/FrameTaskQueue.h"
+#include "ui/frame/main/FrameVersionCheck.h"
 
 namespace {
 

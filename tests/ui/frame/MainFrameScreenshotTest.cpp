@@ -19,9 +19,9 @@
 #include "ui/controls/Colors.h"
 #include "ui/controls/FrameMenuPopups.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVScreen.h"
-#include "ui/frame/QVTimeWnd.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/QVScreen.h"
+#include "ui/frame/main/QVTimeWnd.h"
 
 #include "tests/support/QtWindowShot.h"
 

@@ -1,7 +1,7 @@
 // The merged window's child list: its text form, the rectangle pieces and its equality.
 #include <gtest/gtest.h>
 
-#include "ui/frame/MergedChildren.h"
+#include "ui/frame/groups/MergedChildren.h"
 
 namespace {
 
@@ -61,10 +61,10 @@ TEST(MergedChildList, AChildMovedInsideTheWindowIsAChange) {
 #include "platform/gui/KeyState.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVMergedWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/QVMergedWnd.h"
+#include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The create-group window through the fake backend and the stand-in frame host: moving
 // window types between the lists, opening a linked set, window count limits.
-#include "ui/frame/NBCreateGroupWnd.h"
+#include "ui/frame/main/NBCreateGroupWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/NoCurrentConfig.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/GroupFrameHost.h"
-#include "ui/frame/LayoutListItems.h"
-#include "ui/frame/LayoutPalette.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/ServiceControl.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/GroupFrameHost.h"
+#include "ui/frame/groups/LayoutListItems.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/groups/ServiceControl.h"
 
 namespace {
 

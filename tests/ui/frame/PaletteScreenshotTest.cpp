@@ -17,9 +17,9 @@
 #include "ui/controls/Colors.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ResourceBitmaps.h"
-#include "ui/frame/LayoutPalette.h"
-#include "ui/frame/QVPaletteWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/main/QVPaletteWnd.h"
+#include "ui/frame/base/QVScreen.h"
 
 #include "tests/support/QtWindowShot.h"
 

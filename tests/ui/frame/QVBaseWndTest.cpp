@@ -26,8 +26,8 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "ui/controls/NBPopupMenu.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/PlaceholderWnd.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The detached frame: its measures and hit test as tables, then whole frames made through
 // the stand-in window manager on the fake backend, driven by scripted mouse input.
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/AppRuntime.h"
 #include "ui/draw/ClickText.h"
-#include "ui/frame/CaptionColors.h"
-#include "ui/frame/CaptionPictures.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/PlaceholderWnd.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/base/CaptionPictures.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/base/QVScreen.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/NoCurrentConfig.h"

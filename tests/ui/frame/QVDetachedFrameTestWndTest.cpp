@@ -8,11 +8,11 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVDetachedFrame.h"
-#include "ui/frame/QVScreen.h"
-#include "ui/frame/QVTestWnd2.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/base/QVScreen.h"
+#include "ui/frame/main/QVTestWnd2.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/draw/ResourceBitmaps.h"
-#include "ui/frame/LayoutPalette.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVPaletteWnd.h"
-#include "ui/frame/QVScreen.h"
-#include "ui/frame/QVTimeWnd.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/QVPaletteWnd.h"
+#include "ui/frame/base/QVScreen.h"
+#include "ui/frame/main/QVTimeWnd.h"
 
 namespace {
 

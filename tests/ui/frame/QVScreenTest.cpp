@@ -1,6 +1,6 @@
 // Screens and monitors: placement modes, monitor enumeration and the off-screen check, over
 // scripted monitors of the in-memory backend.
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "platform/gui/Dialog.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
-#include "ui/frame/StringUtil.h"
+#include "ui/frame/base/StringUtil.h"
 
 namespace {
 

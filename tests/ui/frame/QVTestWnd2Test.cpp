@@ -9,7 +9,7 @@
 #include "../draw/PngFile.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/DEODBitmap.h"
-#include "ui/frame/PlaceholderPic.h"
+#include "ui/frame/base/PlaceholderPic.h"
 #include "ui/pictures/DecorativePics.h"
 #include "ui/pictures/NightTradingPic.h"
 #include "ui/pictures/NimbrelLogoPic.h"
@@ -22,8 +22,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/FixedServiceWindow.h"
 #include "ui/draw/WindowServiceHost.h"
-#include "ui/frame/QVTestWnd2OffDraw.h"
-#include "ui/frame/QVTestWnd2Texts.h"
+#include "ui/frame/main/QVTestWnd2OffDraw.h"
+#include "ui/frame/main/QVTestWnd2Texts.h"
 
 namespace {
 

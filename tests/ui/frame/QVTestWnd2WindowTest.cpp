@@ -14,9 +14,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVTestWnd2.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVTestWnd2.h"
 
 namespace {
 

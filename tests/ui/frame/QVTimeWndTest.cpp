@@ -1,4 +1,4 @@
-#include "ui/frame/QVTimeWnd.h"
+#include "ui/frame/main/QVTimeWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/controls/Colors.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/LayoutPalette.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/LayoutPalette.h"
 
 namespace {
 int64_t UtcTicks(int y, int m, int d, int hh, int mm, int ss) {

@@ -1,6 +1,6 @@
 // The live-window registry and the shared key pre-translation, with real windows driven
 // through the in-memory backend.
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/base/QVWnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Saved layout files: names from the owner, export and import, rejected files, revert.
-#include "ui/frame/SavedLayouts.h"
+#include "ui/frame/groups/SavedLayouts.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

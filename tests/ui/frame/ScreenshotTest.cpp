@@ -20,10 +20,10 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/frame/LayoutPalette.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/PlaceholderWnd.h"
-#include "ui/frame/QVTimeWnd.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/QVTimeWnd.h"
 
 #include "tests/support/QtWindowShot.h"
 

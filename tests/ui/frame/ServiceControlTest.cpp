@@ -1,6 +1,6 @@
 // The local control service over loopback: a client of this user sends symbol changes and
 // pings; groups move, pings are answered, faulty records are logged.
-#include "ui/frame/ServiceControl.h"
+#include "ui/frame/groups/ServiceControl.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/GroupFrameHost.h"
-#include "ui/frame/GroupMemberWindowImpl.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/GroupFrameHost.h"
+#include "ui/frame/groups/GroupMemberWindowImpl.h"
 
 namespace {
 

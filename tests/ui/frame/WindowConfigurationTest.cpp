@@ -12,10 +12,10 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/TraderAppFixture.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/PlaceholderWnd.h"
-#include "ui/frame/QVDetachedFrame.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/main/QVFrameWnd.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The "Window" and "Debug" pages and the chooser, with real pages in the fake backend.
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "platform/gui/GuiApplication.h"
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/HostFrameWnd.h"
-#include "ui/frame/CommandKeyPageMaker.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/base/CommandKeyPageMaker.h"
+#include "ui/frame/main/LayoutTypes.h"
 
 namespace {
 

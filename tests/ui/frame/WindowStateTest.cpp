@@ -1,4 +1,4 @@
-#include "ui/frame/WindowState.h"
+#include "ui/frame/base/WindowState.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/ConfigEmbed.h"
-#include "ui/frame/StringUtil.h"
+#include "ui/frame/base/ConfigEmbed.h"
+#include "ui/frame/base/StringUtil.h"
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 

@@ -5,7 +5,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "tests/ui/grid/GridWindowSupport.h"
-#include "ui/frame/WindowSettingsPages.h"
+#include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 
 namespace gridtest {

@@ -14,8 +14,8 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
-#include "ui/frame/CaptionColors.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/main/QVFrameWnd.h"
 
 namespace gridtest {
 namespace {

@@ -6,7 +6,7 @@
 #include "Business/orders/SymData.h"
 #include "GridTestSupport.h"
 #include "ui/draw/PseudoSymbolRegistry.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/FIFORowCache.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/GroupedSelectionManager.h"

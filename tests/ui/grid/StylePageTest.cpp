@@ -7,7 +7,7 @@
 #include "platform/gui/MessagePump.h"
 #include "tests/support/PageDocument.h"
 #include "tests/ui/grid/GridWindowSupport.h"
-#include "ui/frame/PlaceholderWnd.h"
+#include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/GridSettingsPages.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"

@@ -17,7 +17,7 @@
 #include "tests/support/PageDocument.h"
 #include "tests/support/QueuePump.h"
 #include "ui/draw/Canvas.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/hotbuttons/HotButtonStylePage.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"

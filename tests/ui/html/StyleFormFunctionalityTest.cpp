@@ -8,7 +8,7 @@
 #include "config/QVConfig.h"
 #include "platform/gui/MessagePump.h"
 #include "tests/platform/gui/GuiTestApp.h"
-#include "ui/frame/ConfigEmbed.h"
+#include "ui/frame/base/ConfigEmbed.h"
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"

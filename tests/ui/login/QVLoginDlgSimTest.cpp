@@ -32,7 +32,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/QVScreen.h"
+#include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
 
 namespace {

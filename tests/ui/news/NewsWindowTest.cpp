@@ -13,7 +13,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostedToolWindow.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/news/NewsRows.h"
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/news/QVNewsWnd2.h"

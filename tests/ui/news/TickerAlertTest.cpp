@@ -17,7 +17,7 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/HostedToolWindow.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"

@@ -12,7 +12,7 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
 #include "tests/ui/options/OptionPageFixture.h"
-#include "ui/frame/IWindowManager.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlText.h"
 #include "ui/options/ComplexOrderWindow.h"

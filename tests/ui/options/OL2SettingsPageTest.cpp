@@ -21,7 +21,7 @@
 #include "tests/ui/options/OL2PageTestSupport.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "tests/ui/options/SyncHookPages.h"
-#include "ui/frame/IWindowManager.h"
+#include "ui/frame/main/IWindowManager.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlResources.h"

@@ -25,10 +25,10 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "tests/support/HandDrivenScheduler.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/GroupMessages.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/GroupMessages.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/grid/ColumnID.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandOptions.h"
@@ -50,9 +50,9 @@
 #include "ui/options/ChainColumnsPage.h"
 #include "ui/grid/StylePage.h"
 #include "config/QVConfigStyle.h"
-#include "ui/frame/QVBaseWnd2.h"
+#include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
-#include "ui/frame/Level1Bar.h"
+#include "ui/frame/main/Level1Bar.h"
 
 namespace {
 

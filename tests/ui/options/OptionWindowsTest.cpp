@@ -10,9 +10,9 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "runtime/DpiPoints.h"
 #include "tests/runtime/RuntimeTestSupport.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/QVWnd.h"
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/SaveSpreadDlg.h"
 

@@ -11,10 +11,10 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/DpiPoints.h"
 #include "tests/support/HostFrameWnd.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/QVWnd.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/QVWnd.h"
 
 namespace optiontest {
 

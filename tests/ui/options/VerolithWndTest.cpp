@@ -14,9 +14,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/browser/BrowserTestSupport.h"
 #include "ui/browser/HeadlessBrowser.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/GroupMessages.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/GroupMessages.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "runtime/Strand.h"
 #include "tests/support/HandDrivenScheduler.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/Increments.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/base/Increments.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 
 using nborderentry::OENumberText;
 using nborderentry::OrderEntryDefaults;

@@ -17,8 +17,8 @@
 #include "commands/CommandOEW.h"
 #include "commands/CommandRoute.h"
 #include "commands/CommandStop.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 

@@ -26,7 +26,7 @@
 #include "ui/orderentry/QVFormPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/settings/QVOptionsDlg.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
 

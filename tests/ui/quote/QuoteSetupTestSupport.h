@@ -8,7 +8,7 @@
 
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace quotetest {

@@ -13,8 +13,8 @@
 #include "tests/support/OneMonitor.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/TraderAppFixture.h"
-#include "ui/frame/Layout.h"
-#include "ui/frame/QVFrameWnd.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/quote/QuoteWndPins.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 

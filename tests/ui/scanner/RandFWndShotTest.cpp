@@ -23,7 +23,7 @@
 #include "tests/support/PictureCompare.h"
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/NBScrollBar.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/scanner/QVRandFWnd.h"
 
 #include "tests/support/PinnedShotFixture.h"

@@ -27,8 +27,8 @@
 #include "ui/controls/NBScrollBar.h"
 #include "ui/draw/Canvas.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/scanner/QVRandFWnd.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/SettingsPageFixture.h"
 #include "tests/ui/scanner/SimRandFService.h"
-#include "ui/frame/Layout.h"
+#include "ui/frame/groups/Layout.h"
 #include "ui/scanner/QVRandFWnd.h"
 
 namespace {

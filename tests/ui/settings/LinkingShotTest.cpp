@@ -25,7 +25,7 @@
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ResourceBitmaps.h"
-#include "ui/frame/ExternalWindowTable.h"
+#include "ui/frame/groups/ExternalWindowTable.h"
 #include "ui/settings/EditRuleDlg.h"
 #include "ui/settings/QVLinkingTabForm.h"
 #include "ui/settings/QVWindowCaptureDlg.h"

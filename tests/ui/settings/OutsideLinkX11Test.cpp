@@ -12,9 +12,9 @@
 #include "tests/support/XvfbServer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/ExternalWindowTable.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/OutsideSymbolLink.h"
+#include "ui/frame/groups/ExternalWindowTable.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/OutsideSymbolLink.h"
 #include "ui/settings/QVFormLinkingGeneral.h"
 
 // After gtest and the project's headers.

@@ -15,13 +15,13 @@
 #include "config/QVConfigSettings.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
-#include "ui/frame/ExternalWindowTable.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/OutsideSymbolLink.h"
+#include "ui/frame/groups/ExternalWindowTable.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/OutsideSymbolLink.h"
 #include "tests/ui/settings/LinkingTestSupport.h"
 #include "ui/settings/EditRuleDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
-#include "ui/frame/LinkedWindowFinder.h"
+#include "ui/frame/groups/LinkedWindowFinder.h"
 #include "config/LinkedAppWindows.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"
-#include "ui/frame/Level1Bar.h"
-#include "ui/frame/GroupMessages.h"
+#include "ui/frame/main/Level1Bar.h"
+#include "ui/frame/groups/GroupMessages.h"
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 

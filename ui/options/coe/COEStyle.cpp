@@ -8,7 +8,7 @@
 #include "ui/controls/Units.h"
 #include "ui/draw/ClickText.h"
 #include "ui/pictures/ClosePic.h"
-#include "ui/frame/Level1Bar.h"
+#include "ui/frame/main/Level1Bar.h"
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 

@@ -27,7 +27,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/WindowService.h"
 #include "ui/pictures/ClosePic.h"
-#include "ui/frame/Increments.h"
+#include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
 namespace coentry {

@@ -14,7 +14,7 @@
 #include "ui/controls/NBFont.h"
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 

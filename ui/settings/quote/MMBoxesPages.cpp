@@ -17,7 +17,7 @@
 #include "runtime/TextHelpers.h"
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/QVResources.h"
-#include "ui/frame/SettingsPageTemplate.h"
+#include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"

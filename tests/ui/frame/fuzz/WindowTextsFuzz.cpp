@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "config/Utf8.h"
-#include "ui/frame/ConfigEmbed.h"
-#include "ui/frame/WindowState.h"
+#include "ui/frame/base/ConfigEmbed.h"
+#include "ui/frame/base/WindowState.h"
 
 namespace {
 void Require(bool ok) {

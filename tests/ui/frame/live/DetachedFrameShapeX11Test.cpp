@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "config/QVConfig.h"
-#include "ui/frame/FrameShape.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/LayoutTypes.h"
-#include "ui/frame/PlaceholderWnd.h"
-#include "ui/frame/QVDetachedFrame.h"
+#include "ui/frame/main/FrameShape.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/QVDetachedFrame.h"
 
 #include "tests/support/QtBackendOnDisplay.h"
 

@@ -10,9 +10,9 @@
 #include "tests/support/FakeMarketDataHost.h"
 #include "tests/support/HostFrameWnd.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/IWindowManager.h"
-#include "ui/frame/QVIndexWnd.h"
-#include "ui/frame/StripFieldWnds.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/QVIndexWnd.h"
+#include "ui/frame/main/StripFieldWnds.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/orders/SymData.h"
 #include "runtime/AppRuntime.h"
-#include "ui/frame/QVIndexWnd.h"
-#include "ui/frame/StripFieldWnds.h"
+#include "ui/frame/main/QVIndexWnd.h"
+#include "ui/frame/main/StripFieldWnds.h"
 
 namespace {
 

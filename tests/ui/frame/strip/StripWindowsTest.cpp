@@ -27,13 +27,13 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/IndexTileBackground.h"
 #include "ui/draw/DEText.h"
-#include "ui/frame/Group.h"
-#include "ui/frame/LayoutPalette.h"
-#include "ui/frame/QVFrameWnd.h"
-#include "ui/frame/QVIndexWnd.h"
-#include "ui/frame/QVScreen.h"
-#include "ui/frame/QVTimeWnd.h"
-#include "ui/frame/StripFieldWnds.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/QVIndexWnd.h"
+#include "ui/frame/base/QVScreen.h"
+#include "ui/frame/main/QVTimeWnd.h"
+#include "ui/frame/main/StripFieldWnds.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
 #include "tests/ui/draw/PngFile.h"
-#include "ui/frame/Group.h"
+#include "ui/frame/groups/Group.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 
 #include "tests/support/QtBackendOnDisplay.h"

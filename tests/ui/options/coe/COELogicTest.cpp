@@ -11,7 +11,7 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
-#include "ui/frame/GroupMessages.h"
+#include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
 using nbalerts::MessagesCache;

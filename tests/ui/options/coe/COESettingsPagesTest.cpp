@@ -18,7 +18,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/options/OptionPageFixture.h"
 #include "tests/ui/options/SyncHookPages.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"

@@ -27,7 +27,7 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 

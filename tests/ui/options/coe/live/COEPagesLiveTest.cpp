@@ -9,7 +9,7 @@
 
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigTrading.h"
-#include "ui/frame/LayoutTypes.h"
+#include "ui/frame/main/LayoutTypes.h"
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/coe/COESettingsPages.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"

@@ -1,0 +1,56 @@
+#include "ui/frame/base/Increments.h"
+
+#include "config/ConfigText.h"
+#include "config/ConfigValue.h"
+#include "config/QVConfig.h"
+#include "config/Value.h"
+
+IncrementSource& IncrementSource::Instance() {
+  static IncrementSource source;
+  return source;
+}
+
+int IncrementCombination(bool alt, bool shift, bool ctrl) {
+  if (shift) return ctrl ? 3 : alt ? 5 : 1;
+  if (alt && ctrl) return 6;
+  return ctrl ? 2 : alt ? 4 : 0;
+}
+
+namespace {
+const char* const kSizeKeys[7] = {"SIncr", "SIncrShift", "SIncrCtrl", "SIncrShiftCtrl",
+                                  "SIncrAlt", "SIncrShiftAlt", "SIncrAltCtrl"};
+
+int64_t ConfiguredSize(const std::string& key) {
+  const IncrementSource& s = IncrementSource::Instance();
+  if (s.sizeIncrement) return s.sizeIncrement(key);
+  QVConfig* config = QVConfig::current;
+  ConfigValue* v = config ? config->Find(key) : nullptr;
+  auto* value = dynamic_cast<Value*>(v);
+  return value ? cfgtext::ParseSignedText(value->ToText()) : 0;
+}
+
+double ConfiguredPrice(int combination) {
+  const IncrementSource& s = IncrementSource::Instance();
+  if (s.priceIncrement) return s.priceIncrement(combination);
+  return QVConfig::current ? QVConfig::current->PriceIncrement(combination) : 0;
+}
+}  // namespace
+
+int StepSign(bool up) { return up ? 1 : -1; }
+
+int64_t ConfiguredSizeIncrement(bool alt, bool shift, bool ctrl) {
+  return ConfiguredSize(kSizeKeys[IncrementCombination(alt, shift, ctrl)]);
+}
+
+double GetSizeIncrement(bool up, bool alt, bool shift, bool ctrl) {
+  int64_t n = ConfiguredSizeIncrement(alt, shift, ctrl);
+  if (n <= 0) n = 100;
+  return static_cast<double>(up ? n : -n);
+}
+
+double GetPriceIncrement(bool up, bool alt, bool shift, bool ctrl) {
+  double x = ConfiguredPrice(IncrementCombination(alt, shift, ctrl));
+  if (x == 98) x = 0.01;
+  else if (x == 99) x = 0;
+  return up ? x : -x;
+}

@@ -1,0 +1,24 @@
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVWnd.h"
+
+QVWnd* Layout::CreateWindowTree(std::shared_ptr<Layout> layout) {
+  if (!layout) return nullptr;
+  QVWnd* window = nullptr;
+  if (layout->creator) {
+    window = layout->creator();
+    if (!window) return nullptr;
+    if (!window->Create(layout)) {
+      if (CWnd* cwnd = window->GetCWnd(); cwnd && cwnd->GetSafeHwnd()) cwnd->DestroyWindow();
+      delete window;
+      if (const auto& log = LayoutEnvironment::Instance().log)
+        log("WINDOWS:", "window creation failed: " + layout->windowTypeName);
+      return nullptr;
+    }
+    QVWnd::Register(window);
+  }
+  for (const auto& child : layout->children) {
+    child->parentWindow = window;
+    CreateWindowTree(child);
+  }
+  return window;
+}

@@ -1,0 +1,210 @@
+#pragma once
+// QVBaseWnd: the base of every tool window made from a Layout. It joins the window, its
+// QVWnd interface, its group membership, its published-window part and the drawing
+// engine's window service; it gives every tool window its group (joined from the Layout,
+// the link menu and the link commands), the group drag, the context menu, the saved window
+// state by settings version and its colours and size limits. User-interface thread only.
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/ConfigHandle.h"
+#include "platform/gui/DragDrop.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/Wnd.h"
+#include "platform/gui/WndServiceHost.h"
+#include "ui/draw/WindowService.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/QVWnd.h"
+#include "ui/frame/base/WindowState.h"
+
+class IHostFrame;
+class QVConfig;
+class QVDetachedFrame;
+// The drawn popup menu of the controls; windows fill it through its inline item operations.
+class NBPopupMenu;
+
+// A group the last link menu offered, with its text.
+using GroupListEntry = std::pair<std::weak_ptr<Group>, std::string>;
+
+// What the tool windows need of the detached frame that hosts them and of the settings
+// dialog, until those arrive; each installs its part.
+struct ToolWindowEnvironment {
+  std::function<bool(QVDetachedFrame* frame)> bannerShown;
+  std::function<void(QVDetachedFrame* frame, bool shown)> setBanner;  // sets and re-lays out
+  std::function<void(QVDetachedFrame* frame)> closeFrame;             // SC_CLOSE
+  std::function<void(class QVBaseWnd& wnd, unsigned tabId)> openSettings;
+  std::function<bool()> testMode;   // the test section's "TestMode"
+  std::function<bool()> debugMode;  // the test section's debug switch
+  // The main frame forgets its remembered tool window when that window goes.
+  std::function<void(QVBaseWnd& wnd)> windowGone;
+  static ToolWindowEnvironment& Instance();
+};
+
+class QVBaseWnd : public CWnd,
+                  public QVWnd,
+                  public GroupMember,
+                  public GroupMemberWindow,
+                  public OffDrawGraphics::WindowService {
+ public:
+  static constexpr UINT kCmdSettings = 30101;
+  static constexpr UINT kCmdShowBanner = 31524;
+  static constexpr UINT kCmdHideBanner = 31525;
+  static constexpr UINT kCmdCloseWindow = 31526;
+  static constexpr UINT kCmdLinkToFocus = 18025;
+  static constexpr UINT kCmdUnlink = 18026;
+  static constexpr UINT kCmdFirstGroup = 18034;
+  static constexpr UINT kCmdLastGroup = 18123;
+
+  // The drag block of a group drag: the dragged window's drag id and that of its parent
+  // (0 when the parent is no tool window), resolved through the live-window registry.
+  struct GroupDragBlock {
+    uint64_t window = 0;
+    uint64_t parent = 0;
+    uint64_t reserved = 0;
+  };
+
+  QVBaseWnd();
+  ~QVBaseWnd() override;
+
+  virtual const std::string& GetWindowName();
+  virtual void GetState(WindowState& state);
+  virtual int GetLinkMode();
+  virtual bool HasLinkItems();
+  virtual bool HasUnlinkAllItem();
+  virtual bool CanDragGroup(UINT flags, POINT point);
+  virtual SIZE GetMinTrackSize() { return minTrackSize; }
+  virtual SIZE GetMaxTrackSize() { return maxTrackSize; }
+  virtual std::shared_ptr<Layout> GetLayout() = 0;
+  virtual void OnFrameActivated(bool active) {}
+  virtual int* GetFocusControlId() { return nullptr; }
+  virtual void AfterFocusControl() {}
+  virtual unsigned GetSettingsTabId() { return 10352; }
+  virtual QVDetachedFrame* GetDetachedFrame() { return frame; }
+  virtual void PaintBackground(const class BitsView& view, const RECT& rect);
+  virtual void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point);
+  virtual void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) {}
+  virtual void OnFrameMoved(int x, int y) {}
+  virtual void ResumeDrawing() {}
+  virtual void SuspendDrawing() {}
+  virtual void InvalidateClient();
+  virtual int GetEmbedVersion() { return 10; }
+  virtual std::string GetEmbedString(int version) { return {}; }
+  virtual void SetEmbedString(int version, const std::string& text) {}
+  virtual void OnTeardown() {}
+  virtual void OnAllPagesChanged(bool allPages) {}
+  virtual void OnPinClicked(int button, POINT cursor) {}
+  // Command 30101: the settings dialog at the window's tab.
+  virtual void RunSettingsDialog(unsigned tab);
+
+  // QVWnd
+  CWnd* GetCWnd() override { return this; }
+  COLORREF GetColor(uint32_t colorId) override;
+  // GroupMember
+  void SetGroup(std::shared_ptr<Group> group) override;
+  void ApplyLinkMode() override;
+  void FocusMember() override;
+  std::string GetMemberName() override;
+  bool IsMemberActive() override;
+  int64_t GetSymbolDelay() override;
+  int GetLinkOrder() override;
+  GroupMemberWindow* GetMemberWindow() override;
+  // GroupMemberWindow
+  void SendCommand(int id) override;
+
+  // Appends the link items with command ids; answers whether it appended anything.
+  bool AppendLinkMenuItems(CMenu& menu, bool withGroupEntries);
+  // The same items (group entries included) on the owner-drawn popup menu; choosing one
+  // runs its command on the window's thread.
+  void SetLinkMenuItems(NBPopupMenu& menu);
+  static void AppendGroupDetails(CMenu& menu, const std::shared_ptr<Group>& group);
+  static std::string GroupDetailsText(const std::shared_ptr<Group>& group);
+  static void AppendSeparator(CMenu& menu);
+  // The context menu of a right click: settings, banner and close items.
+  void BuildContextMenu(CMenu& menu, UINT flags, POINT point);
+  void NotifyLayoutHandlers(OffDrawGraphics::Canvas& canvas);
+  CWnd* GetFocusChild();
+  // Applies the state's entry of the current version, else the highest lower one.
+  bool RestoreState(const WindowState& state);
+  // Runs a link or window command (the ids above).
+  void RunCommand(UINT id);
+
+  // The drag format ("Clip:" and the process's unique name) and the dragged window of a
+  // drag block, or null when the block names no live tool window.
+  static std::string GetClipFormat();
+  static QVBaseWnd* FromDragId(uint64_t id);
+  uint64_t DragId() const { return dragId_; }
+
+  // The configuration the window reads: the one handed to it while it lives, else the
+  // logged-in trader's.
+  QVConfig* Config() const;
+  void SetConfig(ConfigHandle config) { config_ = std::move(config); }
+  // What the window was handed, for what it opens (none: they read the global as it does).
+  const ConfigHandle& HandedConfig() const { return config_; }
+
+  // The window's record.
+  WindowState state;
+  std::list<GroupListEntry> offeredGroups;
+  QVDetachedFrame* frame = nullptr;
+  // The same frame as the base's view of it (set and cleared with frame).
+  IHostFrame* hostFrame = nullptr;
+
+  // The Layout's colour-scheme index. The configuration keeps no scheme table yet and no
+  // window reads an entry, so the index stands for the entry until the table arrives.
+  int32_t colorScheme = 0;
+  bool teardownDone = false;
+  int32_t clientWidth = 0;
+  int32_t clientHeight = 0;
+  bool dragArmed = false;
+  bool canMaximise = true;
+  SIZE minTrackSize;
+  SIZE maxTrackSize{0x7FFF, 0x7FFF};
+  bool dropTargetRegistered = false;
+  POINT dragStart{0, 0};
+  int64_t lastHitTest = 1;
+
+ protected:
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnSize(UINT type, int cx, int cy);
+  void OnPaint();
+  BOOL OnEraseBkgnd(CDC* dc) { return TRUE; }
+  void OnNcDestroy();
+  void OnSetFocus(CWnd* old);
+  int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
+  void OnMouseMove(UINT flags, CPoint pt);
+  void OnLButtonDown(UINT flags, CPoint pt);
+  void OnLButtonUp(UINT flags, CPoint pt);
+  void OnRButtonUp(UINT flags, CPoint pt);
+  void OnLinkCommand(UINT id);
+  void OnWindowCommand(UINT id);
+  BOOL PreTranslateMessage(MSG* msg) override;
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // One item of the link menus: its text, its command (0 for a group details line) and
+  // whether it can be chosen.
+  struct LinkMenuEntry {
+    std::string text;
+    UINT command = 0;
+    bool enabled = true;
+  };
+  std::vector<LinkMenuEntry> CollectLinkMenuEntries(bool withGroupEntries);
+  class DropTargetImpl : public plat::DropTarget {
+   public:
+    DWORD OnDrop(CWnd&, const plat::DragData&, POINT, DWORD) override { return DROPEFFECT_NONE; }
+  };
+  WndServiceHost host_;
+  DropTargetImpl dropTarget_;
+  uint64_t dragId_;
+  std::string nameCache_;
+  ConfigHandle config_;
+};
+
+// Installs the tool windows' part of key pre-translation: the first tool window among a
+// window and its parents answers its key map, its Layout's typing fields and its group; and
+// the configuration's Escape choice (unset: Escape maps like any key).
+void InstallToolWindowKeyHooks(std::function<bool()> escDoesNothing);

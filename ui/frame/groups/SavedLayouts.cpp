@@ -1,0 +1,95 @@
+#include "ui/frame/groups/SavedLayouts.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "config/QVConfig.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/DataPaths.h"
+#include "ui/frame/groups/FrameAdminCommands.h"
+
+namespace SavedLayouts {
+
+namespace {
+constexpr uint16_t kLayoutCategory = 4;
+
+std::string OwnerComponent(const std::string& owner) {
+  return owner.empty() ? std::string() : plat::SafeFileName(owner);
+}
+}  // namespace
+
+std::filesystem::path Folder(const std::filesystem::path& dataFolder, const std::string& owner) {
+  return dataFolder / (OwnerComponent(owner) + "_SavedLayouts");
+}
+
+std::string ProposedFileName(const std::string& owner) { return OwnerComponent(owner) + "settings.nbc"; }
+
+std::filesystem::path LoginSnapshotPath(const std::filesystem::path& dataFolder, const std::string& owner) {
+  return dataFolder / (OwnerComponent(owner) + ".lli");
+}
+
+std::filesystem::path PredefinedPath(const std::filesystem::path& folder, const std::string& name) {
+  return folder / (plat::SafeFileName(name) + ".nbp");
+}
+
+bool EnsureFolder(const std::filesystem::path& folder, std::string& why) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!ec && std::filesystem::is_directory(folder, ec)) {
+    // The folder holds the trader's layouts: the owner's alone.
+    ::chmod(folder.c_str(), 0700);
+    return true;
+  }
+  why = ec ? ec.message() : "not a folder";
+  return false;
+}
+
+bool Write(const QVConfig& config, const std::filesystem::path& path, std::string* why) {
+  std::ostringstream text;
+  config.WriteLayoutText(text, false);
+  // Secret rows (passwords the servers send) never go into a file.
+  std::string lf = WithoutSecretRows(text.str()), crlf;
+  crlf.reserve(lf.size() + lf.size() / 16);
+  for (char c : lf) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  // A file goes into a folder that is there (the saved-layouts folder is made beforehand).
+  std::error_code ec;
+  std::string error;
+  if (!std::filesystem::is_directory(path.parent_path().empty() ? "." : path.parent_path(), ec))
+    error = "no folder " + path.parent_path().string() + (ec ? ": " + ec.message() : std::string());
+  else if (plat::WriteFileAtomically(path, crlf, &error))
+    return true;
+  if (why) *why = error;
+  return false;
+}
+
+ReadResult Read(QVConfig& config, const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ReadResult::kCannotOpen;
+  std::stringstream whole;
+  whole << in.rdbuf();
+  if (in.bad()) return ReadResult::kCannotOpen;
+  whole.clear();
+  whole.seekg(0);
+  return config.ReadLayoutText(whole) ? ReadResult::kLoaded : ReadResult::kRejected;
+}
+
+void Revert(QVConfig& config) {
+  config.RestoreCategories(kLayoutCategory);
+  config.NotifyAllWatchers();
+}
+
+std::string CannotOpenText(const std::string& what, const std::filesystem::path& path) {
+  return what + ":\nCannot open file " + path.string();
+}
+
+std::string RejectedText(const std::filesystem::path& path) {
+  return "The file " + path.string() + "\n is not a valid saved layout";
+}
+
+}  // namespace SavedLayouts

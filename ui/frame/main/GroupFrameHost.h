@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/frame/main/IWindowManager.h"
+
+// What the main frame offers the groups is part of the window manager.
+using GroupFrameHost = IWindowManager;
+
+// The window manager's stand-in that opens windows on their own (no frame: the window is
+// its own frame) and records them.
+class RecordingGroupFrameHost : public StandInWindowManager {
+ public:
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  struct OpenedAt {
+    std::string typeName;
+    POINT at;
+    QVWnd* window;
+  };
+  std::vector<OpenedAt> opened;
+};

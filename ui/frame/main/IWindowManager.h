@@ -1,0 +1,177 @@
+#pragma once
+// IWindowManager: what detached frames, groups and tool windows need of the main frame,
+// which owns every detached frame. The main frame installs itself; until it does, a
+// stand-in answers that keeps every frame on page 0 (tests and the developer harness).
+// User-interface thread only, except the busy count, which locks.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "config/ConfigHandle.h"
+#include "platform/core/WinTypes.h"
+#include "ui/frame/groups/IControlPortHost.h"
+
+class CWnd;
+class GroupMemberWindowImpl;
+class Layout;
+class LayoutPalette;
+class QVBaseWnd;
+class QVDetachedFrame;
+class QVWnd;
+struct WindowState;
+
+// The arguments of a detached frame's creation after its Layout (sizes in device pixels,
+// positions in screen coordinates).
+struct DetachedFrameArgs {
+  bool allPages = false;
+  bool alwaysOnTop = false;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool minimised = false;
+  int minimisedX = 0;
+  int minimisedY = 0;
+  bool captionShown = true;
+  bool maximised = false;
+  const WindowState* state = nullptr;  // the hosted window's saved state, or none
+  bool thin = false;
+  bool visible = true;
+};
+
+class IWindowManager : public IControlPortHost {
+ public:
+  // The main frame's commands that frames post to it unchanged.
+  static constexpr UINT kCmdConfig = 10352;
+  static constexpr UINT kCmdPalette = 30061;
+  static constexpr UINT kCmdUploadUsage = 31648;
+
+  // A window opened in a detached frame of its own.
+  struct Opened {
+    CWnd* frame = nullptr;
+    QVWnd* window = nullptr;
+  };
+
+  virtual ~IWindowManager() = default;
+
+  // The desktop page in view (-1 when none).
+  virtual int CurrentPage() = 0;
+  // Set while the application is the active one (WM_ACTIVATEAPP).
+  virtual bool ApplicationActive() = 0;
+  // The busy count: raised while a frame waits for its hosted window's drawing thread to
+  // stop; the main frame finishes its pending action when it falls to zero. Both lock.
+  virtual void AcquireBusy() = 0;
+  virtual void ReleaseBusy() = 0;
+  virtual int BusyCount() = 0;
+  // The detached frames, ordered.
+  virtual const std::set<QVDetachedFrame*>& Frames() = 0;
+  // The move/size snapper: WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_MOVING and WM_SIZING of a
+  // frame; it may rewrite the proposed rectangle lParam points at.
+  virtual LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // Constructs a frame for the page, puts it into the set of frames, creates it and adds
+  // the page. A frame whose creation failed leaves the set and is deleted: null then.
+  virtual QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
+                                               const DetachedFrameArgs& args) = 0;
+  // Takes the frame off the page (all pages for a negative page or an all-pages frame);
+  // hides it while it keeps a page, else drops and destroys it; then activates next's group.
+  virtual void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) = 0;
+  // Makes the Layout's tool window inside the Layout's parent window and registers it; the
+  // window is handed UserConfig().
+  virtual QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) = 0;
+  // The logged-in trader's configuration as the windows the manager makes are handed it:
+  // held with its account, so that a window outliving a logout lets go of it. None while
+  // there is no such configuration (the windows then read the global).
+  virtual ConfigHandle UserConfig() = 0;
+  // Posts WM_COMMAND id to the main frame (kCmdConfig, kCmdPalette, kCmdUploadUsage).
+  virtual void PostCommand(UINT id) = 0;
+  // The main frame's own QVWnd (key pre-translation) and window (owner of the frames);
+  // null while there is no main frame.
+  virtual QVWnd* MainFrameWnd() = 0;
+  virtual CWnd* MainFrameCWnd() = 0;
+
+  // Opens the Layout's window in a new detached frame at a screen point; empty on failure.
+  virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) = 0;
+  // The window palette's catalogue after its buttons were rebuilt; null without one.
+  virtual std::shared_ptr<LayoutPalette> Catalogue() = 0;
+
+  // The installed manager, else the process's stand-in.
+  static IWindowManager& Current();
+  // Null goes back to the stand-in.
+  static void Install(IWindowManager* manager);
+};
+
+// Makes a layout's window, hands it the configuration and creates it; a window that cannot be
+// created is destroyed and deleted (null). Registered with the window list when asked.
+QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow,
+                                   ConfigHandle config = {});
+// After a frame closed on a page: the next window's group is activated, or without one the
+// group manager re-evaluates which group has the focus.
+void ActivateNextOrRegroup(QVBaseWnd* next);
+// A new detached frame on the page, in frames while it is created; null when its window could
+// not be made (the frame then leaves frames and is destroyed).
+QVDetachedFrame* NewDetachedFrame(std::set<QVDetachedFrame*>& frames, int page, const std::shared_ptr<Layout>& layout,
+                                  const DetachedFrameArgs& args);
+// Destroys the frame's window (the frame deletes itself with it), or deletes a frame without one.
+void DestroyDetachedFrame(QVDetachedFrame* frame);
+// A manager's frame closes on a page: the hosted window hears of it (currentPage: the page
+// shown), the frame hides, or leaves frames and is destroyed when it was on no other page.
+void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFrame* frame, int page, int currentPage,
+                              QVBaseWnd* next);
+// The main frame's window rectangle; all zero without a main frame window.
+RECT MainFrameRect(IWindowManager& manager);
+// The arguments that open a layout's window in a frame whose top-left corner is at the point:
+// the window's size with the frame's border and caption around it.
+DetachedFrameArgs OpenFrameArgs(const Layout& layout, POINT at);
+
+// The stand-in: every frame lives on page 0, the application counts as active, commands
+// posted to the main frame are recorded, the snapper leaves rectangles as proposed.
+class StandInWindowManager : public IWindowManager {
+ public:
+  StandInWindowManager();
+  ~StandInWindowManager() override;
+
+  int CurrentPage() override { return page; }
+  bool ApplicationActive() override { return applicationActive; }
+  void AcquireBusy() override;
+  void ReleaseBusy() override;
+  int BusyCount() override;
+  const std::set<QVDetachedFrame*>& Frames() override { return frames_; }
+  LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
+                                       const DetachedFrameArgs& args) override;
+  void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
+  QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
+  ConfigHandle UserConfig() override { return {}; }
+  void PostCommand(UINT id) override { postedCommands.push_back(id); }
+  QVWnd* MainFrameWnd() override { return nullptr; }
+  CWnd* MainFrameCWnd() override { return nullptr; }
+
+  void SetControlPort(int port) override;
+  void PublishApplication() override;
+  // Opens the Layout's window in a detached frame of the current page, its top-left corner
+  // at the point.
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue; }
+
+  // Destroys every frame still in the set (tests end with this).
+  void CloseAll();
+
+  int page = 0;
+  bool applicationActive = true;
+  std::vector<UINT> postedCommands;
+  // Snapper calls: the message and the rectangle as proposed.
+  std::vector<std::pair<UINT, RECT>> snapperCalls;
+  int publications = 0;
+  std::shared_ptr<LayoutPalette> catalogue;
+
+ protected:
+  std::set<QVDetachedFrame*> frames_;
+
+ private:
+  std::mutex busyMutex_;
+  int busy_ = 0;
+  std::unique_ptr<GroupMemberWindowImpl> record_;
+};

@@ -1,0 +1,61 @@
+#include "runtime/DpiPoints.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/base/QVWnd.h"
+
+const char LayoutStockInput::kRejectedChars[] = "~`@#$%^&*()-_+{}:\"\\|<>? ";
+
+LayoutStockInput::LayoutStockInput(int32_t maxLength) : maxLength(maxLength), rejectedChars(kRejectedChars) {
+  windowKind = nb_adt::algebra_case<QVWnd, StockInput>::Tag();
+  creator = NewStockInput;
+}
+
+LayoutCheckBox::LayoutCheckBox() {
+  windowKind = nb_adt::algebra_case<Layout, LayoutCheckBox>::Tag();
+  creator = NewDynCheckBox;
+}
+
+LayoutQuote::LayoutQuote() {
+  windowKind = QVQuoteWndKind();
+  creator = NewQVQuoteWnd;
+}
+
+LayoutTrace::LayoutTrace() : font2Size(DpiPoints::ToPixels(12.0 * 96 / 72)) {
+  windowKind = QVTraceWndKind();
+  creator = NewQVTraceWnd;
+}
+
+LayoutRandF::LayoutRandF() {
+  windowKind = QVRandFWndKind();
+  creator = NewQVRandFWnd;
+}
+
+// Order entry windows' maker.
+namespace {
+WindowCreator& OrderEntryWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetOrderEntryWndCreator(WindowCreator creator) { OrderEntryWndCreator() = creator; }
+QVWnd* NewOrderEntryWnd() { return OrderEntryWndCreator() ? OrderEntryWndCreator()() : NewPlaceholderWnd(); }
+
+// The chart window's maker.
+namespace {
+WindowCreator& AChartWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetAChartWndCreator(WindowCreator creator) { AChartWndCreator() = creator; }
+QVWnd* NewAChartWnd() { return AChartWndCreator() ? AChartWndCreator()() : NewPlaceholderWnd(); }
+
+// The book window's maker.
+namespace {
+WindowCreator& EcpBookWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetEcpBookWndCreator(WindowCreator creator) { EcpBookWndCreator() = creator; }
+QVWnd* NewQVEcpBookWnd() { return EcpBookWndCreator() ? EcpBookWndCreator()() : NewPlaceholderWnd(); }

@@ -1,0 +1,234 @@
+#include "ui/frame/main/NBCreateGroupWnd.h"
+
+#include "config/QVConfig.h"
+#include "config/QVConfigRights.h"
+#include "config/QVConfigSettings.h"
+#include "config/ValueAtomic.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/WinControls.h"
+#include "runtime/DpiPoints.h"
+#include "ui/draw/Canvas.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/main/GroupFrameHost.h"
+#include "ui/frame/groups/LayoutListItems.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/base/QVScreen.h"
+#include "ui/frame/base/QVWnd.h"
+#include "ui/frame/groups/ServiceControl.h"
+
+namespace {
+
+constexpr DWORD kListStyle = 0x10330101;    // visible, scroll bars, group, tab stop, no integral height, notify
+constexpr DWORD kButtonStyle = 0x18010000;  // visible, disabled, tab stop
+constexpr DWORD kOkStyle = 0x10010000;      // visible, tab stop
+
+RECT Units(int l, int t, int r, int b) {
+  return RECT{DpiPoints::ToPixels(l), DpiPoints::ToPixels(t), DpiPoints::ToPixels(r), DpiPoints::ToPixels(b)};
+}
+
+Layout* ItemLayout(const CListBox& list, int index) {
+  auto* entry = static_cast<std::shared_ptr<Layout>*>(list.GetItemDataPtr(index));
+  return entry ? entry->get() : nullptr;
+}
+
+void Reselect(CListBox& list, int s) {
+  const int count = list.GetCount();
+  if (count <= 0) return;
+  list.SetCurSel(s >= count ? count - 1 : s < 0 ? 0 : s);
+}
+
+}  // namespace
+
+NBCreateGroupWnd::NBCreateGroupWnd() : impl(std::make_shared<NBCreateGroupWndImpl>()) {
+  canMaximise = false;
+  minTrackSize = maxTrackSize = SIZE{DpiPoints::ToPixels(388), DpiPoints::ToPixels(280)};
+}
+
+bool NBCreateGroupWnd::Create(std::shared_ptr<Layout> layout) {
+  impl->layout = layout;
+  return QVBaseWnd2::Create(std::move(layout));
+}
+
+void NBCreateGroupWnd::OnInitialized() {
+  CWnd* frame = GetParent();
+  if (frame) frame->ShowWindow(SW_HIDE);
+  impl->newList.Create(kListStyle | WS_CHILD, Units(10, 20, 150, 220), this, NBCreateGroupWndImpl::kNewList);
+  impl->availableList.Create(kListStyle | WS_CHILD, Units(230, 20, 370, 220), this,
+                             NBCreateGroupWndImpl::kAvailableList);
+  impl->addButton.Create("<<Add", kButtonStyle | WS_CHILD, Units(160, 20, 220, 40), this, NBCreateGroupWndImpl::kAdd);
+  impl->removeButton.Create("Remove>>", kButtonStyle | WS_CHILD, Units(160, 45, 220, 65), this,
+                            NBCreateGroupWndImpl::kRemove);
+  impl->okButton.Create("OK", kOkStyle | WS_CHILD, Units(320, 230, 370, 250), this, IDOK);
+  impl->cancelButton.Create("Cancel", kOkStyle | WS_CHILD, Units(260, 230, 310, 250), this, IDCANCEL);
+  impl->candidates.clear();
+  if (auto catalogue = GroupFrameHost::Current().Catalogue())
+    for (const auto& entry : catalogue->palette)
+      if (entry) impl->candidates.insert(entry);
+  FillLists();
+  if (QVConfig* config = Config())
+    for (const std::string& name : config->Settings().LastCreatedGroup.value)
+      for (int i = 0; i < impl->availableList.GetCount(); ++i)
+        if (Layout* l = ItemLayout(impl->availableList, i); l && l->windowTypeName == name) {
+          MoveLayoutListItem(impl->availableList, i, impl->newList);
+          break;
+        }
+  if (frame) frame->ShowWindow(SW_SHOW);
+}
+
+void NBCreateGroupWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  canvas.TextOut(DpiPoints::ToPixels(10), DpiPoints::ToPixels(5), "New Group Windows", nullptr, 0xFFFFFF);
+  canvas.TextOut(DpiPoints::ToPixels(231), DpiPoints::ToPixels(5), "Available Windows", nullptr, 0xFFFFFF);
+}
+
+void NBCreateGroupWnd::FillLists() {
+  impl->newList.ResetContent();
+  impl->availableList.ResetContent();
+  for (const auto& candidate : impl->candidates) {
+    if (!candidate->linkItems || !candidate->extraFlag2) continue;
+    const int i = impl->availableList.AddString(LayoutListText(candidate).c_str());
+    impl->availableList.SetItemDataPtr(i, const_cast<std::shared_ptr<Layout>*>(&candidate));
+  }
+}
+
+void NBCreateGroupWnd::OnAdd() {
+  const int s = impl->availableList.GetCurSel();
+  MoveLayoutListItem(impl->availableList, s, impl->newList);
+  Reselect(impl->availableList, s);
+  OnAvailableSelChange();
+}
+
+void NBCreateGroupWnd::OnRemove() {
+  const int s = impl->newList.GetCurSel();
+  MoveLayoutListItem(impl->newList, s, impl->availableList);
+  Reselect(impl->newList, s);
+  OnNewSelChange();
+}
+
+void NBCreateGroupWnd::OnAvailableSelChange() { impl->addButton.EnableWindow(impl->availableList.GetCurSel() >= 0); }
+
+void NBCreateGroupWnd::OnNewSelChange() { impl->removeButton.EnableWindow(impl->newList.GetCurSel() >= 0); }
+
+BOOL NBCreateGroupWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam), code = HIWORD(wParam);
+  switch (id) {
+    case IDOK:
+      OnOK();
+      return TRUE;
+    case IDCANCEL:
+      OnCancel();
+      return TRUE;
+    case NBCreateGroupWndImpl::kAdd:
+      OnAdd();
+      return TRUE;
+    case NBCreateGroupWndImpl::kRemove:
+      OnRemove();
+      return TRUE;
+    case NBCreateGroupWndImpl::kAvailableList:
+      if (code == LBN_DBLCLK) OnAdd();
+      if (code == LBN_SELCHANGE) OnAvailableSelChange();
+      return TRUE;
+    case NBCreateGroupWndImpl::kNewList:
+      if (code == LBN_DBLCLK) OnRemove();
+      if (code == LBN_SELCHANGE) OnNewSelChange();
+      return TRUE;
+    default:
+      return QVBaseWnd2::OnCommand(wParam, lParam);
+  }
+}
+
+CWnd* NBCreateGroupWnd::OpenWindowWithLimit(QVConfig* config, const std::shared_ptr<Layout>& layout, POINT point,
+                                            QVWnd** window) {
+  if (window) *window = nullptr;
+  if (!layout) return nullptr;
+  const int32_t limit = layout->windowCountLimit;
+  const int32_t n = limit < 0 ? -limit : limit;
+  const bool applyLimits = config && config->Rights().ApplyMaxLimits.value;
+  const bool may = n == 0 || (limit > 0 && !applyLimits) || QVWnd::CountWindowsOfKind(layout->windowKind) < n;
+  if (!may) {
+    const std::string text = "You have already reached the limit on the\r\nnumber of " + layout->windowTypeName +
+                             " windows that can be opened.";
+    if (const auto& box = SettingsWindowEnvironment::Instance().messageBox)
+      box(text);
+    else
+      AfxMessageBox(text.c_str());
+    return nullptr;
+  }
+  GroupFrameHost::Opened opened = GroupFrameHost::Current().OpenDetachedWindow(layout, point);
+  if (!opened.frame) return nullptr;
+  RECT rect{};
+  opened.frame->GetWindowRect(&rect);
+  // On the screen and clear of the main frame's strips.
+  RECT placed = QVFrameWnd::PlaceClearOfFrame(QVScreen::Instance()->PlaceRect(rect, 0));
+  opened.frame->SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, placed.right - placed.left,
+                             placed.bottom - placed.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  opened.frame->SetActiveWindow();
+  if (window) *window = opened.window;
+  return opened.frame;
+}
+
+void NBCreateGroupWnd::OnOK() {
+  if (impl->newList.GetCount() == 0) {
+    CloseWindow();
+    return;
+  }
+  auto catalogue = GroupFrameHost::Current().Catalogue();
+  std::shared_ptr<Layout> quoteLayout = catalogue ? catalogue->FindCreated("Quote2") : nullptr;
+  POINT corner{0, 0};
+  ClientToScreen(&corner);
+  POINT point{0, 0};
+  for (const RECT& m : QVScreen::Instance()->GetMonitors())
+    if (corner.x >= m.left && corner.x < m.right && corner.y >= m.top && corner.y < m.bottom) {
+      point = POINT{m.left + DpiPoints::ToPixelsCached(30), m.top + DpiPoints::ToPixelsCached(30)};
+      break;
+    }
+  // The group's windows start under the main frame's strips when they stand at that corner.
+  if (QVFrameWnd* main = QVFrameWnd::Get(); main && main->GetSafeHwnd() && main->IsWindowVisible()) {
+    RECT strip{};
+    main->GetWindowRect(&strip);
+    if (point.x >= strip.left && point.x < strip.right && point.y >= strip.top && point.y < strip.bottom)
+      point.y = strip.bottom + DpiPoints::ToPixelsCached(30);
+  }
+  std::vector<std::string> names;
+  QVWnd* first = nullptr;
+  if (OpenWindowWithLimit(Config(), quoteLayout, point, &first) && first) {
+    auto* firstMember = dynamic_cast<GroupMember*>(first);
+    StartOnFocusSymbol(firstMember);
+    for (int i = 0; i < impl->newList.GetCount(); ++i) {
+      auto* entry = static_cast<std::shared_ptr<Layout>*>(impl->newList.GetItemDataPtr(i));
+      if (!entry || !*entry) continue;
+      names.push_back((*entry)->windowTypeName);
+      point.x += DpiPoints::ToPixelsCached(30);
+      point.y += DpiPoints::ToPixelsCached(30);
+      QVWnd* w = nullptr;
+      if (!OpenWindowWithLimit(Config(), *entry, point, &w) || !w) break;
+      if (auto* member = dynamic_cast<GroupMember*>(w); member && firstMember) member->SetGroup(firstMember->GetGroup());
+      // Orders and positions windows follow the focus of the new group.
+      if ((*entry)->windowKind == LayoutOrderWndKind() || (*entry)->windowKind == LayoutPositions2WndKind())
+        if (auto* embed = dynamic_cast<ConfigEmbed*>(w))
+          if (auto* lf = dynamic_cast<ValueBool*>(embed->FindValue("LF"))) lf->Set(true, true);
+    }
+  }
+  if (QVConfig* config = Config()) config->Settings().LastCreatedGroup.Set(names, true);
+  CloseWindow();
+}
+
+// The new group opens on the symbol of the windows that follow the focus: its quote window
+// gives it the focus once made, and those windows then follow it (with an empty symbol they
+// lost theirs).
+void NBCreateGroupWnd::StartOnFocusSymbol(GroupMember* first) {
+  auto group = first ? first->GetGroup() : nullptr;
+  auto zero = GroupManager::Instance().GetGroupZero();
+  if (!group || !zero || group == zero || !group->GetSymbol().empty() || zero->GetSymbol().empty()) return;
+  group->SetSymbol(zero->GetSymbol(), 0, "", nullptr);
+}
+
+void NBCreateGroupWnd::OnCancel() { CloseWindow(); }
+
+void NBCreateGroupWnd::CloseWindow() {
+  impl->closed = true;
+  RunCommand(kCmdCloseWindow);
+}
+
+QVWnd* NewNBCreateGroupWnd() { return new (std::nothrow) NBCreateGroupWnd; }

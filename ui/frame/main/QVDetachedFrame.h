@@ -1,0 +1,170 @@
+#pragma once
+// QVDetachedFrame: the top-level window every tool window lives in. It draws its own border,
+// caption band and five caption buttons (pin, settings, minimise, maximise or restore,
+// close), answers the hit test of its drawn zones, runs minimise, maximise and restore,
+// keeps the desktop pages it is shown on, its all-pages, always-on-top and pin modes, its
+// drawn system menu, cloning of the hosted window and the record saved for it in a layout.
+// The window manager (IWindowManager) owns every frame. User-interface thread only.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "config/WindowState.h"
+#include "platform/gui/FrameWnd.h"
+#include "platform/gui/Menu.h"
+#include "platform/gui/WndServiceHost.h"
+#include "ui/draw/WindowService.h"
+#include "ui/frame/base/IHostFrame.h"
+#include "ui/frame/main/IWindowManager.h"
+#include "ui/frame/main/QVDetachedFrameGeometry.h"
+#include "ui/frame/base/QVWnd.h"
+#include "ui/frame/base/ThreadedWindow.h"
+
+class ClickText;
+class QVBaseWnd;
+class QVDetachedFrame;
+
+class QVDetachedFrameImpl {
+ public:
+  QVDetachedFrameImpl(QVDetachedFrame* owner, int page, int x, int y);
+  ~QVDetachedFrameImpl();
+
+  // The frame's measures now (screen DPI, style, caption, show state, hosted window).
+  DetachedFrameGeometry::Frame Geometry() const;
+  std::array<std::shared_ptr<ClickText>, DetachedFrameGeometry::kButtonCount> Buttons() const;
+  std::array<bool, DetachedFrameGeometry::kButtonCount> EnabledButtons() const;
+  // The whole window painted into a window-relative canvas: border, caption, buttons.
+  void PaintNonClient(OffDrawGraphics::Canvas& canvas);
+
+  std::map<int, RECT> pages;
+  QVDetachedFrame* owner;
+  std::shared_ptr<ClickText> pinButton;
+  std::shared_ptr<ClickText> closeButton;
+  std::shared_ptr<ClickText> minimizeButton;
+  std::shared_ptr<ClickText> configButton;
+  std::shared_ptr<ClickText> maximizeButton;
+  uint64_t layoutGeneration;
+  QVBaseWnd* hosted = nullptr;
+  CMenu systemMenu;
+  RECT restoreRect{0, 0, 0, 0};
+  POINT position;
+  RECT savedRect;
+  SIZE size{0, 0};
+  SIZE lastSize{-1, -1};
+  int showState = 0;  // 0 normal, 1 maximised, 2 minimised
+  int lastShowState = 3;
+  int pressedZone = HTCLIENT;
+  int page;
+  bool captionShown = true;
+  bool lastCaptionShown = false;
+  bool pinned = false;
+  bool thin = false;
+  bool active = false;
+  bool allPages = false;
+  bool alwaysOnTop = false;
+  bool created = false;
+};
+
+class QVDetachedFrame : public CFrameWnd,
+                        public QVWnd,
+                        public OffDrawGraphics::IThreadedWindowParent,
+                        public OffDrawGraphics::WindowService,
+                        public IHostFrame {
+ public:
+  // System menu command ids beside the SC_ ones.
+  static constexpr UINT kCmdPalette = 1024;
+  static constexpr UINT kCmdUploadUsage = 1025;
+  static constexpr UINT kCmdConfig = 1026;
+  static constexpr UINT kCmdLock = 1027;
+  static constexpr UINT kCmdClone = 1028;
+  static constexpr UINT kCmdAlwaysOnTop = 1029;
+
+  QVDetachedFrame(int page, int x, int y);
+  ~QVDetachedFrame() override;
+
+  // Creates the window and the hosted window; false when the window could not be made.
+  bool Create(std::shared_ptr<Layout> layout, const DetachedFrameArgs& args);
+  bool CreateForLayout(std::shared_ptr<Layout> layout);
+
+  // QVWnd
+  bool Create(std::shared_ptr<Layout> layout) override { return CreateForLayout(std::move(layout)); }
+  CWnd* GetCWnd() override { return this; }
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override { PaintCaption(canvas); }
+
+  // CWnd
+  BOOL DestroyWindow() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // IThreadedWindowParent
+  void OnThreadedWindowStopped() override;
+
+  // IHostFrame
+  void InvalidateCaption() override;
+
+  void Relayout(bool force);
+  RECT GetHostRect(const RECT& windowRect) const;
+  bool HasNoMaxSize() const;
+  void UpdateWindowShape(const RECT& windowRect);
+  void PaintCaption(OffDrawGraphics::Canvas& canvas);
+
+  // System menu and commands.
+  void BuildSystemMenu();
+  LRESULT ShowSystemMenu(POINT screenPt);
+  void OnSysCommand(UINT id, LPARAM lParam);
+
+  // Pages.
+  bool IsOnPage(int page) const;
+  bool AddPage(int page);
+  void SetPagePlacement(int page, const RECT& rect);
+  void ClearPagePlacements();
+  std::vector<int> GetPages() const;
+  bool UsesPagePlacement() const;
+  RECT GetPlacementForPage(int page) const;
+  void ToggleAllPages();
+  // Takes the page off (all pages for a negative page); true when pages remain.
+  bool RemovePage(int page);
+
+  // Modes.
+  void ToggleAlwaysOnTop();
+  void SetPinState(bool pinned);
+
+  void Clone();
+  DetachedWindowState& SaveState(DetachedWindowState& out, int page);
+
+  QVDetachedFrameImpl& Impl() { return *impl_; }
+  const QVDetachedFrameImpl& Impl() const { return *impl_; }
+  QVBaseWnd* Hosted() const { return impl_->hosted; }
+
+  // The frames whose always-on-top flag is set (dialogs make themselves topmost while one
+  // of them is visible).
+  static const std::set<QVDetachedFrame*>& AlwaysOnTopFrames();
+
+ protected:
+  int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
+  void OnGetMinMaxInfo(MINMAXINFO* mmi);
+  LRESULT OnNcHitTest(CPoint screenPt);
+  void OnNcLButtonDown(UINT hit, CPoint pt);
+  void OnNcLButtonUp(UINT hit, CPoint pt);
+  void OnNcRButtonDown(UINT hit, CPoint pt);
+  void OnNcRButtonUp(UINT hit, CPoint pt);
+  void OnNcLButtonDblClk(UINT hit, CPoint pt);
+  void OnActivate(UINT state, CWnd* other, BOOL minimised);
+  void RecordOptionsQuoteWindow(QVBaseWnd& hosted);
+  void OnSetFocus(CWnd* old);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void OnPaintFrame();
+  void OnWindowPosChanged(const WINDOWPOS& wp);
+  void OnNcActivateFrame(bool active);
+  void OnExitSizeMove();
+  void FocusHosted();
+  RECT WindowRelativeRect() const;
+
+  WndServiceHost serviceHost_;
+  std::unique_ptr<QVDetachedFrameImpl> impl_;
+};

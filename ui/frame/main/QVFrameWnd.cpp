@@ -1,0 +1,662 @@
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/StripFieldWnds.h"
+
+#include <atomic>
+#include <cmath>
+#include <sstream>
+
+#include "Business/Application.h"
+#include "Business/ApplicationMessages.h"
+#include "Business/LogSession.h"
+#include "Business/StartupSettings.h"
+#include "Business/accounts/OrderSupervisor.h"
+#include "Business/accounts/SupervisorRegistry.h"
+#include "Business/accounts/TradingMonitor.h"
+#include "Business/alerts/MessagesCache.h"
+#include "Business/accounts/Account.h"
+#include "Business/accounts/OpenOrdersKeeper.h"
+#include "Business/secmaster/CurrentAccount.h"
+#include "config/ConfigMessages.h"
+#include "config/QVConfigMessages.h"
+#include "net/InternalMessages.h"
+#include "config/QVConfig.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigSettings.h"
+#include "platform/core/Clock.h"
+#include "platform/core/DataPaths.h"
+#include "platform/gui/Dialog.h"
+#include "platform/gui/Shell.h"
+#include "runtime/DpiPoints.h"
+#include "runtime/NBPtr.h"
+#include "ui/frame/groups/FrameAdminCommands.h"
+#include "ui/frame/main/FrameRestart.h"
+#include "ui/frame/main/FrameVersionCheck.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/groups/GroupMemberWindowImpl.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/main/OrderWindowsDisplay.h"
+#include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/main/FramePages.h"
+#include "ui/frame/main/QVFrameWndImpl.h"
+#include "ui/frame/groups/SavedLayouts.h"
+
+using nbalerts::MessagesCache;
+
+namespace {
+
+std::atomic<QVFrameWnd*> g_frame{nullptr};
+
+void LogLine(Application* app, const std::string& category, const std::string& text) {
+  if (app) app->Log(category, text);
+}
+
+// The supervisors' lines: the Messages window's (the message line logs until it exists).
+class FrameSupervisorDisplay : public SupervisorDisplay {
+ public:
+  explicit FrameSupervisorDisplay(Application* app) : app_(app) {}
+  void PostMessageLine(const std::string& text, uint32_t messageClass) override {
+    MessagesCache::PostText(text, 0, messageClass);
+  }
+  void PostText(int32_t category, uint32_t messageClass, const std::string& text) override {
+    MessagesCache::PostText(text, category, messageClass);
+    LogLine(app_, "Supervisor", text);
+  }
+  // The orders windows' rows and commands.
+  void NotifySupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add) override {
+    if (const auto& f = OrderWindowsDisplay::Instance().notifySupervisor) f(supervisor, add);
+  }
+  void RemoveSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor) override {
+    if (const auto& f = OrderWindowsDisplay::Instance().removeSupervisor) f(supervisor);
+  }
+  void PostToOrderWindows(uint32_t command) override {
+    if (const auto& f = OrderWindowsDisplay::Instance().postToOrderWindows) f(command);
+  }
+  // The quote windows recount first; the account windows from the configuration's notice.
+  void PendingChanged() override {
+    if (QVFrameWnd* frame = QVFrameWnd::Get(); frame && frame->recountQuoteWindows) frame->recountQuoteWindows();
+    QVConfig* config = app_ && app_->CurrentConfig() ? app_->CurrentConfig() : QVConfig::current;
+    if (!config) return;
+    NBPtr::buffer_ptr m = MakeMessage<QVConfigMessages::PendingChanged>();
+    if (m) config->Notify(m);
+  }
+
+ private:
+  Application* app_;
+};
+
+// The trading monitors' announcements, from the accounts' threads: the Messages window,
+// the frame's message line (on the user-interface thread) and the debug log.
+class FrameTradingAnnouncements : public TradingFrame {
+ public:
+  explicit FrameTradingAnnouncements(Application* app) : app_(app) {}
+  void ShowTimedMessage(const std::string& text, int32_t seconds) override {
+    const uint32_t shown = seconds > 0 ? static_cast<uint32_t>(seconds) : 0u;
+    if (QVFrameWnd* frame = QVFrameWnd::Get())
+      frame->PostToUIThread([text, shown](QVFrameWnd* f) {
+        if (f) f->ShowTimedMessage(text, shown);
+      });
+  }
+  void PostMessageLine(const std::string& text, uint32_t lineClass) override {
+    MessagesCache::PostText(text, 0, lineClass);
+  }
+  void DebugLog(const std::string& category, const std::string& text) override {
+    if (app_)
+      app_->DebugLog(category, text);
+    else
+      AppDebugLog(category, text);
+  }
+
+ private:
+  Application* app_;
+};
+
+}  // namespace
+
+std::string QVFrameWnd::LogoutText(int32_t reason) {
+  switch (reason) {
+    case kTerminating: return "Terminating";
+    case kAdminExit: return "Admin Exit";
+    case kLoginSessionLostTimeout: return "Login Session Lost Timeout";
+    case kRestarting: return "Restarting";
+    case kPhoneLoggingIn: return "Phone Logging In";
+    case kWebLoggingIn: return "Web Logging In";
+    case kAnotherDeviceLoggingIn: return "Another Device Logging In";
+    default: return "Terminating-no-reason";
+  }
+}
+
+QVFrameWnd* QVFrameWnd::Get() { return g_frame.load(std::memory_order_acquire); }
+
+QVFrameWnd::QVFrameWnd(Environment env)
+    : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr),
+      serviceHost_(this),
+      env_(std::move(env)),
+      queue_([this] { ArmDrain(); }, [this] { FinishExit(); }),
+      impl_(nullptr, [](QVFrameWndImpl* p) { Observer::QueueDelete(p); }) {
+  impl_.reset(new QVFrameWndImpl(this));
+  g_frame.store(this, std::memory_order_release);
+  IWindowManager::Install(this);
+}
+
+QVFrameWnd::~QVFrameWnd() {
+  QVFrameWnd* self = this;
+  g_frame.compare_exchange_strong(self, nullptr);
+  if (tradingFrame_ && TradingMonitor::Frame() == tradingFrame_.get()) TradingMonitor::Frame() = nullptr;
+  SupervisorRegistry& registry = SupervisorRegistry::Instance();
+  if (supervisorDisplay_) {
+    registry.Shutdown();  // closes each, with its closing line, and detaches it
+    registry.timerHook = nullptr;
+    registry.display = nullptr;
+  }
+  WriteOpenOrdersFile();
+  CloseAllDetachedFrames();
+  if (&IWindowManager::Current() == this) IWindowManager::Install(nullptr);
+  palette_.reset();
+  if (GetSafeHwnd()) {
+    // The strips' clock does not delete itself with its window: without this it would
+    // outlive the frame, registered and still counted among the open windows.
+    DestroyIndexFields(true);
+    DestroyIndexFields(false);
+    DestroyWindow();
+  }
+  impl_->ReleaseConfigurationLinks();  // the observer itself goes through its queue
+  impl_.reset();
+}
+
+ConfigHandle QVFrameWnd::UserConfig() {
+  QVConfig* config = Config();
+  if (!config || !env_.app) return {};
+  for (const auto& [name, account] : env_.app->Accounts())
+    if (account && account->config.get() == config) return ConfigHandle(std::shared_ptr<QVConfig>(account, config));
+  return {};
+}
+
+bool QVFrameWnd::CreateFrame(const RECT& rect, bool show) {
+  std::string title = env_.app ? env_.app->UserName() : std::string();
+  if (!CreateEx(0, kClassName, title.c_str(), WS_POPUP | WS_CLIPCHILDREN | (show ? WS_VISIBLE : 0), rect, nullptr, 0))
+    return false;
+  savedPosition_ = {rect.left, rect.top};
+  return true;
+}
+
+void QVFrameWnd::InitializeNB() {
+  impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(1); }, QVFrameWndImpl::kCountPeriod);
+  SupervisorRegistry& registry = SupervisorRegistry::Instance();
+  supervisorDisplay_ = std::make_unique<FrameSupervisorDisplay>(env_.app);
+  registry.display = supervisorDisplay_.get();
+  // The announcements take the frame's place from the application's stand-in.
+  auto announcements = std::make_unique<FrameTradingAnnouncements>(env_.app);
+  TradingMonitor::Frame() = announcements.get();
+  tradingFrame_ = std::move(announcements);
+  if (GetSafeHwnd()) {
+    registry.timerHook = [this](bool on) {
+      if (on)
+        SetTimer(kTimerSupervisors, 1000);
+      else
+        KillTimer(kTimerSupervisors);
+    };
+    if (registry.TimerRunning()) SetTimer(kTimerSupervisors, 1000);
+  }
+  if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr) {
+    config->NeighbourHooks().adminCommands = [this](const std::string& text) { HandleAdminCommands(text); };
+    // A settings copy to another trader takes the layout as it is on the screen.
+    config->NeighbourHooks().storeLayout = [] {
+      if (QVFrameWnd* frame = QVFrameWnd::Get()) frame->StoreLayoutToConfig();
+    };
+    // From now on a crash or a kill leaves the open orders as they last were.
+    if ((openOrdersAccount_ = OpenOrdersAccount())) openOrders_ = std::make_unique<OpenOrdersKeeper>(*openOrdersAccount_, *config);
+  }
+}
+
+Account* QVFrameWnd::OpenOrdersAccount() {
+  if (!env_.app) return nullptr;
+  Account* account = env_.app->FindAccount(CurrentAccountName());
+  if (!account && !env_.app->Accounts().empty()) account = env_.app->Accounts().begin()->second.get();
+  return account;
+}
+
+void QVFrameWnd::WriteOpenOrdersFile() {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return;
+  Account* account = OpenOrdersAccount();
+  // The keeper's own last write, so that none of its earlier ones lands after it.
+  const bool written = !account                       ? true
+                       : openOrders_ && openOrdersAccount_ == account ? openOrders_->WriteNow()
+                                                                      : config->WriteOpenOrdersFile(*account);
+  openOrders_.reset();
+  if (!written) LogLine(env_.app, "Open Orders", "The open-orders file was not written");
+}
+
+void QVFrameWnd::ArmDrain() {
+  // Called under the queue's lock from any thread: a posted timer tick, not SetTimer,
+  // which belongs to the window's own thread.
+  if (HWND hwnd = GetSafeHwnd(); hwnd && ::PostMessage(hwnd, WM_TIMER, kTimerDrain, 0)) return;
+  // Through the frame's observer: a drain still queued when the frame goes is dropped with it.
+  impl_->Post([this] { queue_.Drain(this); });
+}
+
+void QVFrameWnd::PostToUIThread(Task task) { queue_.Post(std::move(task)); }
+
+std::string QVFrameWnd::ExitCodeText(int32_t code) {
+  // The code says how the logout ended, not how the process ends: the meaning goes with it.
+  const char* meaning = nullptr;
+  switch (code) {
+    case kExitPingAnswered: meaning = "logout ping answered"; break;
+    case kExitPingTimeout: meaning = "logout ping not answered in time"; break;
+    case kExitNoConnection: meaning = "no configuration connection at logout"; break;
+    case kExitRepeatedPing: meaning = "logout ping asked for twice"; break;
+    case kExitLoggedInElsewhere: meaning = "login denied or made elsewhere"; break;
+    default: break;
+  }
+  return std::to_string(code) + (meaning ? std::string(" (") + meaning + ")" : std::string());
+}
+
+void QVFrameWnd::ExitProgram(int32_t code) {
+  lastExitCode_ = code;
+  if (env_.app) {
+    const std::string text = ExitCodeText(code);
+    env_.app->Log("Exit code", text);
+    env_.app->DebugLog("Exit code", text);
+  }
+  queue_.Exit();
+}
+
+void QVFrameWnd::FinishExit() {
+  // Runs under the queue's lock: it must not post to the queue.
+  if (env_.app && env_.app->HasVPNSession()) env_.app->ReleaseVPNSession();
+  if (env_.endProgram) env_.endProgram(lastExitCode_);
+}
+
+void QVFrameWnd::TerminateNB(int32_t reason) {
+  std::string text = LogoutText(reason);
+  LogLine(env_.app, text, "");
+  if (impl_->terminating) return;
+  impl_->terminating = true;
+  // An exit question, a settings dialog or any other dialog still open would hold the
+  // program in its modal loop.
+  if (env_.dismissExitQuestion) env_.dismissExitQuestion();
+  plat::EndModalDialogs();
+  if (env_.removeKeyboardHook) env_.removeKeyboardHook();
+  // The group links are saved while the windows still hold them.
+  if (GroupManager::NotificationsEnabled()) {
+    GroupManager::EnableNotifications(false);
+    if (GroupManager::Instance().impl) GroupManager::Instance().impl->SaveGroups();
+  }
+  if (!(exitFlags & 4)) StoreLayoutToConfig();
+  if (env_.app) env_.app->Shutdown(text, reason == kAdminExit || reason == kLoginSessionLostTimeout);
+  PostToUIThread([reason, text](QVFrameWnd* frame) { frame->ContinueShutdown(reason, text); });
+}
+
+void QVFrameWnd::ContinueShutdown(int32_t reason, const std::string& text) {
+  bool forced = reason == kAdminExit || reason == kLoginSessionLostTimeout || reason == kPhoneLoggingIn ||
+                reason == kWebLoggingIn || reason == kAnotherDeviceLoggingIn;
+  if (forced && env_.exitNotice) env_.exitNotice(text);
+  for (QVDetachedFrame* f : frames_)
+    if (f->GetSafeHwnd()) f->ShowWindow(SW_HIDE);
+  if (GetSafeHwnd()) ShowWindow(SW_HIDE);
+  CloseAllDetachedFrames();
+  if (reason == kRestarting) impl_->restart = true;
+  impl_->SendLogoutPing();
+  if (env_.exitWait && !Finished()) env_.exitWait();
+}
+
+void QVFrameWnd::StoreLayoutToConfig() {
+  QVConfig* config = Config();
+  if (!config) return;
+  if (QVConfigLayout* layout = config->Layout()) StoreDetachedSets(*layout);
+  QVConfigSettings& s = config->Settings();
+  double x = 0, y = 0;
+  DpiPoints::FromPixels(savedPosition_.x, x);
+  DpiPoints::FromPixels(savedPosition_.y, y);
+  // A stored value that is not a number always differs.
+  if (std::isnan(s.NL_FrameX.value.value) || s.NL_FrameX.value.value != x) s.NL_FrameX.Set(Rp(x));
+  if (std::isnan(s.NL_FrameY.value.value) || s.NL_FrameY.value.value != y) s.NL_FrameY.Set(Rp(y));
+  config->CollectLayoutWindowKeys();
+}
+
+// A layout file holds every group's symbol as it stands, so that the windows it brings back
+// whose own text names none take their group's.
+void QVFrameWnd::StoreGroupSymbols() {
+  if (GroupManager::Instance().impl) GroupManager::Instance().impl->SaveGroups();
+}
+
+bool QVFrameWnd::Restart() {
+  if (!env_.app) return false;
+  QVConfig* config = env_.app->CurrentConfig();
+  pid_t pid = StartRestartedProgram(env_.programPath, env_.app->UserName(),
+                                    config ? config->PasswordForRestart() : std::string());
+  env_.app->Log("Restart", pid > 0 ? "Started process " + std::to_string(pid) : "The new process could not be started");
+  return pid > 0;
+}
+
+int QVFrameWnd::DoStartupVersionCheck() {
+  if (offScreenQuestionOpen) {
+    impl_->Post([this] { DoStartupVersionCheck(); }, plat::kTicksPerSecond);
+    return -1;
+  }
+  if (!releaseNotes) return 0;
+  std::vector<std::string> notes = releaseNotes();
+  if (notes.empty() || !env_.settings) return 0;
+  const std::string& current = notes.front();
+  VersionNotice d = DecideVersionNotice(Application::GetVersionText(), current, env_.settings->noUpgradeDialog);
+  if (d.store) {
+    env_.settings->noUpgradeDialog = *d.store;
+    if (env_.store) env_.settings->SetNoUpgradeDialog(*env_.store, *d.store);
+  }
+  if (!d.show) return 0;
+  PostToUIThread([current](QVFrameWnd* frame) { frame->ShowVersionNotice(current); });
+  return 0;
+}
+
+void QVFrameWnd::ShowVersionNotice(const std::string& current) {
+  if (!env_.versionNotice) return;
+  bool dontShowAgain = false;
+  int result = env_.versionNotice(Application::GetVersionText(), dontShowAgain);
+  if (result == IDOK) {
+    std::string address;
+    if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr)
+      address = config->Settings().UpgradeUrlNimbrelMac.value;
+    if (IsDownloadAddressAllowed(address))
+      ShellExecute(GetSafeHwnd(), "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    else
+      LogLine(env_.app, "Upgrade", "Download address refused (not https): " + address);
+  }
+  if (dontShowAgain && env_.settings) {
+    env_.settings->noUpgradeDialog = current;
+    if (env_.store) env_.settings->SetNoUpgradeDialog(*env_.store, current);
+  }
+}
+
+void QVFrameWnd::HandleAdminCommands(const std::string& text) {
+  std::vector<std::string> words = SplitAdminWords(text);
+  if (words[0] == "bulkfileupload") {
+    BulkUpload();
+    return;
+  }
+  if (words[0] != "setconfigvalue" || words.size() < 3) return;
+  if (!IsAdminSettableKey(words[1])) {
+    LogLine(env_.app, "Admin Command", "setconfigvalue refused for the key " + words[1]);
+    return;
+  }
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return;
+  ConfigMessages::MsgRspUpdate update(ConfigRow{words[1], words[2]});
+  config->HandleMessage(&update);
+}
+
+void QVFrameWnd::BulkUpload() {
+  StoreLayoutToConfig();
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return;
+  std::ostringstream all, exportable;
+  config->WriteLayoutText(all, true);
+  config->WriteLayoutText(exportable, false);
+  std::string prefix = plat::SafeFileName(env_.app->UserName(), "Nimbrel");
+  std::vector<std::pair<std::string, std::string>> entries{
+      {prefix + "settings.nbc", WithoutSecretRows(all.str())},
+      {prefix + "export.nbc", WithoutSecretRows(exportable.str())},
+  };
+  env_.app->GetLogSession().UploadLogs(std::move(entries));
+}
+
+std::filesystem::path QVFrameWnd::DataFolder() const {
+  return env_.dataFolder.empty() ? plat::UserDataFolder() : env_.dataFolder;
+}
+
+std::string QVFrameWnd::OwnerName() const {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  return config ? config->OwnerId() : std::string();
+}
+
+void QVFrameWnd::Notice(const std::string& text) { MessageBox(GetSafeHwnd(), text.c_str(), "Nimbrel", MB_OK); }
+
+bool QVFrameWnd::EnsureSavedLayoutsFolder() {
+  std::string why;
+  if (SavedLayouts::EnsureFolder(SavedLayouts::Folder(DataFolder(), OwnerName()), why)) return true;
+  LogLine(env_.app, "Saved Layouts", "The saved-layouts folder cannot be made: " + why);
+  return false;
+}
+
+void QVFrameWnd::SaveLayoutToFile() {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config || !env_.chooseLayoutFile) return;
+  std::filesystem::path folder = SavedLayouts::Folder(DataFolder(), OwnerName());
+  std::filesystem::path path = env_.chooseLayoutFile(true, folder, SavedLayouts::ProposedFileName(OwnerName()));
+  if (path.empty()) return;
+  StoreLayoutToConfig();
+  StoreGroupSymbols();
+  std::string why;
+  if (SavedLayouts::Write(*config, path, &why)) return;
+  LogLine(env_.app, "Saved Layouts", "The layout was not saved: " + why);
+  Notice(SavedLayouts::CannotOpenText("Save to File", path));
+}
+
+bool QVFrameWnd::LoadLayout(bool revert, int id) {
+  QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
+  if (!config) return true;
+  if (revert) {
+    SavedLayouts::Revert(*config);
+  } else {
+    std::filesystem::path path;
+    std::string what;
+    if (id >= kPredefinedLayoutBase) {
+      size_t i = static_cast<size_t>(id - kPredefinedLayoutBase);
+      if (i >= predefinedLayoutNames.size()) return true;
+      path = SavedLayouts::PredefinedPath(env_.predefinedLayoutsFolder, predefinedLayoutNames[i]);
+      what = "Load from File";
+    } else {
+      if (!env_.chooseLayoutFile) return true;
+      path = env_.chooseLayoutFile(false, SavedLayouts::Folder(DataFolder(), OwnerName()), {});
+      if (path.empty()) return true;
+      what = "Import from File";
+    }
+    switch (SavedLayouts::Read(*config, path)) {
+      case SavedLayouts::ReadResult::kCannotOpen:
+        Notice(SavedLayouts::CannotOpenText(what, path));
+        return true;
+      case SavedLayouts::ReadResult::kRejected:
+        Notice(SavedLayouts::RejectedText(path));
+        break;
+      case SavedLayouts::ReadResult::kLoaded:
+        break;
+    }
+  }
+  // The frame is rebuilt from the configuration.
+  config->SetupBeneficial(true);
+  config->MigrateSettings();
+  if (GetSafeHwnd()) {
+    // The loaded layout replaces every frame; a new LayoutFrame brings the caption back.
+    currentPage_ = -1;
+    CloseAllDetachedFrames();
+    Create(std::make_shared<LayoutFrame>());
+    ProcessLayout(true);
+    ShowWindow(SW_SHOW);
+    SetForegroundWindow();
+    CWnd::Invalidate();
+  }
+  return true;
+}
+
+void QVFrameWnd::WriteLoginSnapshot() {
+  if (QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr) {
+    StoreLayoutToConfig();
+    StoreGroupSymbols();
+    std::string why;
+    if (!SavedLayouts::Write(*config, SavedLayouts::LoginSnapshotPath(DataFolder(), OwnerName()), &why))
+      LogLine(env_.app, "Saved Layouts", "The login layout was not written: " + why);
+  }
+  DoStartupVersionCheck();
+}
+
+QVFrameWnd::PendingCounts QVFrameWnd::GetPendingCounts() {
+  PendingCounts counts;
+  for (const auto& s : SupervisorRegistry::Working()) {
+    if (!s || s->GetActiveShares() <= 0) continue;
+    if (!s->symbol.empty() && s->symbol[0] == '!')
+      ++counts.options;
+    else
+      ++counts.equities;
+  }
+  return counts;
+}
+
+LRESULT QVFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Caption area: hover over the message line, clicks to 1824, the leave notice.
+  // The menu bar follows the pointer.
+  if (message == WM_MOUSEMOVE && menuBarElement_) MenuBarHover(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+  if (message == WM_MOUSELEAVE && menuBarElement_) MenuBarHover(POINT{-1, -1});
+  if (OnCaptionAreaMessage(message, wParam, lParam)) return 0;
+  // A field's remove command (the whole wParam).
+  if (message == WM_COMMAND && wParam == kCmdRemoveField) {
+    for (FieldRemovalRequest& request : TakeFieldRemovalRequests()) RemoveIndexField(request);
+    return 0;
+  }
+  // ---- Frame keys, caption buttons and frame commands (FrameKeys.cpp)
+  if (LRESULT handled = 0; HandleFrameInput(message, wParam, lParam, &handled)) return handled;
+  switch (message) {
+    case WM_TIMER:
+      OnTimer(static_cast<UINT_PTR>(wParam));
+      return 0;
+    case WM_PAINT:
+      PaintFrame();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_NCHITTEST:
+      return HitTest(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_WINDOWPOSCHANGING:
+      if (lParam) OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+      break;
+    case WM_EXITSIZEMOVE:
+      MoveFramesWithMain();
+      break;
+    case WM_MOVE:
+      if (GetSafeHwnd()) {
+        RECT r;
+        GetWindowRect(&r);
+        savedPosition_ = {r.left, r.top};
+      }
+      break;
+    case WM_NOTIFY:
+      if (lParam && reinterpret_cast<NMHDR*>(lParam)->code == TTN_SHOW) {
+        if (CWnd* tip = CWnd::FromHandle(reinterpret_cast<NMHDR*>(lParam)->hwndFrom))
+          tip->SetWindowPos(HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+        return 0;
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      if (tooltips_.GetSafeHwnd()) tooltips_.RelayEvent(GetSafeHwnd(), message, wParam, lParam);
+      if (message == WM_LBUTTONDOWN) {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (CRect(systemIconRect_).PtInRect(p)) {
+          POINT screen{systemIconRect_.left, systemIconRect_.bottom};
+          ClientToScreen(&screen);
+          ShowSystemMenu(screen);
+          return 0;
+        }
+        for (const auto& [id, r] : captionButtons_)
+          if (CRect(r).PtInRect(p)) {
+            if (id == SC_CLOSE || id == SC_MINIMIZE)
+              SendMessage(WM_SYSCOMMAND, id, 0);
+            else
+              PostMessage(WM_COMMAND, id, 0);
+            return 0;
+          }
+      }
+      break;
+    case WM_RBUTTONDOWN:
+      OnRButtonDown(static_cast<UINT>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
+    case WM_SYSCOMMAND:
+      OnSysCommand(static_cast<UINT>(wParam), lParam);
+      return 0;
+    case WM_COMMAND: {
+      const UINT id = static_cast<UINT>(wParam & 0xFFFF);
+      if (OnPageCommand(id)) return 0;
+      switch (id) {
+        case kCmdExit:
+          OnExitCommand();
+          return 0;
+        case kCmdMoveColumns:
+          SetColumnMoveMode(!columnMoving_);
+          return 0;
+        case kCmdPageThreeOrBack:
+          if (currentPage_ != 3)
+            ShowPage(3, false);
+          else if (previousPage_ != -1)
+            ShowPage(previousPage_, false);
+          return 0;
+        case kCmdPalette:
+          ShowPaletteWindow();
+          return 0;
+        case kCmdCloseAlertPopup:
+          if (!alertPopups.empty() && alertPopups.front()) alertPopups.front()->DestroyWindow();
+          return 0;
+        case kCmdHideTicketCnt:
+          if (QVConfig* config = Config()) config->ToggleHideCnt();
+          return 0;
+        case kCmdHidePnL:
+          if (QVConfig* config = Config()) config->ToggleHidePnL();
+          return 0;
+        default:
+          if (env_.settingsCommand && env_.settingsCommand(id)) return 0;
+          if (env_.applicationCommand && env_.applicationCommand(id)) return 0;
+          break;
+      }
+      break;
+    }
+    case WM_CLOSE:
+      // Closing the frame asks for the program's exit; the window stays.
+      SendMessage(WM_COMMAND, kCmdExit, 0);
+      return 0;
+    default:
+      if (FramePages::IsWindowTypeMessage(message)) {
+        OnWindowTypeMessage(message, lParam);
+        return 0;
+      }
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void QVFrameWnd::OnTimer(UINT_PTR id) {
+  switch (id) {
+    case kTimerDrain:
+      KillTimer(kTimerDrain);
+      queue_.Drain(this);
+      break;
+    case kTimerSupervisors:
+      SupervisorRegistry::Instance().CheckSupervisorTimeouts();
+      break;
+    case kTimerMessage:
+      OnMessageTimer();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Frame core: the developer restart commands ----
+
+std::map<std::string, std::function<void()>> QVFrameWnd::RestartCommands() {
+  // Each reaches the frame when it runs: a delayed one finds no frame after the end.
+  auto terminate = [] {
+    if (QVFrameWnd* frame = Get()) frame->TerminateNB(kRestarting);
+  };
+  auto delayed = [terminate](int64_t ticks) {
+    if (QVConfig* config = QVConfig::current) config->Post(terminate, ticks);
+  };
+  return {
+      {"Restart", terminate},
+      {"ReloadAccounts", [delayed] { delayed(2 * plat::kTicksPerSecond); }},
+      {"DelayedRefresh",
+       [delayed] {
+         delayed(5 * plat::kTicksPerSecond);
+         MessagesCache::PostText("Refreish in 5 seconds", 0, 0x100000F);
+       }},
+  };
+}

@@ -1,0 +1,400 @@
+// The main frame as the window manager: the detached frames, their pages and the page in
+// view, and the saved page sets of the layout.
+#include <algorithm>
+#include <map>
+
+#include "Business/Application.h"
+#include "config/QVConfigLayout.h"
+#include "config/QVConfigRights.h"
+#include "config/WindowState.h"
+#include "platform/core/Clock.h"
+#include "runtime/DpiPoints.h"
+#include "Business/StartupSettings.h"
+#include "ui/frame/main/FrameLayoutStore.h"
+#include "ui/frame/main/FramePages.h"
+#include "ui/frame/groups/GroupMemberWindowImpl.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/base/QVBaseWnd.h"
+#include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/QVFrameWndImpl.h"
+#include "config/QVConfig.h"
+#include "ui/frame/base/QVWnd.h"
+#include "ui/frame/base/QVScreen.h"
+#include "ui/frame/groups/Group.h"
+#include "ui/frame/base/WindowState.h"
+#include "ui/draw/DEText.h"
+
+void QVFrameWnd::AcquireBusy() {
+  std::lock_guard<std::mutex> lock(QueueMutex());
+  AcquireBusyLocked();
+}
+
+void QVFrameWnd::ReleaseBusy() {
+  std::lock_guard<std::mutex> lock(QueueMutex());
+  ReleaseBusyLocked();
+}
+
+LRESULT QVFrameWnd::OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return env_.moveSizeMessage ? env_.moveSizeMessage(window, message, wParam, lParam) : 0;
+}
+
+void QVFrameWnd::ShowPage(int page, bool force) {
+  if (page < -1 || page > 10) return;
+  if (Application::IsShuttingDown()) return;
+  if (orderPopupPage) orderPopupPage(page);
+  if (dismissMockTradePopup) dismissMockTradePopup();
+  const bool laptop = page > 9;
+  bool settled = false;
+  if (page != -1 && currentPage_ != -1 && (currentPage_ > 9) != laptop) {
+    // A switch of the page set: asked first; No changes nothing.
+    if (env_.confirmPageMode) {
+      StartupSettings* settings = env_.settings;
+      auto remember = [settings](bool on) {
+        if (settings) settings->SetLaptopMode(on);
+      };
+      if (!env_.confirmPageMode(laptop, remember)) return;
+    }
+    if (env_.app) env_.app->Log("Layout", std::string("Loading ") + (laptop ? "Laptop" : "Non-Laptop") + " pages");
+    SetLaptopLabel(laptop);
+    const int leaving = currentPage_;
+    StoreLayoutToConfig();
+    CloseAllDetachedFrames(true);
+    currentPage_ = -1;
+    ProcessDetachedFrames(laptop);
+    previousPage_ = leaving;
+    SettlePageName(leaving, laptop);
+    settled = true;
+  }
+  if (page != -1 && !laptop && env_.app) env_.app->Log("Layout", "Displaying Page " + std::to_string(page));
+  if (page == currentPage_ && !force) return;
+  if (!settled) {
+    previousPage_ = currentPage_;
+    SettlePageName(previousPage_, laptop);
+  }
+  currentPage_ = page;
+  if (page == -1) return;
+  if (page > 9) SetLaptopLabel(true);
+  std::shared_ptr<QVScreen> screen = QVScreen::Instance();
+  if (GetSafeHwnd()) screen->WatchWindow(GetSafeHwnd());
+  for (QVDetachedFrame* f : frames_) {
+    if (!f->GetSafeHwnd()) continue;
+    const bool allPages = f->Impl().allPages;
+    // An all-pages frame shows on every normal page.
+    if (!f->IsOnPage(page) && !(allPages && !laptop)) {
+      if (f->IsWindowVisible()) f->ShowWindow(SW_HIDE);
+      continue;
+    }
+    if (!f->IsWindowVisible()) {
+      const int state = f->Impl().showState;
+      f->ShowWindow(state == 2 ? SW_SHOWMINNOACTIVE : state == 1 ? SW_SHOWMAXIMIZED : SW_SHOWNA);
+    }
+    if (!allPages && f->UsesPagePlacement()) {
+      const RECT r = f->GetPlacementForPage(page);
+      if (r.right != r.left || r.bottom != r.top) f->MoveWindow(&r, TRUE);
+    }
+    screen->WatchWindow(f->GetSafeHwnd());
+  }
+  GroupManager::Instance().ActivateFocusGroup();
+}
+
+void QVFrameWnd::SetLaptopLabel(bool laptop) {
+  if (!laptopLabel_ || laptopLabel_->visible == (laptop ? 1 : 0)) return;
+  laptopLabel_->visible = laptop ? 1 : 0;
+  if (GetSafeHwnd()) CWnd::Invalidate(FALSE);  // the caption is drawn again
+}
+
+void QVFrameWnd::ShowLaptopPage(int n) { ShowPage(n + 10, false); }
+
+void QVFrameWnd::ProcessLayout(bool moveToDefault) {
+  if (layoutFrame_) layoutFrame_->ComputeMetrics();
+  accountWindows_.clear();
+  const RECT def = GetDefaultMainRect();
+  if (moveToDefault) {
+    mainPosition_ = savedPosition_ = lastAppliedPosition_ = POINT{def.left, def.top};
+    if (GetSafeHwnd()) SetWindowPos(HWND_TOP, def.left, def.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  ProcessDetachedFrames(env_.settings && env_.settings->laptopMode);
+  PostToUIThread([](QVFrameWnd* frame) {
+    frame->DoRefreshColor();
+    if (frame->GetSafeHwnd()) {
+      frame->CWnd::Invalidate(FALSE);
+      QVScreen::Instance()->WatchWindow(frame->GetSafeHwnd());
+    }
+    frame->MoveFramesWithMain();
+  });
+  if (GetSafeHwnd()) QVScreen::Instance()->WatchWindow(GetSafeHwnd());
+  MoveFramesWithMain();
+}
+
+void QVFrameWnd::SettlePageName(int page, bool intoLaptop) {
+  if (page < 0 || page > 9) return;
+  QVConfig* config = Config();
+  QVConfigLayout* layout = config ? config->Layout() : nullptr;
+  if (pendingRenamePage_ == page && !pendingRename_.empty()) {
+    if (layout && PageHasFrames(page)) {
+      layout->UserCustomPageNames.Set(
+          FramePages::ReplacePageNames(layout->UserCustomPageNames.value, page, pendingRename_, pendingRename_));
+      layout->userPageNamesChanged();  // the name maps follow the text
+    }
+    pendingRenamePage_ = -1;
+    pendingRename_.clear();
+    return;
+  }
+  if (layout && !intoLaptop && !PageHasFrames(page)) {
+    const std::string names = FramePages::ReplacePageNames(layout->UserCustomPageNames.value, page,
+                                                           FramePages::LongPageKey(page), FramePages::ShortPageKey(page));
+    if (names != layout->UserCustomPageNames.value) {
+      layout->UserCustomPageNames.Set(names);
+      layout->userPageNamesChanged();
+    }
+  }
+}
+
+bool QVFrameWnd::PageHasFrames(int page) const {
+  for (QVDetachedFrame* f : frames_)
+    if (!f->Impl().allPages && f->IsOnPage(page)) return true;
+  return false;
+}
+
+bool QVFrameWnd::PageIsEmpty(int page) const { return page < 0 || page > 9 || !PageHasFrames(page); }
+
+bool QVFrameWnd::OnPageCommand(UINT id) {
+  const bool known = (id >= FramePages::kCmdPage0 && id <= FramePages::kCmdPage0 + 9) ||
+                     id == FramePages::kCmdNextPage || id == FramePages::kCmdPrevPage ||
+                     id == FramePages::kCmdNextPageNonEmpty || id == FramePages::kCmdPrevPageNonEmpty ||
+                     id == FramePages::kCmdLaptopPage;
+  if (!known) return false;
+  const int page = FramePages::StepForCommand(id, currentPage_, [this](int p) { return PageIsEmpty(p); });
+  if (page >= 0) ShowPage(page, false);
+  return true;
+}
+
+QVDetachedFrame* QVFrameWnd::CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
+                                                 const DetachedFrameArgs& args) {
+  if (page < 0 || page > 10) page = currentPage_ < 0 ? 0 : currentPage_;
+  if (layout && (layout->singleInstance || layout->onePerPage)) {
+    // The existing window of a single type moves instead of a second one opening.
+    for (QVDetachedFrame* f : frames_) {
+      QVBaseWnd* hosted = f->Hosted();
+      std::shared_ptr<Layout> own = hosted ? hosted->GetLayout() : nullptr;
+      if (!own || own->windowTypeName != layout->windowTypeName) continue;
+      if (!layout->singleInstance && !f->IsOnPage(page)) continue;
+      if (f->GetSafeHwnd())
+        f->SetWindowPos(static_cast<const CWnd*>(nullptr), args.x, args.y, args.width, args.height,
+                        SWP_NOZORDER | SWP_NOACTIVATE);
+      f->AddPage(page);
+      return f;
+    }
+  }
+  return NewDetachedFrame(frames_, page, layout, args);
+}
+
+void QVFrameWnd::CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) {
+  CloseDetachedFrameOnPage(frames_, frame, page, currentPage_, next);
+}
+
+void QVFrameWnd::CloseAllDetachedFrames(bool keepTrace) {
+  const std::set<QVDetachedFrame*> all = frames_;
+  frames_.clear();
+  for (QVDetachedFrame* f : all) {
+    if (keepTrace && HostsTraceWindow(f))
+      frames_.insert(f);
+    else
+      DestroyDetachedFrame(f);
+  }
+}
+
+bool QVFrameWnd::HostsTraceWindow(QVDetachedFrame* frame) {
+  QVBaseWnd* hosted = frame ? frame->Hosted() : nullptr;
+  std::shared_ptr<Layout> layout = hosted ? hosted->GetLayout() : nullptr;
+  return layout && (layout->windowKind == QVTraceWndKind() || layout->windowTypeName == "Trace");
+}
+
+QVBaseWnd* QVFrameWnd::InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) {
+  return InstantiateLayoutWindow(layout, registerWindow, UserConfig());
+}
+
+void QVFrameWnd::PostCommand(UINT id) {
+  if (GetSafeHwnd()) PostMessage(WM_COMMAND, id, 0);
+}
+
+void QVFrameWnd::SetControlPort(int port) { GroupMemberWindow::SetControlPort(port); }
+
+void QVFrameWnd::PublishApplication() { PublishApplicationRecord(record_); }
+
+IWindowManager::Opened QVFrameWnd::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
+  if (!layout) return {};
+  QVDetachedFrame* frame = CreateDetachedFrame(layout, currentPage_ < 0 ? 0 : currentPage_, OpenFrameArgs(*layout, at));
+  if (!frame) return {};
+  return {frame, frame->Hosted()};
+}
+
+QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& stored, int page) {
+  // Coordinates wrapped by older builds are unwrapped only for a rectangle on no monitor.
+  const DetachedWindowState state = UnwrapIfOffScreen(stored, QVScreen::Instance()->GetMonitors());
+  std::shared_ptr<Layout> layout =
+      layoutForType ? layoutForType(state.window.identity) : Layout::CreateForType(state.window.identity);
+  if (!layout) return nullptr;
+  DetachedFrameArgs args;
+  args.x = DpiPoints::ToPixels(state.left);
+  args.y = DpiPoints::ToPixels(state.top);
+  args.width = DpiPoints::ToPixels(state.right) - args.x;
+  args.height = DpiPoints::ToPixels(state.bottom) - args.y;
+  args.minimised = state.minimised;
+  args.minimisedX = DpiPoints::ToPixels(state.minimisedX);
+  args.minimisedY = DpiPoints::ToPixels(state.minimisedY);
+  args.maximised = state.maximised;
+  args.allPages = state.allPages;
+  args.alwaysOnTop = state.alwaysOnTop;
+  args.captionShown = state.captionShown;
+  args.state = &stored.window;
+  args.visible = false;  // the page shows it
+  return CreateDetachedFrame(layout, page, args);
+}
+
+void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
+  QVConfig* config = Config();
+  QVConfigLayout* layout = config ? config->Layout() : nullptr;
+  if (layout) {
+    // An all-pages frame is saved with every set; it is made once, from the first set.
+    bool allPagesMade = false;
+    for (int set = 0; set <= 10; ++set) {
+      if (laptopMode != (set == 10)) continue;
+      auto* saved = layout->GetDetachedState(set);
+      if (!saved) continue;
+      bool allPagesHere = false;
+      for (const auto& [key, state] : saved->value) {
+        if (state.allPages && allPagesMade) continue;
+        allPagesHere = allPagesHere || state.allPages;
+        if (!RestoreDetachedFrame(state, set))
+          if (env_.app) env_.app->Log("Layout", "A saved frame of type " + state.window.identity + " could not be made");
+      }
+      allPagesMade = allPagesMade || allPagesHere;
+    }
+  }
+  // The windows of the layout are made: the quote windows take their order, their groups
+  // take back their stored links.
+  if (collectQuoteWindows) collectQuoteWindows();
+  if (GroupManager::Instance().impl) GroupManager::Instance().impl->ReattachAfterLayout();
+  ShowPage(laptopMode ? 10 : 0);
+  // The restored layout is reported once the accounts have had their time to arrive.
+  const int64_t delayMs = (env_.settings ? env_.settings->accountTimeout : 40000) + 1000;
+  impl_->Post([impl = impl_.get()] { impl->OnFrameTimer(0); }, delayMs * plat::kTicksPerMs);
+  if (!processedOnce_) {
+    processedOnce_ = true;
+    EnsureSavedLayoutsFolder();
+    impl_->Post([this] { WriteLoginSnapshot(); }, plat::kTicksPerSecond);
+  }
+}
+
+void QVFrameWnd::StoreDetachedSets(QVConfigLayout& layout) {
+  for (int set = 0; set <= 10; ++set) {
+    if (!StoresPageSet(currentPage_, set)) continue;
+    auto* saved = layout.GetDetachedState(set);
+    if (!saved) continue;
+    std::vector<const void*> candidates;
+    for (QVDetachedFrame* f : frames_)
+      if (f->IsOnPage(set) && (f->Impl().allPages || f->Impl().page == set))
+        candidates.push_back(static_cast<const CWnd*>(f));
+    // Up the z-order through the windows that have a window object.
+    auto above = [](const void* w) -> const void* { return static_cast<const CWnd*>(w)->GetWindow(GW_HWNDPREV); };
+    std::map<uint32_t, DetachedWindowState> map;
+    uint32_t key = 0;
+    for (const void* w : OrderForStore(candidates, above)) {
+      auto* f = static_cast<QVDetachedFrame*>(const_cast<CWnd*>(static_cast<const CWnd*>(w)));
+      DetachedWindowState state;
+      map[key++] = f->SaveState(state, set);
+    }
+    saved->Assign(std::move(map), true);
+  }
+}
+
+QVDetachedFrame* QVFrameWnd::OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam) {
+  if (!layout) return nullptr;
+  QVConfig* config = Config();
+  const bool applyMaxLimits = config && config->Rights().ApplyMaxLimits.value;
+  if (!FramePages::WindowLimitAllows(layout->windowCountLimit, applyMaxLimits,
+                                     QVWnd::CountWindowsOfKind(layout->windowKind))) {
+    Notice(FramePages::WindowLimitText(layout->windowTypeName));
+    return nullptr;
+  }
+  const int x = static_cast<int16_t>(lParam & 0xFFFF);
+  const int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+  Opened opened = OpenDetachedWindow(layout, POINT{x - 20, y - 6});
+  auto* frame = dynamic_cast<QVDetachedFrame*>(opened.frame);
+  if (frame && frame->GetSafeHwnd()) {
+    // A type chosen low in a long menu opens where the whole window stays on the screen.
+    RECT r{};
+    frame->GetWindowRect(&r);
+    const RECT placed = PlaceClearOfFrame(r);
+    if (placed.left != r.left || placed.top != r.top)
+      frame->SetWindowPos(static_cast<const CWnd*>(nullptr), placed.left, placed.top, 0, 0,
+                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    frame->SetActiveWindow();
+  }
+  return frame;
+}
+
+RECT QVFrameWnd::PlaceClearOfFrame(const RECT& rect) {
+  RECT r = QVScreen::Instance()->PlaceRect(rect, QVScreen::kKeepIfInOne);
+  QVFrameWnd* main = Get();
+  if (!main || !main->GetSafeHwnd() || !main->IsWindowVisible()) return r;
+  RECT strip{};
+  main->GetWindowRect(&strip);
+  const bool over = r.left < strip.right && strip.left < r.right && r.top < strip.bottom && strip.top < r.bottom;
+  if (!over || strip.top > r.top) return r;
+  // The work area it lies on bounds the move down.
+  RECT work{r.left, r.top, r.right, r.top + (1 << 15)};
+  for (const RECT& m : QVScreen::Instance()->GetMonitors())
+    if (r.left < m.right && m.left < r.right && r.top < m.bottom && m.top <= r.top) work = m;
+  // Below the strips; a window too tall for the room there keeps its bottom on the screen.
+  const int32_t height = r.bottom - r.top;
+  int32_t shifted = std::max<int32_t>(r.top, strip.bottom);
+  shifted = std::max<int32_t>(std::min<int32_t>(shifted, work.bottom - height), work.top);
+  r.bottom = shifted + height;
+  r.top = shifted;
+  return r;
+}
+
+bool QVFrameWnd::FrameListOrder(QVDetachedFrame* a, QVDetachedFrame* b) {
+  auto key = [](QVDetachedFrame* f) {
+    FramePages::FrameListKey k;
+    k.address = f;
+    if (QVBaseWnd* hosted = f->Hosted()) {
+      if (std::shared_ptr<Group> group = hosted->GetGroup()) k.groupNumber = group->GetNumber();
+      if (std::shared_ptr<Layout> layout = hosted->GetLayout()) k.orderNumber = layout->orderNumber;
+    }
+    f->GetWindowText(k.title);
+    return k;
+  };
+  return FramePages::FrameListOrder(key(a), key(b));
+}
+
+void QVFrameWnd::ShiftIndexFields(int32_t position, int dx) {
+  for (auto it = fieldWindows.lower_bound(position); it != fieldWindows.end(); ++it) {
+    CWnd* w = it->second;
+    // Hidden fields move too: they are the ones a page button brings into view.
+    if (!w || !w->GetSafeHwnd()) continue;
+    RECT r;
+    w->GetWindowRect(&r);
+    ScreenToClient(&r);
+    w->SetWindowPos(static_cast<const CWnd*>(nullptr), r.left + dx, r.top, 0, 0,
+                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  LayoutIndexFields();
+}
+
+void QVFrameWnd::OnWindowTypeMessage(UINT message, LPARAM lParam) {
+  if (message == FramePages::kMsgUnknownWindowType) {
+    Notice("Unrecognized Window Type!");
+    return;
+  }
+  if (!catalogue_) return;
+  for (const std::shared_ptr<Layout>& layout : catalogue_->created)
+    if (layout && layout->menuCommandId == static_cast<int32_t>(message)) {
+      OpenWindowOfType(layout, lParam);
+      return;
+    }
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The window palette: a small topmost popup with one picture button per window type the
+// user may open. A press on a button released outside the palette opens a window of that
+// type where the mouse was let go; a click opens it 180 pixels into the monitor under the
+// mouse. It holds the program's window-type catalogue and a garbage can that lights up
+// while a window is dragged over it. User-interface thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/ConfigHandle.h"
+#include "platform/gui/CommonControls.h"
+#include "platform/gui/DragDrop.h"
+#include "platform/gui/Wnd.h"
+#include "ui/draw/BitmapBits.h"
+#include "ui/frame/main/PaletteFlow.h"
+#include "ui/frame/base/QVWnd.h"
+
+class Layout;
+class LayoutPalette;
+class QVConfig;
+
+// What decides which window types the palette offers.
+struct PaletteRights {
+  bool test = false;
+  bool options = false;
+  bool tickerAlert = false, randF = false, randFNew = false, shortcutWindow = false, blockTrades = false;
+  bool newsCast = false, tetris = false, marketSummary = false, scanner = false, shortSaleManagement = false;
+  bool dvp = false, orderEntryWindow = false, listOrderEntry = false, grayBox = false, rankings = false;
+  bool shortRequest = false, fundamentals = false, htmlTest = false, socialMarketAnalytics = false;
+  bool verolith = false, aiChat = false;
+  bool quotesOpen = false, orderEntry2Open = false;  // a window of that type is open
+
+  static PaletteRights FromConfig(QVConfig* config);
+};
+// Each window type the rights decide on, in the order they are decided, and whether it is
+// offered. Types not listed keep what the catalogue has.
+std::vector<std::pair<std::string, bool>> PaletteTypeChoices(const PaletteRights& rights);
+
+// The garbage can: a picture that shows a second picture while a window is over it.
+class GarbageCanWnd : public CWnd {
+ public:
+  void SetPicture(std::shared_ptr<const OffDrawGraphics::BitmapBits> picture);
+  const std::shared_ptr<const OffDrawGraphics::BitmapBits>& Picture() const { return picture_; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::shared_ptr<const OffDrawGraphics::BitmapBits> picture_;
+};
+
+class QVPaletteWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, QVPaletteWnd> {
+ public:
+  // Resource pictures.
+  static constexpr int kGripBitmap = 1465;
+  static constexpr int kCloseBitmap = 1277;
+  static constexpr int kCanBitmap = 1468;
+  static constexpr int kCanOverBitmap = 1469;
+  static constexpr int kFallbackBitmap = 1464;
+  static constexpr UINT kCanId = 0xFFFF;
+
+  struct Button {
+    std::shared_ptr<Layout> layout;
+    std::shared_ptr<const OffDrawGraphics::BitmapBits> bitmap;
+    std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // the type's drawn picture, or null
+    RECT rect{};
+  };
+
+  // The palette reads the configuration handed, else the logged-in trader's.
+  explicit QVPaletteWnd(ConfigHandle config = {});
+  ~QVPaletteWnd() override;
+  QVConfig* Config() const;
+  // The one palette while it exists, else null.
+  static QVPaletteWnd* Current();
+
+  // QVWnd: the popup at the Layout's rectangle, owned by the Layout's parent window; false
+  // for a Layout that is no catalogue or when the window cannot be made.
+  bool Create(std::shared_ptr<Layout> layout) override;
+  CWnd* GetCWnd() override { return this; }
+
+  // Rebuilds the buttons, then shows the palette topmost on a monitor without activating it.
+  void ShowPalette();
+  void HidePalette();
+  // " type=left,top,width,height;" per button, on the screen (the debug log's places).
+  std::string ButtonPlaces() const;
+  // Brings the catalogue and the buttons up to date with the user's rights.
+  void BuildButtons();
+  bool AddButton(const std::shared_ptr<Layout>& layout);
+  void RemoveButton(const std::string& name);
+  int HitTestButton(POINT client) const;
+  RECT NextButtonRect(SIZE bitmap);
+  void ResetButtonFlow();
+
+  std::shared_ptr<LayoutPalette> Catalogue() const { return catalogue_; }
+  const std::vector<Button>& Buttons() const { return buttons_; }
+  const PaletteFlow& Flow() const { return flow_; }
+  int Hovered() const { return hovered_; }
+  bool Dragging() const { return dragging_; }
+  RECT GripRect() const { return grip_; }
+  RECT CloseRect() const { return closeBox_; }
+  GarbageCanWnd& GarbageCan() { return can_; }
+  CToolTipCtrl& Tooltips() { return tooltips_; }
+  // The palette's height: below the lowest button by the top margin.
+  int PaletteHeight() const { return flow_.largestBottom + flow_.origin.y; }
+
+  // Messages shown to the user (the limit and missing-bitmap texts); unset, a message box.
+  std::function<void(const std::string& text)> showMessage;
+  // Opens a window of the type at a screen point; unset, in a detached frame of the main frame.
+  std::function<void(const std::shared_ptr<Layout>& layout, POINT screen)> openWindow;
+  // Where the rights are read; unset, Config().
+  std::function<PaletteRights()> rights;
+
+  BOOL PreTranslateMessage(MSG* msg) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  class GarbageDropTarget : public plat::DropTarget {
+   public:
+    explicit GarbageDropTarget(QVPaletteWnd& palette) : palette_(palette) {}
+    DWORD OnDragEnter(CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
+    DWORD OnDragOver(CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
+    void OnDragLeave(CWnd& wnd) override;
+    DWORD OnDrop(CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
+
+   private:
+    QVPaletteWnd& palette_;
+  };
+  friend class GarbageDropTarget;
+
+  bool Accepts(const plat::DragData& data) const;
+  void Relayout();
+  void Message(const std::string& text);
+  void OpenAt(const Button& button, POINT screen);
+  void OnPaint();
+  void OnMouseMove(POINT p);
+  void OnLButtonDown(POINT p);
+  void OnLButtonUp(POINT p);
+  void OnMouseLeave();
+  RECT Grown(int index) const;
+  void InvalidateButton(int index);
+  UINT_PTR ToolId(const Button& b) const;
+
+  std::shared_ptr<LayoutPalette> catalogue_;
+  std::vector<Button> buttons_;
+  PaletteFlow flow_;
+  int hovered_ = -2;  // -1 none, -2 leave tracking not requested, -3 to be requested again
+  POINT pressed_{};
+  bool dragging_ = false;
+  RECT grip_{};
+  RECT closeBox_{};
+  CToolTipCtrl tooltips_;
+  GarbageCanWnd can_;
+  GarbageDropTarget dropTarget_{*this};
+  HCURSOR cross_ = nullptr;
+  HCURSOR arrow_ = nullptr;
+  ConfigHandle config_;
+};
+
+QVWnd* NewQVPaletteWnd();

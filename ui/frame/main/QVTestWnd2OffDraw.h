@@ -1,0 +1,96 @@
+#pragma once
+// The drawing test window's renderer: a background layer in the chart style's background
+// colour and a gallery layer showing every drawn picture in square cells (five rows that
+// grow with the window height), the logo and a gray box that turns with the pointer.
+// Sizing, restyling and pointer moves reach the gallery only through calls posted to the
+// drawing strand; the layers live there.
+#include <functional>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "config/QVConfigStyle.h"
+#include "ui/pictures/BoxPics.h"
+#include "ui/draw/DELayer.h"
+#include "ui/draw/DEODBitmap.h"
+#include "ui/draw/FillLayer.h"
+#include "ui/draw/OffDraw.h"
+#include "ui/frame/base/PlaceholderPic.h"
+
+
+// The gallery's cell side for a client height: P(1000) >= s = (H - P(150)) / 5 >= P(12).
+int32_t GalleryCellSize(int32_t clientHeight);
+
+class QVTestWnd2OffDraw : public OffDraw {
+ public:
+  struct MouseParam {
+    double vertical = 0;
+    double horizontal = 0;
+  };
+  struct StyleParam {
+    int32_t uiStyle = 0;
+    StyleSpec style;
+    bool operator==(const StyleParam& o) const;
+  };
+
+  using BGLayer = FillLayer;
+
+  class PicLayer : public DELayer {
+   public:
+    using Cell = std::vector<std::shared_ptr<DisplayElement>>;
+    explicit PicLayer(OffDraw& owner);
+
+    void SetClientRect(std::shared_ptr<const RECT> rect);
+    void SetStyle(std::shared_ptr<const StyleParam> style);
+    void LayoutCells();
+    // The posted pointer update: turns the gray box when the angles changed.
+    void ApplyMouse(std::shared_ptr<const MouseParam> mouse);
+
+    std::vector<Cell> cells;
+    std::shared_ptr<OffDrawGraphics::GrayBoxPic> grayBoxPicture;
+    std::shared_ptr<DEODBitmap> grayBoxElement;
+    std::shared_ptr<OffDrawGraphics::BitmapBits> logoPicture;
+    std::shared_ptr<DEODBitmap> logoElement;
+    std::shared_ptr<const RECT> clientRect;
+    std::shared_ptr<const StyleParam> style;
+    std::shared_ptr<const MouseParam> mouse;
+    std::atomic<int32_t> mousePending{0};
+  };
+
+  QVTestWnd2OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand);
+  ~QVTestWnd2OffDraw() override;
+
+  // Drawing strand, once: makes both layers and adds them, background first.
+  void SetupLayers();
+  // Drawing strand: the gallery follows the kept client rectangle.
+  void Relayout(RECT dirty) override;
+  // Drawing strand: a new background colour, rectangle and style for the gallery, then a full redraw.
+  void ApplyDisplay(std::shared_ptr<const StyleParam> style, std::shared_ptr<const RECT> rect);
+  // Window thread: posts one pointer update unless one is still pending.
+  void SignalMouseMove(std::shared_ptr<const MouseParam> mouse);
+
+  std::shared_ptr<BGLayer> GetBGLayer() const;
+  std::shared_ptr<PicLayer> GetPicLayer() const;
+
+  void* window = nullptr;  // the owning test window, not owned
+
+ private:
+  mutable std::shared_mutex bgLock_;
+  mutable std::shared_mutex picLock_;
+  std::shared_ptr<BGLayer> bgLayer_;
+  std::shared_ptr<PicLayer> picLayer_;
+};
+
+// The gallery's exclamation and question signs (cells 9 to 11) belong to the controls, which
+// install their maker at start; without it they show as named placeholders.
+using GallerySignsMaker = std::function<std::array<std::shared_ptr<OffDrawGraphics::BitmapBits>, 3>()>;
+GallerySignsMaker& GallerySigns();
+
+// The gallery's 67 cells for a style, each its first element (frame, background or none)
+// and then the picture; the gray box element is shown by cell 16.
+std::vector<QVTestWnd2OffDraw::PicLayer::Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& style,
+                                                                const std::shared_ptr<DEODBitmap>& grayBox);

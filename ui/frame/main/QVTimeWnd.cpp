@@ -1,0 +1,189 @@
+#include "ui/frame/main/QVTimeWnd.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "config/ConfigText.h"
+#include "platform/core/Clock.h"
+#include "runtime/DpiPoints.h"
+#include "runtime/TimeZoneInfo.h"
+#include "ui/draw/BitsView.h"
+#include "ui/draw/Canvas.h"
+#include "ui/draw/UIStyle.h"
+#include "ui/frame/main/IWindowManager.h"
+
+namespace {
+
+// The program's main frame shown as an icon.
+bool MainFrameMinimised() {
+  CWnd* main = IWindowManager::Current().MainFrameCWnd();
+  return main && main->GetSafeHwnd() && main->IsIconic();
+}
+
+int64_t SystemTicks() {
+  auto& env = TimeWndEnvironment::Instance();
+  if (env.utcNow) return env.utcNow();
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count() / 100;
+}
+
+int64_t SteadyNanos() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+std::map<int32_t, RegisteredWindow>& WindowsById() {
+  static std::map<int32_t, RegisteredWindow> windows;
+  return windows;
+}
+
+TimeWndEnvironment& TimeWndEnvironment::Instance() {
+  static TimeWndEnvironment env;
+  return env;
+}
+
+std::string Stat_PaintLag::Value::Text() const {
+  const double seconds = static_cast<double>((time - previous) / 1000000) / 1000.0;
+  return cfgtext::FormatFixed(seconds, 0, 6) + "s";
+}
+
+Stat_PaintLag::Stat_PaintLag(std::shared_ptr<PerformanceStatistics> owner, std::function<int64_t()> now)
+    : owner_(owner), now_(now ? std::move(now) : std::function<int64_t()>(SteadyNanos)) {}
+
+std::shared_ptr<CollectibleStatValue> Stat_PaintLag::Collect() {
+  std::lock_guard guard(lock_);
+  if (pending_) return std::exchange(pending_, nullptr);
+  return std::make_shared<Value>(shared_from_this(), lastPaint_, previousPaint_);
+}
+
+std::shared_ptr<Stat_PaintLag::Value> Stat_PaintLag::Pending() const {
+  std::lock_guard guard(lock_);
+  return pending_;
+}
+
+void Stat_PaintLag::RecordPaint(std::optional<int64_t> due) {
+  const int64_t now = now_();
+  int64_t gap;
+  {
+    std::lock_guard guard(lock_);
+    previousPaint_ = due ? *due : lastPaint_;
+    lastPaint_ = now;
+    gap = now - previousPaint_;
+    if (gap <= static_cast<int64_t>(ReportThreshold())) return;
+    pending_ = std::make_shared<Value>(shared_from_this(), lastPaint_, previousPaint_);
+  }
+  if (auto owner = owner_.lock()) owner->CollectNow();
+  std::lock_guard guard(lock_);
+  previousPaint_ = lastPaint_;
+}
+
+BEGIN_MESSAGE_MAP(QVTimeWnd, QVBaseWnd)
+  ON_WM_CREATE()
+  ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+QVTimeWnd::QVTimeWnd() {
+  auto owner = PerformanceStatistics::Instance();
+  stat_ = std::make_shared<Stat_PaintLag>(owner, TimeWndEnvironment::Instance().steadyNow);
+  if (owner) owner->AddCategory(stat_);
+  if (const auto& stored = TimeWndEnvironment::Instance().storedFont) storedFont_ = stored();
+  time_ = SystemTicks();
+}
+
+QVTimeWnd::~QVTimeWnd() {
+  if (auto owner = stat_->Owner()) owner->RemoveCategory(stat_);
+  if (registered_ && layout_) WindowsById().erase(layout_->controlId);
+  if (GetSafeHwnd()) DestroyWindow();
+}
+
+bool QVTimeWnd::Create(std::shared_ptr<Layout> layout) {
+  if (!layout) return false;
+  layout_ = std::move(layout);
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+  if (layout_->controlId == 0) style |= WS_VISIBLE;
+  CWnd* parent = layout_->parentWindow ? layout_->parentWindow->GetCWnd() : nullptr;
+  return CWnd::Create(nullptr, "", style, layout_->rect, parent, static_cast<UINT>(layout_->controlId)) != FALSE;
+}
+
+int QVTimeWnd::OnCreate(LPCREATESTRUCT cs) {
+  if (QVBaseWnd::OnCreate(cs) == -1) return -1;
+  ArmTick();
+  textColor_ = GetColor(kTextColorId);
+  styleFont_ = OffDrawGraphics::TextFont{"Arial", DpiPoints::ToPixels(12.5), 700, false, false};
+  return 0;
+}
+
+UINT QVTimeWnd::MsToNextSecond(int64_t utcTicks) {
+  constexpr int64_t kSecond = plat::kTicksPerSecond;
+  const int64_t rest = kSecond - (utcTicks % kSecond + kSecond) % kSecond;
+  return static_cast<UINT>((rest + plat::kTicksPerMs - 1) / plat::kTicksPerMs + 1);
+}
+
+void QVTimeWnd::ArmTick() {
+  const UINT ms = MsToNextSecond(time_);
+  const auto& env = TimeWndEnvironment::Instance();
+  timerDue_ = (env.steadyNow ? env.steadyNow() : SteadyNanos()) + int64_t{ms} * 1'000'000;
+  SetPreciseTimer(1, ms);
+}
+
+void QVTimeWnd::OnTimer(UINT_PTR id) {
+  if (id != 1) return;
+  const int64_t now = SystemTicks();
+  const int64_t shown = time_ / plat::kTicksPerSecond;
+  const bool changed = now / plat::kTicksPerSecond != shown;
+  time_ = now;
+  const int64_t timerDue = timerDue_;
+  ArmTick();
+  // A tick that comes before the second is out (timers may run early) only waits again.
+  if (!changed) return;
+  // The paint was due when the shown second ran out; the lag is measured from there.
+  const auto& env = TimeWndEnvironment::Instance();
+  const int64_t steady = env.steadyNow ? env.steadyNow() : SteadyNanos();
+  // Never before the timer itself was due: a system clock set forward is no lag.
+  const int64_t due = std::max(steady - (now - (shown + 1) * plat::kTicksPerSecond) * 100, timerDue);
+  if (!paintDue_) paintDue_ = due;
+  // While the frame is minimised or the clock hidden no paint comes: the tick stands for it.
+  const bool minimised = MainFrameMinimised();
+  if (minimised || !IsWindowVisible()) stat_->RecordPaint(std::exchange(paintDue_, std::nullopt));
+  CWnd::Invalidate(TRUE);
+}
+
+std::string QVTimeWnd::ClockText(int64_t utcTicks) {
+  const DateTimeParts p = DateTimeParts::FromUtc(utcTicks, MarketTimeZone());
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u:%02u:%02u", p.time.hours, p.time.minutes, p.time.seconds);
+  return text;
+}
+
+QVTimeWnd::TextLook QVTimeWnd::CurrentLook() const {
+  if (GetUIStyle() == 0) return {storedFont_ ? &*storedFont_ : nullptr, 0xFFFFFF, 0};
+  return {&styleFont_, textColor_, 2};
+}
+
+void QVTimeWnd::PaintBackground(const BitsView& view, const RECT& rect) { view.FillRect(rect, 0); }
+
+void QVTimeWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
+  // Paints the clock did not ask for (exposures) have no due time and are not measured.
+  if (paintDue_) stat_->RecordPaint(std::exchange(paintDue_, std::nullopt));
+  if (!registered_ && layout_) {
+    WindowsById()[layout_->controlId] = RegisteredWindow{3, this};
+    registered_ = true;
+  }
+  const auto& env = TimeWndEnvironment::Instance();
+  if (env.paintFrameBackground) {
+    RECT r{};
+    GetWindowRect(&r);
+    env.paintFrameBackground(canvas, POINT{r.left, r.top});
+  }
+  const TextLook look = CurrentLook();
+  canvas.TextOut(look.x, -LayoutPx(2), Text(), look.font, look.colour);
+}
+
+void InitTimeWndLayout(Layout& layout) {
+  layout.windowKind = nb_adt::algebra_case<QVWnd, QVTimeWnd>::Tag();
+  layout.creator = NewQVTimeWnd;
+}
+
+QVWnd* NewQVTimeWnd() { return new (std::nothrow) QVTimeWnd; }

@@ -35,6 +35,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/Group.h"
 
+namespace nbadmin {
+
 using nbalerts::MessagesCache;
 
 namespace NBTest {
@@ -411,3 +413,5 @@ void InstallDeveloperCommands() {
 }
 
 }  // namespace NBTest
+
+}  // namespace nbadmin

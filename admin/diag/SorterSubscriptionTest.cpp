@@ -5,6 +5,8 @@
 #include "Business/sorter/SortColumns.h"
 #include "Business/sorter/SortObject.h"
 
+namespace nbadmin {
+
 using nbsorter::MakeSortComparator;
 using nbsorter::MarketSorter;
 using nbsorter::SorterComparatorPtr;
@@ -81,3 +83,5 @@ void TestSubscribe2::RequestLog() {
 }
 
 }  // namespace NBTest
+
+}  // namespace nbadmin

@@ -17,6 +17,8 @@ class VexscanSortObject;
 }  // namespace nbsorter
 struct SummaryData;
 
+namespace nbadmin {
+
 namespace NBTest {
 
 class TestSubscribe2 final : public Observer {
@@ -49,3 +51,5 @@ class TestSubscribe2 final : public Observer {
 };
 
 }  // namespace NBTest
+
+}  // namespace nbadmin

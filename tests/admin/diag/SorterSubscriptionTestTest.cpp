@@ -14,6 +14,8 @@
 #include "runtime/WindowThread.h"
 #include "tests/support/QueuePump.h"
 
+namespace NBTest = nbadmin::NBTest;
+
 namespace SorterMessages = nbsorter::SorterMessages;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbextensions {
+
 using namespace AccountMessages;
 
 namespace {
@@ -655,3 +657,5 @@ bool ApiAccount::N_CloseAllPositions(int32_t kindMask, int32_t sideMask) {
   m->force = true;
   return PostToAccount(std::move(p));
 }
+
+}  // namespace nbextensions

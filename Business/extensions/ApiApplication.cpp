@@ -30,6 +30,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+namespace nbextensions {
+
 using nbalerts::MessagesCache;
 
 using nbsorter::MarketSorter;
@@ -507,3 +509,5 @@ void ApiApplication::N_AddMarketSummaryElements(NimbrelTrader::N_Sort* sort, Nim
   if (filter && !(filter->count && filter->count->AddRef())) filter = nullptr;
   own->AddMarketSummaryElements(marketSorter_, filter);
 }
+
+}  // namespace nbextensions

@@ -25,13 +25,19 @@
 
 class LogFile;
 class MemGroup;
-class NBExtension;
 class Service;
 class ServiceLife;
 class ServiceQuote;
 class Quote;
 class Summary;
 class WindowThreadPort;
+namespace nbsorter {
+class MarketSorter;
+}  // namespace nbsorter
+
+namespace nbextensions {
+
+class NBExtension;
 
 // Calendar fields of a UTC time (100-ns ticks since 1970) in the market's Eastern zone.
 NimbrelTrader::N_CalendarTime EasternCalendar(int64_t utcTicks);
@@ -40,9 +46,6 @@ int64_t EasternMidnight(int64_t utcTicks);
 
 class ApiAccount;
 class ApiSortObject;
-namespace nbsorter {
-class MarketSorter;
-}  // namespace nbsorter
 
 class ApiApplication final : public Observer, public Observable, public NimbrelTrader::N_Application {
  public:
@@ -249,3 +252,5 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::map<const void*, ThreadCaches> caches_;  // by thread
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbextensions

@@ -9,6 +9,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+namespace nbextensions {
+
 using nbsorter::MarketSorter;
 using nbsorter::MarketSorterImpl;
 namespace SorterMessages = nbsorter::SorterMessages;
@@ -423,3 +425,5 @@ std::vector<uint64_t> ApiSortObject::Keys() const {
   for (const ApiIndexElement* e : active_) out.push_back(e->key);
   return out;
 }
+
+}  // namespace nbextensions

@@ -30,6 +30,8 @@ class MarketSorter;
 class MemGroup;
 class Summary;
 
+namespace nbextensions {
+
 // The extension's operator and element layout. Immutable once made: a new operator or symbol
 // filter makes a new record. The operator's and filter's counts are held while it exists; an
 // operator whose count cannot be raised is kept all the same, a filter is not.
@@ -176,3 +178,5 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
   int32_t rows_ = 0;
   int32_t firstRow_ = 0;
 };
+
+}  // namespace nbextensions

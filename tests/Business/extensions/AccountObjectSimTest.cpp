@@ -21,6 +21,10 @@
 #include <functional>
 #include <optional>
 
+using nbextensions::ApiAccount;
+namespace ExtensionMessages = nbextensions::ExtensionMessages;
+using nbextensions::ExtensionSettings;
+
 namespace {
 
 using namespace accttest;

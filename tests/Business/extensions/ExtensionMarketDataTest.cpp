@@ -14,6 +14,9 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+using nbextensions::ApiApplication;
+using nbextensions::ExtensionSettings;
+
 namespace {
 
 using namespace exttest;

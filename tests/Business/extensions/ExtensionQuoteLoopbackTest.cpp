@@ -11,6 +11,9 @@
 #include "Business/sorter/MarketSorter.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
+using nbextensions::ApiApplication;
+using nbextensions::ExtensionSettings;
+
 using nbsorter::ServiceSummaryFeeds;
 
 namespace {

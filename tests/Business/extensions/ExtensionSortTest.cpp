@@ -17,6 +17,10 @@
 #include "ExtensionTestSupport.h"
 #include "runtime/NBThread.h"
 
+using nbextensions::ApiApplication;
+using nbextensions::ApiSortObject;
+using nbextensions::ExtensionSettings;
+
 using nbsorter::MarketSorter;
 using nbsorter::MarketSorterHost;
 

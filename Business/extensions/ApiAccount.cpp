@@ -17,6 +17,8 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbsecmaster::Summary;
+
 namespace nbextensions {
 
 using namespace AccountMessages;

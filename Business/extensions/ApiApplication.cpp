@@ -30,6 +30,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbsecmaster::SecurityMaster;
+
 namespace nbextensions {
 
 using nbalerts::MessagesCache;

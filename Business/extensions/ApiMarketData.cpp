@@ -14,6 +14,8 @@
 #include "net/ServiceDetails.h"
 #include "runtime/NBThread.h"
 
+using nbsecmaster::Summary;
+
 namespace nbextensions {
 
 namespace {

@@ -9,6 +9,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbsecmaster::Summary;
+
 namespace nbextensions {
 
 using nbsorter::MarketSorter;

@@ -28,7 +28,9 @@ namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
 class MemGroup;
+namespace nbsecmaster {
 class Summary;
+}  // namespace nbsecmaster
 
 namespace nbextensions {
 

@@ -35,6 +35,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/Group.h"
 
+using nbsecmaster::SecurityMaster;
+
 namespace nbadmin {
 
 using nbalerts::MessagesCache;

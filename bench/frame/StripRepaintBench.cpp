@@ -24,6 +24,9 @@
 #include "ui/frame/QVScreen.h"
 #include "ui/frame/StripFieldWnds.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::PermissionCallback;
+
 namespace stripbench {
 namespace {
 

@@ -23,6 +23,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
 
+using nbsecmaster::Summary;
+
 using nbextensions::ApiMsgSortUpdate;
 using nbextensions::ApiSortObject;
 using nbextensions::ApiSortOperator;

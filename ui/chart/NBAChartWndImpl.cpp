@@ -40,6 +40,8 @@
 #include "ui/frame/Group.h"
 #include "ui/frame/QVFrameWnd.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 using nbcharts::BarsPerDay;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 using nbcharts::InSession;

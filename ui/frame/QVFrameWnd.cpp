@@ -40,6 +40,8 @@
 #include "ui/frame/QVFrameWndImpl.h"
 #include "ui/frame/SavedLayouts.h"
 
+using nbsecmaster::CurrentAccountName;
+
 using nbalerts::MessagesCache;
 
 namespace {

@@ -21,6 +21,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OMAFilterPage.h"
 
+using nbsecmaster::OptionDescription;
+
 namespace {
 
 constexpr const char* kColumnGroup = "OptionsMostActive";

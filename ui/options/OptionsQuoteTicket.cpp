@@ -9,6 +9,8 @@
 #include "common/StringToInt.h"
 #include "runtime/TextHelpers.h"
 
+using nbsecmaster::StrikeText;
+
 namespace optionsquote {
 
 uint8_t ParsePriceBase(std::string_view key) {

@@ -17,6 +17,8 @@
 #include "ExtensionTestSupport.h"
 #include "runtime/NBThread.h"
 
+using nbsecmaster::Summary;
+
 using nbextensions::ApiApplication;
 using nbextensions::ApiSortObject;
 using nbextensions::ExtensionSettings;

@@ -67,6 +67,9 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::PermissionHolder;
+
 namespace {
 
 using Host = nbtest::HostFrameWnd;

@@ -14,6 +14,9 @@
 #include "ui/frame/QVIndexWnd.h"
 #include "ui/frame/StripFieldWnds.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::PermissionCallback;
+
 namespace {
 
 using StripHost = nbtest::HostFrameWnd;

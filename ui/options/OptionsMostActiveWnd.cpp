@@ -21,7 +21,6 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OMAFilterPage.h"
 
-using nbsecmaster::OptionDescription;
 
 namespace {
 

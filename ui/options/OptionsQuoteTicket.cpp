@@ -9,7 +9,6 @@
 #include "common/StringToInt.h"
 #include "runtime/TextHelpers.h"
 
-using nbsecmaster::StrikeText;
 
 namespace optionsquote {
 

@@ -99,6 +99,13 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbsecmaster::LookupCurrentAccountIndex;
+using nbsecmaster::OptionInfoFromReply;
+using nbsecmaster::SecurityMaster;
+using nbsecmaster::SetCurrentAccountName;
+using nbsecmaster::SetSummaryFeeds;
+using nbsecmaster::ThermographFilteredSet;
+
 using nbalerts::MessagesCache;
 using nbalerts::StartApplicationAlerts;
 

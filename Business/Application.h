@@ -40,7 +40,9 @@ class MemGroup;
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
+namespace nbsecmaster {
 class SummaryFeeds;
+}  // namespace nbsecmaster
 class NamedThread;
 class ObserverQueue;
 class QVConfig;
@@ -53,8 +55,10 @@ class attachment;
 class ServiceConfig;
 class ServiceExecutor;
 class ServiceQuote;
+namespace nbsecmaster {
 class SecurityMaster;
 class ThermographFilteredSet;
+}  // namespace nbsecmaster
 class TradingFrame;
 class PerformanceStatistics;
 struct QuoteSessionSettings;
@@ -267,12 +271,12 @@ class Application {
   // The portfolio-margin connection, only when its server is configured (null otherwise).
   ServicePortfolioMargin* PortfolioMarginService() const { return portfolioMargin_.get(); }
   // Security master: made by CreateServices with the "Quote" service (null before).
-  SecurityMaster* GetSecurityMaster() const { return securityMaster_.get(); }
+  nbsecmaster::SecurityMaster* GetSecurityMaster() const { return securityMaster_.get(); }
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
   // which the scanner's sort objects are made.
   nbsorter::MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
   StrandPtr MarketSortStrand() const;
-  ThermographFilteredSet* Thermographs() const { return thermographs_.get(); }
+  nbsecmaster::ThermographFilteredSet* Thermographs() const { return thermographs_.get(); }
   // Points the quote services at the servers of the logged-in configuration ("SRV_Ip_",
   // "SRV_Port_", "SRV_SSL_") with the user's rights, and starts them.
   void ConnectQuoteService();
@@ -416,12 +420,12 @@ class Application {
   void ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter);
   std::shared_ptr<ServiceQuote> quoteService_, scannerService_;
   // Security master and thermograph set.
-  std::unique_ptr<SecurityMaster> securityMaster_;
-  std::unique_ptr<SummaryFeeds> summaryFeeds_;
+  std::unique_ptr<nbsecmaster::SecurityMaster> securityMaster_;
+  std::unique_ptr<nbsecmaster::SummaryFeeds> summaryFeeds_;
   std::unique_ptr<nbsorter::MarketSorter> marketSorter_;
   std::atomic<bool> nightSession_{false};
   std::atomic<bool> fakeNight_{false};
-  std::unique_ptr<ThermographFilteredSet> thermographs_;
+  std::unique_ptr<nbsecmaster::ThermographFilteredSet> thermographs_;
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;
   std::mutex quoteSettingsMutex_;
   std::shared_ptr<const QuoteSessionSettings> quoteSettings_;

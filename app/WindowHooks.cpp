@@ -67,6 +67,8 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbadmin::QVFormAdmin;
+
 using nbalerts::MessagesCache;
 
 namespace nbapp {

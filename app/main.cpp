@@ -76,6 +76,9 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbadmin::InstallSelfTestRunners;
+namespace NBTest = nbadmin::NBTest;
+
 using nbapp::CQuivaraApp;
 using nbapp::InstallFrameFieldHooks;
 using nbapp::InstallKeyPreTranslation;

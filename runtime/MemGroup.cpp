@@ -10,6 +10,8 @@
 #include "runtime/NBHeap.h"
 #include "runtime/ThreadBlockCache.h"
 
+using nbextensions::ExtLifetime2;
+
 namespace {
 
 using PoolFactory = SizedMsgAllocatorBase* (*)(MemArena*, std::shared_ptr<const ExtLifetime2>);

@@ -27,7 +27,9 @@
 #include "runtime/SizedMessageMem.h"
 #include "runtime/SpinLock.h"
 
+namespace nbextensions {
 class ExtLifetime2;
+}  // namespace nbextensions
 class MemWake;
 class Strand;
 class ThreadBlockCache;
@@ -61,7 +63,7 @@ class MemGroup {
 
   // Null when the first region of the group's arena cannot be had.
   static std::shared_ptr<MemGroup> Create(const std::string& name, int number = 0,
-                                          std::weak_ptr<const ExtLifetime2> anchor = {});
+                                          std::weak_ptr<const nbextensions::ExtLifetime2> anchor = {});
 
   // Starts the maintenance pass on the strand (false when already started).
   bool InitMemGroup(const NBPtr::local_ptr<Strand>& strand);
@@ -108,7 +110,7 @@ class MemGroup {
  private:
   friend class NBMemory::NBHeap;
   friend class MemWake;
-  MemGroup(std::string name, MemArena* arena, std::weak_ptr<const ExtLifetime2> anchor);
+  MemGroup(std::string name, MemArena* arena, std::weak_ptr<const nbextensions::ExtLifetime2> anchor);
   SizedMsgAllocatorBase* MakePool(int k);
   SizedMsgAllocatorBase* MakePoolLocked(int k, bool* made);
   SizedMsgAllocatorBase& MakePoolFor(size_t n);
@@ -143,7 +145,7 @@ class MemGroup {
   int64_t filedFor_ = 0;
   SpinLock::Word lock_{0};
   uint8_t closed_ = 0;
-  std::weak_ptr<const ExtLifetime2> anchor_;
+  std::weak_ptr<const nbextensions::ExtLifetime2> anchor_;
   QuietHandle arenaTrim_;
 };
 

@@ -6,6 +6,8 @@
 #include "runtime/MemWake.h"
 #include "runtime/ThreadBlockCache.h"
 
+using nbextensions::ExtLifetime2;
+
 static_assert(sizeof(SizedMessageMemBase) % 8 == 0, "the payload starts on an 8-byte boundary");
 
 SizedMsgPool::SizedMsgPool(size_t blockSize, MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor)

@@ -16,7 +16,9 @@
 #include "runtime/NBPtr.h"
 #include "runtime/SpinLock.h"
 
+namespace nbextensions {
 class ExtLifetime2;
+}  // namespace nbextensions
 class MemWake;
 class SizedMessageMemBase;
 
@@ -26,7 +28,7 @@ struct alignas(64) SizedMsgPool {
   static constexpr uint32_t kInUseMask = 0x7FFFFFF;
   static constexpr int kRing = 16;
 
-  SizedMsgPool(size_t blockSize, MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor);
+  SizedMsgPool(size_t blockSize, MemArena* arena, std::shared_ptr<const nbextensions::ExtLifetime2> anchor);
   ~SizedMsgPool();
   SizedMsgPool(const SizedMsgPool&) = delete;
   SizedMsgPool& operator=(const SizedMsgPool&) = delete;
@@ -50,7 +52,7 @@ struct alignas(64) SizedMsgPool {
   uint32_t average = 0;
   uint32_t samples = 0;
   std::string name;  // the block size in decimal
-  std::shared_ptr<const ExtLifetime2> anchor;
+  std::shared_ptr<const nbextensions::ExtLifetime2> anchor;
   std::shared_ptr<MemWake> wake;  // the group's; set before the pool is published
   MemArena* arena;  // counted
   size_t blockSize;
@@ -172,7 +174,7 @@ class alignas(64) SizedMsgAllocatorBase {
  public:
   using AllocateFn = SizedMessageMemBase* (*)(SizedMsgAllocatorBase*);
 
-  SizedMsgAllocatorBase(AllocateFn fn, size_t blockSize, MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor);
+  SizedMsgAllocatorBase(AllocateFn fn, size_t blockSize, MemArena* arena, std::shared_ptr<const nbextensions::ExtLifetime2> anchor);
   ~SizedMsgAllocatorBase();
 
   // A block with count 1, or null (pool closed, arena out of memory).
@@ -199,7 +201,7 @@ class alignas(64) SizedMsgAllocatorBase {
 template <size_t N>
 class SizedMsgAllocator final : public SizedMsgAllocatorBase {
  public:
-  SizedMsgAllocator(MemArena* arena, std::shared_ptr<const ExtLifetime2> anchor)
+  SizedMsgAllocator(MemArena* arena, std::shared_ptr<const nbextensions::ExtLifetime2> anchor)
       : SizedMsgAllocatorBase(&SizedMsgAllocator::Allocate, N, arena, std::move(anchor)) {
     blockTotal = sizeof(SizedMessageMem<N>);
     construct = &Construct;

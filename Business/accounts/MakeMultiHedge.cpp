@@ -10,6 +10,9 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/UnderlierRecords.h"
 
+using nbsecmaster::IsNearZero;
+using nbsecmaster::TakeQuantity;
+
 using namespace bpm;
 
 namespace {

@@ -25,6 +25,9 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbsecmaster::FormatExpiryDate;
+namespace SaleConditions = nbsecmaster::SaleConditions;
+
 namespace {
 
 const QVConfigTrading* Trading() {

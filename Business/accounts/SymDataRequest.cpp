@@ -12,6 +12,10 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "platform/core/Clock.h"
 
+using nbsecmaster::MarketMidnight;
+using nbsecmaster::OptionSymbol;
+using nbsecmaster::SecurityMaster;
+
 namespace {
 
 std::shared_ptr<SymDataQuotes>& Source() {

@@ -15,6 +15,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/Observable.h"
 
+using nbsecmaster::SecurityMaster;
+
 namespace nbalerts {
 
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;

@@ -25,6 +25,8 @@
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
+using nbsecmaster::OptionSymbol;
+
 namespace nbalerts {
 
 namespace {

@@ -19,6 +19,9 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::OptionDescription;
+
 namespace nbcomplexorders {
 
 namespace {

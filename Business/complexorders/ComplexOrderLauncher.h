@@ -26,7 +26,7 @@ class Order;
 class SymDataRequest;
 struct OptionInfo;
 struct SymData;
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -85,7 +85,7 @@ struct ComplexOrderLeg {
   // A new market data object for the symbol.
   ComplexOrderLeg(const std::string& symbol, char side, int32_t ratio, int32_t closing);
 
-  std::shared_ptr<MarketData::Data> marketData;
+  std::shared_ptr<nbsecmaster::MarketData::Data> marketData;
   int32_t side = 'B';
   int32_t ratio = 1;
   int32_t closing = 0;

@@ -17,6 +17,10 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbsecmaster::Summary;
+
+namespace nbextensions {
+
 using namespace AccountMessages;
 
 namespace {
@@ -655,3 +659,5 @@ bool ApiAccount::N_CloseAllPositions(int32_t kindMask, int32_t sideMask) {
   m->force = true;
   return PostToAccount(std::move(p));
 }
+
+}  // namespace nbextensions

@@ -21,9 +21,12 @@
 #include "runtime/ObserverSet.h"
 
 class Account;
+class Position;
+
+namespace nbextensions {
+
 class ApiApplication;
 class ApiPosition;
-class Position;
 
 // Iterates a map of shared objects. The begin and end objects live in the map's owner and
 // always stand at the map's current begin and end; they ignore N_Release and N_Next. Copies
@@ -446,3 +449,5 @@ class ApiAccount final : public Observer, public Observable, public NimbrelTrade
   std::unordered_map<const ApiOrder*, std::shared_ptr<Order>> orderOf_;
   int64_t nextSlot_ = 1;
 };
+
+}  // namespace nbextensions

@@ -30,6 +30,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbsecmaster::SecurityMaster;
+
+namespace nbextensions {
+
 using nbalerts::MessagesCache;
 
 using nbsorter::MarketSorter;
@@ -507,3 +511,5 @@ void ApiApplication::N_AddMarketSummaryElements(NimbrelTrader::N_Sort* sort, Nim
   if (filter && !(filter->count && filter->count->AddRef())) filter = nullptr;
   own->AddMarketSummaryElements(marketSorter_, filter);
 }
+
+}  // namespace nbextensions

@@ -25,13 +25,21 @@
 
 class LogFile;
 class MemGroup;
-class NBExtension;
 class Service;
 class ServiceLife;
 class ServiceQuote;
 class Quote;
+namespace nbsecmaster {
 class Summary;
+}  // namespace nbsecmaster
 class WindowThreadPort;
+namespace nbsorter {
+class MarketSorter;
+}  // namespace nbsorter
+
+namespace nbextensions {
+
+class NBExtension;
 
 // Calendar fields of a UTC time (100-ns ticks since 1970) in the market's Eastern zone.
 NimbrelTrader::N_CalendarTime EasternCalendar(int64_t utcTicks);
@@ -40,9 +48,6 @@ int64_t EasternMidnight(int64_t utcTicks);
 
 class ApiAccount;
 class ApiSortObject;
-namespace nbsorter {
-class MarketSorter;
-}  // namespace nbsorter
 
 class ApiApplication final : public Observer, public Observable, public NimbrelTrader::N_Application {
  public:
@@ -176,7 +181,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   // Summaries that follow another summary on a strand; not counted against the limits. Each is
   // deleted on its own strand when its last reference goes.
   std::mutex followerMutex_;
-  std::map<const NimbrelTrader::N_Summary*, std::shared_ptr<Summary>> followers_;
+  std::map<const NimbrelTrader::N_Summary*, std::shared_ptr<nbsecmaster::Summary>> followers_;
   Service* accountExecutor_ = nullptr;
   std::atomic<bool> accountLinked_{false};
   std::atomic<bool> quoteLinked_{false};
@@ -223,7 +228,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
     std::map<std::string, std::shared_ptr<T>> active, parked;
   };
   struct ThreadCaches {
-    Cache<Summary> summaries;
+    Cache<nbsecmaster::Summary> summaries;
     Cache<Quote> quotes;
   };
   // One use of the symbol within the table's limits (false: refused and reported).
@@ -236,7 +241,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   int32_t UseCount(UseTable& table, const std::string& symbol);
   int32_t ObserverCount(UseTable& table, const std::string& symbol, const std::string& kind);
   void Refuse(UseTable& table, const char* text);
-  void ReleaseSummary(Summary& summary);
+  void ReleaseSummary(nbsecmaster::Summary& summary);
   void ReleaseQuote(Quote& quote);
   ThreadCaches& CallingThreadCaches();
   bool RemotelyLoggedOff();
@@ -249,3 +254,5 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::map<const void*, ThreadCaches> caches_;  // by thread
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbextensions

@@ -9,6 +9,8 @@
 #include "platform/core/Module.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbextensions {
+
 namespace {
 
 constexpr char kBlockSuffix[] = "NimbrelTraderHost";
@@ -121,3 +123,5 @@ bool ApiHost::HasExtension(const std::string& name) {
   std::lock_guard<std::mutex> lock(mutex_);
   return extensions_.count(ToLowerUtf8(name)) != 0;
 }
+
+}  // namespace nbextensions

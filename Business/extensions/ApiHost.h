@@ -13,6 +13,8 @@
 #include "platform/core/SharedMemory.h"
 #include "runtime/NimbrelTrader.h"
 
+namespace nbextensions {
+
 class ApiApplication;
 class NBExtension;
 
@@ -83,3 +85,5 @@ class ApiHost final : public NimbrelTrader::N_ApiHost {
   std::unordered_map<std::string, ApiApplication*> applications_;
   std::unordered_map<std::string, std::shared_ptr<NBExtension>> extensions_;
 };
+
+}  // namespace nbextensions

@@ -14,6 +14,10 @@
 #include "net/ServiceDetails.h"
 #include "runtime/NBThread.h"
 
+using nbsecmaster::Summary;
+
+namespace nbextensions {
+
 namespace {
 
 constexpr const char* kLevel1 = "";
@@ -413,3 +417,5 @@ void ApiApplication::N_SubscribeToIndications(NimbrelTrader::N_Observer* observe
 void ApiApplication::N_UnsubscribeFromIndications(NimbrelTrader::N_Observer* observer) {
   SubscribeAll("indications", observer, false);
 }
+
+}  // namespace nbextensions

@@ -5,6 +5,8 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/Strand.h"
 
+namespace nbextensions {
+
 namespace {
 
 std::shared_ptr<ObserverQueue> OrCallingThread(std::shared_ptr<ObserverQueue> queue) {
@@ -91,3 +93,5 @@ void ApiObservableImpl::N_NotifyAt(const NimbrelTrader::N_MessageHolder* message
 }
 
 NimbrelTrader::N_Queue* ApiObservableImpl::N_GetQueue() { return QueueOf(set_->Queue()); }
+
+}  // namespace nbextensions

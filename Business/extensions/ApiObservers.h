@@ -12,6 +12,8 @@
 
 class ObserverQueue;
 
+namespace nbextensions {
+
 // Windows file times count from 1601: this many ticks before the runtime's 1970.
 constexpr int64_t kFileTimeEpochTicks = 116444736000000000LL;
 
@@ -56,3 +58,5 @@ class ApiObservableImpl final : public Observable, public NimbrelTrader::N_Obser
   void N_NotifyAt(const NimbrelTrader::N_MessageHolder* message, int64_t fileTime) override;
   NimbrelTrader::N_Queue* N_GetQueue() override;
 };
+
+}  // namespace nbextensions

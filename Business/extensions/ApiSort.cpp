@@ -9,6 +9,10 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbsecmaster::Summary;
+
+namespace nbextensions {
+
 using nbsorter::MarketSorter;
 using nbsorter::MarketSorterImpl;
 namespace SorterMessages = nbsorter::SorterMessages;
@@ -423,3 +427,5 @@ std::vector<uint64_t> ApiSortObject::Keys() const {
   for (const ApiIndexElement* e : active_) out.push_back(e->key);
   return out;
 }
+
+}  // namespace nbextensions

@@ -28,7 +28,11 @@ namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
 class MemGroup;
+namespace nbsecmaster {
 class Summary;
+}  // namespace nbsecmaster
+
+namespace nbextensions {
 
 // The extension's operator and element layout. Immutable once made: a new operator or symbol
 // filter makes a new record. The operator's and filter's counts are held while it exists; an
@@ -176,3 +180,5 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
   int32_t rows_ = 0;
   int32_t firstRow_ = 0;
 };
+
+}  // namespace nbextensions

@@ -13,6 +13,8 @@
 #include <memory>
 #include <utility>
 
+namespace nbextensions {
+
 namespace {
 
 // Only this user and root may own what a library is loaded from.
@@ -109,3 +111,5 @@ std::shared_ptr<const ExtensionFile> ExtensionFile::Open(const std::string& path
 ExtensionFile::~ExtensionFile() {
   if (fd_ >= 0) ::close(fd_);
 }
+
+}  // namespace nbextensions

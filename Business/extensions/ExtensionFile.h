@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace nbextensions {
+
 class ExtensionFile {
  public:
   // The library at the path, or nothing with the reason in `why` ("not an absolute path",
@@ -37,3 +39,5 @@ class ExtensionFile {
 
 // Why the folders from `folder` up to the root are no safe place for a library, or nothing.
 std::optional<std::string> UnsafeFolderChain(const std::string& folder);
+
+}  // namespace nbextensions

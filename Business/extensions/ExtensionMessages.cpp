@@ -2,6 +2,8 @@
 
 #include "platform/core/Clock.h"
 
+namespace nbextensions {
+
 namespace ExtensionMessages {
 
 MsgAddMessage::MsgAddMessage(std::string category, std::string line, uint32_t colour)
@@ -10,3 +12,5 @@ MsgAddMessage::MsgAddMessage(std::string category, std::string line, uint32_t co
 }
 
 }  // namespace ExtensionMessages
+
+}  // namespace nbextensions

@@ -10,6 +10,8 @@
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTrader.h"
 
+namespace nbextensions {
+
 class NBExtension;
 
 namespace ExtensionMessages {
@@ -103,3 +105,5 @@ const M* As(const Message* m) {
 }
 
 }  // namespace ExtensionMessages
+
+}  // namespace nbextensions

@@ -13,6 +13,8 @@
 #include "runtime/NBWinThread.h"
 #include "runtime/WindowThreadPort.h"
 
+namespace nbextensions {
+
 using namespace ExtensionMessages;
 
 namespace {
@@ -301,3 +303,5 @@ void NBExtension::Unload() {
   NotifyNew(Make<MsgExtStopped>(shared_from_this()));
   if (group_) group_->Close();
 }
+
+}  // namespace nbextensions

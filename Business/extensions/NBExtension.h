@@ -22,8 +22,6 @@
 #include "runtime/Observable.h"
 #include "runtime/Strand.h"
 
-class ApiApplication;
-class ExtensionFile;
 class Account;
 class LogSession;
 namespace nbsorter {
@@ -32,8 +30,13 @@ class MarketSorter;
 class Service;
 class ServiceQuote;
 class MemGroup;
-class NBExtension;
 class WindowThreadPort;
+
+namespace nbextensions {
+
+class ApiApplication;
+class ExtensionFile;
+class NBExtension;
 
 // What a started extension takes from the program.
 struct ExtensionSettings {
@@ -80,7 +83,6 @@ std::string VersionText(uint64_t version);
 // Environment variables in a path, "%NAME%" or "${NAME}" or "$NAME"; unknown ones stay as
 // they are.
 std::string ExpandEnvironment(std::string_view text);
-
 
 // The second phase: its end posts the unload to the extension's strand.
 class ExtLifetime2 {
@@ -212,3 +214,5 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   std::weak_ptr<ExtLifetime2> lifetime2_;
   bool registered_ = false;
 };
+
+}  // namespace nbextensions

@@ -2,6 +2,8 @@
 
 #include "platform/core/RegistryStore.h"
 
+namespace nbextensions {
+
 bool TrustedStarts::Remember(const std::string& path, const std::string& sha256) {
   return !sha256.empty() && store_.SetString(kKey, path, sha256);
 }
@@ -12,3 +14,5 @@ std::optional<std::string> TrustedStarts::RefusalFor(const std::string& path, co
   if (sha256.empty() || sha256 != *kept) return "the file changed since it was last started by hand";
   return std::nullopt;
 }
+
+}  // namespace nbextensions

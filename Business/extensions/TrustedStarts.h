@@ -10,6 +10,8 @@ namespace plat {
 class RegistryStore;
 }
 
+namespace nbextensions {
+
 class TrustedStarts {
  public:
   static constexpr const char* kKey = "Software\\Nimbrel\\GrayBox\\Started";
@@ -24,3 +26,5 @@ class TrustedStarts {
  private:
   plat::RegistryStore& store_;
 };
+
+}  // namespace nbextensions

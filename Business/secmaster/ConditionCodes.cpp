@@ -1,5 +1,7 @@
 #include "Business/secmaster/ConditionCodes.h"
 
+namespace nbsecmaster {
+
 namespace SaleConditions {
 
 bool IsRegular(std::string_view text) {
@@ -14,3 +16,5 @@ bool IsRegular(std::string_view text) {
 }
 
 }  // namespace SaleConditions
+
+}  // namespace nbsecmaster

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+namespace nbsecmaster {
+
 namespace {
 std::mutex g_mutex;
 std::string g_name;
@@ -31,3 +33,5 @@ double LookupCurrentAccountEntry(const std::unordered_map<std::string, double>& 
   auto it = map.find(CurrentAccountName());
   return it != map.end() ? it->second : 25.0;
 }
+
+}  // namespace nbsecmaster

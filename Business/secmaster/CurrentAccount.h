@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+namespace nbsecmaster {
+
 // Set when the current account changes (empty: none).
 void SetCurrentAccountName(std::string name);
 std::string CurrentAccountName();
@@ -14,3 +16,5 @@ int32_t LookupCurrentAccountIndex(const std::map<std::string, uint8_t>& map);
 int32_t LookupCurrentAccountIndex(const std::unordered_map<std::string, int32_t>& map);
 // The value under the current account's name; 25.0 when the map has none.
 double LookupCurrentAccountEntry(const std::unordered_map<std::string, double>& map);
+
+}  // namespace nbsecmaster

@@ -8,6 +8,8 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "runtime/NBPtr.h"
 
+namespace nbsecmaster {
+
 using namespace QuoteMessages;
 
 namespace {
@@ -71,3 +73,5 @@ void IndexQuote::HandleMessage(const Message* message) {
   }
   if (NBPtr::buffer* item = message->buffer_from_this()) NotifyCopy(item);
 }
+
+}  // namespace nbsecmaster

@@ -11,6 +11,8 @@
 
 class ServiceQuote;
 
+namespace nbsecmaster {
+
 struct IndexQuoteData {
   bool hasData = false;
   bool subscribed = false;
@@ -43,3 +45,5 @@ class IndexQuote : public Observer, public Observable, public std::enable_shared
   std::unique_ptr<IndexQuoteData> data_;
   ServiceQuote* service_;
 };
+
+}  // namespace nbsecmaster

@@ -14,6 +14,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbsecmaster {
+
 namespace SorterMessages = nbsorter::SorterMessages;
 
 namespace MarketData {
@@ -709,3 +711,5 @@ void Data::HandleOwnOptionInfo(const MsgRspOptionInfo& x) {
 }
 
 }  // namespace MarketData
+
+}  // namespace nbsecmaster

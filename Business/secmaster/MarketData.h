@@ -24,6 +24,8 @@ namespace QuoteMessages {
 class MsgRspOptionInfo;
 }  // namespace QuoteMessages
 
+namespace nbsecmaster {
+
 namespace MarketData {
 
 // Field positions 0 to 16 in one word (bit n = position n).
@@ -196,3 +198,5 @@ class Data : public Observer, public Observable, public std::enable_shared_from_
 };
 
 }  // namespace MarketData
+
+}  // namespace nbsecmaster

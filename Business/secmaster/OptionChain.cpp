@@ -7,6 +7,8 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/OptionSymbol.h"
 
+namespace nbsecmaster {
+
 using namespace QuoteMessages;
 
 BuildChain::BuildChain(ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue)
@@ -128,3 +130,5 @@ void BuildChain::TimedOut(const std::string& underlier) {
   e.awaiting.clear();
   Complete(e);
 }
+
+}  // namespace nbsecmaster

@@ -15,6 +15,8 @@
 
 class ServiceQuote;
 
+namespace nbsecmaster {
+
 struct FullOptionChain {
   std::string underlier;
   // By expiry; options of one expiry in the order their information arrived.
@@ -59,3 +61,5 @@ class BuildChain : public Observer {
   void Unsubscribe(const char* map, const std::string& key);
   void CloseAwaiting(Entry& entry, const std::string& option);
 };
+
+}  // namespace nbsecmaster

@@ -13,6 +13,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+namespace nbsecmaster {
+
 namespace {
 
 constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -637,3 +639,5 @@ int32_t ClassifyOptionStrategy(const std::vector<int64_t>& expiries, const std::
   bool distinct = strikes[0] != strikes[1] && strikes[1] != strikes[2] && strikes[0] != strikes[2];
   return same && distinct ? kLongButterfly : 0;
 }
+
+}  // namespace nbsecmaster

@@ -17,6 +17,8 @@ namespace QuoteMessages {
 class MsgRspOptionInfo;
 }
 
+namespace nbsecmaster {
+
 struct OptionSymbol {
   struct Date {
     int16_t year = 0;
@@ -125,3 +127,5 @@ enum OptionStrategy : int32_t {
 };
 int32_t ClassifyOptionStrategy(const std::vector<int64_t>& expiries, const std::vector<char>& types,
                                const std::vector<double>& strikes, bool underlierIsIndex);
+
+}  // namespace nbsecmaster

@@ -7,6 +7,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/SecurityMaster.h"
 
+namespace nbsecmaster {
+
 namespace {
 
 class QuoteLink final : public QuoteSecurityMaster {
@@ -52,3 +54,5 @@ void RemoveQuoteLink(SecurityMaster* master) {
   SecurityMaster* expected = master;
   Link()->master.compare_exchange_strong(expected, nullptr);
 }
+
+}  // namespace nbsecmaster

@@ -19,6 +19,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+namespace nbsecmaster {
+
 using namespace QuoteMessages;
 using ApplicationMessages::MsgSecurityMasterUpdate;
 using ApplicationMessages::SymbolListMap;
@@ -543,3 +545,5 @@ void SecurityMaster::RequestExpiredOptionInfo(const std::string& optionSymbol, c
   ChainCallback wrapped = observer->QueuedCall<std::shared_ptr<const FullOptionChain>>(std::move(continuation));
   impl_->chainBuilder->Request(underlier, std::make_shared<ChainCallback>(std::move(wrapped)));
 }
+
+}  // namespace nbsecmaster

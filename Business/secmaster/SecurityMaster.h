@@ -23,7 +23,6 @@
 class ConfigValueWatch;
 class QVConfig;
 class ServiceQuote;
-class SecurityMaster;
 
 namespace ApplicationMessages {
 constexpr uint32_t kSecurityMasterUpdate = 7405;
@@ -40,6 +39,10 @@ struct MsgSecurityMasterUpdate : Message {
   NBPtr::local_ptr<SymbolSet> scannerSymbols;
 };
 }  // namespace ApplicationMessages
+
+namespace nbsecmaster {
+
+class SecurityMaster;
 
 // The last server answer about a symbol.
 struct SymbolAnswer {
@@ -184,3 +187,5 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
   // The scanner settings: a change rebuilds the universe on the master's thread.
   std::vector<std::unique_ptr<ConfigValueWatch>> scannerWatches_;
 };
+
+}  // namespace nbsecmaster

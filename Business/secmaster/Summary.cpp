@@ -15,6 +15,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbsecmaster {
+
 namespace SorterMessages = nbsorter::SorterMessages;
 
 using nbcharts::EasternMidnightOfDay;
@@ -115,10 +117,14 @@ void Summary::Init(const std::string& symbolText) {
   chart.periodLetter = '1';
 }
 
-NBPtr::buffer_ptr SorterMessages::MsgSummaryInit::New() {
+}  // namespace nbsecmaster
+
+NBPtr::buffer_ptr nbsorter::SorterMessages::MsgSummaryInit::New() {
   static_assert(sizeof(MsgSummaryInit) + 8 <= kBlock, "summary copy does not fit its block");
   return quote_detail::Place<MsgSummaryInit>(message_detail::AllocateBlock(kBlock, nullptr));
 }
+
+namespace nbsecmaster {
 
 Summary::~Summary() {
   if (auto set = sourceSet_.lock(); set && sorterToken_) set->RemoveSlot(Queue(), sorterToken_);
@@ -594,3 +600,5 @@ int32_t Summary::WindowTrend(int32_t n) const { return InWindowRange(n) ? window
 double Summary::WindowRange(int32_t n) const {
   return InWindowRange(n) ? windows[n - 1].high - windows[n - 1].low : high - low;
 }
+
+}  // namespace nbsecmaster

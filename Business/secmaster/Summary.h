@@ -17,6 +17,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/ObserverSlot.h"
 
+namespace nbsecmaster {
+
 struct SummaryWindow {
   double high = 0, low = 0;
   double close = 0;  // the reference price n + 1 bars back
@@ -115,12 +117,14 @@ class SummaryFeeds {
 // Set by the application once its quote services exist (null: summaries subscribe nothing).
 void SetSummaryFeeds(SummaryFeeds* feeds);
 
+}  // namespace nbsecmaster
+
 namespace nbsorter::SorterMessages {
 enum : uint32_t { kMsgSummaryInit = 7004 };
 
 // A complete copy of a summary's data for a new client, with the client's slot in the sender's
 // observer set and that set.
-class MsgSummaryInit final : public Message, public SummaryData, public NimbrelTrader::N_MsgClientSummaryInit {
+class MsgSummaryInit final : public Message, public nbsecmaster::SummaryData, public NimbrelTrader::N_MsgClientSummaryInit {
  public:
   static constexpr size_t kBlock = 4096;
   // In a block of the calling thread's message memory.
@@ -133,6 +137,8 @@ class MsgSummaryInit final : public Message, public SummaryData, public NimbrelT
   std::weak_ptr<ObserverSet> sourceSet;
 };
 }  // namespace SorterMessages
+
+namespace nbsecmaster {
 
 class Summary : public SummaryData, public Observable, public Observer, public NimbrelTrader::N_Summary {
  public:
@@ -270,3 +276,5 @@ class Summary : public SummaryData, public Observable, public Observer, public N
   std::weak_ptr<ObserverSet> sourceSet_;
   int32_t sourceKind_ = kNone;
 };
+
+}  // namespace nbsecmaster

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <mutex>
 
+namespace nbsecmaster {
+
 namespace {
 
 const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
@@ -198,3 +200,5 @@ void ThermographSet::SetMode(int32_t m) {
     byHeat.insert(t);
   }
 }
+
+}  // namespace nbsecmaster

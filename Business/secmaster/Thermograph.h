@@ -15,6 +15,8 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbsecmaster {
+
 // A ring of clock stamps that keeps the sum of what it holds.
 class ClockCircularVector : public CircularVectorUInt {
  public:
@@ -167,3 +169,5 @@ class ThermographFilteredSet final : public ThermographSet {
   }
   bool SubscribesFeeds() const override { return false; }
 };
+
+}  // namespace nbsecmaster

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace nbsecmaster {
+
 namespace {
 // Quantities closer than this are one quantity.
 constexpr double kQuantityTolerance = 1e-8;
@@ -33,3 +35,5 @@ std::unique_ptr<ModelUnderlier> ModelUnderlier::Clone(const ModelUnderlier& sour
   copy->value32 = source.value32;
   return copy;
 }
+
+}  // namespace nbsecmaster

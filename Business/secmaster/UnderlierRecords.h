@@ -8,6 +8,8 @@
 
 struct SymData;
 
+namespace nbsecmaster {
+
 // Takes `wanted` from `remaining`; the fraction of `wanted` that was covered (tolerance 1e-8).
 double TakeQuantity(double& remaining, double wanted);
 // -1e-8 < value < 1e-8.
@@ -33,3 +35,5 @@ struct ModelUnderlier {
   // The own-margin-rates flag: the execution uses its stored rates.
   static bool HasOwnRates(const Execution& e) { return e.isOvernight; }
 };
+
+}  // namespace nbsecmaster

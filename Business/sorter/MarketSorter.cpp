@@ -9,6 +9,10 @@
 #include "Business/sorter/SortObject.h"
 #include "net/InternalMessages.h"
 
+using nbsecmaster::SecurityMaster;
+using nbsecmaster::Summary;
+using nbsecmaster::SummaryFeeds;
+
 namespace nbsorter {
 
 using SorterMessages::SortInterface;

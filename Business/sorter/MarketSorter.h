@@ -20,7 +20,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbsecmaster {
 class SecurityMaster;
+}  // namespace nbsecmaster
 class ServiceQuote;
 class SymDataRequest;
 struct SymData;
@@ -34,7 +36,7 @@ class SortInterface;
 // What the sorter needs of the application; the defaults do nothing.
 struct MarketSorterHost {
   std::function<ServiceQuote*()> scannerService;
-  std::function<SecurityMaster*()> securityMaster;
+  std::function<nbsecmaster::SecurityMaster*()> securityMaster;
   std::function<bool()> shuttingDown;
 };
 
@@ -47,7 +49,7 @@ class MarketSorterImpl final : public Observer {
     std::string symbol;
     std::shared_ptr<const SymData> symData;
     std::shared_ptr<SymDataRequest> pendingRequest;
-    std::shared_ptr<Summary> summary;
+    std::shared_ptr<nbsecmaster::Summary> summary;
   };
 
   MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<ObserverQueue> queue);
@@ -70,8 +72,8 @@ class MarketSorterImpl final : public Observer {
 
  private:
   bool AnyClientWants(const SymData* data) const;
-  void Listen(Summary& summary);
-  void StopListening(Summary& summary);
+  void Listen(nbsecmaster::Summary& summary);
+  void StopListening(nbsecmaster::Summary& summary);
   void SubscribeSummary(SorterEntry& entry);
   void UnsubscribeSummary(SorterEntry& entry);
   ServiceQuote* Scanner() const;
@@ -112,7 +114,7 @@ class MarketSorter {
 };
 
 // The quote service maps a summary subscribes through: service 1 the quote service, 2 the scanner.
-class ServiceSummaryFeeds final : public SummaryFeeds {
+class ServiceSummaryFeeds final : public nbsecmaster::SummaryFeeds {
  public:
   ServiceSummaryFeeds(std::function<ServiceQuote*()> quote, std::function<ServiceQuote*()> scanner,
                       std::function<bool()> shuttingDown)

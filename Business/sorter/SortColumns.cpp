@@ -11,6 +11,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
+using nbsecmaster::SummaryData;
+using nbsecmaster::SummaryWindow;
+
 namespace nbsorter {
 
 namespace SorterText {

@@ -26,13 +26,13 @@ class IVexscanSorterComparator {
  public:
   virtual ~IVexscanSorterComparator() = default;
   // Less: a is listed before b.
-  virtual PartialOrder Compare(const SummaryData& a, const SummaryData& b) const = 0;
-  virtual std::string Text(const SummaryData& s) const = 0;
+  virtual PartialOrder Compare(const nbsecmaster::SummaryData& a, const nbsecmaster::SummaryData& b) const = 0;
+  virtual std::string Text(const nbsecmaster::SummaryData& s) const = 0;
   virtual int32_t TieBreakCode() const { return 1; }
   virtual std::vector<int64_t> UpdateMessageTypes() const { return {}; }
   // A number that orders like Compare wherever two keys differ (equal keys say nothing);
   // false for a column without one.
-  virtual bool SortKey(const SummaryData& s, double& key) const { return false; }
+  virtual bool SortKey(const nbsecmaster::SummaryData& s, double& key) const { return false; }
 };
 using SorterComparatorPtr = std::shared_ptr<const IVexscanSorterComparator>;
 
@@ -91,12 +91,12 @@ constexpr int64_t kL1 = 3223, kL1Update = 3224, kL1Change = 3228, kImbalance = 3
 template <int Ascending, class Col>
 class SC_Column : public IVexscanSorterComparator {
  public:
-  PartialOrder Compare(const SummaryData& a, const SummaryData& b) const override {
+  PartialOrder Compare(const nbsecmaster::SummaryData& a, const nbsecmaster::SummaryData& b) const override {
     return SorterCompare::Of(Col::Value(a), Col::Value(b), Ascending != 0);
   }
-  std::string Text(const SummaryData& s) const override { return Col::Text(s); }
+  std::string Text(const nbsecmaster::SummaryData& s) const override { return Col::Text(s); }
   std::vector<int64_t> UpdateMessageTypes() const override { return Col::Updates(); }
-  bool SortKey(const SummaryData& s, double& key) const override {
+  bool SortKey(const nbsecmaster::SummaryData& s, double& key) const override {
     return SorterCompare::Key(Col::Value(s), Ascending != 0, key);
   }
 };
@@ -118,12 +118,12 @@ template <int Ascending, class Col>
 class SC_TFColumn : public TimeFrameComparator {
  public:
   explicit SC_TFColumn(std::string argument = std::string()) : TimeFrameComparator(std::move(argument)) {}
-  PartialOrder Compare(const SummaryData& a, const SummaryData& b) const override {
+  PartialOrder Compare(const nbsecmaster::SummaryData& a, const nbsecmaster::SummaryData& b) const override {
     return SorterCompare::Of(Col::Value(a, TimeFrame()), Col::Value(b, TimeFrame()), Ascending != 0);
   }
-  std::string Text(const SummaryData& s) const override { return Col::Text(s, TimeFrame()); }
+  std::string Text(const nbsecmaster::SummaryData& s) const override { return Col::Text(s, TimeFrame()); }
   int32_t TieBreakCode() const override { return Col::kTieBreak; }
-  bool SortKey(const SummaryData& s, double& key) const override {
+  bool SortKey(const nbsecmaster::SummaryData& s, double& key) const override {
     return SorterCompare::Key(Col::Value(s, TimeFrame()), Ascending != 0, key);
   }
 };
@@ -132,23 +132,23 @@ class SC_TFColumn : public TimeFrameComparator {
 template <int Ascending>
 class SC_L1LastTime : public IVexscanSorterComparator {
  public:
-  PartialOrder Compare(const SummaryData& a, const SummaryData& b) const override {
+  PartialOrder Compare(const nbsecmaster::SummaryData& a, const nbsecmaster::SummaryData& b) const override {
     if (a.lastTradeTime == b.lastTradeTime)
       return a.lastTradeTime == 0 ? PartialOrder::kEquivalent : SorterCompare::Int(a.updateTime, b.updateTime, Ascending != 0);
     return SorterCompare::Int(a.lastTradeTime, b.lastTradeTime, Ascending != 0);
   }
-  std::string Text(const SummaryData& s) const override { return SorterText::Integer(s.lastTradeTime); }
+  std::string Text(const nbsecmaster::SummaryData& s) const override { return SorterText::Integer(s.lastTradeTime); }
   std::vector<int64_t> UpdateMessageTypes() const override { return {SorterUpdates::kL1Update}; }
 };
 
 // A summary's figures for a time frame: window n (1 to 60) or, for any other n, the day.
 namespace TimeFrameFigures {
-double High(const SummaryData& s, int32_t n);
-double Low(const SummaryData& s, int32_t n);
-double First(const SummaryData& s, int32_t n);  // the previous close for the day
-int64_t Volume(const SummaryData& s, int32_t n);
-int64_t Marker(const SummaryData& s, int32_t n);
-int64_t State(const SummaryData& s, int32_t n);
+double High(const nbsecmaster::SummaryData& s, int32_t n);
+double Low(const nbsecmaster::SummaryData& s, int32_t n);
+double First(const nbsecmaster::SummaryData& s, int32_t n);  // the previous close for the day
+int64_t Volume(const nbsecmaster::SummaryData& s, int32_t n);
+int64_t Marker(const nbsecmaster::SummaryData& s, int32_t n);
+int64_t State(const nbsecmaster::SummaryData& s, int32_t n);
 }  // namespace TimeFrameFigures
 
 // Position columns follow this account (null: none). Set by the application.

@@ -8,6 +8,9 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbsecmaster::Summary;
+using nbsecmaster::SummaryData;
+
 namespace nbsorter {
 
 namespace {

@@ -39,12 +39,12 @@ class SC_CombinedComparitor : public IVexscanSorterComparator {
   SC_CombinedComparitor() = default;
   // Into the first empty slot; dropped when all six are filled.
   void Add(SorterComparatorPtr comparator);
-  PartialOrder Compare(const SummaryData& a, const SummaryData& b) const override;
-  std::string Text(const SummaryData& s) const override;
+  PartialOrder Compare(const nbsecmaster::SummaryData& a, const nbsecmaster::SummaryData& b) const override;
+  std::string Text(const nbsecmaster::SummaryData& s) const override;
   // Each type once, where it is first met, slot 1 first.
   std::vector<int64_t> UpdateMessageTypes() const override;
   // The first slot's key: the first slot decides wherever its keys differ.
-  bool SortKey(const SummaryData& s, double& key) const override;
+  bool SortKey(const nbsecmaster::SummaryData& s, double& key) const override;
   const SorterComparatorPtr& Slot(int i) const { return slots_[i]; }
 
  private:
@@ -55,7 +55,7 @@ struct VexscanSortOperator {
   SorterComparatorPtr comparator;
   std::shared_ptr<const VexscanFilter> filter;
   // When set, decides in place of the filter which summaries are kept.
-  std::function<bool(const SummaryData&)> keep{};
+  std::function<bool(const nbsecmaster::SummaryData&)> keep{};
 };
 
 namespace SorterMessages {
@@ -85,8 +85,8 @@ class SortInterface : public Observable {
   explicit SortInterface(std::shared_ptr<ObserverQueue> queue) : Observable(std::move(queue)) {}
   ~SortInterface() override = default;
   virtual bool WantsSymbol(const SymData* data) const = 0;
-  virtual void AddSummary(Summary* summary) = 0;
-  virtual void RemoveSummary(Summary* summary) = 0;
+  virtual void AddSummary(nbsecmaster::Summary* summary) = 0;
+  virtual void RemoveSummary(nbsecmaster::Summary* summary) = 0;
   // Extension slots: declared in their order, ignored for the scanner.
   virtual void N_AddElement(int64_t) {}
   virtual void N_UpdateElement(void*) {}
@@ -100,14 +100,14 @@ class VexscanSortObject;
 // One summary's place in a sort object; hears only the summary changes its comparator lists.
 class VexscanIndexElement final : public Observer {
  public:
-  VexscanIndexElement(Summary* summary, VexscanSortObject* owner, std::shared_ptr<ObserverQueue> queue)
+  VexscanIndexElement(nbsecmaster::Summary* summary, VexscanSortObject* owner, std::shared_ptr<ObserverQueue> queue)
       : Observer(std::move(queue)), summary(summary), owner(owner) {}
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "vexscan element"; }
   void AttachToSummary(const std::vector<int64_t>& codes);
   void DetachFromSummary();
 
-  Summary* summary;
+  nbsecmaster::Summary* summary;
   VexscanSortObject* owner;
   // The comparator's key of the summary as last placed: the walk compares these and reads the
   // summaries only where two are equal.
@@ -145,8 +145,8 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   void PostFunction(std::function<void(const VexscanSortObject&)> fn);
 
   bool WantsSymbol(const SymData* data) const override;
-  void AddSummary(Summary* summary) override;
-  void RemoveSummary(Summary* summary) override;
+  void AddSummary(nbsecmaster::Summary* summary) override;
+  void RemoveSummary(nbsecmaster::Summary* summary) override;
 
   // On the strand.
   void Reposition(Element* e);
@@ -174,7 +174,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
  private:
   VexscanSortObject(VexscanSortOperator op, int32_t rowCount, int32_t firstRow, NBPtr::local_ptr<Strand> strand,
                     std::shared_ptr<MemGroup> group);
-  Element* NewElement(Summary* summary);
+  Element* NewElement(nbsecmaster::Summary* summary);
   bool Less(const Element* a, const Element* b) const;
   void Rekey(Element* e) const;
   void SetPasses(Element* e, bool passes);
@@ -194,7 +194,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   // rotation); idle ones wait for their summary's return.
   std::vector<Element*> sorted_;
   std::vector<Element*> idle_;
-  std::unordered_map<const Summary*, std::unique_ptr<Element, void (*)(Element*)>> index_;
+  std::unordered_map<const nbsecmaster::Summary*, std::unique_ptr<Element, void (*)(Element*)>> index_;
   std::unordered_set<const Element*> published_;
   MarketSorter* sorter_ = nullptr;
   VexscanSortOperator op_;

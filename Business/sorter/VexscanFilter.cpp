@@ -10,6 +10,9 @@
 #include "runtime/NumberText.h"
 #include "runtime/Utf8.h"
 
+namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
+using nbsecmaster::SummaryData;
+
 namespace nbsorter {
 
 // ---- Interval sets.

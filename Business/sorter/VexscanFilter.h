@@ -72,7 +72,7 @@ class VexscanFilter {
   // The market and excluded-symbol test the sort object makes when it takes a summary.
   bool WantsMarket(int32_t marketCode) const { return markets.empty() || markets.count(marketCode) != 0; }
   // nowTicks: the clock for per-minute rates of the day (0: the system clock).
-  bool Accepts(const SummaryData& s, int64_t nowTicks = 0) const;
+  bool Accepts(const nbsecmaster::SummaryData& s, int64_t nowTicks = 0) const;
 
   bool operator==(const VexscanFilter& o) const;
 };

@@ -5,6 +5,8 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "common/NbAdt.h"
 
+namespace nbadmin {
+
 namespace {
 
 struct SharedBase {};
@@ -50,14 +52,19 @@ struct color : RootC, nb_adt::algebra_case<RootC, color> {
 
 }  // namespace
 
+}  // namespace nbadmin
+
 template <>
-struct nb_adt::family_cases<RootA> {
-  using type = case_list<case_one, case_two, case_three>;
+struct nb_adt::family_cases<nbadmin::RootA> {
+  using type = case_list<nbadmin::case_one, nbadmin::case_two, nbadmin::case_three>;
 };
 template <>
-struct nb_adt::family_cases<RootB> {
-  using type = case_list<case_with_override_one, case_with_override_two, case_with_override_three>;
+struct nb_adt::family_cases<nbadmin::RootB> {
+  using type = case_list<nbadmin::case_with_override_one, nbadmin::case_with_override_two,
+                         nbadmin::case_with_override_three>;
 };
+
+namespace nbadmin {
 
 namespace {
 
@@ -121,3 +128,5 @@ void algebra_pattern_match(test_case& t) {
   test_check(t, nb_adt::match(p, onPoint, onColor) == 5, "pattern match point");
   test_check(t, nb_adt::match(c, onPoint, onColor) == 254, "pattern match color");
 }
+
+}  // namespace nbadmin

@@ -7,6 +7,8 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbadmin {
+
 namespace {
 
 volatile bool g_lastChoice = false;
@@ -116,3 +118,5 @@ void scratch_test(test_case& t) {
     }
   }
 }
+
+}  // namespace nbadmin

@@ -35,6 +35,10 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbsecmaster::SecurityMaster;
+
+namespace nbadmin {
+
 using nbalerts::MessagesCache;
 
 namespace NBTest {
@@ -411,3 +415,5 @@ void InstallDeveloperCommands() {
 }
 
 }  // namespace NBTest
+
+}  // namespace nbadmin

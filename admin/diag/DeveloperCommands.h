@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace nbadmin {
+
 namespace NBTest {
 
 // Fills CatalogueHooks::developer with every function of this set (the restart ones come
@@ -36,3 +38,5 @@ std::string PeriodicLine(const std::string& name, uint64_t count, int64_t elapse
 bool PeriodicCheckRunning();
 
 }  // namespace NBTest
+
+}  // namespace nbadmin

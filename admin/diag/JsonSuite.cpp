@@ -5,6 +5,8 @@
 #include "Business/orderentry/OrderTicket.h"
 #include "admin/diag/SelfTestSuites.h"
 
+namespace nbadmin {
+
 using nborderentry::OrderTicket;
 using nborderentry::OrderTicketLeg;
 using nborderentry::ReadOrderTicketText;
@@ -48,3 +50,5 @@ void json_parse_test(test_case& t) {
     test_check(t, false, e.what());
   }
 }
+
+}  // namespace nbadmin

@@ -19,6 +19,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbadmin {
+
 volatile uint64_t g_selfTestSink = 0;
 
 namespace {
@@ -333,3 +335,5 @@ void aligned_allocation_test(test_case& t) {
     ArenaFreeAligned(r.arena);
   }
 }
+
+}  // namespace nbadmin

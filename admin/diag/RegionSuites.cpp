@@ -9,6 +9,8 @@ using PrimMath::intervals::range_band;
 using PrimMath::intervals::range_region;
 using PrimMath::intervals::range_span;
 
+namespace nbadmin {
+
 namespace {
 
 RECT Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -135,10 +137,14 @@ void test_rect_region(test_case& t) {
   }
 }
 
+}  // namespace nbadmin
+
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
+
+namespace nbadmin {
 
 bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list) {
   const OffDrawGraphics::Band* previous = nullptr;
@@ -198,3 +204,5 @@ void test_border_region(test_case& t) {
     }
   }
 }
+
+}  // namespace nbadmin

@@ -9,6 +9,8 @@
 #include "Business/Application.h"
 #include "runtime/NumberText.h"
 
+namespace nbadmin {
+
 namespace {
 
 std::atomic<SelfTestClock> g_clock{nullptr};
@@ -161,3 +163,5 @@ void RunCalcUnitTests(UnitTest& root) {
   auto [list, n] = CalcSuites();
   RunSuites(root, list, n);
 }
+
+}  // namespace nbadmin

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbadmin {
+
 class parent_test_case {
  public:
   static constexpr int32_t kUndecided = 0;
@@ -90,3 +92,5 @@ void SetSelfTestDebugLog(UnitTest::Sink sink);
 
 // Installs both runner lists as the -t / -ts entries of the program.
 void InstallSelfTestRunners();
+
+}  // namespace nbadmin

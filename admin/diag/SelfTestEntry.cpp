@@ -13,6 +13,8 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+namespace nbadmin {
+
 using nbapp::SetSelfTestRunners;
 
 namespace {
@@ -42,3 +44,5 @@ void InstallSelfTestRunners() {
   SetSelfTestRunners([] { return RunFromCommandLine(RunCoreUnitTests); },
                      [] { return RunFromCommandLine(RunCalcUnitTests); });
 }
+
+}  // namespace nbadmin

@@ -3,6 +3,8 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "app/SelfTests.h"
 
+namespace nbadmin {
+
 namespace {
 
 const SuiteEntry kCore[] = {
@@ -41,3 +43,5 @@ const SuiteEntry kCalc[] = {
 
 std::pair<const SuiteEntry*, size_t> CoreSuites() { return {kCore, std::size(kCore)}; }
 std::pair<const SuiteEntry*, size_t> CalcSuites() { return {kCalc, std::size(kCalc)}; }
+
+}  // namespace nbadmin

@@ -6,6 +6,15 @@
 
 #include "admin/diag/SelfTest.h"
 
+namespace PrimMath::intervals {
+class range_region;
+}
+namespace OffDrawGraphics {
+class SpanList;
+}
+
+namespace nbadmin {
+
 void unicode_unit_test(test_case& t);
 void replace_unit_test(test_case& t);
 void deserializeinttest(test_case& t);
@@ -62,13 +71,9 @@ struct OptionCalcCase {
 // The 24 fixed cases, in report order.
 std::vector<OptionCalcCase> OptionCalcCases();
 
-namespace PrimMath::intervals {
-class range_region;
-}
 // Rows in order, disjoint in y, with sorted intervals that neither overlap nor touch.
 bool RegionIsNormalized(const PrimMath::intervals::range_region& r);
-namespace OffDrawGraphics {
-class SpanList;
-}
 // Span rows in order, without empty or overlapping spans, touching only where tags differ.
 bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list);
+
+}  // namespace nbadmin

@@ -5,6 +5,10 @@
 #include "Business/sorter/SortColumns.h"
 #include "Business/sorter/SortObject.h"
 
+using nbsecmaster::SummaryData;
+
+namespace nbadmin {
+
 using nbsorter::MakeSortComparator;
 using nbsorter::MarketSorter;
 using nbsorter::SorterComparatorPtr;
@@ -81,3 +85,5 @@ void TestSubscribe2::RequestLog() {
 }
 
 }  // namespace NBTest
+
+}  // namespace nbadmin

@@ -15,7 +15,11 @@ namespace nbsorter {
 class MarketSorter;
 class VexscanSortObject;
 }  // namespace nbsorter
+namespace nbsecmaster {
 struct SummaryData;
+}  // namespace nbsecmaster
+
+namespace nbadmin {
 
 namespace NBTest {
 
@@ -27,7 +31,7 @@ class TestSubscribe2 final : public Observer {
   ~TestSubscribe2() override;
 
   // The keep rule of the check.
-  static bool Kept(const SummaryData& s);
+  static bool Kept(const nbsecmaster::SummaryData& s);
 
   void Toggle();
   bool Running() const { return sort_ != nullptr; }
@@ -49,3 +53,5 @@ class TestSubscribe2 final : public Observer {
 };
 
 }  // namespace NBTest
+
+}  // namespace nbadmin

@@ -12,6 +12,8 @@
 #include "net/SslHandler.h"
 #include "net/SslHelpers.h"
 
+namespace nbadmin {
+
 namespace {
 
 class info_connection : public open_ssl_connection {
@@ -139,3 +141,5 @@ void ssl_test(test_case& t) {
   server.reset();
   SslCheck("ssl_handler");
 }
+
+}  // namespace nbadmin

@@ -13,6 +13,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+namespace nbadmin {
+
 // The text with every code point of the set (and the escape marker) in the escape form of
 // configuration rows.
 std::string EscapeText(std::string_view text, const cfgtext::EscapeSet& set) { return cfgtext::EscapeField(text, set); }
@@ -289,3 +291,5 @@ void base64_test(test_case& t) {
     test_check(t, out == p.bytes, {});
   }
 }
+
+}  // namespace nbadmin

@@ -8,6 +8,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbadmin {
+
 namespace {
 
 constexpr int64_t kTicksPerHour = 36'000'000'000;
@@ -82,3 +84,5 @@ void tztimeformat_unittest(test_case& t) {
                {F::TimeWithMilliseconds(), "03:59:12.074"}};
   for (const auto& c : cases) test_check(t, c.format.Format(parts) == c.text, c.text);
 }
+
+}  // namespace nbadmin

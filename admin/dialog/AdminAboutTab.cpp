@@ -19,6 +19,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbadmin {
+
 namespace {
 
 // The directory the program started in, read when the program is loaded.
@@ -172,3 +174,5 @@ BOOL QVFormAdminAbout::OnInitDialog() {
   }
   return TRUE;
 }
+
+}  // namespace nbadmin

@@ -14,6 +14,8 @@
 
 class Application;
 
+namespace nbadmin {
+
 // What the rows show, gathered from the program (or given by a test).
 struct AdminAboutFacts {
   std::string version, architecture, traderId, firm, marketPerm, machine, modulePath, currentPath, regSection;
@@ -46,3 +48,5 @@ class QVFormAdminAbout : public QVAdminTabForm {
 
   CListCtrl list;
 };
+
+}  // namespace nbadmin

@@ -10,6 +10,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbadmin {
+
 namespace {
 
 using T2 = QVFormAdminTrading2;
@@ -218,3 +220,5 @@ BOOL QVFormAdminRiskLog::OnInitDialog() {
     for (const auto& [when, text] : config->Trading().RiskLog.value) lines.AddString(Line(when.ticks, text));
   return TRUE;
 }
+
+}  // namespace nbadmin

@@ -14,6 +14,8 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbadmin {
+
 class QVFormAdminTrading2 : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1122;
@@ -65,3 +67,5 @@ class QVFormAdminRiskLog : public QVAdminTabForm {
 
   CListBox lines;
 };
+
+}  // namespace nbadmin

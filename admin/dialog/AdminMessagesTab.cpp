@@ -16,6 +16,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbadmin {
+
 namespace {
 
 constexpr const char* kFixedNames[] = {"Quote", "TickerAlert", "RandF", "News", "Broadcast", "Indexes", "Admin", "Config"};
@@ -197,3 +199,5 @@ void QVFormAdminMessages::AddLine(const std::string& text) {
   }
   lines.InsertString(0, text.substr(0, kLineLimit).c_str());
 }
+
+}  // namespace nbadmin

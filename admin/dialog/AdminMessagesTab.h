@@ -19,6 +19,8 @@
 class Application;
 class Service;
 
+namespace nbadmin {
+
 class QVFormAdminMessages : public QVAdminTabForm, public Observer {
  public:
   static constexpr UINT kTemplate = 1015;
@@ -64,3 +66,5 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
  private:
   std::vector<std::string> names_;
 };
+
+}  // namespace nbadmin

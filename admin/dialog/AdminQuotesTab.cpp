@@ -6,6 +6,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbadmin {
+
 namespace {
 
 struct PermissionBox {
@@ -164,3 +166,5 @@ void QVFormAdminQuotes::OnDelete() {
   }
   Refresh();
 }
+
+}  // namespace nbadmin

@@ -15,6 +15,8 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbadmin {
+
 class QVFormAdminQuotes : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1017;
@@ -46,3 +48,5 @@ class QVFormAdminQuotes : public QVAdminTabForm {
   CShadeButtonST addButton, deleteButton;
   ConfigurationApplierCheckBoxBool checkBoxes;
 };
+
+}  // namespace nbadmin

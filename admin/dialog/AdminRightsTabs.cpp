@@ -10,8 +10,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
-namespace {
+namespace nbadmin {
 
+namespace {
 
 // A check box row: its control, caption and the boolean it shows, in one of three sections.
 struct BoxRow {
@@ -223,3 +224,5 @@ QVFormAdminFeatures::QVFormAdminFeatures(CWnd* host, bool editable)
   AddApplier(&checkBoxes);
   AddApplier(&combos);
 }
+
+}  // namespace nbadmin

@@ -10,6 +10,8 @@
 #include "ui/controls/QVEditValidate.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbadmin {
+
 class QVFormAdminRights : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1018;
@@ -43,3 +45,5 @@ class QVFormAdminFeatures : public QVAdminTabForm {
   ConfigurationApplierCheckBoxBool checkBoxes;
   ConfigurationApplierComboBox<uint32_t> combos;
 };
+
+}  // namespace nbadmin

@@ -11,6 +11,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbadmin {
+
 namespace {
 
 using R = QVFormAdminRisk;
@@ -269,3 +271,5 @@ void QVFormAdminRisk::OnAddAction() {
   RiskActionParser::Parse(newActionType.value + ":" + newActionText.value, monitor->GetActions());
   FillRegistries();
 }
+
+}  // namespace nbadmin

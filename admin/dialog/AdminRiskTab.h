@@ -19,6 +19,8 @@
 
 class RiskMonitor;
 
+namespace nbadmin {
+
 class QVFormAdminRisk : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1019;
@@ -79,3 +81,5 @@ class QVFormAdminRisk : public QVAdminTabForm {
   // The source and action drop-downs from the monitor's registries, keeping their values.
   void FillRegistries();
 };
+
+}  // namespace nbadmin

@@ -19,6 +19,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbadmin {
+
 namespace {
 
 using S = QVFormAdminServers;
@@ -424,3 +426,5 @@ void QVFormAdminServers::OnDisconnect() {
   LogOffFirst(service, "Manual Disconnect - Admin Tab");
   service->Disconnect();
 }
+
+}  // namespace nbadmin

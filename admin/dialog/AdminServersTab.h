@@ -22,6 +22,8 @@
 class Application;
 class Service;
 
+namespace nbadmin {
+
 // One tag set's values of a row: each may be carried ("set") and may be the one in force
 // ("active").
 struct TagEntry {
@@ -119,3 +121,5 @@ class QVFormAdminServers : public QVAdminTabForm {
 
   DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace nbadmin

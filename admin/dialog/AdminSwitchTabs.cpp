@@ -20,6 +20,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbadmin {
+
 namespace {
 
 struct Box {
@@ -184,3 +186,5 @@ void ApplyTraceSettings(Application& app, QVConfig& config) {
   SetSwitch(app.HistChartService(), servers, "HistChart");
   SetSwitch(app.PortfolioMarginService(), servers, "PortfolioMargin");
 }
+
+}  // namespace nbadmin

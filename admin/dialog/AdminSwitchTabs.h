@@ -12,6 +12,8 @@
 
 class Application;
 
+namespace nbadmin {
+
 class QVFormAdminWindows : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1026;
@@ -56,3 +58,5 @@ class QVFormAdminTrace : public QVAdminTabForm {
 // quote, scanner when separate, executor, ticker alerts, risers and fallers, news, historical
 // chart and portfolio margin when present.
 void ApplyTraceSettings(Application& app, QVConfig& config);
+
+}  // namespace nbadmin

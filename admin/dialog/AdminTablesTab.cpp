@@ -15,6 +15,8 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+namespace nbadmin {
+
 namespace {
 
 using TT = QVFormAdminTables;
@@ -305,3 +307,5 @@ void QVFormAdminTables::PassValues(QVConfig* config) {
   if (!editable) return;
   for (const auto& [name, table] : view->tables) table->Save();
 }
+
+}  // namespace nbadmin

@@ -14,6 +14,8 @@
 #include "platform/gui/ListCtrl.h"
 #include "ui/controls/ShadeButton.h"
 
+namespace nbadmin {
+
 using TableRow = std::vector<std::string>;
 
 // A function of a table: its controls under the drop-down and what pressing them does.
@@ -225,3 +227,5 @@ class QVFormAdminTables : public QVAdminTabForm {
 
   DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace nbadmin

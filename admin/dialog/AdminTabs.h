@@ -13,3 +13,8 @@
 #include "admin/dialog/AdminTradingTab.h"
 #include "admin/dialog/QVAdminTabForm.h"
 
+namespace nbadmin {
+
+
+
+}  // namespace nbadmin

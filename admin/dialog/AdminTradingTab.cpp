@@ -9,6 +9,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbadmin {
+
 namespace tradinglevels {
 
 const std::vector<int32_t>& LevelValues() {
@@ -401,3 +403,5 @@ void QVFormAdminTrading::OnSizeClear() {
     sizeTable.erase(static_cast<int32_t>(cfgtext::ParseSignedText(tradinglevels::SplitLine(text, ':').key)));
   RefillLists();
 }
+
+}  // namespace nbadmin

@@ -21,6 +21,8 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbadmin {
+
 namespace tradinglevels {
 
 // The sixteen level items in their order: value and text ("15:ALL", "11:C|L|N", ...).
@@ -136,3 +138,5 @@ class QVFormAdminTrading : public QVAdminTabForm {
   // The selected line's text, the selection cleared; false without one.
   static bool TakeSelected(CListBox& list, std::string& text, bool clearSelection);
 };
+
+}  // namespace nbadmin

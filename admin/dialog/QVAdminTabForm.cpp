@@ -7,6 +7,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbadmin {
+
 namespace {
 constexpr int kTabMargin = 10;  // 1/96 inch
 }  // namespace
@@ -68,3 +70,5 @@ std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id) {
 }
 
 }  // namespace admintab
+
+}  // namespace nbadmin

@@ -10,6 +10,8 @@
 
 class FormLayout;
 
+namespace nbadmin {
+
 class QVAdminTabForm : public QVTabFormAutoConfig {
  public:
   // host: the administration page the tab is shown on.
@@ -43,3 +45,5 @@ std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id);
 void UsePageFont(const std::vector<std::unique_ptr<QVCheckBox>>& boxes);
 
 }  // namespace admintab
+
+}  // namespace nbadmin

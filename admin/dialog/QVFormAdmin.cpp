@@ -12,6 +12,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbadmin {
+
 const std::array<QVFormAdmin::Tab, 14> QVFormAdmin::kTabs{{
     {"About", kAboutId},
     {"Rights", kRightsId},
@@ -150,3 +152,5 @@ QVTabButton* QVFormAdmin::Button(UINT buttonId) const {
 void QVFormAdmin::Register() {
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kAdmin, [](QVOptionsDlg* d) { return new QVFormAdmin(d); });
 }
+
+}  // namespace nbadmin

@@ -12,6 +12,8 @@
 class QVConfig;
 class QVOptionsDlg;
 
+namespace nbadmin {
+
 class QVFormAdmin : public QVTabFormWithTabs2 {
  public:
   static constexpr UINT kTemplate = 1012;
@@ -52,3 +54,5 @@ class QVFormAdmin : public QVTabFormWithTabs2 {
 
   std::array<std::shared_ptr<QVTabButton>, 14> buttons_;
 };
+
+}  // namespace nbadmin

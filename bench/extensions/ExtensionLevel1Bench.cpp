@@ -17,6 +17,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+using nbextensions::ApiObserverImpl;
+
 namespace {
 
 void Drain() {

@@ -24,6 +24,9 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::PermissionCallback;
+
 namespace stripbench {
 namespace {
 

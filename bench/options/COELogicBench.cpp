@@ -12,6 +12,8 @@
 #include "runtime/AppRuntime.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbsecmaster::MarketMidnight;
+
 namespace {
 
 std::shared_ptr<const OptionInfo> Option(char cp, double strike) {

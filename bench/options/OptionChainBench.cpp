@@ -11,6 +11,9 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "ui/options/OptionChainData.h"
 
+using nbsecmaster::FullOptionChain;
+using nbsecmaster::MarketMidnight;
+
 namespace {
 
 const FullOptionChain& BigChain() {

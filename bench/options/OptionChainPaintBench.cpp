@@ -22,6 +22,9 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/options/OptionChainWnd.h"
 
+using nbsecmaster::FullOptionChain;
+using nbsecmaster::MarketMidnight;
+
 namespace {
 
 std::shared_ptr<FullOptionChain> ThreeHundredStrikes() {

@@ -11,6 +11,8 @@
 #include "bench/L1UpdateBench.h"
 #include "runtime/AppRuntime.h"
 
+using nbsecmaster::Summary;
+
 using namespace QuoteMessages;
 using namespace benchl1;
 

@@ -14,6 +14,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 std::atomic<int64_t> g_allocations{0};
 }  // namespace

@@ -26,6 +26,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 std::atomic<int64_t>& g_gridAllocations = benchalloc::allocations;

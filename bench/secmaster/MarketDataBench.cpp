@@ -16,6 +16,9 @@
 #include "bench/L1UpdateBench.h"
 #include "runtime/AppRuntime.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::Summary;
+
 using namespace QuoteMessages;
 using namespace benchl1;
 

@@ -23,6 +23,12 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
 
+using nbsecmaster::Summary;
+
+using nbextensions::ApiMsgSortUpdate;
+using nbextensions::ApiSortObject;
+using nbextensions::ApiSortOperator;
+
 using nbsorter::MakeSortComparator;
 using nbsorter::SC_CombinedComparitor;
 using nbsorter::SorterComparatorPtr;

@@ -45,6 +45,8 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbsecmaster::PermissionHolder;
+
 namespace {
 
 using benchfig::Percentile;

@@ -25,6 +25,8 @@
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 
+using nbsecmaster::SecurityMaster;
+
 namespace {
 
 using namespace apptest;

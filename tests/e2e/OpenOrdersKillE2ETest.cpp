@@ -24,6 +24,9 @@
 #include "tests/e2e/E2eSupport.h"
 #include "tests/support/Files.h"
 
+using nbextensions::ExtensionFile;
+using nbextensions::TrustedStarts;
+
 namespace {
 
 using namespace nbe2e;

@@ -11,8 +11,8 @@
 namespace mem_test {
 
 // An anchor whose owner's use count shows who still holds it.
-inline std::shared_ptr<const ExtLifetime2> AnchorOf(const std::shared_ptr<int>& owner) {
-  return std::shared_ptr<const ExtLifetime2>(owner, reinterpret_cast<const ExtLifetime2*>(owner.get()));
+inline std::shared_ptr<const nbextensions::ExtLifetime2> AnchorOf(const std::shared_ptr<int>& owner) {
+  return std::shared_ptr<const nbextensions::ExtLifetime2>(owner, reinterpret_cast<const nbextensions::ExtLifetime2*>(owner.get()));
 }
 
 inline bool ArenaListed(MemArena* a) {

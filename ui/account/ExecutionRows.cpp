@@ -10,6 +10,8 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
+
 namespace executions {
 const ColumnIDPtr COL_EXECUTIONID = ColumnID::Get("COL_EXECUTIONID");
 const ColumnIDPtr COL_PARENTREFERENCEID = ColumnID::Get("COL_PARENTREFERENCEID");

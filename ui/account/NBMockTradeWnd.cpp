@@ -39,6 +39,9 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/grid/NumberText.h"
 
+using nbsecmaster::LookupOptionSymbol;
+using nbsecmaster::OptionDescription;
+
 namespace {
 
 constexpr const char* kTypeName = "Mock Trade";

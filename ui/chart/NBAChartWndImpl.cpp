@@ -40,6 +40,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 using nbcharts::BarsPerDay;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 using nbcharts::InSession;

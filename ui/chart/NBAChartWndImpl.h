@@ -54,12 +54,14 @@ class Execution;
 class NBAChartWnd;
 class Order;
 class QVConfig;
+namespace nbsecmaster {
 class SecurityMaster;
+}  // namespace nbsecmaster
 namespace nbcharts {
 class ServiceHistChart;
 }  // namespace nbcharts
 class ServiceQuote;
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -74,7 +76,7 @@ struct StockChartRawData {
 // The services a chart uses; FromApplication gives the application core's.
 struct ChartServices {
   nbcharts::AChartCache* cache = nullptr;
-  SecurityMaster* securityMaster = nullptr;
+  nbsecmaster::SecurityMaster* securityMaster = nullptr;
   ServiceQuote* quoteService = nullptr;
   nbcharts::ServiceHistChart* histChartService = nullptr;
   std::function<QVConfig*()> config;
@@ -211,8 +213,8 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   Account* accountLink = nullptr;
   std::atomic<bool> closed{false};
 
-  std::shared_ptr<MarketData::Data> level1Data;
-  std::map<std::string, std::shared_ptr<MarketData::Data>> comparisonLevel1;
+  std::shared_ptr<nbsecmaster::MarketData::Data> level1Data;
+  std::map<std::string, std::shared_ptr<nbsecmaster::MarketData::Data>> comparisonLevel1;
   nbcharts::ChartCallback onHistData, onIntradayData;
   nbcharts::AChartCache* chartCache;
 

@@ -29,6 +29,14 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
+using nbextensions::ExpandEnvironment;
+using nbextensions::ExtensionFile;
+namespace ExtensionMessages = nbextensions::ExtensionMessages;
+using nbextensions::ExtensionNameFromPath;
+using nbextensions::ExtensionSettings;
+using nbextensions::NBExtension;
+using nbextensions::TrustedStarts;
+
 namespace grayboxcols {
 const ColumnIDPtr COL_TIME = ColumnID::Get("COL_TIME");
 const ColumnIDPtr COL_CATEGORY = ColumnID::Get("COL_CATEGORY");

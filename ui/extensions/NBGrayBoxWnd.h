@@ -63,7 +63,7 @@ struct GrayBoxWndHooks {
   // The default account, whose history must be in before an extension starts (null: none).
   std::function<Account*()> defaultAccount;
   // What a started extension takes from the program.
-  std::function<ExtensionSettings()> settings;
+  std::function<nbextensions::ExtensionSettings()> settings;
   // The store of the libraries started by hand.
   std::function<plat::RegistryStore&()> store;
   static GrayBoxWndHooks& Instance();
@@ -103,8 +103,8 @@ class NBGrayBoxWndImpl {
   std::shared_ptr<ClickText> viewLog;
   std::unique_ptr<EditRadio> startStop;
   bool created = false;
-  std::shared_ptr<NBExtension> extension;
-  std::shared_ptr<ExtLifetime> lifetime;
+  std::shared_ptr<nbextensions::NBExtension> extension;
+  std::shared_ptr<nbextensions::ExtLifetime> lifetime;
   bool startPending = false;
   bool pendingByHand = false;  // the waiting start was the user's
   bool started = false;

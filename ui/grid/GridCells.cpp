@@ -12,6 +12,10 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/grid/NumberText.h"
 
+using nbsecmaster::OptionDescription;
+using nbsecmaster::OptionDescriptionOfRecord;
+using nbsecmaster::OptionSymbol;
+
 int32_t CellMargin(double rp) { return DpiPoints::ToPixels(rp); }
 
 namespace {

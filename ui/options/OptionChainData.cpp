@@ -10,6 +10,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbsecmaster::ClassifyOptionStrategy;
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::FullOptionChain;
+using nbsecmaster::ParseExpiryDate;
+using enum nbsecmaster::OptionStrategy;
+
 namespace optionchain {
 
 namespace {

@@ -16,7 +16,9 @@
 #include "Business/orders/SymData.h"
 #include "platform/core/Clock.h"
 
+namespace nbsecmaster {
 struct FullOptionChain;
+}  // namespace nbsecmaster
 
 namespace optionchain {
 
@@ -87,7 +89,7 @@ struct ChainResponse {
 };
 
 // Keys the chain (runs on any thread; touches only its arguments) and adds the fixed choices.
-std::shared_ptr<ChainResponse> BuildChainResponse(const FullOptionChain& chain);
+std::shared_ptr<ChainResponse> BuildChainResponse(const nbsecmaster::FullOptionChain& chain);
 // The root choice a drop-down text names; "All" when none.
 Root ParseRoot(std::string_view text, const ChainResponse& response);
 // Whether the entry's strike is among the strikeCount / 2 distinct strikes below the

@@ -21,6 +21,9 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbsecmaster::FormatExpiryDate;
+namespace MarketData = nbsecmaster::MarketData;
+
 const ColumnIDPtr COL_TERM_DATE = ColumnID::Get("COL_TERM_DATE");
 const ColumnIDPtr COL_TERM_PRICE = ColumnID::Get("COL_TERM_PRICE");
 

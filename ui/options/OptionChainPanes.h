@@ -20,7 +20,7 @@
 class Account;
 class SymbolRowData;
 struct OptionInfo;
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -49,7 +49,7 @@ class IPaneParent {
   virtual Account* PaneAccount() = 0;
   virtual BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) = 0;
   // Price kinds: 0 bid, 1 ask, 2 mid, 3 none.
-  virtual void OnPriceClick(const std::shared_ptr<MarketData::Data>& data, int32_t kind) = 0;
+  virtual void OnPriceClick(const std::shared_ptr<nbsecmaster::MarketData::Data>& data, int32_t kind) = 0;
   virtual void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) = 0;
 };
 
@@ -58,8 +58,8 @@ constexpr int32_t kBid = 0, kAsk = 1, kMid = 2, kNone = 3;
 // The price kind of a column and a point in its cell (halves of the inside market).
 int32_t PriceKindOf(const ColumnIDPtr& column, POINT point, const RECT& cell);
 // The first bid/ask pair when its ask is usable (above 0, below 999999999), else the second.
-std::pair<double, double> BidAsk(const MarketData::Data& data);
-double PriceOfKind(const MarketData::Data& data, int32_t kind);
+std::pair<double, double> BidAsk(const nbsecmaster::MarketData::Data& data);
+double PriceOfKind(const nbsecmaster::MarketData::Data& data, int32_t kind);
 // The chain window's default columns of both chain panes.
 std::vector<ColumnSpec> DefaultChainColumns();
 // A chain pane's columns from the window's: symbol and option captions name the side.

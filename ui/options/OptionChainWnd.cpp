@@ -52,6 +52,12 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+using nbsecmaster::ChainCallback;
+using nbsecmaster::FullOptionChain;
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::PermissionCallback;
+using nbsecmaster::SecurityMaster;
+
 using optionchain::PlanRow;
 
 namespace {

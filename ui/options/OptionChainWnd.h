@@ -29,8 +29,10 @@ class EditSpin;
 class NBScrollBar;
 class QVSizeBox;
 class NBOptionChainWnd;
+namespace nbsecmaster {
 struct FullOptionChain;
-namespace MarketData {
+}  // namespace nbsecmaster
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -76,7 +78,7 @@ class NBOptionChainWndImpl : public Observer {
   void InitLines();
   void OnChainResponse(std::shared_ptr<ChainResponse> response);
   // On the chain builder's thread.
-  static void BuildChainResponse(const FullOptionChain& chain,
+  static void BuildChainResponse(const nbsecmaster::FullOptionChain& chain,
                                  const std::function<void(std::shared_ptr<ChainResponse>)>& handler);
 
   // The filter strip's handlers.
@@ -99,7 +101,7 @@ class NBOptionChainWndImpl : public Observer {
   NBOptionChainWnd* owner;
   std::shared_ptr<ChainResponse> response;
   int32_t termRowCount = 0;
-  std::shared_ptr<MarketData::Data> underlier;
+  std::shared_ptr<nbsecmaster::MarketData::Data> underlier;
   DateFilter effectiveDate, selectedDate;
   PriceFilter priceFilter;
   Root effectiveRoot, selectedRoot;
@@ -201,7 +203,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void RecalcLayoutLater() override;
   Account* PaneAccount() override { return account; }
   BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) override { return OnCommand(wParam, lParam); }
-  void OnPriceClick(const std::shared_ptr<MarketData::Data>& data, int32_t kind) override;
+  void OnPriceClick(const std::shared_ptr<nbsecmaster::MarketData::Data>& data, int32_t kind) override;
   void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) override;
 
   // Delayed and immediate forced chain requests (the loss and login rules).
@@ -210,7 +212,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
 
   // The option of a chain pane's line; null for separators and empty sides.
   const ChainRow* RowAt(int32_t pane, int32_t line) const;
-  void SendPriceSelected(const std::shared_ptr<MarketData::Data>& data, int32_t kind);
+  void SendPriceSelected(const std::shared_ptr<nbsecmaster::MarketData::Data>& data, int32_t kind);
   // The selected chain rows, calls first, then puts, each in line order.
   std::vector<const ChainRow*> SelectedRows() const;
   std::vector<std::string> SelectedSymbols() const;

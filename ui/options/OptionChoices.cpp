@@ -7,6 +7,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 
+using nbsecmaster::FormatExpiryDate;
+
 namespace optionchoice {
 
 void NarrowChoices(const Options& chain, std::optional<int64_t> expiry, std::optional<double> strike,

@@ -29,6 +29,13 @@
 #include "ui/options/OptionChoices.h"
 #include "ui/quote/BlockTradeSettings.h"
 
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::FullOptionChain;
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::ParseExpiryDate;
+using nbsecmaster::PermissionCallback;
+using nbsecmaster::SecurityMaster;
+
 using BlockTradeColumns::COL_EXCHANGE;
 using BlockTradeColumns::COL_VOLUME;
 

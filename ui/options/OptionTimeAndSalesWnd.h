@@ -23,8 +23,10 @@ class DEBackground;
 class EditDrop;
 class EditRadio;
 class NBOptionTimeAndSalesWnd;
+namespace nbsecmaster {
 struct FullOptionChain;
-namespace MarketData {
+}  // namespace nbsecmaster
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -71,7 +73,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   std::string GetName() const override { return "NBOptionTimeAndSales"; }
 
   void SetSymbolImpl(const std::string& symbol, bool permitted);
-  void OnChainLoaded(const std::shared_ptr<const FullOptionChain>& chain);
+  void OnChainLoaded(const std::shared_ptr<const nbsecmaster::FullOptionChain>& chain);
   void SetOption(const std::string& optionSymbol);
   void ApplyFilters();
   void OnSymbolEntered(const std::string& text);
@@ -96,7 +98,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   std::shared_ptr<DEBackground> separator;
   int32_t stripHeight = 24;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingPermission;
-  std::shared_ptr<MarketData::Data> underlierData;
+  std::shared_ptr<nbsecmaster::MarketData::Data> underlierData;
   std::shared_ptr<Quote> optionQuote;
   double lastPrice = 0;
   char tick = 'U';

@@ -21,6 +21,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OMAFilterPage.h"
 
+
 namespace {
 
 constexpr const char* kColumnGroup = "OptionsMostActive";

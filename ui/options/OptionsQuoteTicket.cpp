@@ -9,6 +9,7 @@
 #include "common/StringToInt.h"
 #include "runtime/TextHelpers.h"
 
+
 namespace optionsquote {
 
 uint8_t ParsePriceBase(std::string_view key) {

@@ -68,6 +68,16 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::FullOptionChain;
+using nbsecmaster::GetOptionUnderlying;
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::OptionContractTypeText;
+using nbsecmaster::OptionDescription;
+namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
+using nbsecmaster::ParseExpiryDate;
+using nbsecmaster::SecurityMaster;
+
 using nbalerts::MessagesCache;
 
 using optionsquote::BookLine;

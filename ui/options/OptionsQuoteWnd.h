@@ -42,7 +42,7 @@ class MsgRspL1;
 namespace OffDrawGraphics {
 class BitmapBits;
 }
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -85,7 +85,7 @@ class QVOptionsQuoteImpl : public Observer {
 
   // ---- choice from the chain
   void SetSymbolImpl(const std::string& symbol, bool valid);
-  void OnChainReceived(const std::shared_ptr<const FullOptionChain>& chain);
+  void OnChainReceived(const std::shared_ptr<const nbsecmaster::FullOptionChain>& chain);
   void SetUnderlierFromBox(const std::string& text);
   void SelectExpiration(const std::string& text);
   void SelectStrike(const std::string& text);
@@ -170,13 +170,13 @@ class QVOptionsQuoteImpl : public Observer {
   char callPutSelection = 'C';
   bool rootFromChain = false;
   bool underlierIsIndex = false;
-  std::shared_ptr<MarketData::Data> underlierData;
+  std::shared_ptr<nbsecmaster::MarketData::Data> underlierData;
   std::shared_ptr<Quote> underlierQuote;
   std::shared_ptr<Quote> optionQuote;
-  std::shared_ptr<MarketData::Data> optionData;
+  std::shared_ptr<nbsecmaster::MarketData::Data> optionData;
   std::shared_ptr<SymDataRequest> underlierRequest;
   std::shared_ptr<const SymData> underlierSymData;
-  std::shared_ptr<const FullOptionChain> chainHeld;
+  std::shared_ptr<const nbsecmaster::FullOptionChain> chainHeld;
   optionsquote::Chain chain;
   std::set<int64_t> expirations;
   std::set<double> strikes;

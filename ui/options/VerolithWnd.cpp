@@ -39,6 +39,9 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/HtmlText.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::SecurityMaster;
+
 namespace json = boost::json;
 using nbcomplexorders::ComplexOrderLauncher;
 using nbcomplexorders::ComplexOrderLeg;

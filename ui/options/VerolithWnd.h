@@ -19,7 +19,7 @@
 #include "ui/browser/BrowserBaseWnd.h"
 
 class NBVerolithWnd;
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -118,7 +118,7 @@ class NBVerolithWndImpl : public Observer {
   std::optional<ClosingOp> pendingClose;
   std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> closingLauncher;
   std::shared_ptr<Layout> layout;
-  std::shared_ptr<MarketData::Data> underlierData;
+  std::shared_ptr<nbsecmaster::MarketData::Data> underlierData;
   std::shared_ptr<std::function<void(const std::string&, bool)>> symbolCallback;
   NBVerolithWnd& window;
   std::string accessToken, refreshToken;

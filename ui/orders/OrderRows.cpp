@@ -33,6 +33,8 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbsecmaster::OptionDescription;
+
 using namespace ordercols;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "runtime/TimeInForce.h"
 #include "ui/draw/ClickText.h"
 
+using nbsecmaster::OptionDescription;
+
 namespace ordertext {
 
 namespace {

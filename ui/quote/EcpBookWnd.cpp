@@ -19,6 +19,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+using nbsecmaster::SecurityMaster;
+
 using namespace QuoteMessages;
 using ECPBookMessages::MsgRspUpdateBidAskNew;
 

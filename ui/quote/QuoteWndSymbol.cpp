@@ -29,6 +29,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbsecmaster::SecurityMaster;
+
 namespace {
 
 QVConfigMMBoxes* SymbolBoxes(QVConfig* config) { return config ? config->MMBoxes() : nullptr; }

@@ -25,6 +25,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbsecmaster::PermissionCallback;
+using nbsecmaster::SecurityMaster;
+
 namespace {
 
 constexpr const char* kTsGroup = "Time & Sales";

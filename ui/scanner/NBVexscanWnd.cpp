@@ -28,6 +28,9 @@
 #include "ui/scanner/ScannerColumnCodes.h"
 #include "ui/scanner/VexscanFilterPage.h"
 
+using nbsecmaster::Summary;
+using nbsecmaster::SummaryData;
+
 using nbsorter::DefaultScannerMarkets;
 using nbsorter::IsMarketCodePermitted;
 using nbsorter::MakeSortComparator;

@@ -24,6 +24,8 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/groups/Group.h"
 
+using nbsecmaster::SecurityMaster;
+
 namespace {
 
 QVConfigSettings* Settings(QVConfig* c) { return c ? &c->Settings() : nullptr; }

@@ -9,6 +9,8 @@
 #include "config/QVConfigTrading.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 using nbsorter::MarketSorter;
 namespace SorterMessages = nbsorter::SorterMessages;
 

@@ -31,12 +31,12 @@ class VexscanRow : public RowData, public nb_adt::algebra_case<RowData, VexscanR
   // "Default" column arguments read the time span text. True when a cell changed.
   bool Update(const SymbolRowLayoutDetails::ColumnSet& shown, const std::string& timeSpan);
   // The row's copy of the sorter's summary.
-  const SummaryData& Summary() const { return data->impl->summary; }
+  const nbsecmaster::SummaryData& Summary() const { return data->impl->summary; }
 
   std::string symbol;
   int64_t reserved1 = 0, reserved2 = 0;
   std::shared_ptr<void> extra1, extra2;
-  std::shared_ptr<MarketData::Data> data;
+  std::shared_ptr<nbsecmaster::MarketData::Data> data;
   int32_t rank = 0;
   int32_t wantCount = 0;
   bool newest = false;

@@ -28,6 +28,8 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 using nborderentry::MakeBracketTags;
 
 using nbalerts::MessagesCache;

@@ -23,7 +23,7 @@ class LOEOrderConfirm;
 class Quote;
 class Service;
 struct SymData;
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -47,7 +47,7 @@ struct ListCommandHooks {
 void LogLOE(const std::string& text);
 
 // The prices a line's order price is taken from, from level 1 alone.
-WatchlistQuotePrices PricesOf(const MarketData::Data& data);
+WatchlistQuotePrices PricesOf(const nbsecmaster::MarketData::Data& data);
 
 // The command's line of one symbol for an account (its position and the symbol's tier size).
 void FillLine(const LOECommand& command, const std::string& symbol, WatchlistItem& line, Account* account);
@@ -72,7 +72,7 @@ class ListCommandOrderParam {
   std::string tags;
   bool market = false;
   std::shared_ptr<LOECommand> command;
-  std::shared_ptr<MarketData::Data> marketData;
+  std::shared_ptr<nbsecmaster::MarketData::Data> marketData;
   std::shared_ptr<Quote> quote;
   Account* account = nullptr;
 
@@ -97,7 +97,7 @@ class LOEOrderParam : public ListCommandOrderParam {
 class ListCommandLauncher : public Observer, public std::enable_shared_from_this<ListCommandLauncher> {
  public:
   using Param = std::shared_ptr<ListCommandOrderParam>;
-  using DataPtr = std::shared_ptr<MarketData::Data>;
+  using DataPtr = std::shared_ptr<nbsecmaster::MarketData::Data>;
   static constexpr int64_t kTimeoutTicks = 150'000'000;  // 15 s
 
   static std::shared_ptr<ListCommandLauncher> Create(const LOECommand& command, std::function<void()> done);

@@ -27,6 +27,8 @@
 #include "ui/watchlist/WatchlistPages.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 constexpr uint32_t kEntryRowColour = 0x100001B;

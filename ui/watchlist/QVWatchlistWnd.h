@@ -36,7 +36,7 @@ class QVWatchlistWndCommon;
 // What the window asks of the program; unset entries take the program's own.
 struct WatchlistEnvironment {
   // The security master's entitlement check; the answer may come at once or later.
-  std::function<void(const std::string& symbol, const PermissionHolder& holder)> checkPermission;
+  std::function<void(const std::string& symbol, const nbsecmaster::PermissionHolder& holder)> checkPermission;
   // Free-form option text to an option symbol; false when refused at once.
   std::function<bool(const std::string& text, std::function<void(const std::string&)> done, Observer* observer)>
       lookupOptionSymbol;
@@ -132,7 +132,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   std::shared_ptr<RowData> shownSumRow;
   // A plain row of kind 7 that cannot be selected; it is held here and not put in the grid.
   std::shared_ptr<RowData> plainRow;
-  std::shared_ptr<PermissionCallback> permissionCallback;
+  std::shared_ptr<nbsecmaster::PermissionCallback> permissionCallback;
   // The highlighted row set is the rows' own flag (membership is all it is asked). Each
   // highlight's delayed call is an entry of the call ring, run in due order by one task.
   struct HighlightCall {
@@ -233,7 +233,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
 
   // The market data of the selected symbol lines, in list order.
-  void GetSelectedSymbolData(std::vector<std::shared_ptr<MarketData::Data>>& out);
+  void GetSelectedSymbolData(std::vector<std::shared_ptr<nbsecmaster::MarketData::Data>>& out);
   // The rows of one line kind in list order.
   std::vector<std::shared_ptr<SymbolWatchlistRow>> SymbolLines() const;
   // The account whose positions the lines show: the window's, else the application's.

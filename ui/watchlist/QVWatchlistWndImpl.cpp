@@ -19,6 +19,12 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbsecmaster::LookupOptionSymbol;
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::PermissionCallback;
+using nbsecmaster::PermissionHolder;
+using nbsecmaster::SecurityMaster;
+
 WatchlistEnvironment& WatchlistEnvironment::Instance() {
   static WatchlistEnvironment* env = [] {
     auto* e = new WatchlistEnvironment();

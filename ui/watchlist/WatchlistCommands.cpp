@@ -25,6 +25,9 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::SecurityMaster;
+
 namespace {
 
 bool IsBreak(char c) { return c == ' ' || c == '\r' || c == '\n'; }

@@ -20,6 +20,8 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 using namespace SymbolRowLayoutDetails;
 
 namespace watchlist {

@@ -21,7 +21,7 @@
 
 class Quote;
 class SymbolRowData;
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -168,4 +168,4 @@ struct WatchlistQuoteSelection {
 // when it has level 1 figures, else from the level 1 record; venues from the quote's book.
 std::optional<WatchlistQuoteSelection> SelectQuoteCell(const ColumnID* base, const std::string& argument,
                                                        bool rightHalf, const Quote* quote,
-                                                       const MarketData::Data* level1);
+                                                       const nbsecmaster::MarketData::Data* level1);

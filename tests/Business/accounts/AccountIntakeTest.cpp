@@ -21,6 +21,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbsecmaster::MarketMidnight;
+
 using namespace ExecutorMessages;
 using namespace accttest;
 

@@ -14,6 +14,9 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfigTrading.h"
 
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::MarketMidnight;
+
 namespace {
 
 using namespace accttest;

@@ -10,6 +10,8 @@
 #include "commands/CommandOptions.h"
 #include "runtime/TextHelpers.h"
 
+using nbsecmaster::OptionDescription;
+
 namespace {
 
 using namespace cotest;

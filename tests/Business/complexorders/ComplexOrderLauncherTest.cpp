@@ -4,6 +4,8 @@
 #include "LauncherTestSupport.h"
 #include "runtime/TextHelpers.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 using namespace cotest;

@@ -20,6 +20,8 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 using namespace cotest;

@@ -21,6 +21,12 @@
 #include <functional>
 #include <optional>
 
+using nbsecmaster::Summary;
+
+using nbextensions::ApiAccount;
+namespace ExtensionMessages = nbextensions::ExtensionMessages;
+using nbextensions::ExtensionSettings;
+
 namespace {
 
 using namespace accttest;

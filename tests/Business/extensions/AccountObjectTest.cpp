@@ -10,6 +10,14 @@
 #include "runtime/PooledMessage.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbextensions::ApiAccount;
+using nbextensions::ApiOrder;
+using nbextensions::ApiOrderRouting;
+using nbextensions::ApiPosition;
+namespace ExtensionMessages = nbextensions::ExtensionMessages;
+using nbextensions::ExtensionSettings;
+using nbextensions::RouteApiOrder;
+
 namespace {
 
 using namespace exttest;

@@ -16,6 +16,14 @@
 #include "runtime/NBThread.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbextensions::ApiApplication;
+using nbextensions::ApiHost;
+using nbextensions::ApiObservableImpl;
+namespace ExtensionMessages = nbextensions::ExtensionMessages;
+using nbextensions::ExtensionSettings;
+using nbextensions::NBExtension;
+using nbextensions::kFileTimeEpochTicks;
+
 using namespace exttest;
 using namespace ExtensionMessages;
 using NimbrelTrader::N_Message;

@@ -14,6 +14,11 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+using nbsecmaster::Summary;
+
+using nbextensions::ApiApplication;
+using nbextensions::ExtensionSettings;
+
 namespace {
 
 using namespace exttest;

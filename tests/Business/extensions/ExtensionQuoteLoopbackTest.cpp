@@ -11,6 +11,11 @@
 #include "Business/sorter/MarketSorter.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
+using nbsecmaster::SetSummaryFeeds;
+
+using nbextensions::ApiApplication;
+using nbextensions::ExtensionSettings;
+
 using nbsorter::ServiceSummaryFeeds;
 
 namespace {

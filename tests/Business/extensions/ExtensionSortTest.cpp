@@ -17,6 +17,12 @@
 #include "ExtensionTestSupport.h"
 #include "runtime/NBThread.h"
 
+using nbsecmaster::Summary;
+
+using nbextensions::ApiApplication;
+using nbextensions::ApiSortObject;
+using nbextensions::ExtensionSettings;
+
 using nbsorter::MarketSorter;
 using nbsorter::MarketSorterHost;
 

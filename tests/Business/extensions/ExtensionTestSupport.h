@@ -38,7 +38,7 @@ inline const SampleCounters* CountersOf(const std::string& path) {
 // observer's thread (the hook, when one was given), then the host frees the implementation.
 inline void DeleteObserver(NimbrelTrader::N_Application& app, NimbrelTrader::N_ObserverImpl* impl) {
   app.N_DeleteObserver(impl);
-  ApiHost::Instance().DestroyObserver(impl);
+  nbextensions::ApiHost::Instance().DestroyObserver(impl);
 }
 
 inline bool IsLoaded(const std::string& path) {
@@ -84,8 +84,8 @@ class TempFolder {
 // observer of the loader on the test thread.
 class Runner {
  public:
-  explicit Runner(const std::string& path, ExtensionSettings settings = {}) : path_(path) {
-    extension = NBExtension::Create(path, ExtensionNameFromPath(path), logs_.Path().string(), std::move(settings));
+  explicit Runner(const std::string& path, nbextensions::ExtensionSettings settings = {}) : path_(path) {
+    extension = nbextensions::NBExtension::Create(path, nbextensions::ExtensionNameFromPath(path), logs_.Path().string(), std::move(settings));
     window = std::make_unique<nbtest::MessageRecorder>("Window");
     extension->Attach(window.get(), {-1});
   }
@@ -96,19 +96,19 @@ class Runner {
   void Start() { lifetime = extension->Start(); }
   // Waits for the load's end: started, or refused.
   bool WaitForLoad() {
-    return rt_test::PumpUntil([&] { return Saw(ExtensionMessages::kExtensionInit) || Saw(ExtensionMessages::kStopExtension); });
+    return rt_test::PumpUntil([&] { return Saw(nbextensions::ExtensionMessages::kExtensionInit) || Saw(nbextensions::ExtensionMessages::kStopExtension); });
   }
   // Ends the lifetime as the window does and waits for the unload.
   bool Stop() {
     if (lifetime) lifetime->End();
     lifetime.reset();
-    return rt_test::PumpUntil([&] { return Saw(ExtensionMessages::kExtStopped); });
+    return rt_test::PumpUntil([&] { return Saw(nbextensions::ExtensionMessages::kExtStopped); });
   }
   bool Saw(uint32_t type) const { return window->Count(type) > 0; }
   // The host's lines (category "NBAPIHost"), or every line.
   std::vector<std::string> Lines(bool hostOnly = true) const {
     std::vector<std::string> out;
-    for (const auto* m : window->All<ExtensionMessages::MsgAddMessage>(ExtensionMessages::kAddMessage))
+    for (const auto* m : window->All<nbextensions::ExtensionMessages::MsgAddMessage>(nbextensions::ExtensionMessages::kAddMessage))
       if (!hostOnly || m->category == "NBAPIHost") out.push_back(m->text);
     return out;
   }
@@ -120,8 +120,8 @@ class Runner {
   const SampleCounters* Counters() const { return CountersOf(path_); }
   const std::string& Path() const { return path_; }
 
-  std::shared_ptr<NBExtension> extension;
-  std::shared_ptr<ExtLifetime> lifetime;
+  std::shared_ptr<nbextensions::NBExtension> extension;
+  std::shared_ptr<nbextensions::ExtLifetime> lifetime;
   std::unique_ptr<nbtest::MessageRecorder> window;
 
  private:

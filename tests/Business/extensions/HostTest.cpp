@@ -9,6 +9,14 @@
 #include "platform/core/Module.h"
 #include "platform/core/SharedMemory.h"
 
+using nbextensions::ApiHost;
+using nbextensions::ExpandEnvironment;
+using nbextensions::ExtensionHostBlock;
+using nbextensions::ExtensionNameFromPath;
+using nbextensions::HostBlockNames;
+using nbextensions::HostBlockNamesFor;
+using nbextensions::ReadHostBlock;
+
 using namespace exttest;
 
 namespace {

@@ -23,6 +23,15 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbextensions::ApiApplication;
+using nbextensions::ApiHost;
+using nbextensions::ExtLifetime;
+using nbextensions::ExtensionFile;
+namespace ExtensionMessages = nbextensions::ExtensionMessages;
+using nbextensions::ExtensionNameFromPath;
+using nbextensions::ExtensionSettings;
+using nbextensions::NBExtension;
+
 using namespace exttest;
 using namespace ExtensionMessages;
 

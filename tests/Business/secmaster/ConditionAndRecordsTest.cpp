@@ -5,6 +5,11 @@
 #include "Business/secmaster/ConditionCodes.h"
 #include "Business/secmaster/UnderlierRecords.h"
 
+using nbsecmaster::IsNearZero;
+using nbsecmaster::ModelUnderlier;
+namespace SaleConditions = nbsecmaster::SaleConditions;
+using nbsecmaster::TakeQuantity;
+
 namespace {
 
 TEST(SaleConditions, IsRegular) {

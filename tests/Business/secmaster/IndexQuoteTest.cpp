@@ -8,6 +8,9 @@
 #include "Business/secmaster/IndexQuote.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::IndexQuoteData;
+
 namespace {
 
 namespace q = nbsim::quote;

@@ -17,6 +17,9 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::MarketMidnight;
+
 namespace {
 
 using MarketData::Data;

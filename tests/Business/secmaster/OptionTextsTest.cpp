@@ -11,6 +11,25 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbsecmaster::ClassifyOptionStrategy;
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::GetOptionUnderlying;
+using nbsecmaster::LookupOptionSymbol;
+using nbsecmaster::MarketMidnight;
+using nbsecmaster::NormalizeOptionSymbol;
+using nbsecmaster::OptionDescription;
+using nbsecmaster::OptionDescriptionOfRecord;
+using nbsecmaster::OptionInfoFromReply;
+namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
+using nbsecmaster::OptionQuery;
+using nbsecmaster::OptionSymbol;
+using nbsecmaster::ParseExpiryDate;
+using nbsecmaster::ParseOptionSymbol;
+using nbsecmaster::SetOptionChainRequest;
+using nbsecmaster::SetOptionContractTypes;
+using nbsecmaster::StrikeText;
+using nbsecmaster::StrikeText2;
+
 // Refused texts leave the expected fields of their case unset.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 

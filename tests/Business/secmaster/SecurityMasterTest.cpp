@@ -23,6 +23,16 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbsecmaster::BuildChain;
+using nbsecmaster::ChainCallback;
+using nbsecmaster::FullOptionChain;
+using nbsecmaster::MarketMidnight;
+using nbsecmaster::PermissionCallback;
+using nbsecmaster::PermissionHolder;
+using nbsecmaster::PermissionResult;
+using nbsecmaster::SecurityMaster;
+using nbsecmaster::SecurityMasterImpl;
+
 namespace {
 
 using ApplicationMessages::MsgSecurityMasterUpdate;

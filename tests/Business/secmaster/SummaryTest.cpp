@@ -15,6 +15,12 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
+using nbsecmaster::SetSummaryFeeds;
+using nbsecmaster::Summary;
+using nbsecmaster::SummaryData;
+using nbsecmaster::SummaryFeeds;
+
 namespace SorterMessages = nbsorter::SorterMessages;
 
 namespace {

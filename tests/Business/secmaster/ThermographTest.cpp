@@ -6,6 +6,16 @@
 
 #include "tests/runtime/RuntimeTestSupport.h"
 
+using nbsecmaster::ClockCircularVector;
+using nbsecmaster::SetThermographClock;
+using nbsecmaster::SetThermographFeeds;
+using nbsecmaster::Thermograph;
+using nbsecmaster::ThermographCollection;
+using nbsecmaster::ThermographFeeds;
+using nbsecmaster::ThermographFilteredSet;
+namespace ThermographMessages = nbsecmaster::ThermographMessages;
+using nbsecmaster::ThermographSet;
+
 namespace {
 
 using namespace QuoteMessages;

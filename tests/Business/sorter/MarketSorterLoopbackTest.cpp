@@ -19,6 +19,15 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbsecmaster::SecurityMaster;
+using nbsecmaster::SetSummaryFeeds;
+using nbsecmaster::Summary;
+
+using nbextensions::ApiIndexElement;
+using nbextensions::ApiMsgSortUpdate;
+using nbextensions::ApiSortObject;
+using nbextensions::ApiSortOperator;
+
 using nbsorter::MakeSortComparator;
 using nbsorter::MarketSorter;
 using nbsorter::MarketSorterHost;

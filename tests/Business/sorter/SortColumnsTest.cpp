@@ -9,6 +9,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
+using nbsecmaster::SummaryData;
+
 using nbsorter::IVexscanSorterComparator;
 using nbsorter::MakeSortComparator;
 using nbsorter::PartialOrder;

@@ -15,6 +15,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbsecmaster::Summary;
+
 using nbsorter::MakeSortComparator;
 using nbsorter::SorterComparatorPtr;
 namespace SorterMessages = nbsorter::SorterMessages;

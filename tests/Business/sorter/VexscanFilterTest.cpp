@@ -8,6 +8,8 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbsecmaster::SummaryData;
+
 using nbsorter::IntervalSet;
 using nbsorter::IsMarketCodePermitted;
 using nbsorter::ReadFilterText;

@@ -5,6 +5,11 @@
 
 #include "admin/diag/SelfTestSuites.h"
 
+using nbadmin::CalcSuites;
+using nbadmin::OptionCalcCase;
+using nbadmin::RunSuites;
+using nbadmin::UnitTest;
+
 namespace {
 
 std::vector<std::string> RunOne(const char* name) {

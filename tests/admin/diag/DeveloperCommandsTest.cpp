@@ -41,6 +41,8 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
 
+namespace NBTest = nbadmin::NBTest;
+
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;
 namespace msgrows = nbalerts::msgrows;

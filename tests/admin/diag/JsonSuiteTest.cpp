@@ -5,6 +5,13 @@
 
 #include "admin/diag/SelfTestSuites.h"
 
+using nbadmin::CalcSuites;
+using nbadmin::CoreSuites;
+using nbadmin::UnitTest;
+using nbadmin::json_parse_test;
+using nbadmin::parent_test_case;
+using nbadmin::test_case;
+
 namespace {
 
 // The ticket suite is in both lists, and passes its 25 named checks over the built-in sample.

@@ -3,6 +3,9 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "ui/draw/RangeRegion.h"
 
+using nbadmin::RegionIsNormalized;
+using nbadmin::SpanRowsAreNormalized;
+
 namespace {
 
 using PrimMath::intervals::range_band;

@@ -5,6 +5,17 @@
 #include <string>
 #include <vector>
 
+using nbadmin::DurationText;
+using nbadmin::RunSuites;
+using nbadmin::SetSelfTestClock;
+using nbadmin::SetSelfTestDebugLog;
+using nbadmin::SetSelfTestMessageSink;
+using nbadmin::SuiteEntry;
+using nbadmin::UnitTest;
+using nbadmin::parent_test_case;
+using nbadmin::test_case;
+using nbadmin::test_check;
+
 namespace {
 
 int64_t g_now = 1'000'000;

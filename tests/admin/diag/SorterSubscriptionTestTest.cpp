@@ -14,6 +14,11 @@
 #include "runtime/WindowThread.h"
 #include "tests/support/QueuePump.h"
 
+using nbsecmaster::Summary;
+using nbsecmaster::SummaryData;
+
+namespace NBTest = nbadmin::NBTest;
+
 namespace SorterMessages = nbsorter::SorterMessages;
 
 namespace {

@@ -10,6 +10,13 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/NeedsFacility.h"
 
+using nbadmin::CalcSuites;
+using nbadmin::CoreSuites;
+using nbadmin::RunSuites;
+using nbadmin::SuiteEntry;
+using nbadmin::UnitTest;
+using nbadmin::parent_test_case;
+
 namespace {
 
 struct Param {

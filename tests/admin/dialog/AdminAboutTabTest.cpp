@@ -12,6 +12,13 @@
 #include "config/QVConfig.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbadmin::AboutRows;
+using nbadmin::AdminAboutFacts;
+using nbadmin::GatherAboutFacts;
+using nbadmin::MarketStateText;
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminAbout;
+
 namespace {
 
 using Rows = std::vector<std::pair<std::string, std::string>>;

@@ -11,6 +11,10 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminRiskLog;
+using nbadmin::QVFormAdminTrading2;
+
 namespace {
 
 struct AdminLimitsTest : admintest::AdminPageFixture {

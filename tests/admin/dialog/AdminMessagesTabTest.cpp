@@ -20,6 +20,9 @@
 #include "sim/QuoteWire.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminMessages;
+
 namespace {
 
 // Every message a connection delivers, on the user-interface thread.

@@ -16,11 +16,11 @@ namespace admintest {
 struct AdminPageFixture : settingstest::SettingsPageFixture {
   void SetUp() override {
     SettingsPageFixture::SetUp();
-    QVFormAdmin::Register();
+    nbadmin::QVFormAdmin::Register();
   }
-  QVFormAdmin& Open() {
+  nbadmin::QVFormAdmin& Open() {
     OpenDialog(QVOptionsDlg::kAdmin).ShowWindow(SW_SHOW);
-    auto* page = dynamic_cast<QVFormAdmin*>(dialog_->currentPage);
+    auto* page = dynamic_cast<nbadmin::QVFormAdmin*>(dialog_->currentPage);
     EXPECT_NE(page, nullptr);
     return *page;
   }
@@ -30,7 +30,7 @@ struct AdminPageFixture : settingstest::SettingsPageFixture {
   }
   // The tab shown after its button is clicked.
   template <class Tab>
-  static Tab& Show(QVFormAdmin& page, UINT buttonId) {
+  static Tab& Show(nbadmin::QVFormAdmin& page, UINT buttonId) {
     Click(*page.Button(buttonId));
     EXPECT_EQ(page.currentTabButton.get(), page.Button(buttonId));
     return page.PageOf<Tab>(page.Button(buttonId));
@@ -65,7 +65,7 @@ struct AdminPageFixture : settingstest::SettingsPageFixture {
     ADD_FAILURE() << "no box " << id;
     return *boxes.front();
   }
-  static std::vector<std::string> Captions(const QVFormAdmin& page) {
+  static std::vector<std::string> Captions(const nbadmin::QVFormAdmin& page) {
     std::vector<std::string> out;
     for (const auto& b : page.tabButtons) out.push_back(b->GetWindowTextString());
     return out;

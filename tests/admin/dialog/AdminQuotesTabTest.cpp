@@ -13,6 +13,10 @@
 #include "config/QVConfigRights.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminAbout;
+using nbadmin::QVFormAdminQuotes;
+
 namespace {
 
 using AdminQuotesTest = admintest::AdminPageFixture;

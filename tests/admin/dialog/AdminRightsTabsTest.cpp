@@ -19,6 +19,11 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminAbout;
+using nbadmin::QVFormAdminFeatures;
+using nbadmin::QVFormAdminRights;
+
 namespace {
 
 using AdminRightsTest = admintest::AdminPageFixture;

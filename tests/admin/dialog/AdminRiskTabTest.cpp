@@ -15,6 +15,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminRisk;
+
 namespace {
 
 TEST(AdminRiskRuleText, TheEditorComposesComparisonRules) {

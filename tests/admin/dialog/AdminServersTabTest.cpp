@@ -18,6 +18,10 @@
 #include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminAbout;
+using nbadmin::QVFormAdminServers;
+
 namespace {
 
 struct AdminServersTest : admintest::AdminPageFixture {

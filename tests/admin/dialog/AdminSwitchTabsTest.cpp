@@ -24,6 +24,12 @@
 #include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminAbout;
+using nbadmin::QVFormAdminTest;
+using nbadmin::QVFormAdminTrace;
+using nbadmin::QVFormAdminWindows;
+
 namespace {
 
 using AdminSwitchesTest = admintest::AdminPageFixture;

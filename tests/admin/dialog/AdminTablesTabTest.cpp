@@ -16,6 +16,13 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+using nbadmin::ButtonFunc;
+using nbadmin::KVEditFunc;
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminTables;
+using nbadmin::TableSpec;
+namespace tables = nbadmin::tables;
+
 namespace {
 
 struct AdminTablesTest : admintest::AdminPageFixture {

@@ -13,6 +13,10 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminAbout;
+using nbadmin::QVFormAdminTrading;
+
 namespace {
 
 struct AdminTradingTest : admintest::AdminPageFixture {

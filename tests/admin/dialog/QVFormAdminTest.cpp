@@ -11,6 +11,10 @@
 #include "admin/dialog/QVAdminTabForm.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbadmin::QVAdminTabForm;
+using nbadmin::QVFormAdmin;
+using nbadmin::QVFormAdminTrace;
+
 namespace {
 
 using AdminPageTest = admintest::AdminPageFixture;

@@ -13,6 +13,8 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/ExecutionRows.h"
 
+namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
+
 using namespace executions;
 
 namespace {

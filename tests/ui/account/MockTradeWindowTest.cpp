@@ -35,6 +35,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbsecmaster::OptionDescription;
+
 namespace {
 
 using MockHost = nbtest::HostFrameWnd;

@@ -54,6 +54,10 @@
 #include "ui/draw/DEText.h"
 #include "platform/core/DataPaths.h"
 
+using nbextensions::ApiAccount;
+using nbextensions::ApiHost;
+using nbextensions::ExtensionSettings;
+
 namespace {
 
 std::string SamplePath() { return exttest::SamplePath("sample"); }

@@ -12,6 +12,8 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/main/Level1Bar.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 TEST(Level1Bar, NumberTexts) {
   struct Case { double v; int mode; char sep; bool plus; const char* want; };
   const Case cases[] = {

@@ -11,6 +11,10 @@
 #include "runtime/TextHelpers.h"
 #include "ui/options/OptionChainData.h"
 
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::FullOptionChain;
+using nbsecmaster::MarketMidnight;
+
 using optionchain::BuildChainResponse;
 using optionchain::ChainResponse;
 using optionchain::DateFilter;

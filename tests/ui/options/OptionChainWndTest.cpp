@@ -54,6 +54,10 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::FullOptionChain;
+using nbsecmaster::MarketMidnight;
+
 namespace {
 
 // A member of the window's group that keeps what the group hands it.

@@ -27,6 +27,8 @@
 #include "ui/options/OptionTimeAndSalesWnd.h"
 #include "ui/quote/BlockTradeSettings.h"
 
+using nbsecmaster::MarketMidnight;
+
 namespace {
 
 Trade Print(double price, int64_t seconds, int32_t size = 1, const char* market = "CBOE") {

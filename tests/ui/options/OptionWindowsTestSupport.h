@@ -66,13 +66,13 @@ struct OpenedWindows : StandInWindowManager {
 };
 
 // A chain of the underlier's 18 Dec 2026 calls and puts at 45, 50 and 55, in that order.
-inline std::shared_ptr<FullOptionChain> Chain(const std::string& underlier) {
+inline std::shared_ptr<nbsecmaster::FullOptionChain> Chain(const std::string& underlier) {
   auto root = std::make_shared<RootInfo>();
   root->root = underlier;
   root->underlying = underlier;
-  auto chain = std::make_shared<FullOptionChain>();
+  auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
   chain->underlier = underlier;
-  const int64_t expiry = MarketMidnight(2026, 12, 18);
+  const int64_t expiry = nbsecmaster::MarketMidnight(2026, 12, 18);
   for (double strike : {45.0, 50.0, 55.0})
     for (char side : {'C', 'P'}) {
       auto o = std::make_shared<OptionInfo>();
@@ -81,7 +81,7 @@ inline std::shared_ptr<FullOptionChain> Chain(const std::string& underlier) {
       o->expiry = expiry;
       o->strike = strike;
       o->putCall = side;
-      o->symbol = "!" + underlier + "/261218" + side + StrikeText2(strike);
+      o->symbol = "!" + underlier + "/261218" + side + nbsecmaster::StrikeText2(strike);
       chain->options.push_back(o);
     }
   return chain;

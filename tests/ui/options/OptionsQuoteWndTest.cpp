@@ -54,6 +54,14 @@
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::FullOptionChain;
+using nbsecmaster::MarketMidnight;
+using nbsecmaster::OptionDescription;
+namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
+using nbsecmaster::SetOptionContractTypes;
+using nbsecmaster::StrikeText2;
+
 namespace {
 
 // The windows join the process-wide groups; each test starts with a fresh process's.

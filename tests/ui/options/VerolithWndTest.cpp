@@ -19,6 +19,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 using browsertest::WindowFixture;

@@ -32,6 +32,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 
+using nbsecmaster::Summary;
+using nbsecmaster::SummaryData;
+
 using nbsorter::MarketSorter;
 using nbsorter::PartialOrder;
 using nbsorter::SorterComparatorPtr;

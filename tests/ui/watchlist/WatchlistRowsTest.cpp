@@ -17,6 +17,8 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/watchlist/WatchlistRows.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 WatchlistItem RowLine(const std::string& symbol, int32_t type = 1) { return WatchlistItem(symbol, type); }

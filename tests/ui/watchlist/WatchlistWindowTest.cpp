@@ -69,6 +69,9 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::PermissionHolder;
+
 namespace {
 
 using Host = nbtest::HostFrameWnd;

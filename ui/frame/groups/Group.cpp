@@ -17,6 +17,10 @@
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::NormalizeOptionSymbol;
+using nbsecmaster::SecurityMaster;
+
 namespace {
 
 bool g_notifications = false;

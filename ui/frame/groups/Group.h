@@ -28,7 +28,9 @@ class GroupMemberWindow;
 class GroupMemberWindowImpl;
 class GroupMemberSupporting;
 class GroupManagerImpl;
+namespace nbsecmaster {
 class IndexQuote;
+}  // namespace nbsecmaster
 class Observer;
 class Quote;
 class QVConfig;
@@ -209,7 +211,7 @@ class GroupImpl {
   std::list<std::weak_ptr<Group>> leaders;
   std::shared_ptr<Quote> quote;
   std::unordered_map<int64_t, std::shared_ptr<Quote>> attributeQuotes;
-  std::shared_ptr<IndexQuote> indexQuote;
+  std::shared_ptr<nbsecmaster::IndexQuote> indexQuote;
   std::unordered_map<std::string, std::set<int64_t>> indexesByClass;
   std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> objects;
 };

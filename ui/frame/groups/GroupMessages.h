@@ -13,7 +13,7 @@
 
 class Group;
 struct SymData;
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -71,7 +71,7 @@ class PriceSelected final : public Message {
   static PriceSelected* Of(const NBPtr::buffer_ptr& item);
 
   std::shared_ptr<Group> group;
-  std::shared_ptr<MarketData::Data> data;
+  std::shared_ptr<nbsecmaster::MarketData::Data> data;
   double price = 0;
 };
 static_assert(sizeof(PriceSelected) + 8 <= PriceSelected::kBlock, "message does not fit its block");

@@ -13,6 +13,8 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 // A filled triangle pointing up (direction 0) or down (2), cached per colour and size.

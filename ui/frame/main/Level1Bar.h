@@ -18,7 +18,7 @@ namespace OffDrawGraphics {
 class WindowService;
 }
 
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
@@ -30,7 +30,7 @@ class Level1Bar : public Observer {
   // Observes the symbol's market data (nothing when it already does).
   void SetQuote(std::string_view symbol);
   // Observes the given data instead when its symbol differs from the one shown (none: empty).
-  void CopyFrom(std::shared_ptr<MarketData::Data> d);
+  void CopyFrom(std::shared_ptr<nbsecmaster::MarketData::Data> d);
   // Lays the bar out again (when something shown changed) and invalidates it.
   void Draw();
   // Quote and summary messages of the observed data re-draw the bar; others are ignored.
@@ -39,7 +39,7 @@ class Level1Bar : public Observer {
   std::string GetName() const override { return "Level1Bar"; }
 
   OffDrawGraphics::WindowService* service;
-  std::shared_ptr<MarketData::Data> data;
+  std::shared_ptr<nbsecmaster::MarketData::Data> data;
   const OffDrawGraphics::TextFont* font = nullptr;
   POINT position{};
   int32_t height = 0;

@@ -24,6 +24,11 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::IndexQuoteData;
+using nbsecmaster::PermissionCallback;
+using nbsecmaster::SecurityMaster;
+
 using nbnews::TickerAlert;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;
 

@@ -13,7 +13,9 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/frame/base/QVBaseWnd.h"
 
+namespace nbsecmaster {
 class IndexQuote;
+}  // namespace nbsecmaster
 namespace nbnews {
 class TickerAlert;
 }  // namespace nbnews
@@ -83,7 +85,7 @@ class QVDkidxWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVDkidxW
   CEdit* Entry() const { return entry_.get(); }
   DkidxTexts Texts() const;
   DkidxColours Colours() const;
-  const std::shared_ptr<IndexQuote>& Quote() const;
+  const std::shared_ptr<nbsecmaster::IndexQuote>& Quote() const;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);

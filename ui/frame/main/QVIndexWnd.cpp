@@ -22,6 +22,11 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::IndexQuoteData;
+using nbsecmaster::PermissionCallback;
+using nbsecmaster::SecurityMaster;
+
 namespace IndexField {
 
 bool LiveStatus(char letter) {

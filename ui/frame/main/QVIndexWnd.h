@@ -16,7 +16,9 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbsecmaster {
 class IndexQuote;
+}  // namespace nbsecmaster
 
 namespace IndexField {
 
@@ -53,17 +55,17 @@ struct IndexFieldEnvironment {
   // Asks whether the symbol may be shown; the answer (symbol, permitted) may come later or
   // never, and only while the caller keeps the callback. Unset: the security master's check
   // (refused without one).
-  std::function<void(const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer)> checkPermission;
+  std::function<void(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer)> checkPermission;
   // The application's market status letter; unset: the application's.
   std::function<char()> marketStatus;
   // The index quote of a symbol; unset: IndexQuote::Get.
-  std::function<std::shared_ptr<IndexQuote>(const std::string& symbol)> indexQuote;
+  std::function<std::shared_ptr<nbsecmaster::IndexQuote>(const std::string& symbol)> indexQuote;
   // Whether ColorizeMPL is on; unset: the current configuration's.
   std::function<bool()> colorizeMPL;
   static IndexFieldEnvironment& Instance();
-  void CheckPermission(const std::string& symbol, const std::shared_ptr<PermissionCallback>& answer);
+  void CheckPermission(const std::string& symbol, const std::shared_ptr<nbsecmaster::PermissionCallback>& answer);
   char MarketStatus() const;
-  std::shared_ptr<IndexQuote> Quote(const std::string& symbol) const;
+  std::shared_ptr<nbsecmaster::IndexQuote> Quote(const std::string& symbol) const;
   bool ColorizeMPL() const;
 };
 

@@ -30,6 +30,11 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::IndexQuoteData;
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::PermissionCallback;
+
 namespace {
 
 int32_t StripPx(double points) { return DpiPoints::ToPixels(points); }

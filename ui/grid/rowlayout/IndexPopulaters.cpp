@@ -6,6 +6,8 @@
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 #include "ui/grid/rowlayout/SymbolTextPopulaters.h"
 
+using nbsecmaster::IndexQuoteData;
+
 namespace SymbolRowLayoutDetails {
 
 namespace {

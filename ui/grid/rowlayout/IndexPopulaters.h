@@ -12,7 +12,7 @@ namespace SymbolRowLayoutDetails {
 // One figure of the index record in a price cell; change cells show the sign and colour.
 class IndexPricePopulater : public IndexCellPopulater {
  public:
-  using Figure = double (*)(const IndexQuoteData&);
+  using Figure = double (*)(const nbsecmaster::IndexQuoteData&);
   IndexPricePopulater(Figure figure, bool change) : figure_(figure), change_(change) {}
   CellPtr InitCell(const ColumnIDPtr& column, const std::string& symbol, const IndexQuotePtr& quote) override;
   CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol,
@@ -38,6 +38,6 @@ NB_INDEX_POPULATER(COL_BIDTICKSTRING_IndexPopulater)
 #undef NB_INDEX_POPULATER
 
 // The index's previous close: value less net change.
-inline double IndexPreviousClose(const IndexQuoteData& d) { return d.value - d.change; }
+inline double IndexPreviousClose(const nbsecmaster::IndexQuoteData& d) { return d.value - d.change; }
 
 }  // namespace SymbolRowLayoutDetails

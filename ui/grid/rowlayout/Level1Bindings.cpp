@@ -12,6 +12,8 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 int64_t RowFigures::BorrowedShares(const MarketData::Data& d) {
   QVConfig* config = QVConfig::current;
   return config ? config->Trading().BorrowedSharesBySymbol(d.GetSymbol()) : 0;

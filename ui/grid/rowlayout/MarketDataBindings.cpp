@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace SymbolRowLayoutDetails::Bindings {
 
 namespace {

@@ -16,8 +16,8 @@ namespace SymbolRowLayoutDetails::Bindings {
 // The symbol's kind by its first character: '!' an option, '.' an index, else an equity.
 enum class Kind { kEquity, kOption, kIndex };
 Kind KindOf(const std::string& symbol);
-inline Kind KindOf(const MarketData::Data& d) { return KindOf(d.GetSymbol()); }
-inline bool IsEquity(const MarketData::Data& d) { return KindOf(d) == Kind::kEquity; }
+inline Kind KindOf(const nbsecmaster::MarketData::Data& d) { return KindOf(d.GetSymbol()); }
+inline bool IsEquity(const nbsecmaster::MarketData::Data& d) { return KindOf(d) == Kind::kEquity; }
 
 // The feed rules of the tables.
 namespace Feed {
@@ -46,7 +46,7 @@ FeedRule HL();
 // The level 1 colour rule by the low four bits of the argument: 1 the trade against the one
 // before, 2 the tick indicator, 3 the last trade at the level 1 high or low, anything else
 // the last against the previous close. +1 up, -1 down, 0 neither.
-int Level1Colour(unsigned long colourArgument, const MarketData::Data& data);
+int Level1Colour(unsigned long colourArgument, const nbsecmaster::MarketData::Data& data);
 // The one rule object every colourised column shares.
 const std::shared_ptr<const MarketDataCellPopulater::ColourFunction>& Level1ColourRule();
 

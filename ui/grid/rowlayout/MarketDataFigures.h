@@ -10,31 +10,31 @@
 
 namespace MarketDataFigures {
 
-inline const MarketData::detail::DataImpl& Of(const MarketData::Data& d) { return *d.impl; }
+inline const nbsecmaster::MarketData::detail::DataImpl& Of(const nbsecmaster::MarketData::Data& d) { return *d.impl; }
 
 // 1 option, 2 index, 0 other.
-inline int32_t SymbolKind(const MarketData::Data& d) { return Of(d).symbolClass; }
-inline double Last(const MarketData::Data& d) { return Of(d).last; }
-inline int64_t LastTime(const MarketData::Data& d) { return Of(d).lastTime; }
-inline char TradeTick(const MarketData::Data& d) { return Of(d).tick; }
+inline int32_t SymbolKind(const nbsecmaster::MarketData::Data& d) { return Of(d).symbolClass; }
+inline double Last(const nbsecmaster::MarketData::Data& d) { return Of(d).last; }
+inline int64_t LastTime(const nbsecmaster::MarketData::Data& d) { return Of(d).lastTime; }
+inline char TradeTick(const nbsecmaster::MarketData::Data& d) { return Of(d).tick; }
 // The day's volume: the level 1 figure the summary keeps, and the record's, which trades
 // add to between level 1 figures.
-inline int64_t L1Volume(const MarketData::Data& d) { return Of(d).summary.volume; }
-inline int64_t TradeVolume(const MarketData::Data& d) { return Of(d).volume; }
-inline double Bid(const MarketData::Data& d) { return Of(d).bid; }
-inline double Ask(const MarketData::Data& d) { return Of(d).ask; }
+inline int64_t L1Volume(const nbsecmaster::MarketData::Data& d) { return Of(d).summary.volume; }
+inline int64_t TradeVolume(const nbsecmaster::MarketData::Data& d) { return Of(d).volume; }
+inline double Bid(const nbsecmaster::MarketData::Data& d) { return Of(d).bid; }
+inline double Ask(const nbsecmaster::MarketData::Data& d) { return Of(d).ask; }
 // The second pair, used when the ask is missing.
-inline double SecondBid(const MarketData::Data& d) { return Of(d).staticBid; }
-inline double SecondAsk(const MarketData::Data& d) { return Of(d).staticAsk; }
-inline int32_t BidSize(const MarketData::Data& d) { return Of(d).bidSize; }
-inline int32_t AskSize(const MarketData::Data& d) { return Of(d).askSize; }
-inline int32_t TierSize(const MarketData::Data& d) { return Of(d).tierSize; }
-inline int32_t BorrowStatus(const MarketData::Data& d, const std::string& group) {
+inline double SecondBid(const nbsecmaster::MarketData::Data& d) { return Of(d).staticBid; }
+inline double SecondAsk(const nbsecmaster::MarketData::Data& d) { return Of(d).staticAsk; }
+inline int32_t BidSize(const nbsecmaster::MarketData::Data& d) { return Of(d).bidSize; }
+inline int32_t AskSize(const nbsecmaster::MarketData::Data& d) { return Of(d).askSize; }
+inline int32_t TierSize(const nbsecmaster::MarketData::Data& d) { return Of(d).tierSize; }
+inline int32_t BorrowStatus(const nbsecmaster::MarketData::Data& d, const std::string& group) {
   return d.GetBorrowableForGroup(group);
 }
 // Price display decimals are known once level 1 figures arrived.
-inline bool PriceDecimalsReady(const MarketData::Data& d) { return Of(d).hasLevel1; }
-inline int32_t PriceDecimals(const MarketData::Data& d) { return d.GetDecimals(); }
+inline bool PriceDecimalsReady(const nbsecmaster::MarketData::Data& d) { return Of(d).hasLevel1; }
+inline int32_t PriceDecimals(const nbsecmaster::MarketData::Data& d) { return d.GetDecimals(); }
 
 }  // namespace MarketDataFigures
 
@@ -42,25 +42,25 @@ inline int32_t PriceDecimals(const MarketData::Data& d) { return d.GetDecimals()
 // minutes and is the summary's windows[n - 1].
 namespace SummaryFigures {
 
-inline const SummaryData& Of(const MarketData::Data& d) { return d.impl->summary; }
+inline const nbsecmaster::SummaryData& Of(const nbsecmaster::MarketData::Data& d) { return d.impl->summary; }
 inline bool InWindow(int32_t n) { return n >= 1 && n <= 60; }
 
-inline double L1Last(const MarketData::Data& d) { return Of(d).last; }
-inline double L1High(const MarketData::Data& d) { return Of(d).high; }
-inline double L1Low(const MarketData::Data& d) { return Of(d).low; }
-inline double L1PreviousClose(const MarketData::Data& d) { return Of(d).previousClose; }
-inline int64_t L1Volume(const MarketData::Data& d) { return Of(d).volume; }
-inline const SummaryWindow& Window(const MarketData::Data& d, int32_t n) { return Of(d).windows[n - 1]; }
-inline double WindowHigh(const MarketData::Data& d, int32_t n) { return Window(d, n).high; }
-inline double WindowLow(const MarketData::Data& d, int32_t n) { return Window(d, n).low; }
-inline double WindowFirst(const MarketData::Data& d, int32_t n) { return Window(d, n).close; }
-inline int64_t WindowVolume(const MarketData::Data& d, int32_t n) { return Window(d, n).volume; }
-inline int8_t WindowHighLowMark(const MarketData::Data& d, int32_t n) { return Window(d, n).state; }
-inline int8_t DayHighLowMark(const MarketData::Data& d) { return Of(d).dayState; }
-inline bool WindowDataValid(const MarketData::Data& d) { return Of(d).valid; }
-inline double RangePercent(const MarketData::Data& d, int32_t n) { return IntradayMinuteStats::RangePercent(Of(d), n); }
-inline double VolumeRate(const MarketData::Data& d, int32_t n) {
-  return IntradayMinuteStats::AveragePerMinute(Of(d), n);
+inline double L1Last(const nbsecmaster::MarketData::Data& d) { return Of(d).last; }
+inline double L1High(const nbsecmaster::MarketData::Data& d) { return Of(d).high; }
+inline double L1Low(const nbsecmaster::MarketData::Data& d) { return Of(d).low; }
+inline double L1PreviousClose(const nbsecmaster::MarketData::Data& d) { return Of(d).previousClose; }
+inline int64_t L1Volume(const nbsecmaster::MarketData::Data& d) { return Of(d).volume; }
+inline const nbsecmaster::SummaryWindow& Window(const nbsecmaster::MarketData::Data& d, int32_t n) { return Of(d).windows[n - 1]; }
+inline double WindowHigh(const nbsecmaster::MarketData::Data& d, int32_t n) { return Window(d, n).high; }
+inline double WindowLow(const nbsecmaster::MarketData::Data& d, int32_t n) { return Window(d, n).low; }
+inline double WindowFirst(const nbsecmaster::MarketData::Data& d, int32_t n) { return Window(d, n).close; }
+inline int64_t WindowVolume(const nbsecmaster::MarketData::Data& d, int32_t n) { return Window(d, n).volume; }
+inline int8_t WindowHighLowMark(const nbsecmaster::MarketData::Data& d, int32_t n) { return Window(d, n).state; }
+inline int8_t DayHighLowMark(const nbsecmaster::MarketData::Data& d) { return Of(d).dayState; }
+inline bool WindowDataValid(const nbsecmaster::MarketData::Data& d) { return Of(d).valid; }
+inline double RangePercent(const nbsecmaster::MarketData::Data& d, int32_t n) { return nbsecmaster::IntradayMinuteStats::RangePercent(Of(d), n); }
+inline double VolumeRate(const nbsecmaster::MarketData::Data& d, int32_t n) {
+  return nbsecmaster::IntradayMinuteStats::AveragePerMinute(Of(d), n);
 }
 
 }  // namespace SummaryFigures
@@ -83,100 +83,100 @@ inline double VolumeRate(const MarketData::Data& d, int32_t n) {
 //   the previous trade price: previousTradeLast, valid once a trade moved the price.
 namespace RowFigures {
 
-inline const MarketData::detail::DataImpl& D(const MarketData::Data& d) { return *d.impl; }
-inline const SummaryData& S(const MarketData::Data& d) { return d.impl->summary; }
+inline const nbsecmaster::MarketData::detail::DataImpl& D(const nbsecmaster::MarketData::Data& d) { return *d.impl; }
+inline const nbsecmaster::SummaryData& S(const nbsecmaster::MarketData::Data& d) { return d.impl->summary; }
 
 // Trade colouring.
 // Bit 0: the previous trade price is valid.
-inline int64_t TradeFlags(const MarketData::Data& d) { return S(d).previousTradeLast != 0 ? 1 : 0; }
-inline double LastTradePrice(const MarketData::Data& d) { return S(d).tradeLast; }
-inline double PreviousTradePrice(const MarketData::Data& d) { return S(d).previousTradeLast; }
-inline char TickIndicator(const MarketData::Data& d) { return D(d).marketStatus; }
+inline int64_t TradeFlags(const nbsecmaster::MarketData::Data& d) { return S(d).previousTradeLast != 0 ? 1 : 0; }
+inline double LastTradePrice(const nbsecmaster::MarketData::Data& d) { return S(d).tradeLast; }
+inline double PreviousTradePrice(const nbsecmaster::MarketData::Data& d) { return S(d).previousTradeLast; }
+inline char TickIndicator(const nbsecmaster::MarketData::Data& d) { return D(d).marketStatus; }
 
 // Level 1 day figures.
-inline double L1Last(const MarketData::Data& d) { return S(d).last; }
-inline double L1Open(const MarketData::Data& d) { return S(d).open; }
-inline double L1High(const MarketData::Data& d) { return S(d).high; }
-inline double L1Low(const MarketData::Data& d) { return S(d).low; }
-inline double L1TodaysClose(const MarketData::Data& d) { return S(d).closePrice; }
-inline double L1PreviousClose(const MarketData::Data& d) { return S(d).previousClose; }
-inline int64_t L1Volume(const MarketData::Data& d) { return S(d).volume; }
-inline int32_t L1Time(const MarketData::Data& d) { return S(d).updateTime; }
-inline int32_t L1LastTime(const MarketData::Data& d) { return S(d).lastTradeTime; }
-inline int64_t VolumeChangeBase(const MarketData::Data& d) { return S(d).auxCount; }
-inline int64_t PreviousVolume(const MarketData::Data& d) { return S(d).auxCount; }
-inline double GapBidPrice(const MarketData::Data& d) { return S(d).bid; }
-inline double GapAskPrice(const MarketData::Data& d) { return S(d).ask; }
+inline double L1Last(const nbsecmaster::MarketData::Data& d) { return S(d).last; }
+inline double L1Open(const nbsecmaster::MarketData::Data& d) { return S(d).open; }
+inline double L1High(const nbsecmaster::MarketData::Data& d) { return S(d).high; }
+inline double L1Low(const nbsecmaster::MarketData::Data& d) { return S(d).low; }
+inline double L1TodaysClose(const nbsecmaster::MarketData::Data& d) { return S(d).closePrice; }
+inline double L1PreviousClose(const nbsecmaster::MarketData::Data& d) { return S(d).previousClose; }
+inline int64_t L1Volume(const nbsecmaster::MarketData::Data& d) { return S(d).volume; }
+inline int32_t L1Time(const nbsecmaster::MarketData::Data& d) { return S(d).updateTime; }
+inline int32_t L1LastTime(const nbsecmaster::MarketData::Data& d) { return S(d).lastTradeTime; }
+inline int64_t VolumeChangeBase(const nbsecmaster::MarketData::Data& d) { return S(d).auxCount; }
+inline int64_t PreviousVolume(const nbsecmaster::MarketData::Data& d) { return S(d).auxCount; }
+inline double GapBidPrice(const nbsecmaster::MarketData::Data& d) { return S(d).bid; }
+inline double GapAskPrice(const nbsecmaster::MarketData::Data& d) { return S(d).ask; }
 
 // The primary market's figures.
-inline const std::string& PrimaryMarket(const MarketData::Data& d) { return S(d).primaryMarket; }
-inline double PrimaryOpen(const MarketData::Data& d) { return S(d).extra1; }
-inline double PrimaryClose(const MarketData::Data& d) { return S(d).extra2; }
-inline double PrimaryLast(const MarketData::Data& d) { return S(d).extra3; }
-inline int64_t PrimaryVolume(const MarketData::Data& d) { return S(d).extra4; }
-inline double PrimaryBid(const MarketData::Data& d) { return S(d).extra5; }
-inline double PrimaryAsk(const MarketData::Data& d) { return S(d).extra6; }
-inline int32_t PrimaryBidSize(const MarketData::Data& d) { return S(d).extra7; }
-inline int32_t PrimaryAskSize(const MarketData::Data& d) { return S(d).extra8; }
+inline const std::string& PrimaryMarket(const nbsecmaster::MarketData::Data& d) { return S(d).primaryMarket; }
+inline double PrimaryOpen(const nbsecmaster::MarketData::Data& d) { return S(d).extra1; }
+inline double PrimaryClose(const nbsecmaster::MarketData::Data& d) { return S(d).extra2; }
+inline double PrimaryLast(const nbsecmaster::MarketData::Data& d) { return S(d).extra3; }
+inline int64_t PrimaryVolume(const nbsecmaster::MarketData::Data& d) { return S(d).extra4; }
+inline double PrimaryBid(const nbsecmaster::MarketData::Data& d) { return S(d).extra5; }
+inline double PrimaryAsk(const nbsecmaster::MarketData::Data& d) { return S(d).extra6; }
+inline int32_t PrimaryBidSize(const nbsecmaster::MarketData::Data& d) { return S(d).extra7; }
+inline int32_t PrimaryAskSize(const nbsecmaster::MarketData::Data& d) { return S(d).extra8; }
 
 // Reference data and fundamentals.
-inline double Week52Low(const MarketData::Data& d) { return S(d).yearLow; }
-inline double Week52High(const MarketData::Data& d) { return S(d).yearHigh; }
-inline double Level(const MarketData::Data& d, SummaryData::LevelFigure slot) { return S(d).levelFigures[slot]; }
-inline int64_t LevelCount(const MarketData::Data& d, SummaryData::LevelFigure slot) {
+inline double Week52Low(const nbsecmaster::MarketData::Data& d) { return S(d).yearLow; }
+inline double Week52High(const nbsecmaster::MarketData::Data& d) { return S(d).yearHigh; }
+inline double Level(const nbsecmaster::MarketData::Data& d, nbsecmaster::SummaryData::LevelFigure slot) { return S(d).levelFigures[slot]; }
+inline int64_t LevelCount(const nbsecmaster::MarketData::Data& d, nbsecmaster::SummaryData::LevelFigure slot) {
   return static_cast<int64_t>(Level(d, slot));
 }
-inline double TickSize(const MarketData::Data& d) { return Level(d, SummaryData::kLevelPrice9); }
-inline double Vwap(const MarketData::Data& d) { return S(d).extra9; }
-inline int64_t Adv30Day(const MarketData::Data& d) { return LevelCount(d, SummaryData::kLevelCount3); }
-inline int64_t SharesOutstanding(const MarketData::Data& d) { return LevelCount(d, SummaryData::kLevelCount4); }
-inline int64_t ShortInterest(const MarketData::Data& d) { return LevelCount(d, SummaryData::kLevelCount5); }
-inline double DividendAmount(const MarketData::Data& d) { return Level(d, SummaryData::kLevelPrice12); }
-inline int64_t DividendFrequency(const MarketData::Data& d) { return LevelCount(d, SummaryData::kLevelCount6); }
-inline uint32_t DividendDate(const MarketData::Data& d) { return S(d).levelDate; }
-inline char CircuitBreaker(const MarketData::Data& d) { return S(d).l1Letter2; }
+inline double TickSize(const nbsecmaster::MarketData::Data& d) { return Level(d, nbsecmaster::SummaryData::kLevelPrice9); }
+inline double Vwap(const nbsecmaster::MarketData::Data& d) { return S(d).extra9; }
+inline int64_t Adv30Day(const nbsecmaster::MarketData::Data& d) { return LevelCount(d, nbsecmaster::SummaryData::kLevelCount3); }
+inline int64_t SharesOutstanding(const nbsecmaster::MarketData::Data& d) { return LevelCount(d, nbsecmaster::SummaryData::kLevelCount4); }
+inline int64_t ShortInterest(const nbsecmaster::MarketData::Data& d) { return LevelCount(d, nbsecmaster::SummaryData::kLevelCount5); }
+inline double DividendAmount(const nbsecmaster::MarketData::Data& d) { return Level(d, nbsecmaster::SummaryData::kLevelPrice12); }
+inline int64_t DividendFrequency(const nbsecmaster::MarketData::Data& d) { return LevelCount(d, nbsecmaster::SummaryData::kLevelCount6); }
+inline uint32_t DividendDate(const nbsecmaster::MarketData::Data& d) { return S(d).levelDate; }
+inline char CircuitBreaker(const nbsecmaster::MarketData::Data& d) { return S(d).l1Letter2; }
 // The current configuration's borrowed shares for the row's symbol (0 without a configuration).
-int64_t BorrowedShares(const MarketData::Data& d);
-inline std::string Exchange(const MarketData::Data& d) {
+int64_t BorrowedShares(const nbsecmaster::MarketData::Data& d);
+inline std::string Exchange(const nbsecmaster::MarketData::Data& d) {
   const auto& sym = S(d).symData;
   return sym ? sym->exchange : std::string();
 }
 
 // Imbalances and indications.
-inline int64_t ImbalanceBuy(const MarketData::Data& d) { return S(d).imbalanceFigure1; }
-inline int64_t ImbalanceSell(const MarketData::Data& d) { return S(d).imbalanceFigure2; }
-inline int64_t ImbalanceVolume(const MarketData::Data& d) { return S(d).imbalanceFigure3; }
-inline int64_t RegImbalanceBuy(const MarketData::Data& d) { return S(d).imbalancePairA; }
-inline int64_t RegImbalanceSell(const MarketData::Data& d) { return S(d).imbalancePairB; }
-inline double ImbalanceRefPrice(const MarketData::Data& d) { return S(d).imbalancePrice1; }
-inline double ImbalanceClearingPrice(const MarketData::Data& d) { return S(d).imbalancePrice2; }
-inline double ImbalanceNearPrice(const MarketData::Data& d) { return S(d).imbalancePrice3; }
-inline double ImbalanceFarPrice(const MarketData::Data& d) { return S(d).imbalancePrice4; }
-inline double ContBookClearingPrice(const MarketData::Data& d) { return S(d).imbalancePrice5; }
-inline double ClosingOnlyClearingPrice(const MarketData::Data& d) { return S(d).imbalancePrice6; }
-inline int64_t LastImbalanceTime(const MarketData::Data& d) { return S(d).imbalanceTime; }
-inline char ImbalanceKind(const MarketData::Data& d) { return S(d).imbalanceLetter2; }
-inline char ImbalanceCrossType(const MarketData::Data& d) { return S(d).imbalanceLetter1; }
-inline double IndicationBid(const MarketData::Data& d) { return S(d).indicationPrice1; }
-inline double IndicationAsk(const MarketData::Data& d) { return S(d).indicationPrice2; }
-inline int32_t IndicationTime(const MarketData::Data& d) { return S(d).indicationCount; }
+inline int64_t ImbalanceBuy(const nbsecmaster::MarketData::Data& d) { return S(d).imbalanceFigure1; }
+inline int64_t ImbalanceSell(const nbsecmaster::MarketData::Data& d) { return S(d).imbalanceFigure2; }
+inline int64_t ImbalanceVolume(const nbsecmaster::MarketData::Data& d) { return S(d).imbalanceFigure3; }
+inline int64_t RegImbalanceBuy(const nbsecmaster::MarketData::Data& d) { return S(d).imbalancePairA; }
+inline int64_t RegImbalanceSell(const nbsecmaster::MarketData::Data& d) { return S(d).imbalancePairB; }
+inline double ImbalanceRefPrice(const nbsecmaster::MarketData::Data& d) { return S(d).imbalancePrice1; }
+inline double ImbalanceClearingPrice(const nbsecmaster::MarketData::Data& d) { return S(d).imbalancePrice2; }
+inline double ImbalanceNearPrice(const nbsecmaster::MarketData::Data& d) { return S(d).imbalancePrice3; }
+inline double ImbalanceFarPrice(const nbsecmaster::MarketData::Data& d) { return S(d).imbalancePrice4; }
+inline double ContBookClearingPrice(const nbsecmaster::MarketData::Data& d) { return S(d).imbalancePrice5; }
+inline double ClosingOnlyClearingPrice(const nbsecmaster::MarketData::Data& d) { return S(d).imbalancePrice6; }
+inline int64_t LastImbalanceTime(const nbsecmaster::MarketData::Data& d) { return S(d).imbalanceTime; }
+inline char ImbalanceKind(const nbsecmaster::MarketData::Data& d) { return S(d).imbalanceLetter2; }
+inline char ImbalanceCrossType(const nbsecmaster::MarketData::Data& d) { return S(d).imbalanceLetter1; }
+inline double IndicationBid(const nbsecmaster::MarketData::Data& d) { return S(d).indicationPrice1; }
+inline double IndicationAsk(const nbsecmaster::MarketData::Data& d) { return S(d).indicationPrice2; }
+inline int32_t IndicationTime(const nbsecmaster::MarketData::Data& d) { return S(d).indicationCount; }
 
 // Option figures of the record: the greeks start as volatility, delta (1.0), gamma, vega,
 // rho and theta.
-inline int32_t OpenInterest(const MarketData::Data& d) { return D(d).optionStaticA; }
-inline int32_t PreviousOpenInterest(const MarketData::Data& d) { return D(d).optionStaticB; }
-inline double UnderlierValue(const MarketData::Data& d) { return D(d).underlierPrice; }
-inline double UnderlierClose(const MarketData::Data& d) { return D(d).underlierClose; }
-inline double Premium(const MarketData::Data& d) { return D(d).optionPrice; }
-inline double TimeValue(const MarketData::Data& d) { return D(d).timeValue; }
-inline double IntrinsicValue(const MarketData::Data& d) { return D(d).intrinsicValue; }
-inline double InTheMoney(const MarketData::Data& d) { return D(d).moneyness; }
-inline double Volatility(const MarketData::Data& d) { return D(d).greeks[0]; }
-inline double Delta(const MarketData::Data& d) { return D(d).greeks[1]; }
-inline double Gamma(const MarketData::Data& d) { return D(d).greeks[2]; }
-inline double Vega(const MarketData::Data& d) { return D(d).greeks[3]; }
-inline double Rho(const MarketData::Data& d) { return D(d).greeks[4]; }
-inline double Theta(const MarketData::Data& d) { return D(d).greeks[5]; }
-inline const OptionInfo* Option(const MarketData::Data& d) { return D(d).optionInfo.get(); }
+inline int32_t OpenInterest(const nbsecmaster::MarketData::Data& d) { return D(d).optionStaticA; }
+inline int32_t PreviousOpenInterest(const nbsecmaster::MarketData::Data& d) { return D(d).optionStaticB; }
+inline double UnderlierValue(const nbsecmaster::MarketData::Data& d) { return D(d).underlierPrice; }
+inline double UnderlierClose(const nbsecmaster::MarketData::Data& d) { return D(d).underlierClose; }
+inline double Premium(const nbsecmaster::MarketData::Data& d) { return D(d).optionPrice; }
+inline double TimeValue(const nbsecmaster::MarketData::Data& d) { return D(d).timeValue; }
+inline double IntrinsicValue(const nbsecmaster::MarketData::Data& d) { return D(d).intrinsicValue; }
+inline double InTheMoney(const nbsecmaster::MarketData::Data& d) { return D(d).moneyness; }
+inline double Volatility(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[0]; }
+inline double Delta(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[1]; }
+inline double Gamma(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[2]; }
+inline double Vega(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[3]; }
+inline double Rho(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[4]; }
+inline double Theta(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[5]; }
+inline const OptionInfo* Option(const nbsecmaster::MarketData::Data& d) { return D(d).optionInfo.get(); }
 
 }  // namespace RowFigures

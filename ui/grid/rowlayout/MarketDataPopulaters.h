@@ -13,7 +13,7 @@
 namespace SymbolRowLayoutDetails {
 
 // The market-data fields a column needs for a symbol.
-using FeedRule = std::function<MarketData::FieldMask(const ColumnIDPtr& column, const std::string& symbol)>;
+using FeedRule = std::function<nbsecmaster::MarketData::FieldMask(const ColumnIDPtr& column, const std::string& symbol)>;
 template <class V>
 using ValueFunction = std::function<V(const DataPtr& data)>;
 
@@ -25,8 +25,8 @@ FeedRule Level1PlusTradesForDerivatives();
 class FeedRulePopulater : public MarketDataCellPopulater {
  public:
   explicit FeedRulePopulater(FeedRule feed) : feed_(std::move(feed)) {}
-  MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override {
-    return feed_ ? feed_(column, symbol) : MarketData::FieldMask();
+  nbsecmaster::MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override {
+    return feed_ ? feed_(column, symbol) : nbsecmaster::MarketData::FieldMask();
   }
 
  private:
@@ -49,7 +49,7 @@ class PriceFromMarketDataPopulater : public FeedRulePopulater {
 
   // The decimals of one row's cell: automatic ones come from that row's own data, so no
   // row fixes them for another.
-  std::pair<int32_t, int32_t> DecimalsFor(const MarketData::Data& data) const;
+  std::pair<int32_t, int32_t> DecimalsFor(const nbsecmaster::MarketData::Data& data) const;
 
  private:
   // The value, or the substitute; substituted tells which.
@@ -177,7 +177,7 @@ using MilliTimeFromMarketDataPopulater = ValueMarketDataPopulater<MilliTimeCell,
                      const RowData* row) override;                                                           \
     CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr& column, const DataPtr& data,               \
                           const PositionPtr& position, const RowData* row) override;                         \
-    MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override;   \
+    nbsecmaster::MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override;   \
   };
 NB_SPECIFIC_POPULATER(COL_SYMBOL_C_Populater)
 NB_SPECIFIC_POPULATER(COL_TIER_Populater)
@@ -214,7 +214,7 @@ class COL_LAST_TRADE_TIME_Populater : public MarketDataCellPopulater {
                    const RowData* row) override;
   CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr& column, const DataPtr& data,
                         const PositionPtr& position, const RowData* row) override;
-  MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override;
+  nbsecmaster::MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override;
 
  private:
   bool level1_;
@@ -226,7 +226,7 @@ const char* BorrowLetter(int32_t status);
 std::string RowMarginGroup(const PositionPtr& position);
 // Long and short requirement; the short one 0 when it equals the long one or the group's
 // default short rate.
-std::pair<double, double> MarginRequirements(const MarketData::Data& data, const std::string& group);
+std::pair<double, double> MarginRequirements(const nbsecmaster::MarketData::Data& data, const std::string& group);
 
 // The text of a position state glyph code.
 const char* StrategyText(int32_t glyph);

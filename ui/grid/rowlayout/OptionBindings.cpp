@@ -11,6 +11,9 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
+
 namespace SymbolRowLayoutDetails {
 
 namespace {

@@ -8,15 +8,15 @@
 #include "config/Watchlist.h"
 #include "ui/grid/rowlayout/SumPopulaters.h"
 
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 
 // The prices a watchlist line's order price is taken from: the level 1 record's when one is
 // given, else the quote's; the market code is the quote's.
-WatchlistQuotePrices QuotePricesOf(const Quote& quote, const MarketData::Data* level1 = nullptr);
+WatchlistQuotePrices QuotePricesOf(const Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
 // The line's order price for the symbol's quote (and level 1 record).
-double ResolvePrice(const WatchlistItem& item, const Quote& quote, const MarketData::Data* level1 = nullptr);
+double ResolvePrice(const WatchlistItem& item, const Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
 
 namespace SymbolRowLayoutDetails {
 
@@ -37,7 +37,7 @@ class OrderPricePopulater : public MarketDataCellPopulater {
                    const RowData* row) override;
   CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr& column, const DataPtr& data,
                         const PositionPtr& position, const RowData* row) override;
-  MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override;
+  nbsecmaster::MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) override;
 };
 
 // The account whose requirement the buying-power figure uses: the selected one, else the

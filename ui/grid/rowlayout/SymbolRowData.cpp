@@ -8,6 +8,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+using nbsecmaster::IndexQuote;
+namespace MarketData = nbsecmaster::MarketData;
+
 using namespace SymbolRowLayoutDetails;
 
 namespace {

@@ -36,7 +36,7 @@ class SymbolRowData {
   // Brings the subscriptions in line with the columns: the market-data mask (the window's
   // own plus every column's), the level 2 quote and the index feed.
   void UpdateAll(Observer* observer, const SymbolRowLayoutDetails::ColumnSet& columns,
-                 MarketData::FieldMask subscription);
+                 nbsecmaster::MarketData::FieldMask subscription);
   // The market-maker and position, index and market-data passes; true when a cell changed.
   bool UpdateCells(const SymbolRowLayoutDetails::ColumnSet& columns, unsigned long colourArgument, RowData& row,
                    const SymbolRowLayoutDetails::PositionPtr& position);

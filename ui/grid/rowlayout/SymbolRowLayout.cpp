@@ -8,6 +8,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbsecmaster::IndexQuote;
+
 namespace SymbolRowLayoutDetails {
 
 // Held for the life of the process: rows may still refresh during static destruction.

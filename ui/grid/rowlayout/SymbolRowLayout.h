@@ -16,7 +16,9 @@
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/ColumnSpec.h"
 
+namespace nbsecmaster {
 class IndexQuote;
+}  // namespace nbsecmaster
 class Position;
 class Quote;
 class RowData;
@@ -32,8 +34,8 @@ using CellUpdate = std::optional<bool>;
 
 using PositionPtr = std::shared_ptr<Position>;
 using QuotePtr = std::shared_ptr<Quote>;
-using DataPtr = std::shared_ptr<MarketData::Data>;
-using IndexQuotePtr = std::shared_ptr<IndexQuote>;
+using DataPtr = std::shared_ptr<nbsecmaster::MarketData::Data>;
+using IndexQuotePtr = std::shared_ptr<nbsecmaster::IndexQuote>;
 using GroupPtr = std::shared_ptr<UnderlierGroup>;
 
 // Symbol-text columns.
@@ -64,7 +66,7 @@ class MarketDataCellPopulater {
   virtual CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr& column, const DataPtr& data,
                                 const PositionPtr& position, const RowData* row) = 0;
   // The market-data fields the column needs for the symbol.
-  virtual MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) = 0;
+  virtual nbsecmaster::MarketData::FieldMask MakeSubscription(const ColumnIDPtr& column, const std::string& symbol) = 0;
 
   // Fills MarketDataPopulaters.
   static void Init();
@@ -171,7 +173,7 @@ bool UpdatePositionRowCells(const ColumnSet& columns, RowData& row, const std::s
 // The level 2 book counts when the quote has entries and is valid.
 bool IsBookValid(const Quote* quote);
 // Whether an index quote has valid data.
-bool IsIndexLive(const IndexQuote* quote);
+bool IsIndexLive(const nbsecmaster::IndexQuote* quote);
 
 }  // namespace SymbolRowLayoutDetails
 

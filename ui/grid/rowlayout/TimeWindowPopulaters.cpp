@@ -5,6 +5,8 @@
 #include "ui/grid/rowlayout/MarketDataFigures.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace SymbolRowLayoutDetails {
 
 namespace {

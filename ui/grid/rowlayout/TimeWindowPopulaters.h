@@ -98,7 +98,7 @@ class TimeMarkerPopulater : public TimeWindowPopulaterBase {
                         const PositionPtr& position, const RowData* row, std::string argument) override;
 
  private:
-  char Marker(const ColumnID& column, const MarketData::Data& data, const std::string& argument) const;
+  char Marker(const ColumnID& column, const nbsecmaster::MarketData::Data& data, const std::string& argument) const;
   bool breaking_;
 };
 

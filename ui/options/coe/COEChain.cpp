@@ -18,6 +18,11 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::IndexQuote;
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::OptionInfoFromReply;
+
 namespace {
 
 std::shared_ptr<SubscriptionMap> OptionInfoMap() {

@@ -11,6 +11,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbsecmaster::ParseOptionSymbol;
+
 using nboptions::OptionProfitLoss;
 using nboptions::ProfitLossLeg;
 

@@ -19,6 +19,9 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbsecmaster::FormatExpiryDate;
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 constexpr uint16_t kAllChoices = 0x0F;

@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 using nboptions::OptionProfitLoss;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbsecmaster::GetOptionUnderlying;
+
 namespace {
 
 ValueAtomic<std::string>* Setting(QVConfig* config) {

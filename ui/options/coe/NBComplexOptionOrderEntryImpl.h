@@ -35,7 +35,9 @@ class COEOffDraw;
 class EditHighlightGroup;
 class EditRadio;
 class EditSpin;
+namespace nbsecmaster {
 class IndexQuote;
+}  // namespace nbsecmaster
 class Level1Bar;
 class Message;
 class Quote;
@@ -45,7 +47,7 @@ class SymDataRequest;
 class QVConfig;
 struct SymData;
 struct TimeZoneInfo;
-namespace MarketData {
+namespace nbsecmaster::MarketData {
 class Data;
 }
 namespace OffDrawGraphics {
@@ -317,7 +319,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
 
   // ---- spread price and diagram
   double SpreadPrice(bool natural) const;
-  double LegMarketValue(bool natural, bool buying, int32_t ratio, const MarketData::Data* quote) const;
+  double LegMarketValue(bool natural, bool buying, int32_t ratio, const nbsecmaster::MarketData::Data* quote) const;
   void UpdateDiagram();
   PLVisualParams BuildVisualParams() const;
   nboptions::OptionProfitLoss BuildProfitLoss() const;
@@ -464,7 +466,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
 
   // Option legs
   int32_t legCount = 0;
-  std::array<std::shared_ptr<MarketData::Data>, MaxLegs> legQuotes;
+  std::array<std::shared_ptr<nbsecmaster::MarketData::Data>, MaxLegs> legQuotes;
   std::array<std::string, MaxLegs> legOptionSymbols;
   std::array<int32_t, MaxLegs> legSides{}, legRatios{};
   std::array<char, MaxLegs> legCallPut{};
@@ -487,11 +489,11 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   double equityPrice = 0;
   std::string equitySideText, equitySharesText, equityPriceText;
   bool equityPriceFromBid = false, equityPriceFromAsk = false, equityPriceFromMid = false;
-  std::shared_ptr<MarketData::Data> equityQuote;
+  std::shared_ptr<nbsecmaster::MarketData::Data> equityQuote;
 
   // Underlier and chain
   std::shared_ptr<Quote> underlierData;
-  std::shared_ptr<IndexQuote> underlierIndexData;
+  std::shared_ptr<nbsecmaster::IndexQuote> underlierIndexData;
   bool underlierIsIndex = false;
   double underlierLast = 0, underlierBid = 0, underlierAsk = 0, underlierMid = 0;
   double underlierHigh = 0, underlierLow = 0, underlierClose = 0;

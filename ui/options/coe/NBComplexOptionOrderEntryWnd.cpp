@@ -41,6 +41,11 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using nbsecmaster::ClassifyOptionStrategy;
+using nbsecmaster::FormatExpiryDate;
+using nbsecmaster::PermissionCallback;
+using nbsecmaster::SecurityMaster;
+
 namespace coentry {
 
 DefaultFonts ReadDefaultFonts(const std::string& description) {

@@ -252,7 +252,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   std::shared_ptr<LayoutCOE> coeLayout_;
   std::shared_ptr<COEOffDraw> renderer_;
   std::unique_ptr<Level1Bar> level1Bar_;
-  std::shared_ptr<PermissionCallback> permission_;
+  std::shared_ptr<nbsecmaster::PermissionCallback> permission_;
   std::optional<attachment> accountAttachment_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool counted_ = false;

@@ -14,6 +14,9 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::PermissionCallback;
+
 namespace {
 
 using StripHost = nbtest::HostFrameWnd;

@@ -35,6 +35,9 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbsecmaster::IndexQuote;
+using nbsecmaster::PermissionCallback;
+
 namespace {
 
 // Index quotes fed by hand; the permission answers kept until the test gives them.

@@ -5,6 +5,9 @@
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbsecmaster::IndexQuote;
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

@@ -16,6 +16,9 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::SummaryData;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

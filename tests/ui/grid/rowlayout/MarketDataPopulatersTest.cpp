@@ -10,6 +10,8 @@
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

@@ -51,7 +51,7 @@ class PlainRow : public RowData {
 };
 
 // Feeds an index record its snapshot (value and net change).
-inline void FeedIndex(IndexQuote& index, double value, double change) {
+inline void FeedIndex(nbsecmaster::IndexQuote& index, double value, double change) {
   auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<QuoteMessages::MsgRspIndex>());
   auto* r = static_cast<QuoteMessages::MsgRspIndex*>(const_cast<Message*>(Message::FromItem(m.get())));
   r->price1 = value;
@@ -60,7 +60,7 @@ inline void FeedIndex(IndexQuote& index, double value, double change) {
 }
 
 // Feeds an index record one value update (its tick follows the value).
-inline void FeedIndexValue(IndexQuote& index, double value) {
+inline void FeedIndexValue(nbsecmaster::IndexQuote& index, double value) {
   auto m = NBPtr::buffer_ptr::Adopt(BuildMessage<QuoteMessages::MsgRspIndexUpdate>());
   auto* r = static_cast<QuoteMessages::MsgRspIndexUpdate*>(const_cast<Message*>(Message::FromItem(m.get())));
   r->price1 = value;
@@ -83,12 +83,12 @@ class ScriptedDataPopulater : public SymbolRowLayoutDetails::MarketDataCellPopul
     if (!nb_adt::is<StringCell>(*cell)) return false;
     return static_cast<StringCell&>(*cell).SetIfChanged(text);
   }
-  MarketData::FieldMask MakeSubscription(const ColumnIDPtr&, const std::string&) override { return feed; }
+  nbsecmaster::MarketData::FieldMask MakeSubscription(const ColumnIDPtr&, const std::string&) override { return feed; }
 
   std::string text = "a";
   bool makeCell = true;
   bool remove = false;
-  MarketData::FieldMask feed;
+  nbsecmaster::MarketData::FieldMask feed;
   int inits = 0, updates = 0;
 };
 

@@ -9,6 +9,8 @@
 #include "runtime/ObserverSet.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

@@ -8,6 +8,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 class FeedWindow : public Observer {

@@ -13,6 +13,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

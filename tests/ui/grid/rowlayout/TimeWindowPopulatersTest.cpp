@@ -7,6 +7,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/TimeWindowPopulaters.h"
 
+namespace MarketData = nbsecmaster::MarketData;
+using nbsecmaster::SummaryData;
+using nbsecmaster::SummaryWindow;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

@@ -7,6 +7,8 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
 
+using nbsecmaster::MarketMidnight;
+
 namespace coespreadstest {
 using namespace coetest;
 using namespace coentry;

@@ -94,7 +94,7 @@ inline std::shared_ptr<const OptionInfo> MakeOption(const std::string& underlier
   auto o = std::make_shared<OptionInfo>();
   o->root = r;
   o->underlierSymbol = underlier;
-  o->expiry = MarketMidnight(y, m, d);
+  o->expiry = nbsecmaster::MarketMidnight(y, m, d);
   o->strike = strike;
   o->putCall = cp;
   char buf[64];
@@ -106,7 +106,7 @@ inline std::shared_ptr<const OptionInfo> MakeOption(const std::string& underlier
 struct COELogicTest : testing::Test {
   bool attached = rt_test::AttachMain() != nullptr;
   plat::WindowLayerFakeBackend fake;
-  plat::ManualUtcClock clock{MarketMidnight(2026, 12, 19) + 15 * 36000000000LL};
+  plat::ManualUtcClock clock{nbsecmaster::MarketMidnight(2026, 12, 19) + 15 * 36000000000LL};
   nbtest::HandDrivenScheduler scheduler;
   QVConfig config{"trader", true};
   FakeHost host;

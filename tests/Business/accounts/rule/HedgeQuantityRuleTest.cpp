@@ -21,18 +21,18 @@ RuleSpy spy;
 }  // namespace
 
 extern "C" {
-double __real__Z12TakeQuantityRdd(double& remaining, double wanted);
-bool __real__Z10IsNearZeroRKd(const double& value);
+double __real__ZN11nbsecmaster12TakeQuantityERdd(double& remaining, double wanted);
+bool __real__ZN11nbsecmaster10IsNearZeroERKd(const double& value);
 
-double __wrap__Z12TakeQuantityRdd(double& remaining, double wanted) {
+double __wrap__ZN11nbsecmaster12TakeQuantityERdd(double& remaining, double wanted) {
   spy.takes.emplace_back(remaining, wanted);
-  const double fraction = __real__Z12TakeQuantityRdd(remaining, wanted);
+  const double fraction = __real__ZN11nbsecmaster12TakeQuantityERdd(remaining, wanted);
   if (spy.takeAll) remaining = 0;
   return fraction;
 }
-bool __wrap__Z10IsNearZeroRKd(const double& value) {
+bool __wrap__ZN11nbsecmaster10IsNearZeroERKd(const double& value) {
   ++spy.nearZeroTests;
-  return __real__Z10IsNearZeroRKd(value);
+  return __real__ZN11nbsecmaster10IsNearZeroERKd(value);
 }
 }
 

@@ -220,8 +220,11 @@ TEST_F(LoaderTest, OnlyALibraryNoOtherUserCouldHavePlacedIsLoaded) {
   std::string why;
   const std::string staging = dir("staging", 0777);
   const std::string theirs = staging + "/theirs.so", theirFolder = staging + "/theirfolder";
-  bool otherUser = nbtest::RunAsOtherUser("cp '" + SamplePath("sample") + "' '" + theirs + "' && chmod 0644 '" +
-                                              theirs + "' && mkdir -m 0777 '" + theirFolder + "'",
+  // The other user copies from the staging folder: the build tree may lie in a folder only
+  // this user can enter.
+  const std::string source = folder.Copy(SamplePath("sample"), "staging/source.so");
+  bool otherUser = nbtest::RunAsOtherUser("cp '" + source + "' '" + theirs + "' && chmod 0644 '" + theirs +
+                                              "' && mkdir -m 0777 '" + theirFolder + "'",
                                           why);
   const std::string inTheirFolder = theirFolder + "/intheirs.so";
   if (otherUser) {

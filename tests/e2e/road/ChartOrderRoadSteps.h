@@ -79,27 +79,52 @@ TEST_F(RoadTest, ADraggedChartOrderIsAskedAboutAndReplacedOnItsRouteAtTheNewPric
   // Selected with a click (the line grows thicker), then dragged six pixels down (its moved
   // copy follows the pointer) and let go: the question, as "ChartConfirm" asks.
   const int lineX = chart.x + 200, lineY = paneY + rows.front() + static_cast<int>(rows.size()) / 2;
+  // What each attempt saw, for a question that never came: whether the selection showed, where
+  // the pointer was when the button went down and up, and the line's rows (pane pixels).
+  std::ostringstream trail;
+  const auto rowsText = [&](const std::vector<int>& r) {
+    return r.empty() ? std::string("none") : std::to_string(r.front()) + ".." + std::to_string(r.back());
+  };
+  const auto pointer = [&] {
+    Window root, child;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned mask = 0;
+    XQueryPointer(x_.Raw(), DefaultRootWindow(x_.Raw()), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+    return std::to_string(rootX) + "," + std::to_string(rootY) + ((mask & Button1Mask) ? " down" : " up");
+  };
+  trail << "line rows " << rowsText(rows) << " (pane top " << paneY << "), clicked at " << lineX << "," << lineY << "\n";
   XWin question;
   bool asked = false;
   for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
     const std::vector<Window> known = KnownWindows();
     x_.Click(lineX, lineY);
-    if (!XDriver::PollUntil([&] { return lineRows().size() > rows.size(); }, 10s)) continue;
+    std::vector<int> now;
+    if (!XDriver::PollUntil([&] { return (now = lineRows()).size() > rows.size(); }, 10s)) {
+      trail << "attempt " << attempt + 1 << ": selection not seen, rows " << rowsText(now) << "\n";
+      Snap("chart-order-not-selected", &chart);
+      continue;
+    }
+    trail << "attempt " << attempt + 1 << ": selected, rows " << rowsText(now);
     // Pressed away from the click, so that the press is no double click.
     x_.Press(lineX + 80, lineY);
+    trail << "; pressed at " << pointer();
     x_.MoveTo(lineX + 80, lineY + 3);
     x_.MoveTo(lineX + 80, lineY + 6);
-    XDriver::PollUntil(
+    trail << ", moved to " << pointer();
+    const bool followed = XDriver::PollUntil(
         [&] {
-          const std::vector<int> now = lineRows();
+          now = lineRows();
           return !now.empty() && paneY + now.back() >= lineY + 4;
         },
         10s);
+    trail << (followed ? ", the copy followed, rows " : ", the copy did not follow, rows ") << rowsText(now);
     x_.Release();
+    trail << "; released at " << pointer();
     asked = WaitForWindow([&](const XWin& w) { return !Among(known, w) && w.width == 440 && w.height == 220; },
                           question, 15s);
+    trail << (asked ? ", asked" : ", no question; rows now " + rowsText(lineRows())) << "\n";
   }
-  ASSERT_TRUE(asked) << x_.Describe() << Logs();
+  ASSERT_TRUE(asked) << trail.str() << x_.Describe() << Logs();
   ASSERT_TRUE(WaitUntilStill(question));
   Snap("chart-order-replace-question", &question);
   // Yes has the focus.

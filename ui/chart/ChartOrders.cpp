@@ -1,6 +1,7 @@
 #include "ui/chart/ChartOrders.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -55,10 +56,21 @@ double XOfTime(const OffDrawParamPaneRange& price, int32_t periodCode, int64_t t
 // A horizontal line of a stroke (0 solid, 1 dotted, 2 dashed) `width` pixels thick around
 // row y, from x0 to x1, blended: dots every g pixels from the start, whole dashes of g
 // with gaps of g.
-void HorizontalLine(const BitsView& view, RECT clip, double x0, double x1, double y, double width, int32_t stroke,
-                    double g, GraphicsUnits::argb_color colour) {
-  const int32_t top = static_cast<int32_t>(std::lround(y - width / 2));
-  const int32_t bottom = std::max(top + 1, static_cast<int32_t>(std::lround(y + width / 2)));
+// Whole pixel rows for a stroke width, at least one.
+int32_t PixelRows(double width) { return std::max(1, static_cast<int32_t>(std::lround(width))); }
+
+// The rows of a line and of its selected form: a selected line is always drawn wider.
+std::array<int32_t, 2> LineRows(double width, double selectedWidth) {
+  const int32_t rows = PixelRows(width);
+  return {rows, selectedWidth > width ? std::max(rows + 1, PixelRows(selectedWidth)) : PixelRows(selectedWidth)};
+}
+
+// A line `rows` pixels thick centred on y, whatever y's fraction (rounding each edge on its
+// own would draw the same width one or two rows thick by where it falls).
+void HorizontalLine(const BitsView& view, RECT clip, double x0, double x1, double y, double width, int32_t rows,
+                    int32_t stroke, double g, GraphicsUnits::argb_color colour) {
+  const int32_t top = static_cast<int32_t>(std::lround(y - rows / 2.0));
+  const int32_t bottom = top + std::max(1, rows);
   auto band = [&](double a, double b) {
     const RECT r = IntersectRect(RECT{static_cast<int32_t>(std::lround(a)), top,
                                       std::max(static_cast<int32_t>(std::lround(a)) + 1, static_cast<int32_t>(std::lround(b))),
@@ -238,6 +250,8 @@ OrdersPlotLayer::OrdersPlotLayer(std::shared_ptr<const ChartLayout> layout, Orde
   orderSelectedWidth_ = dpi * (spec_.orderLineWidth + 1) * 0.875 / 96;
   positionWidth_ = dpi * spec_.positionLineWidth * 0.875 / 96;
   positionSelectedWidth_ = dpi * (spec_.positionLineWidth + 1) * 0.875 / 96;
+  orderRows_ = LineRows(orderWidth_, orderSelectedWidth_);
+  positionRows_ = LineRows(positionWidth_, positionSelectedWidth_);
   if (layout_)
     if (const OffDrawParamPaneRange* price = layout_->Pane(1)) Place(price->rect);
 }
@@ -261,7 +275,7 @@ void OrdersPlotLayer::DrawLine(const BitsView& view, RECT clip, const OffDrawPar
   const double xEnd = std::min<double>(XOfTime(price, periodCode_, o.ended), price.rect.right);
   const double from = o.activeShares != 0 ? price.rect.left : xStart;
   const double g = 5 * orderWidth_ * GetScreenDpi() / 96;
-  HorizontalLine(view, clip, from, xEnd, y, w, spec_.orderStroke, g, colour);
+  HorizontalLine(view, clip, from, xEnd, y, w, orderRows_[selected ? 1 : 0], spec_.orderStroke, g, colour);
   std::vector<OffDrawGraphics::layer_base> layers;
   // The entry point of a working order, and each fill on the line pointing at its time.
   const double plotRight = price.rect.left + price.plotWidth;
@@ -336,7 +350,7 @@ void OrdersPlotLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                                             : (working ? spec_.partSellColour : spec_.sellColour);
     const double w = PositionWidth(position_.selected);
     HorizontalLine(full, paneClip, price->rect.left, price->rect.right, price->ValueToYExact(PositionPrice(position_)), w,
-                   spec_.positionStroke, 5 * positionWidth_ * GetScreenDpi() / 96,
+                   positionRows_[position_.selected ? 1 : 0], spec_.positionStroke, 5 * positionWidth_ * GetScreenDpi() / 96,
                    ToPremultipliedARGB(c, position_.selected ? 255 : 240));
   }
   const double d = DragDelta();

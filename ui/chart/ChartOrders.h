@@ -3,6 +3,7 @@
 // entered in to the pane's right, the position as a line across the pane at its average cost,
 // fills as triangles at their bar and price; the picks of order lines by a click's height;
 // and the two order actions, cancelling the selected orders and moving them by a drag.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,6 +105,7 @@ class OrdersPlotLayer : public DisplayElement {
   ChartColours colours_;
   const NBAChartDraw* host_;
   double orderWidth_, orderSelectedWidth_, positionWidth_, positionSelectedWidth_;
+  std::array<int32_t, 2> orderRows_{}, positionRows_{};  // whole rows drawn: plain, selected
 };
 
 // Fills as round markers centred on their time and price, in the buy or the sell colour: the

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "runtime/AppRuntime.h"
@@ -226,9 +228,9 @@ TEST_F(OrdersLayerTest, FilledAndCancelledOrdersSpanTheirLifeAndWorkingOnesStart
   // The width at 96 DPI: 2 x 0.875 = 1.75 pixels gives two rows.
   EXPECT_EQ(Rows(p, 155, buy), (std::vector<int32_t>{24, 25, 74, 75}));
 
-  // Selected: opaque and one step wider.
+  // Selected: opaque and one step wider (2.625 pixels: three rows).
   const std::vector<uint32_t> s = Draw(spec, {shown[2]}, {3});
-  EXPECT_EQ(Rows(s, 155, Over(spec.buyColour, 255)), (std::vector<int32_t>{74, 75}));
+  EXPECT_EQ(Rows(s, 155, Over(spec.buyColour, 255)), (std::vector<int32_t>{74, 75, 76}));
   const OrdersPlotLayer layer(layout_, spec, {}, {}, PositionSnapshot{}, 1, ChartColours{});
   EXPECT_DOUBLE_EQ(layer.LineWidth(false), 1.75);
   EXPECT_DOUBLE_EQ(layer.LineWidth(true), 2.625);
@@ -240,6 +242,43 @@ TEST_F(OrdersLayerTest, FilledAndCancelledOrdersSpanTheirLifeAndWorkingOnesStart
   for (int32_t x = 145; x < 205; ++x)
     if (At(d, x, 75) == buy) lit.push_back(x);
   EXPECT_EQ(lit, (std::vector<int32_t>{149, 150, 158, 159, 167, 175, 176, 184, 185, 193, 194}));
+}
+
+TEST_F(OrdersLayerTest, ALinesThicknessIsItsWidthWhereverItsPriceFallsAndASelectedLineIsWider) {
+  // A price anywhere inside a pixel row: an order line of width 2 (1.75 pixels) is two rows
+  // thick, selected (2.625 pixels) three; a position line of width 1 (0.875) one row, two
+  // selected. The rows stay about the price's y.
+  OrdersPlotParam::Spec spec;
+  spec.showActive = spec.showPosition = true;
+  spec.positionStroke = 0;  // solid, as the orders' lines
+  for (int tenth = 0; tenth < 10; ++tenth) {
+    const double y = 50 + tenth / 10.0, price = 10 - (y - 50) * 0.02;  // 0.02 a row
+    SCOPED_TRACE(y);
+    for (bool selected : {false, true}) {
+      SCOPED_TRACE(selected);
+      const uint32_t colour = Over(spec.buyColour, selected ? 255 : 240);
+      const std::vector<int32_t> order =
+          Rows(Draw(spec, {Record(1, price, 10, 40000, 100, 0, false)}, selected ? std::set<int32_t>{1} : std::set<int32_t>{}),
+               250, colour);
+      PositionSnapshot position;
+      position.present = true;
+      position.shares = 100;
+      position.costAmount = price * 100;
+      position.selected = selected;
+      OrdersPlotLayer layer(layout_, spec, {}, {}, position, 1, ChartColours{});
+      OffDrawGraphics::Canvas canvas(layout_->client);
+      canvas.GetView().FillRect(layout_->client, 0xFF000000u);
+      layer.Draw(canvas);
+      std::vector<int32_t> line;
+      for (int32_t row = 0; row < 100; ++row)
+        if (canvas.GetView().At(250, row) == colour) line.push_back(row);
+      for (const auto& [rows, expected] : {std::pair{order, selected ? 3u : 2u}, std::pair{line, selected ? 2u : 1u}}) {
+        ASSERT_EQ(rows.size(), expected);
+        EXPECT_EQ(rows.back() - rows.front() + 1, static_cast<int32_t>(expected));
+        EXPECT_LE(std::abs((rows.front() + rows.back() + 1) / 2.0 - y), 0.5);
+      }
+    }
+  }
 }
 
 TEST_F(OrdersLayerTest, DraggingSelectedWorkingOrdersShowsAMovedCopyOfTheirLines) {
@@ -265,7 +304,7 @@ TEST_F(OrdersLayerTest, DraggingSelectedWorkingOrdersShowsAMovedCopyOfTheirLines
   const std::vector<uint32_t> p = Draw(spec, shown, {1, 2}, &host);
   EXPECT_EQ(At(p, 200, 25), selected);
   EXPECT_EQ(At(p, 200, 40), selected);
-  EXPECT_EQ(Rows(p, 100, Over(spec.partBuyColour, 255)), (std::vector<int32_t>{49, 50}));
+  EXPECT_EQ(Rows(p, 100, Over(spec.partBuyColour, 255)), (std::vector<int32_t>{49, 50, 51}));
   // Not dragging: no copy.
   host.SetMouseLocation(std::make_shared<const MouseLoc>(press));
   EXPECT_NE(At(Draw(spec, shown, {1, 2}, &host), 200, 40), selected);

@@ -151,11 +151,12 @@ RECT MouseInputLayer::SummaryBoxNow() const {
 uint32_t MouseInputLayer::HoverFlag(const MouseLoc& loc, const ChartLayout& layout) const {
   const POINT p{loc.x, loc.y};
   if (Inside(SummaryBoxNow(), p)) return MouseLoc::kHoverSummaryBox;
-  if (!host_.GetHoveredTools()->empty()) return MouseLoc::kHoverTools;
+  // An order line before the tools and studies drawn across it: a press there grabs the order.
   if (const OffDrawParamPaneRange* price = layout.Pane(1)) {
     OrderPicks scratch;
     if (!PickOrders(*price, 1, p, scratch).empty()) return MouseLoc::kHoverOrders;
   }
+  if (!host_.GetHoveredTools()->empty()) return MouseLoc::kHoverTools;
   if (!layout.valueAxes.empty() && Inside(layout.valueAxes.front().rect, p)) return MouseLoc::kHoverPriceAxis;
   if (Inside(layout.timeAxis.rect, p)) return MouseLoc::kHoverTimeAxis;
   return 0;

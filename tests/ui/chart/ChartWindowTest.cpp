@@ -774,6 +774,48 @@ TEST_F(ChartWindowTest, AClickOnThePositionsLineSelectsItAndAClickElsewhereDoesN
   EXPECT_TRUE(Until([&] { return !m.drawHost->GetShownPosition().selected; }));
 }
 
+TEST_F(ChartWindowTest, AWorkingOrdersLineUnderALineToolIsWhatThePointerHoversAndAClickSelects) {
+  NBAChartWnd& w = OpenWithBars(1, 90);
+  NBAChartWndImpl& m = w.Impl();
+  const double price = RoundToolPrice(MidPrice(w));
+  // A line tool from bar 10 to bar 70 and a working buy at its price.
+  char text[160];
+  std::snprintf(text, sizeof text, "tl_%lld_%.6f_%lld_%.6f_0_0_255_1_IBM_1", static_cast<long long>(BarTime(w, 10)),
+                price, static_cast<long long>(BarTime(w, 70)), price);
+  AChartStyle style = m.chartStyle.Get();
+  style.studies.push_back(text);
+  OrdersPlotParam::Spec overlay;
+  overlay.showActive = true;
+  style.ordersParam = OrdersPlotParam::Make(overlay)->Text();
+  m.chartStyle.Set(style, true);
+  ChartOrder order;
+  order.orderNumber = 7;
+  order.price = price;
+  order.created = BarTime(w, 5);
+  order.shares = order.activeShares = 100;
+  order.side = 'B';
+  order.buy = true;
+  m.orders = {order};
+  w.RefreshSequence();
+  Settle();
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownOrders().size() == 1; }));
+  // Over both: the order is hovered (its cursor), not the tool; a click selects the order.
+  MoveTo(BarPoint(w, 40, price));
+  ASSERT_EQ(m.drawHost->GetHoveredTools()->size(), 1u);
+  EXPECT_EQ(Flags(w) & MouseLoc::kHoverMask, MouseLoc::kHoverOrders) << std::hex << Flags(w);
+  EXPECT_EQ(ChartCursorIndex(Flags(w)), 5);
+  ClickAt(BarPoint(w, 40, price));
+  EXPECT_EQ(m.drawHost->GetSelectedOrders(), std::set<int32_t>{7});
+  // Without the order, the tool.
+  MoveTo(BarPoint(w, 85, price));
+  m.orders.clear();
+  w.RefreshSequence();
+  Settle();
+  ASSERT_TRUE(Until([&] { return m.drawHost->GetShownOrders().empty(); }));
+  MoveTo(BarPoint(w, 40, price));
+  EXPECT_EQ(Flags(w) & MouseLoc::kHoverMask, MouseLoc::kHoverTools) << std::hex << Flags(w);
+}
+
 TEST_F(ChartWindowTest, InTheInfoBoxModeTheSummariesFloatInABoxThatDragsAndTheHeaderKeepsItsFigures) {
   NBAChartWnd& w = OpenWithBars();
   NBAChartWndImpl& m = w.Impl();

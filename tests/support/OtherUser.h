@@ -2,8 +2,9 @@
 // Runs a shell command as a user other than this process's, so that what it makes belongs to
 // that user. As root the command runs as nobody (65534). Otherwise it runs in a new user
 // namespace whose uid and gid 1 newuidmap and newgidmap map to the first of this user's
-// subordinate ids (/etc/subuid, /etc/subgid). False, with the reason, when neither can be
-// done or the command failed.
+// subordinate ids (/etc/subuid, /etc/subgid). With a folder, the command starts in it, entered
+// before the user changes: the other user need not pass the folders above it (a checkout in a
+// private folder). False, with the reason, when neither can be done or the command failed.
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -49,7 +50,7 @@ inline bool RunProgram(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-inline bool RunAsOtherUser(const std::string& command, std::string& why) {
+inline bool RunAsOtherUser(const std::string& command, std::string& why, const std::string& folder = {}) {
   const bool root = ::getuid() == 0;
   const int64_t subUid = root ? 0 : FirstSubordinateId("/etc/subuid");
   const int64_t subGid = root ? 0 : FirstSubordinateId("/etc/subgid");
@@ -70,6 +71,7 @@ inline bool RunAsOtherUser(const std::string& command, std::string& why) {
     (void)!::write(ready[1], &state, 1);
     char answer = 0;
     if (state != 'r' || ::read(go[0], &answer, 1) != 1 || answer != 'g') _exit(4);
+    if (!folder.empty() && ::chdir(folder.c_str()) != 0) _exit(6);
     const gid_t gid = root ? 65534 : 1;
     const uid_t uid = root ? 65534 : 1;
     if (::setgroups(0, nullptr) != 0 && root) _exit(3);

@@ -220,17 +220,16 @@ TEST_F(LoaderTest, OnlyALibraryNoOtherUserCouldHavePlacedIsLoaded) {
   std::string why;
   const std::string staging = dir("staging", 0777);
   const std::string theirs = staging + "/theirs.so", theirFolder = staging + "/theirfolder";
-  // The other user copies from the staging folder: the build tree may lie in a folder only
-  // this user can enter.
-  const std::string source = folder.Copy(SamplePath("sample"), "staging/source.so");
-  bool otherUser = nbtest::RunAsOtherUser("cp '" + source + "' '" + theirs + "' && chmod 0644 '" + theirs +
-                                              "' && mkdir -m 0777 '" + theirFolder + "'",
-                                          why);
+  // The other user works inside the staging folder, entered for it: the build tree may lie in a
+  // folder only this user can pass.
+  folder.Copy(SamplePath("sample"), "staging/source.so");
+  bool otherUser = nbtest::RunAsOtherUser(
+      "cp source.so theirs.so && chmod 0644 theirs.so && mkdir -m 0777 theirfolder", why, staging);
   const std::string inTheirFolder = theirFolder + "/intheirs.so";
   if (otherUser) {
     std::filesystem::copy_file(SamplePath("sample"), inTheirFolder);
     ::chmod(inTheirFolder.c_str(), 0644);
-    otherUser = nbtest::RunAsOtherUser("chmod 0755 '" + theirFolder + "'", why);
+    otherUser = nbtest::RunAsOtherUser("chmod 0755 theirfolder", why, staging);
   }
   ::chmod(staging.c_str(), 0700);
 

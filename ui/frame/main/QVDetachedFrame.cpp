@@ -494,8 +494,9 @@ LRESULT QVDetachedFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       const RECT all = WindowRelativeRect();
       OffDrawGraphics::Canvas canvas(all);
       impl_->PaintNonClient(canvas);
+      // The hosted window is drawn by the next paint pass, not inside this one.
       if (impl_->hosted && impl_->hosted->GetSafeHwnd()) {
-        impl_->hosted->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        impl_->hosted->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
       }
       return 0;
     }
@@ -678,14 +679,9 @@ void QVDetachedFrame::OnActivate(UINT state, CWnd*, BOOL minimised) {
     if (hosted) hosted->InvalidateClient();
     const bool appActive = IWindowManager::Current().ApplicationActive();
     if (m.active && appActive && hosted && hosted->GetGroup()) RecordOptionsQuoteWindow(*hosted);
-    if (!minimised) {
-      if (!hosted)
-        UpdateWindow();
-      else if (m.active && appActive)
-        FocusHosted();
-    } else {
-      UpdateWindow();
-    }
+    // The frame invalidated above is drawn by the next paint pass: a pass here would run
+    // before the click that activated it is handled.
+    if (!minimised && hosted && m.active && appActive) FocusHosted();
   }
   if (hosted) {
     hosted->InvalidateClient();
@@ -846,10 +842,10 @@ void QVDetachedFrame::OnSysCommand(UINT id, LPARAM lParam) {
       if (!IsWindow(self)) return;
       const RECT fitted = QVScreen::Instance()->PlaceRect(m.restoreRect, 0);
       SetWindowPos(static_cast<const CWnd*>(nullptr), fitted.left, fitted.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+      // The restored window and what it hosts are drawn by the next paint pass.
       if (m.active) {
         FocusHosted();
-        if (m.hosted)
-          m.hosted->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        if (m.hosted) m.hosted->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
       }
       if (m.hosted) m.hosted->InvalidateClient();
       return;

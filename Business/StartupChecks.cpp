@@ -3,7 +3,6 @@
 #include "Business/Application.h"
 #include "Business/accounts/Account.h"
 #include "Business/marketdata/MarketDataHost.h"
-#include "config/QVConfig.h"
 #include "config/ConfigSectionHosts.h"
 
 std::vector<std::string> CheckConfigurationHooks(Application& app) {

@@ -12,8 +12,10 @@ set(NB_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <ch
 # What the window tests add: the application object and the widgets they drive.
 set(NB_PCH_TEST_QT_HEADERS <QApplication> <QKeyEvent> <QWidget>)
 # What the window tests add of our own: the headers that at least half of their objects parse
-# (configuration, the window layer, the runtime), none of which brings in Qt or Boost.
-set(NB_PCH_TEST_UI_HEADERS <deque> <list> <variant> <array> <cstdint> <cstring> <utility> <config/QVConfig.h>
+# (configuration, the window layer, the runtime), none of which brings in Qt or Boost. The
+# configuration root stays out: the tests that use it include it, and a change to it would
+# otherwise recompile every window test.
+set(NB_PCH_TEST_UI_HEADERS <deque> <list> <variant> <array> <cstdint> <cstring> <utility>
   <config/QVConfigRights.h> <config/ConfigValueSTLMap.h> <config/Watchlist.h> <platform/core/Event.h>
   <platform/core/ThreadQueue.h> <platform/gui/Button.h> <platform/gui/Edit.h> <platform/gui/GuiApplication.h>
   <platform/gui/WindowLayerFakeBackend.h> <runtime/AppRuntime.h> <runtime/DpiPoints.h> <runtime/TimeInForce.h>

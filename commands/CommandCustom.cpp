@@ -7,9 +7,9 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandRoute.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/PriceTolerance.h"
@@ -37,16 +37,16 @@ char ShownVisibility(char v) { return v == 'n' ? 'N' : v == 'y' ? 'Y' : v; }
 int32_t AutomaticTimeInForce(QVConfig* config, bool buy, const std::string& route, char visibility, bool alternative,
                              double price, const Quote* quote) {
   if (!config) return kTifDay;
-  if (route == "SOES") return static_cast<int32_t>(std::min<uint32_t>(config->Settings().SoesAutoCancel.value, INT32_MAX));
+  if (route == "SOES") return static_cast<int32_t>(std::min<uint32_t>(SettingsOf(config)->SoesAutoCancel.value, INT32_MAX));
   const size_t dash = route.find('-');
   const std::string venue = dash == std::string::npos ? route : route.substr(0, dash);
   const double bid = quote ? quote->bid : 0, ask = quote ? quote->ask : Quote::kNoAsk;
   const bool market = price < kPriceTolerance;
   const bool marketable = market || (buy ? price >= ask - kPriceTolerance : price <= bid + kPriceTolerance);
-  QVConfigQuotes* quotes = config->Quotes();
+  QVConfigQuotes* quotes = QuotesOf(config);
   if (marketable && quotes && quotes->ECNsCrossedIOC.value.count(venue)) return 0;
-  const auto& table = (!marketable || alternative) ? config->Settings().TifEcnBidOffer.entries
-                                                   : config->Settings().TifEcnBuySell.entries;
+  const auto& table = (!marketable || alternative) ? SettingsOf(config)->TifEcnBidOffer.entries
+                                                   : SettingsOf(config)->TifEcnBuySell.entries;
   auto it = table.find(venue);
   if (quote && quote->listed && (quote->primaryMarket == "NYSE" || quote->primaryMarket == "AMEX"))
     if (auto nyse = table.find("NYSE"); nyse != table.end()) it = nyse;
@@ -208,7 +208,7 @@ double CommandCustom::CalcRoundingIncrement(CommandEnvironment& env, const std::
 double CommandCustom::CalcStandardShaveAmount(CommandEnvironment& env, const std::string&) {
   QVConfig* config = env.GetConfig();
   if (!config) return 0;
-  const auto& amounts = config->Settings().ShaveAmounts.entries;
+  const auto& amounts = SettingsOf(config)->ShaveAmounts.entries;
   auto it = amounts.find(Venue());
   return it == amounts.end() ? 0 : it->second.value / 1000.0;
 }
@@ -243,14 +243,14 @@ bool CommandCustom::UpdateDefaults(CommandEnvironment& env) {
   QVConfig* config = env.GetConfig();
   if (display_.value < 0) {
     if (config) {
-      const auto& reserves = config->Trading().MapReserve.value;
+      const auto& reserves = TradingOf(config)->MapReserve.value;
       const std::string venue = Venue();
       auto it = reserves.find(venue == "ISLD" ? std::string("NSDQ") : venue);
       if (it != reserves.end()) changed = display_.Set(static_cast<int32_t>(it->second.size), true) || changed;
     }
     if (display_.value < 0) changed = display_.Set(0, true) || changed;
   }
-  QVConfigCommandSettings* cs = config ? config->CommandSettings() : nullptr;
+  QVConfigCommandSettings* cs = config ? CommandSettingsOf(config) : nullptr;
   if (cs && cs->Isld_HideAllOrders.value && visibility_.value == 'y') changed = visibility_.Set('n', true) || changed;
   const std::string code = OrderTypeCode();
   if (code == "MOC" || code == "MOO") changed = CommandTrading::SetShave(0) || changed;

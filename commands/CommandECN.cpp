@@ -4,8 +4,8 @@
 
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
+#include "config/QVConfigSections.h"
 #include "runtime/PriceTolerance.h"
 
 namespace {
@@ -32,7 +32,7 @@ CommandTrading::PendingList CommandECN::CreatePendingOrders(CommandEnvironment& 
   const MMQuoteList& book = buying ? target->asks : target->bids;
   if (book.empty()) return {};
   const double best = LevelPriceOf(book.front());
-  QVConfigQuotes* quotes = env.GetConfig() ? env.GetConfig()->Quotes() : nullptr;
+  QVConfigQuotes* quotes = env.GetConfig() ? QuotesOf(env.GetConfig()) : nullptr;
   for (const MMQuote& entry : book) {
     const double price = entry.price;
     if (buying ? price > best + kPriceTolerance : price < best - kPriceTolerance) return {};

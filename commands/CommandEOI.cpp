@@ -6,7 +6,7 @@
 #include "Business/accounts/EcnOrderIterator.h"
 #include "Business/accounts/PendingOrder.h"
 #include "Business/marketdata/Quote.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/TimeInForce.h"
 
@@ -19,7 +19,7 @@ bool ListedOnNyseOrAmex(const Quote& quote) {
 // "SoesMarketAutoCancel" for a market order, else "SoesAutoCancel".
 int32_t SoesTimeInForce(QVConfig* config, double price) {
   if (!config) return kTifDay;
-  const auto& s = config->Settings();
+  const auto& s = *SettingsOf(config);
   const uint32_t tif = price == 0 ? s.SoesMarketAutoCancel.value : s.SoesAutoCancel.value;
   return static_cast<int32_t>(std::min<uint32_t>(tif, INT32_MAX));
 }

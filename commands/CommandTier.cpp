@@ -8,7 +8,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandManager.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 
 DatedValue CurrentMarketDate() { return DatedSize::Today(); }
@@ -67,12 +67,12 @@ ExecutedPtr CommandTier::DoExecute(CommandEnvironment& env) {
   const int32_t tier = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
   if (tier == GetTierSize(symbol)) return result;
   QVConfig* config = env.GetConfig();
-  if (config && config->Settings().TS_SymbolChangeNoSave.value) {
+  if (config && SettingsOf(config)->TS_SymbolChangeNoSave.value) {
     quote->RememberTierSize();
     quote->SetTierSize(tier);
     return result;
   }
   quote->SetTierSize(tier);
-  if (config) StoreDatedSize(config->Settings().TS_StockMap, symbol, DatedSize{CurrentMarketDate(), tier, true});
+  if (config) StoreDatedSize(SettingsOf(config)->TS_StockMap, symbol, DatedSize{CurrentMarketDate(), tier, true});
   return result;
 }

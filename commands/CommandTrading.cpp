@@ -13,7 +13,7 @@
 #include "commands/CommandCustom.h"
 #include "commands/CommandSizeEval.h"
 #include "commands/CommandTradingPrices.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigTrading.h"
 
@@ -184,7 +184,7 @@ class PendingSendComponent : public CommandComponent {
   CommandTrading* command_;
 };
 
-QVConfigTrading* TradingSettings(QVConfig* c) { return c ? &c->Trading() : nullptr; }
+QVConfigTrading* TradingSettings(QVConfig* c) { return c ? TradingOf(c) : nullptr; }
 
 }  // namespace
 
@@ -258,7 +258,7 @@ bool CommandTrading::AdjustSize(CommandEnvironment& env, int32_t amount, bool ab
     if (changesTier && setTier) setTier(amount);
     return changed;
   }
-  QVConfigCommandSettings* cs = env.GetConfig() ? env.GetConfig()->CommandSettings() : nullptr;
+  QVConfigCommandSettings* cs = env.GetConfig() ? CommandSettingsOf(env.GetConfig()) : nullptr;
   int32_t jump = cs ? static_cast<int32_t>(std::min<uint32_t>(cs->SJump.value, INT32_MAX)) : 0;
   if (jump <= 0) jump = static_cast<int32_t>(env.GetTier());
   if (jump <= 0) jump = 100;

@@ -7,7 +7,7 @@
 #include "Business/marketdata/Quote.h"
 #include "commands/CommandSizeEval.h"
 #include "commands/CommandTradingPrices.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/NumberText.h"
 #include "runtime/PriceGrid.h"
@@ -204,7 +204,7 @@ bool CommandTradingSimple::PreparePopup(OEPopup* popup, CommandEnvironment& env,
       popup->SetSize(0, shares);
     }
     if (ShowsSymbolInTitle()) title += " " + symbolText;
-    const bool split = config && config->Settings().TS_OentryNumKeysPrice.value == 2 && ShowsSizeInTitle();
+    const bool split = config && SettingsOf(config)->TS_OentryNumKeysPrice.value == 2 && ShowsSizeInTitle();
     popup->ShowSizeField(split);
     if (split) {
       popup->SetTitle(0, GetLabel(env));
@@ -229,7 +229,7 @@ bool CommandTradingSimple::PreparePopup(OEPopup* popup, CommandEnvironment& env,
       SetShave(price);
       base = priceBase_.value;
       text = FixedText(price, digits < 0 ? 0 : digits);
-      if (config && config->Settings().TS_OentryDynamicPriceUpdate.value) popup->AttachQuote();
+      if (config && SettingsOf(config)->TS_OentryDynamicPriceUpdate.value) popup->AttachQuote();
     } else if (count > 1) {
       text = FixedText(through_.value, digits < 0 ? 0 : digits);
     }

@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 
 namespace {
@@ -42,11 +42,11 @@ bool QVPermissions::IsPermitted(QVConfig* config, int32_t value) {
   if (value == kInvert) return false;
   const bool invert = (value & kInvert) != 0;
   auto holds = [&](bool condition) { return condition != invert; };
-  if ((value & kTestMode) && !holds(config && config->Test().TestMode.value)) return false;
-  if ((value & kEquityCommands) && !holds(config && config->Rights().UserRightsEquityCommands.value)) return false;
+  if ((value & kTestMode) && !holds(config && TestOf(config)->TestMode.value)) return false;
+  if ((value & kEquityCommands) && !holds(config && RightsOf(config)->UserRightsEquityCommands.value)) return false;
   if ((value & kFutures) && !holds(false)) return false;
-  if ((value & kOptions) && !holds(config && config->Rights().HasEntitlement("OPTIONS"))) return false;
-  if ((value & kGreeks) && !holds(config && config->Rights().HasEntitlement("GREEKS"))) return false;
+  if ((value & kOptions) && !holds(config && RightsOf(config)->HasEntitlement("OPTIONS"))) return false;
+  if ((value & kGreeks) && !holds(config && RightsOf(config)->HasEntitlement("GREEKS"))) return false;
   if ((value & kApplication) && !holds(ApplicationFlag() && ApplicationFlag()())) return false;
   if (int32_t id = value & kIdMask) {
     const auto& conditions = Ids().conditions;

@@ -17,7 +17,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/ShareCount.h"
 #include "Business/orders/SymData.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 
@@ -91,7 +91,7 @@ char LiquidityOf(char letter, const std::string& market) {
 // The system sound of the execution sound setting (none for other values).
 void PlayFillSound(const Account& account) {
   QVConfig* current = Account::UserConfig();
-  int32_t setting = current ? static_cast<int32_t>(current->Trading().ExecutionSelectedSound.value) : 0;
+  int32_t setting = current ? static_cast<int32_t>(TradingOf(current)->ExecutionSelectedSound.value) : 0;
   static constexpr uint32_t kSounds[] = {0x40, 0, 0x30, 0x10, 0x20};
   if (setting < 1 || setting > 5) return;
   if (account.beep) account.beep(kSounds[setting - 1]);

@@ -5,8 +5,8 @@
 
 #include "Business/accounts/Account.h"
 #include "Business/orders/ExecutorMessages.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 #include "platform/core/Clock.h"
@@ -41,7 +41,7 @@ bool AccountLink::Logon() {
   m->logonNumber = 0;
   QVConfig* current = Account::UserConfig();
   m->autoCancelAtLogoff =
-      current ? current->Rights().UserRightsAutoCancelAtLogoff.value : Account::Environment().autoCancelAtLogoff;
+      current ? RightsOf(current)->UserRightsAutoCancelAtLogoff.value : Account::Environment().autoCancelAtLogoff;
   m->serverFlag = false;
   return account->PostToExecutor(std::move(p));
 }

@@ -17,7 +17,7 @@
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
 #include "Business/marketdata/Quote.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTest.h"
@@ -137,51 +137,51 @@ OrderRoadSettings& OrderRoadSettings::Instance() {
 
 void OrderRoadSettings::Reset() {
   shortSaleManagement = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Rights().UserRightsShortSaleManagement.value); },
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(RightsOf(&c)->UserRightsShortSaleManagement.value); },
                        false);
   };
   ssmQueuedOrders = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Rights().UserRightsSSMQueuedOrders.value); }, false);
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(RightsOf(&c)->UserRightsSSMQueuedOrders.value); }, false);
   };
   ignoreCrossedOrders = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Rights().UserRightsIgnoreCrossedOrders.value); },
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(RightsOf(&c)->UserRightsIgnoreCrossedOrders.value); },
                        false);
   };
   autoCancelCrossedOrders = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Trading().AutoCancelCrossedOrders.value); }, false);
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(TradingOf(&c)->AutoCancelCrossedOrders.value); }, false);
   };
   bpUnrealizedLoss = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Trading().BPUnrealizedLoss.value); }, false);
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(TradingOf(&c)->BPUnrealizedLoss.value); }, false);
   };
   inExclusionList = [](const std::string& route) {
-    return FromCurrent([&](QVConfig& c) { return InSet(c.Trading().AO_ExclusionList.value, route); }, false);
+    return FromCurrent([&](QVConfig& c) { return InSet(TradingOf(&c)->AO_ExclusionList.value, route); }, false);
   };
   evenLotOnly = [](const std::string& route) {
-    return FromCurrent([&](QVConfig& c) { return c.Quotes() && InSet(c.Quotes()->EvenLotMMs.value, route); }, false);
+    return FromCurrent([&](QVConfig& c) { return QuotesOf(&c) && InSet(QuotesOf(&c)->EvenLotMMs.value, route); }, false);
   };
   autoCancelEcn = [](const std::string& route) {
-    return FromCurrent([&](QVConfig& c) { return c.Quotes() && InSet(c.Quotes()->AutoCancelECNs.value, route); },
+    return FromCurrent([&](QVConfig& c) { return QuotesOf(&c) && InSet(QuotesOf(&c)->AutoCancelECNs.value, route); },
                        false);
   };
   nyseInsideMP = [](const std::string& route) {
-    return FromCurrent([&](QVConfig& c) { return c.Quotes() && InSet(c.Quotes()->NyseInsideMPs.value, route); }, false);
+    return FromCurrent([&](QVConfig& c) { return QuotesOf(&c) && InSet(QuotesOf(&c)->NyseInsideMPs.value, route); }, false);
   };
   gtcOrderMarket = [] {
-    return FromCurrent([](QVConfig& c) { return std::string(c.Trading().GTCOrderMarket.value); }, std::string("NITE"));
+    return FromCurrent([](QVConfig& c) { return std::string(TradingOf(&c)->GTCOrderMarket.value); }, std::string("NITE"));
   };
   gtcOrderMarketOptions = [] {
-    return FromCurrent([](QVConfig& c) { return std::string(c.Trading().GTCOrderMarketOptions.value); },
+    return FromCurrent([](QVConfig& c) { return std::string(TradingOf(&c)->GTCOrderMarketOptions.value); },
                        std::string("SMRT"));
   };
   optionMarkets = [] {
-    return FromCurrent([](QVConfig& c) { return std::string(c.Trading().OptionMarkets.value); }, std::string("CITI"));
+    return FromCurrent([](QVConfig& c) { return std::string(TradingOf(&c)->OptionMarkets.value); }, std::string("CITI"));
   };
   listedTradingStyle = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<uint32_t>(c.Trading().ListedTradingStyle.value); }, 0u);
+    return FromCurrent([](QVConfig& c) { return static_cast<uint32_t>(TradingOf(&c)->ListedTradingStyle.value); }, 0u);
   };
   testMode = [] { return OrderSettings::Instance().testMode(); };
   testStockStats = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Test().TestStockStats.value); }, false);
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(TestOf(&c)->TestStockStats.value); }, false);
   };
   isNyseSymbol = [](const std::string& symbol) {
     auto* master = SecurityMasterLink::Current();

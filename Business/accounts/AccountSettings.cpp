@@ -17,7 +17,7 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 #include "config/ConfigRecords.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "net/InternalMessages.h"
 #include "config/QVConfigLayout.h"
@@ -126,11 +126,11 @@ BPAmount Account::GetBuyingPower() const {
     bp[2] = bp[0] - bp[3];
   }
   QVConfig* current = Current();
-  if (current && current->Trading().BPClosedLoss.value) {
+  if (current && TradingOf(current)->BPClosedLoss.value) {
     double x = bp[0] + std::min(0.0, figures.lotClosedSum[0]) * leverage;
     bp = Set1(x);
   }
-  if (current && current->Trading().BPUnrealizedLoss.value) {
+  if (current && TradingOf(current)->BPUnrealizedLoss.value) {
     double x = bp[0] - impl->unrealizedBPMod * leverage;
     bp = Set1(x);
   }
@@ -151,9 +151,9 @@ double Account::GetNightTradingBP() const {
 double Account::GetNightBP() const {
   QVConfig* current = Current();
   if (!current) return 0;
-  double bp = current->Trading().OvernightBP.value;
-  if (current->Trading().BPClosedLoss.value) bp += std::min(0.0, figures.lotClosedSum[0]) * overnightLeverage;
-  if (current->Trading().BPUnrealizedLoss.value) bp -= impl->unrealizedBPMod * overnightLeverage;
+  double bp = TradingOf(current)->OvernightBP.value;
+  if (TradingOf(current)->BPClosedLoss.value) bp += std::min(0.0, figures.lotClosedSum[0]) * overnightLeverage;
+  if (TradingOf(current)->BPUnrealizedLoss.value) bp -= impl->unrealizedBPMod * overnightLeverage;
   return bp;
 }
 
@@ -245,7 +245,7 @@ std::shared_ptr<Order> Account::FindOrderById(int32_t id) const {
 
 BPCount Account::GetOrderCounts() const {
   QVConfig* current = Current();
-  bool testMode = current && current->Test().TestMode.value;
+  bool testMode = current && TestOf(current)->TestMode.value;
   return testMode ? orderCounters[0] : orderCounters[3];
 }
 
@@ -254,7 +254,7 @@ BPCount Account::GetOrderCounts() const {
 void Account::SetTradingType() {
   QVConfig* current = Current();
   int32_t code = 3;
-  if (current) code = current->Trading().EffectiveTradingType();
+  if (current) code = TradingOf(current)->EffectiveTradingType();
   struct Type {
     const char* name;
     double leverage, overnight;
@@ -278,7 +278,7 @@ void Account::SetTradingType() {
     marginAllowed = t.marginAllowed;
   }
   BPCalcParameters p = *impl->CalcParameters();
-  if (current) p = current->Trading().BuildCalcParameters(p);
+  if (current) p = TradingOf(current)->BuildCalcParameters(p);
   p.leverage = leverage;
   p.marginAccount = marginAllowed;
   p.marginTrading = shortAllowed;
@@ -289,7 +289,7 @@ void Account::SetTradingType() {
 
 void Account::SetPLMethod() {
   QVConfig* current = Current();
-  plMethod = current && current->Layout() ? current->Layout()->PLAlg.value : 0;
+  plMethod = current && LayoutOf(current) ? LayoutOf(current)->PLAlg.value : 0;
   Log("PLAlg:", plMethod == 0 ? "Traditional" : plMethod == 1 ? "Average" : "");
 }
 
@@ -351,7 +351,7 @@ void Account::SwitchWriteAccess(int32_t linkId) {
 
 void Account::ManualFill(int32_t a, int32_t b, int32_t c) {
   QVConfig* current = Current();
-  if (!current || !current->Test().TestMode.value || !current->Test().ManualExecutor.value) return;
+  if (!current || !TestOf(current)->TestMode.value || !TestOf(current)->ManualExecutor.value) return;
   if (!executor || executor->GetHost() != "manualexecutor") return;
   auto p = MakeMessage<MsgReqManualFill>(name);
   if (!p) return;
@@ -364,8 +364,8 @@ void Account::ManualFill(int32_t a, int32_t b, int32_t c) {
 
 void Account::ManualCancel(int32_t a) {
   QVConfig* current = Current();
-  if (!current || !current->Test().TestMode.value || !current->Test().ManualExecutor.value ||
-      !current->Test().ManualCancel.value)
+  if (!current || !TestOf(current)->TestMode.value || !TestOf(current)->ManualExecutor.value ||
+      !TestOf(current)->ManualCancel.value)
     return;
   if (!executor || executor->GetHost() != "manualexecutor") return;
   auto p = MakeMessage<MsgReqManualCancel>(name);
@@ -376,7 +376,7 @@ void Account::ManualCancel(int32_t a) {
 
 void Account::AddMockFill(const std::string& symbol, double price, bool buy, int32_t shares) {
   QVConfig* current = Current();
-  if (!current || !current->Test().TestMode.value) return;
+  if (!current || !TestOf(current)->TestMode.value) return;
   auto p = MakeMessage<MsgRspOrderExecuted>(symbol, "NONE", "MOCK", std::string(), name, plat::UtcNowTicks(), price, 0,
                                            0, 0, shares, 0, buy ? 'B' : 'S');
   if (!p) return;
@@ -406,7 +406,7 @@ void Account::SaveMockPositions() {
   for (const auto& [symbol, position] : openPositions)
     for (const Execution& lot : position->lots.lots)
       record.entries.push_back({symbol, lot.GetAltPrice(), IsBuySide(lot.side) ? lot.shares : -std::abs(lot.shares)});
-  auto& mocks = current->Settings().MockAccounts;
+  auto& mocks = SettingsOf(current)->MockAccounts;
   if (!mocks.Find(name)) return;
   if (record.entries.empty())
     mocks.Remove(name);

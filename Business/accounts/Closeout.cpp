@@ -14,7 +14,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
 #include "Business/marketdata/Quote.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
@@ -31,7 +31,7 @@ Account* AccountOf(const Position& position) { return position.owner ? position.
 std::string ListingMarket(const Position& position, const Quote* quote) {
   QVConfig* config = Account::UserConfig();
   if (quote && quote->listingMarket.size() == 1 && config) {
-    const auto& codes = config->Rights().PrimaryMarketCodes.value;
+    const auto& codes = RightsOf(config)->PrimaryMarketCodes.value;
     if (auto it = codes.find(static_cast<char32_t>(static_cast<unsigned char>(quote->listingMarket[0])));
         it != codes.end())
       return it->second;
@@ -92,7 +92,7 @@ std::shared_ptr<Quote> CloseoutQuote(const Position& position) {
 
 std::string CloseoutRouteFor(const Position& position) {
   QVConfig* config = Account::UserConfig();
-  const QVConfigTrading* t = config ? &config->Trading() : nullptr;
+  const QVConfigTrading* t = config ? TradingOf(config) : nullptr;
   std::shared_ptr<Quote> quote = CloseoutQuote(position);
   const std::string market = ListingMarket(position, quote.get());
   auto setting = [&](auto member, const char* fallback) { return t ? (t->*member).value : std::string(fallback); };

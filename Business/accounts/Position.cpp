@@ -12,7 +12,7 @@
 #include "Business/marketdata/Quote.h"
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ServiceQuote.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
@@ -58,15 +58,15 @@ void QuoteSubscription(const std::string& symbol, Observer* observer, bool subsc
 }  // namespace
 
 void PositionSettings::Reset() {
-  pnlMode = [] { return FromCurrent([](QVConfig& c) { return static_cast<int32_t>(c.Trading().PNLMode.value); }, 0); };
+  pnlMode = [] { return FromCurrent([](QVConfig& c) { return static_cast<int32_t>(TradingOf(&c)->PNLMode.value); }, 0); };
   cancelOnZeroPositions = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Trading().CancelOnZeroPositions.value); }, false);
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(TradingOf(&c)->CancelOnZeroPositions.value); }, false);
   };
   optionSSMReplace = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Trading().OptionSSMReplace.value); }, false);
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(TradingOf(&c)->OptionSSMReplace.value); }, false);
   };
   testStockStats = [] {
-    return FromCurrent([](QVConfig& c) { return static_cast<bool>(c.Test().TestStockStats.value); }, false);
+    return FromCurrent([](QVConfig& c) { return static_cast<bool>(TestOf(&c)->TestStockStats.value); }, false);
   };
   marketStatus = [] {
     Application* app = Application::Get();

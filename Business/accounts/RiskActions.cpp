@@ -8,7 +8,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/orders/SymData.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 
 namespace RiskResultKeys {
@@ -23,7 +23,7 @@ const std::string kOption = "OptionTradingLevel";
 namespace {
 
 QVConfigTrading* RaTradingOf(Account* account) {
-  return account && account->config ? &account->config->Trading() : nullptr;
+  return account && account->config ? TradingOf(account->config.get()) : nullptr;
 }
 
 TradingMonitor* RaMonitorOf(Account* account) { return account ? account->tradingMonitor.get() : nullptr; }

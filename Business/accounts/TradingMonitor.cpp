@@ -15,8 +15,8 @@
 #include "Business/accounts/UnderlierGroup.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/SymData.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 #include "net/Service.h"
 #include "platform/core/Clock.h"
@@ -54,11 +54,11 @@ const char* TmMarketStatusName(char32_t letter) {
 // The user's rights; without a user configuration none is granted.
 bool TmShortSaleManagementRight() {
   QVConfig* c = Account::UserConfig();
-  return c && c->Rights().UserRightsShortSaleManagement.value;
+  return c && RightsOf(c)->UserRightsShortSaleManagement.value;
 }
 bool TmClosingOnlyLostConfigRight() {
   QVConfig* c = Account::UserConfig();
-  return c && c->Rights().UserRightsClosingOnlyLostConfig.value;
+  return c && RightsOf(c)->UserRightsClosingOnlyLostConfig.value;
 }
 
 // Cancel flags of a level: every class the level does not permit.

@@ -5,21 +5,21 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "Business/marketdata/MarketDataMessages.h"
 #include "Business/marketdata/Quote.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigQuotes.h"
+#include "config/QVConfigSections.h"
 
 namespace QuoteDataConfig {
 
 std::map<std::string, int32_t, std::less<>> DirectBookDepths(QVConfig* config) {
   std::map<std::string, int32_t, std::less<>> depths;
-  if (QVConfigMMBoxes* boxes = config ? config->MMBoxes() : nullptr)
+  if (QVConfigMMBoxes* boxes = config ? MMBoxesOf(config) : nullptr)
     for (const auto& [name, depth] : boxes->MMB_IntegrateEcn.value) depths.emplace(name, depth);
   return depths;
 }
 
 void Load(QVConfig& config, char marketStatus) {
-  QVConfigMMBoxes* boxes = config.MMBoxes();
+  QVConfigMMBoxes* boxes = MMBoxesOf(&config);
   const GlobalQuoteData defaults;
   GlobalQuoteData::IdSet house = defaults.houseIds;
   house.insert("NBPD");
@@ -34,7 +34,7 @@ void Load(QVConfig& config, char marketStatus) {
   // The quotes section's ECN names are the preferred ids, its venues before and after the
   // market the extended-session ids.
   GlobalQuoteData::IdSet preferred = defaults.preferredIds, extendedSession = defaults.extendedSessionIds;
-  if (QVConfigQuotes* quotes = config.Quotes()) {
+  if (QVConfigQuotes* quotes = QuotesOf(&config)) {
     preferred.insert(quotes->ECNs.value.begin(), quotes->ECNs.value.end());
     extendedSession.insert(quotes->ECNsBAM.value.begin(), quotes->ECNsBAM.value.end());
   }

@@ -17,6 +17,7 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigServers.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
@@ -67,6 +68,46 @@ TEST(Sections, EachConfigurationHasItsSectionsInAfterLoadOrder) {
   // Only the trading section's hook changes anything: it completes the reserves.
   other.CallSectionsAfterLoad();
   EXPECT_EQ(other.Trading().MapReserve.value.size(), 10u);
+}
+
+// The accessors by name answer each section of the root they are handed (the current
+// configuration's, another's with its current-only sections null) and nothing for no root.
+TEST(Sections, AccessorsByNameAnswerTheRootsOwnSections) {
+  QVConfig trader("trader", true);
+  QVConfig other("other", false);
+  for (QVConfig* c : {&trader, &other}) {
+    const struct {
+      const char* name;
+      const void* byName;
+      const void* own;
+    } cases[] = {
+        {"Settings", SettingsOf(c), &c->Settings()},
+        {"Rights", RightsOf(c), &c->Rights()},
+        {"Servers", ServersOf(c), &c->Servers()},
+        {"Test", TestOf(c), &c->Test()},
+        {"Trading", TradingOf(c), &c->Trading()},
+        {"Linking", LinkingOf(c), c->Linking()},
+        {"Groups", GroupsOf(c), c->Groups()},
+        {"Layout", LayoutOf(c), c->Layout()},
+        {"Quotes", QuotesOf(c), c->Quotes()},
+        {"CommandSettings", CommandSettingsOf(c), c->CommandSettings()},
+        {"MMBoxes", MMBoxesOf(c), c->MMBoxes()},
+        {"Windows", WindowsOf(c), c->Windows()},
+        {"Style", StyleOf(c), c->Style()},
+        {"Alerts", AlertsOf(c), c->Alerts()},
+        {"OptionDefaults", OptionDefaultsOf(c), c->OptionDefaults()},
+        {"Commands", CommandsLinkOf(c), c->Commands()},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.byName, k.own) << c->OwnerId() << " " << k.name;
+  }
+  EXPECT_NE(QuotesOf(&trader), nullptr);
+  EXPECT_EQ(QuotesOf(&other), nullptr);
+  const void* none[] = {SettingsOf(nullptr),  RightsOf(nullptr),          ServersOf(nullptr), TestOf(nullptr),
+                        TradingOf(nullptr),   LinkingOf(nullptr),         GroupsOf(nullptr),  LayoutOf(nullptr),
+                        QuotesOf(nullptr),    CommandSettingsOf(nullptr), MMBoxesOf(nullptr), WindowsOf(nullptr),
+                        StyleOf(nullptr),     AlertsOf(nullptr),          OptionDefaultsOf(nullptr),
+                        CommandsLinkOf(nullptr)};
+  for (const void* p : none) EXPECT_EQ(p, nullptr);
 }
 
 TEST(Sections, EntitlementTablesLoseTheTradingReferenceWithTheConfiguration) {

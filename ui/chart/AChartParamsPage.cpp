@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/UnicodeConvert.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "config/ValueText.h"
 #include "ui/chart/NBAChartWnd.h"
@@ -59,8 +59,8 @@ QVFormWindowsAChartParams::AtOpen QVFormWindowsAChartParams::TakeAtOpen(NBAChart
   AtOpen at;
   NBAChartWndImpl& m = window.Impl();
   if (QVConfig* c = m.Config()) {
-    at.params = c->Settings().AChartParams.ToMap();
-    at.shared = c->Settings().AChartShared.value;
+    at.params = SettingsOf(c)->AChartParams.ToMap();
+    at.shared = SettingsOf(c)->AChartShared.value;
   }
   at.chartParamText = m.chartParam.ToText();
   at.editedName = m.buttonToEdit;
@@ -74,7 +74,7 @@ QVFormWindowsAChartParams::~QVFormWindowsAChartParams() { HTMLEventSinks::Releas
 
 QVConfigSettings* QVFormWindowsAChartParams::Settings() const {
   QVConfig* c = window.Impl().Config();
-  return c ? &c->Settings() : nullptr;
+  return c ? SettingsOf(c) : nullptr;
 }
 
 std::string QVFormWindowsAChartParams::PointsLabel(int32_t period, bool days) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/TextHelpers.h"
 #include "ui/chart/ChartToolbar.h"
@@ -72,8 +72,8 @@ bool Has(const std::vector<std::string>& list, const std::string& s) {
 QVFormWindowsAChartShared::AtOpen QVFormWindowsAChartShared::TakeAtOpen(NBAChartWnd& window) {
   AtOpen at;
   if (QVConfig* c = window.Impl().Config()) {
-    at.tools = c->Settings().AChartTools.ToMap();
-    at.shared = c->Settings().AChartShared.value;
+    at.tools = SettingsOf(c)->AChartTools.ToMap();
+    at.shared = SettingsOf(c)->AChartShared.value;
   }
   return at;
 }
@@ -97,7 +97,7 @@ QVFormWindowsAChartShared::~QVFormWindowsAChartShared() { HTMLEventSinks::Releas
 
 QVConfigSettings* QVFormWindowsAChartShared::Settings() const {
   QVConfig* c = window.Impl().Config();
-  return c ? &c->Settings() : nullptr;
+  return c ? SettingsOf(c) : nullptr;
 }
 
 std::vector<std::string> QVFormWindowsAChartShared::ToolTexts() const {

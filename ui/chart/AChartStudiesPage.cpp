@@ -5,7 +5,7 @@
 
 #include "config/ConfigText.h"
 #include "config/DelimitedWriter.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "ui/chart/ChartToolbar.h"
 #include "ui/chart/NBAChartWnd.h"
@@ -394,7 +394,7 @@ void QVFormWindowsAChartStudies::UpdateButtons() {
     const std::string text = StudyTool(made).GetText();
     onToolbar = false;
     if (QVConfig* c = window.Impl().Config()) {
-      auto& tools = c->Settings().AChartTools;
+      auto& tools = SettingsOf(c)->AChartTools;
       const int32_t n = static_cast<int32_t>(tools.Size());
       for (int32_t key = 0; key < n && !onToolbar; ++key)
         if (auto* tool = tools.Find(key); tool && tool->value.tool && tool->value.tool->Text() == text) onToolbar = true;
@@ -414,7 +414,7 @@ void QVFormWindowsAChartStudies::OnAddAsTool(HtmlElement*, HtmlEvent*) {
       AChartTool::DeepCopy(copy, tool);
       // After the last tool: the count, or past the highest position when stored rows left a gap
       // (the count would then name a tool that is there).
-      auto& tools = c->Settings().AChartTools;
+      auto& tools = SettingsOf(c)->AChartTools;
       int32_t key = static_cast<int32_t>(tools.Size());
       if (!tools.entries.empty()) key = std::max(key, tools.entries.rbegin()->first + 1);
       tools.Put(key, copy);

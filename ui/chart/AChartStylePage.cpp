@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "config/QVConfig.h"
 #include "ui/chart/NBAChartWnd.h"
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/html/HtmlStyle.h"

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "Business/Application.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
 #include "platform/gui/KeyState.h"
@@ -114,7 +114,7 @@ bool NBAChartWnd::Create(std::shared_ptr<Layout> layout) {
 }
 
 void NBAChartWnd::OnInitialized() {
-  if (QVConfig* config = Config(); config && config->Settings().AChartTools.Size() == 0) CreateDefaultTools();
+  if (QVConfig* config = Config(); config && SettingsOf(config)->AChartTools.Size() == 0) CreateDefaultTools();
   impl_->Init();
   RECT client{};
   CWnd::GetClientRect(&client);
@@ -444,7 +444,7 @@ void NBAChartWnd::OnCommandRange(UINT id) {
       break;
     case kDeleteButton:
       if (!m.buttonToEdit.empty()) {
-        if (QVConfig* config = Config()) config->Settings().AChartParams.Remove(m.buttonToEdit);
+        if (QVConfig* config = Config()) SettingsOf(config)->AChartParams.Remove(m.buttonToEdit);
         m.ApplyPendingParams();
         m.RequestChartData();
       }
@@ -569,9 +569,9 @@ void NBAChartWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   styles.CreatePopupMenu();
   styles.AppendMenu(MF_STRING, kEditStyles, "Edit Styles");
   styles.AppendMenu(MF_SEPARATOR);
-  if (QVConfig* config = Config(); config && config->Style()) {
+  if (QVConfig* config = Config(); config && StyleOf(config)) {
     UINT id = kFirstStyle;
-    for (const std::string& name : config->Style()->GetStyleNames()) {
+    for (const std::string& name : StyleOf(config)->GetStyleNames()) {
       if (id > kLastStyle) break;
       styles.AppendMenu(MF_STRING, id++, name.c_str());
     }
@@ -698,7 +698,7 @@ void NBAChartWnd::CreateDefaultTools() {
   auto colour = [&](float hue, float saturation) { return HSLToRGB(HslColor{hue, saturation, fg.lightness}); };
   const auto defaults = DefaultChartTools(colour(0, 0), colour(1.0f / 12, 0.75f), colour(1.0f / 6, 0.75f),
                                           colour(11.0f / 18, 0.75f));
-  auto& tools = config->Settings().AChartTools;
+  auto& tools = SettingsOf(config)->AChartTools;
   std::vector<std::string> defaultTexts, kept;
   for (const auto& tool : defaults) defaultTexts.push_back(tool->GetText());
   int32_t oldCount = 0;
@@ -912,7 +912,7 @@ void NBAChartWnd::DeleteTool() {
   NBAChartWndImpl& m = *impl_;
   if (m.toolToEdit.empty()) return;
   if (QVConfig* config = Config()) {
-    auto& tools = config->Settings().AChartTools;
+    auto& tools = SettingsOf(config)->AChartTools;
     int32_t count = 0;
     for (auto& [key, value] : tools.Entries()) count = std::max(count, key + 1);
     int32_t found = -1;
@@ -961,10 +961,10 @@ void NBAChartWnd::ShowStripMenu(bool toolbar) {
 
 void NBAChartWnd::ApplyNamedStyle(int32_t n) {
   QVConfig* config = Config();
-  if (!config || !config->Style() || n < 1) return;
-  const std::set<std::string> names = config->Style()->GetStyleNames();
+  if (!config || !StyleOf(config) || n < 1) return;
+  const std::set<std::string> names = StyleOf(config)->GetStyleNames();
   if (static_cast<size_t>(n) > names.size()) return;
-  StoreStyle(config->Style()->GetStyleSpec(*std::next(names.begin(), n - 1)).chart);
+  StoreStyle(StyleOf(config)->GetStyleSpec(*std::next(names.begin(), n - 1)).chart);
   impl_->RequestChartData();
 }
 
@@ -995,9 +995,9 @@ void NBAChartWnd::PrevChartButton() {
 
 void NBAChartWnd::ToggleSpikeCorrection() {
   if (QVConfig* config = Config()) {
-    AChartShared shared = config->Settings().AChartShared.value;
+    AChartShared shared = SettingsOf(config)->AChartShared.value;
     shared.spikeCorrection = !shared.spikeCorrection;
-    config->Settings().AChartShared.Set(shared, true);
+    SettingsOf(config)->AChartShared.Set(shared, true);
   }
   impl_->RequestChartData();
 }

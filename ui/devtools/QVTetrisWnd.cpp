@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigWindows.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
@@ -28,7 +28,7 @@ constexpr int32_t kCellPx = 20;
 int32_t Scaled(double v) { return DpiPoints::ToPixelsCached(v); }
 
 ConfigValueLong* GlobalHigh(QVConfig* config) {
-  return config && config->Windows() ? &config->Windows()->TetrisHighScore : nullptr;
+  return config && WindowsOf(config) ? &WindowsOf(config)->TetrisHighScore : nullptr;
 }
 
 std::shared_ptr<RowData> MakeTetrisRow(const char* key) {

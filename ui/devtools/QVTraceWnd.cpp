@@ -12,7 +12,7 @@
 #include "Business/orders/ServiceExecutor.h"
 #include "Business/quotes/ServiceRandF.h"
 #include "Business/quotes/ServiceQuote.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 #include "config/ServiceConfig.h"
 #include "net/InternalMessages.h"
@@ -31,7 +31,7 @@ constexpr const char* kTraceServiceNames[] = {"Quote",     "Executor", "TickerAl
                                               "Scanner",   "HistChart", "PortfolioMargin"};
 constexpr size_t kFilterLimit = 1024;
 
-QVConfigTest* TestSettings(QVConfig* c) { return c ? &c->Test() : nullptr; }
+QVConfigTest* TestSettings(QVConfig* c) { return c ? TestOf(c) : nullptr; }
 
 int ModeOf(const std::string& text) {
   if (text == "starts_with") return 1;

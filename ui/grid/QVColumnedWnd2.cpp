@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigLayout.h"
 #include "platform/gui/WinControls.h"
 #include "platform/core/Clock.h"
@@ -957,7 +957,7 @@ void QVColumnedWnd2::DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, co
   ctx.nowTicks = plat::UtcNowTicks();
   ctx.today = CurrentDayNumber();
   QVConfig* config = Config();
-  ctx.twoDecimals = config && config->Layout() && config->Layout()->twoDecCol.value;
+  ctx.twoDecimals = config && LayoutOf(config) && LayoutOf(config)->twoDecCol.value;
   ctx.active = g.active;
   RowDrawArgs args;
   args.ctx = &ctx;

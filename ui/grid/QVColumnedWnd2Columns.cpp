@@ -4,8 +4,8 @@
 #include <map>
 #include <string_view>
 
-#include "config/QVConfig.h"
 #include "commands/QVPermissions.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/DpiPoints.h"
 #include "ui/grid/ColumnImpl.h"
@@ -71,8 +71,8 @@ void QVColumnedWnd2::LoadColumns() {
     cols.Set(DefaultColumns());
   } else {
     QVConfig* config = Config();
-    const bool migrate = config && config->Trading().ColumnNamesVersion.value <
-                                       config->Trading().CurrentColumnNamesVersion.value;
+    const bool migrate = config && TradingOf(config)->ColumnNamesVersion.value <
+                                       TradingOf(config)->CurrentColumnNamesVersion.value;
     if (migrate) {
       auto specs = cols.value;
       for (auto& spec : specs) spec.caption = MigrateCaption(spec.caption);

@@ -2,8 +2,8 @@
 // the context menu with its row, cell, header and window items, and the menu commands.
 #include <algorithm>
 
-#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSections.h"
 #include "platform/gui/Menu.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
@@ -11,8 +11,8 @@
 namespace {
 
 bool MMBoxFlag(QVConfig* config, bool space) {
-  if (!config || !config->MMBoxes()) return false;
-  return space ? config->MMBoxes()->MMB_SpaceSelect.value : config->MMBoxes()->MMB_EnterSelect.value;
+  if (!config || !MMBoxesOf(config)) return false;
+  return space ? MMBoxesOf(config)->MMB_SpaceSelect.value : MMBoxesOf(config)->MMB_EnterSelect.value;
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSections.h"
 #include "platform/gui/CommonControls.h"
 #include "ui/controls/NBScrollBar.h"
 
@@ -11,8 +11,8 @@ namespace {
 
 // The general settings that let Enter (30250) and Space (30563) activate the focused row.
 bool CapWndActivationAllowed(QVConfig* config, bool space) {
-  if (!config || !config->MMBoxes()) return false;
-  return space ? config->MMBoxes()->MMB_SpaceSelect.value : config->MMBoxes()->MMB_EnterSelect.value;
+  if (!config || !MMBoxesOf(config)) return false;
+  return space ? MMBoxesOf(config)->MMB_SpaceSelect.value : MMBoxesOf(config)->MMB_EnterSelect.value;
 }
 
 bool EmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

@@ -1,6 +1,5 @@
 #include "ui/grid/StylePage.h"
 
-#include "config/QVConfig.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
 #include "ui/grid/GridUnits.h"

@@ -1,6 +1,5 @@
 #include "ui/hotbuttons/HotButtonStylePage.h"
 
-#include "config/QVConfig.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 

@@ -8,7 +8,7 @@
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "config/CommandsChangedMessage.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigStyle.h"
@@ -338,7 +338,7 @@ void QVHotButtonsWnd::HandleMessage(const Message* message) {
     UpdateWnd();
   } else if (message->type == QVConfigMessages::kValuesChanged) {
     // The user's page names changed: page buttons take them as labels.
-    QVConfigLayout* layout = Config() ? Config()->Layout() : nullptr;
+    QVConfigLayout* layout = Config() ? LayoutOf(Config()) : nullptr;
     const auto* batch = static_cast<const QVConfigMessages::ValuesChanged*>(message);
     if (layout && batch->values.count(&layout->UserCustomPageNames)) SyncLabelsFromPageNames();
   } else if (message->type == QVConfigMessages::kCommandsChanged) {
@@ -354,7 +354,7 @@ int QVHotButtonsWnd::PagePair(const std::string& name) {
 }
 
 void QVHotButtonsWnd::SyncPageNamesFromLabels() {
-  QVConfigLayout* layout = Config() ? Config()->Layout() : nullptr;
+  QVConfigLayout* layout = Config() ? LayoutOf(Config()) : nullptr;
   if (!layout) return;
   std::vector<std::string> parts = SplitCaret(layout->UserCustomPageNames.value);
   bool any = false;
@@ -371,7 +371,7 @@ void QVHotButtonsWnd::SyncPageNamesFromLabels() {
 }
 
 void QVHotButtonsWnd::SyncLabelsFromPageNames() {
-  QVConfigLayout* layout = Config() ? Config()->Layout() : nullptr;
+  QVConfigLayout* layout = Config() ? LayoutOf(Config()) : nullptr;
   if (!layout) return;
   const std::vector<std::string> parts = SplitCaret(layout->UserCustomPageNames.value);
   std::vector<std::string> labels = DN.value;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/CColorPickerDlg.h"
 #include "ui/controls/NBFont.h"

@@ -9,7 +9,7 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/Position.h"
 #include "Business/quotes/QuoteMessages.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Menu.h"
 #include "ui/pictures/TriArrowPic.h"
@@ -389,7 +389,7 @@ void QVMessagesWnd2::OnTickEvent(const std::string& symbol, const std::string& p
 void QVMessagesWnd2::RefreshLinkedSettings() {
   QVConfig* c = Config();
   if (!c) return;
-  QVConfigSettings& s = c->Settings();
+  QVConfigSettings& s = *SettingsOf(c);
   std::map<std::string, int32_t> symbols;
   for (const auto& [symbol, level] : s.PM_FilterLevel.entries) symbols[symbol] = static_cast<int32_t>(level.value);
   TFSL.Set(std::move(symbols), false);
@@ -401,7 +401,7 @@ void QVMessagesWnd2::RefreshLinkedSettings() {
 void QVMessagesWnd2::StoreLinkedSettings() {
   QVConfig* c = Config();
   if (!c) return;
-  QVConfigSettings& s = c->Settings();
+  QVConfigSettings& s = *SettingsOf(c);
   s.PM_OtherStocksLevel.Set(static_cast<uint32_t>(std::max(0, TFP.value)), true);
   s.PM_PhantomLevel.Set(static_cast<uint32_t>(std::max(0, TFPH.value)), true);
   s.PM_TickExcludedEcns.Set(TFMM.value, true);

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "Business/news/NewsMessages.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "platform/core/Clock.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TimeZoneInfo.h"
@@ -25,7 +25,7 @@ NB_WINDOW_KIND(QVNewsWnd2)
 namespace {
 bool HasNewsRight(QVConfig* config) {
   if (const auto& right = NewsWndEnvironment::Instance().hasNewsRight) return right();
-  return config && config->Rights().UserRightsNews.value;
+  return config && RightsOf(config)->UserRightsNews.value;
 }
 
 int64_t UtcNow() {

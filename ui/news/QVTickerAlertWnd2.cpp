@@ -4,7 +4,7 @@
 
 #include "commands/QVConfigCommands.h"
 #include "commands/WindowCommand.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "ui/frame/base/CommandKeyPageMaker.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/news/TickerAlertFilterPage.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr int kTopSymbolGroup = 0;
 
 QVConfigCommands* CommandsOf(QVConfig* config) {
-  return config ? static_cast<QVConfigCommands*>(config->Commands()) : nullptr;
+  return config ? static_cast<QVConfigCommands*>(CommandsLinkOf(config)) : nullptr;
 }
 }  // namespace
 

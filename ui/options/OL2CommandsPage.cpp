@@ -6,9 +6,9 @@
 
 #include "commands/CommandOptions.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 #include "ui/html/HtmlDoc.h"
@@ -104,7 +104,7 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   return !less(a, b) && !less(b, a);
 }
 
-QVConfigCommands* CommandsOf(QVConfig& c) { return dynamic_cast<QVConfigCommands*>(c.Commands()); }
+QVConfigCommands* CommandsOf(QVConfig& c) { return dynamic_cast<QVConfigCommands*>(CommandsLinkOf(&c)); }
 
 void ListItems(const HtmlDoc& doc, std::vector<std::string>& items, std::vector<bool>& selected) {
   doc.GetChildTextsAndFlags(kList, items, "selected", selected);
@@ -141,7 +141,7 @@ void QVFormWindowsOL2CommandsHTML::InitValues(QVConfig* c) {
   // Of names that differ only in case the first stored stays.
   for (const auto& [name, definition] : commands->UserOptCommandStrings.value) existing.emplace(name, definition);
   snapshot.definitions = existing;
-  QVConfigOptionDefaults& o = *own->OptionDefaults();
+  QVConfigOptionDefaults& o = *OptionDefaultsOf(own);
   snapshot.captions = o.OpLvl2HotBtnVisNames.value;
   snapshot.colours = o.OpLvl2HotBtnColors.value;
   snapshot.bar = o.OpLvl2HotBtnBar.value;
@@ -174,7 +174,7 @@ void QVFormWindowsOL2CommandsHTML::FillList(const HtmlDoc& doc, const std::vecto
   QVConfig* c = Config();
   if (!c) return;
   Suppress quiet(*this);
-  optionsquote::FillCommandList(doc, kList, names, selected, optionsquote::ChainCommands(c->OptionDefaults()->OL2ChainDblClickCommands),
+  optionsquote::FillCommandList(doc, kList, names, selected, optionsquote::ChainCommands(OptionDefaultsOf(c)->OL2ChainDblClickCommands),
                                 "sellistitem", "listsel", "li");
 }
 
@@ -191,12 +191,12 @@ void QVFormWindowsOL2CommandsHTML::LoadHtml() {
     return;
   }
   if (loadState != kNotLoaded) return;
-  QVConfigOptionDefaults& o = *c->OptionDefaults();
+  QVConfigOptionDefaults& o = *OptionDefaultsOf(c);
   editor = OL2CommandDef::FromText(o.OpLvl2CommandDefaultVals.value);
 
-  markets = optionsquote::OptionMarketNames(c->Trading().OptionMarkets.value);
+  markets = optionsquote::OptionMarketNames(TradingOf(c)->OptionMarkets.value);
   doc.FillSelect("options_market", markets, markets);
-  optionsquote::OptionTimesInForce(c->Rights().UserRightsAllowGTCOrders.value, tifCaptions, tifValues);
+  optionsquote::OptionTimesInForce(RightsOf(c)->UserRightsAllowGTCOrders.value, tifCaptions, tifValues);
   doc.FillSelect("tif", tifCaptions, tifValues);
   orderTypes = {"Limit", "Market", "Stop"};
   doc.FillSelect("order_type", orderTypes, orderTypes);
@@ -275,7 +275,7 @@ void QVFormWindowsOL2CommandsHTML::SetQuantityMode(const HtmlDoc& doc, std::stri
 void QVFormWindowsOL2CommandsHTML::SetChainBoxes(const HtmlDoc& doc, const std::string& name) {
   QVConfig* c = Config();
   if (!c) return;
-  const auto chain = optionsquote::ChainCommands(c->OptionDefaults()->OL2ChainDblClickCommands);
+  const auto chain = optionsquote::ChainCommands(OptionDefaultsOf(c)->OL2ChainDblClickCommands);
   Suppress quiet(*this);
   for (const ChainBox& box : kChainBoxes) {
     const auto it = chain.find(box.key);
@@ -471,7 +471,7 @@ void QVFormWindowsOL2CommandsHTML::OnChainClick(HtmlElement*, HtmlEvent*) {
       break;
     }
   if (!name.empty()) {
-    auto& map = c->OptionDefaults()->OL2ChainDblClickCommands;
+    auto& map = OptionDefaultsOf(c)->OL2ChainDblClickCommands;
     for (const auto& [key, command] : optionsquote::ChainCommands(map))
       if (command == name && std::find(checked.begin(), checked.end(), key) == checked.end()) map.Remove(key);
     for (chainclickchoice key : checked) optionsquote::SetChainCommand(map, key, name);
@@ -510,7 +510,7 @@ void QVFormWindowsOL2CommandsHTML::Restore(QVConfig& c) {
   if (!commands) return;
   commands->UserOptCommandVals.Set(snapshot.commands, true);
   commands->UserOptCommandStrings.Set({snapshot.definitions.begin(), snapshot.definitions.end()}, true);
-  QVConfigOptionDefaults& o = *c.OptionDefaults();
+  QVConfigOptionDefaults& o = *OptionDefaultsOf(&c);
   o.OpLvl2HotBtnVisNames.Set(snapshot.captions, true);
   o.OpLvl2HotBtnColors.Set(snapshot.colours, true);
   o.OpLvl2HotBtnBar.Set(snapshot.bar, true);
@@ -527,7 +527,7 @@ void QVFormWindowsOL2CommandsHTML::Commit(QVConfig& c) {
   for (const auto& [name, definition] : added) existing[name] = definition;
   commands->UserOptCommandStrings.Set({existing.begin(), existing.end()}, true);
   // A double click must name a command that is still there.
-  auto& chain = c.OptionDefaults()->OL2ChainDblClickCommands;
+  auto& chain = OptionDefaultsOf(&c)->OL2ChainDblClickCommands;
   for (const auto& [key, name] : optionsquote::ChainCommands(chain))
     if (!commands->UserOptCommandStrings.value.count(name) && !commandObjects.count(name)) chain.Remove(key);
   ReconcileHotButtons();
@@ -544,7 +544,7 @@ void QVFormWindowsOL2CommandsHTML::ReconcileHotButtons() {
   if (!commands) return;
   std::vector<std::string> names;
   for (const auto& [name, definition] : commands->GetOL2CommandMap()) names.push_back(name);
-  own->OptionDefaults()->ReconcileHotButtons(names);
+  OptionDefaultsOf(own)->ReconcileHotButtons(names);
 }
 
 OL2CommandsPage::OL2CommandsPage(QVOptionsQuote& w)

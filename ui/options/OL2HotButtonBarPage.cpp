@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigSections.h"
 #include "platform/gui/Shell.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlListMoves.h"
@@ -66,7 +66,7 @@ QVFormWindowsOL2HotButtonBarHTML::~QVFormWindowsOL2HotButtonBarHTML() { HTMLEven
 
 QVConfigOptionDefaults* QVFormWindowsOL2HotButtonBarHTML::Defaults(QVConfig* c) const {
   if (!c) c = config ? config : window.Config();
-  return c ? c->OptionDefaults() : nullptr;
+  return c ? OptionDefaultsOf(c) : nullptr;
 }
 
 void QVFormWindowsOL2HotButtonBarHTML::RebuildCaptionMaps() {

@@ -4,10 +4,10 @@
 #include <climits>
 #include <type_traits>
 
-#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 #include "ui/html/HtmlDoc.h"
@@ -33,7 +33,7 @@ void Ol2SetPair(const HtmlDoc& doc, const char* first, const char* second, bool 
   doc.SetChecked(second, !on);
 }
 
-bool Ol2GreeksPermitted(QVConfig& c) { return c.Rights().HasEntitlement("GREEKS"); }
+bool Ol2GreeksPermitted(QVConfig& c) { return RightsOf(&c)->HasEntitlement("GREEKS"); }
 
 ValueString* Ol2CallPutValue(QVOptionsQuote& window) { return dynamic_cast<ValueString*>(window.FindValue("DCP")); }
 
@@ -48,12 +48,12 @@ void QVFormWindowsOL2Html::FillOnce(
     const std::function<void(const HtmlDoc&, QVConfig*, QVConfigOptionDefaults&)>& fill) {
   ComPtr<HtmlElementCollection> all;
   QVConfig* c = config ? config : window.Config();
-  if (loadState != kNotLoaded || !GetAllElements(all) || !c || !c->OptionDefaults()) return;
+  if (loadState != kNotLoaded || !GetAllElements(all) || !c || !OptionDefaultsOf(c)) return;
   const HtmlDoc doc(all);
   ++busy_;
   {
     Suppress quiet(*this);
-    fill(doc, c, *c->OptionDefaults());
+    fill(doc, c, *OptionDefaultsOf(c));
   }
   loadState = kShown;
   --busy_;
@@ -92,7 +92,7 @@ void QVFormWindowsOL2SettingsHTML::LoadHtml() {
     Ol2SetPair(doc, "showprints", "hideprints", o.OpLvl2PrintsVisible.value);
     Ol2SetPair(doc, "showpositions", "hidepositions", o.OpLvl2PositionsVisible.value);
     Ol2SetPair(doc, "showhotbuttons", "hidehotbuttons", o.OpLvl2HotButtonsVisible.value);
-    QVConfigMMBoxes* mmb = c->MMBoxes();
+    QVConfigMMBoxes* mmb = MMBoxesOf(c);
     Ol2SetPair(doc, "autofillsymbol", "dontautofillsymbol", mmb && mmb->MMB_AutoFillOption.value);
     const ValueString* callPut = Ol2CallPutValue(window);
     const bool puts = callPut && !callPut->value.empty() && callPut->value[0] == 'P';
@@ -106,7 +106,7 @@ void QVFormWindowsOL2SettingsHTML::LoadHtml() {
 void QVFormWindowsOL2SettingsHTML::SaveHtml() {
   ComPtr<HtmlElementCollection> all;
   QVConfig* c = config ? config : window.Config();
-  if (busy_ > 0 || suppressCount > 0 || !loaded || !GetAllElements(all) || !c || !c->OptionDefaults()) return;
+  if (busy_ > 0 || suppressCount > 0 || !loaded || !GetAllElements(all) || !c || !OptionDefaultsOf(c)) return;
   const HtmlDoc doc(all);
   ++busy_;
   if (loadState == kShown) {
@@ -115,7 +115,7 @@ void QVFormWindowsOL2SettingsHTML::SaveHtml() {
       Ol2SetPair(doc, "showgreeks", "hidegreeks", false);
     }
   } else if (loadState == kSaving) {
-    QVConfigOptionDefaults& o = *c->OptionDefaults();
+    QVConfigOptionDefaults& o = *OptionDefaultsOf(c);
     const bool ticket = Ol2Checked(doc, "showticket"), greeks = Ol2Checked(doc, "showgreeks");
     const bool prints = Ol2Checked(doc, "showprints"), positions = Ol2Checked(doc, "showpositions");
     const bool hotButtons = Ol2Checked(doc, "showhotbuttons"), autoFill = Ol2Checked(doc, "autofillsymbol");
@@ -125,7 +125,7 @@ void QVFormWindowsOL2SettingsHTML::SaveHtml() {
     o.OpLvl2PrintsVisible.Set(prints, true);
     o.OpLvl2PositionsVisible.Set(positions, true);
     o.OpLvl2HotButtonsVisible.Set(hotButtons, true);
-    if (QVConfigMMBoxes* mmb = c->MMBoxes()) mmb->MMB_AutoFillOption.Set(autoFill, true);
+    if (QVConfigMMBoxes* mmb = MMBoxesOf(c)) mmb->MMB_AutoFillOption.Set(autoFill, true);
     if (ValueString* callPut = Ol2CallPutValue(window)) callPut->value = puts ? "P" : "C";
     o.OpLvl2ShowOwnOrder.Set(Ol2Checked(doc, "orderhighlight"), true);
     COLORREF colour = 0;
@@ -223,11 +223,11 @@ void QVFormWindowsOL2OESettingsHTML::OnReady() {
 
 void QVFormWindowsOL2OESettingsHTML::LoadHtml() {
   FillOnce([&](const HtmlDoc& doc, QVConfig* c, QVConfigOptionDefaults& o) {
-    markets = optionsquote::OptionMarketNames(c->Trading().OptionMarkets.value);
+    markets = optionsquote::OptionMarketNames(TradingOf(c)->OptionMarkets.value);
     std::vector<std::string> marketValues = markets;
     Ol2FillAndSelect(doc, "options_market", markets, marketValues, o.OOEDefltMkt.value, o.OOEDefltMkt.value);
     doc.SetValue<std::string>("quantity", std::to_string(o.OOEDefltQty.value));
-    optionsquote::OptionTimesInForce(c->Rights().UserRightsAllowGTCOrders.value, tifCaptions, tifValues);
+    optionsquote::OptionTimesInForce(RightsOf(c)->UserRightsAllowGTCOrders.value, tifCaptions, tifValues);
     const int32_t tif = static_cast<int32_t>(o.OOEDefltTIF.value);
     Ol2FillAndSelect(doc, "tif", tifCaptions, tifValues, tif, Ol2TifCaption(tif));
     orderTypes = {"Limit", "Market", "Stop", "Stop Limit"};
@@ -252,10 +252,10 @@ void QVFormWindowsOL2OESettingsHTML::SaveHtml() {
   ComPtr<HtmlElementCollection> all;
   QVConfig* c = config ? config : window.Config();
   if (busy_ > 0 || suppressCount > 0 || !loaded || loadState != kSaving || !GetAllElements(all) || !c ||
-      !c->OptionDefaults())
+      !OptionDefaultsOf(c))
     return;
   const HtmlDoc doc(all);
-  QVConfigOptionDefaults& o = *c->OptionDefaults();
+  QVConfigOptionDefaults& o = *OptionDefaultsOf(c);
   ++busy_;
   const int32_t quantity = ParseTypedWholeNumber(Ol2Text(doc, "quantity"));
   o.OOEDefltQty.Set(static_cast<uint32_t>(quantity == 0 ? 1 : quantity), true);

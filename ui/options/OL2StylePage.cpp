@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
@@ -83,7 +83,7 @@ QVFormWindowsOL2StyleHTML::~QVFormWindowsOL2StyleHTML() { HTMLEventSinks::Releas
 
 QVConfigOptionDefaults* QVFormWindowsOL2StyleHTML::Defaults() const {
   QVConfig* c = config ? config : window.Config();
-  return c ? c->OptionDefaults() : nullptr;
+  return c ? OptionDefaultsOf(c) : nullptr;
 }
 
 void QVFormWindowsOL2StyleHTML::InitValues(QVConfig* c) {
@@ -164,7 +164,7 @@ void QVFormWindowsOL2StyleHTML::LoadHtml() {
     if (loadState == kNotLoaded) {
       rgb_color entry;
       const COLORREF back =
-          c->Settings().Q2BgColors.Count() >= 2 && c->Settings().Q2BgColors.GetAt(1, entry) ? static_cast<COLORREF>(entry.value) : 0;
+          SettingsOf(c)->Q2BgColors.Count() >= 2 && SettingsOf(c)->Q2BgColors.GetAt(1, entry) ? static_cast<COLORREF>(entry.value) : 0;
       for (const Row& row : kRows) {
         HTMLSetElementBackgroundColorById(doc, row.background, back);
         const std::optional<Ol2Font> f = ReadOl2Font((o->*row.setting).value);

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/ReplaceAll.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigSections.h"
 #include "platform/gui/Clipboard.h"
 #include "ui/html/HtmlResources.h"
 
@@ -13,7 +13,7 @@ constexpr const char* kItemClass = "sellistitem";
 constexpr const char* kListIds[3] = {"IncludedSymbols", "ExcludedSymbols", "HighlightedSymbols"};
 
 ConfigValueWindowSymbols* ListMap(QVConfig* c, int which) {
-  QVConfigLayout* section = c ? c->Layout() : nullptr;
+  QVConfigLayout* section = c ? LayoutOf(c) : nullptr;
   if (!section) return nullptr;
   ConfigValueWindowSymbols* maps[3] = {&section->IncludeSymbols, &section->ExcludeSymbols, &section->HighlightSymbols};
   return which >= 0 && which < 3 ? maps[which] : nullptr;

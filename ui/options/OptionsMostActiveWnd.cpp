@@ -8,8 +8,8 @@
 #include "Business/quotes/MostActives.h"
 #include "Business/quotes/RandFMessages.h"
 #include "Business/quotes/ServiceRandF.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TextHelpers.h"
@@ -71,7 +71,7 @@ std::shared_ptr<PriceCell> OmaPrice(double value) {
 std::shared_ptr<SizeCell> OmaSize(int64_t value) { return std::make_shared<SizeCell>(value); }
 
 QVConfigLayout* LayoutSection(QVConfig* c) {
-  return c ? c->Layout() : nullptr;
+  return c ? LayoutOf(c) : nullptr;
 }
 
 ServiceRandF* RandF() {
@@ -228,7 +228,7 @@ std::vector<ColumnSpec> OptionsMostActiveState::ColumnsForMode(OMAWindowMode m) 
   // The older store, keyed by the window's name and the mode.
   if (QVConfig* config = window->Config()) {
     const auto key = static_cast<int32_t>(OlderModeColumnsKey(window->GetMemberName(), m));
-    if (auto* text = config->Settings().MAOPerWindowModeColLayouts.Find(key); text && !text->value.empty())
+    if (auto* text = SettingsOf(config)->MAOPerWindowModeColLayouts.Find(key); text && !text->value.empty())
       if (std::vector<ColumnSpec> stored = ParseColumnSpecList(text->value); !stored.empty()) return stored;
   }
   return window->layout ? window->layout->DefaultColumns(m) : std::vector<ColumnSpec>();

@@ -1,6 +1,5 @@
 #include "ui/options/SaveSpreadDlg.h"
 
-#include "config/QVConfig.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
 #include "ui/controls/SettingsDialogLook.h"

@@ -8,7 +8,7 @@
 #include "Business/alerts/MessagesCache.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandTrading.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/frame/groups/Group.h"
@@ -90,7 +90,7 @@ bool QVOrderEntryWnd2::SendOrder() {
   ApplySetFlags(impl->settings.ENAO.value, source, true);
   ticket.dvpConfirm = 'N';
   ScheduleSettingsApply();
-  const bool keepOpen = Config() && Config()->Settings().TS_OentryKeepPopupOpen.value;
+  const bool keepOpen = Config() && SettingsOf(Config())->TS_OentryKeepPopupOpen.value;
   if (layout && layout->windowKind == LayoutOrderPopupWndKind() && !keepOpen)
     if (CWnd* frame = GetParent()) frame->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
   return build.command != nullptr;

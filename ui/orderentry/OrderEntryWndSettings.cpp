@@ -5,7 +5,7 @@
 #include "Business/orderentry/OrderEntryApply.h"
 #include "commands/OrderEntryChoiceConfig.h"
 #include "config/ConfigText.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigStyle.h"
 #include "config/QVConfigTrading.h"
@@ -278,7 +278,7 @@ bool QVOrderEntryWnd2::LayoutDependenciesChanged() {
   CWnd::GetClientRect(&client);
   const SIZE size{client.right - client.left, client.bottom - client.top};
   QVConfig* config = Config();
-  const bool buyRight = config && config->Trading().OEBuyBtnRight.value;
+  const bool buyRight = config && TradingOf(config)->OEBuyBtnRight.value;
   auto g = GetGroup();
   const int32_t groupNumber = g ? static_cast<int32_t>(g->GetNumber()) : -1;
   const auto shown = ShowSwitches(i.settings);
@@ -304,8 +304,8 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
   }
   // A changed "OEWindowUseGoButton" reaches the open grid tickets (Buy and Sell then only
   // choose the side, or send again) and lays them out anew; the modification ticket keeps Go.
-  if (i.newStyle && !i.modifyMode && config && config->Settings().OEWindowUseGoButton.value != useGoButton) {
-    useGoButton = config->Settings().OEWindowUseGoButton.value;
+  if (i.newStyle && !i.modifyMode && config && SettingsOf(config)->OEWindowUseGoButton.value != useGoButton) {
+    useGoButton = SettingsOf(config)->OEWindowUseGoButton.value;
     i.relayoutAsked = true;
   }
   auto hold = i.routeState.machine.FillChoices(i.settings.MARKETSFILTEREDOUT.value);
@@ -317,7 +317,7 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
     DrawnParts parts;
     OrderEntryControls controls;
     FillControls(i, parts, controls);
-    controls.solidButtons = config && config->Settings().OEWindowUseSolidButtons.value;
+    controls.solidButtons = config && SettingsOf(config)->OEWindowUseSolidButtons.value;
     nborderentry::ApplyOrderEntrySettings(i.routeState.machine, controls);
   } else {
     ApplyToClassicControls(*this);
@@ -330,7 +330,7 @@ void QVOrderEntryWnd2::ApplyOrderEntrySettings() {
     SetCaption(caption);
   }
   // The popup's size is the symbol's tier size when the trader says so.
-  if (StyleKind() == 3 && config && config->Trading().OrderPopupChangesTier.value && !Ticket().symbol.empty())
+  if (StyleKind() == 3 && config && TradingOf(config)->OrderPopupChangesTier.value && !Ticket().symbol.empty())
     Quote::SetTierSize(Ticket().symbol, Ticket().size);
   // The classic send button in the side's colours.
   if (!i.newStyle)
@@ -436,7 +436,7 @@ void QVOrderEntryWnd2::ApplyButtonLooks() {
     if (b) b->SetButtonStyle(i.textColour, i.foregroundColour, true);
   if (i.cancelOrderButton) i.cancelOrderButton->SetButtonStyle(i.textColour, i.foregroundColour, false);
   QVConfig* config = Config();
-  const bool solid = config && config->Settings().OEWindowUseSolidButtons.value;
+  const bool solid = config && SettingsOf(config)->OEWindowUseSolidButtons.value;
   const COLORREF sendColour = IsSellSideChar(Ticket().side) ? i.sellColour : i.buyColour;
   for (auto [b, c] : {std::pair{i.sendButton.get(), sendColour}, std::pair{i.buyButton.get(), i.buyColour},
                       std::pair{i.sellButton.get(), i.sellColour}}) {
@@ -456,7 +456,7 @@ void QVOrderEntryWnd2::InvalidateClient() {
     now.foreground = i.foregroundColour;
     now.buy = i.buyColour;
     now.sell = i.sellColour;
-    now.solid = config && config->Settings().OEWindowUseSolidButtons.value;
+    now.solid = config && SettingsOf(config)->OEWindowUseSolidButtons.value;
     now.sendSells = IsSellSideChar(Ticket().side);
     now.buttons = {i.bidText.get(), i.askText.get(), i.cancelOrderButton.get(),
                    i.sendButton.get(), i.buyButton.get(), i.sellButton.get()};
@@ -487,7 +487,7 @@ void QVOrderEntryWnd2::RebuildCustomRoutes() {
   ++impl->customRouteRebuilds;
   QVConfig* config = Config();
   impl->customRoutes =
-      config ? OrderedRoutes(config->Trading().OEWRoute.value, config->Trading().OEWRouteOrder.value)
+      config ? OrderedRoutes(TradingOf(config)->OEWRoute.value, TradingOf(config)->OEWRouteOrder.value)
              : std::vector<std::pair<std::string, std::string>>{};
   // Each route is an order type of its own, its route code, that goes to its one market; the
   // order type list offers them in this order.

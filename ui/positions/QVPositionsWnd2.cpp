@@ -8,7 +8,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
 #include "commands/QVPermissions.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
@@ -35,11 +35,11 @@ constexpr uint32_t kBandColour = 0x1000003;
 Application* App() { return Application::Get(); }
 
 bool TestModeOn(QVConfig* c) {
-  return c && c->Test().TestMode.value;
+  return c && TestOf(c)->TestMode.value;
 }
 
 bool Right(QVConfig* c, ConfigValueBool QVConfigRights::*right) {
-  return c && (c->Rights().*right).value;
+  return c && (RightsOf(c)->*right).value;
 }
 
 int32_t DirectionOf(int32_t sort) { return sort == 0 ? 1 : sort == 2 ? -1 : 0; }
@@ -149,7 +149,7 @@ QVPositionsWnd2Impl::QVPositionsWnd2Impl(QVPositionsWnd2& w)
       window(w) {
   underlierRows.max_load_factor(1.0f);
   if (QVConfig* c = w.Config())
-    mockAccountsWatch = std::make_unique<ConfigValueWatch>(&c->Settings().MockAccounts, [this] { OnMockAccountsChanged(); });
+    mockAccountsWatch = std::make_unique<ConfigValueWatch>(&SettingsOf(c)->MockAccounts, [this] { OnMockAccountsChanged(); });
   windowSumRows = {longRow, shortRow, allRow};
 }
 
@@ -173,7 +173,7 @@ void QVPositionsWnd2Impl::OnMockAccountsChanged() {
   QVConfig* c = window.Config();
   Application* app = App();
   if (!c || !app) return;
-  for (const std::string& id : c->Settings().MockAccounts.Keys()) {
+  for (const std::string& id : SettingsOf(c)->MockAccounts.Keys()) {
     if (accountRowNames.count(id)) continue;
     if (Account* a = app->FindAccount(id)) AddAccountRows(SharedAccount(a));
   }
@@ -916,7 +916,7 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   const SelectionScan scan = ScanSelection();
   // 3. Closeouts.
   QVConfig* c = Config();
-  const bool includeAll = c && c->Trading().CloseoutIncludeAllAccounts.value;
+  const bool includeAll = c && TradingOf(c)->CloseoutIncludeAllAccounts.value;
   const size_t accounts = App() ? App()->Accounts().size() : 0;
   if (Right(Config(), &QVConfigRights::UserRightsPositionsOrderEntry) && scan.open > 0) {
     const auto greyed = [](bool grey) -> UINT { return MF_STRING | (grey ? MF_GRAYED : 0); };
@@ -972,7 +972,7 @@ void QVPositionsWnd2::AddWindowMenuItems(CMenu& menu) {
   s.listCommandNames.clear();
   if (Right(Config(), &QVConfigRights::UserRightsListOrderEntry)) {
     if (QVConfig* config = Config())
-      for (const auto& [name, value] : config->Settings().LOECommands.entries) {
+      for (const auto& [name, value] : SettingsOf(config)->LOECommands.entries) {
         if (s.listCommandNames.size() > kCmdLoeLast - kCmdLoeFirst) break;
         menu.AppendMenu(MF_STRING | (anySelected ? 0 : MF_GRAYED),
                         kCmdLoeFirst + static_cast<UINT>(s.listCommandNames.size()), name.c_str());

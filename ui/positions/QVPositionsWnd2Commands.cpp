@@ -11,7 +11,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
@@ -189,8 +189,8 @@ bool QVPositionsWnd2::OnPositionsCommand(UINT id) {
 void QVPositionsWnd2::Closeout(UINT id) {
   const CloseoutCommand& c = kCloseouts[id - kCmdCloseoutFirst];
   QVConfig* config = Config();
-  const bool includeHidden = config && config->Trading().CloseoutIncludeHiddenPositions.value;
-  const bool includeAll = config && config->Trading().CloseoutIncludeAllAccounts.value;
+  const bool includeHidden = config && TradingOf(config)->CloseoutIncludeHiddenPositions.value;
+  const bool includeAll = config && TradingOf(config)->CloseoutIncludeAllAccounts.value;
   std::vector<PositionPtr> positions;
   std::set<const Position*> taken;
   const auto take = [&](const PositionPtr& p) {
@@ -373,7 +373,7 @@ std::string QVPositionsWnd2::ExportFileName(int64_t now) const {
 
 void QVPositionsWnd2::SaveSelectedExecsToFile() {
   QVConfig* config = Config();
-  if (!config || !config->Test().TestMode.value) return;
+  if (!config || !TestOf(config)->TestMode.value) return;
   auto& hooks = PositionsWindowHooks::Instance();
   const std::string proposed = ExportFileName(hooks.now ? hooks.now() : plat::UtcNowTicks());
   std::string folder = LastExportPath();

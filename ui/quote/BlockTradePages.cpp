@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "config/QVConfig.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Shell.h"

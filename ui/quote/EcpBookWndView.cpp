@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "platform/gui/KeyState.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
@@ -75,7 +75,7 @@ void QVEcpBookWnd::InvalidateWhole() { InvalidateArea(RECT{0, 0, clientWidth, cl
 // Fonts and layout
 
 void QVEcpBookWnd::ApplyFonts() {
-  QVConfigSettings* s = Config() ? &Config()->Settings() : nullptr;
+  QVConfigSettings* s = Config() ? SettingsOf(Config()) : nullptr;
   rowFont = EcpFontOfSpec(s ? s->BookFont.value : std::string("Arial,11,N,N,N,0"));
   symbolFont = EcpFontOfSpec(s ? s->BookSymbolFont.value : std::string("Arial,14,N,N,N,0"));
   rowHeight = EcpTextHeight("123", rowFont);
@@ -198,7 +198,7 @@ void QVEcpBookWnd::PaintSide(OffDrawGraphics::Canvas& canvas, const RECT& u, con
                              const int32_t (&columns)[3][2], bool isBid, int first, int last, int32_t minSize) {
   if (rows.empty() || visibleRows <= 0 || !(u.left < side.right && u.right > side.left)) return;
   const int lastIndex = std::min(last, static_cast<int>(rows.size()) - 1);
-  const int decimals = Config() ? static_cast<int>(Config()->Settings().BookDecPos.value) : 2;
+  const int decimals = Config() ? static_cast<int>(SettingsOf(Config())->BookDecPos.value) : 2;
   auto it = rows.begin();
   const int start = scrollOffset + first;
   if (start >= static_cast<int>(rows.size())) return;
@@ -259,7 +259,7 @@ void QVEcpBookWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
     const int lastRaw = (std::min(u.bottom, rowsRect.bottom) - rowsRect.top) / rowHeight;
     const int last = std::min(std::max(lastRaw, 0), visibleRows - 1);
     int32_t minSize = 0;
-    if (filterBySize && Config()) minSize = Config()->Settings().MinBookDisplayShares.value;
+    if (filterBySize && Config()) minSize = SettingsOf(Config())->MinBookDisplayShares.value;
     PaintSide(canvas, u, bids, bidRect, bidColumns, true, first, last, minSize);
     PaintSide(canvas, u, asks, askRect, askColumns, false, first, last, minSize);
   }
@@ -280,7 +280,7 @@ void QVEcpBookWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
 
 void QVEcpBookWnd::AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) {
   QVBaseWnd2::AppendSettingsMenu(menu, flags, point);
-  const int32_t minShares = Config() ? Config()->Settings().MinBookDisplayShares.value : 0;
+  const int32_t minShares = Config() ? SettingsOf(Config())->MinBookDisplayShares.value : 0;
   if (menu.GetMenuItemCount() > 0) menu.AppendMenu(MF_SEPARATOR);
   menu.AppendMenu(MF_STRING | (sizeInLots ? MF_CHECKED : 0), kCmdSizeInLots, "Size in 100 share lots");
   menu.AppendMenu(MF_STRING | (minShares <= 0 ? MF_GRAYED : (filterBySize ? MF_CHECKED : 0)), kCmdFilterBySize,
@@ -342,7 +342,7 @@ bool QVEcpBookWnd::RunBookCommand(UINT id) {
       boxesOn.clear();
       venues.clear();
       venueById.clear();
-      QVConfigSettings* s = Config() ? &Config()->Settings() : nullptr;
+      QVConfigSettings* s = Config() ? SettingsOf(Config()) : nullptr;
       const int count = layout ? layout->bookCount : 0;
       for (int j = 1; j <= count && s; ++j) {
         if (QVCheckBox* box = VenueBox(1700u + static_cast<unsigned>(j))) {

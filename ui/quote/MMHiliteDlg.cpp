@@ -33,8 +33,8 @@ std::string FilterIdentifier(const std::string& typed) {
 // The dialog.
 
 #include "Business/alerts/MessagesCache.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/ControlSupport.h"
@@ -116,8 +116,8 @@ MMHiliteAdd::MMHiliteAdd(QVConfig* config, std::string symbol, COLORREF fill, RE
   mmhilite_dialog::Template();
   static const OffDrawGraphics::TextFont symbolFont{"Microsoft Sans Serif", DpiPoints::ToPixels(9), 700};
   COLORREF first = 0xFFFFFF;
-  if (config && !config->Settings().highlightPalette.empty())
-    first = static_cast<COLORREF>(config->Settings().highlightPalette.front().value);
+  if (config && !SettingsOf(config)->highlightPalette.empty())
+    first = static_cast<COLORREF>(SettingsOf(config)->highlightPalette.front().value);
   symbolElement = std::make_shared<DEText>(this->symbol, POINT{DpiPoints::ToPixels(125), DpiPoints::ToPixels(4)},
                                            &symbolFont, first);
   if (Layout()) Layout()->Add(symbolElement);
@@ -135,7 +135,7 @@ BOOL MMHiliteAdd::OnInitDialog() {
   }
   colorCombo.AddItem(0xFFFFFF, "Clear");
   if (config)
-    for (const auto& colour : config->Settings().highlightPalette) colorCombo.AddItem(static_cast<COLORREF>(colour.value), "");
+    for (const auto& colour : SettingsOf(config)->highlightPalette) colorCombo.AddItem(static_cast<COLORREF>(colour.value), "");
   colorCombo.SetCurSel(1);
   RECT self{};
   GetWindowRect(&self);
@@ -165,7 +165,7 @@ void MMHiliteAdd::OnOK() {
   std::string text;
   if (marketMakerEdit.GetSafeHwnd()) marketMakerEdit.GetWindowText(text);
   const int selection = colorCombo.GetSafeHwnd() ? colorCombo.GetCurSel() : -1;
-  QVConfigMMBoxes* mmb = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* mmb = config ? MMBoxesOf(config) : nullptr;
   if (mmb) {
     const std::string line = MMHilite::Apply(mmb->MMB_MMHilite, symbol, MMHilite::FilterIdentifier(text), selection);
     if (!line.empty()) {

@@ -1,8 +1,8 @@
 // The time and sales "Filters" page.
 #include "ui/quote/TimeAndSalesFilters.h"
 
-#include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
+#include "config/QVConfigSections.h"
 #include "platform/gui/Dialog.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
@@ -53,7 +53,7 @@ QVFormWindowsTimeAndSales::QVFormWindowsTimeAndSales(QVTimeAndSalesWnd& w, CWnd*
       sourcesList(0),
       centersList(0),
       showOtherBox(0xFFFFFF, QVTabForm::kDarkBackground, 2, true) {
-  if (QVConfig* c = window.Config()) allCenters = c->Quotes()->MarketCenters.value;
+  if (QVConfig* c = window.Config()) allCenters = QuotesOf(c)->MarketCenters.value;
   SetControlObject(kSourcesList, &sourcesList);
   SetControlObject(kCentersList, &centersList);
   SetControlObject(kShowOtherBox, &showOtherBox);
@@ -84,7 +84,7 @@ void QVFormWindowsTimeAndSales::InitValues(QVConfig* c) {
   TsCheckFrom(sourcesList, d.sources.value);
   TsCheckFrom(centersList, d.centers.value);
   QVConfig* config = c ? c : window.Config();
-  showOtherBox.checked = config && config->Quotes()->ShowOtherMktTrades.value;
+  showOtherBox.checked = config && QuotesOf(config)->ShowOtherMktTrades.value;
   if (showOtherBox.GetSafeHwnd()) showOtherBox.Invalidate(FALSE);
 }
 
@@ -95,7 +95,7 @@ void QVFormWindowsTimeAndSales::PassValues(QVConfig* c) {
   d.centers.Set(TsCheckedOrAll(centersList, allCenters), true);
   QVConfig* config = c ? c : window.Config();
   if (!config) return;
-  auto& showOther = config->Quotes()->ShowOtherMktTrades;
+  auto& showOther = QuotesOf(config)->ShowOtherMktTrades;
   // A program-wide switch: every time and sales window follows it.
   if (showOtherBox.checked != showOther.value) showOther.Set(showOtherBox.checked, true);
 }

@@ -9,8 +9,8 @@
 #include "Business/quotes/MostActives.h"
 #include "Business/quotes/RandFMessages.h"
 #include "Business/quotes/ServiceRandF.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
+#include "config/QVConfigSections.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
@@ -196,7 +196,7 @@ uint32_t RisersAndFallersRow::GetBackgroundColor() const {
 namespace {
 
 QVConfigLayout* LayoutSection(QVConfig* c) {
-  return c ? c->Layout() : nullptr;
+  return c ? LayoutOf(c) : nullptr;
 }
 
 ConfigValueWindowSymbols* ListMap(QVConfig* c, int which) {

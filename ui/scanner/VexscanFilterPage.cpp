@@ -4,7 +4,6 @@
 #include <type_traits>
 
 #include "Business/sorter/SortColumns.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "config/QVConfig.h"
 #include "config/QVConfigLinking.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/GdiObjects.h"
@@ -137,7 +137,7 @@ BOOL EditRuleDlg::OnInitDialog() {
   }
   auto* list = static_cast<CListBox*>(GetDlgItem(kList));
   if (list && config_)
-    for (const std::string& rule : LinkTranslationRules::Parse(config_->Settings().LinkXlateRuleA.value).rules)
+    for (const std::string& rule : LinkTranslationRules::Parse(SettingsOf(config_)->LinkXlateRuleA.value).rules)
       list->AddString(rule);
   updating = false;
   return TRUE;
@@ -277,6 +277,6 @@ void EditRuleDlg::OnFromChanged() {
 }
 
 void EditRuleDlg::OnOK() {
-  if (config_) config_->Settings().LinkXlateRuleA.Set(LinkTranslationRules::Join(Lines()), true);
+  if (config_) SettingsOf(config_)->LinkXlateRuleA.Set(LinkTranslationRules::Join(Lines()), true);
   QVForm::OnOK();
 }

@@ -5,7 +5,6 @@
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
-#include "config/QVConfig.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "Business/Application.h"
 #include "Business/ApplicationImpl.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 #include "net/Service.h"
@@ -54,9 +54,9 @@ AboutFacts AboutFacts::Gather(QVConfig* config) {
     f.services.push_back(std::move(row));
   }
   if (QVConfig* c = config) {
-    f.productionVersion = c->Settings().ProductionVersionMac.Get();
-    f.upgradeAddress = c->Settings().UpgradeUrlNimbrelMac.Get();
-    f.supportView = c->Test().TestMode.Get() || c->Rights().UserRightsAdmin.Get();
+    f.productionVersion = SettingsOf(c)->ProductionVersionMac.Get();
+    f.upgradeAddress = SettingsOf(c)->UpgradeUrlNimbrelMac.Get();
+    f.supportView = TestOf(c)->TestMode.Get() || RightsOf(c)->UserRightsAdmin.Get();
   }
   return f;
 }

@@ -8,9 +8,9 @@
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigQuotes.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
@@ -35,8 +35,8 @@ const DigitsRow* RowFor(int digits) {
 }
 
 int DigitsOf(QVConfig* config, const std::string& market) {
-  if (config == nullptr || config->Quotes() == nullptr) return 3;
-  const auto& digits = config->Quotes()->ECNDigits.value;
+  if (config == nullptr || QuotesOf(config) == nullptr) return 3;
+  const auto& digits = QuotesOf(config)->ECNDigits.value;
   const auto it = digits.find(market);
   return it == digits.end() ? 3 : static_cast<int>(it->second);
 }
@@ -243,8 +243,8 @@ ShaveItem* QVFormECNOrders::Row(int index) const { return dynamic_cast<ShaveItem
 
 void QVFormECNOrders::InitValues(QVConfig* c) {
   QVConfig* cfg = c ? c : Config();
-  if (cfg == nullptr || cfg->CommandSettings() == nullptr) return;
-  QVConfigCommandSettings& s = *cfg->CommandSettings();
+  if (cfg == nullptr || CommandSettingsOf(cfg) == nullptr) return;
+  QVConfigCommandSettings& s = *CommandSettingsOf(cfg);
   const std::pair<CSpinButtonCtrl*, int> positions[] = {
       {&amount1Spin, PositionOf(s.Through_Isld_Adj.value)},
       {&tiers1Spin, static_cast<int>(s.Through_Isld_Tiers.value)},
@@ -264,7 +264,7 @@ void QVFormECNOrders::InitValues(QVConfig* c) {
   for (QVCheckBox* box : {&hideAllBox, &nonRoutableBox, &addOnlyBox})
     if (box->GetSafeHwnd()) box->Invalidate(FALSE);
 
-  auto& shave = cfg->Settings().ShaveAmounts;
+  auto& shave = SettingsOf(cfg)->ShaveAmounts;
   loadedRows_.clear();
   for (int i = 0; i < shaveList.GetCount(); ++i) {
     ShaveItem* row = Row(i);
@@ -284,8 +284,8 @@ void QVFormECNOrders::InitValues(QVConfig* c) {
 
 void QVFormECNOrders::PassValues(QVConfig* c) {
   QVConfig* cfg = c ? c : Config();
-  if (cfg == nullptr || cfg->CommandSettings() == nullptr) return;
-  QVConfigCommandSettings& s = *cfg->CommandSettings();
+  if (cfg == nullptr || CommandSettingsOf(cfg) == nullptr) return;
+  QVConfigCommandSettings& s = *CommandSettingsOf(cfg);
   // A spin still at its loaded position keeps the stored value (0.125 is shown as 13).
   const auto moved = [&](const CSpinButtonCtrl& spin, int& position) {
     position = spin.GetPos32();
@@ -323,7 +323,7 @@ void QVFormECNOrders::PassValues(QVConfig* c) {
     const int digits = DigitsOf(cfg, row->text);
     if (RowFor(digits) == nullptr) continue;
     const double stored = (row->checked ? row->value : -row->value) / std::pow(10.0, digits - 3);
-    auto& shave = cfg->Settings().ShaveAmounts;
+    auto& shave = SettingsOf(cfg)->ShaveAmounts;
     const ConfigValueDouble* entry = shave.Find(row->text);
     if (entry == nullptr || !(entry->value == stored)) shave.Put(row->text, stored);
   }

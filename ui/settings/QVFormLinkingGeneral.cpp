@@ -1,6 +1,6 @@
 #include "ui/settings/QVFormLinkingGeneral.h"
 
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/SymbolHistory.h"
 #include "config/QVConfigLinking.h"
@@ -29,15 +29,15 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 QVFormLinkingGeneral::QVFormLinkingGeneral(QVConfig* config) : config_(config) {}
 
 std::vector<std::string> QVFormLinkingGeneral::StoredEntries() const {
-  if (!config_ || !config_->MMBoxes()) return {};
-  return Split(config_->MMBoxes()->SavedGLinks.value, '/');
+  if (!config_ || !MMBoxesOf(config_)) return {};
+  return Split(MMBoxesOf(config_)->SavedGLinks.value, '/');
 }
 
 void QVFormLinkingGeneral::Store(const std::vector<std::string>& stored) {
-  if (!config_ || !config_->MMBoxes()) return;
+  if (!config_ || !MMBoxesOf(config_)) return;
   std::string text;
   for (size_t i = 0; i < stored.size(); ++i) text += (i ? "/" : "") + stored[i];
-  config_->MMBoxes()->SavedGLinks.Set(text, true);
+  MMBoxesOf(config_)->SavedGLinks.Set(text, true);
 }
 
 void QVFormLinkingGeneral::Load() {
@@ -106,7 +106,7 @@ bool QVFormLinkingGeneral::EditRules() {
 
 std::vector<std::string> QVFormLinkingGeneral::RuleLines() const {
   if (!config_) return {};
-  return LinkTranslationRules::Parse(config_->Settings().LinkXlateRuleA.value).rules;
+  return LinkTranslationRules::Parse(SettingsOf(config_)->LinkXlateRuleA.value).rules;
 }
 
 bool QVFormLinkingGeneral::RemoveLink(int selection) {

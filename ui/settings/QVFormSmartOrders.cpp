@@ -9,8 +9,8 @@
 #include "commands/CommandSmart.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
+#include "config/QVConfigSections.h"
 #include "platform/gui/DC.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Win32UI.h"
@@ -185,8 +185,8 @@ BOOL QVFormSmartOrders::OnInitDialog() {
   for (const std::string& name : markets)
     if (name != "GBEX") ecnList.AddItem(std::make_unique<CheckTextItem>(name));
   ecnList.AddItem(std::make_unique<CheckTextItem>("SIZE"));
-  if (config != nullptr && config->Quotes() != nullptr)
-    for (const std::string& name : config->Quotes()->NyseInsideMPs.value)
+  if (config != nullptr && QuotesOf(config) != nullptr)
+    for (const std::string& name : QuotesOf(config)->NyseInsideMPs.value)
       if (markets.count(name) == 0) nyseList.AddItem(std::make_unique<CheckTextItem>(name));
   ecnList.RecalcItemHeight();
   nyseList.RecalcItemHeight();

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/DC.h"
@@ -132,7 +132,7 @@ BOOL QVFormWindowsBook::OnInitDialog() {
 
 void QVFormWindowsBook::LoadPage(QVConfig* cfg) {
   if (!cfg) return;
-  QVConfigSettings& s = cfg->Settings();
+  QVConfigSettings& s = *SettingsOf(cfg);
   for (size_t i = 0; i < 9; ++i) {
     s.BookNames.GetAt(i, slotNames[i]);
     fontColors[i] = BookListColor(s.BookFontColors, i + 1, fontColors[i]);
@@ -324,7 +324,7 @@ void QVFormWindowsBook::PassValues(QVConfig* cfg) { SavePage(cfg); }
 void QVFormWindowsBook::SavePage(QVConfig* cfg) {
   QVTabFormAutoConfig::PassValues(cfg);
   if (!cfg) return;
-  QVConfigSettings& s = cfg->Settings();
+  QVConfigSettings& s = *SettingsOf(cfg);
   if (CWnd* edit = GetSafeHwnd() ? GetDlgItem(kMinShares) : nullptr) minSharesText = edit->GetWindowTextString();
   const auto minShares = static_cast<int32_t>(std::strtol(minSharesText.c_str(), nullptr, 10));
   if (minShares != s.MinBookDisplayShares.value) s.MinBookDisplayShares.Set(minShares, true);

@@ -1,8 +1,8 @@
 #include "ui/settings/QVLinkingTabForm.h"
 
-#include "config/QVConfig.h"
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "platform/gui/Button.h"
 #include "platform/gui/ComboBox.h"
 #include "platform/gui/WinControls.h"
@@ -158,11 +158,11 @@ QVFormLinkingGeneralPage::QVFormLinkingGeneralPage(QVConfig* cfg, CWnd* parent)
 QVFormLinkingGeneralPage::~QVFormLinkingGeneralPage() = default;
 
 ConfigValueBool* QVFormLinkingGeneralPage::EnableValue(QVConfig* c) {
-  return c && c->Linking() ? &c->Linking()->General_Enable : nullptr;
+  return c && LinkingOf(c) ? &LinkingOf(c)->General_Enable : nullptr;
 }
 
 ConfigValueLong* QVFormLinkingGeneralPage::GroupValue(QVConfig* c) {
-  return c && c->Linking() ? &c->Linking()->General_Group : nullptr;
+  return c && LinkingOf(c) ? &LinkingOf(c)->General_Group : nullptr;
 }
 
 BOOL QVFormLinkingGeneralPage::OnInitDialog() {
@@ -272,7 +272,7 @@ const DialogTemplate& QVFormLinking::Template() {
 
 QVFormLinking::QVFormLinking(QVOptionsDlg* dialog)
     : QVTabFormWithTabs2((Template(), kTemplateId), QVResources::Get().GetFormLayout("QVFormLinking"), 0, dialog) {
-  if (config == nullptr || !config->Rights().UserRightsGeneralLink.Get()) return;
+  if (config == nullptr || !RightsOf(config)->UserRightsGeneralLink.Get()) return;
   tabButtons.push_back(std::make_shared<QVTabButton>(
       "General...", [this](QVTabButton& b) { SelectTabById(b.GetDlgCtrlID()); }, true));
   pages.push_back(std::make_shared<QVFormLinkingGeneralPage>(config, this));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"

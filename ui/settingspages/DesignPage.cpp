@@ -7,10 +7,10 @@
 #include "Business/Application.h"
 #include "Business/quotes/MostActives.h"
 #include "Business/quotes/ServiceRandF.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTrading.h"
 #include "ui/draw/UIStyle.h"
@@ -97,7 +97,7 @@ QVFormDesign::QVFormDesign(CWnd* parent)
       updateRefreshRate(UpdateMostActivesRate) {
   leftOffset = 16.0;
   QVConfig* c = config ? config : Config();
-  if (c != nullptr && c->Style() != nullptr) defaultStyleAtOpen = c->Style()->GetWindowDefaultStyleName();
+  if (c != nullptr && StyleOf(c) != nullptr) defaultStyleAtOpen = StyleOf(c)->GetWindowDefaultStyleName();
 }
 
 QVFormDesign::~QVFormDesign() = default;
@@ -119,7 +119,7 @@ void QVFormDesign::OnReady() {
         savedWindowStyles[w] = style;
       }
     }
-    const auto versions = DesignUiVersions(c->Rights().UserRightNewUICapable.value, c->Settings().NewIndexBarStyle.value);
+    const auto versions = DesignUiVersions(RightsOf(c)->UserRightNewUICapable.value, SettingsOf(c)->NewIndexBarStyle.value);
     std::vector<std::string> texts;
     std::vector<int32_t> values;
     for (const auto& [text, value] : versions) {
@@ -128,13 +128,13 @@ void QVFormDesign::OnReady() {
     }
     doc.FillSelect("status-indices-bars", texts, values);
     doc.SelectValue<long>("status-indices-bars", 3);
-    if (!c->Rights().UserRightsRandFNew.value) {
+    if (!RightsOf(c)->UserRightsRandFNew.value) {
       doc.SetVisibility("refreshtitle", "hidden");
       doc.SetVisibility("refreshdropdown", "hidden");
     }
     std::vector<std::string> styles;
     std::vector<bool> chosen;
-    if (QVConfigStyle* st = c->Style())
+    if (QVConfigStyle* st = StyleOf(c))
       for (const std::string& name : st->GetStyleNames()) {
         styles.push_back(name);
         chosen.push_back(name == defaultStyleAtOpen);
@@ -169,7 +169,7 @@ void QVFormDesign::SelectDefaultStyle() {
   if (c == nullptr || !GetAllElements(all)) return;
   std::string name;
   const bool chosen = SelectedStyle(name);
-  if (QVConfigStyle* st = c->Style()) st->SetWindowDefaultStyle(chosen ? name : std::string());
+  if (QVConfigStyle* st = StyleOf(c)) st->SetWindowDefaultStyle(chosen ? name : std::string());
   HtmlDoc(all).SetDisabled("ButtonApplyStyleName", !chosen);
 }
 
@@ -178,7 +178,7 @@ void QVFormDesign::ApplyStyleToAllWindows() {
   if (c == nullptr) return;
   std::string name;
   const bool chosen = SelectedStyle(name);
-  const StyleSpec applied = chosen && c->Style() ? c->Style()->GetStyleSpec(name) : StyleSpec{};
+  const StyleSpec applied = chosen && StyleOf(c) ? StyleOf(c)->GetStyleSpec(name) : StyleSpec{};
   for (ConfigEmbed* w : frameWindows ? frameWindows() : std::vector<ConfigEmbed*>{}) {
     StyleSpec copy = applied;
     // Each chart keeps its own studies and order lines.
@@ -189,7 +189,7 @@ void QVFormDesign::ApplyStyleToAllWindows() {
     w->WriteStyle(&copy);
   }
   if (refreshFrames) refreshFrames();
-  c->Settings().IndexWindowStyle.Set(name, true);
+  SettingsOf(c)->IndexWindowStyle.Set(name, true);
   if (rebuildFrame) rebuildFrame();
 }
 
@@ -199,14 +199,14 @@ void QVFormDesign::UpdateHTMLFromConfig() {
   if (!loaded || c == nullptr || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
   Suppress quiet(*this);
-  QVConfigSettings& s = c->Settings();
-  QVConfigLayout& layout = *c->Layout();
-  QVConfigTrading& trading = c->Trading();
+  QVConfigSettings& s = *SettingsOf(c);
+  QVConfigLayout& layout = *LayoutOf(c);
+  QVConfigTrading& trading = *TradingOf(c);
   indexStyleAtLoad = s.IndexWindowStyle.value;
   doc.SelectValue<long>("status-indices-bars", s.NewIndexBarStyle.value);
   doc.SetChecked("optimized-inside-mkt", layout.RDMode.value);
   doc.SetChecked("display-up-to-2-decimals", layout.twoDecCol.value);
-  if (QVConfigQuotes* quotes = c->Quotes()) {
+  if (QVConfigQuotes* quotes = QuotesOf(c)) {
     const long long ms = quotes->RnFMostActivesPeriod.value.count();
     refreshOffered_ = ms % 1000 == 0 && doc.SelectValue<long>("rnfmostactives-interval", static_cast<long>(ms / 1000));
     refreshShown_ = -1;
@@ -248,9 +248,9 @@ void QVFormDesign::UpdateConfigFromHTML() {
   if (!loaded || c == nullptr || !GetAllElements(all)) return;
   const HtmlDoc doc(all);
   Suppress quiet(*this);
-  QVConfigSettings& s = c->Settings();
-  QVConfigLayout& layout = *c->Layout();
-  QVConfigTrading& trading = c->Trading();
+  QVConfigSettings& s = *SettingsOf(c);
+  QVConfigLayout& layout = *LayoutOf(c);
+  QVConfigTrading& trading = *TradingOf(c);
 
   long bars = 1;
   if (!doc.GetSelectedValue<long>("status-indices-bars", bars)) bars = 1;
@@ -262,7 +262,7 @@ void QVFormDesign::UpdateConfigFromHTML() {
   if (doc.GetSelectedValue<long>("pl-select", pnl)) trading.PNLMode.Set(pnl, true);
   ReadBox(doc, "optimized-inside-mkt", layout.RDMode);
   long seconds = 0;
-  QVConfigQuotes* quotes = c->Quotes();
+  QVConfigQuotes* quotes = QuotesOf(c);
   // A stored period the select does not offer stays while the select shows what it showed.
   if (quotes != nullptr && doc.GetSelectedValue<long>("rnfmostactives-interval", seconds) &&
       (refreshOffered_ || seconds != refreshShown_))
@@ -295,13 +295,13 @@ void QVFormDesign::UpdateConfigFromHTML() {
 bool QVFormDesign::OKToCancel() {
   QVConfig* c = config ? config : Config();
   if (c == nullptr) return true;
-  if (QVConfigStyle* st = c->Style()) st->SetWindowDefaultStyle(defaultStyleAtOpen);
+  if (QVConfigStyle* st = StyleOf(c)) st->SetWindowDefaultStyle(defaultStyleAtOpen);
   if (refreshFrames) refreshFrames();
   for (ConfigEmbed* w : frameWindows ? frameWindows() : std::vector<ConfigEmbed*>{})
     if (auto it = savedWindowStyles.find(w); it != savedWindowStyles.end()) w->WriteStyle(&it->second);
   if (refreshFrames) refreshFrames();
-  if (!indexStyleAtLoad.empty() && indexStyleAtLoad != c->Settings().IndexWindowStyle.value) {
-    c->Settings().IndexWindowStyle.Set(indexStyleAtLoad, true);
+  if (!indexStyleAtLoad.empty() && indexStyleAtLoad != SettingsOf(c)->IndexWindowStyle.value) {
+    SettingsOf(c)->IndexWindowStyle.Set(indexStyleAtLoad, true);
     if (rebuildFrame) rebuildFrame();
   }
   return true;

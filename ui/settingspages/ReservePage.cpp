@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Business/orders/Order.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
@@ -76,7 +76,7 @@ void QVFormReserve2::UpdateHTMLFromConfig() {
   config = Config();
   if (!loaded || config == nullptr || !GetAllElements(all)) return;
   Suppress suppress(*this);
-  const std::map<std::string, NBReserve> reserves = config->Trading().MapReserve.value;
+  const std::map<std::string, NBReserve> reserves = TradingOf(config)->MapReserve.value;
   std::vector<std::string> items, ids, styles;
   for (const auto& [code, reserve] : reserves) {
     if (!IsReserveVenueCode(code)) {
@@ -104,7 +104,7 @@ void QVFormReserve2::UpdateConfigFromHTML() {
   if (!loaded || config == nullptr || !GetAllElements(all)) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);
-  auto& map = config->Trading().MapReserve;
+  auto& map = TradingOf(config)->MapReserve;
   std::map<std::string, NBReserve> copy = map.value;
   for (auto& [code, reserve] : copy) {
     if (!IsReserveVenueCode(code)) continue;  // not shown: kept as stored

@@ -7,7 +7,6 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandsSection.h"
 #include "commands/QVConfigCommands.h"
-#include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "Business/marketdata/Quote.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "ui/controls/QVMessageBox.h"
 #include "ui/controls/TextHelpers.h"
@@ -131,7 +131,7 @@ void QVFormTierSizesHTML::UpdateHTMLFromConfig() {
   Suppress suppress(*this);
   const HtmlDoc doc(all);
   control.InvokeScript("Initialize", {});
-  QVConfigSettings& s = config->Settings();
+  QVConfigSettings& s = *SettingsOf(config);
   for (const SettingsBox& box : kSaveBoxes) doc.SetChecked(box.id, (s.*box.flag).value);
   doc.SelectValue<long>("set-all-stock-orders-at", s.TS_DefaultSize.value.size);
   for (const SettingsBox& box : kChangerBoxes) doc.SetChecked(box.id, (s.*box.flag).value);
@@ -160,7 +160,7 @@ void QVFormTierSizesHTML::UpdateConfigFromHTML() {
   if (!loaded || !GetAllElements(all) || config == nullptr) return;
   Suppress suppress(*this);
   const HtmlDoc doc(all);
-  QVConfigSettings& s = config->Settings();
+  QVConfigSettings& s = *SettingsOf(config);
   for (const SettingsBox& box : kSaveBoxes) ReadFlag(doc, box.id, s.*box.flag);
   long master = 0;
   if (doc.GetSelectedValue<long>("set-all-stock-orders-at", master) && master != s.TS_DefaultSize.value.size)
@@ -185,8 +185,8 @@ void QVFormTierSizesHTML::UpdateConfigFromHTML() {
   if (conflictMark) {
     conflictMark = false;
     // Only a box still checked needs multiple windows off.
-    if (s.TS_SymbolChangeNoSave.value && config->MMBoxes() != nullptr) {
-      config->MMBoxes()->MMB_MultipleWindows.Set(false, true);
+    if (s.TS_SymbolChangeNoSave.value && MMBoxesOf(config) != nullptr) {
+      MMBoxesOf(config)->MMB_MultipleWindows.Set(false, true);
       if (tell) tell(kTurnedOff);
     }
   }
@@ -195,11 +195,11 @@ void QVFormTierSizesHTML::UpdateConfigFromHTML() {
 void QVFormTierSizesHTML::OnSymbolChangeSave(HtmlElement*, HtmlEvent*) {
   ComPtr<HtmlElementCollection> all;
   config = Config();
-  if (!loaded || !GetAllElements(all) || config == nullptr || config->MMBoxes() == nullptr) return;
+  if (!loaded || !GetAllElements(all) || config == nullptr || MMBoxesOf(config) == nullptr) return;
   const HtmlDoc doc(all);
   bool on = false;
   if (!doc.GetChecked("save-to-default-after-retype", on) || !on) return;
-  if (!config->MMBoxes()->MMB_MultipleWindows.value) return;
+  if (!MMBoxesOf(config)->MMB_MultipleWindows.value) return;
   // Windows without a valid symbol show no stock, so they take no part.
   std::set<std::string> seen;
   bool repeat = false;

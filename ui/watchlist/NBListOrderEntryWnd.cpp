@@ -13,6 +13,7 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandLOEMappable.h"
 #include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "ui/grid/SymbolRowMixin.h"
 #include "config/QVConfigSettings.h"
 #include "net/Service.h"
@@ -809,10 +810,6 @@ void EditSelected(NBListOrderEntryWnd& w, uint32_t fields, Edit edit) {
 bool Skipped(const std::string& symbol) { return !symbol.empty() && (symbol[0] == '!' || symbol[0] == '.'); }
 
 int32_t Mask(bool alt, bool shift, bool ctrl) { return (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0); }
-
-QVConfigCommandSettings* CommandSettingsOf(QVConfig* c) {
-  return c ? c->CommandSettings() : nullptr;
-}
 
 bool AlternateKeys(QVConfig* c) {
   QVConfigCommandSettings* s = CommandSettingsOf(c);

@@ -1,6 +1,5 @@
 #include "ui/watchlist/WatchlistPages.h"
 
-#include "config/QVConfig.h"
 #include "platform/gui/Dialog.h"
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <utility>
 
-#include "config/QVConfig.h"
 
 namespace {
 

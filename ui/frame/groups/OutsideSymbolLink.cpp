@@ -1,27 +1,27 @@
 #include "ui/frame/groups/OutsideSymbolLink.h"
 
-#include "config/QVConfig.h"
 #include "config/QVConfigLinking.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "ui/frame/groups/ExternalWindowTable.h"
 
 OutsideSymbolLink::OutsideSymbolLink(QVConfig* config) : config_(config) {}
 
 void OutsideSymbolLink::UpdateOutsideLink() {
-  if (!config_ || !config_->Linking() || !config_->Rights().UserRightsGeneralLink.value ||
-      !config_->Linking()->General_Enable.value) {
+  if (!config_ || !LinkingOf(config_) || !RightsOf(config_)->UserRightsGeneralLink.value ||
+      !LinkingOf(config_)->General_Enable.value) {
     member_.reset();
     return;
   }
   if (!member_)
     member_ = std::make_shared<FunctionalGroupMember>([this](const std::string& symbol) { OnLinkedSymbol(symbol); });
-  member_->delayMs = static_cast<int64_t>(config_->Rights().TradeDeskDelay.value);
-  member_->SetGroup(GroupManager::Instance().GetGroup(static_cast<int>(config_->Linking()->General_Group.value)));
+  member_->delayMs = static_cast<int64_t>(RightsOf(config_)->TradeDeskDelay.value);
+  member_->SetGroup(GroupManager::Instance().GetGroup(static_cast<int>(LinkingOf(config_)->General_Group.value)));
 }
 
 void OutsideSymbolLink::OnLinkedSymbol(const std::string& symbol) {
-  const auto rules = LinkTranslationRules::Parse(config_ ? config_->Settings().LinkXlateRuleA.value : std::string());
+  const auto rules = LinkTranslationRules::Parse(config_ ? SettingsOf(config_)->LinkXlateRuleA.value : std::string());
   auto& table = ExternalWindowTable::Instance();
   for (int i = 0; i < table.Count(); ++i) TypeSymbolIntoWindow(symbol, table.At(i), rules);
 }

@@ -1,7 +1,7 @@
 #include "ui/frame/groups/ServiceControl.h"
 
 #include "Business/Application.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigServers.h"
 #include "net/FieldReader.h"
 #include "net/InternalMessages.h"
@@ -118,7 +118,7 @@ std::shared_ptr<ServiceControl> ServiceControl::StartAfterLogin(StrandPtr strand
   uint16_t port = 0;
   bool trace = false;
   if (config)
-    if (QVConfigServers::Server* server = config->Servers().Find("Control")) {
+    if (QVConfigServers::Server* server = ServersOf(config)->Find("Control")) {
       if (server->ip) host = server->ip->GetCurrent();
       if (server->port) port = server->port->GetCurrent();
       if (server->trace) trace = server->trace->value;

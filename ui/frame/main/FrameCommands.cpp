@@ -6,7 +6,7 @@
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
 #include "Business/marketdata/Quote.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 #include "ui/frame/main/FrameKeys.h"
 #include "ui/frame/groups/Group.h"
@@ -90,8 +90,8 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       return true;
     case kCmdToggleTestMode: {
       if (!config) return true;
-      const bool was = config->Test().TestMode.value;
-      config->Test().TestMode.Set(!was);
+      const bool was = TestOf(config)->TestMode.value;
+      TestOf(config)->TestMode.Set(!was);
       const std::string text = std::string("Test Mode:") + (was ? "Off" : "On");
       if (keyServices.postText)
         keyServices.postText(text, 0, 0x1000000);
@@ -100,7 +100,7 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       return true;
     }
     case kCmdTestCrash:
-      if (!config || !config->Test().TestMode.value) return true;
+      if (!config || !TestOf(config)->TestMode.value) return true;
       if (!CrashTestBuilt()) {
         log("TESTING", "CRASH TEST refused: not a developer build");
         return true;

@@ -7,7 +7,7 @@
 
 #include "Business/Application.h"
 #include "Business/alerts/MessagesCache.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
@@ -135,7 +135,7 @@ int32_t QVFrameWnd::FrameHitTest(POINT screen) {
   POINT client = screen;
   ScreenToClient(&client);
   QVConfig* config = Config();
-  const bool paletteRight = !config || config->Rights().UserRightsPalette.value;
+  const bool paletteRight = !config || RightsOf(config)->UserRightsPalette.value;
   // A frame menu open while the pointer reaches another menu-bar button: that button's menu.
   if (frameMenuOpen && menuBarButtonAt && menuBarButtonAt(client) && menuBarButtonAt(client) != frameMenuOpen)
     PostMessage(kFrameShowProperMenu, static_cast<WPARAM>(client.x), static_cast<LPARAM>(client.y));
@@ -281,7 +281,7 @@ void QVFrameWnd::OnCtrlDoubleTap() {
 
 void QVFrameWnd::OnAltDoubleTap() {
   QVConfig* config = Config();
-  const bool altAlt = config && config->Trading().AltAltCloseout.value;
+  const bool altAlt = config && TradingOf(config)->AltAltCloseout.value;
   if (!altAlt && !FrameCloseoutMode()) return;
   auto post = [&](const std::string& text) {
     if (env_.app) env_.app->Log("Closeout", text);
@@ -291,7 +291,7 @@ void QVFrameWnd::OnAltDoubleTap() {
       MessagesCache::PostText(text, 2, kCloseoutColour);
   };
   const bool positions = !keyServices.openPositions || keyServices.openPositions();
-  if (!positions && config && config->Trading().UserRightsDisableCloseouts.value) {
+  if (!positions && config && TradingOf(config)->UserRightsDisableCloseouts.value) {
     post("CLOSEOUT MODE is not activated when there are no open positions.");
     SetFrameCloseoutMode(false);
     return;
@@ -303,7 +303,7 @@ void QVFrameWnd::OnAltDoubleTap() {
 
 void QVFrameWnd::RunPageNamePrompt(int page, bool rename) {
   QVConfig* config = Config();
-  QVConfigLayout* layout = config ? config->Layout() : nullptr;
+  QVConfigLayout* layout = config ? LayoutOf(config) : nullptr;
   PageNamePrompt prompt;
   if (rename) {
     std::string current = FramePages::LongPageKey(page);
@@ -351,7 +351,7 @@ bool QVFrameWnd::OnFrameMenuCommand(const MSG& msg) {
   bool closeMenu = true;
   bool relayout = false;
   if (id == kFrameMenuExit) {
-    if (config) config->Trading().ColumnNamesVersion.Set(config->Trading().CurrentColumnNamesVersion.value);
+    if (config) TradingOf(config)->ColumnNamesVersion.Set(TradingOf(config)->CurrentColumnNamesVersion.value);
     SendMessage(WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(msg.pt.x, msg.pt.y));
     return true;
   } else if (id == kFrameMenuOrderHelp) {
@@ -369,12 +369,12 @@ bool QVFrameWnd::OnFrameMenuCommand(const MSG& msg) {
   } else if (id >= kPredefinedLayoutBase && id < kPredefinedLayoutBase + predefined) {
     PostMessage(WM_COMMAND, kCmdLoadPredefined, static_cast<LPARAM>(id));
   } else if (id == kFrameMenuOrderConfirm) {
-    if (config) config->Trading().OrderConfirm.Set(!config->Trading().OrderConfirm.value);
+    if (config) TradingOf(config)->OrderConfirm.Set(!TradingOf(config)->OrderConfirm.value);
   } else if (id == kFrameMenuUndoLast) {
     if (keyServices.notice) keyServices.notice("UndoLast Not Implemented!");
     return true;
   } else if (id == kFrameMenuManual) {
-    const std::string address = config ? config->Settings().ManualUrlNimbrel.value : std::string();
+    const std::string address = config ? SettingsOf(config)->ManualUrlNimbrel.value : std::string();
     if (!OpenHelpAddress(address) && keyServices.notice) keyServices.notice(HelpNotOpenedText("The manual", address));
   } else if (id == kFrameMenuAbout) {
     PostMessage(WM_COMMAND, kCmdConfig, 0);
@@ -439,7 +439,7 @@ bool QVFrameWnd::PreTranslateFrameKeys(MSG* msg) {
 
   // Ctrl Ctrl.
   if (m == WM_KEYUP && vk == VK_CONTROL) {
-    const bool on = config && config->MMBoxes() && config->MMBoxes()->MMB_CtlCtl.value;
+    const bool on = config && MMBoxesOf(config) && MMBoxesOf(config)->MMB_CtlCtl.value;
     keyState_.lastCtrlUp = on ? FrameNow() : 0;
   } else if (m == WM_KEYDOWN && vk == VK_CONTROL && IsFrameDoubleTap(FrameNow(), keyState_.lastCtrlUp)) {
     keyState_.lastCtrlUp = 0;

@@ -1,6 +1,6 @@
 #include "ui/frame/main/NBCreateGroupWnd.h"
 
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "config/ValueAtomic.h"
@@ -68,7 +68,7 @@ void NBCreateGroupWnd::OnInitialized() {
       if (entry) impl->candidates.insert(entry);
   FillLists();
   if (QVConfig* config = Config())
-    for (const std::string& name : config->Settings().LastCreatedGroup.value)
+    for (const std::string& name : SettingsOf(config)->LastCreatedGroup.value)
       for (int i = 0; i < impl->availableList.GetCount(); ++i)
         if (Layout* l = ItemLayout(impl->availableList, i); l && l->windowTypeName == name) {
           MoveLayoutListItem(impl->availableList, i, impl->newList);
@@ -144,7 +144,7 @@ CWnd* NBCreateGroupWnd::OpenWindowWithLimit(QVConfig* config, const std::shared_
   if (!layout) return nullptr;
   const int32_t limit = layout->windowCountLimit;
   const int32_t n = limit < 0 ? -limit : limit;
-  const bool applyLimits = config && config->Rights().ApplyMaxLimits.value;
+  const bool applyLimits = config && RightsOf(config)->ApplyMaxLimits.value;
   const bool may = n == 0 || (limit > 0 && !applyLimits) || QVWnd::CountWindowsOfKind(layout->windowKind) < n;
   if (!may) {
     const std::string text = "You have already reached the limit on the\r\nnumber of " + layout->windowTypeName +
@@ -210,7 +210,7 @@ void NBCreateGroupWnd::OnOK() {
           if (auto* lf = dynamic_cast<ValueBool*>(embed->FindValue("LF"))) lf->Set(true, true);
     }
   }
-  if (QVConfig* config = Config()) config->Settings().LastCreatedGroup.Set(names, true);
+  if (QVConfig* config = Config()) SettingsOf(config)->LastCreatedGroup.Set(names, true);
   CloseWindow();
 }
 

@@ -11,7 +11,7 @@
 #include "Business/quotes/SubscriptionMap.h"
 #include "Business/secmaster/IndexQuote.h"
 #include "Business/secmaster/SecurityMaster.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/Message.h"
@@ -149,7 +149,7 @@ int QVDkidxWnd::OnCreate(LPCREATESTRUCT cs) {
   valueFont_ = OffDrawGraphics::TextFont{"Arial", LayoutPx(13), 700, false, false};
   symbolFont_ = OffDrawGraphics::TextFont{"Arial", LayoutPx(13), 400, false, false};
   QVConfig* config = Config();
-  SetSymbol(config ? config->Settings().UserIndex.Get() : std::string(".SOX"));
+  SetSymbol(config ? SettingsOf(config)->UserIndex.Get() : std::string(".SOX"));
   const auto& env = DkidxEnvironment::Instance();
   entry_ = env.makeEntry ? env.makeEntry() : std::make_unique<CEdit>();
   entry_->Create(WS_CHILD | WS_BORDER | ES_UPPERCASE | ES_AUTOHSCROLL, RECT{0, 0, 10, 10}, this, kEntryId);
@@ -187,7 +187,7 @@ void QVDkidxWnd::SetSymbol(const std::string& text) {
     impl_->permission.reset();
     symbol_.clear();
   }
-  if (QVConfig* config = Config()) config->Settings().UserIndex.Set(symbol_, true);
+  if (QVConfig* config = Config()) SettingsOf(config)->UserIndex.Set(symbol_, true);
 }
 
 void QVDkidxWnd::OnPermission(const std::string& symbol, bool permitted) {
@@ -280,7 +280,7 @@ DkidxColours QVDkidxWnd::Colours() const {
   DkidxColours c;
   if (layout_ && !layout_->children.empty()) c.value = 0xC0C0C0;  // the neutral strip colour
   QVConfig* config = Config();
-  const bool colorize = config && config->Layout() ? config->Layout()->ColorizeMPL.value : true;
+  const bool colorize = config && LayoutOf(config) ? LayoutOf(config)->ColorizeMPL.value : true;
   if (!colorize) c.up = c.down = 0xC0C0C0;  // the strip's up and down colours
   return c;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Business/Application.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
@@ -143,7 +143,7 @@ void QVFrameWnd::BuildNewCaptionButtons() {
 
 std::shared_ptr<DisplayElement> QVFrameWnd::MakeClassicButtonFaces() const {
   QVConfig* config = Config();
-  const bool paletteRight = !config || config->Rights().UserRightsPalette.value;
+  const bool paletteRight = !config || RightsOf(config)->UserRightsPalette.value;
   std::vector<RECT> rects;
   for (UINT id : {static_cast<UINT>(SC_MINIMIZE), static_cast<UINT>(SC_CLOSE), kCmdConfig, kCmdPalette}) {
     if (id == kCmdPalette && !paletteRight) continue;
@@ -160,7 +160,7 @@ void QVFrameWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
   if (paintMenuBar) paintMenuBar(canvas, frameMenuOpen != 0);
   // The message history's arrow at the message line's right end.
   QVConfig* config = Config();
-  if (UiStyle() != 0 && config && !config->Settings().PreviousAdminMessages.value.empty() && messageLine_) {
+  if (UiStyle() != 0 && config && !SettingsOf(config)->PreviousAdminMessages.value.empty() && messageLine_) {
     // The arrow's own small area; the tooltip's area grows to the whole line, the arrow does not.
     const RECT& a = messageHistoryArrow_;
     const int32_t mid = (a.top + a.bottom) / 2, centre = (a.left + a.right) / 2;

@@ -11,7 +11,7 @@
 #include "Business/quotes/SubscriptionMap.h"
 #include "config/QVConfigSettings.h"
 #include "config/ConfigMessages.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigLayout.h"
 #include "config/QVConfigLinking.h"
@@ -45,14 +45,14 @@ QVFrameWndImpl::QVFrameWndImpl(QVFrameWnd* frame) : frame_(frame) {
         accountAttachments_.push_back(account->AttachReturningAttachment(this, {AccountMessages::kAccountMessage}));
   }
   if (QVConfig* config = frame->Config()) {
-    testModeWatch_ = std::make_unique<ConfigValueWatch>(&config->Test().TestMode, [frame] {
+    testModeWatch_ = std::make_unique<ConfigValueWatch>(&TestOf(config)->TestMode, [frame] {
       if (frame->buildMenuBar) frame->buildMenuBar();
     });
     outsideLink_ = std::make_unique<OutsideSymbolLink>(config);
-    if (config->Linking())
+    if (LinkingOf(config))
       for (ConfigValue* value : std::initializer_list<ConfigValue*>{
-               &config->Rights().UserRightsGeneralLink, &config->Linking()->General_Enable,
-               &config->Linking()->General_Group, &config->Rights().TradeDeskDelay})
+               &RightsOf(config)->UserRightsGeneralLink, &LinkingOf(config)->General_Enable,
+               &LinkingOf(config)->General_Group, &RightsOf(config)->TradeDeskDelay})
         linkWatches_.push_back(
             std::make_unique<ConfigValueWatch>(value, [this] { outsideLink_->UpdateOutsideLink(); }));
     outsideLink_->UpdateOutsideLink();
@@ -200,7 +200,7 @@ void QVFrameWndImpl::SendLogoutPing() {
     }
     uint32_t timeoutMs = 60000;
     if (QVConfig* config = app->CurrentConfig())
-      if (QVConfigLayout* layout = config->Layout()) timeoutMs = layout->ExitTimeout.value;
+      if (QVConfigLayout* layout = LayoutOf(config)) timeoutMs = layout->ExitTimeout.value;
     QVFrameWnd* frame = frame_;
     Post(
         [this, frame] {
@@ -286,7 +286,7 @@ void QVFrameWndImpl::OnFrameTimer(int32_t payload) {
   Application* app = frame_->App();
   QVConfig* config = app ? app->CurrentConfig() : nullptr;
   if (!config || (payload != 0 && payload != 1)) return;
-  QVConfigSettings& s = config->Settings();
+  QVConfigSettings& s = *SettingsOf(config);
   auto store = [](ConfigValueLong& value, int32_t count) {
     if (value.value != count) value.Set(count);  // an equal count sends nothing
   };

@@ -19,7 +19,7 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/groups/Group.h"
@@ -131,7 +131,7 @@ void QVFrameWnd::ProcessLayout(bool moveToDefault) {
 void QVFrameWnd::SettlePageName(int page, bool intoLaptop) {
   if (page < 0 || page > 9) return;
   QVConfig* config = Config();
-  QVConfigLayout* layout = config ? config->Layout() : nullptr;
+  QVConfigLayout* layout = config ? LayoutOf(config) : nullptr;
   if (pendingRenamePage_ == page && !pendingRename_.empty()) {
     if (layout && PageHasFrames(page)) {
       layout->UserCustomPageNames.Set(
@@ -256,7 +256,7 @@ QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& sto
 
 void QVFrameWnd::ProcessDetachedFrames(bool laptopMode) {
   QVConfig* config = Config();
-  QVConfigLayout* layout = config ? config->Layout() : nullptr;
+  QVConfigLayout* layout = config ? LayoutOf(config) : nullptr;
   if (layout) {
     // An all-pages frame is saved with every set; it is made once, from the first set.
     bool allPagesMade = false;
@@ -314,7 +314,7 @@ void QVFrameWnd::StoreDetachedSets(QVConfigLayout& layout) {
 QVDetachedFrame* QVFrameWnd::OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam) {
   if (!layout) return nullptr;
   QVConfig* config = Config();
-  const bool applyMaxLimits = config && config->Rights().ApplyMaxLimits.value;
+  const bool applyMaxLimits = config && RightsOf(config)->ApplyMaxLimits.value;
   if (!FramePages::WindowLimitAllows(layout->windowCountLimit, applyMaxLimits,
                                      QVWnd::CountWindowsOfKind(layout->windowKind))) {
     Notice(FramePages::WindowLimitText(layout->windowTypeName));

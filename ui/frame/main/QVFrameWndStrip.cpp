@@ -5,7 +5,7 @@
 
 #include "Business/Application.h"
 #include "config/ConfigText.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 #include "runtime/DpiPoints.h"
 #include "ui/draw/DEText.h"
@@ -95,8 +95,8 @@ void QVFrameWnd::BuildStatusFields(const std::shared_ptr<LayoutFrame>& layout) {
     return;
   }
   QVConfig* config = Config();
-  const std::string placementsText = config ? config->Settings().IndexBarDefinitionVh.value : std::string();
-  const std::string catalogueText = config ? config->Settings().IndexBarFieldsVh.value : std::string();
+  const std::string placementsText = config ? SettingsOf(config)->IndexBarDefinitionVh.value : std::string();
+  const std::string catalogueText = config ? SettingsOf(config)->IndexBarFieldsVh.value : std::string();
   const std::vector<FrameStrip::ClassicPlacement> placements = FrameStrip::ParseClassicPlacements(placementsText);
   const std::vector<std::string> labels = FrameStrip::ParseCatalogueLabels(catalogueText);
   const OffDrawGraphics::TextFont data = IndexField::FontOfSpec(IndexField::kDataFont);
@@ -184,7 +184,7 @@ void QVFrameWnd::SetIndexFormat2(const std::shared_ptr<LayoutFrame>& layout) {
 void QVFrameWnd::BuildIndexFields(const std::shared_ptr<LayoutFrame>& layout, bool createWindows) {
   QVConfig* config = Config();
   if (!layout || !config) return;
-  QVConfigSettings& settings = config->Settings();
+  QVConfigSettings& settings = *SettingsOf(config);
   std::vector<std::string> names = settings.IndexWndFieldNames.value, abbrs = settings.IndexWndFieldSymAbbrs.value,
                            types = settings.IndexWndFieldTypes.value;
   if (!FrameStrip::ListsMatch(names.size(), abbrs.size(), types.size())) {
@@ -261,9 +261,9 @@ void QVFrameWnd::RemoveIndexField(const FieldRemovalRequest& request) {
       if (position >= 0 && static_cast<size_t>(position) < list.size()) list.erase(list.begin() + position);
       v.Set(std::move(list), true);
     };
-    erase(config->Settings().IndexWndFieldNames);
-    erase(config->Settings().IndexWndFieldSymAbbrs);
-    erase(config->Settings().IndexWndFieldTypes);
+    erase(SettingsOf(config)->IndexWndFieldNames);
+    erase(SettingsOf(config)->IndexWndFieldSymAbbrs);
+    erase(SettingsOf(config)->IndexWndFieldTypes);
   }
   int32_t removedWidth = 0;
   {

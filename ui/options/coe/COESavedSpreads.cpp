@@ -3,8 +3,8 @@
 // underlier first when it is another).
 #include "Business/accounts/SymDataRequest.h"
 #include "Business/secmaster/OptionSymbol.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigSections.h"
 #include "platform/core/Clock.h"
 #include "ui/draw/ClickText.h"
 #include "ui/options/coe/COEInternal.h"
@@ -15,8 +15,8 @@ using nbsecmaster::GetOptionUnderlying;
 namespace {
 
 ValueAtomic<std::string>* Setting(QVConfig* config) {
-  if (!config || !config->OptionDefaults()) return nullptr;
-  return &config->OptionDefaults()->SavedSpreads;
+  if (!config || !OptionDefaultsOf(config)) return nullptr;
+  return &OptionDefaultsOf(config)->SavedSpreads;
 }
 
 int64_t Today() {

@@ -4,8 +4,8 @@
 #include "Business/alerts/MessagesCache.h"
 #include "Business/complexorders/ComplexOrderLauncher.h"
 #include "Business/orders/ExecutorMessages.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/ClickText.h"
@@ -39,7 +39,7 @@ bool NBComplexOptionOrderEntryImpl::OnGo(ClickText* button) {
   CommitOpenEdits();
   if (!goEnabled) return repaint(), true;
   // The route GTC option orders are accepted on, as set now.
-  const std::string gtc = config ? config->Trading().GTCOrderMarketOptions.value : gtcRoute;
+  const std::string gtc = config ? TradingOf(config)->GTCOrderMarketOptions.value : gtcRoute;
   if (tifCode == kTifGoodTillCanceled && routeName != gtc) {
     const std::string text = "GTC orders can only be sent to market " + gtc;
     SetStatusText(text);
@@ -66,7 +66,7 @@ bool NBComplexOptionOrderEntryImpl::SendOrder() {
   orderRequestedShown_ = false;
   const bool modifying = window && window->IsModifying();
   if (!modifying) {
-    const bool reset = config && config->OptionDefaults() ? config->OptionDefaults()->COEDefltResetOrder.value
+    const bool reset = config && OptionDefaultsOf(config) ? OptionDefaultsOf(config)->COEDefltResetOrder.value
                                                           : resetAfterSend;
     if (reset) {
       SelectDefaultOrderType();

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "config/QVConfig.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 #include "ui/html/HtmlResources.h"
@@ -245,19 +245,19 @@ void QVFormWindowsCOEDefsHTML::LoadHtml() {
   QVConfig* c = config ? config : window.Config();
   if (!GetAllElements(all) || !c) return;
   const HtmlDoc doc(all);
-  QVConfigOptionDefaults& o = *c->OptionDefaults();
+  QVConfigOptionDefaults& o = *OptionDefaultsOf(c);
   ++busy;
   {
     Suppress quiet(*this);
-    const std::vector<std::string> routes = Routes(c->Trading().OptionMarkets.value);
-    const std::vector<std::string> complexRoutes = Routes(c->Trading().ComplexOptionMarkets.value);
+    const std::vector<std::string> routes = Routes(TradingOf(c)->OptionMarkets.value);
+    const std::vector<std::string> complexRoutes = Routes(TradingOf(c)->ComplexOptionMarkets.value);
     doc.FillSelect("options_market", routes, routes);
     doc.FillSelect("coptions_market", complexRoutes, complexRoutes);
     const std::vector<std::string> types{"Limit", "Market", "Stop", "Stop Limit"};
     doc.FillSelect("order_type", types, types);
     std::vector<std::string> tifNames;
     std::vector<int32_t> tifCodes;
-    for (const auto& [name, code] : TifChoices(c->Rights().UserRightsAllowGTCOrders.value)) {
+    for (const auto& [name, code] : TifChoices(RightsOf(c)->UserRightsAllowGTCOrders.value)) {
       tifNames.push_back(name);
       tifCodes.push_back(code);
     }
@@ -300,7 +300,7 @@ void QVFormWindowsCOEDefsHTML::UpdateConfigFromHTML() {
     Suppress quiet(*this);
     HTMLSetElementColorById(doc, "error_msg", kErrorHidden);
   } else if (mode == kSaving) {
-    QVConfigOptionDefaults& o = *c->OptionDefaults();
+    QVConfigOptionDefaults& o = *OptionDefaultsOf(c);
     const int32_t quantity = ReadInteger(doc, "quantity");
     o.COEDefltQty.Set(static_cast<uint32_t>(quantity > 0 ? quantity : 1), true);
     std::string text;
@@ -323,9 +323,9 @@ void QVFormWindowsCOEDefsHTML::PassValues(QVConfig* c) {
   mode = kSaving;
   if (!PassValuesFromPage(c)) return;
   QVConfig* target = c ? c : window.Config();
-  if (target && target->OptionDefaults()->COEChainAddDblClick.value) {
+  if (target && OptionDefaultsOf(target)->COEChainAddDblClick.value) {
     // A double click in the chain then only adds to the complex order window.
-    auto& commands = target->OptionDefaults()->OL2ChainDblClickCommands;
+    auto& commands = OptionDefaultsOf(target)->OL2ChainDblClickCommands;
     for (const auto& key : commands.Keys()) commands.Remove(key);
   }
   mode = kFilled;

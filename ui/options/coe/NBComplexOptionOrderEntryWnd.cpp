@@ -11,7 +11,6 @@
 #include "Business/orders/Order.h"
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/OptionSymbol.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigStyle.h"
 #include "platform/core/Clock.h"
 #include "platform/gui/KeyState.h"

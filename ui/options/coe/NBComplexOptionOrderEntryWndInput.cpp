@@ -7,7 +7,7 @@
 
 #include "Business/marketdata/Quote.h"
 #include "Business/secmaster/IndexQuote.h"
-#include "config/QVConfig.h"
+#include "config/QVConfigSections.h"
 #include "config/QVConfigMessages.h"
 #include "config/QVConfigOptionDefaults.h"
 #include "config/QVConfigRights.h"
@@ -383,12 +383,12 @@ bool NBComplexOptionOrderEntryWnd::NamesADefault(const Message* message) const {
   if (!message || message->type != QVConfigMessages::kValuesChanged || !impl || !impl->config) return false;
   QVConfig& c = *impl->config;
   const auto* changed = static_cast<const QVConfigMessages::ValuesChanged*>(message);
-  QVConfigOptionDefaults* o = c.OptionDefaults();
+  QVConfigOptionDefaults* o = OptionDefaultsOf(&c);
   const std::vector<const void*> watched{
       o ? &o->COEDefltQty : nullptr,         o ? &o->COEDefltMkt : nullptr,        o ? &o->COEDefltCMkt : nullptr,
       o ? &o->COEDefltTIF : nullptr,         o ? &o->COEDefltOrderType : nullptr,  o ? &o->COEDefltMode : nullptr,
       o ? &o->COEDefltBuyPriceX2 : nullptr,  o ? &o->COEDefltSellPriceX2 : nullptr, o ? &o->COEDefltAutoUpdate : nullptr,
-      o ? &o->COEDefltResetOrder : nullptr,  &c.Trading().GTCOrderMarketOptions};
+      o ? &o->COEDefltResetOrder : nullptr,  &TradingOf(&c)->GTCOrderMarketOptions};
   for (ConfigValue* v : changed->values)
     if (std::find(watched.begin(), watched.end(), static_cast<const void*>(v)) != watched.end()) return true;
   return false;

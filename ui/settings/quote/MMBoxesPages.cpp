@@ -9,9 +9,9 @@
 #include "Business/Application.h"
 #include "Business/marketdata/GlobalQuoteData.h"
 #include "config/HighlightColors.h"
-#include "config/QVConfig.h"
 #include "config/QVConfigMMBoxes.h"
 #include "config/QVConfigRights.h"
+#include "config/QVConfigSections.h"
 #include "platform/gui/Dialog.h"
 #include "platform/gui/Shell.h"
 #include "runtime/TextHelpers.h"
@@ -60,7 +60,7 @@ std::string ChosenValue(const HtmlDoc& doc, std::string_view id) {
   doc.GetSelectedValue<std::string>(id, value);
   return value;
 }
-bool HasEcnRight(QVConfig& config, const std::string& name) { return config.Rights().HasEntitlement("ECN:" + name); }
+bool HasEcnRight(QVConfig& config, const std::string& name) { return RightsOf(&config)->HasEntitlement("ECN:" + name); }
 char ApplicationMarketStatus() {
   Application* app = Application::Get();
   return app ? app->MarketStatus() : 'F';
@@ -173,7 +173,7 @@ bool QVMMBoxes2HtmlPage::WithDocument(const std::function<void(const HtmlDoc&, Q
   ComPtr<HtmlElementCollection> all;
   if (!loaded || !GetAllElements(all)) return false;
   config = Config();
-  QVConfigMMBoxes* boxes = config ? config->MMBoxes() : nullptr;
+  QVConfigMMBoxes* boxes = config ? MMBoxesOf(config) : nullptr;
   if (boxes == nullptr) return false;
   Suppress suppress(*this);
   fn(HtmlDoc(all), *boxes);
@@ -533,8 +533,8 @@ void QVFormMMBoxes2HilitesHTML::WithElements(const std::function<void(const Html
 
 void QVFormMMBoxes2HilitesHTML::OnReady() {
   entries.clear();
-  if (QVConfig* c = Config(); c && c->MMBoxes()) {
-    for (const auto& [key, child] : c->MMBoxes()->MMB_MMHilite.entries) {
+  if (QVConfig* c = Config(); c && MMBoxesOf(c)) {
+    for (const auto& [key, child] : MMBoxesOf(c)->MMB_MMHilite.entries) {
       const size_t dash = key.find('-');
       if (dash == std::string::npos) continue;
       entries.push_back({key.substr(0, dash), key.substr(dash + 1), child.value});

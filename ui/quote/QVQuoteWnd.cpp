@@ -23,6 +23,7 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 // The window's own observer: quote, account and application messages and its posted calls.
 class QVQuoteWnd::WindowObserverImpl : public Observer {

@@ -38,6 +38,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteWndCommands.h"
 #include "ui/quote/QuoteWndMouse.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbalerts::NowTicks;
 

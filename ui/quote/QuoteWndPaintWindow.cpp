@@ -32,6 +32,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndPaint.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace quote_paint_window {
 

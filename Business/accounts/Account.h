@@ -129,7 +129,8 @@ class Account : public Observer,
                 public Observable,
                 public ConfigAccount,
                 public OpenOrdersSource,
-                public PositionOwner {
+                public PositionOwner,
+                public std::enable_shared_from_this<Account> {
   // The account's parts, each owning its own state: made first and gone last, so that every
   // other member may still reach them.
   std::unique_ptr<AccountAcks> acks_;

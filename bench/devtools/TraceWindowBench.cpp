@@ -17,6 +17,7 @@
 #include "tests/net/ServiceTestSupport.h"
 #include "ui/devtools/QVTraceWnd.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ struct TraceScene : benchwnd::Stage {
       return {};
     };
     OpenHost(RECT{0, 0, 800, 600});
-    auto layout = Layout::CreateForType("Trace");
+    auto layout = CreateLayoutForType("Trace");
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 780, 560};
     wnd = dynamic_cast<QVTraceWnd*>(layout->creator());

@@ -13,6 +13,7 @@
 #include "config/QVConfig.h"
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/WindowState.h"
 
 namespace {
@@ -125,7 +126,7 @@ void BM_CreateForTypeAllNames(benchmark::State& state) {
                          "HtmlTest", "HtmlTestLoggedIn", "BrowserTest", "Order", "Order Entry Popup", "Verolith",
                          "AIChat", "Unknown Type"};
   for (auto _ : state)
-    for (const char* n : names) benchmark::DoNotOptimize(Layout::CreateForType(n));
+    for (const char* n : names) benchmark::DoNotOptimize(CreateLayoutForType(n));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * std::size(names)));
 }
 BENCHMARK(BM_CreateForTypeAllNames);

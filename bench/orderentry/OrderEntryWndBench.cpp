@@ -14,6 +14,7 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct TicketScene {
   TicketScene() {
     InstallOrderEntryWndCreator();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    auto l = Layout::CreateForType("Order Entry 4");
+    auto l = CreateLayoutForType("Order Entry 4");
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 417, 150};
     wnd.reset(AsOrderEntryWnd(l->creator()));

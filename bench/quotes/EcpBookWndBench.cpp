@@ -17,6 +17,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
 namespace {
@@ -47,11 +48,11 @@ struct BookBench {
     InstallStockInputCreator();
     InstallEcpBookWndCreator();
     host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 800}, nullptr, 0);
-    auto layout = Layout::CreateForType("Books");
+    auto layout = CreateLayoutForType("Books");
     if (!layout) return;
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 600};
-    made.reset(Layout::CreateWindowTree(layout));
+    made.reset(CreateWindowTree(layout));
     w = dynamic_cast<QVEcpBookWnd*>(made.get());
     if (!w) return;
     fake.Pump();

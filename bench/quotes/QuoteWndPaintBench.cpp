@@ -14,6 +14,7 @@
 #include "runtime/AppRuntime.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {
@@ -40,10 +41,10 @@ struct Montage {
     QVQuoteWnd::SetPoster([](QVQuoteWnd&, std::function<void()>, int64_t) {});
     QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
     host.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 800}, nullptr, 0);
-    auto layout = Layout::CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 600};
-    made.reset(Layout::CreateWindowTree(layout));
+    made.reset(CreateWindowTree(layout));
     w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (!w) return;
     auto sym = std::make_shared<SymData>();

@@ -39,6 +39,7 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
@@ -270,7 +271,7 @@ TEST_F(CQuivaraAppTest, TheUsersConfigurationReservesWindowIdsAndCancelsAtTheClo
       std::vector<std::unique_ptr<QVQuoteWnd>> quotes;
       for (int number : {30, 10}) {
         auto w = std::make_unique<QVQuoteWnd>();
-        if (!w->Create(Layout::CreateQuoteLayout(false))) break;
+        if (!w->Create(CreateQuoteLayout(false))) break;
         w->SetGroup(GroupManager::Instance().GetGroup(number));
         (number == 30 ? inGroup30 : inGroup10) = w.get();
         quotes.push_back(std::move(w));
@@ -320,7 +321,7 @@ TEST_F(CQuivaraAppTest, APageSwitchDismissesTheOpenMockTradePopup) {
   InstallMockTradeWnd();  // as the program's start-up does
   struct Uninstall {
     ~Uninstall() {
-      Layout::SetTypeMaker("Mock Trade", nullptr);
+      SetLayoutTypeMaker("Mock Trade", nullptr);
       QVConfigLayout::MockTradePopupDefault() = nullptr;
     }
   } uninstall;
@@ -374,7 +375,7 @@ TEST_F(CQuivaraAppTest, SupervisorChangesMakeTheQuoteWindowsRecountTheirOrders) 
   int code = Run({"demo", "Pa55-word"}, "", [&](CQuivaraApp& app) {
     Account& account = app.GetApplication()->DefaultAccount();
     auto w = std::make_unique<QVQuoteWnd>();
-    if (w->Create(Layout::CreateQuoteLayout(false))) {
+    if (w->Create(CreateQuoteLayout(false))) {
       auto sym = std::make_shared<SymData>();
       sym->symbol = "MSFT";
       sym->valid = true;

@@ -42,6 +42,7 @@
 #include "ui/frame/main/FrameMessages.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -147,7 +148,7 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
     const char* symbols[] = {"IBM", "MSFT"};
     for (int i = 0; i < 2; ++i) {
       auto w = std::make_unique<QVQuoteWnd>();
-      if (!w->Create(Layout::CreateQuoteLayout(false))) return;
+      if (!w->Create(CreateQuoteLayout(false))) return;
       std::shared_ptr<Group> group = GroupManager::Instance().GetGroup(31 + i);
       w->SetGroup(group);
       group->SetSymbol(symbols[i], 0, "", nullptr);

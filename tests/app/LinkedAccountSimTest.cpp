@@ -44,6 +44,7 @@
 #include "ui/frame/main/FrameMessages.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
@@ -364,7 +365,7 @@ TEST_F(LinkedAccountSimTest, TheChosenAccountsTicketTradesOverItsLinkWithinItsBu
 
   // The group's montage shows the position of the account chosen.
   QVQuoteWnd montage;
-  ASSERT_TRUE(montage.Create(Layout::CreateQuoteLayout(true)));
+  ASSERT_TRUE(montage.Create(CreateQuoteLayout(true)));
   montage.GroupMember::SetGroup(group);
   montage.Impl().SetSymbol("BIG");  // as its group's symbol gives it, the entitlement granted
   ASSERT_EQ(montage.GetQuote(), quote);

@@ -21,6 +21,7 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
 namespace {
@@ -97,11 +98,11 @@ TEST_F(EcpBookE2E, TheBookWindowFollowsTheSimulatedVenueBooks) {
   InstallEcpBookWndCreator();
   QVEcpBookWnd::PermissionRequester() = [](const std::string& symbol, const auto& cb) { (*cb)(symbol, true); };
 
-  auto layout = Layout::CreateForType("Books");
+  auto layout = CreateLayoutForType("Books");
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 420, 300};
-  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+  std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
   auto* w = dynamic_cast<QVEcpBookWnd*>(made.get());
   ASSERT_NE(w, nullptr);
   windows.push_back(std::move(made));

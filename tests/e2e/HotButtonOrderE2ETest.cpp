@@ -13,6 +13,7 @@
 #include "tests/e2e/DeskWindows.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/QVWnd.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/orderentry/OEPopup.h"
@@ -29,8 +30,8 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
     OEPopup::ReleaseInstance();
     OEPopup::Maker() = nullptr;
     bar.reset();
-    Layout::SetTypeMaker("HotButtons", nullptr);
-    Layout::SetTypeMaker("Shortcuts", nullptr);
+    SetLayoutTypeMaker("HotButtons", nullptr);
+    SetLayoutTypeMaker("Shortcuts", nullptr);
   }
 
   // A desk with the IBM quote, a bar with one button bound to a stored custom buy.
@@ -51,7 +52,7 @@ class HotButtonOrderE2E : public e2etest::QuoteDeskFixture {
 
     ASSERT_TRUE(host.CreateEx(0, "Host", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 800), nullptr, 0));
     InstallHotButtonsWnd();
-    auto layout = Layout::CreateForType("HotButtons");
+    auto layout = CreateLayoutForType("HotButtons");
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 100};

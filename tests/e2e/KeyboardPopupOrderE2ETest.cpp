@@ -14,6 +14,7 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/controls/YesNoDialog.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/QVWnd.h"
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
@@ -57,10 +58,10 @@ TEST_F(KeyboardPopupOrderE2E, ConfirmableHotKeyOpensTheDialogAndEnterSends) {
   // The group's quote window, which the dialog opens above.
   InstallQuoteWndCreator();
   ASSERT_TRUE(host.CreateEx(0, "Host", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 800), nullptr, 0));
-  auto layout = Layout::CreateQuoteLayout(true);
+  auto layout = CreateQuoteLayout(true);
   layout->parentWindow = &host;
   layout->rect = RECT{100, 300, 500, 700};
-  quoteHolder.reset(Layout::CreateWindowTree(layout));
+  quoteHolder.reset(CreateWindowTree(layout));
   auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(quoteHolder.get());
   ASSERT_NE(quoteWindow, nullptr);
   groups->groupWindow = [quoteWindow](const std::shared_ptr<Group>&, bool) {

@@ -19,6 +19,7 @@
 #include "sim/QuoteWire.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/messages/QVMessagesWnd2.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace messagecols = nbalerts::messagecols;
 
@@ -47,7 +48,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     // The positions let their events go while the quote service still takes the cancel: its
     // canonical quotes hold the service, which holds them while they are followed.
     DropAccounts();
-    for (const char* name : {"Messages2", "Messages3"}) Layout::SetTypeMaker(name, nullptr);
+    for (const char* name : {"Messages2", "Messages3"}) SetLayoutTypeMaker(name, nullptr);
     PositionSettings::Instance().Reset();
     SymDataQuotes::Set(nullptr);
     SetCanonicalQuoteSource(nullptr);
@@ -77,7 +78,7 @@ class MessagesTicksE2E : public e2etest::QuoteDeskFixture {
     InstallMessagesWnd();
     ASSERT_TRUE(host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 400), nullptr, 0));
     parent.w = &host;
-    auto layout = Layout::CreateForType("Messages2");
+    auto layout = CreateLayoutForType("Messages2");
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 786, 232};

@@ -31,6 +31,7 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/OrderEntrySend.h"
@@ -93,7 +94,7 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
     auto* w = dynamic_cast<W*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
@@ -122,8 +123,8 @@ class OrderTicketE2E : public e2etest::QuoteDeskFixture {
     account = &Ready();
     // The desk's group is the manager's group 4, the one the ticket's layout names.
     group = GroupManager::Instance().GetGroup(4);
-    montage = Make<QVQuoteWnd>(Layout::CreateForType("Quote2"), RECT{0, 0, 420, 520});
-    std::shared_ptr<Layout> ticketLayout = Layout::CreateForType("Order Entry 4");
+    montage = Make<QVQuoteWnd>(CreateLayoutForType("Quote2"), RECT{0, 0, 420, 520});
+    std::shared_ptr<Layout> ticketLayout = CreateLayoutForType("Order Entry 4");
     if (ticketLayout) ticketLayout->groupNumber = 4;
     ticket = Make<QVOrderEntryWnd2>(ticketLayout, RECT{430, 0, 847, 150});
     ASSERT_NE(montage, nullptr);
@@ -253,7 +254,7 @@ TEST_F(OrderTicketE2E, AModificationCancelsTheWorkingOrderThenSendsTheReplacemen
   v.timeInForce = working->timeInForce;
   WorkingOrderRow row(*account, working);
   modifier->AddCallback(&row);
-  std::shared_ptr<Layout> made = Layout::CreateForType("Order Modification");
+  std::shared_ptr<Layout> made = CreateLayoutForType("Order Modification");
   ASSERT_TRUE(made && made->windowKind == LayoutOrderModificationWndKind());
   auto layout = std::static_pointer_cast<LayoutOrderModification>(made);
   layout->modifier = modifier;
@@ -349,7 +350,7 @@ TEST_F(OrderTicketE2E, TheDemoTreesMontageAndTicketRestoreIntoOneGroup) {
     ASSERT_TRUE(text) << index;
     const DetachedWindowState state = DetachedWindowState::FromText(*text);
     // As the detached frame does: the window from its type, then its saved state.
-    QVBaseWnd* w = Make<QVBaseWnd>(Layout::CreateForType(state.window.identity), RECT{0, 0, 420, 300});
+    QVBaseWnd* w = Make<QVBaseWnd>(CreateLayoutForType(state.window.identity), RECT{0, 0, 420, 300});
     ASSERT_NE(w, nullptr) << state.window.identity;
     EXPECT_TRUE(w->RestoreState(state.window)) << state.window.identity;
     restored.push_back(w);

@@ -19,6 +19,7 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace {
@@ -52,11 +53,11 @@ class QuoteWindowE2E : public e2etest::QuoteDeskFixture {
   }
 
   QVQuoteWnd* Make(const char* type) {
-    auto layout = Layout::CreateForType(type);
+    auto layout = CreateLayoutForType(type);
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 420, 520};
-    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;

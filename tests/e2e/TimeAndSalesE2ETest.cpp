@@ -13,6 +13,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
@@ -33,14 +34,14 @@ class TimeAndSalesE2E : public e2etest::QuoteDeskFixture {
     windows.clear();
     PumpPending();
     SetQuoteWndCreator(nullptr);
-    Layout::SetTypeMaker("Time && Sales", nullptr);
+    SetLayoutTypeMaker("Time && Sales", nullptr);
   }
   QVWnd* Make(const char* type, RECT rect) {
-    auto layout = Layout::CreateForType(type);
+    auto layout = CreateLayoutForType(type);
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
-    windows.emplace_back(Layout::CreateWindowTree(layout));
+    windows.emplace_back(CreateWindowTree(layout));
     return windows.back().get();
   }
   static std::vector<std::pair<double, int>> Listed(QVTimeAndSalesWnd* w) {

@@ -45,6 +45,7 @@
 #include "ui/grid/NumberText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/ComplexOrderWindow.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::SecurityMaster;
 
@@ -154,7 +155,7 @@ QVWnd* NewNBExecutionsWnd() { return new (std::nothrow) NBExecutionsWnd; }
 
 void InstallExecutionsWnd() {
   for (const std::string name : {"Executions", "Requirements"})
-    Layout::SetTypeMaker(name, [] { return std::make_shared<LayoutExecutionsWnd>(); });
+    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutExecutionsWnd>(); });
 }
 
 ExecutionsWndEnvironment& ExecutionsWndEnvironment::Instance() {

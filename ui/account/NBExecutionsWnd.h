@@ -19,6 +19,7 @@
 #include "ui/account/ExecutionRows.h"
 #include "ui/controls/EditRadio.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 

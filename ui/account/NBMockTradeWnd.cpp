@@ -38,6 +38,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/grid/NumberText.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::LookupOptionSymbol;
 using nbsecmaster::OptionDescription;
@@ -120,7 +121,7 @@ LayoutMockTrade::LayoutMockTrade() {
 QVWnd* NewNBMockTradeWnd() { return new (std::nothrow) NBMockTradeWnd; }
 
 void InstallMockTradeWnd() {
-  Layout::SetTypeMaker(kTypeName, [] { return std::make_shared<LayoutMockTrade>(); });
+  SetLayoutTypeMaker(kTypeName, [] { return std::make_shared<LayoutMockTrade>(); });
   QVConfigLayout::MockTradePopupDefault() = [] { return NBMockTradeWnd::DefaultWindowState(); };
 }
 

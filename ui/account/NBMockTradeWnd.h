@@ -20,6 +20,7 @@
 #include "runtime/ObserverSet.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVBaseWnd2.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class Account;
 class ClickText;

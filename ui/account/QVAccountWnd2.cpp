@@ -21,6 +21,7 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using namespace accountwnd;
 
@@ -43,7 +44,7 @@ LayoutAccount2::LayoutAccount2() {
 
 void InstallAccountWnd2() {
   for (const std::string name : {"Account", "Statistics", "Account Summary"})
-    Layout::SetTypeMaker(name, [name] {
+    SetLayoutTypeMaker(name, [name] {
       auto layout = std::make_shared<LayoutAccount2>();
       layout->extraValue1 = name == "Statistics" ? 0 : 1;
       return layout;

@@ -17,6 +17,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class QVAccountWnd2;
 

@@ -8,6 +8,7 @@
 #include "ui/controls/QVMessageBox.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace alertcols {
 const ColumnIDPtr COL_SYMBOL = ColumnID::Get("COL_SYMBOL");
@@ -95,7 +96,7 @@ QVWnd* NewQVAlertsWnd() { return new (std::nothrow) QVAlertsWnd; }
 
 void InstallAlertsWnd() {
   for (const std::string name : {"Alerts", "Alerts2"})
-    Layout::SetTypeMaker(name, [] { return std::make_shared<LayoutAlerts>(); });
+    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutAlerts>(); });
 }
 
 QVAlertsWnd::QVAlertsWnd() = default;

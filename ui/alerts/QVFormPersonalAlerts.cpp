@@ -21,6 +21,7 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbalerts::AlertCsvHost;
 using nbalerts::AlertEntry;

@@ -13,6 +13,7 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/layer_base.h"
 #include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 

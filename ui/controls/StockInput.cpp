@@ -8,6 +8,7 @@
 #include "platform/gui/KeyState.h"
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 bool ShiftLeftRightSetting() {

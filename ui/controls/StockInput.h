@@ -12,6 +12,7 @@
 
 #include "ui/controls/QVEditValidate.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/QVWnd.h"
 
 // Set by the alert code while it creates an alert dialog: symbol boxes keep their text.

@@ -12,6 +12,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/grid/GridCells.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace tetriscols {
 const ColumnIDPtr COL_KEY = ColumnID::Get("COL_KEY");
@@ -53,7 +54,7 @@ LayoutTetrisWnd::LayoutTetrisWnd() {
 QVWnd* NewQVTetrisWnd() { return new (std::nothrow) QVTetrisWnd; }
 
 void InstallTetrisWnd() {
-  Layout::SetTypeMaker("Tetris", [] { return std::make_shared<LayoutTetrisWnd>(); });
+  SetLayoutTypeMaker("Tetris", [] { return std::make_shared<LayoutTetrisWnd>(); });
 }
 
 // ---- the board ------------------------------------------------------------------------------

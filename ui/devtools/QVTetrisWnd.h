@@ -8,6 +8,7 @@
 #include "ui/devtools/TetrisGame.h"
 #include "ui/draw/DisplayElement.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"

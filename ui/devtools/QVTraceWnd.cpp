@@ -23,6 +23,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 

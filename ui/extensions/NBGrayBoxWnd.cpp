@@ -28,6 +28,7 @@
 #include "ui/extensions/GrayBoxPage.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbextensions::ExpandEnvironment;
 using nbextensions::ExtensionFile;
@@ -117,7 +118,7 @@ std::string GrayBoxRow::Text() const {
 QVWnd* NewNBGrayBoxWnd() { return new (std::nothrow) NBGrayBoxWnd; }
 
 void InstallGrayBoxWnd() {
-  Layout::SetTypeMaker("Gray Box", [] { return std::make_shared<LayoutGrayBoxWnd>(); });
+  SetLayoutTypeMaker("Gray Box", [] { return std::make_shared<LayoutGrayBoxWnd>(); });
 }
 
 // ---- the companion --------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 
 #include "ui/frame/main/FrameGridState.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/grid/ColumnedObject.h"
 

@@ -18,6 +18,7 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/settings/QVOptionsDlg.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ HotButtonsHooks& HotButtonsHooks::Instance() {
 
 void InstallHotButtonsWnd() {
   for (const char* type : {"HotButtons", "Shortcuts"})
-    Layout::SetTypeMaker(type, [] {
+    SetLayoutTypeMaker(type, [] {
       auto layout = std::make_shared<LayoutHotButtons>();
       layout->creator = NewQVHotButtonsWnd;
       return layout;

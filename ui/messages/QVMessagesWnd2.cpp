@@ -18,6 +18,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/TimePatterns.h"
 #include "ui/messages/MessagesSettingsPages.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbalerts::DepthText;
 using nbalerts::MessageFigures;
@@ -240,7 +241,7 @@ QVWnd* NewQVMessagesWnd2() { return new (std::nothrow) QVMessagesWnd2; }
 
 void InstallMessagesWnd() {
   for (const std::string name : {"Messages2", "Messages3"})
-    Layout::SetTypeMaker(name, [] { return std::make_shared<LayoutMessages2>(); });
+    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutMessages2>(); });
 }
 
 // ---- window

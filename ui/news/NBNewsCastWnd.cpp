@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ui/browser/ContentWindows.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 NB_WINDOW_KIND(NBNewsCastWnd)
 
@@ -15,7 +16,7 @@ LayoutNewsCast::LayoutNewsCast() {
 QVWnd* NewNBNewsCastWnd() { return new (std::nothrow) NBNewsCastWnd; }
 
 void InstallNewsCastWnd() {
-  Layout::SetTypeMaker("News Cast", [] { return std::make_shared<LayoutNewsCast>(); });
+  SetLayoutTypeMaker("News Cast", [] { return std::make_shared<LayoutNewsCast>(); });
 }
 
 bool NBNewsCastWnd::Create(std::shared_ptr<Layout> layout) {

@@ -15,6 +15,7 @@
 #include "ui/grid/GridUnits.h"
 #include "ui/news/NewsStoryPage.h"
 #include "ui/news/QVNewsWnd2.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbnews::NewsEnvironment;
 using nbnews::NewsStoryOpen;
@@ -195,7 +196,7 @@ BOOL NBNewsStoryWnd::PreTranslateMessage(MSG* msg) {
 }
 
 void OpenNewsStoryWindow(const NewsStoryOpen& open) {
-  std::shared_ptr<Layout> layout = Layout::CreateForType("News Story");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("News Story");
   if (!layout) return;
   IWindowManager::Opened opened =
       IWindowManager::Current().OpenDetachedWindow(layout, POINT{open.clickPoint.first, open.clickPoint.second});
@@ -208,6 +209,6 @@ void OpenNewsStoryWindow(const NewsStoryOpen& open) {
 }
 
 void InstallNewsStoryWnd() {
-  Layout::SetTypeMaker("News Story", [] { return std::make_shared<LayoutNewsStory>(); });
+  SetLayoutTypeMaker("News Story", [] { return std::make_shared<LayoutNewsStory>(); });
   NewsEnvironment::Get().openStoryWindow = OpenNewsStoryWindow;
 }

@@ -14,6 +14,7 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/NewsSettingsPage.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsCache;
@@ -61,7 +62,7 @@ LayoutNews2::LayoutNews2() {
 QVWnd* NewQVNewsWnd2() { return new (std::nothrow) QVNewsWnd2; }
 
 void InstallNewsWnd() {
-  Layout::SetTypeMaker("News2", [] { return std::make_shared<LayoutNews2>(); });
+  SetLayoutTypeMaker("News2", [] { return std::make_shared<LayoutNews2>(); });
 }
 
 QVNewsWnd2::QVNewsWnd2()

@@ -8,6 +8,7 @@
 #include "ui/frame/base/CommandKeyPageMaker.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/news/TickerAlertFilterPage.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbnews::TAFilter;
 
@@ -44,7 +45,7 @@ QVWnd* NewQVTickerAlertWnd2() { return new (std::nothrow) QVTickerAlertWnd2; }
 
 void InstallTickerAlertWnd() {
   for (const std::string name : {"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"})
-    Layout::SetTypeMaker(name, [] { return std::make_shared<LayoutTickerAlert2>(); });
+    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutTickerAlert2>(); });
 }
 
 QVTickerAlertWnd2::QVTickerAlertWnd2()

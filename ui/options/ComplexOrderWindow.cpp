@@ -10,6 +10,7 @@
 #include "ui/options/OptionTimeAndSalesWnd.h"
 #include "ui/options/OptionsMostActiveWnd.h"
 #include "ui/options/OptionsQuoteWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 constexpr const char* kWindowType = "Complex Options Order Entry";
@@ -17,7 +18,7 @@ constexpr const char* kWindowType = "Complex Options Order Entry";
 
 void OpenDefaultComplexOrderWindow() {
   if (QVWnd::CountWindowsOfKind(LayoutCOEWndKind()) > 0) return;
-  std::shared_ptr<Layout> layout = Layout::CreateForType(kWindowType);
+  std::shared_ptr<Layout> layout = CreateLayoutForType(kWindowType);
   if (!layout) return;
   IWindowManager& manager = IWindowManager::Current();
   const RECT frame = MainFrameRect(manager);
@@ -30,5 +31,5 @@ void InstallOptionWindows() {
   InstallOptionChainWnd();
   InstallOptionTimeAndSalesWnd();
   InstallOptionsMostActiveWnd();
-  Layout::SetTypeMaker(kWindowType, [] { return std::make_shared<LayoutCOE>(); });
+  SetLayoutTypeMaker(kWindowType, [] { return std::make_shared<LayoutCOE>(); });
 }

@@ -16,6 +16,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class Account;
 class SymbolRowData;

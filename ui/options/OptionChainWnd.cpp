@@ -38,6 +38,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "Business/orders/SymData.h"
 #include "commands/CommandManager.h"
 #include "commands/CommandOptions.h"
@@ -1289,7 +1290,7 @@ void NBOptionChainWnd::OpenSelectionInLevel2() {
   const std::vector<const ChainRow*> rows = SelectedRows();
   if (rows.size() != 1 || !rows.front()->option) return;
   const OptionInfo& option = *rows.front()->option;
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Options Quotes");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Quotes");
   std::shared_ptr<Group> group = GroupManager::Instance().NewGroup();
   if (!layout || !group) return;
   // The options quote window reads the underlier as the group's symbol, the option as its attribute.
@@ -1448,5 +1449,5 @@ QVWnd* NewNBOptionChainWnd() { return new (std::nothrow) NBOptionChainWnd; }
 
 void InstallOptionChainWnd() {
   SetModuleWindowCreator(ModuleWindow::kOptionChain, NewNBOptionChainWnd);
-  Layout::SetTypeMaker("Option Chain", [] { return std::make_shared<LayoutOptionChain>(); });
+  SetLayoutTypeMaker("Option Chain", [] { return std::make_shared<LayoutOptionChain>(); });
 }

@@ -21,6 +21,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OptionChainData.h"
 #include "ui/options/OptionChainPanes.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class EditDrop;
 class Level1Bar;

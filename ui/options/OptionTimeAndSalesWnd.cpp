@@ -28,6 +28,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OptionChoices.h"
 #include "ui/quote/BlockTradeSettings.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
@@ -476,7 +477,7 @@ NBOptionTimeAndSalesWnd::~NBOptionTimeAndSalesWnd() {
 QVWnd* NewNBOptionTimeAndSalesWnd() { return new (std::nothrow) NBOptionTimeAndSalesWnd; }
 
 void InstallOptionTimeAndSalesWnd() {
-  Layout::SetTypeMaker("Option Time && Sales", [] { return std::make_shared<LayoutOptionTimeAndSales>(); });
+  SetLayoutTypeMaker("Option Time && Sales", [] { return std::make_shared<LayoutOptionTimeAndSales>(); });
 }
 
 bool NBOptionTimeAndSalesWnd::Create(std::shared_ptr<Layout> l) {

@@ -18,6 +18,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 #include "ui/quote/TradeRow.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class DEBackground;
 class EditDrop;

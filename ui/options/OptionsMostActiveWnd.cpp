@@ -20,6 +20,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OMAFilterPage.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 
 namespace {
@@ -259,7 +260,7 @@ NBOptionsMostActive::~NBOptionsMostActive() {
 QVWnd* NewNBOptionsMostActive() { return new (std::nothrow) NBOptionsMostActive; }
 
 void InstallOptionsMostActiveWnd() {
-  Layout::SetTypeMaker("Options Most Active", [] { return std::make_shared<LayoutOptionsMostActive>(); });
+  SetLayoutTypeMaker("Options Most Active", [] { return std::make_shared<LayoutOptionsMostActive>(); });
 }
 
 bool NBOptionsMostActive::Create(std::shared_ptr<Layout> l) {

@@ -18,6 +18,7 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/options/ModeBand.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class DEBackground;
 class ServiceStarter;

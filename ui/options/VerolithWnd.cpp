@@ -38,6 +38,7 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/HtmlText.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SecurityMaster;
@@ -1006,7 +1007,7 @@ SettingsPageList NBVerolithWnd::CreateSettingsForm() {
 
 void OpenVerolithWindow() {
   if (QVWnd::CountWindowsOfKind(LayoutVerolithWndKind()) > 0) return;
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Verolith");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Verolith");
   if (!layout) return;
   IWindowManager& manager = IWindowManager::Current();
   const RECT frame = MainFrameRect(manager);

@@ -18,6 +18,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
@@ -343,7 +344,7 @@ void QVOrderEntryWnd2::OnLevel2Selected(const OrderEntryDefaults& line, bool sen
 bool QVOrderEntryWnd2::EnsureTicketVisible() {
   for (QVOrderEntryWnd2* ticket : All())
     if (ticket && ticket->GetSafeHwnd() && ticket->IsWindowVisible()) return false;
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Order Entry 4");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Order Entry 4");
   if (!layout) return false;
   POINT at{0, 0};
   if (std::shared_ptr<Group> zero = GroupManager::Instance().GetGroup(0); zero && !zero->GetMembers().empty()) {

@@ -22,6 +22,7 @@
 #include "ui/orders/QVFormWindowsOrder.h"
 #include "ui/orders/OrderWindows.h"
 #include "ui/orders/QVOrderWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void OpenPlaced(const std::shared_ptr<Layout>& layout) {
 }
 
 void OpenOrderModification(OrderRow& row, const OrderInfoValues& values) {
-  std::shared_ptr<Layout> made = Layout::CreateForType("Order Modification");
+  std::shared_ptr<Layout> made = CreateLayoutForType("Order Modification");
   if (!made || made->windowKind != LayoutOrderModificationWndKind()) return;
   auto layout = std::static_pointer_cast<LayoutOrderModification>(made);
   auto modifier = std::make_shared<OrderModifier>();
@@ -145,7 +146,7 @@ void QVOrderWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
 }
 
 void InstallOrderWindows() {
-  for (const std::string name : {"Blotter", "Orders", "Orders2"}) Layout::SetTypeMaker(name, MakeOrderLayout);
+  for (const std::string name : {"Blotter", "Orders", "Orders2"}) SetLayoutTypeMaker(name, MakeOrderLayout);
   OrderWindowsDisplay& display = OrderWindowsDisplay::Instance();
   display.notifySupervisor = [](const std::shared_ptr<OrderSupervisor>& s, bool add) {
     OrderCache::NotifySupervisor(s, add);

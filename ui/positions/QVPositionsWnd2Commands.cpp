@@ -29,6 +29,7 @@
 #include "ui/positions/QVPositionsWnd2.h"
 
 #include "ui/watchlist/ListCommandLauncher.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using namespace positions;
 
@@ -83,7 +84,7 @@ void PositionsWindowHooks::Reset() {
   };
   openComplexOrder = [] { OpenDefaultComplexOrderWindow(); };
   openDetached = [](const std::string& type) -> QVWnd* {
-    std::shared_ptr<Layout> layout = Layout::CreateForType(type);
+    std::shared_ptr<Layout> layout = CreateLayoutForType(type);
     if (!layout) return nullptr;
     IWindowManager& manager = IWindowManager::Current();
     const RECT frame = MainFrameRect(manager);
@@ -399,5 +400,5 @@ void QVPositionsWnd2::SaveSelectedExecsToFile() {
 
 void InstallPositionWindows() {
   for (const std::string name : {"Positions", "Positions2", "Positions3"})
-    Layout::SetTypeMaker(name, MakePositionsLayout);
+    SetLayoutTypeMaker(name, MakePositionsLayout);
 }

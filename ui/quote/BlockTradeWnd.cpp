@@ -21,6 +21,7 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/BlockTradePages.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 QVWnd* NewQVBlockTradeWnd() { return new (std::nothrow) QVBlockTradeWnd; }
 
@@ -63,7 +64,7 @@ LayoutBlockTradeWnd::LayoutBlockTradeWnd() {
 }
 
 void InstallBlockTradeWnd() {
-  Layout::SetTypeMaker("Block Trades", [] { return std::make_shared<LayoutBlockTradeWnd>(); });
+  SetLayoutTypeMaker("Block Trades", [] { return std::make_shared<LayoutBlockTradeWnd>(); });
 }
 
 LRESULT FixedListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,6 +13,7 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/BlockTradeSettings.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class ServiceRandF;
 class ServiceStarter;

@@ -18,6 +18,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/settings/QVFormWindowsBook.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::SecurityMaster;
 

@@ -23,6 +23,7 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/main/QVDetachedFrame.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 // The window's own observer: quote, account and application messages and its posted calls.
 class QVQuoteWnd::WindowObserverImpl : public Observer {
@@ -189,7 +190,7 @@ QVQuoteWnd::QVQuoteWnd()
   referenceSize = DpiSize::ToPixels(208, 49);
   maxTrackSize = SIZE{DpiPoints::ToPixels(700), DpiPoints::ToPixels(0x7FFF)};
   minTrackSize = DpiSize::ToPixels(200, 15);
-  if (Application* app = Application::Get()) account = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
+  if (Application* app = Application::Get()) account_ = app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount();
 }
 
 QVQuoteWnd::~QVQuoteWnd() {
@@ -502,7 +503,7 @@ int* QVQuoteWnd::GetFocusControlId() {
 
 void QVQuoteWnd::OnTeardown() {
   if (quote) quote->Set()->RemoveAll(observer_->Slot());
-  if (account) account->Set()->RemoveAll(observer_->Slot());
+  if (Account* account = GetAccount()) account->Set()->RemoveAll(observer_->Slot());
   if (impl) impl->SetSymbol("");
   if (GetSafeHwnd()) plat::SetFocusOverlay(*this, RECT{0, 0, 0, 0});
   if (Registry().active == this && !Application::IsShuttingDown()) SetActiveQuoteWindow(nullptr);
@@ -554,7 +555,7 @@ void QVQuoteWnd::OnPendingSharesChanged(const std::shared_ptr<Position>& given) 
   int count = 0;
   if (use) {
     count = CountSupervisedOrders(SupervisorRegistry::Working(), quote->symbol, quote->IsValid(), use->owner);
-    if (account) {
+    if (Account* account = GetAccount()) {
       const BPCount c = account->GetOrderCounts();
       count += c.equity + c.second + c.option;
     }
@@ -575,7 +576,7 @@ END_MESSAGE_MAP()
 
 int QVQuoteWnd::OnCreate(LPCREATESTRUCT cs) {
   if (QVBaseWnd::OnCreate(cs) == -1) return -1;
-  if (account) account->Set()->AddSlot(observer_->Slot(), {static_cast<filter_code_t>(-1)});
+  if (Account* account = GetAccount()) account->Set()->AddSlot(observer_->Slot(), {static_cast<filter_code_t>(-1)});
   look_.SetWindowFont(metrics.level1TextHeight);
   ApplyFonts();
   QVConfigMMBoxes* mmb = Boxes();

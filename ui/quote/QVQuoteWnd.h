@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Business/accounts/AccountHandle.h"
 #include "Business/accounts/Position.h"
 #include "Business/marketdata/Quote.h"
 #include "Business/orders/Order.h"
@@ -429,8 +430,9 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void SetWindowKind(int kind) { windowKind = kind; }
   const std::shared_ptr<Quote>& GetQuote() const { return quote; }
   void SetQuote(std::shared_ptr<Quote> q) { quote = std::move(q); }
-  Account* GetAccount() const { return account; }
-  void SetAccount(Account* a) { account = a; }
+  // The account the window follows; null once it has gone.
+  Account* GetAccount() const { return account_.Get(); }
+  void SetAccount(Account* a) { account_ = a; }
   const std::shared_ptr<Position>& GetPosition() const { return position; }
   void SetPosition(std::shared_ptr<Position> p) { position = std::move(p); }
   QVQuoteWndImpl& Impl() { return *impl; }
@@ -500,7 +502,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   std::shared_ptr<Layout> layout;
   std::shared_ptr<Quote> quote;
   int decimalsMode = 0;
-  Account* account = nullptr;
+  AccountHandle account_;
   std::shared_ptr<Position> position;
   std::unique_ptr<QVQuoteWndImpl> impl;
   std::unique_ptr<EditDrop> symbolBox;

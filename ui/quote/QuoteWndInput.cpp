@@ -38,6 +38,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteWndCommands.h"
 #include "ui/quote/QuoteWndMouse.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbalerts::NowTicks;
 
@@ -151,6 +152,7 @@ void QVQuoteWnd::OpenNews(UINT id) {
 }
 
 void QVQuoteWnd::CancelExtremeOrder(bool buySide) {
+  Account* const account = GetAccount();
   if (!quote || !quote->IsValid() || !account) return;
   std::vector<std::shared_ptr<Order>> open;
   for (const auto& [key, order] : account->activeOrders)
@@ -159,6 +161,7 @@ void QVQuoteWnd::CancelExtremeOrder(bool buySide) {
 }
 
 void QVQuoteWnd::HideOrUnhidePosition() {
+  Account* const account = GetAccount();
   if (!quote || !account || !Config()) return;
   const std::string symbol = quote->symbol;
   auto it = account->positions.find(symbol);
@@ -175,6 +178,7 @@ void QVQuoteWnd::HideOrUnhidePosition() {
 }
 
 void QVQuoteWnd::ShowLastTrade() {
+  Account* const account = GetAccount();
   if (!TradingAllowed() || !account) return;
   auto it = account->positions.find(quote->symbol);
   if (it == account->positions.end() || !it->second || it->second->lastTradeShares == 0) return;
@@ -209,6 +213,7 @@ void QVQuoteWnd::ScrollPage(bool down) {
 }
 
 void QVQuoteWnd::AddPhantomShares(int shares) {
+  Account* const account = GetAccount();
   if (!Config() || !Config()->Rights().UserRightsPhantom.value || !quote || !quote->IsValid() || quote->symbol.empty() ||
       !account)
     return;

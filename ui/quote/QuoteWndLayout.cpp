@@ -22,6 +22,7 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -631,7 +632,7 @@ void QVQuoteWnd::ShowPrints(bool on) {
     l->parentWindow = this;
     auto group = GetGroup();
     l->groupNumber = group ? group->GetNumber() : 0;
-    embeddedTimeAndSalesOwner.reset(Layout::CreateWindowTree(l));
+    embeddedTimeAndSalesOwner.reset(CreateWindowTree(l));
     embeddedTimeAndSales = embeddedTimeAndSalesOwner.get();
     if (embeddedTimeAndSales) embeddedLayout = l;
     if (auto* ts = dynamic_cast<QVTimeAndSalesWnd*>(embeddedTimeAndSales); ts && group) ts->FollowGroup(group);

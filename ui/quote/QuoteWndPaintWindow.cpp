@@ -32,6 +32,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndPaint.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace quote_paint_window {
 
@@ -148,7 +149,7 @@ void QVQuoteWnd::FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettin
   in.lines[1] = &askLines;
   in.symbol = quote ? quote->symbol : std::string();
   in.openOrderCount = openOrderCount;
-  if (position && account && quote)
+  if (Account* account = GetAccount(); position && account && quote)
     for (const auto& [key, order] : account->activeOrders)
       if (order && order->symbol == quote->symbol && order->activeShares > 0) in.openOrders.push_back(order);
   if (quote) {
@@ -267,7 +268,7 @@ bool QVQuoteWnd::ApplyCloseoutGuard() {
   Application* app = Application::Get();
   if (!app) return false;
   bool holds = false;
-  if (account)
+  if (Account* account = GetAccount())
     for (const auto& [symbol, p] : account->positions)
       if (p && p->shares != 0) holds = true;
   const bool right = Config() && Config()->Trading().UserRightsDisableCloseouts.value;
@@ -318,7 +319,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
   double longReq = 0, shortReq = 0;
   bool longDefault = true, shortDefault = true;
   if (valid) {
-    const std::string group = account ? account->marginGroup : std::string();
+    const std::string group = GetAccount() ? GetAccount()->marginGroup : std::string();
     longReq = quote->GetMarginRequirement(group, false);
     shortReq = quote->GetMarginRequirement(group, true);
     std::pair<double, double> rates{longReq, shortReq};
@@ -373,7 +374,7 @@ void QVQuoteWnd::PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paint
       const auto value = QuotePaint::ImbalanceExtraText(infoImbalance);
       canvas.DrawTextInRect(value.text, &look_.Fonts().l1DataFont, colourOf(value.colour), cell(geo_.imbalanceExtraRects[1]), 0, 2);
     }
-    const std::string group = account ? account->marginGroup : std::string();
+    const std::string group = GetAccount() ? GetAccount()->marginGroup : std::string();
     borrowLetter = QuotePaint::BorrowLetter(quote->GetBorrowableFor(group), mmb && mmb->MMB_ShowBorrowable.value);
     Application* app = Application::Get();
     const bool night = app && app->InNightSession();
@@ -496,7 +497,7 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     put(kTier, QuotePaint::Level1FieldText(1, Level1FiguresOfQuote(), 2, false).text, valueColour);
     put(kLow, QuotePaint::Fixed(q.low, d1), valueColour);
     if (mmb && mmb->MMB_ShowMarginRequirement.value) {
-      const std::string group = account ? account->marginGroup : std::string();
+      const std::string group = GetAccount() ? GetAccount()->marginGroup : std::string();
       const double longReq = q.GetMarginRequirement(group, false);
       if (longReq > kPriceTolerance && longReq < 99.99999999)
         quote_paint_window::DrawMarginPicture(canvas, geo_.marginPictureCell, longReq, q.GetMarginRequirement(group, true));

@@ -151,9 +151,9 @@ void QVQuoteWnd::OnGlobalQuoteData() {
 void QVQuoteWnd::OnSelectedAccount(const ApplicationMessages::MsgSelectedAccount& m) {
   std::shared_ptr<Position> found;
   if (quote && quote->IsValid()) {
-    if (account) account->Set()->RemoveAll(WindowObserver().Slot());
-    account = m.account;
-    if (account) {
+    if (Account* previous = GetAccount()) previous->Set()->RemoveAll(WindowObserver().Slot());
+    account_ = m.account;
+    if (Account* account = GetAccount()) {
       found = account->FindPosition(quote->symbol);
       account->Set()->AddSlot(WindowObserver().Slot(), {static_cast<filter_code_t>(-1)});
     }
@@ -418,6 +418,7 @@ void QVQuoteWnd::OnSymbolPermission(const std::string& symbol, bool permitted) {
     QVConfigMMBoxes* mmb = Boxes();
     if (mmb && mmb->MMB_SaveSymbols.value && Config()) Config()->NoteSymbolUse(symbol);
     if (quote && quote->IsValid()) impl->tradingBlocked = 0;
+    Account* const account = GetAccount();
     position = account ? account->FindPosition(symbol) : nullptr;
     openOrderCount = CountOpenOrders();
     if (quote && quote->IsValid()) impl->tradingBlocked = 0;
@@ -464,6 +465,7 @@ void QVQuoteWnd::ResetBook() {
 }
 
 int QVQuoteWnd::CountOpenOrders() {
+  Account* const account = GetAccount();
   if (!quote || !quote->IsValid() || !account) return 0;
   const BPCount counters = account->GetOrderCounts();
   if (counters.equity == 0 && counters.second == 0 && counters.option == 0) return 0;
@@ -506,7 +508,7 @@ void QVQuoteWnd::StockEnter() {
     const std::string expanded = ExpandSymbol(text);
     auto g = GetGroup();
     if (!g || expanded != g->GetSymbol()) ChangeSymbol(expanded);
-  } else if (quote && quote->IsValid() && account) {
+  } else if (Account* account = GetAccount(); quote && quote->IsValid() && account) {
     if (auto p = account->FindPosition(quote->symbol); p && p->shares != 0) {
       char price[32];
       std::snprintf(price, sizeof price, "%.4f", std::fabs(p->GetPositionPrice()));

@@ -24,6 +24,7 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/QVQuoteWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::PermissionCallback;
 using nbsecmaster::SecurityMaster;
@@ -464,6 +465,6 @@ LRESULT QVTimeAndSalesWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void InstallTimeAndSalesWnd() {
-  Layout::SetTypeMaker("Time && Sales", [] { return std::make_shared<LayoutTimeAndSalesNormal>(); });
+  SetLayoutTypeMaker("Time && Sales", [] { return std::make_shared<LayoutTimeAndSalesNormal>(); });
   InstallTimeAndSalesFiltersPage();
 }

@@ -15,6 +15,7 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/TradeRow.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class DEBackground;
 class EditDrop;

@@ -9,6 +9,7 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace QuoteMessages {
 class MsgRspOrderImbalance;

@@ -10,6 +10,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 #include "ui/grid/GridCells.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 NB_WINDOW_KIND(NBHaltedSymbols)
 
@@ -59,7 +60,7 @@ LayoutHaltedSymbols::LayoutHaltedSymbols() {
 QVWnd* NewNBHaltedSymbols() { return new (std::nothrow) NBHaltedSymbols; }
 
 void InstallHaltedSymbolsWnd() {
-  Layout::SetTypeMaker("Halted Symbols", [] { return std::make_shared<LayoutHaltedSymbols>(); });
+  SetLayoutTypeMaker("Halted Symbols", [] { return std::make_shared<LayoutHaltedSymbols>(); });
 }
 
 HaltedSymbolRow::HaltedSymbolRow(const std::string& symbol, int64_t time, const std::string& reason)

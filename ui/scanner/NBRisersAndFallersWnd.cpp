@@ -21,6 +21,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OptionsMostActiveWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace rnf {
 #define NB_RNF_COLUMN(name) const ColumnIDPtr name = ColumnID::Get(#name);
@@ -255,7 +256,7 @@ NBRisersAndFallersWnd::~NBRisersAndFallersWnd() {
 QVWnd* NewNBRisersAndFallersWnd() { return new (std::nothrow) NBRisersAndFallersWnd; }
 
 void InstallRisersAndFallersWnd() {
-  Layout::SetTypeMaker("RisersAndFallers", [] { return std::make_shared<LayoutRisersAndFallersWnd>(); });
+  SetLayoutTypeMaker("RisersAndFallers", [] { return std::make_shared<LayoutRisersAndFallersWnd>(); });
 }
 
 ServiceRandF* NBRisersAndFallersWnd::Service() const {

@@ -21,6 +21,7 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/options/ModeBand.h"
 #include "ui/scanner/RnFFilter.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class ServiceRandF;
 class ServiceStarter;

@@ -27,6 +27,7 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/ScannerColumnCodes.h"
 #include "ui/scanner/VexscanFilterPage.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::Summary;
 using nbsecmaster::SummaryData;
@@ -193,7 +194,7 @@ LayoutVexscan::LayoutVexscan() {
 QVWnd* NewNBVexscanWnd() { return new (std::nothrow) NBVexscanWnd; }
 
 void InstallVexscanWnd() {
-  Layout::SetTypeMaker("Vex Scan", [] { return std::make_shared<LayoutVexscan>(); });
+  SetLayoutTypeMaker("Vex Scan", [] { return std::make_shared<LayoutVexscan>(); });
   LayoutEnvironment::Instance().scannerAvailable = [] {
     Application* app = Application::Get();
     return app && app->ScannerService() && app->RootMarketSorter();

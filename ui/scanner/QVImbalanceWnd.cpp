@@ -14,6 +14,7 @@
 #include "ui/grid/CopyColumnsDlg.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/watchlist/ListCommandLauncher.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 ImbalanceEnvironment& ImbalanceEnvironment::Instance() {
   static ImbalanceEnvironment env;
@@ -23,7 +24,7 @@ ImbalanceEnvironment& ImbalanceEnvironment::Instance() {
 QVWnd* NewQVImbalanceWnd() { return new (std::nothrow) QVImbalanceWnd; }
 
 void InstallImbalanceWnd() {
-  Layout::SetTypeMaker("Order Imbalances", [] { return std::make_shared<LayoutImbalanceWnd>(); });
+  SetLayoutTypeMaker("Order Imbalances", [] { return std::make_shared<LayoutImbalanceWnd>(); });
 }
 
 namespace {
@@ -326,7 +327,7 @@ void QVImbalanceWnd::OnListCommand(size_t index) {
 }
 
 void QVImbalanceWnd::OnOpenListOrderEntry() {
-  std::shared_ptr<Layout> made = Layout::CreateForType("List Order Entry");
+  std::shared_ptr<Layout> made = CreateLayoutForType("List Order Entry");
   if (!made) return;
   IWindowManager& manager = IWindowManager::Current();
   const RECT frame = MainFrameRect(manager);

@@ -23,6 +23,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/groups/Group.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::SecurityMaster;
 

@@ -9,6 +9,7 @@
 #include "ui/controls/NBFont.h"
 #include "ui/controls/Units.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/QVWnd.h"
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"

@@ -7,6 +7,7 @@
 #include "ui/grid/rowlayout/SymbolRowCatalogue.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 struct Column {
@@ -99,5 +100,5 @@ LayoutWatchlist::LayoutWatchlist() {
 
 void InstallWatchlistWnd() {
   for (const std::string name : {"Watchlist", "Watchlist2", "Watchlist3"})
-    Layout::SetTypeMaker(name, [] { return std::make_shared<LayoutWatchlist>(); });
+    SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutWatchlist>(); });
 }

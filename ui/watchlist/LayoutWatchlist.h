@@ -4,6 +4,7 @@
 // "Option Chain", "List Order Entry" and "Default" (a copy of "Standard Watchlist"), rows
 // selected by the mouse and divider lines taller than the others.
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 
 QVWnd* NewQVWatchlistWnd();

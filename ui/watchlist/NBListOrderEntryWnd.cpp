@@ -49,6 +49,7 @@
 #include "ui/watchlist/LOECommandsPage.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/UIState.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace MarketData = nbsecmaster::MarketData;
 
@@ -167,7 +168,7 @@ LayoutListOrderEntry::LayoutListOrderEntry() {
 }
 
 void InstallListOrderEntryWnd() {
-  Layout::SetTypeMaker("List Order Entry", [] { return std::make_shared<LayoutListOrderEntry>(); });
+  SetLayoutTypeMaker("List Order Entry", [] { return std::make_shared<LayoutListOrderEntry>(); });
   CommandLOEMappable::Runner() = [](const std::string& name, CommandEnvironment& env) {
     Account::AppLogLine("CommandLOEMappable", "DoExecute " + name);
     auto* grid = dynamic_cast<QVColumnedWnd2*>(env.GetGroupMember());

@@ -17,6 +17,7 @@
 #include "config/ValueAtomic.h"
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class ClickText;
 class DEBackground;

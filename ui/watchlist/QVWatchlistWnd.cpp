@@ -26,6 +26,7 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistPages.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace MarketData = nbsecmaster::MarketData;
 

@@ -24,6 +24,7 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SecurityMaster;
@@ -277,7 +278,7 @@ void QVWatchlistWndCommon::OnListCommand(size_t index) {
 }
 
 void QVWatchlistWndCommon::OnOpenListOrderEntry() {
-  std::shared_ptr<Layout> made = Layout::CreateForType("List Order Entry");
+  std::shared_ptr<Layout> made = CreateLayoutForType("List Order Entry");
   if (!made) return;
   IWindowManager& manager = IWindowManager::Current();
   const RECT frame = MainFrameRect(manager);

@@ -28,6 +28,7 @@
 #include "ui/grid/ColumnedHeaderCtrl.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -266,8 +267,8 @@ TEST_F(AccountWindowTest, TheColumnsTakeTheCaptionsAndEndWithTheList) {
 TEST_F(AccountWindowTest, TheWindowTypesMakeThisWindowOnceInstalled) {
   InstallAccountWnd2();
   for (const char* name : {"Account", "Statistics", "Account Summary"}) {
-    std::shared_ptr<Layout> made = Layout::CreateForType(name);
-    Layout::SetTypeMaker(name, nullptr);
+    std::shared_ptr<Layout> made = CreateLayoutForType(name);
+    SetLayoutTypeMaker(name, nullptr);
     ASSERT_TRUE(made && nb_adt::is<LayoutAccount2>(*made)) << name;
     auto& kind = static_cast<LayoutAccount2&>(*made);
     EXPECT_EQ(kind.creator, &NewQVAccountWnd2);

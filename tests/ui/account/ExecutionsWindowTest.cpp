@@ -44,6 +44,7 @@
 #include "tests/ui/account/ExecutionSymbols.h"
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/grid/GridTestSupport.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using namespace executions;
 
@@ -769,8 +770,8 @@ TEST_F(ExecutionsWindowTest, TheSumRowIsDrawnUnderTheList) {
 TEST_F(ExecutionsWindowTest, BothWindowTypesMakeThisWindowOnceInstalled) {
   InstallExecutionsWnd();
   for (const char* name : {"Executions", "Requirements"}) {
-    std::shared_ptr<Layout> made = Layout::CreateForType(name);
-    Layout::SetTypeMaker(name, nullptr);
+    std::shared_ptr<Layout> made = CreateLayoutForType(name);
+    SetLayoutTypeMaker(name, nullptr);
     ASSERT_TRUE(made && nb_adt::is<LayoutExecutionsWnd>(*made)) << name;
     auto& kind = static_cast<LayoutExecutionsWnd&>(*made);
     EXPECT_EQ(kind.creator, &NewNBExecutionsWnd);

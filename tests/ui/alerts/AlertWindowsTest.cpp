@@ -31,6 +31,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace alertwindows {
 namespace {
@@ -160,7 +161,7 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
   host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
   nbtest::ParentWindowHost::Parent parent;
   parent.w = &host;
-  auto layout = Layout::CreateForType("Alerts");
+  auto layout = CreateLayoutForType("Alerts");
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &parent;
   layout->rect = RECT{0, 0, 400, 300};
@@ -224,8 +225,8 @@ TEST_F(AlertWindows, AlertsWindowRowsFollowTheGroupAndDeleteGoesThroughTheMap) {
   AlertsWndHooks::Instance() = AlertsWndHooks{};
   wnd->DestroyWindow();
   delete wnd;
-  Layout::SetTypeMaker("Alerts", nullptr);
-  Layout::SetTypeMaker("Alerts2", nullptr);
+  SetLayoutTypeMaker("Alerts", nullptr);
+  SetLayoutTypeMaker("Alerts2", nullptr);
 }
 
 TEST_F(AlertWindows, AddDialogKeysControlsAndTheNoteFilter) {

@@ -16,6 +16,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/html/HtmlDoc.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -276,7 +277,7 @@ TEST_F(TestWindowPagesTest, ContentLayoutsTakeTheirAddressesFromTheWindowsSettin
       {"HtmlTestLoggedIn", "https://api.example.test/fundamentals/res.php?ticker=T"},
   };
   for (const auto& [name, url] : cases) {
-    auto l = std::static_pointer_cast<LayoutHTMLLoggedInWnd>(Layout::CreateForType(name));
+    auto l = std::static_pointer_cast<LayoutHTMLLoggedInWnd>(CreateLayoutForType(name));
     ASSERT_TRUE(l) << name;
     EXPECT_EQ(l->url, url) << name;
   }

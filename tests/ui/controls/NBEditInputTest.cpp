@@ -16,6 +16,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/PressKey.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 

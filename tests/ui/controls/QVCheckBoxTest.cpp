@@ -12,6 +12,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 

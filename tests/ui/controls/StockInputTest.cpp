@@ -15,6 +15,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 #include "tests/support/PressKey.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(StockInputTest, FocusLossEmptiesALayoutBoxUnlessAnAlertIsOpening) {
   layout->parentWindow = &host;
   layout->controlId = 14;
   layout->rect = RECT{0, 0, 100, 20};
-  QVWnd* made = Layout::CreateWindowTree(layout);
+  QVWnd* made = CreateWindowTree(layout);
   auto* box = dynamic_cast<StockInput*>(made);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->kindTag, layout->windowKind);

@@ -21,6 +21,7 @@
 #include "ui/devtools/QVTetrisWnd.h"
 #include "ui/devtools/TetrisGame.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -40,7 +41,7 @@ struct TetrisShot : nbtest::PinnedShotFixture {
   }
   void TearDown() override {
     nbtest::PumpPending();
-    Layout::SetTypeMaker("Tetris", nullptr);
+    SetLayoutTypeMaker("Tetris", nullptr);
     PinnedShotFixture::TearDown();
   }
 };
@@ -48,7 +49,7 @@ struct TetrisShot : nbtest::PinnedShotFixture {
 TEST_F(TetrisShot, TheBoardWithDroppedPiecesAndTheScoreRows) {
   nbtest::ParentWindowHost frame(RECT{0, 0, 400, 410});
   CWnd& host = frame.host;
-  auto layout = Layout::CreateForType("Tetris");
+  auto layout = CreateLayoutForType("Tetris");
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &frame.parent;
   layout->rect = RECT{0, 0, 400, 410};

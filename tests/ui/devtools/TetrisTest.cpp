@@ -16,6 +16,7 @@
 #include "ui/devtools/TetrisGame.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/grid/GridCells.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ struct TetrisWindow : testing::Test {
   }
   ~TetrisWindow() override {
     nbtest::PumpPending();
-    Layout::SetTypeMaker("Tetris", nullptr);
+    SetLayoutTypeMaker("Tetris", nullptr);
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
   }
@@ -188,7 +189,7 @@ struct TetrisWindow : testing::Test {
 };
 
 TEST_F(TetrisWindow, OpensWithItsRowsAndKeepsTheBestScores) {
-  auto layout = Layout::CreateForType("Tetris");
+  auto layout = CreateLayoutForType("Tetris");
   ASSERT_NE(layout, nullptr);
   ASSERT_TRUE(nb_adt::is<LayoutTetrisWnd>(*layout));
   layout->parentWindow = &parent;

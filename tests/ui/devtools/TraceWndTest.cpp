@@ -18,6 +18,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/devtools/QVTraceWnd.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ struct TraceWindow : testing::Test {
     SetScreenDpiProvider(nullptr);
   }
   QVTraceWnd* Open() {
-    auto layout = Layout::CreateForType("Trace");
+    auto layout = CreateLayoutForType("Trace");
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 600, 300};

@@ -53,6 +53,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/draw/DEText.h"
 #include "platform/core/DataPaths.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbextensions::ApiAccount;
 using nbextensions::ApiHost;
@@ -105,7 +106,7 @@ struct GrayBoxWindow : testing::Test {
   }
   // A window made from a layout whose embedded settings are the text ("DN:...,AS:1").
   NBGrayBoxWnd* Open(const std::string& dll, bool autoStart) {
-    auto layout = Layout::CreateForType("Gray Box");
+    auto layout = CreateLayoutForType("Gray Box");
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 500, 300};

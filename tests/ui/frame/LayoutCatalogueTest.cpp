@@ -13,6 +13,7 @@
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(LayoutCatalogue, OrderLess) {
   QVConfig config{"trader", true};
   std::vector<std::shared_ptr<Layout>> list;
   for (const char* name : {"Watchlist3", "Test-Base2", "Watchlist", "Quotes", "Watchlist2"})
-    list.push_back(Layout::CreateForType(name));
+    list.push_back(CreateLayoutForType(name));
   std::stable_sort(list.begin(), list.end(), LayoutOrderLess);
   EXPECT_EQ(Names(list), (std::vector<std::string>{"Quotes", "Watchlist", "Watchlist2", "Watchlist3", "Test-Base2"}));
 }
@@ -118,12 +119,12 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
   std::vector<std::unique_ptr<QVWnd>> windows;
   for (const auto& [name, l] : frame.palettes[0]->byName) {
     SCOPED_TRACE(name);
-    auto fresh = Layout::CreateForType(name);
+    auto fresh = CreateLayoutForType(name);
     ASSERT_NE(fresh, nullptr);
     fresh->parentWindow = &host;
     fresh->controlId = 0;
     const int before = QVWnd::CountWindowsOfKind(fresh->windowKind);
-    QVWnd* w = Layout::CreateWindowTree(fresh);
+    QVWnd* w = CreateWindowTree(fresh);
     ASSERT_NE(w, nullptr);
     windows.emplace_back(w);
     EXPECT_EQ(w->kindTag, fresh->windowKind);
@@ -134,9 +135,9 @@ TEST(LayoutWindowTree, EveryCatalogueNameOpensAWindow) {
     }
   }
   // Children of the book: the symbol entry, "Link" and the books, inside the book window.
-  auto book = Layout::CreateForType("Books");
+  auto book = CreateLayoutForType("Books");
   book->parentWindow = &host;
-  windows.emplace_back(Layout::CreateWindowTree(book));
+  windows.emplace_back(CreateWindowTree(book));
   for (const auto& child : book->children) EXPECT_EQ(child->parentWindow, windows.back().get());
   auto* link = dynamic_cast<DynCheckBox*>(QVWnd::FindByCWnd(windows.back()->GetCWnd()->GetDlgItem(101))->window);
   ASSERT_NE(link, nullptr);
@@ -167,7 +168,7 @@ TEST(LayoutWindowTree, NullCreatorStillMakesChildrenAndFailedCreationRegistersNo
   child->caption = "x";
   describer->children.push_back(child);
   const int boxes = QVWnd::CountWindowsOfKind(child->windowKind);
-  EXPECT_EQ(Layout::CreateWindowTree(describer), nullptr);
+  EXPECT_EQ(CreateWindowTree(describer), nullptr);
   EXPECT_EQ(child->parentWindow, nullptr);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(child->windowKind), boxes + 1);
   std::vector<std::shared_ptr<WindowSlot>> slots;
@@ -185,7 +186,7 @@ TEST(LayoutWindowTree, NullCreatorStillMakesChildrenAndFailedCreationRegistersNo
   grandchild->parentWindow = untouched;
   wrong->children.push_back(grandchild);
   const int before = QVWnd::CountWindowsOfKind(nb_adt::algebra_case<Layout, LayoutCheckBox>::Tag());
-  EXPECT_EQ(Layout::CreateWindowTree(wrong), nullptr);
+  EXPECT_EQ(CreateWindowTree(wrong), nullptr);
   EXPECT_EQ(grandchild->parentWindow, untouched);
   EXPECT_EQ(QVWnd::CountWindowsOfKind(nb_adt::algebra_case<Layout, LayoutCheckBox>::Tag()), before);
   EXPECT_EQ(logged, (std::vector<std::string>{"window creation failed: Wrong"}));

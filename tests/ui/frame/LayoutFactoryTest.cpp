@@ -19,6 +19,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/pictures/WindowTypePics.h"
 #include "ui/frame/base/PlaceholderPic.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ TEST_F(ConfigFixture, FactoryTable) {
     Dpi scale(dpi);
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << " at " << dpi);
-      auto l = Layout::CreateForType(c.name);
+      auto l = CreateLayoutForType(c.name);
       ASSERT_NE(l, nullptr);
       EXPECT_EQ(l->kindTag, c.tag);
       EXPECT_EQ(l->windowTypeName, c.stored);
@@ -201,7 +202,7 @@ TEST_F(ConfigFixture, ContentWindowLayoutsLinkAndColourScheme) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto l = Layout::CreateForType(c.name);
+    auto l = CreateLayoutForType(c.name);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->colorScheme, c.scheme);
     EXPECT_EQ(l->linkMode, c.linkMode);
@@ -214,22 +215,22 @@ TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
   for (const char* name : {"Option Chain", "Options Quotes", "Option Level 2", "Complex Options Order Entry",
                            "List Order Entry", "Gray Box", "Short Request", "Vex Scan", "Admin Messages", "quotes", "AIChat",
                            "Verolith"})
-    EXPECT_EQ(Layout::CreateForType(name), nullptr) << name;
+    EXPECT_EQ(CreateLayoutForType(name), nullptr) << name;
 
   // The vex scan needs the right and the scanner.
   config.Rights().UserRightsMarketSummary.value = true;
   LayoutEnvironment::Instance().scannerAvailable = [] { return true; };
-  EXPECT_NE(Layout::CreateForType("Vex Scan"), nullptr);
+  EXPECT_NE(CreateLayoutForType("Vex Scan"), nullptr);
   LayoutEnvironment::Instance().scannerAvailable = nullptr;
 
   // Risers and fallers: the menu follows the right.
-  auto newer = Layout::CreateForType("RisersAndFallers");
-  auto older = Layout::CreateForType("Risers and Fallers");
+  auto newer = CreateLayoutForType("RisersAndFallers");
+  auto older = CreateLayoutForType("Risers and Fallers");
   EXPECT_EQ(newer->menuGroup, "");
   EXPECT_EQ(older->menuGroup, "Streaming");
   config.Rights().UserRightsRandFNew.value = true;
-  newer = Layout::CreateForType("RisersAndFallers");
-  older = Layout::CreateForType("Risers and Fallers");
+  newer = CreateLayoutForType("RisersAndFallers");
+  older = CreateLayoutForType("Risers and Fallers");
   EXPECT_EQ(newer->menuGroup, "Streaming");
   EXPECT_EQ(newer->orderNumber, 300400);
   EXPECT_EQ(older->menuGroup, "");
@@ -239,7 +240,7 @@ TEST_F(ConfigFixture, RightsAndEntitlementDecide) {
 
   // Account summary size follows the equity-commands right.
   config.Rights().UserRightsEquityCommands.value = false;
-  auto account = Layout::CreateForType("Account Summary");
+  auto account = CreateLayoutForType("Account Summary");
   EXPECT_EQ(account->rect.right - account->rect.left, 326);
   EXPECT_EQ(account->rect.bottom - account->rect.top, 192);
 }
@@ -248,62 +249,62 @@ TEST_F(ConfigFixture, ValuesBeyondTheColumns) {
   Options(true);
   config.Settings().MaxLimitLevel2s.value = 4;
   config.Settings().MaxLimitBooks.value = 2;
-  EXPECT_EQ(Layout::CreateForType("Quotes")->windowCountLimit, 4);
-  EXPECT_EQ(Layout::CreateForType("Quote2")->windowCountLimit, 4);
-  EXPECT_EQ(Layout::CreateForType("Books")->windowCountLimit, 2);
-  EXPECT_EQ(Layout::CreateForType("Option Level 2")->windowCountLimit, 6);
-  EXPECT_EQ(Layout::CreateForType("Option Chain")->windowCountLimit, 1);
-  EXPECT_EQ(Layout::CreateForType("Risers and Fallers")->windowCountLimit, 1);
+  EXPECT_EQ(CreateLayoutForType("Quotes")->windowCountLimit, 4);
+  EXPECT_EQ(CreateLayoutForType("Quote2")->windowCountLimit, 4);
+  EXPECT_EQ(CreateLayoutForType("Books")->windowCountLimit, 2);
+  EXPECT_EQ(CreateLayoutForType("Option Level 2")->windowCountLimit, 6);
+  EXPECT_EQ(CreateLayoutForType("Option Chain")->windowCountLimit, 1);
+  EXPECT_EQ(CreateLayoutForType("Risers and Fallers")->windowCountLimit, 1);
   // The tickets and the modification ticket: at most eight always; the popup has no limit.
   for (const char* type : {"Order Entry 2", "Order Entry 4", "Order Modification"})
-    EXPECT_EQ(Layout::CreateForType(type)->windowCountLimit, -8) << type;
-  for (const char* type : {"Order", "Order Entry Popup"}) EXPECT_EQ(Layout::CreateForType(type)->windowCountLimit, 0) << type;
+    EXPECT_EQ(CreateLayoutForType(type)->windowCountLimit, -8) << type;
+  for (const char* type : {"Order", "Order Entry Popup"}) EXPECT_EQ(CreateLayoutForType(type)->windowCountLimit, 0) << type;
 
-  auto oe2 = std::static_pointer_cast<LayoutOrderEntry2>(Layout::CreateForType("Order Entry 2"));
+  auto oe2 = std::static_pointer_cast<LayoutOrderEntry2>(CreateLayoutForType("Order Entry 2"));
   EXPECT_EQ(oe2->idSet, (std::set<uint32_t>{1, 10912, 10913, 10914, 10918, 10919, 10920, 10921, 10922, 10923}));
   EXPECT_EQ(oe2->oeFlag, 0);
-  auto oe4 = std::static_pointer_cast<LayoutOrderEntry2>(Layout::CreateForType("Order Entry 4"));
+  auto oe4 = std::static_pointer_cast<LayoutOrderEntry2>(CreateLayoutForType("Order Entry 4"));
   EXPECT_EQ(oe4->oeFlag, 1);
   EXPECT_EQ(oe4->background, 0xC0C0C0u);
   EXPECT_EQ(oe4->idSet, (std::set<uint32_t>{1}));
-  auto modification = std::static_pointer_cast<LayoutOrderModification>(Layout::CreateForType("Order Modification"));
+  auto modification = std::static_pointer_cast<LayoutOrderModification>(CreateLayoutForType("Order Modification"));
   EXPECT_EQ(modification->oeFlag, 2);
   EXPECT_EQ(modification->background, 0xC0C0C0u);
   EXPECT_EQ(modification->idSet.size(), 10u);
   EXPECT_EQ(modification->modifier, nullptr);
-  EXPECT_EQ(std::static_pointer_cast<LayoutOrderPopup>(Layout::CreateForType("Order"))->oeFlag, 3);
-  auto hot = Layout::CreateForType("Shortcuts");
+  EXPECT_EQ(std::static_pointer_cast<LayoutOrderPopup>(CreateLayoutForType("Order"))->oeFlag, 3);
+  auto hot = CreateLayoutForType("Shortcuts");
   EXPECT_EQ(hot->linkMode, 4);
   EXPECT_TRUE(hot->linkItems);
-  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(Layout::CreateForType("Statistics"))->extraValue1, 0);
-  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(Layout::CreateForType("Account"))->extraValue1, 1);
-  EXPECT_FALSE(std::static_pointer_cast<LayoutMessages2StandIn>(Layout::CreateForType("Messages3"))->messagesFlag);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(CreateLayoutForType("Statistics"))->extraValue1, 0);
+  EXPECT_EQ(std::static_pointer_cast<LayoutAccount2StandIn>(CreateLayoutForType("Account"))->extraValue1, 1);
+  EXPECT_FALSE(std::static_pointer_cast<LayoutMessages2StandIn>(CreateLayoutForType("Messages3"))->messagesFlag);
 
   // Older grid names take the older font; the newest keep the class's.
   for (const char* older : {"Watchlist", "Watchlist2", "Ticker Alert", "Positions2", "Messages2", "Blotter", "Orders", "Alerts"}) {
-    auto grid = std::static_pointer_cast<LayoutGridWindow>(Layout::CreateForType(older));
+    auto grid = std::static_pointer_cast<LayoutGridWindow>(CreateLayoutForType(older));
     EXPECT_EQ(grid->fontFace, "NBFont") << older;
     EXPECT_EQ(grid->fontValue3, 1) << older;
   }
   for (const char* newest : {"Watchlist3", "Ticker Alert 3", "Positions3", "Messages3", "Orders2", "Alerts2"})
-    EXPECT_EQ(std::static_pointer_cast<LayoutGridWindow>(Layout::CreateForType(newest))->fontFace, "") << newest;
+    EXPECT_EQ(std::static_pointer_cast<LayoutGridWindow>(CreateLayoutForType(newest))->fontFace, "") << newest;
 
   // Page addresses of the HTML windows.
   LayoutEnvironment::Instance().windowsUrl = [](const std::string& key) { return "https://host/" + key; };
-  auto daily = std::static_pointer_cast<LayoutRankings>(Layout::CreateForType("TipRanks Daily Ratings"));
+  auto daily = std::static_pointer_cast<LayoutRankings>(CreateLayoutForType("TipRanks Daily Ratings"));
   EXPECT_EQ(daily->url, "https://host/RankingsDailyUrl");
   EXPECT_FALSE(daily->unlinkAll);
   EXPECT_EQ(daily->linkMode, 0);
-  auto fundamentals = std::static_pointer_cast<LayoutFundamentals>(Layout::CreateForType("Fundamentals"));
+  auto fundamentals = std::static_pointer_cast<LayoutFundamentals>(CreateLayoutForType("Fundamentals"));
   EXPECT_EQ(fundamentals->linkMode, 1);
-  EXPECT_EQ(std::static_pointer_cast<LayoutHtmlTestLoggedIn>(Layout::CreateForType("HtmlTestLoggedIn"))->url,
+  EXPECT_EQ(std::static_pointer_cast<LayoutHtmlTestLoggedIn>(CreateLayoutForType("HtmlTestLoggedIn"))->url,
             "https://host/FundamentalsUrl?ticker=T");
   LayoutEnvironment::Instance().windowsUrl = nullptr;
 }
 
 TEST_F(ConfigFixture, QuoteLayouts) {
-  auto first = std::static_pointer_cast<LayoutQuote>(Layout::CreateQuoteLayout(false));
-  auto second = std::static_pointer_cast<LayoutQuote>(Layout::CreateQuoteLayout(true));
+  auto first = std::static_pointer_cast<LayoutQuote>(CreateQuoteLayout(false));
+  auto second = std::static_pointer_cast<LayoutQuote>(CreateQuoteLayout(true));
   for (auto* q : {first.get(), second.get()}) {
     EXPECT_EQ(q->colorScheme, 3);
     EXPECT_EQ(q->linkMode, 3);
@@ -329,7 +330,7 @@ TEST_F(ConfigFixture, BookChildren) {
   s.BookNames.SetAt(2, "BATSYZ", false);
   s.BookFontColors.SetAt(1, rgb_color(0x111111), false);
   s.BookFontColors.SetAt(9, rgb_color(0x999999), false);
-  auto book = std::static_pointer_cast<LayoutECPBook>(Layout::CreateForType("Books"));
+  auto book = std::static_pointer_cast<LayoutECPBook>(CreateLayoutForType("Books"));
   EXPECT_EQ(book->linkMode, 1);
   ASSERT_EQ(book->children.size(), 2u + 9u);
   EXPECT_TRUE(nb_adt::is<LayoutStockInput>(*book->children[0]));
@@ -356,7 +357,7 @@ TEST_F(ConfigFixture, BookChildren) {
 
 TEST(LayoutTrace, Values) {
   QVConfig config{"trader", true};
-  auto trace = std::static_pointer_cast<LayoutTrace>(Layout::CreateForType("Trace"));
+  auto trace = std::static_pointer_cast<LayoutTrace>(CreateLayoutForType("Trace"));
   EXPECT_EQ(trace->count, 50);
   EXPECT_TRUE(trace->extraFlag1);
   EXPECT_EQ(trace->pixelLength1, 20);
@@ -364,7 +365,7 @@ TEST(LayoutTrace, Values) {
   ASSERT_EQ(trace->columns.size(), 4u);
   EXPECT_EQ(trace->columns[3].caption, "Data");
   EXPECT_EQ(trace->columns[3].width, 500);
-  auto randf = std::static_pointer_cast<LayoutRandF>(Layout::CreateForType("Risers and Fallers"));
+  auto randf = std::static_pointer_cast<LayoutRandF>(CreateLayoutForType("Risers and Fallers"));
   EXPECT_EQ(randf->columns.size(), 14u);
   EXPECT_EQ(randf->count, 200);
   EXPECT_EQ(randf->randfColors[4], 0xFF00FFu);

@@ -62,6 +62,7 @@ TEST(MergedChildList, AChildMovedInsideTheWindowIsAChange) {
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVMergedWnd.h"
 #include "ui/frame/base/QVScreen.h"
@@ -87,7 +88,7 @@ struct MergedWndTest : testing::Test {
 };
 
 TEST_F(MergedWndTest, ANewWindowMakesItsTwoChildrenAndStoresWhereTheyWereMoved) {
-  auto opened = frame->OpenDetachedWindow(Layout::CreateForType("Merged"), POINT{100, 100});
+  auto opened = frame->OpenDetachedWindow(CreateLayoutForType("Merged"), POINT{100, 100});
   auto* merged = dynamic_cast<QVMergedWnd*>(opened.window);
   ASSERT_TRUE(merged);
   nbtest::PumpPending();

@@ -19,6 +19,7 @@
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/groups/ServiceControl.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ struct CreateGroupTest : testing::Test {
     l->windowTypeName = "New Group";
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 300};
-    QVWnd* w = Layout::CreateWindowTree(l);
+    QVWnd* w = CreateWindowTree(l);
     EXPECT_NE(w, nullptr);
     windows.emplace_back(w);
     fake.Pump();
@@ -152,7 +153,7 @@ TEST_F(CreateGroupTest, WindowCountLimits) {
     l->windowCountLimit = c.limit;
     config.Rights().ApplyMaxLimits.Set(c.applyLimits, true);
     std::vector<std::unique_ptr<QVWnd>> open;
-    for (int i = 0; i < 2; ++i) open.emplace_back(Layout::CreateWindowTree(Type<LayoutTestWnd2>("Limited", 1)));
+    for (int i = 0; i < 2; ++i) open.emplace_back(CreateWindowTree(Type<LayoutTestWnd2>("Limited", 1)));
     boxes.clear();
     const size_t before = frames.opened.size();
     CWnd* frame = nullptr;

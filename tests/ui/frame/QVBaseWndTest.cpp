@@ -28,6 +28,7 @@
 #include "ui/controls/NBPopupMenu.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -513,17 +514,17 @@ TEST_F(BaseWndTest, SavedStatesRoundTripForEveryWindowType) {
   config.Rights().UserRightsAIChatWnd.Set(true);  // the type is offered with its right only
   for (const char* name : {"Watchlist3", "Positions3", "Order Entry 2", "News2", "Alerts2", "AIChat", "Quotes"}) {
     SCOPED_TRACE(name);
-    auto l = Layout::CreateForType(name);
+    auto l = CreateLayoutForType(name);
     l->parentWindow = &host;
-    std::unique_ptr<QVWnd> first(Layout::CreateWindowTree(l));
+    std::unique_ptr<QVWnd> first(CreateWindowTree(l));
     auto* w = dynamic_cast<QVBaseWnd*>(first.get());
     ASSERT_NE(w, nullptr);
     fake.Pump();
     WindowState saved;
     w->QVBaseWnd::GetState(saved);
-    auto l2 = Layout::CreateForType(name);
+    auto l2 = CreateLayoutForType(name);
     l2->parentWindow = &host;
-    std::unique_ptr<QVWnd> second(Layout::CreateWindowTree(l2));
+    std::unique_ptr<QVWnd> second(CreateWindowTree(l2));
     auto* w2 = dynamic_cast<QVBaseWnd*>(second.get());
     fake.Pump();
     EXPECT_TRUE(w2->RestoreState(saved));

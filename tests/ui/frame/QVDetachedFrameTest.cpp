@@ -19,6 +19,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 

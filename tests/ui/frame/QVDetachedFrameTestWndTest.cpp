@@ -10,6 +10,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/QVTestWnd2.h"
@@ -56,7 +57,7 @@ struct TestWndFrameTest : testing::Test {
 };
 
 TEST_F(TestWndFrameTest, OpensMovesChangesModesSavesAndClosesThroughTheThreadedTeardown) {
-  auto layout = Layout::CreateForType("Test-Base2");
+  auto layout = CreateLayoutForType("Test-Base2");
   ASSERT_NE(layout, nullptr);
   const IWindowManager::Opened opened = IWindowManager::Current().OpenDetachedWindow(layout, POINT{200, 150});
   Settle();
@@ -119,7 +120,7 @@ TEST_F(TestWndFrameTest, OpensMovesChangesModesSavesAndClosesThroughTheThreadedT
 }
 
 TEST_F(TestWndFrameTest, ClosingStopsTheRendererBeforeTheFrameGoes) {
-  auto layout = Layout::CreateForType("Test-Base2");
+  auto layout = CreateLayoutForType("Test-Base2");
   QVDetachedFrame* frame = manager.CreateDetachedFrame(layout, 0, DetachedFrameArgs{false, false, 100, 100, 400, 300});
   Settle();
   ASSERT_NE(frame, nullptr);

@@ -17,6 +17,7 @@
 #include "net/InternalMessages.h"
 #include "tests/support/HostFrameWnd.h"
 #include "tests/support/QueuePump.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 
 using nbnews::TickerAlert;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;
@@ -86,7 +87,7 @@ struct QVDkidxWndTest : testing::Test {
     auto layout = std::make_shared<LayoutDkIndex>();
     layout->rect = RECT{100, 2, 260, 18};
     layout->parentWindow = &host;
-    field.reset(Layout::CreateWindowTree(layout));
+    field.reset(CreateWindowTree(layout));
     auto* w = dynamic_cast<QVDkidxWnd*>(field.get());
     EXPECT_TRUE(w);
     return *w;

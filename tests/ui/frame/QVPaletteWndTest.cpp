@@ -22,6 +22,7 @@
 #include "ui/frame/main/QVPaletteWnd.h"
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/QVTimeWnd.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 
 namespace {
 
@@ -330,7 +331,7 @@ TEST_F(QVPaletteWndTest, TheCanLightsForAWindowOfACatalogueTypeOnly) {
   auto clockLayout = std::make_shared<LayoutTimeIndex>();
   clockLayout->windowTypeName = "Type1";
   clockLayout->parentWindow = &owner;
-  std::unique_ptr<QVWnd> clock(Layout::CreateWindowTree(clockLayout));
+  std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout));
   ASSERT_TRUE(clock);
   auto* base = dynamic_cast<QVBaseWnd*>(clock.get());
   ASSERT_TRUE(base);

@@ -14,6 +14,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutPalette.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 
 namespace {
 int64_t UtcTicks(int y, int m, int d, int hh, int mm, int ss) {
@@ -129,7 +130,7 @@ TEST(QVTimeWnd, MadeFromTheFrameLayoutTicksAndRegistersOnFirstPaint) {
   auto layout = std::make_shared<LayoutTimeIndex>();
   layout->parentWindow = &host;
   layout->rect = RECT{10, 2, 90, 16};
-  std::unique_ptr<QVWnd> clock(Layout::CreateWindowTree(layout));
+  std::unique_ptr<QVWnd> clock(CreateWindowTree(layout));
   ASSERT_NE(clock, nullptr);
   auto* time = dynamic_cast<QVTimeWnd*>(clock.get());
   ASSERT_NE(time, nullptr);

@@ -34,6 +34,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 
 namespace {
 constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -71,11 +72,11 @@ TEST(Screenshot, PlaceholderAndClock) {
     placeholder->background = 0x402010;
     placeholder->rect = RECT{0, 0, 150, 40};
     placeholder->parentWindow = &host;
-    std::unique_ptr<QVWnd> wnd(Layout::CreateWindowTree(placeholder));
+    std::unique_ptr<QVWnd> wnd(CreateWindowTree(placeholder));
     auto clockLayout = std::make_shared<LayoutTimeIndex>();
     clockLayout->rect = RECT{160, 10, 236, 30};
     clockLayout->parentWindow = &host;
-    std::unique_ptr<QVWnd> clock(Layout::CreateWindowTree(clockLayout));
+    std::unique_ptr<QVWnd> clock(CreateWindowTree(clockLayout));
     ASSERT_TRUE(wnd && clock);
     auto* base = dynamic_cast<QVBaseWnd*>(wnd.get());
     ASSERT_TRUE(base);

@@ -19,6 +19,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/grid/QVNonSortedCapWnd.h"
 #include "ui/grid/QVStreamWindow.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -22,6 +22,7 @@
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace stylepage {
 namespace {
@@ -46,7 +47,7 @@ struct HotButtonStylePage : testing::Test {
     GroupManager::Instance().Reset();
     InstallHotButtonsWnd();
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 600}, nullptr, 0);
-    auto l = Layout::CreateForType("HotButtons");
+    auto l = CreateLayoutForType("HotButtons");
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
     bar.reset(dynamic_cast<QVHotButtonsWnd*>(l->creator()));
@@ -57,8 +58,8 @@ struct HotButtonStylePage : testing::Test {
     page.reset();
     bar.reset();
     HotButtonsHooks::Instance() = HotButtonsHooks{};
-    Layout::SetTypeMaker("HotButtons", nullptr);
-    Layout::SetTypeMaker("Shortcuts", nullptr);
+    SetLayoutTypeMaker("HotButtons", nullptr);
+    SetLayoutTypeMaker("Shortcuts", nullptr);
     nbtest::PumpPending();
     GroupManager::Instance().Reset();
     QVConfig::current = saved;

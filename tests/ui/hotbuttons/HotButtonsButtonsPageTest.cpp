@@ -26,6 +26,7 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVFormWindows.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ struct ButtonsPage : testing::Test {
     GroupManager::Instance().Reset();
     InstallHotButtonsWnd();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1200, 800}, nullptr, 0);
-    auto l = Layout::CreateForType("HotButtons");
+    auto l = CreateLayoutForType("HotButtons");
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
     bar.reset(dynamic_cast<QVHotButtonsWnd*>(l->creator()));
@@ -70,8 +71,8 @@ struct ButtonsPage : testing::Test {
   ~ButtonsPage() override {
     bar.reset();
     HotButtonsHooks::Instance() = HotButtonsHooks{};
-    Layout::SetTypeMaker("HotButtons", nullptr);
-    Layout::SetTypeMaker("Shortcuts", nullptr);
+    SetLayoutTypeMaker("HotButtons", nullptr);
+    SetLayoutTypeMaker("Shortcuts", nullptr);
     nbtest::PumpPending();
     GroupManager::Instance().Reset();
     QVConfig::current = saved;

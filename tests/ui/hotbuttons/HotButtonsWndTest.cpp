@@ -18,6 +18,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -99,14 +100,14 @@ struct HotButtonsWndTest : testing::Test {
   ~HotButtonsWndTest() override {
     bars.clear();
     HotButtonsHooks::Instance() = HotButtonsHooks{};
-    Layout::SetTypeMaker("HotButtons", nullptr);
-    Layout::SetTypeMaker("Shortcuts", nullptr);
+    SetLayoutTypeMaker("HotButtons", nullptr);
+    SetLayoutTypeMaker("Shortcuts", nullptr);
     nbtest::PumpPending();
     GroupManager::Instance().Reset();
   }
 
   QVHotButtonsWnd& Open(const std::string& type = "HotButtons", const std::string& settings = {}) {
-    auto l = Layout::CreateForType(type);
+    auto l = CreateLayoutForType(type);
     EXPECT_NE(l, nullptr);
     l->parentWindow = &host;
     l->rect = RECT{0, 0, 400, 100};
@@ -131,7 +132,7 @@ struct HotButtonsWndTest : testing::Test {
 
 TEST_F(HotButtonsWndTest, BothTypesMakeTheBarAndItsButtonsFollowTheSettings) {
   for (const char* type : {"HotButtons", "Shortcuts"}) {
-    auto l = Layout::CreateForType(type);
+    auto l = CreateLayoutForType(type);
     ASSERT_NE(l, nullptr) << type;
     EXPECT_EQ(l->linkMode, 4) << type;
   }

@@ -23,6 +23,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/messages/QVMessagesWnd2.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbalerts::MessagesCache;
 using nbalerts::SimpleMessageRow;
@@ -59,7 +60,7 @@ struct MessagesWindow : testing::Test {
       delete wnd;
     }
     nbtest::PumpPending();
-    for (const char* name : {"Messages2", "Messages3"}) Layout::SetTypeMaker(name, nullptr);
+    for (const char* name : {"Messages2", "Messages3"}) SetLayoutTypeMaker(name, nullptr);
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
   }
@@ -71,7 +72,7 @@ struct MessagesWindow : testing::Test {
   QVMessagesWnd2& Open() {
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 400), nullptr, 0);
     parent.w = &host;
-    auto layout = Layout::CreateForType("Messages2");
+    auto layout = CreateLayoutForType("Messages2");
     EXPECT_NE(layout, nullptr);
     layout->parentWindow = &parent;
     layout->rect = RECT{0, 0, 786, 232};

@@ -22,6 +22,7 @@
 #include "ui/news/NBNewsCastWnd.h"
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/QVNewsWnd2.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsEnvironment;
@@ -56,7 +57,7 @@ struct NewsStoryWindow : browsertest::WindowFixture {
     Settle();
     NewsWndEnvironment::Instance() = NewsWndEnvironment{};
     NewsEnvironment::Get().openStoryWindow = nullptr;
-    Layout::SetTypeMaker("News Story", nullptr);
+    SetLayoutTypeMaker("News Story", nullptr);
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
   }
@@ -201,7 +202,7 @@ TEST_F(NewsStoryWindow, EscapeClosesButNotWithControlAndTickerLinksSetTheGroup) 
 TEST_F(NewsStoryWindow, TheNewsCastWindowLoadsTheConfiguredAddress) {
   InstallNewsCastWnd();
   config->Windows()->NewsCastUrl.Set("https://cast.example.test/radio", false);
-  auto layout = Layout::CreateForType("News Cast");
+  auto layout = CreateLayoutForType("News Cast");
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 230, 130};
@@ -214,7 +215,7 @@ TEST_F(NewsStoryWindow, TheNewsCastWindowLoadsTheConfiguredAddress) {
   ASSERT_NE(HeadlessBrowserPage::Newest(), nullptr);
   EXPECT_EQ(HeadlessBrowserPage::Newest()->loads, std::vector<std::string>{address});
   cast->DestroyWindow();
-  Layout::SetTypeMaker("News Cast", nullptr);
+  SetLayoutTypeMaker("News Cast", nullptr);
 }
 
 }  // namespace

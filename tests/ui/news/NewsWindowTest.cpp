@@ -17,6 +17,7 @@
 #include "ui/news/NewsRows.h"
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/news/QVNewsWnd2.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsCache;
@@ -50,7 +51,7 @@ struct NewsWindow : testing::Test {
   ~NewsWindow() override {
     nbtest::PumpPending();
     NewsWndEnvironment::Instance() = NewsWndEnvironment{};
-    Layout::SetTypeMaker("News2", nullptr);
+    SetLayoutTypeMaker("News2", nullptr);
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
   }
@@ -76,7 +77,7 @@ struct NewsWindow : testing::Test {
   using Window = nbtest::HostedToolWindow<QVNewsWnd2>;
   std::unique_ptr<Window> Open() {
     auto w = std::make_unique<Window>(RECT{0, 0, 1000, 600});
-    auto layout = Layout::CreateForType("News2");
+    auto layout = CreateLayoutForType("News2");
     EXPECT_NE(layout, nullptr);
     if (!layout) return w;
     layout->parentWindow = &w->parent;

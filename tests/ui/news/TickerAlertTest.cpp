@@ -22,6 +22,7 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbnews::TAFilter;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;
@@ -87,7 +88,7 @@ struct TickerAlert : testing::Test {
   ~TickerAlert() override {
     nbtest::PumpPending();
     TickerAlertCacheEnvironment::Instance() = TickerAlertCacheEnvironment{};
-    for (const char* name : {"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}) Layout::SetTypeMaker(name, nullptr);
+    for (const char* name : {"Ticker Alert", "Ticker Alert 2", "Ticker Alert 3"}) SetLayoutTypeMaker(name, nullptr);
     QVConfig::current = nullptr;
     SetScreenDpiProvider(nullptr);
   }
@@ -107,7 +108,7 @@ struct TickerAlert : testing::Test {
   using Window = nbtest::HostedToolWindow<QVTickerAlertWnd2>;
   std::unique_ptr<Window> Open(const std::string& settings = {}) {
     auto w = std::make_unique<Window>();
-    auto layout = Layout::CreateForType("Ticker Alert");
+    auto layout = CreateLayoutForType("Ticker Alert");
     EXPECT_NE(layout, nullptr);
     if (!layout) return w;
     layout->parentWindow = &w->parent;
@@ -278,7 +279,7 @@ TEST_F(TickerAlert, TopSymbolCommandsAreNumberedAndARestoredWindowKeepsItsName) 
   EXPECT_EQ(WindowCommand::MakeUniqueName(*commands, 0), "TopSymbol3");
   // A window whose saved settings carry a name keeps it.
   auto restored = std::make_unique<Window>();
-  auto layout = Layout::CreateForType("Ticker Alert 3");
+  auto layout = CreateLayoutForType("Ticker Alert 3");
   layout->parentWindow = &restored->parent;
   restored->wnd = dynamic_cast<QVTickerAlertWnd2*>(layout->creator());
   ASSERT_NE(restored->wnd, nullptr);

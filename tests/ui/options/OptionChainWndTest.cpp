@@ -53,6 +53,7 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/frame/main/Level1Bar.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
@@ -125,7 +126,7 @@ struct OptionChainWndTest : testing::Test {
     if (group) group->RemoveMember(&listener);
     manager.CloseAll();
     IWindowManager::Install(nullptr);
-    Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
+    SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
     Settle();
     scheduler.Uninstall();
     plat::SetUtcClock(nullptr);
@@ -134,7 +135,7 @@ struct OptionChainWndTest : testing::Test {
   void Settle() { scheduler.Settle(fake); }
   void Advance(int64_t ticks) { scheduler.Advance(clock, ticks, fake); }
   NBOptionChainWnd* Open() {
-    std::shared_ptr<Layout> layout = Layout::CreateForType("Option Chain");
+    std::shared_ptr<Layout> layout = CreateLayoutForType("Option Chain");
     if (!layout) return nullptr;
     layout->rect = RECT{0, 0, 1050, 400};
     manager.OpenDetachedWindow(layout, POINT{0, 0});
@@ -217,7 +218,7 @@ struct OptionChainWndTest : testing::Test {
 };
 
 TEST_F(OptionChainWndTest, NewOfTheTypeOpensTheChainWhichShowsAResponseHalfASecondLater) {
-  std::shared_ptr<Layout> kind = Layout::CreateForType("Option Chain");
+  std::shared_ptr<Layout> kind = CreateLayoutForType("Option Chain");
   ASSERT_TRUE(kind && nb_adt::is<LayoutOptionChain>(*kind));
   EXPECT_EQ(kind->menuCommandId, 3078);  // "New" opens it
   EXPECT_EQ(kind->linkMode, 1);
@@ -477,7 +478,7 @@ TEST_F(OptionChainWndTest, KeysMoveTheFocusAcrossThePanesAndKeepItInView) {
 
 
 TEST_F(OptionChainWndTest, TheKindOffersTheChainCatalogueAndAPanesColumnsReachTheWindowAndTheOtherSide) {
-  std::shared_ptr<Layout> made = Layout::CreateForType("Option Chain");
+  std::shared_ptr<Layout> made = CreateLayoutForType("Option Chain");
   ASSERT_TRUE(made && nb_adt::is<LayoutOptionChain>(*made));
   const auto& kind = static_cast<const LayoutOptionChain&>(*made);
   EXPECT_EQ(kind.catalogue.size(), 108u);
@@ -598,7 +599,7 @@ TEST_F(OptionChainWndTest, ATicketOptionCommandOfTheDoubleClickFillsTheGroupsOpt
   NBOptionChainWnd* w = Open();
   ASSERT_NE(w, nullptr);
   Show(*w, 80, 125);
-  manager.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
+  manager.OpenDetachedWindow(CreateLayoutForType("Option Level 2"), POINT{0, 0});
   auto* quote = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
   ASSERT_NE(quote, nullptr);
   quote->SetGroup(group);

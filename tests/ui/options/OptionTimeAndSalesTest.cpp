@@ -26,6 +26,7 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionTimeAndSalesWnd.h"
 #include "ui/quote/BlockTradeSettings.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::MarketMidnight;
 
@@ -155,8 +156,8 @@ struct OptionTimeAndSalesWndTest : testing::Test {
   ~OptionTimeAndSalesWndTest() override {
     manager.CloseAll();
     IWindowManager::Install(nullptr);
-    Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
-    Layout::SetTypeMaker("Option Time && Sales", nullptr);
+    SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
+    SetLayoutTypeMaker("Option Time && Sales", nullptr);
     QVConfig::current = nullptr;
   }
   void Settle() {
@@ -173,7 +174,7 @@ struct OptionTimeAndSalesWndTest : testing::Test {
 };
 
 TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewest100Prints) {
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Time && Sales");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
   ASSERT_TRUE(layout && nb_adt::is<LayoutOptionTimeAndSales>(*layout));
   EXPECT_EQ(layout->menuCommandId, 3095);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
@@ -241,7 +242,7 @@ TEST_F(OptionTimeAndSalesWndTest, TheWindowFollowsItsGroupsOptionAndKeepsTheNewe
 // The symbol box takes symbols as the program's symbol entries do: typed into the window, a
 // symbol is upper-cased and the comma steps through the suffixes instead of typing itself.
 TEST_F(OptionTimeAndSalesWndTest, TheSymbolBoxCyclesSuffixesOnTheComma) {
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Time && Sales");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Time && Sales");
   ASSERT_TRUE(layout);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
   ASSERT_FALSE(manager.windows.empty());

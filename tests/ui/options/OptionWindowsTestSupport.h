@@ -13,6 +13,7 @@
 #include "tests/support/HostFrameWnd.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVWnd.h"
 
@@ -21,11 +22,11 @@ namespace optiontest {
 // The options quote window made from its layout type in the given parent, as a saved layout
 // makes it, 560×430; null when the layout or the window could not be made.
 inline std::unique_ptr<QVWnd> MakeOptionsQuoteWindow(QVWnd* parent) {
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2");
   if (!layout) return nullptr;
   layout->rect = RECT{0, 0, 560, 430};
   layout->parentWindow = parent;
-  return std::unique_ptr<QVWnd>(Layout::CreateWindowTree(layout));
+  return std::unique_ptr<QVWnd>(CreateWindowTree(layout));
 }
 
 // The screen at a DPI while it lives.
@@ -57,7 +58,7 @@ struct OpenedWindows : StandInWindowManager {
   // A window of that layout type opened as a detached window; null when none of that class opened.
   template <class Window>
   Window* OpenLast(const char* type) {
-    std::shared_ptr<Layout> layout = Layout::CreateForType(type);
+    std::shared_ptr<Layout> layout = CreateLayoutForType(type);
     if (!layout) return nullptr;
     OpenDetachedWindow(layout, POINT{0, 0});
     return windows.empty() ? nullptr : dynamic_cast<Window*>(windows.back());

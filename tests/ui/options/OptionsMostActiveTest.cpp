@@ -21,6 +21,7 @@
 #include "ui/grid/ColumnSpec.h"
 #include "ui/frame/base/ConfigEmbed.h"
 #include "config/QVConfigSettings.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -114,9 +115,9 @@ struct OptionsMostActiveWndTest : testing::Test {
   ~OptionsMostActiveWndTest() override {
     manager.CloseAll();
     IWindowManager::Install(nullptr);
-    Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
-    Layout::SetTypeMaker("Option Time && Sales", nullptr);
-    Layout::SetTypeMaker("Options Most Active", nullptr);
+    SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
+    SetLayoutTypeMaker("Option Time && Sales", nullptr);
+    SetLayoutTypeMaker("Options Most Active", nullptr);
     QVConfig::current = nullptr;
   }
   std::vector<std::string> Symbols(NBOptionsMostActive& w) {
@@ -132,7 +133,7 @@ struct OptionsMostActiveWndTest : testing::Test {
 };
 
 TEST_F(OptionsMostActiveWndTest, OnlyTheWindowsListIsShownAndAModeBringsItsColumns) {
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Options Most Active");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Most Active");
   ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsMostActive>(*layout));
   EXPECT_EQ(layout->menuCommandId, 3112);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
@@ -173,7 +174,7 @@ TEST_F(OptionsMostActiveWndTest, OnlyTheWindowsListIsShownAndAModeBringsItsColum
 
 
 TEST_F(OptionsMostActiveWndTest, AModeWithoutStoredColumnsReadsTheOlderStoreUnderTheWindowsName) {
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Options Most Active");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Most Active");
   ASSERT_TRUE(layout);
   manager.OpenDetachedWindow(layout, POINT{0, 0});
   auto* w = manager.windows.empty() ? nullptr : dynamic_cast<NBOptionsMostActive*>(manager.windows.back());

@@ -53,6 +53,7 @@
 #include "ui/options/OptionsQuoteWnd.h"
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
@@ -159,13 +160,13 @@ struct OptionsQuoteWndTest : testing::Test {
   ~OptionsQuoteWndTest() override {
     manager.CloseAll();
     IWindowManager::Install(nullptr);
-    Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
+    SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
     ComplexOrderLauncher::Create() = nullptr;
     QVConfig::current = nullptr;
   }
 
   QVOptionsQuote* Open() {
-    std::shared_ptr<Layout> layout = Layout::CreateForType("Option Level 2");
+    std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2");
     if (!layout) return nullptr;
     manager.OpenDetachedWindow(layout, POINT{0, 0});
     return manager.windows.empty() ? nullptr : dynamic_cast<QVOptionsQuote*>(manager.windows.back());
@@ -175,7 +176,7 @@ struct OptionsQuoteWndTest : testing::Test {
 using optiontest::Chain;
 
 TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Options Quotes");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Options Quotes");
   ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsQuote>(*layout));
   EXPECT_EQ(layout->linkMode, 1);
   QVOptionsQuote* w = Open();
@@ -194,7 +195,7 @@ TEST_F(OptionsQuoteWndTest, TheTypeMakesTheWindowWhichTheOptionCommandsFind) {
 // flags of a plain layout and does not take its settings from another window of its kind.
 TEST_F(OptionsQuoteWndTest, BothTypeNamesMakeALayoutThatCopiesNoOtherWindowsDefaults) {
   for (const char* name : {"Option Level 2", "Options Quotes"}) {
-    std::shared_ptr<Layout> layout = Layout::CreateForType(name);
+    std::shared_ptr<Layout> layout = CreateLayoutForType(name);
     ASSERT_TRUE(layout && nb_adt::is<LayoutOptionsQuote>(*layout)) << name;
     EXPECT_EQ(layout->windowKind, LayoutOptionsQuoteWndKind()) << name;
     EXPECT_EQ(layout->linkMode, 1) << name;

@@ -22,6 +22,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextRenderer.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -70,10 +71,10 @@ TEST(OrderEntryDlg2Shot, BuyOverTheQuoteWindow) {
     InstallQuoteWndCreator();
     ShotHost host;
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    auto layout = Layout::CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true);
     layout->parentWindow = &host;
     layout->rect = RECT{100, 300, 500, 700};
-    std::unique_ptr<QVWnd> quote(Layout::CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> quote(CreateWindowTree(layout));
     auto* quoteWindow = dynamic_cast<QVQuoteWnd*>(quote.get());
     ASSERT_NE(quoteWindow, nullptr);
 

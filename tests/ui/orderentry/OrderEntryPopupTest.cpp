@@ -36,6 +36,7 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/PinPic.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
@@ -117,10 +118,10 @@ class OrderPopupTest : public ::testing::Test {
     config->ApplyQuoteSettingsText();
     InstallQuoteWndCreator();
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1200, 900}, nullptr, 0);
-    auto layout = Layout::CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true);
     layout->parentWindow = &host;
     layout->rect = RECT{100, 300, 500, 700};
-    quoteHolder.reset(Layout::CreateWindowTree(layout));
+    quoteHolder.reset(CreateWindowTree(layout));
     quoteWindow = dynamic_cast<QVQuoteWnd*>(quoteHolder.get());
     ASSERT_NE(quoteWindow, nullptr);
     InstallOEPopupMaker();

@@ -19,6 +19,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace oewtest {
 
@@ -48,7 +49,7 @@ struct TicketFixture : testing::Test {
 
   // A window of the type, created on the host at its catalogue size (or the one given).
   std::unique_ptr<QVOrderEntryWnd2> Open(const std::string& type, RECT rect = RECT{0, 0, 0, 0}) {
-    auto l = Layout::CreateForType(type);
+    auto l = CreateLayoutForType(type);
     if (!l) return nullptr;
     l->parentWindow = &host;
     if (rect.right > rect.left) l->rect = rect;

@@ -27,6 +27,7 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -257,7 +258,7 @@ TEST_F(PopupPages, RoutesTabOKRebuildsEveryOpenTicketInTheStoredOrder) {
   ASSERT_TRUE(frame.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 900, 600}, nullptr, 0));
   std::vector<std::unique_ptr<QVOrderEntryWnd2>> tickets;
   for (const char* type : {"Order Entry 4", "Order Entry 2"}) {
-    auto layout = Layout::CreateForType(type);
+    auto layout = CreateLayoutForType(type);
     ASSERT_TRUE(layout) << type;
     layout->parentWindow = &frame;
     tickets.emplace_back(AsOrderEntryWnd(layout->creator()));

@@ -41,6 +41,7 @@
 #include <QStringList>
 #include "ui/quote/BlockTradeFilterChoices.h"
 #include "ui/quote/BlockTradeWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -500,10 +501,10 @@ TEST_F(BlockTradeWndTest, SettingsKeysAndDefaults) {
 }
 
 TEST_F(BlockTradeWndTest, TheWindowTypeMakesThisWindowOnceInstalled) {
-  EXPECT_FALSE(nb_adt::is<LayoutBlockTradeWnd>(*Layout::CreateForType("Block Trades")));
+  EXPECT_FALSE(nb_adt::is<LayoutBlockTradeWnd>(*CreateLayoutForType("Block Trades")));
   InstallBlockTradeWnd();
-  std::shared_ptr<Layout> made = Layout::CreateForType("Block Trades");
-  Layout::SetTypeMaker("Block Trades", nullptr);
+  std::shared_ptr<Layout> made = CreateLayoutForType("Block Trades");
+  SetLayoutTypeMaker("Block Trades", nullptr);
   ASSERT_TRUE(made && nb_adt::is<LayoutBlockTradeWnd>(*made));
   auto& kind = static_cast<LayoutBlockTradeWnd&>(*made);
   EXPECT_EQ(kind.windowTypeName, "Block Trades");

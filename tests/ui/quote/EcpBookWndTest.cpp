@@ -23,6 +23,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
@@ -68,11 +69,11 @@ class EcpBookWndTest : public ::testing::Test {
   }
 
   QVEcpBookWnd* Make(RECT rect = RECT{0, 0, 400, 300}) {
-    auto layout = Layout::CreateForType("Books");
+    auto layout = CreateLayoutForType("Books");
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
     auto* w = dynamic_cast<QVEcpBookWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     fake.Pump();  // the posted rebuild of the venue tables
@@ -126,7 +127,7 @@ TEST_F(EcpBookWndTest, TheBooksTypeMakesTheBookWindowWithItsVenueBoxes) {
 
 TEST_F(EcpBookWndTest, TheWindowManagerMakesTheSymbolEntryLinkBoxAndVenueBoxesToo) {
   // As the program opens a window from a menu or a saved layout.
-  auto layout = Layout::CreateForType("Books");
+  auto layout = CreateLayoutForType("Books");
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   QVBaseWnd* made = InstantiateLayoutWindow(layout, true);
@@ -210,11 +211,11 @@ TEST_F(EcpBookWndTest, ANewWindowShowsTheVisibleBooksAndASavedOneItsOwn) {
   EXPECT_EQ(w->boxesOn, (std::set<unsigned>{1703}));
   // A saved state, given as a layout restores it (before the window's first rebuild), names
   // its own boxes.
-  auto layout = Layout::CreateForType("Books");
+  auto layout = CreateLayoutForType("Books");
   ASSERT_NE(layout, nullptr);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 400, 300};
-  windows.emplace_back(Layout::CreateWindowTree(layout));
+  windows.emplace_back(CreateWindowTree(layout));
   auto* restored = dynamic_cast<QVEcpBookWnd*>(windows.back().get());
   ASSERT_NE(restored, nullptr);
   restored->SetEmbedString(1, w->GetEmbedString(1));

@@ -38,6 +38,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/quote/MMHiliteDlg.h"
@@ -127,10 +128,10 @@ class QuoteInteractionTest : public ::testing::Test {
   }
 
   QVQuoteWnd* Make(bool montage, RECT rect) {
-    auto layout = Layout::CreateQuoteLayout(montage);
+    auto layout = CreateQuoteLayout(montage);
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;

@@ -9,6 +9,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 
 namespace quotetest {
@@ -38,10 +39,10 @@ class QuoteWindowsOnHost {
   QuoteWindowsOnHost& operator=(const QuoteWindowsOnHost&) = delete;
 
   QVQuoteWnd* Make(bool montage) {
-    auto layout = Layout::CreateQuoteLayout(montage);
+    auto layout = CreateQuoteLayout(montage);
     layout->parentWindow = &host_;
     layout->rect = RECT{0, 0, 400, 500};
-    windows_.emplace_back(Layout::CreateWindowTree(layout));
+    windows_.emplace_back(CreateWindowTree(layout));
     return dynamic_cast<QVQuoteWnd*>(windows_.back().get());
   }
   // Runs the queue until no window has a relayout queued.

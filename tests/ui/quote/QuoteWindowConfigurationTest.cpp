@@ -14,6 +14,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/TraderAppFixture.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -39,7 +40,7 @@ class QuoteWindowConfigurationTest : public nbtest::TraderAppFixture {
   }
   // A montage made as the program makes windows of a type: through the frame.
   std::unique_ptr<QVQuoteWnd> MakeMontage() {
-    auto layout = Layout::CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true);
     layout->rect = RECT{0, 0, 240, 300};
     std::unique_ptr<QVBaseWnd> made(frame->InstantiateWindow(layout, false));
     auto* montage = dynamic_cast<QVQuoteWnd*>(made.get());

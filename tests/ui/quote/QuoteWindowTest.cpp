@@ -24,6 +24,7 @@
 #include "tests/ui/quote/QuoteWndPins.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
@@ -91,10 +92,10 @@ class QuoteWindowTest : public ::testing::Test {
   }
 
   QVQuoteWnd* Make(bool montage, RECT rect = RECT{0, 0, 400, 500}) {
-    auto layout = Layout::CreateQuoteLayout(montage);
+    auto layout = CreateQuoteLayout(montage);
     layout->parentWindow = &host;
     layout->rect = rect;
-    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
     auto* w = dynamic_cast<QVQuoteWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     return w;
@@ -136,7 +137,7 @@ TEST_F(QuoteWindowTest, BothKindsComeFromTheirLayoutsAndJoinTheRegistry) {
   // Any other type name than exactly "Quote2" gives the level 1 window.
   for (const char* name : {"Quote2 ", "quote2", "Books"}) {
     QVQuoteWnd w;
-    auto layout = Layout::CreateQuoteLayout(true);
+    auto layout = CreateQuoteLayout(true);
     layout->windowTypeName = name;
     layout->parentWindow = &host;
     ASSERT_TRUE(w.Create(layout));

@@ -22,6 +22,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/WindowState.h"
 #include "ui/quote/EcpBookWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
@@ -59,14 +60,14 @@ class SavedSymbolRoundTripTest : public ::testing::Test {
     SetDynCheckBoxCreator(nullptr);
     SetStockInputCreator(nullptr);
     SetQuoteWndCreator(nullptr);
-    Layout::SetTypeMaker("Time && Sales", nullptr);
+    SetLayoutTypeMaker("Time && Sales", nullptr);
   }
   QVBaseWnd* Make(const std::string& type) {
-    auto layout = Layout::CreateForType(type);
+    auto layout = CreateLayoutForType(type);
     if (!layout) return nullptr;
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 300};
-    std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+    std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
     auto* w = dynamic_cast<QVBaseWnd*>(made.get());
     if (w) windows.push_back(std::move(made));
     Settle();

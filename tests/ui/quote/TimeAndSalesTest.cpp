@@ -29,6 +29,7 @@
 #include "ui/controls/NBEditInput.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesFilters.h"
@@ -71,7 +72,7 @@ class TimeAndSalesTest : public ::testing::Test {
     Settle();
     QuoteWndHooks::Instance() = QuoteWndHooks{};
     SetQuoteWndCreator(nullptr);
-    Layout::SetTypeMaker("Time && Sales", nullptr);
+    SetLayoutTypeMaker("Time && Sales", nullptr);
     config.reset();
     sched.Uninstall();
     plat::SetUtcClock(nullptr);
@@ -309,7 +310,7 @@ TEST_F(TimeAndSalesTest, TypedLettersGoToTheSymbolBox) {
 }
 
 TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
-  auto layout = Layout::CreateForType("Time && Sales");
+  auto layout = CreateLayoutForType("Time && Sales");
   ASSERT_NE(layout, nullptr);
   EXPECT_TRUE(nb_adt::is<LayoutTimeAndSalesNormal>(*layout));
   EXPECT_EQ(layout->windowTypeName, "Time && Sales");
@@ -319,7 +320,7 @@ TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
   EXPECT_TRUE(layout->linkItems);
   // Another kind of Layout makes no window.
   QVTimeAndSalesWnd other;
-  EXPECT_FALSE(other.Create(Layout::CreateQuoteLayout(false)));
+  EXPECT_FALSE(other.Create(CreateQuoteLayout(false)));
   QVTimeAndSalesWnd* w = Normal();
   ASSERT_NE(w, nullptr);
   CMenu menu;
@@ -353,10 +354,10 @@ TEST_F(TimeAndSalesTest, WindowTypeMenuAndSettingsText) {
 
 TEST_F(TimeAndSalesTest, LevelOneWindowEmbedsTheNarrowForm) {
   config->MMBoxes()->MMB_ShowPrints.Set(true, false);
-  auto layout = Layout::CreateQuoteLayout(false);
+  auto layout = CreateQuoteLayout(false);
   layout->parentWindow = &host;
   layout->rect = RECT{0, 0, 400, 300};
-  std::unique_ptr<QVWnd> made(Layout::CreateWindowTree(layout));
+  std::unique_ptr<QVWnd> made(CreateWindowTree(layout));
   auto* quoteWnd = dynamic_cast<QVQuoteWnd*>(made.get());
   ASSERT_NE(quoteWnd, nullptr);
   Settle();

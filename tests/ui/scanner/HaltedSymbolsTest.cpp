@@ -13,6 +13,7 @@
 #include "tests/support/ParentWindowHost.h"
 #include "ui/grid/CellData.h"
 #include "ui/scanner/NBHaltedSymbols.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class HaltedSymbols : public quotetest::ServiceQuoteFixture {
     ServiceQuoteFixture::TearDown();
   }
   NBHaltedSymbols& Open() {
-    auto layout = Layout::CreateForType("Halted Symbols");
+    auto layout = CreateLayoutForType("Halted Symbols");
     EXPECT_TRUE(layout && nb_adt::is<LayoutHaltedSymbols>(*layout));
     layout->parentWindow = &parent_;
     layout->rect = RECT{0, 0, 310, 300};
@@ -80,7 +81,7 @@ TEST_F(HaltedSymbols, HaltsAndResumesFillTheLinesInPlace) {
   ASSERT_TRUE(nettest::PumpUntil([&] { return Lines()[0].second == "T2"; }));
   EXPECT_EQ(Lines(), (std::vector<std::pair<std::string, std::string>>{
                          {"IBM", "T2"}, {"ibm", "No Reason Provided"}, {"GE", "RESUMED"}, {"MSFT", "RESUMED"}}));
-  Layout::SetTypeMaker("Halted Symbols", nullptr);
+  SetLayoutTypeMaker("Halted Symbols", nullptr);
 }
 
 TEST(HaltedReason, CodesBlanksAndTexts) {

@@ -19,6 +19,7 @@
 #include "tests/support/ParentWindowHost.h"
 #include "ui/grid/GridCells.h"
 #include "ui/scanner/QVImbalanceWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
   }
   void TearDown() override {
     Close();
-    Layout::SetTypeMaker("Order Imbalances", nullptr);
+    SetLayoutTypeMaker("Order Imbalances", nullptr);
     ImbalanceEnvironment::Instance() = ImbalanceEnvironment{};
     QVConfig::current = nullptr;
     ServiceQuoteFixture::TearDown();
@@ -191,7 +192,7 @@ class ImbalanceWindow : public quotetest::ServiceQuoteFixture {
     nettest::PumpPending();
   }
   QVImbalanceWnd& Open() {
-    auto layout = Layout::CreateForType("Order Imbalances");
+    auto layout = CreateLayoutForType("Order Imbalances");
     EXPECT_TRUE(layout && nb_adt::is<LayoutImbalanceWnd>(*layout));
     layout->parentWindow = &parent_;
     layout->rect = RECT{0, 0, 748, 270};

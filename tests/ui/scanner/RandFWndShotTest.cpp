@@ -24,6 +24,7 @@
 #include "tests/ui/draw/PngFile.h"
 #include "ui/controls/NBScrollBar.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
 #include "tests/support/PinnedShotFixture.h"
@@ -70,7 +71,7 @@ RandFMessages::RnFEntry Mover(const std::string& symbol, double percent, double 
 TEST_F(RandFShot, NumberedLinesOfRisersFallersAndMostActives) {
   RandFShotHost host;
   ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, CRect(0, 0, 760, 150), nullptr, 0));
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Risers and Fallers");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
   ASSERT_TRUE(layout);
   layout->rect = RECT{0, 0, 760, 150};
   layout->parentWindow = &host;

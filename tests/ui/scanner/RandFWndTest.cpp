@@ -29,6 +29,7 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
 namespace {
@@ -211,7 +212,7 @@ TEST_F(RandFLines, TheCatalogueMakesTheWindowWhichAsksAtOnceAndShowsItsLines) {
   InstallRandFWnd();
   RandFHost host;
   host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 400}, nullptr, 0);
-  std::shared_ptr<Layout> layout = Layout::CreateForType("Risers and Fallers");
+  std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
   ASSERT_TRUE(layout && nb_adt::is<LayoutRandF>(*layout));
   layout->parentWindow = &host;
   std::unique_ptr<QVWnd> made(layout->creator());
@@ -264,7 +265,7 @@ struct RandFWindow : RandFConfigured {
   }
   void Open(int width, int height) {
     host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, width, height}, nullptr, 0);
-    std::shared_ptr<Layout> layout = Layout::CreateForType("Risers and Fallers");
+    std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, width, height};
     made.reset(layout->creator());

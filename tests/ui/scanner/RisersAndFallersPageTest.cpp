@@ -13,6 +13,7 @@
 #include "tests/support/SettingsPageFixture.h"
 #include "tests/ui/scanner/SimRandFService.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
 namespace {
@@ -161,7 +162,7 @@ TEST_F(RisersAndFallersPage, EverySaveMakesTheOpenWindowsAskAgain) {
   host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 900, 400}, nullptr, 0);
   std::vector<std::unique_ptr<QVWnd>> windows;
   for (int i = 0; i < 2; ++i) {
-    std::shared_ptr<Layout> layout = Layout::CreateForType("Risers and Fallers");
+    std::shared_ptr<Layout> layout = CreateLayoutForType("Risers and Fallers");
     ASSERT_TRUE(layout);
     layout->parentWindow = &host;
     windows.emplace_back(layout->creator());

@@ -27,6 +27,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ struct RisersAndFallersWindow : RnFConfigFixture {
     if (wnd && wnd->GetSafeHwnd()) wnd->DestroyWindow();
     wnd.reset();
     PumpPending();
-    Layout::SetTypeMaker("RisersAndFallers", nullptr);
+    SetLayoutTypeMaker("RisersAndFallers", nullptr);
     RisersAndFallersEnvironment::Instance() = RisersAndFallersEnvironment{};
     service->Stop();
     PumpUntil([&] { return !service->IsConnected(); });
@@ -190,7 +191,7 @@ struct RisersAndFallersWindow : RnFConfigFixture {
     nbnet::Net().sideQueue.reset();
   }
   NBRisersAndFallersWnd& Open() {
-    std::shared_ptr<Layout> kind = Layout::CreateForType("RisersAndFallers");
+    std::shared_ptr<Layout> kind = CreateLayoutForType("RisersAndFallers");
     EXPECT_TRUE(kind && nb_adt::is<LayoutRisersAndFallersWnd>(*kind));
     kind->parentWindow = &host;
     kind->rect = RECT{0, 0, 525, 300};

@@ -1,7 +1,9 @@
-#include "ui/frame/groups/Layout.h"
-#include "ui/frame/base/QVWnd.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 
-QVWnd* Layout::CreateWindowTree(std::shared_ptr<Layout> layout) {
+#include "ui/frame/base/QVWnd.h"
+#include "ui/frame/groups/Layout.h"
+
+QVWnd* CreateWindowTree(std::shared_ptr<Layout> layout) {
   if (!layout) return nullptr;
   QVWnd* window = nullptr;
   if (layout->creator) {

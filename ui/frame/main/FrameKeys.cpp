@@ -24,6 +24,7 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nbalerts::MessagesCache;
 
@@ -272,7 +273,7 @@ void QVFrameWnd::OnCtrlDoubleTap() {
       return;
     }
   }
-  auto layout = layoutForType ? layoutForType("Order Entry 4") : Layout::CreateForType("Order Entry 4");
+  auto layout = layoutForType ? layoutForType("Order Entry 4") : CreateLayoutForType("Order Entry 4");
   if (!layout) return;
   CRect r;
   GetWindowRect(&r);

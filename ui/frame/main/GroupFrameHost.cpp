@@ -1,11 +1,12 @@
 #include "ui/frame/main/GroupFrameHost.h"
 
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/base/QVWnd.h"
 
 GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};
-  QVWnd* window = Layout::CreateWindowTree(layout);
+  QVWnd* window = CreateWindowTree(layout);
   if (!window) return {};
   opened.push_back({layout->windowTypeName, at, window});
   return {window->GetCWnd(), window};

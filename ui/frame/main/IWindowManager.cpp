@@ -3,6 +3,7 @@
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 #include "runtime/DpiPoints.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
@@ -66,7 +67,7 @@ QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool r
   for (const auto& child : layout->children) {
     if (!child) continue;
     child->parentWindow = window;
-    Layout::CreateWindowTree(child);
+    CreateWindowTree(child);
   }
   return base;
 }

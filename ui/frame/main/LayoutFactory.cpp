@@ -11,6 +11,7 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEODBitmap.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
@@ -347,9 +348,9 @@ const std::vector<Row>& Rows() {
          {"Streaming", "=", 300900}, {3113}, "HaltedSymbolsPic"});
     add({{"Chart", "NB Chart"}, Make<LayoutAChart>(), Condition::kNone, Rect{0, 0, 626, 325}, "AChart", nullptr,
          {"Symbol", "Chart", 100700}, {3089}, "ChartPic"});
-    add({{"Quotes"}, [] { return Layout::CreateQuoteLayout(false); }, Condition::kNone, std::nullopt, nullptr, nullptr,
+    add({{"Quotes"}, [] { return CreateQuoteLayout(false); }, Condition::kNone, std::nullopt, nullptr, nullptr,
          {"Symbol", "Quotes", 100200}, {3081}, "L2Pic(2)"});
-    add({{"Quote2"}, [] { return Layout::CreateQuoteLayout(true); }, Condition::kNone, std::nullopt, nullptr, nullptr,
+    add({{"Quote2"}, [] { return CreateQuoteLayout(true); }, Condition::kNone, std::nullopt, nullptr, nullptr,
          {"Symbol", "Level 2", 100100}, {3082}, "L2Pic(0)"});
     add({{"Books"}, MakeBook, Condition::kNone, std::nullopt, nullptr, nullptr, {"Symbol", "Books", 100400}, {3087},
          "BooksPic", {},
@@ -484,14 +485,14 @@ std::map<std::string, std::function<std::shared_ptr<Layout>()>>& TypeMakers() {
 
 }  // namespace
 
-void Layout::SetTypeMaker(const std::string& name, std::function<std::shared_ptr<Layout>()> make) {
+void SetLayoutTypeMaker(const std::string& name, std::function<std::shared_ptr<Layout>()> make) {
   if (make)
     TypeMakers()[name] = std::move(make);
   else
     TypeMakers().erase(name);
 }
 
-std::shared_ptr<Layout> Layout::CreateForType(const std::string& name) {
+std::shared_ptr<Layout> CreateLayoutForType(const std::string& name) {
   for (const Row& row : Rows()) {
     auto it = std::find(row.names.begin(), row.names.end(), name);
     if (it == row.names.end()) continue;
@@ -521,7 +522,7 @@ std::shared_ptr<Layout> Layout::CreateForType(const std::string& name) {
   return nullptr;
 }
 
-std::shared_ptr<Layout> Layout::CreateQuoteLayout(bool second) {
+std::shared_ptr<Layout> CreateQuoteLayout(bool second) {
   auto q = std::make_shared<LayoutQuote>();
   q->windowTypeName = second ? "Quote2" : "Quotes";
   q->colorScheme = 3;

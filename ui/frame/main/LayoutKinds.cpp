@@ -1,3 +1,5 @@
+#include "ui/frame/main/LayoutKinds.h"
+
 #include "runtime/DpiPoints.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutTypes.h"
@@ -29,6 +31,40 @@ LayoutRandF::LayoutRandF() {
   windowKind = QVRandFWndKind();
   creator = NewQVRandFWnd;
 }
+
+namespace {
+// Window classes of the controls install their makers at start; placeholders until then.
+enum class ControlKind { StockInput, DynCheckBox, QuoteWnd };
+WindowCreator& ControlCreator(ControlKind kind) {
+  static WindowCreator creators[3] = {nullptr, nullptr, nullptr};
+  return creators[static_cast<int>(kind)];
+}
+QVWnd* NewControl(ControlKind kind) { return ControlCreator(kind) ? ControlCreator(kind)() : NewPlaceholderWnd(); }
+}  // namespace
+void SetQuoteWndCreator(WindowCreator creator) { ControlCreator(ControlKind::QuoteWnd) = creator; }
+QVWnd* NewQVQuoteWnd() { return NewControl(ControlKind::QuoteWnd); }
+void SetStockInputCreator(WindowCreator creator) { ControlCreator(ControlKind::StockInput) = creator; }
+QVWnd* NewStockInput() { return NewControl(ControlKind::StockInput); }
+namespace {
+WindowCreator& RandFWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetRandFWndCreator(WindowCreator creator) { RandFWndCreator() = creator; }
+QVWnd* NewQVRandFWnd() { return RandFWndCreator() ? RandFWndCreator()() : NewPlaceholderWnd(); }
+
+namespace {
+WindowCreator& TraceWndCreator() {
+  static WindowCreator creator = nullptr;
+  return creator;
+}
+}  // namespace
+void SetTraceWndCreator(WindowCreator creator) { TraceWndCreator() = creator; }
+QVWnd* NewQVTraceWnd() { return TraceWndCreator() ? TraceWndCreator()() : NewPlaceholderWnd(); }
+QVWnd* NewQVFrameWnd() { return NewPlaceholderWnd(); }
+void SetDynCheckBoxCreator(WindowCreator creator) { ControlCreator(ControlKind::DynCheckBox) = creator; }
+QVWnd* NewDynCheckBox() { return NewControl(ControlKind::DynCheckBox); }
 
 // Order entry windows' maker.
 namespace {

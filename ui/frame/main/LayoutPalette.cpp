@@ -6,6 +6,7 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/frame/main/QVPaletteWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 LayoutPalette::LayoutPalette() {
   windowKind = nb_adt::algebra_case<QVWnd, QVPaletteWnd>::Tag();
@@ -35,7 +36,7 @@ std::shared_ptr<Layout> LayoutPalette::FindNamed(const std::string& name) const 
 std::shared_ptr<Layout> LayoutPalette::RegisterWindowType(const char* name) {
   std::shared_ptr<Layout> l = FindCreated(name);
   if (!l) {
-    l = Layout::CreateForType(name);
+    l = CreateLayoutForType(name);
     if (!l) return nullptr;
     created.push_back(l);
   }
@@ -49,7 +50,7 @@ std::shared_ptr<Layout> LayoutPalette::AddToPalette(const char* name) {
     palette.push_back(l);
     return l;
   }
-  auto l = Layout::CreateForType(name);
+  auto l = CreateLayoutForType(name);
   if (l) {
     palette.push_back(l);
     created.push_back(l);

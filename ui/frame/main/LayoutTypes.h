@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 #define NB_LAYOUT_CLASS(Name, Base)                                       \
   NB_WINDOW_KIND(Name##Wnd)                                               \

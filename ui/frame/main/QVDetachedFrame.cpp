@@ -18,6 +18,7 @@
 #include "ui/frame/main/DetachedFramePaint.h"
 #include "ui/frame/main/FrameShape.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"

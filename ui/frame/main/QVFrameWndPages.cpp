@@ -14,6 +14,7 @@
 #include "ui/frame/main/FramePages.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 #include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/main/QVDetachedFrame.h"
@@ -235,7 +236,7 @@ QVDetachedFrame* QVFrameWnd::RestoreDetachedFrame(const DetachedWindowState& sto
   // Coordinates wrapped by older builds are unwrapped only for a rectangle on no monitor.
   const DetachedWindowState state = UnwrapIfOffScreen(stored, QVScreen::Instance()->GetMonitors());
   std::shared_ptr<Layout> layout =
-      layoutForType ? layoutForType(state.window.identity) : Layout::CreateForType(state.window.identity);
+      layoutForType ? layoutForType(state.window.identity) : CreateLayoutForType(state.window.identity);
   if (!layout) return nullptr;
   DetachedFrameArgs args;
   args.x = DpiPoints::ToPixels(state.left);

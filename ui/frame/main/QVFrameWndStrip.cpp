@@ -17,6 +17,7 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
+#include "ui/frame/base/LayoutWindowTree.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutTypes.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 void MergedChildValue::AssignFrom(const Value& other) {
   if (const auto* o = dynamic_cast<const MergedChildValue*>(&other)) Set(o->value);
@@ -43,7 +44,7 @@ void QVMergedWnd::OnInitialized() {
 void QVMergedWnd::CreateChildren() {
   IWindowManager& manager = IWindowManager::Current();
   for (const MergedSubwindowState& entry : children_.value) {
-    std::shared_ptr<Layout> layout = Layout::CreateForType(entry.state.identity);
+    std::shared_ptr<Layout> layout = CreateLayoutForType(entry.state.identity);
     if (!layout || layout->singleInstance) continue;
     layout->parentWindow = this;
     QVBaseWnd* child = manager.InstantiateWindow(layout, true);

@@ -21,6 +21,7 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 

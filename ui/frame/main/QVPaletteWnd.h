@@ -17,6 +17,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/frame/main/PaletteFlow.h"
 #include "ui/frame/base/QVWnd.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 class Layout;
 class LayoutPalette;

@@ -28,6 +28,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
   {
     ShotHost host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
-    auto layout = Layout::CreateForType("HotButtons");
+    auto layout = CreateLayoutForType("HotButtons");
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 400, 100};
@@ -86,8 +87,8 @@ TEST(HotButtonsShot, ThreeButtonsInTheirColours) {
     host.DestroyWindow();
   }
   plat::SetBackend(previous);
-  Layout::SetTypeMaker("HotButtons", nullptr);
-  Layout::SetTypeMaker("Shortcuts", nullptr);
+  SetLayoutTypeMaker("HotButtons", nullptr);
+  SetLayoutTypeMaker("Shortcuts", nullptr);
   GroupManager::Instance().Reset();
   config.reset();
 }

@@ -38,6 +38,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
   {
     BarHost barHost;
     ASSERT_TRUE(barHost.CWnd::CreateEx(0, "B", "", WS_POPUP, RECT{0, 0, 400, 100}, nullptr, 0));
-    auto layout = Layout::CreateForType("HotButtons");
+    auto layout = CreateLayoutForType("HotButtons");
     layout->parentWindow = &barHost;
     layout->rect = RECT{0, 0, 400, 100};
     std::unique_ptr<QVHotButtonsWnd> bar(dynamic_cast<QVHotButtonsWnd*>(layout->creator()));
@@ -147,8 +148,8 @@ TEST_F(KeyPagesShot, HotButtonsButtonsPage) {
     barHost.DestroyWindow();
   }
   HotButtonsHooks::Instance() = HotButtonsHooks{};
-  Layout::SetTypeMaker("HotButtons", nullptr);
-  Layout::SetTypeMaker("Shortcuts", nullptr);
+  SetLayoutTypeMaker("HotButtons", nullptr);
+  SetLayoutTypeMaker("Shortcuts", nullptr);
   GroupManager::Instance().Reset();
 }
 

@@ -39,6 +39,7 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/OptionsQuoteWnd.h"
 #include "tests/ui/options/coe/COETestSupport.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 using nboptions::OptionProfitLoss;
 
@@ -94,7 +95,7 @@ struct ComplexOrderWindowTest : testing::Test {
   ~ComplexOrderWindowTest() override {
     manager.CloseAll();
     IWindowManager::Install(nullptr);
-    Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
+    SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
     SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
     NBComplexOptionOrderEntryWnd::DefaultFontText() = nullptr;
     NBComplexOptionOrderEntryWnd::DrawStrandSource() = nullptr;
@@ -105,7 +106,7 @@ struct ComplexOrderWindowTest : testing::Test {
   }
   // A window with one call leg and an equity leg whose quotes are known, laid out.
   NBComplexOptionOrderEntryWnd* OpenWithQuotes() {
-    auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+    auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
     if (!window) return nullptr;
     NBComplexOptionOrderEntryImpl& m = *window->impl;
     m.legCount = 1;
@@ -149,7 +150,7 @@ struct ComplexOrderWindowTest : testing::Test {
 };
 
 TEST_F(ComplexOrderWindowTest, NewOfTheTypeOpensTheComplexOrderWindow) {
-  std::shared_ptr<Layout> made = Layout::CreateForType("Complex Options Order Entry");
+  std::shared_ptr<Layout> made = CreateLayoutForType("Complex Options Order Entry");
   ASSERT_TRUE(made && nb_adt::is<LayoutCOE>(*made));
   EXPECT_EQ(made->windowKind, LayoutCOEWndKind());
   // The table's values still apply to the installed kind record.
@@ -164,7 +165,7 @@ TEST_F(ComplexOrderWindowTest, NewOfTheTypeOpensTheComplexOrderWindow) {
   EXPECT_TRUE(window->laidOut);
   // Without the options entitlement the type makes nothing.
   config.Rights().MarketPerm.value.erase("OPTIONS");
-  EXPECT_EQ(Layout::CreateForType("Complex Options Order Entry"), nullptr);
+  EXPECT_EQ(CreateLayoutForType("Complex Options Order Entry"), nullptr);
 }
 
 // The drops of the order terms and of the first leg row, attached while the window was being
@@ -214,7 +215,7 @@ TEST_F(ComplexOrderWindowTest, FontsComeFromTheDefaultFontDescription) {
     EXPECT_EQ(f.italic, c.italic) << c.description;
   }
   NBComplexOptionOrderEntryWnd::DefaultFontText() = [] { return std::string("Tahoma,10,B,N,N,0"); };
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   const NBComplexOptionOrderEntryImpl& m = *window->impl;
   EXPECT_EQ(m.textFontFace.value, "Tahoma");
@@ -225,7 +226,7 @@ TEST_F(ComplexOrderWindowTest, FontsComeFromTheDefaultFontDescription) {
 }
 
 TEST_F(ComplexOrderWindowTest, ColourIdentifiersAndDerivedColours) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   // Defaults: background black, text white, foreground RGB(200, 255, 200), buy RGB(100, 225, 100).
   EXPECT_EQ(window->labelColour, coentry::MixColour(RGB(200, 255, 200), RGB(255, 255, 255), 0.5));
@@ -248,7 +249,7 @@ TEST_F(ComplexOrderWindowTest, ColourIdentifiersAndDerivedColours) {
 // An edit child: its face 0.4 of the foreground into the background, its text 0.9 of the text
 // colour into the background; other children keep the base window's colours.
 TEST_F(ComplexOrderWindowTest, EditChildrenTakeTheMixedForegroundAndText) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   m.backColor.Set(rgb_color(RGB(10, 20, 30)), false);
@@ -270,7 +271,7 @@ TEST_F(ComplexOrderWindowTest, EditChildrenTakeTheMixedForegroundAndText) {
 }
 
 TEST_F(ComplexOrderWindowTest, SettingsMenuItemsFollowAndToggleTheirSettings) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   window->impl->showPriceCrosshair.Set(true, true);
   window->impl->showDiagram.Set(false, true);
@@ -309,12 +310,12 @@ TEST_F(ComplexOrderWindowTest, ModificationWindowsAreCountedWhileOpen) {
   fake.Pump();
   EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), before + 1);
   // A new order window is not counted.
-  Open(Layout::CreateForType("Complex Options Order Entry"));
+  Open(CreateLayoutForType("Complex Options Order Entry"));
   EXPECT_EQ(NBComplexOptionOrderEntryWnd::OpenModificationWindowCount(), before + 1);
 }
 
 TEST_F(ComplexOrderWindowTest, TheRefreshFillsALegPriceOnceItsQuoteIsThere) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   window->RefreshFromQuotes();  // the first call only attaches the quotes
@@ -419,7 +420,7 @@ TEST_F(ComplexOrderWindowTest, KeysStepTheNetPriceTheListsAndTheQuantity) {
   IncrementSource::Instance().sizeIncrement = [](const std::string& key) -> int64_t {
     return key == "SIncrShift" ? 100 : key == "SIncrCtrl" ? 50 : 1;
   };
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   ASSERT_EQ(m.complexRoutes.size(), 3u);
@@ -473,7 +474,7 @@ TEST_F(ComplexOrderWindowTest, TheSpinStepsFollowThePriceIncrementSettings) {
   };
   for (const Case& c : {Case{98, "1.01"}, Case{99, "1.00"}, Case{0.5, "1.50"}}) {
     IncrementSource::Instance().priceIncrement = [&](int) { return c.setting; };
-    auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+    auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
     ASSERT_NE(window, nullptr);
     NBComplexOptionOrderEntryImpl& m = *window->impl;
     m.stopPriceSpin->AttachTo(window);
@@ -520,7 +521,7 @@ struct ComplexOrderWindowChainTest : ComplexOrderWindowTest {
   void SetUp() override {
     for (double k : {22.0, 24.0})
       for (char cp : {'C', 'P'}) chain.push_back(coetest::MakeOption("XYZ", "XYZ", 2027, 1, 15, cp, k));
-    window = Open(Layout::CreateForType("Complex Options Order Entry"));
+    window = Open(CreateLayoutForType("Complex Options Order Entry"));
     ASSERT_NE(window, nullptr);
     NBComplexOptionOrderEntryImpl& m = *window->impl;
     m.SetUnderlier("XYZ", true);
@@ -786,7 +787,7 @@ TEST_F(ComplexOrderWindowTest, FooterRegionsHandTheirNetPriceOver) {
 }
 
 TEST_F(ComplexOrderWindowTest, AStatusTextIsClearedThreeAndAHalfSecondsAfterItShows) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   window->RefreshFromQuotes();  // the first call only attaches the quotes
   window->impl->SetStatusText("Order Requested");
@@ -798,7 +799,7 @@ TEST_F(ComplexOrderWindowTest, AStatusTextIsClearedThreeAndAHalfSecondsAfterItSh
 }
 
 TEST_F(ComplexOrderWindowTest, LegMessagesForAnotherPageChangeNothing) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   window->impl->underlierSymbol = "AAA";
   struct Case {
@@ -857,7 +858,7 @@ TEST_F(ComplexOrderWindowTest, ClosingWaitsForTheDiagramsDrawingStrandToStop) {
   rt_test::ManualPort drawing;
   StrandPtr strand = Strand::Create(drawing.Port());
   NBComplexOptionOrderEntryWnd::DrawStrandSource() = [strand] { return strand; };
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->GetOffDraw(), nullptr);
   drawing.Drain();
@@ -874,9 +875,9 @@ TEST_F(ComplexOrderWindowTest, ClosingWaitsForTheDiagramsDrawingStrandToStop) {
 }
 
 TEST_F(ComplexOrderWindowTest, TheOptionsQuoteWindowAddsItsOptionToTheWindowOnThePageInView) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
-  manager.OpenDetachedWindow(Layout::CreateForType("Option Level 2"), POINT{0, 0});
+  manager.OpenDetachedWindow(CreateLayoutForType("Option Level 2"), POINT{0, 0});
   fake.Pump();
   auto* quote = dynamic_cast<QVOptionsQuote*>(manager.windows.back());
   ASSERT_NE(quote, nullptr);
@@ -892,7 +893,7 @@ TEST_F(ComplexOrderWindowTest, TheOptionsQuoteWindowAddsItsOptionToTheWindowOnTh
 }
 
 TEST_F(ComplexOrderWindowTest, ASavedSpreadLoadsOnTheUnderlierTheSymbolDataStepFound) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   // The chain knows the option; the process-wide option table does not.
@@ -931,7 +932,7 @@ TEST_F(ComplexOrderWindowTest, TheSavedEntryModeComesBackAtTheSecondRefresh) {
     int32_t mode;
   };
   for (const Case& c : {Case{"1", coentry::kSingle}, Case{"2", coentry::kMultiple}}) {
-    auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+    auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
     ASSERT_NE(window, nullptr);
     window->SetEmbedString(20, std::string("V1:COE:") + c.saved);
     ASSERT_EQ(window->impl->orderModeSetting.value, c.saved);
@@ -942,7 +943,7 @@ TEST_F(ComplexOrderWindowTest, TheSavedEntryModeComesBackAtTheSecondRefresh) {
     EXPECT_EQ(window->impl->orderModeSetting.value, c.saved);
   }
   // Two legs handed over before the second refresh: single mode would drop one, so it stays.
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   window->SetEmbedString(20, "V1:COE:1");
   window->RefreshFromQuotes();
@@ -953,7 +954,7 @@ TEST_F(ComplexOrderWindowTest, TheSavedEntryModeComesBackAtTheSecondRefresh) {
 }
 
 TEST_F(ComplexOrderWindowTest, TheGroupsQuoteGivesTheUnderliersPricesDescriptionAndSymbol) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   ASSERT_NE(window->GetGroup(), nullptr);
   auto quote = Quote::MakeNamed("T");
@@ -983,7 +984,7 @@ TEST_F(ComplexOrderWindowTest, TheGroupsQuoteGivesTheUnderliersPricesDescription
 }
 
 TEST_F(ComplexOrderWindowTest, TheFirstLegsContractSetsTheContractSizeAndRescalesTheEquityShares) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   // Two mini options of 10 shares and a standard one of 100.
@@ -1037,7 +1038,7 @@ TEST_F(ComplexOrderWindowTest, TheFirstLegsContractSetsTheContractSizeAndRescale
 }
 
 TEST_F(ComplexOrderWindowTest, TheSavedSpreadsBoxReadsSpreadsAfterEveryLayout) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   window->LayOut();
@@ -1049,7 +1050,7 @@ TEST_F(ComplexOrderWindowTest, TheSavedSpreadsBoxReadsSpreadsAfterEveryLayout) {
 }
 
 TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEntryRowStaysFramed) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   const auto low = coetest::MakeOption("ABC", "ABC", 2027, 1, 15, 'C', 40);
@@ -1101,7 +1102,7 @@ TEST_F(ComplexOrderWindowTest, EachShownRowsEditorsFormItsHighlightGroupAndTheEn
 // A changed entry default is read again when the configuration says so: later steps take it,
 // the current choices stay, and a leg whose price was typed keeps its own price.
 TEST_F(ComplexOrderWindowTest, ChangedEntryDefaultsAreReadAgainAndLeaveTheCurrentChoices) {
-  auto* window = Open(Layout::CreateForType("Complex Options Order Entry"));
+  auto* window = Open(CreateLayoutForType("Complex Options Order Entry"));
   ASSERT_NE(window, nullptr);
   NBComplexOptionOrderEntryImpl& m = *window->impl;
   QVConfigOptionDefaults& o = *config.OptionDefaults();

@@ -29,6 +29,7 @@
 #include <QWidget>
 
 #include "platform/gui/QtWindowBackend.h"
+#include "ui/frame/main/LayoutKinds.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
   {
     ShotHost host;
     ASSERT_TRUE(host.CWnd::CreateEx(0, "H", "", WS_POPUP, RECT{0, 0, 800, 400}, nullptr, 0));
-    auto layout = Layout::CreateForType("Complex Options Order Entry");
+    auto layout = CreateLayoutForType("Complex Options Order Entry");
     ASSERT_NE(layout, nullptr);
     layout->parentWindow = &host;
     layout->rect = RECT{0, 0, 800, 400};
@@ -80,7 +81,7 @@ TEST(ComplexOrderWindowShot, TheNewWindowShowsItsLabelsAndCaptions) {
     host.DestroyWindow();
   }
   plat::SetBackend(previous);
-  Layout::SetTypeMaker("Complex Options Order Entry", nullptr);
+  SetLayoutTypeMaker("Complex Options Order Entry", nullptr);
   SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, nullptr);
   config.reset();
 }

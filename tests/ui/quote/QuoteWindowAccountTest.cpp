@@ -1,0 +1,89 @@
+// A quote window follows the account that was selected as it was made, and lets go of it
+// once the account has gone: a window that outlives its account reads none and tears down
+// without reaching it.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Business/Application.h"
+#include "Business/accounts/Account.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/OneMonitor.h"
+#include "tests/support/QueuePump.h"
+#include "tests/support/TraderAppFixture.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace {
+
+class QuoteWindowAccountTest : public nbtest::TraderAppFixture {
+ protected:
+  void SetUp() override {
+    TraderAppFixture::SetUp();
+    nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040});
+    InstallQuoteWndCreator();
+    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
+    MakeFrame();
+  }
+  void MakeFrame() {
+    QVFrameWnd::Environment env;
+    env.app = app.get();
+    frame = std::make_unique<QVFrameWnd>(std::move(env));
+    ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
+  }
+  // The next login, as the fixture's first.
+  void LogInAgain() {
+    app = std::make_unique<Application>(StartupSettings(), DataFolder());
+    config = app->CreateUserConfig("trader");
+    account = app->Accounts().begin()->second;
+    MakeFrame();
+  }
+  void TearDown() override {
+    frame.reset();
+    QuoteWndHooks::Instance() = QuoteWndHooks{};
+    SetQuoteWndCreator(nullptr);
+    TraderAppFixture::TearDown();
+  }
+  // A window made as the program makes windows of a type: through the frame.
+  std::unique_ptr<QVQuoteWnd> MakeQuoteWindow(bool montage) {
+    auto layout = CreateQuoteLayout(montage);
+    layout->rect = RECT{0, 0, 240, 300};
+    std::unique_ptr<QVBaseWnd> made(frame->InstantiateWindow(layout, false));
+    auto* window = dynamic_cast<QVQuoteWnd*>(made.get());
+    if (!window) return nullptr;
+    made.release();
+    return std::unique_ptr<QVQuoteWnd>(window);
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  std::unique_ptr<QVFrameWnd> frame;
+};
+
+TEST_F(QuoteWindowAccountTest, AWindowOutlivingItsAccountReadsNoneAndTearsDownCleanly) {
+  for (const bool montage : {true, false}) {
+    SCOPED_TRACE(montage ? "montage" : "level 1 window");
+    if (!app) LogInAgain();
+    std::unique_ptr<QVQuoteWnd> window = MakeQuoteWindow(montage);
+    ASSERT_NE(window, nullptr);
+    Account* followed = window->GetAccount();
+    ASSERT_NE(followed, nullptr);
+    EXPECT_EQ(followed, app->SelectedAccount() ? app->SelectedAccount() : &app->DefaultAccount());
+    const std::weak_ptr<Account> watched = followed->weak_from_this();
+    ASSERT_FALSE(watched.expired());
+    nbtest::PumpPending();
+
+    // The frame, the accounts and the application go; the window stays.
+    frame.reset();
+    nbtest::PumpPending();
+    account.reset();
+    config.reset();
+    app.reset();
+    ASSERT_TRUE(nbtest::PumpUntil([&] { return watched.expired(); }));
+    EXPECT_EQ(window->GetAccount(), nullptr);
+    window.reset();
+  }
+}
+
+}  // namespace

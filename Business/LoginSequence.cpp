@@ -242,6 +242,11 @@ void LoginSequence::HandleMessage(const Message* message) {
       if (state_ != State::Receiving) return;
       if (QVConfig* config = app_.CurrentConfig()) TakeRow(*config, message);
       return;
+    case kRspRows:
+      if (state_ != State::Receiving) return;
+      if (QVConfig* config = app_.CurrentConfig())
+        if (auto* m = dynamic_cast<const MsgRspRows*>(message)) TakeRows(*config, *m);
+      return;
     case kRspEnd:
       // The tree completes a login only after the server accepted it.
       if (state_ != State::Receiving) {
@@ -271,6 +276,20 @@ void LoginSequence::TakeRow(QVConfig& config, const Message* message) {
     return;
   }
   config.HandleMessage(message);
+}
+
+void LoginSequence::TakeRows(QVConfig& config, const MsgRspRows& rows) {
+  // Row by row, as if each had come alone: a row applied may register what the next finds.
+  for (size_t i = 0, n = rows.RowCount(); i < n; ++i) {
+    RowFields row = rows.Row(i);
+    const std::string& key = row.front();
+    if ((!config.FindValueForRow(key) || buffered_->Has(key)) && RowIsUtf8(row)) {
+      buffered_->AddRow(ConfigRow(row.begin(), row.end()));
+      continue;
+    }
+    const MsgRspRows one(rows, i, 1);
+    config.HandleMessage(&one);
+  }
 }
 
 void LoginSequence::HandBufferedRows(QVConfig& config) {

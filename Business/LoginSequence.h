@@ -16,6 +16,9 @@
 
 class Application;
 class QVConfig;
+namespace ConfigMessages {
+struct MsgRspRows;
+}
 
 class LoginSequence : public Observer {
  public:
@@ -59,6 +62,7 @@ class LoginSequence : public Observer {
   void SendLogin();
   void Complete();
   void TakeRow(QVConfig& config, const Message* message);
+  void TakeRows(QVConfig& config, const ConfigMessages::MsgRspRows& rows);
   void HandBufferedRows(QVConfig& config);
   // The rows buffered per account link go to the three values that take them.
   void HandLinkRows(QVConfig& config);

@@ -37,6 +37,8 @@ enum : uint32_t {
   // One executor link of an account, in the login's reply.
   kRspAccountLink = 845,
   kRspLinkRow = 850,
+  // Rows of one read, handed on together (each as an 809 would be).
+  kRspRows = 851,
   // The logout ping and its answers.
   kReqPing = 835,
   kRspPing = 836,
@@ -64,6 +66,31 @@ struct MsgRspUpdate : Message {
   MsgRspUpdate() : Message(kRspUpdate) {}
   explicit MsgRspUpdate(ConfigRow f) : Message(kRspUpdate), fields(std::move(f)) {}
   ShortRow fields;
+};
+
+// The rows of one read in the order they came, each as a MsgRspUpdate's fields (the value's
+// key first). A view of some rows of another batch copies none of them; that batch must
+// outlive it.
+struct MsgRspRows : Message {
+  MsgRspRows() : Message(kRspRows) {}
+  MsgRspRows(const MsgRspRows& batch, size_t first, size_t count)
+      : Message(kRspRows), of_(&batch), first_(first), count_(count) {}
+
+  size_t RowCount() const { return of_ ? count_ : ends.size(); }
+  RowFields Row(size_t i) const {
+    if (of_) return of_->Row(first_ + i);
+    const size_t begin = i ? ends[i - 1] : 0;
+    return RowFields(fields.data() + begin, ends[i] - begin);
+  }
+
+  // Every row's fields, one row after another, and where each row's fields end.
+  std::vector<std::string> fields;
+  std::vector<uint32_t> ends;
+
+ private:
+  const MsgRspRows* of_ = nullptr;
+  size_t first_ = 0;
+  size_t count_ = 0;
 };
 
 struct MsgRspEnd : Message {

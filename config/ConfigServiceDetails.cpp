@@ -2,6 +2,7 @@
 
 #include "config/AdminMessages.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/StringToInt.h"
@@ -9,6 +10,7 @@
 #include "config/ConfigWire.h"
 #include "config/MessageMakers.h"
 #include "net/InternalMessages.h"
+#include "net/Service.h"
 
 using namespace ConfigMessages;
 
@@ -223,6 +225,60 @@ NBPtr::buffer_ptr ConfigServiceDetails::ParseText(std::string_view text) {
     return m;
   }
   return {};
+}
+
+ConfigServiceDetails::RowText ConfigServiceDetails::AddRow(MsgRspRows& batch, std::string_view text,
+                                                          size_t restHint) {
+  constexpr size_t kTag = configwire::kRow.size();
+  if (!(text.size() > kTag && std::memcmp(text.data(), configwire::kRow.data(), kTag) == 0 && text[kTag] == '|'))
+    return RowText::kNotARow;
+  const std::string_view line(text.data() + kTag + 1, text.size() - kTag - 1);
+  const size_t before = batch.fields.size();
+  if (batch.ends.empty() && restHint > text.size()) {
+    // Sized once for a read of rows like the first; the rest grows as it must.
+    size_t bars = 1;
+    for (char c : line) bars += c == '|';
+    const size_t rows = std::min<size_t>(restHint / (text.size() + 1) + 1, size_t{1} << 16);
+    batch.fields.reserve(rows * bars);
+    batch.ends.reserve(rows);
+  }
+  if (!AppendLineFields(line, batch.fields)) {
+    batch.fields.erase(batch.fields.begin() + static_cast<std::ptrdiff_t>(before), batch.fields.end());
+    return RowText::kMalformed;
+  }
+  batch.ends.push_back(static_cast<uint32_t>(batch.fields.size()));
+  return RowText::kAdded;
+}
+
+ServiceDetails::Extracted ConfigServiceDetails::ExtractForBatch(const char* begin, const char* end) {
+  if (!service_ || service_->Impl()->rawWatchers.load() > 0) return ExtractMessage(begin, end);
+  Extracted r;
+  nbnet::DelimiterSpan s = FindDelimiter(begin, end);
+  if (s.delimiter == s.next) return r;
+  r.used = static_cast<size_t>(s.next - begin);
+  const std::string_view text(begin, static_cast<size_t>(s.delimiter - begin));
+  if (!batch_) {
+    // A text that is no row makes no batch.
+    constexpr size_t kTag = configwire::kRow.size();
+    if (!(text.size() > kTag && std::memcmp(text.data(), configwire::kRow.data(), kTag) == 0)) {
+      r.message = parseMessage(text.data(), text.size());
+      return r;
+    }
+    batch_ = MakeMessage<MsgRspRows>();
+  }
+  auto* batch = EditMessage<MsgRspRows>(batch_);
+  switch (batch ? AddRow(*batch, text, static_cast<size_t>(end - begin)) : RowText::kNotARow) {
+    case RowText::kAdded:
+      r.batched = true;
+      break;
+    case RowText::kMalformed:
+      break;  // skipped, as ParseText would
+    case RowText::kNotARow:
+      r.message = parseMessage(text.data(), text.size());
+      break;
+  }
+  if (batch && batch->ends.empty() && !r.batched) batch_ = {};  // nothing gathered yet
+  return r;
 }
 
 NBPtr::buffer_ptr ConfigServiceDetails::parseMessage(const char* data, size_t length) {

@@ -145,12 +145,12 @@ bool RowIsUtf8(RowFields row) {
 
 namespace {
 
-template <class Row>
+template <class Row, bool kAppend = false>
 bool CutLine(std::string_view line, Row& row) {
-  row.clear();
+  if constexpr (!kAppend) row.clear();
   const char* p = line.data();
   const char* const end = p + line.size();
-  if constexpr (!std::is_same_v<Row, ShortRow>) {
+  if constexpr (!kAppend && !std::is_same_v<Row, ShortRow>) {
     // A short row holds its usual fields in place: only a vector is sized first.
     size_t bars = 0;
     const char* q = p;
@@ -195,6 +195,9 @@ bool CutLine(std::string_view line, Row& row) {
 
 bool LineToRow(std::string_view line, ConfigRow& row) { return CutLine(line, row); }
 bool LineToRow(std::string_view line, ShortRow& row) { return CutLine(line, row); }
+bool AppendLineFields(std::string_view line, std::vector<std::string>& fields) {
+  return CutLine<std::vector<std::string>, true>(line, fields);
+}
 
 void ConfigValue::WriteRows(std::ostream& out) const {
   ConfigRows rows;

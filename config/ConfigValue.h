@@ -219,3 +219,6 @@ bool RowIsUtf8(RowFields row);
 // when a field holds a malformed escape (that field ends at the escape).
 bool LineToRow(std::string_view line, ConfigRow& row);
 bool LineToRow(std::string_view line, ShortRow& row);
+// The line's fields appended after those already there (decoded as LineToRow does); false
+// when an escape is malformed, with the fields appended all the same.
+bool AppendLineFields(std::string_view line, std::vector<std::string>& fields);

@@ -506,6 +506,10 @@ void QVConfig::HandleMessage(const Message* message) {
       else if (auto* m = dynamic_cast<const MsgRspUpdate*>(message))
         OnRow(m->fields);
       break;
+    case kRspRows:
+      if (auto* m = dynamic_cast<const MsgRspRows*>(message))
+        for (size_t i = 0, n = m->RowCount(); i < n; ++i) OnRow(m->Row(i));
+      break;
     case kRspEnd:
       NotifyAllWatchers();
       break;

@@ -18,6 +18,7 @@ class ServiceDetails {
   struct Extracted {
     NBPtr::buffer_ptr message;  // null: bytes skipped (unknown or malformed message)
     size_t used = 0;            // 0: incomplete; nbnet::kMalformedFrame: cannot be framed
+    bool batched = false;       // the message went into the codec's open batch (TakeBatch)
   };
 
   explicit ServiceDetails(Service* service) : service_(service) {}
@@ -42,6 +43,12 @@ class ServiceDetails {
   // no form of, unchanged.
   bool SerializeForSending(const Message* message, std::string& out);
   virtual Extracted ExtractMessage(const char* begin, const char* end) = 0;
+  // As ExtractMessage, for a driver that delivers TakeBatch() before any message it is
+  // handed and at the end of each read: a codec may gather the messages of one read into
+  // one batch (batched set, no message). Such messages are never trace-suppressed.
+  virtual Extracted ExtractForBatch(const char* begin, const char* end) { return ExtractMessage(begin, end); }
+  // The batch gathered since the last one; null when there is none.
+  virtual NBPtr::buffer_ptr TakeBatch() { return {}; }
   virtual std::string MessageToText(std::string_view bytes) { return std::string(bytes); }
   virtual bool IsTraceSuppressed(const Message* message) { return false; }
   virtual int32_t GetMaxConnections() { return 1; }

@@ -196,8 +196,10 @@ void ServiceDriverTCP::ReceiveTask() {
   std::string error;
   auto result = framer_.Cut(
       [&](const char* b, const char* e) -> size_t {
-        ServiceDetails::Extracted x = details.ExtractMessage(b, e);
+        ServiceDetails::Extracted x = details.ExtractForBatch(b, e);
         if (x.used == 0 || x.used == nbnet::kMalformedFrame) return x.used;
+        // The rows gathered so far go first: observers see every message in its order.
+        if (!x.batched) DeliverBatch();
         const Message* m = MessageOf(x.message);
         if (!(m && details.IsTraceSuppressed(m))) {
           std::string_view bytes(b, x.used);
@@ -208,6 +210,7 @@ void ServiceDriverTCP::ReceiveTask() {
         return x.used;
       },
       &error);
+  DeliverBatch();
   if (result == nbnet::ReceiveFramer::Result::Malformed) {
     dropReason_ = "malformed message framing (" + error + ")";
     Log("Dropping connection: " + error);
@@ -221,6 +224,10 @@ void ServiceDriverTCP::ReceiveTask() {
     return;
   }
   if (QueuedBytes()) ScheduleSend();
+}
+
+void ServiceDriverTCP::DeliverBatch() {
+  if (NBPtr::buffer_ptr batch = details_->TakeBatch()) Deliver(batch);
 }
 
 bool ServiceDriverTCP::Send(const Message* message) {

@@ -65,6 +65,8 @@ class ServiceDriverTCP : public ServiceDriver, private nbnet::AsyncSocket::Event
   void OnReceive(int error) override;
   void OnSend(int error) override;
   void ReceiveTask();
+  // The codec's batch of this read, if any, to the observers.
+  void DeliverBatch();
   void SendTask();
 
   uint16_t port_;

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -41,9 +42,14 @@ std::string WireRows() {
   return wire;
 }
 
-// Framed text to messages to the root: what a login does with the rows after the socket.
+// What the socket hands the codec at a time: the rows of each such read go to the root as
+// one message.
+constexpr size_t kReadBytes = 64 * 1024;
+
+// Framed text to messages to the root: what a login does with the rows after the socket
+// (one message a read, or one a row as while the raw messages are watched).
 // A fresh heap keeps no free memory from the run before, as a login's load finds it.
-void LoadRows(benchmark::State& state, bool freshHeap) {
+void LoadRows(benchmark::State& state, bool freshHeap, bool messageEach = false) {
   std::string wire = WireRows();
   for (auto _ : state) {
     state.PauseTiming();
@@ -51,13 +57,29 @@ void LoadRows(benchmark::State& state, bool freshHeap) {
     auto tree = std::make_unique<Tree>();
     state.ResumeTiming();
     size_t start = 0;
+    size_t readEnd = kReadBytes;
+    NBPtr::buffer_ptr batch;
     for (;;) {
       size_t end = wire.find('@', start);
       if (end == std::string::npos) break;
-      NBPtr::buffer_ptr m = ConfigServiceDetails::ParseText(std::string_view(wire).substr(start, end - start));
-      tree->config.HandleMessage(MessageOf(m));
+      const std::string_view text = std::string_view(wire).substr(start, end - start);
+      if (messageEach) {
+        NBPtr::buffer_ptr m = ConfigServiceDetails::ParseText(text);
+        tree->config.HandleMessage(MessageOf(m));
+      } else {
+        if (end >= readEnd) {  // this row ends in the next read: the rows of this one go
+          if (batch) tree->config.HandleMessage(MessageOf(batch));
+          batch = {};
+          readEnd += kReadBytes;
+        }
+        if (!batch) batch = MakeMessage<ConfigMessages::MsgRspRows>();
+        ConfigServiceDetails::AddRow(*EditMessage<ConfigMessages::MsgRspRows>(batch), text,
+                                     std::min(readEnd, wire.size()) - start);
+      }
       start = end + 1;
     }
+    if (batch) tree->config.HandleMessage(MessageOf(batch));
+    batch = {};
     // A key inside the load (not its last): the store's hash index is complete, as for any
     // lookup after a load.
     benchmark::DoNotOptimize(tree->map.FindValue("SYM125000"));
@@ -108,10 +130,12 @@ void SplitRows(benchmark::State& state, bool freshHeap) {
 void BM_Load50000Rows(benchmark::State& state) { LoadRows(state, false); }
 void BM_SplitIntoUnorderedMap50000Rows(benchmark::State& state) { SplitRows(state, false); }
 void BM_Load50000RowsFreshHeap(benchmark::State& state) { LoadRows(state, true); }
+void BM_Load50000RowsOneMessageEach(benchmark::State& state) { LoadRows(state, false, true); }
 void BM_SplitIntoUnorderedMap50000RowsFreshHeap(benchmark::State& state) { SplitRows(state, true); }
 BENCHMARK(BM_Load50000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitIntoUnorderedMap50000Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load50000RowsFreshHeap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load50000RowsOneMessageEach)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitIntoUnorderedMap50000RowsFreshHeap)->Unit(benchmark::kMillisecond);
 
 void BM_WriteSnapshot50000Rows(benchmark::State& state) {

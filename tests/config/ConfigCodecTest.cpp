@@ -220,3 +220,48 @@ TEST(ConfigCodec, RowsInKeyOrderLoadAsRowsInAnyOrder) {
 }
 
 }  // namespace
+
+// Texts added one after another to one batch hold, row by row, the fields ParseText gives
+// each alone; a malformed row leaves nothing behind, and other texts are not rows.
+TEST(ConfigCodec, ABatchHoldsTheRowsParseTextMakesOneByOne) {
+  cfgtest::MainStrand();
+  const std::string omega = "\xCF\xB6";
+  const std::string texts[] = {
+      "RW|Big|A1|plain",
+      "RW|Big|A2|bad" + omega + "ZZ",  // a malformed escape
+      "RW|Big|A3|a" + omega + "7Cb",
+      "RW|Big|A4|1|2|3|4|5|6",  // more fields than a short row holds in place
+      "RW|",
+      "RW",
+      "RW|Big|A5|" + omega + "ZZ|x",
+      "EN",
+      "RWX|a",
+      "RW|Big|A6|" + std::string(300, 'L'),
+      "RW|Big|A7|\xFF",  // not UTF-8: a row all the same, refused by the root
+  };
+  MsgRspRows batch;
+  std::vector<std::vector<std::string>> expected;
+  for (const std::string& t : texts) {
+    NBPtr::buffer_ptr alone = ConfigServiceDetails::ParseText(t);
+    auto* row = dynamic_cast<const MsgRspUpdate*>(MessageOf(alone));
+    const size_t fieldsBefore = batch.fields.size();
+    const auto took = ConfigServiceDetails::AddRow(batch, t, 4096);
+    if (row) {
+      EXPECT_EQ(took, ConfigServiceDetails::RowText::kAdded) << t;
+      expected.emplace_back(row->fields.begin(), row->fields.end());
+    } else if (t.rfind("RW|", 0) == 0) {
+      EXPECT_EQ(took, ConfigServiceDetails::RowText::kMalformed) << t;
+      EXPECT_EQ(batch.fields.size(), fieldsBefore) << t;
+    } else {
+      EXPECT_EQ(took, ConfigServiceDetails::RowText::kNotARow) << t;
+    }
+  }
+  ASSERT_EQ(batch.RowCount(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    RowFields r = batch.Row(i);
+    EXPECT_EQ(std::vector<std::string>(r.begin(), r.end()), expected[i]) << i;
+  }
+  const MsgRspRows part(batch, 1, 2);
+  ASSERT_EQ(part.RowCount(), 2u);
+  EXPECT_EQ(part.Row(1).data(), batch.Row(2).data()) << "a view copies no row";
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ConfigMessages.h"
 #include "config/QVConfigMessages.h"
 #include "platform/core/ThreadQueue.h"
 #include "platform/core/WindowRegistry.h"
@@ -46,6 +47,8 @@ class Recorder : public Observer {
     types.push_back(m->type);
     if (auto* v = dynamic_cast<const QVConfigMessages::ValuesChanged*>(m)) batches.push_back(v->values);
     if (auto* c = dynamic_cast<const AppMessages::MsgConfigChange*>(m)) changes.push_back(c->value);
+    if (m->type == ConfigMessages::kRspUpdate) ++rows;
+    if (auto* r = dynamic_cast<const ConfigMessages::MsgRspRows*>(m)) rows += static_cast<int>(r->RowCount());
     on(m);
   }
   int Count(uint32_t type) const {
@@ -56,6 +59,7 @@ class Recorder : public Observer {
   std::vector<uint32_t> types;
   std::vector<std::set<ConfigValue*>> batches;
   std::vector<ConfigValue*> changes;
+  int rows = 0;  // server rows, whether each came alone or with others of its read
   std::function<void(const Message*)> on = [](const Message*) {};
 };
 

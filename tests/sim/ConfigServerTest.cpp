@@ -177,7 +177,7 @@ TEST_F(ConfigServerTest, HistoryRequestsAnswerOnlyTheUsersAccounts) {
 TEST_F(ConfigServerTest, WrongPasswordIsRefusedAndSendsNoRows) {
   Client c(strand, server.Port(), "demo", "wrong", true);
   ASSERT_TRUE(PumpUntil([&] { return c.recorder->Count(InternalMessages::kConnectionLost) >= 1; }));
-  EXPECT_EQ(c.recorder->Count(kRspUpdate), 0);
+  EXPECT_EQ(c.recorder->rows, 0);
   EXPECT_EQ(c.recorder->Count(kRspEnd), 0);
   ASSERT_EQ(c.recorder->Count(kRspLogin), 1);
   EXPECT_EQ(server.Logins(), 0);
@@ -191,7 +191,8 @@ TEST_F(ConfigServerTest, LoginReceivesATreeOfFiftyThousandRows) {
   server.AddRows("big", rows);
   Client c(strand, server.Port(), "big", "pw", true);
   ASSERT_TRUE(c.WaitLoggedIn());
-  EXPECT_EQ(c.recorder->Count(kRspUpdate), 50001);
+  EXPECT_EQ(c.recorder->rows, 50001);
+  EXPECT_LT(c.recorder->Count(kRspRows), 50001) << "the rows of a read come together";
   EXPECT_EQ(c.soes->value, 77);
   EXPECT_EQ(server.Value("big", {"Big149999"}), "v|49999");
 }

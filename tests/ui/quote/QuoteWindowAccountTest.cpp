@@ -11,6 +11,7 @@
 #include "tests/support/OneMonitor.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/TraderAppFixture.h"
+#include "tests/ui/quote/QuoteWindowInFrame.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
@@ -18,21 +19,8 @@
 
 namespace {
 
-class QuoteWindowAccountTest : public nbtest::TraderAppFixture {
+class QuoteWindowAccountTest : public nbtest::QuoteWindowInFrame {
  protected:
-  void SetUp() override {
-    TraderAppFixture::SetUp();
-    nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040});
-    InstallQuoteWndCreator();
-    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
-    MakeFrame();
-  }
-  void MakeFrame() {
-    QVFrameWnd::Environment env;
-    env.app = app.get();
-    frame = std::make_unique<QVFrameWnd>(std::move(env));
-    ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
-  }
   // The next login, as the fixture's first.
   void LogInAgain() {
     app = std::make_unique<Application>(StartupSettings(), DataFolder());
@@ -40,25 +28,6 @@ class QuoteWindowAccountTest : public nbtest::TraderAppFixture {
     account = app->Accounts().begin()->second;
     MakeFrame();
   }
-  void TearDown() override {
-    frame.reset();
-    QuoteWndHooks::Instance() = QuoteWndHooks{};
-    SetQuoteWndCreator(nullptr);
-    TraderAppFixture::TearDown();
-  }
-  // A window made as the program makes windows of a type: through the frame.
-  std::unique_ptr<QVQuoteWnd> MakeQuoteWindow(bool montage) {
-    auto layout = CreateQuoteLayout(montage);
-    layout->rect = RECT{0, 0, 240, 300};
-    std::unique_ptr<QVBaseWnd> made(frame->InstantiateWindow(layout, false));
-    auto* window = dynamic_cast<QVQuoteWnd*>(made.get());
-    if (!window) return nullptr;
-    made.release();
-    return std::unique_ptr<QVQuoteWnd>(window);
-  }
-
-  plat::WindowLayerFakeBackend fake;
-  std::unique_ptr<QVFrameWnd> frame;
 };
 
 TEST_F(QuoteWindowAccountTest, AWindowOutlivingItsAccountReadsNoneAndTearsDownCleanly) {

@@ -13,6 +13,7 @@
 #include "tests/support/OneMonitor.h"
 #include "tests/support/QueuePump.h"
 #include "tests/support/TraderAppFixture.h"
+#include "tests/ui/quote/QuoteWindowInFrame.h"
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/main/QVFrameWnd.h"
@@ -20,42 +21,14 @@
 
 namespace {
 
-class QuoteWindowConfigurationTest : public nbtest::TraderAppFixture {
+class QuoteWindowConfigurationTest : public nbtest::QuoteWindowInFrame {
  protected:
-  void SetUp() override {
-    TraderAppFixture::SetUp();
-    nbtest::UseOneMonitor(fake, RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040});
-    InstallQuoteWndCreator();
-    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
-    QVFrameWnd::Environment env;
-    env.app = app.get();
-    frame = std::make_unique<QVFrameWnd>(std::move(env));
-    ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
-  }
-  void TearDown() override {
-    frame.reset();
-    QuoteWndHooks::Instance() = QuoteWndHooks{};
-    SetQuoteWndCreator(nullptr);
-    TraderAppFixture::TearDown();
-  }
-  // A montage made as the program makes windows of a type: through the frame.
-  std::unique_ptr<QVQuoteWnd> MakeMontage() {
-    auto layout = CreateQuoteLayout(true);
-    layout->rect = RECT{0, 0, 240, 300};
-    std::unique_ptr<QVBaseWnd> made(frame->InstantiateWindow(layout, false));
-    auto* montage = dynamic_cast<QVQuoteWnd*>(made.get());
-    if (!montage) return nullptr;
-    made.release();
-    return std::unique_ptr<QVQuoteWnd>(montage);
-  }
+  std::unique_ptr<QVQuoteWnd> MakeMontage() { return MakeQuoteWindow(true); }
   // The tier preset of key 3 is taken only from a configuration that has it on.
   static void UsePresetThree(QVConfig& c) {
     c.Settings().TS_Use3.Set(true, false);
     c.Settings().TS_3.Set(300, false);
   }
-
-  plat::WindowLayerFakeBackend fake;
-  std::unique_ptr<QVFrameWnd> frame;
 };
 
 TEST_F(QuoteWindowConfigurationTest, AMontageReadsTheTradersConfigurationWithTheGlobalCleared) {

@@ -1,0 +1,55 @@
+#pragma once
+// A logged-in trader's main frame, and quote windows made through it as the program makes
+// windows of a type.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Business/Application.h"
+#include "platform/gui/WindowLayerFakeBackend.h"
+#include "tests/support/OneMonitor.h"
+#include "tests/support/TraderAppFixture.h"
+#include "ui/frame/groups/Layout.h"
+#include "ui/frame/main/LayoutKinds.h"
+#include "ui/frame/main/QVFrameWnd.h"
+#include "ui/quote/QVQuoteWnd.h"
+
+namespace nbtest {
+
+class QuoteWindowInFrame : public TraderAppFixture {
+ protected:
+  void SetUp() override {
+    TraderAppFixture::SetUp();
+    UseOneMonitor(fake, RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040});
+    InstallQuoteWndCreator();
+    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
+    MakeFrame();
+  }
+  void TearDown() override {
+    frame.reset();
+    QuoteWndHooks::Instance() = QuoteWndHooks{};
+    SetQuoteWndCreator(nullptr);
+    TraderAppFixture::TearDown();
+  }
+  void MakeFrame() {
+    QVFrameWnd::Environment env;
+    env.app = app.get();
+    frame = std::make_unique<QVFrameWnd>(std::move(env));
+    ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
+  }
+  // A montage or a level 1 window; null when the frame made something else.
+  std::unique_ptr<QVQuoteWnd> MakeQuoteWindow(bool montage) {
+    auto layout = CreateQuoteLayout(montage);
+    layout->rect = RECT{0, 0, 240, 300};
+    std::unique_ptr<QVBaseWnd> made(frame->InstantiateWindow(layout, false));
+    auto* window = dynamic_cast<QVQuoteWnd*>(made.get());
+    if (!window) return nullptr;
+    made.release();
+    return std::unique_ptr<QVQuoteWnd>(window);
+  }
+
+  plat::WindowLayerFakeBackend fake;
+  std::unique_ptr<QVFrameWnd> frame;
+};
+
+}  // namespace nbtest

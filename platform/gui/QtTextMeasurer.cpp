@@ -229,6 +229,7 @@ struct QtTextMeasurer::Target {
   TextSurface surface;
   QImage image;
   std::unique_ptr<QPainter> painter;
+  uint64_t pen = UINT64_MAX;  // the painter's pen colour (a COLORREF) when set by TextOut
 };
 
 QtTextMeasurer::QtTextMeasurer() : fonts_(std::make_unique<Fonts>()), target_(std::make_unique<Target>()) {}
@@ -242,6 +243,7 @@ QPainter& QtTextMeasurer::PainterOn(const TextSurface& surface) {
     t.surface = surface;
     t.image = Wrap(surface);
     t.painter = std::make_unique<QPainter>(&t.image);
+    t.pen = UINT64_MAX;
   }
   return *t.painter;
 }
@@ -367,8 +369,10 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
   QPainter& painter = PainterOn(surface);
   const KnownTextFont& f = fonts_->Use(font);
-  painter.setFont(f.font);
-  painter.setPen(FromColorRef(colour));
+  if (target_->pen != colour) {
+    painter.setPen(FromColorRef(colour));
+    target_->pen = colour;
+  }
   const TEXTMETRICW& tm = f.metrics;
   KnownTextWidth* known = PlainLine(text) ? &KnownText(f, text, true) : nullptr;
   const auto width = [&] { return known ? known->width : WidthOf(f, text); };
@@ -387,9 +391,12 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   // An underline under glyphs of several fonts (a script the font lacks) is drawn by the
   // painter as one line; each run would draw its own at its font's place.
   if (!known || (font.underline && known->runs.size() > 1)) {
+    ++t_known.shapings;
+    painter.setFont(f.font);
     painter.drawText(QPoint(left, baseline), ToQString(text));
     return;
   }
+  // Glyph runs carry their own font: the painter's is not asked.
   for (const QGlyphRun& run : known->runs) painter.drawGlyphRun(QPointF(left, baseline - known->ascent), run);
 }
 
@@ -399,6 +406,7 @@ void QtTextMeasurer::DrawText(const TextSurface& surface, const TextFont& font, 
   QPainter& painter = PainterOn(surface);
   painter.setFont(fonts_->Use(font).font);
   painter.setPen(FromColorRef(colour));
+  target_->pen = colour;
   QString s = (format & TextFlags::kNoPrefix) ? ToQString(text) : WithoutPrefixes(text);
   int flags = 0;
   if (format & TextFlags::kCenter) {

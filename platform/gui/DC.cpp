@@ -854,10 +854,14 @@ struct KnownWidths {
 };
 thread_local KnownWidths t_knownWidths;
 
-// Texts with control characters (tabs, line ends, C1 controls) are measured and drawn as the
-// painter measures and draws them.
-bool PlainLine(QStringView s) {
-  return std::none_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0); });
+// Whether a text is shaped once and drawn from its glyphs: a line of text that reads left to
+// right. Texts with control characters (tabs, line ends, C1 controls) and texts the painter
+// lays out right to left are measured and drawn as the painter measures and draws them.
+bool ShapedOnce(QStringView s) {
+  if (s.isEmpty() || s.isRightToLeft()) return false;
+  return std::none_of(s.begin(), s.end(), [](QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+  });
 }
 
 class Measurer {
@@ -879,10 +883,9 @@ class Measurer {
     }
     return k.ink;
   }
-  // The shaped text to draw, or null when it is drawn by the painter (not a plain line, or
-  // nothing to draw).
+  // The shaped text to draw, or null when it is drawn by the painter.
   const KnownWidth* Glyphs(QStringView s) const {
-    if (!Remembers() || s.isEmpty() || !PlainLine(s)) return nullptr;
+    if (!Remembers() || !ShapedOnce(s)) return nullptr;
     KnownWidth& k = Known(s);
     if (!k.laidOut) {
       if (k.shaped) {
@@ -917,7 +920,7 @@ class Measurer {
     k.laidOut = false;
     k.runs.clear();
     k.shaped.reset();
-    if (s.isEmpty() || !PlainLine(s) || !Shape(k, false)) k.width = Measure(s);
+    if (!ShapedOnce(s) || !Shape(k, false)) k.width = Measure(s);
     return k;
   }
   // Shapes the entry's text as one line; its advance is its width as the font's metrics give it.
@@ -926,7 +929,7 @@ class Measurer {
     auto layout = std::make_unique<QTextLayout>(k.text, qf_);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);  // drawn so only when the text begins left to right
+    option.setTextDirection(Qt::LeftToRight);
     layout->setTextOption(option);
     layout->beginLayout();
     const QTextLine line = layout->createLine();
@@ -968,13 +971,12 @@ class Measurer {
   uint64_t font_;
 };
 
-// Draws one line of text with its baseline's start at (x, baseline): a plain line that reads
-// left to right from its kept shaping while the painter only moves what it draws (other
-// transforms, and texts the painter lays out right to left, are left to its own drawing).
+// Draws one line of text with its baseline's start at (x, baseline): from its kept shaping
+// while the painter only moves what it draws and lays texts out as they begin (other
+// transforms and directions are left to the painter's own drawing).
 void DrawLine(QPainter* p, int x, int baseline, const QString& text, const Measurer& m) {
   if (text.isEmpty()) return;
-  if (p->transform().type() <= QTransform::TxTranslate && p->layoutDirection() != Qt::RightToLeft &&
-      !text.isRightToLeft()) {
+  if (p->transform().type() <= QTransform::TxTranslate && p->layoutDirection() != Qt::RightToLeft) {
     if (const KnownWidth* k = m.Glyphs(text)) {
       const QPointF at(x, baseline - k->ascent);
       for (const QGlyphRun& run : k->runs) p->drawGlyphRun(at, run);

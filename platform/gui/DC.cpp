@@ -866,8 +866,9 @@ bool ShapedOnce(QStringView s) {
 
 class Measurer {
  public:
-  Measurer(const QFont& qf, const QFontMetricsF& fm, const TEXTMETRICW& tm, bool expandTabs, uint64_t font)
-      : qf_(qf), fm_(fm), tm_(tm), expandTabs_(expandTabs), font_(font) {}
+  // qf: the font's Qt font when the caller has it, else looked up when a text is shaped.
+  Measurer(const CFont& font, const QFont* qf, const QFontMetricsF& fm, const TEXTMETRICW& tm, bool expandTabs)
+      : cfont_(font), qf_(qf), fm_(fm), tm_(tm), expandTabs_(expandTabs), font_(font.Data().serial) {}
 
   int Width(QStringView s) const {
     if (font_ == 0) return Measure(s);
@@ -900,7 +901,7 @@ class Measurer {
     }
     // An underline or strike-out across glyphs of several fonts (a script the font lacks) is
     // drawn by the painter as one line; each run would draw its own at its font's place.
-    if (k.runs.isEmpty() || (k.runs.size() > 1 && (qf_.underline() || qf_.strikeOut() || qf_.overline())))
+    if (k.runs.isEmpty() || (k.runs.size() > 1 && (QtFont().underline() || QtFont().strikeOut() || QtFont().overline())))
       return nullptr;
     return &k;
   }
@@ -926,7 +927,7 @@ class Measurer {
   // Shapes the entry's text as one line; its advance is its width as the font's metrics give it.
   bool Shape(KnownWidth& k, bool drawing) const {
     ++t_knownWidths.shapings;
-    auto layout = std::make_unique<QTextLayout>(k.text, qf_);
+    auto layout = std::make_unique<QTextLayout>(k.text, QtFont());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(Qt::LeftToRight);
@@ -964,7 +965,12 @@ class Measurer {
     }
   }
   static int Round(double v) { return static_cast<int>(std::lround(v)); }
-  const QFont& qf_;
+  const QFont& QtFont() const {
+    if (!qf_) qf_ = &plat::QtFont(cfont_);
+    return *qf_;
+  }
+  const CFont& cfont_;
+  mutable const QFont* qf_;
   const QFontMetricsF& fm_;
   const TEXTMETRICW& tm_;
   bool expandTabs_;
@@ -1101,7 +1107,7 @@ int CDC::DrawTextQ(const QString& text, RECT* r, UINT format) {
   const TEXTMETRICW& tm = plat::FontMetrics(font);
   const QFont& qf = plat::QtFont(font);
   const QFontMetricsF& fm = MetricsOf(font);
-  const Measurer m(qf, fm, tm, (format & DT_EXPANDTABS) != 0, font.Data().serial);
+  const Measurer m(font, &qf, fm, tm, (format & DT_EXPANDTABS) != 0);
   // Left-aligned text drawn without a background needs no line widths.
   const bool needWidths = (format & (DT_CALCRECT | DT_CENTER | DT_RIGHT)) || impl_->st.bkMode == OPAQUE;
   const std::vector<Line> lines = LayoutLines(text, *r, format, m, needWidths);
@@ -1199,7 +1205,7 @@ CSize CDC::GetTextExtent(std::wstring_view text) const { return GetTextExtentQ(p
 CSize CDC::GetTextExtentQ(const QString& text) const {
   const CFont& font = impl_->Font();
   const TEXTMETRICW& tm = plat::FontMetrics(font);
-  const Measurer m(plat::QtFont(font), MetricsOf(font), tm, false, font.Data().serial);
+  const Measurer m(font, nullptr, MetricsOf(font), tm, false);
   return CSize(static_cast<LONG>(m.Width(text)), tm.tmHeight);
 }
 
@@ -1228,7 +1234,7 @@ BOOL CDC::ExtTextOutQ(int x, int y, UINT options, const RECT* r, const QString& 
   const CFont& font = impl_->Font();
   const TEXTMETRICW& tm = plat::FontMetrics(font);
   const QFont& qf = plat::QtFont(font);
-  const Measurer m(qf, MetricsOf(font), tm, false, font.Data().serial);
+  const Measurer m(font, &qf, MetricsOf(font), tm, false);
   const int width = m.Width(text);
   const UINT align = impl_->st.textAlign;
   if (align & TA_UPDATECP) {

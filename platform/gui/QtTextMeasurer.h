@@ -23,7 +23,7 @@ class QtTextMeasurer : public OffDrawGraphics::TextRenderer {
   static uint64_t ShapingsOnThisThread();
   // How many texts this thread's renderers keep shaped, never more than kMostKnownTexts.
   static size_t KnownTextsOnThisThread();
-  static constexpr size_t kMostKnownTexts = 2048;
+  static constexpr size_t kMostKnownTexts = 1536;
 
   OffDrawGraphics::TextMetrics GetTextMetrics(const OffDrawGraphics::TextFont& font) override;
   SIZE GetTextExtent(const std::u16string& text, const OffDrawGraphics::TextFont& font) override;

@@ -74,6 +74,41 @@ void BM_PlatformRendererFortyCells(benchmark::State& state) {
 }
 BENCHMARK(BM_PlatformRendererFortyCells)->Unit(benchmark::kMicrosecond);
 
+// A pass of ten windows' cells and tiles through the platform renderer: 1,500 price texts in
+// two fonts, each measured to be placed and then drawn, pass after pass (the texts of a pass
+// come back in the next one). Per pass.
+void BM_PlatformRendererPassOf1500Prices(benchmark::State& state) {
+  std::vector<uint32_t> pixels(200 * 20);
+  const OffDrawGraphics::TextSurface surface{pixels.data(), 200, 20};
+  const OffDrawGraphics::TextFont fonts[] = {{"Arial", 12}, {"Arial", 13, 700}};
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string p = "43," + std::to_string(100 + i / 100) + "." + std::to_string(100 + i % 100).substr(1);
+    texts.emplace_back(p.begin(), p.end());
+  }
+  QtTextMeasurer renderer;
+  for (auto _ : state) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const auto& font = fonts[i % 2];
+      const SIZE extent = renderer.GetTextExtent(texts[i], font);
+      renderer.TextOut(surface, font, RGB(0, 0, 0), 198 - extent.cx, 2, OffDrawGraphics::TextFlags::kAlignLeft, texts[i]);
+    }
+  }
+}
+BENCHMARK(BM_PlatformRendererPassOf1500Prices)->Unit(benchmark::kMicrosecond);
+
+// A cell as the grid windows draw it through a device context: measured, then drawn right
+// aligned with TextOut.
+void BM_TextOutMeasuredCell(benchmark::State& state) {
+  Surface s(200, 40);
+  s.dc.SetTextAlign(TA_RIGHT | TA_TOP);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(s.dc.GetTextExtent("412.55"));
+    s.dc.TextOut(120, 2, "412.55");
+  }
+}
+BENCHMARK(BM_TextOutMeasuredCell);
+
 void BM_DrawTextWordBreakEllipsis(benchmark::State& state) {
   Surface s(300, 200);
   const char* text = "Breaking: the exchange reports a trading halt in the symbol pending news, resumption expected";

@@ -553,16 +553,16 @@ int main(int argc, char** argv) {
     peer.push_back(Measure(peerArgs, "minimal peer", idleSeconds, emptyPeer ? nullptr : &kTableDrawn));
     if (!baselinePath.empty()) {
       baseline.push_back(Measure({baselinePath, "demo", "demo"}, "Nimbrel Trader", idleSeconds, &kBookDrawn));
-      std::fprintf(stderr, "round %d: baseline %.0f / %.0f ms %.1f MB, %d windows; its busiest threads idle: %s\n", r + 1,
-                   baseline.back().shownMs, baseline.back().drawnMs, baseline.back().rssIdleMb, baseline.back().windows,
-                   baseline.back().busiest.c_str());
+      std::fprintf(stderr, "round %d: baseline %.0f / %.0f ms %.1f MB, %d windows, idle cpu %.2f %%; its busiest threads idle: %s\n",
+                   r + 1, baseline.back().shownMs, baseline.back().drawnMs, baseline.back().rssIdleMb, baseline.back().windows,
+                   baseline.back().cpuPercent, baseline.back().busiest.c_str());
     }
     std::vector<std::string> args = wrap;
     for (const char* a : {programPath.c_str(), "demo", "demo"}) args.push_back(a);
     program.push_back(Measure(args, "Nimbrel Trader", idleSeconds, &kBookDrawn));
-    std::fprintf(stderr, "round %d: program %.0f / %.0f ms %.1f MB, %d windows, peer %.0f / %.0f ms %.1f MB; program's busiest threads idle: %s\n",
-                 r + 1, program.back().shownMs, program.back().drawnMs, program.back().rssIdleMb, program.back().windows, peer.back().shownMs,
-                 peer.back().drawnMs, peer.back().rssIdleMb,
+    std::fprintf(stderr, "round %d: program %.0f / %.0f ms %.1f MB, %d windows, idle cpu %.2f %%, peer %.0f / %.0f ms %.1f MB; program's busiest threads idle: %s\n",
+                 r + 1, program.back().shownMs, program.back().drawnMs, program.back().rssIdleMb, program.back().windows,
+                 program.back().cpuPercent, peer.back().shownMs, peer.back().drawnMs, peer.back().rssIdleMb,
                  program.back().busiest.c_str());
   }
   std::printf("children's output: %s/children.log\n", home);

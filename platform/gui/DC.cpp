@@ -1,14 +1,19 @@
 #include "platform/gui/DC.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -814,8 +819,11 @@ TextRun StripPrefix(const QString& s) {
   return run;
 }
 
-// Widths of texts recently measured, per thread, by font (its serial), tab expansion and
-// text: a grid repaints the same cell texts over and over.
+// Texts recently measured, per thread, by font (its serial), tab expansion and text: a grid
+// repaints the same cell texts over and over. A plain line (no tab or control character) is
+// shaped once, at its first measuring or drawing: its width comes from that shaping and its
+// drawings draw the glyphs of it, so a text measured to be placed and then drawn, pass after
+// pass, is shaped once.
 struct KnownWidth {
   uint64_t font = 0;
   bool tabs = false;
@@ -823,20 +831,50 @@ struct KnownWidth {
   int width = 0;
   bool hasInk = false;
   QRectF ink;  // covers every pixel the text touches drawn with its baseline origin at (0, 0)
+  // The glyphs and their places from the line's top left (the baseline at ascent), made at
+  // the text's first drawing; a text shaped to be measured keeps its layout until then
+  // (making the runs is much of a layout's cost, and some texts are only measured).
+  bool laidOut = false;
+  QList<QGlyphRun> runs;
+  qreal ascent = 0;
+  std::unique_ptr<QTextLayout> shaped;
 };
 constexpr size_t kKnownWidths = 512;
-thread_local std::vector<KnownWidth> t_knownWidths;
+
+struct KnownWidths {
+  std::vector<KnownWidth> entries;
+  uint64_t shapings = 0;
+  ~KnownWidths() {
+    // Glyph runs hold the toolkit's font engines: they are let go only while the
+    // application that made them is there.
+    if (QCoreApplication::instance()) return;
+    static auto* const kept = new std::vector<std::vector<KnownWidth>>;
+    kept->push_back(std::move(entries));
+  }
+};
+thread_local KnownWidths t_knownWidths;
+
+// Whether a text is shaped once and drawn from its glyphs: a line of text that reads left to
+// right. Texts with control characters (tabs, line ends, C1 controls) and texts the painter
+// lays out right to left are measured and drawn as the painter measures and draws them.
+bool ShapedOnce(QStringView s) {
+  if (s.isEmpty() || s.isRightToLeft()) return false;
+  return std::none_of(s.begin(), s.end(), [](QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0);
+  });
+}
 
 class Measurer {
  public:
-  Measurer(const QFontMetricsF& fm, const TEXTMETRICW& tm, bool expandTabs, uint64_t font)
-      : fm_(fm), tm_(tm), expandTabs_(expandTabs), font_(font) {}
+  // qf: the font's Qt font when the caller has it, else looked up when a text is shaped.
+  Measurer(const CFont& font, const QFont* qf, const QFontMetricsF& fm, const TEXTMETRICW& tm, bool expandTabs)
+      : cfont_(font), qf_(qf), fm_(fm), tm_(tm), expandTabs_(expandTabs), font_(font.Data().serial) {}
 
   int Width(QStringView s) const {
     if (font_ == 0) return Measure(s);
     return Known(s).width;
   }
-  // Whether Ink answers: only for fonts that can be told apart.
+  // Whether Ink and Glyphs answer: only for fonts that can be told apart.
   bool Remembers() const { return font_ != 0; }
   const QRectF& Ink(QStringView s) const {
     KnownWidth& k = Known(s);
@@ -846,22 +884,74 @@ class Measurer {
     }
     return k.ink;
   }
+  // The shaped text to draw, or null when it is drawn by the painter.
+  const KnownWidth* Glyphs(QStringView s) const {
+    if (!Remembers() || !ShapedOnce(s)) return nullptr;
+    KnownWidth& k = Known(s);
+    if (!k.laidOut) {
+      if (k.shaped) {
+        k.runs = k.shaped->glyphRuns();
+        k.shaped.reset();
+        k.laidOut = true;
+      } else {
+        const int measured = k.width;
+        Shape(k, true);
+        k.width = measured;
+      }
+    }
+    // An underline or strike-out across glyphs of several fonts (a script the font lacks) is
+    // drawn by the painter as one line; each run would draw its own at its font's place.
+    if (k.runs.isEmpty() || (k.runs.size() > 1 && (QtFont().underline() || QtFont().strikeOut() || QtFont().overline())))
+      return nullptr;
+    return &k;
+  }
   int TabWidth() const { return std::max<LONG>(1, tm_.tmAveCharWidth * 8); }
 
  private:
   KnownWidth& Known(QStringView s) const {
-    if (t_knownWidths.empty()) t_knownWidths.resize(kKnownWidths);
+    std::vector<KnownWidth>& known = t_knownWidths.entries;
+    if (known.empty()) known.resize(kKnownWidths);
     const size_t h = (qHash(s) ^ (font_ * 0x9E3779B97F4A7C15ull) ^ (expandTabs_ ? 0x55u : 0u)) % kKnownWidths;
-    KnownWidth& k = t_knownWidths[h];
+    KnownWidth& k = known[h];
     if (k.font == font_ && k.tabs == expandTabs_ && k.text == s) return k;
-    k.width = Measure(s);
     k.font = font_;
     k.tabs = expandTabs_;
     k.text = s.toString();
     k.hasInk = false;
+    k.laidOut = false;
+    k.runs.clear();
+    k.shaped.reset();
+    if (!ShapedOnce(s) || !Shape(k, false)) k.width = Measure(s);
     return k;
   }
+  // Shapes the entry's text as one line; its advance is its width as the font's metrics give it.
+  bool Shape(KnownWidth& k, bool drawing) const {
+    ++t_knownWidths.shapings;
+    auto layout = std::make_unique<QTextLayout>(k.text, QtFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    const QTextLine line = layout->createLine();
+    layout->endLayout();
+    if (!line.isValid()) {
+      k.laidOut = true;  // nothing to draw
+      return false;
+    }
+    k.ascent = line.ascent();
+    k.width = Round(line.horizontalAdvance());
+    if (drawing) {
+      k.runs = layout->glyphRuns();
+      k.laidOut = true;
+    } else {
+      k.shaped = std::move(layout);
+    }
+    return true;
+  }
   int Measure(QStringView s) const {
+    if (s.isEmpty()) return 0;
+    ++t_knownWidths.shapings;
     if (!expandTabs_ || !s.contains(QLatin1Char('\t'))) return Round(fm_.horizontalAdvance(s.toString()));
     const int tab = TabWidth();
     int x = 0;
@@ -875,11 +965,33 @@ class Measurer {
     }
   }
   static int Round(double v) { return static_cast<int>(std::lround(v)); }
+  const QFont& QtFont() const {
+    if (!qf_) qf_ = &plat::QtFont(cfont_);
+    return *qf_;
+  }
+  const CFont& cfont_;
+  mutable const QFont* qf_;
   const QFontMetricsF& fm_;
   const TEXTMETRICW& tm_;
   bool expandTabs_;
   uint64_t font_;
 };
+
+// Draws one line of text with its baseline's start at (x, baseline): from its kept shaping
+// while the painter only moves what it draws and lays texts out as they begin (other
+// transforms and directions are left to the painter's own drawing).
+void DrawLine(QPainter* p, int x, int baseline, const QString& text, const Measurer& m) {
+  if (text.isEmpty()) return;
+  if (p->transform().type() <= QTransform::TxTranslate && p->layoutDirection() != Qt::RightToLeft) {
+    if (const KnownWidth* k = m.Glyphs(text)) {
+      const QPointF at(x, baseline - k->ascent);
+      for (const QGlyphRun& run : k->runs) p->drawGlyphRun(at, run);
+      return;
+    }
+  }
+  ++t_knownWidths.shapings;
+  p->drawText(QPointF(x, baseline), text);
+}
 
 // The longest start of s that fits with "..." after it (binary search on the length).
 QString EndEllipsis(const QString& s, int width, const Measurer& m) {
@@ -977,6 +1089,8 @@ const QFontMetricsF& MetricsOf(const CFont& font) { return plat::QtFontMetrics(f
 
 }  // namespace
 
+uint64_t plat::TextShapingsOnThisThread() { return t_knownWidths.shapings; }
+
 int CDC::DrawText(std::string_view text, RECT* r, UINT format) { return DrawTextQ(plat::ToQString(text), r, format); }
 int CDC::DrawText(std::wstring_view text, RECT* r, UINT format) { return DrawTextQ(plat::ToQString(text), r, format); }
 
@@ -993,7 +1107,7 @@ int CDC::DrawTextQ(const QString& text, RECT* r, UINT format) {
   const TEXTMETRICW& tm = plat::FontMetrics(font);
   const QFont& qf = plat::QtFont(font);
   const QFontMetricsF& fm = MetricsOf(font);
-  const Measurer m(fm, tm, (format & DT_EXPANDTABS) != 0, font.Data().serial);
+  const Measurer m(font, &qf, fm, tm, (format & DT_EXPANDTABS) != 0);
   // Left-aligned text drawn without a background needs no line widths.
   const bool needWidths = (format & (DT_CALCRECT | DT_CENTER | DT_RIGHT)) || impl_->st.bkMode == OPAQUE;
   const std::vector<Line> lines = LayoutLines(text, *r, format, m, needWidths);
@@ -1066,11 +1180,11 @@ int CDC::DrawTextQ(const QString& text, RECT* r, UINT format) {
         int cx = 0;
         for (qsizetype i = 0; i < parts.size(); ++i) {
           if (i > 0) cx = (cx / m.TabWidth() + 1) * m.TabWidth();
-          p->drawText(QPointF(x + cx, y + tm.tmAscent), parts[i]);
+          DrawLine(p, x + cx, y + tm.tmAscent, parts[i], m);
           cx += m.Width(parts[i]);
         }
       } else {
-        p->drawText(QPointF(x, y + tm.tmAscent), l.run.text);
+        DrawLine(p, x, y + tm.tmAscent, l.run.text, m);
       }
     }
     if (l.run.underline >= 0 && !hidePrefix) {
@@ -1091,7 +1205,7 @@ CSize CDC::GetTextExtent(std::wstring_view text) const { return GetTextExtentQ(p
 CSize CDC::GetTextExtentQ(const QString& text) const {
   const CFont& font = impl_->Font();
   const TEXTMETRICW& tm = plat::FontMetrics(font);
-  const Measurer m(MetricsOf(font), tm, false, font.Data().serial);
+  const Measurer m(font, nullptr, MetricsOf(font), tm, false);
   return CSize(static_cast<LONG>(m.Width(text)), tm.tmHeight);
 }
 
@@ -1120,7 +1234,8 @@ BOOL CDC::ExtTextOutQ(int x, int y, UINT options, const RECT* r, const QString& 
   const CFont& font = impl_->Font();
   const TEXTMETRICW& tm = plat::FontMetrics(font);
   const QFont& qf = plat::QtFont(font);
-  const int width = Measurer(MetricsOf(font), tm, false, font.Data().serial).Width(text);
+  const Measurer m(font, &qf, MetricsOf(font), tm, false);
+  const int width = m.Width(text);
   const UINT align = impl_->st.textAlign;
   if (align & TA_UPDATECP) {
     x = impl_->st.currentPos.x();
@@ -1142,7 +1257,7 @@ BOOL CDC::ExtTextOutQ(int x, int y, UINT options, const RECT* r, const QString& 
     p->fillRect(QRect(left, top, width, tm.tmHeight), plat::QtColor(impl_->st.bkColor));
   impl_->SetFont(font, qf);
   p->setPen(plat::QtColor(impl_->st.textColor));
-  p->drawText(QPointF(left, top + tm.tmAscent), text);
+  DrawLine(p, left, top + tm.tmAscent, text, m);
   if (r && (options & ETO_CLIPPED)) impl_->Prepare();
   return TRUE;
 }

@@ -62,6 +62,9 @@ const QFontMetricsF& QtFontMetrics(const CFont& font);
 TEXTMETRICW ComputeTextMetrics(const QFont& font);
 TEXTMETRICW ComputeTextMetricsOf(const QFont& font);
 
+// How many texts the device contexts of this thread shaped (measured anew or drawn anew).
+uint64_t TextShapingsOnThisThread();
+
 // The process's default GUI font (MS Shell Dlg, 8 points at 96 DPI).
 CFont* DefaultGuiFont();
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QtCore/QCoreApplication>
@@ -25,9 +29,10 @@ using OffDrawGraphics::TextSurface;
 namespace TextFlags = OffDrawGraphics::TextFlags;
 
 // The fonts this thread has measured in, each made once (a window's few fonts alternate
-// through every paint), and the widths of texts measured in them: tiles and grids paint the
-// same texts over and over, and each measure shapes the text anew. Both are forgotten when
-// the renderer's factory is installed again (tests install it after pinning their fonts).
+// through every paint), and the texts measured and drawn in them: tiles and grids paint the
+// same texts over and over, and each measure or drawing would shape the text anew. Both are
+// forgotten when the renderer's factory is installed again (tests install it after pinning
+// their fonts).
 // Fonts and metrics are those of the window layer's device contexts, so a text measures the
 // same through a canvas as through a DC.
 namespace {
@@ -43,7 +48,7 @@ struct KnownTextFont {
 };
 
 struct KnownTextWidth {
-  uint32_t font = 0;  // the font's id; 0: unused
+  uint32_t font = 0;  // the font's id
   std::u16string text;
   int width = 0;
   // The text shaped, made at its first drawing: glyphs and their places from the baseline's
@@ -54,10 +59,85 @@ struct KnownTextWidth {
   // A text shaped to be measured keeps its layout until it is first drawn, which takes its
   // glyph runs from it (making them is much of a layout's cost, and some texts are only measured).
   std::unique_ptr<QTextLayout> shaped;
+  // Neighbours in the order of use, most recent first (indexes into the entries).
+  uint32_t newer = 0, older = 0;
 };
 
 constexpr size_t kMaxKnownTextFonts = 64;
-constexpr size_t kKnownTextWidths = 1024;  // a power of two
+
+// A text of a font, as the index looks it up; the text is the entry's own (or the asked one).
+struct KnownTextKey {
+  uint32_t font;
+  std::u16string_view text;
+  bool operator==(const KnownTextKey&) const = default;
+};
+struct KnownTextHash {
+  size_t operator()(const KnownTextKey& k) const {
+    // FNV-1a over the code units and the font.
+    uint64_t h = 1469598103934665603ull ^ k.font;
+    for (char16_t c : k.text) h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+};
+
+// The texts of this thread's renderers, the least recently used one given up for a new one
+// once there are kMostKnownTexts: a few windows' cells and tiles show more than a thousand
+// texts, and prices going back and forth come back to texts of a few passes before.
+struct KnownTextWidths {
+  static constexpr uint32_t kNone = UINT32_MAX;
+  std::deque<KnownTextWidth> entries;  // grows at its end only: the keys' texts stay put
+  std::unordered_map<KnownTextKey, uint32_t, KnownTextHash> index;
+  uint32_t newest = kNone, oldest = kNone;
+
+  void Clear() {
+    index.clear();
+    entries.clear();
+    newest = oldest = kNone;
+  }
+  void Unlink(uint32_t i) {
+    KnownTextWidth& e = entries[i];
+    (e.newer == kNone ? newest : entries[e.newer].older) = e.older;
+    (e.older == kNone ? oldest : entries[e.older].newer) = e.newer;
+  }
+  void MakeNewest(uint32_t i) {
+    KnownTextWidth& e = entries[i];
+    e.newer = kNone;
+    e.older = newest;
+    (newest == kNone ? oldest : entries[newest].newer) = i;
+    newest = i;
+  }
+  // The text's entry, and whether it was known; an unknown text takes a fresh entry (or the
+  // least recently used one) with its font and text set and the rest to fill.
+  std::pair<KnownTextWidth*, bool> Find(uint32_t font, const std::u16string& text) {
+    if (const auto it = index.find(KnownTextKey{font, text}); it != index.end()) {
+      if (it->second != newest) {
+        Unlink(it->second);
+        MakeNewest(it->second);
+      }
+      return {&entries[it->second], true};
+    }
+    uint32_t i;
+    if (entries.size() < QtTextMeasurer::kMostKnownTexts) {
+      i = static_cast<uint32_t>(entries.size());
+      entries.emplace_back();
+    } else {
+      i = oldest;
+      Unlink(i);
+      index.erase(KnownTextKey{entries[i].font, entries[i].text});
+    }
+    KnownTextWidth& e = entries[i];
+    e.font = font;
+    e.text = text;
+    e.width = 0;
+    e.laidOut = false;
+    e.runs.clear();
+    e.ascent = 0;
+    e.shaped.reset();
+    index.emplace(KnownTextKey{font, e.text}, i);
+    MakeNewest(i);
+    return {&e, false};
+  }
+};
 
 struct KnownTexts {
   uint64_t generation = 0;
@@ -65,33 +145,27 @@ struct KnownTexts {
   uint64_t shapings = 0;
   uint32_t nextFont = 1;
   std::vector<std::unique_ptr<KnownTextFont>> fonts;
-  std::vector<KnownTextWidth> widths;
+  KnownTextWidths widths;
 
   ~KnownTexts() {
-    // Fonts are let go only while the application that made them is there.
+    // Fonts and glyph runs are let go only while the application that made them is there.
     if (QCoreApplication::instance()) return;
     static auto* const kept = new std::vector<std::unique_ptr<KnownTextFont>>;
-    static auto* const keptWidths = new std::vector<std::vector<KnownTextWidth>>;
+    static auto* const keptWidths = new std::vector<std::deque<KnownTextWidth>>;
     for (auto& f : fonts) kept->push_back(std::move(f));
-    keptWidths->push_back(std::move(widths));
+    keptWidths->push_back(std::move(widths.entries));
+    widths.index.clear();
   }
   void Check() {
     const uint64_t now = OffDrawGraphics::TextRenderer::FactoryGeneration();
     if (generation == now) return;
     generation = now;
     fonts.clear();
-    widths.clear();
+    widths.Clear();
     ++epoch;
   }
 };
 thread_local KnownTexts t_known;
-
-size_t WidthSlot(const std::u16string& text, uint32_t font) {
-  // FNV-1a over the code units and the font.
-  uint64_t h = 1469598103934665603ull ^ font;
-  for (char16_t c : text) h = (h ^ c) * 1099511628211ull;
-  return static_cast<size_t>(h ^ (h >> 29)) & (kKnownTextWidths - 1);
-}
 
 }  // namespace
 
@@ -155,6 +229,7 @@ struct QtTextMeasurer::Target {
   TextSurface surface;
   QImage image;
   std::unique_ptr<QPainter> painter;
+  uint64_t pen = UINT64_MAX;  // the painter's pen colour (a COLORREF) when set by TextOut
 };
 
 QtTextMeasurer::QtTextMeasurer() : fonts_(std::make_unique<Fonts>()), target_(std::make_unique<Target>()) {}
@@ -168,6 +243,7 @@ QPainter& QtTextMeasurer::PainterOn(const TextSurface& surface) {
     t.surface = surface;
     t.image = Wrap(surface);
     t.painter = std::make_unique<QPainter>(&t.image);
+    t.pen = UINT64_MAX;
   }
   return *t.painter;
 }
@@ -247,10 +323,9 @@ bool Shape(KnownTextWidth& k, const QFont& font, bool drawing) {
 // is taken from that shaping and its drawing draws the glyphs of it (a text is mostly measured
 // just before it is drawn). Other texts are measured by the font's metrics.
 KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bool drawing) {
-  std::vector<KnownTextWidth>& widths = t_known.widths;
-  if (widths.empty()) widths.resize(kKnownTextWidths);
-  KnownTextWidth& w = widths[WidthSlot(text, f.id)];
-  if (w.font == f.id && w.text == text) {
+  const auto [entry, known] = t_known.widths.Find(f.id, text);
+  KnownTextWidth& w = *entry;
+  if (known) {
     if (drawing && !w.laidOut) {
       if (w.shaped) {
         w.runs = w.shaped->glyphRuns();
@@ -264,13 +339,7 @@ KnownTextWidth& KnownText(const KnownTextFont& f, const std::u16string& text, bo
     }
     return w;
   }
-  w.font = f.id;
-  w.text = text;
-  w.laidOut = false;
-  w.runs.clear();
-  w.shaped.reset();
   if (text.empty()) {
-    w.width = 0;
     w.laidOut = true;
     return w;
   }
@@ -285,6 +354,7 @@ int WidthOf(const KnownTextFont& f, const std::u16string& text) { return KnownTe
 }  // namespace
 
 uint64_t QtTextMeasurer::ShapingsOnThisThread() { return t_known.shapings; }
+size_t QtTextMeasurer::KnownTextsOnThisThread() { return t_known.widths.entries.size(); }
 
 SIZE QtTextMeasurer::GetTextExtent(const std::u16string& text, const TextFont& font) {
   const KnownTextFont& f = fonts_->Use(font);
@@ -299,11 +369,12 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   if (!surface.pixels || surface.width <= 0 || surface.height <= 0) return;
   QPainter& painter = PainterOn(surface);
   const KnownTextFont& f = fonts_->Use(font);
-  painter.setFont(f.font);
-  painter.setPen(FromColorRef(colour));
+  if (target_->pen != colour) {
+    painter.setPen(FromColorRef(colour));
+    target_->pen = colour;
+  }
   const TEXTMETRICW& tm = f.metrics;
-  const bool plain = PlainLine(text);
-  KnownTextWidth* known = plain ? &KnownText(f, text, true) : nullptr;
+  KnownTextWidth* known = PlainLine(text) ? &KnownText(f, text, true) : nullptr;
   const auto width = [&] { return known ? known->width : WidthOf(f, text); };
   int32_t left = x;
   if ((align & TextFlags::kAlignCenter) == TextFlags::kAlignCenter) {
@@ -317,10 +388,15 @@ void QtTextMeasurer::TextOut(const TextSurface& surface, const TextFont& font, C
   } else if (align & TextFlags::kAlignBottom) {
     baseline = y - tm.tmDescent;
   }
-  if (!known) {
+  // An underline under glyphs of several fonts (a script the font lacks) is drawn by the
+  // painter as one line; each run would draw its own at its font's place.
+  if (!known || (font.underline && known->runs.size() > 1)) {
+    ++t_known.shapings;
+    painter.setFont(f.font);
     painter.drawText(QPoint(left, baseline), ToQString(text));
     return;
   }
+  // Glyph runs carry their own font: the painter's is not asked.
   for (const QGlyphRun& run : known->runs) painter.drawGlyphRun(QPointF(left, baseline - known->ascent), run);
 }
 
@@ -330,6 +406,7 @@ void QtTextMeasurer::DrawText(const TextSurface& surface, const TextFont& font, 
   QPainter& painter = PainterOn(surface);
   painter.setFont(fonts_->Use(font).font);
   painter.setPen(FromColorRef(colour));
+  target_->pen = colour;
   QString s = (format & TextFlags::kNoPrefix) ? ToQString(text) : WithoutPrefixes(text);
   int flags = 0;
   if (format & TextFlags::kCenter) {

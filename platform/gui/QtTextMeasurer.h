@@ -3,6 +3,8 @@
 // image that wraps the engine's buffer (no copy), metrics from its font metrics. Usable off
 // the user-interface thread (image painting only). The program installs it at start:
 //   OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<QtTextMeasurer>(); });
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "platform/gui/GdiObjects.h"
@@ -19,6 +21,9 @@ class QtTextMeasurer : public OffDrawGraphics::TextRenderer {
   static LOGFONTW LogFontOf(const OffDrawGraphics::TextFont& font);
   // How many texts the renderers of this thread shaped to measure or draw them.
   static uint64_t ShapingsOnThisThread();
+  // How many texts this thread's renderers keep shaped, never more than kMostKnownTexts.
+  static size_t KnownTextsOnThisThread();
+  static constexpr size_t kMostKnownTexts = 1536;
 
   OffDrawGraphics::TextMetrics GetTextMetrics(const OffDrawGraphics::TextFont& font) override;
   SIZE GetTextExtent(const std::u16string& text, const OffDrawGraphics::TextFont& font) override;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <emmintrin.h>
+
 #include "ui/draw/Utf8ToWide.h"
 
 namespace OffDrawGraphics {
@@ -235,11 +237,20 @@ void TextMeasurer::DrawText(const BitsView& dest, const TextFont* font, COLORREF
   const bool formatted = vertical == 3 || vertical == 4 ||
                          (s.text.size() >= 2 && s.text.find(u"&&") != std::u16string::npos);
   Output(FontOrDefault(font), colour, target, horizontal, vertical, formatted);
-  // The changed pixels go back opaque; written as a select on every pixel, so that it vectorises.
+  // The changed pixels go back opaque, four at a time: each pixel is the drawn one with its
+  // alpha raised where it differs from what was there.
+  const __m128i opaque = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
   for (int32_t y = clip.top; y < clip.bottom; ++y) {
-    uint32_t* __restrict dst = dest.Row(y);
-    const uint32_t* __restrict buf = s.RowAt(y);
-    for (int32_t x = clip.left; x < clip.right; ++x) {
+    uint32_t* dst = dest.Row(y);
+    const uint32_t* buf = s.RowAt(y);
+    int32_t x = clip.left;
+    for (; x + 4 <= clip.right; x += 4) {
+      const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+      const __m128i now = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + x));
+      const __m128i same = _mm_cmpeq_epi32(was, now);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(now, _mm_andnot_si128(same, opaque)));
+    }
+    for (; x < clip.right; ++x) {
       const uint32_t was = dst[x], now = buf[x];
       dst[x] = now != was ? now | 0xFF000000u : was;
     }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
+#include <cmath>
 #include <set>
 #include <string>
 #include <thread>
@@ -241,6 +244,124 @@ TEST_F(DCTest, DrawTextClipsExactlyToItsRectangle) {
   calc = RECT{0, 0, 200, 80};
   dc_.DrawText("412.55", &calc, DT_SINGLELINE | DT_CALCRECT);
   EXPECT_GT(calc.right, small * 3 / 2);
+}
+
+// A plain line is shaped once for its width and all its drawings, pass after pass, and each
+// drawing has the pixels of the painter's own drawing of the text where the DC places it.
+TEST_F(DCTest, ATextMeasuredAndDrawnAgainIsShapedOnceAndDrawsAsThePainterDoes) {
+  CFont bold, underlinedItalic, mono;
+  bold.CreateFont(-14, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Arial");
+  underlinedItalic.CreateFont(-17, 0, 0, 0, FW_NORMAL, 1, 1, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Times New Roman");
+  mono.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Courier New");
+  enum Way { kTextOutLeft, kTextOutRight, kTextOutBaseline, kCellRight, kCellCentre, kShifted };
+  struct Case {
+    CFont* font;
+    const wchar_t* text;
+    Way way;
+    uint64_t shapings = 1;  // for its width and both its drawings
+  };
+  // Each text ends in a mark of this test and run, so that none was met before on this thread.
+  const Case cases[] = {
+      {&font_, L"412.55 \u00b71", kCellRight},
+      {&bold, L"MSFT +1.25% \u00b72", kTextOutRight},
+      {&underlinedItalic, L"Wij fi ffl AV To \u00b73", kTextOutLeft},
+      {&mono, L"0.0001 \u00b74 ", kTextOutBaseline},
+      {&font_, L"\u00e9t\u00e9 12 \u20ac \u00b75", kCellCentre},
+      // A text that begins right to left is drawn as the painter lays it out, each time.
+      {&font_, L"\u05e9\u05dc\u05d5\u05dd 12 \u00b76", kTextOutLeft, 3},
+      {&bold, L"  a  b \u00b77", kShifted},
+      // An underline under glyphs of two fonts, drawn as one line by the painter.
+      {&underlinedItalic, L"Go \u05e9\u05dc\u05d5\u05dd \u00b79", kTextOutLeft, 3},
+  };
+  static int run = 0;
+  const std::wstring mark = std::to_wstring(++run);
+  QImage& im = bitmap_.Data().image;
+  for (const Case& c : cases) {
+    const std::wstring text = c.text + mark;
+    const QString q = QString::fromStdWString(text);
+    SCOPED_TRACE(q.toStdString());
+    dc_.SelectObject(c.font);
+    const TEXTMETRICW& tm = plat::FontMetrics(*c.font);
+    const uint64_t before = plat::TextShapingsOnThisThread();
+    const int width = dc_.GetTextExtent(text).cx;
+    EXPECT_EQ(width, std::lround(QFontMetricsF(plat::QtFont(*c.font)).horizontalAdvance(q)));
+    const RECT cell{20, 10, 180, 40};
+    int left = 0, baseline = 0;
+    switch (c.way) {
+      case kTextOutLeft: left = 30, baseline = 20 + tm.tmAscent; break;
+      case kTextOutRight: left = 190 - width, baseline = 20 + tm.tmAscent; break;
+      case kTextOutBaseline: left = 30, baseline = 40; break;
+      case kCellRight: left = cell.right - width, baseline = cell.top + (30 - tm.tmHeight) / 2 + tm.tmAscent; break;
+      case kCellCentre: left = cell.left + (160 - width) / 2, baseline = cell.top + tm.tmAscent; break;
+      case kShifted: left = 30 + 7, baseline = 20 + 5 + tm.tmAscent; break;
+    }
+    QImage own(im.size(), im.format());
+    own.fill(Qt::white);
+    {
+      QPainter painter(&own);
+      painter.setFont(plat::QtFont(*c.font));
+      painter.setPen(QColor(0, 0, 0x80));
+      painter.drawText(QPointF(left, baseline), q);
+    }
+    dc_.SetTextColor(RGB(0, 0, 0x80));
+    for (int round = 0; round < 2; ++round) {
+      dc_.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+      RECT r = cell;
+      switch (c.way) {
+        case kTextOutLeft: dc_.TextOut(30, 20, text); break;
+        case kTextOutRight:
+          dc_.SetTextAlign(TA_RIGHT | TA_TOP);
+          dc_.TextOut(190, 20, text);
+          break;
+        case kTextOutBaseline:
+          dc_.SetTextAlign(TA_LEFT | TA_BASELINE);
+          dc_.TextOut(30, 40, text);
+          break;
+        case kCellRight: dc_.DrawText(text, &r, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX); break;
+        case kCellCentre: dc_.DrawText(text, &r, DT_CENTER | DT_NOPREFIX); break;
+        case kShifted:
+          dc_.SetViewportOrg(7, 5);
+          dc_.TextOut(30, 20, text);
+          dc_.SetViewportOrg(0, 0);
+          break;
+      }
+      dc_.SetTextAlign(TA_LEFT | TA_TOP);
+      EXPECT_EQ(im, own) << "round " << round;
+    }
+    EXPECT_EQ(plat::TextShapingsOnThisThread() - before, c.shapings);
+  }
+
+  // The same text in another font, and the same font object made again at another size, draw
+  // in their own font; an empty text shapes nothing.
+  const std::wstring text = L"412.55 \u00b78" + mark;
+  const auto drawn = [&](CFont& f) {
+    dc_.SelectObject(&f);
+    dc_.FillSolidRect(0, 0, 200, 80, RGB(255, 255, 255));
+    dc_.TextOut(5, 5, text);
+    return im.copy();
+  };
+  const auto painted = [&](const CFont& f) {
+    QImage own(im.size(), im.format());
+    own.fill(Qt::white);
+    QPainter painter(&own);
+    painter.setFont(plat::QtFont(f));
+    painter.setPen(QColor(0, 0, 0x80));
+    painter.drawText(QPointF(5, 5 + plat::FontMetrics(f).tmAscent), QString::fromStdWString(text));
+    return own;
+  };
+  EXPECT_EQ(drawn(font_), painted(font_));
+  EXPECT_EQ(drawn(bold), painted(bold));
+  dc_.SelectObject(&mono);
+  font_.DeleteObject();
+  font_.CreateFont(-26, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, L"Arial");
+  EXPECT_EQ(drawn(font_), painted(font_));
+  const uint64_t before = plat::TextShapingsOnThisThread();
+  RECT r{0, 0, 100, 40};
+  dc_.DrawText(std::wstring_view(), &r, DT_SINGLELINE);
+  dc_.TextOut(5, 5, std::wstring_view());
+  EXPECT_EQ(dc_.GetTextExtent(std::wstring_view()).cx, 0);
+  EXPECT_EQ(plat::TextShapingsOnThisThread(), before);
+  dc_.SelectObject(&font_);
 }
 
 TEST_F(DCTest, OpaqueBackgroundFillsTextCell) {

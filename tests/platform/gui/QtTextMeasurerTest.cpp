@@ -110,6 +110,7 @@ TEST_F(QtTextMeasurerTest, ATextDrawnAgainLandsAsThePaintersOwnDrawing) {
       {&underlined, TextFlags::kAlignCenter, u"Wij fi ffl"},
       {&font, TextFlags::kAlignBaseline, u"\u00e9t\u00e9 \u05e9\u05dc\u05d5\u05dd"},
       {&font, TextFlags::kAlignLeft, u"a\tb"},
+      {&font, TextFlags::kAlignLeft, u"\u05e9\u05dc\u05d5\u05dd 12"},
   };
   constexpr int kWidth = 160, kHeight = 30;
   QtTextMeasurer r;
@@ -205,6 +206,98 @@ TEST_F(QtTextMeasurerTest, ATextMeasuredThenDrawnIsShapedOnce) {
     }
     EXPECT_EQ(QtTextMeasurer::ShapingsOnThisThread() - before, 1u) << q.toStdString();
   }
+}
+
+// Cells and tiles of a few windows show more than a thousand texts a pass, prices coming back
+// to figures of a few passes before: the texts of a pass, measured and drawn again, are not
+// shaped again, and the thread keeps no more than its bound of texts, giving up the one least
+// recently used.
+TEST_F(QtTextMeasurerTest, TheTextsOfAPassAreNotShapedAgainAndTheLeastRecentlyUsedGoFirst) {
+  using namespace OffDrawGraphics;
+  const TextFont bold{"Liberation Sans", 13, 700};
+  static int run = 0;
+  const std::u16string mark = u" \u00b7" + [] {
+    const std::string n = std::to_string(++run);
+    return std::u16string(n.begin(), n.end());
+  }();
+  const auto price = [&](int i) {
+    const std::string p = "43," + std::to_string(100 + i / 100) + "." + std::to_string(100 + i % 100).substr(1);
+    return std::u16string(p.begin(), p.end()) + mark;
+  };
+  std::vector<uint32_t> px(120 * 20, 0);
+  QtTextMeasurer r;
+  // A cell: measured to be placed, then drawn.
+  const auto cell = [&](const std::u16string& text, const TextFont& f) {
+    const SIZE extent = r.GetTextExtent(text, f);
+    r.TextOut({px.data(), 120, 20}, f, 0xFFFFFF, 118 - extent.cx, 2, TextFlags::kAlignLeft, text);
+  };
+  constexpr int kTexts = 1500;
+  ASSERT_LT(kTexts, static_cast<int>(QtTextMeasurer::kMostKnownTexts));
+  uint64_t before = QtTextMeasurer::ShapingsOnThisThread();
+  for (int i = 0; i < kTexts; ++i) cell(price(i), i % 2 ? bold : font);
+  EXPECT_EQ(QtTextMeasurer::ShapingsOnThisThread() - before, static_cast<uint64_t>(kTexts));
+  before = QtTextMeasurer::ShapingsOnThisThread();
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < kTexts; ++i) cell(price(i), i % 2 ? bold : font);
+  EXPECT_EQ(QtTextMeasurer::ShapingsOnThisThread() - before, 0u);
+  EXPECT_LE(QtTextMeasurer::KnownTextsOnThisThread(), QtTextMeasurer::kMostKnownTexts);
+
+  // Enough new texts to fill the bound twice over, the first price drawn again now and then:
+  // it stays, the second (not drawn since) is shaped again.
+  for (int i = 0; i < 2 * static_cast<int>(QtTextMeasurer::kMostKnownTexts); ++i) {
+    cell(price(kTexts + i), font);
+    if (i % 500 == 0) cell(price(0), font);
+    ASSERT_LE(QtTextMeasurer::KnownTextsOnThisThread(), QtTextMeasurer::kMostKnownTexts);
+  }
+  EXPECT_EQ(QtTextMeasurer::KnownTextsOnThisThread(), QtTextMeasurer::kMostKnownTexts);
+  before = QtTextMeasurer::ShapingsOnThisThread();
+  cell(price(0), font);
+  EXPECT_EQ(QtTextMeasurer::ShapingsOnThisThread() - before, 0u);
+  cell(price(1), bold);
+  EXPECT_EQ(QtTextMeasurer::ShapingsOnThisThread() - before, 1u);
+}
+
+// The same text in other fonts, the empty text and texts beyond ASCII: each measures as its
+// font's metrics measure it and draws as the painter draws it, first and from its kept shaping.
+TEST_F(QtTextMeasurerTest, EachFontOfATextMeasuresAndDrawsItsOwn) {
+  using namespace OffDrawGraphics;
+  const TextFont fonts[] = {font, {"Liberation Sans", 13, 700}, {"Liberation Sans", 22},
+                            {"Liberation Serif", 14, 400, true, true}, {"DejaVu Sans Mono", 12}};
+  const char16_t* texts[] = {u"412.55", u"\u00e9t\u00e9 \u20ac 12", u"\u05e9\u05dc\u05d5\u05dd 12",
+                             u"12 \u05e9\u05dc\u05d5\u05dd", u"\u4e2d\u6587 AV"};
+  constexpr int kWidth = 200, kHeight = 40;
+  QtTextMeasurer r;
+  for (int round = 0; round < 2; ++round) {
+    for (const TextFont& f : fonts) {
+      const QFont qfont = plat::QtFontFor(QtTextMeasurer::LogFontOf(f));
+      const TextMetrics m = r.GetTextMetrics(f);
+      for (const char16_t* t : texts) {
+        const std::u16string text = t;
+        const QString q = QString::fromStdU16String(text);
+        SCOPED_TRACE(q.toStdString() + " " + std::to_string(f.height) + " " + std::to_string(round));
+        EXPECT_EQ(r.GetTextExtent(text, f).cx, QFontMetrics(qfont).horizontalAdvance(q));
+        std::vector<uint32_t> own(kWidth * kHeight, 0xFF203040u), px = own;
+        {
+          QImage image(reinterpret_cast<uchar*>(own.data()), kWidth, kHeight, kWidth * 4,
+                       QImage::Format_ARGB32_Premultiplied);
+          QPainter painter(&image);
+          painter.setFont(qfont);
+          painter.setPen(QColor(0xF0, 0xE0, 0x10));
+          painter.drawText(QPoint(4, 6 + m.tmAscent), q);
+        }
+        r.TextOut({px.data(), kWidth, kHeight}, f, RGB(0xF0, 0xE0, 0x10), 4, 6, TextFlags::kAlignLeft, text);
+        EXPECT_EQ(px, own);
+      }
+    }
+  }
+  const uint64_t before = QtTextMeasurer::ShapingsOnThisThread();
+  std::vector<uint32_t> px(20 * 20, 0);
+  for (const TextFont& f : fonts) {
+    EXPECT_EQ(r.GetTextExtent(u"", f).cx, 0);
+    r.TextOut({px.data(), 20, 20}, f, 0xFFFFFF, 2, 2, TextFlags::kAlignLeft, u"");
+  }
+  EXPECT_EQ(QtTextMeasurer::ShapingsOnThisThread(), before);
+  EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0; }));
 }
 
 TEST_F(QtTextMeasurerTest, FormattedDrawingCollapsesDoubleAmpersand) {

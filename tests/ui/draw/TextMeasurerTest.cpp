@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -197,6 +198,40 @@ TEST(TextMeasurerTest, MeasurersInTurnShareTheirRendererAndItsSurfaceUntilTheFac
   after.RenderText(b.View(), "X", &kFont, 0x0000FF, RECT{0, 0, 30, 12}, 0, 0);
   EXPECT_EQ(seen.draws.size(), draws);
   EXPECT_EQ(b.At(0, 3), 0xFFFF0000u);
+}
+
+// Whatever the target's place and width, each pixel of it the text changed comes back opaque
+// and every other pixel stays as it was, translucent ones too.
+TEST(TextMeasurerTest, OnlyThePixelsTheTextChangedComeBackAndOpaque) {
+  const auto background = [](int32_t x, int32_t y) {
+    return static_cast<uint32_t>(((x * 37 + y * 11) % 256) << 24 | (x * 5 % 64) << 16 | (y * 7 % 64) << 8 | 3);
+  };
+  FixedAdvanceTextRenderer renderer;
+  for (int32_t left = 0; left < 5; ++left) {
+    for (int32_t width = 1; width <= 23; width += 2) {
+      SCOPED_TRACE(std::to_string(left) + " " + std::to_string(width));
+      const RECT target{left, 2, left + width, 14};
+      Buffer b(40, 16);
+      for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 40; ++x) b.px[static_cast<size_t>(y * 40 + x)] = background(x, y);
+      // What the renderer draws over the same pixels, on a surface of its own.
+      Buffer drawn = b;
+      renderer.TextOut({drawn.px.data(), 40, 16}, kFont, 0x00C0FF, target.left, target.top, TextFlags::kAlignLeft,
+                       u"W&x");
+      TextMeasurer m(RECT{0, 0, 40, 16});
+      m.RenderText(b.View(), "W&x", &kFont, 0x00C0FF, target, 0, 0);
+      int changed = 0;
+      for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 40; ++x) {
+          const uint32_t was = background(x, y), now = drawn.At(x, y);
+          const bool inside = x >= target.left && x < target.right && y >= target.top && y < target.bottom;
+          const uint32_t expected = inside && now != was ? now | 0xFF000000u : was;
+          changed += expected != was;
+          ASSERT_EQ(b.At(x, y), expected) << x << "," << y;
+        }
+      EXPECT_GT(changed, 0);
+    }
+  }
 }
 
 TEST(TextMeasurerTest, BlendedDrawingUsesAlphaAsCoverage) {

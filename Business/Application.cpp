@@ -99,6 +99,15 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::HasMarketDataHost;
+using nbmarketdata::MarketDataHost;
+using nbmarketdata::Quote;
+namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
+namespace QuoteProcessFlags = nbmarketdata::QuoteProcessFlags;
+using nbmarketdata::SetMarketDataHost;
+
 using nbsecmaster::LookupCurrentAccountIndex;
 using nbsecmaster::OptionInfoFromReply;
 using nbsecmaster::SecurityMaster;

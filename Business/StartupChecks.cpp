@@ -6,6 +6,8 @@
 #include "config/QVConfig.h"
 #include "config/ConfigSectionHosts.h"
 
+using nbmarketdata::UnhandedMarketDataHosts;
+
 std::vector<std::string> CheckConfigurationHooks(Application& app) {
   QVConfig* current = app.CurrentConfig();
   if (!current) return {};

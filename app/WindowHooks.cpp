@@ -67,6 +67,9 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::SetGroupNotifier;
+
 using nbadmin::QVFormAdmin;
 
 using nbalerts::MessagesCache;

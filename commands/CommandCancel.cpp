@@ -18,6 +18,9 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+
 namespace {
 
 bool CancelBuys(char side) { return side == 'B' || side == 'C' || side == 'F'; }

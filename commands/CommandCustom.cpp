@@ -15,6 +15,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 struct CodeTags {

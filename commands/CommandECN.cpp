@@ -8,6 +8,10 @@
 #include "config/QVConfigQuotes.h"
 #include "runtime/PriceTolerance.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+
 namespace {
 
 double LevelPriceOf(const MMQuote& entry) { return entry.roundedPrice != 0 ? entry.roundedPrice : entry.price; }

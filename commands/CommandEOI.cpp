@@ -10,6 +10,8 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/TimeInForce.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 bool ListedOnNyseOrAmex(const Quote& quote) {

@@ -18,6 +18,10 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteSelection;
+
 namespace routecmd {
 
 std::string DecimalText(double value, int32_t decimals) {

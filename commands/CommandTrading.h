@@ -74,7 +74,7 @@ class CommandTrading : public CommandConfirmable {
   virtual DescListPtr CollectOrderDescriptions(CommandEnvironment& env);
   virtual bool RequiresTarget() const { return true; }
   virtual bool RequiresOrders() const { return false; }
-  virtual PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target);
+  virtual PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target);
   virtual bool CalcShouldSend(CommandEnvironment&, const std::string&) { return true; }
   virtual int32_t CalcDisplayDigits(CommandEnvironment& env);
   virtual double CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol);

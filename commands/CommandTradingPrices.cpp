@@ -10,6 +10,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace TradingPrices {
 namespace {
 

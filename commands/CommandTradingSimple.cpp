@@ -14,6 +14,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 // Fixed notation with the given decimals and "." whatever the locale.

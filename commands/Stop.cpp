@@ -6,6 +6,8 @@
 #include "commands/CommandTrading.h"
 #include "runtime/PriceTolerance.h"
 
+using nbmarketdata::Quote;
+
 void StopState::DropCommand() {
   command.reset();
   confirmable.reset();

@@ -20,6 +20,8 @@
 #include "runtime/TextHelpers.h"
 #include "platform/core/Clock.h"
 
+using nbmarketdata::Quote;
+
 using namespace ExecutorMessages;
 
 namespace {

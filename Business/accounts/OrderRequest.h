@@ -17,7 +17,9 @@
 
 class AccountLink;
 class Order;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 struct SymData;
 
 // Refusal codes of order placement (0: placed).
@@ -57,7 +59,7 @@ struct OrderRequest {
   int32_t timeInForce = kTifDay;
   char displayFlag = 'Y';
   int32_t projectedPosition = 0;  // decided by SendOrder
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   std::shared_ptr<const SymData> symData;
   int32_t displaySize = 0;
   double stopPrice = 0;
@@ -118,13 +120,13 @@ struct OrderRoadSettings {
   // A market or ECN name of the global quote data.
   std::function<bool(const std::string&)> knownMarket;
   // The quote book: the route's entry price on the ask side (buy) or the bid side (sell).
-  std::function<std::optional<double>(const Quote&, const std::string& route, bool askSide)> bookEntry;
+  std::function<std::optional<double>(const nbmarketdata::Quote&, const std::string& route, bool askSide)> bookEntry;
   // The first level of the book side at which the venue's cumulative size becomes positive.
-  std::function<std::optional<double>(const Quote&, const std::string& venue, bool askSide)> venueLevel;
+  std::function<std::optional<double>(const nbmarketdata::Quote&, const std::string& venue, bool askSide)> venueLevel;
   // Shares the market offers (buy) or bids (sell) at the price or better.
-  std::function<int32_t(const Quote&, const std::string& market, double price, bool buy)> sizeAtOrBetter;
-  std::function<double(const Quote&)> visibleBid;
-  std::function<std::string(const Quote&)> quoteDump;
+  std::function<int32_t(const nbmarketdata::Quote&, const std::string& market, double price, bool buy)> sizeAtOrBetter;
+  std::function<double(const nbmarketdata::Quote&)> visibleBid;
+  std::function<std::string(const nbmarketdata::Quote&)> quoteDump;
 };
 
 // A price with two to four decimals, as the account's lines write it.

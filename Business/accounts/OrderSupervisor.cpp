@@ -11,6 +11,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/TextHelpers.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 std::string SupervisorPriceText(double price) {

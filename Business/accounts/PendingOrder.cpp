@@ -25,6 +25,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbmarketdata::Quote;
+
 using nbsecmaster::FormatExpiryDate;
 namespace SaleConditions = nbsecmaster::SaleConditions;
 

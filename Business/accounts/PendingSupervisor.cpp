@@ -11,6 +11,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbmarketdata::Quote;
+
 std::set<std::shared_ptr<OrderSupervisor>>& SupervisorRegistry::Working() {
   static std::set<std::shared_ptr<OrderSupervisor>> working;
   return working;

@@ -24,6 +24,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 bool TmIsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }

@@ -11,6 +11,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace {
 
 std::string SmartTwoDecimals(double value) {

@@ -12,6 +12,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::MarketCodeSynonyms;
+using nbmarketdata::Quote;
+namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;
+
 namespace {
 
 std::string SuperFixed2(double value) {

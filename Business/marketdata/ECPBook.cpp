@@ -10,6 +10,8 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbmarketdata {
+
 using namespace QuoteMessages;
 using ECPBookMessages::MsgRspUpdateBidAskNew;
 
@@ -259,3 +261,5 @@ void ECPBook::HandleMessage(const Message* message) {
 void ECPBook::Broadcast(NBPtr::buffer_ptr message) {
   if (message) Notify(message);
 }
+
+}  // namespace nbmarketdata

@@ -9,8 +9,9 @@
 #include "config/SymbolEntitlements.h"
 #include "runtime/PriceTolerance.h"
 
-namespace {
+namespace nbmarketdata {
 
+namespace {
 
 bool Preferred(const MMQuote& e) {
   return e.inSetB || (e.inSetA && QuoteProcessFlags::extendedSession.load(std::memory_order_relaxed));
@@ -250,3 +251,5 @@ void Quote::ResortAll() {
     SortList(lists.asks, true);
   }
 }
+
+}  // namespace nbmarketdata

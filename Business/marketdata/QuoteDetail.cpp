@@ -10,6 +10,8 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 
+namespace nbmarketdata {
+
 QuoteDetail::QuoteDetail(Quote* quote) : quote(quote), owner(quote), book(false, false) {}
 
 QuoteDetail::~QuoteDetail() = default;
@@ -227,3 +229,5 @@ void QuoteDetail::DirectBookEvents(const std::string& name, bool bidChanged, boo
     quote->NotifyPositionEvent(code, name, isBid, figure1, figure2);
   }
 }
+
+}  // namespace nbmarketdata

@@ -13,6 +13,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbmarketdata {
+
 namespace {
 
 constexpr size_t kMaxPrints = 100;
@@ -852,3 +854,5 @@ bool Quote::HandleLevel2Update(const QuoteMessages::MsgRspL2Update& m) {
   if (source == 'N' || IsOption(symbol)) detail->FirstUpdate();
   return true;
 }
+
+}  // namespace nbmarketdata

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/Schedulable.h"
 
+namespace nbmarketdata {
+
 namespace {
 
 std::mutex& NotifierLock() {
@@ -232,3 +234,5 @@ void QuoteSelection::Release() {
   impl_->Notify();
   impl_.reset();
 }
+
+}  // namespace nbmarketdata

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbmarketdata {
+
 namespace {
 struct LatencyState {
   std::mutex mutex;  // written on quote threads
@@ -219,3 +221,5 @@ void QuoteLatencyStatistics::Reset() {
   s.snapshots = s.nonEmptySnapshots = s.insideDifferences = 0;
   s.updateDelays.clear();
 }
+
+}  // namespace nbmarketdata

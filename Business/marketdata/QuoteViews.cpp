@@ -9,6 +9,8 @@
 #include "runtime/ExtensionObserver.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbmarketdata {
+
 namespace quoteviews {
 
 // Each family's own empty element, made when the program starts and kept until it ends.
@@ -187,3 +189,5 @@ QuoteFullView& FullQuoteView(Quote& quote) {
   if (!quote.fullView) quote.fullView = std::make_unique<QuoteFullView>(quote);
   return *quote.fullView;
 }
+
+}  // namespace nbmarketdata

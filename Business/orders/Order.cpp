@@ -11,6 +11,8 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 const char* const kCancelTypeNames[] = {

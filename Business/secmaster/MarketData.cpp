@@ -14,6 +14,13 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::GetPriceDecimals;
+using nbmarketdata::GetTierSize;
+using nbmarketdata::MakeMsgNotifyTierSize;
+using nbmarketdata::MarketDataHost;
+using nbmarketdata::Quote;
+
 namespace nbsecmaster {
 
 namespace SorterMessages = nbsorter::SorterMessages;

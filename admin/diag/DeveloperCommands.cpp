@@ -35,6 +35,9 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteLatencyStatistics;
+
 using nbsecmaster::SecurityMaster;
 
 namespace nbadmin {

@@ -23,6 +23,8 @@
 #include "runtime/Message.h"
 #include "runtime/TextHelpers.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace ExecutorMessages;

@@ -48,6 +48,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+using nbmarketdata::Quote;
+
 using nbapp::InstallKeyPreTranslation;
 
 namespace {

@@ -19,6 +19,9 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/quote/EcpBookWnd.h"
 
+namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
+using nbmarketdata::EcnQuote;
+
 namespace {
 
 using ECPBookMessages::MsgRspUpdateBidAskNew;

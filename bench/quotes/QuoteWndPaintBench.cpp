@@ -16,6 +16,8 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 class BenchHost : public CWnd, public QVWnd {

@@ -43,6 +43,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbmarketdata::MMQuote;
+
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;
 namespace msgrows = nbalerts::msgrows;

@@ -14,6 +14,8 @@
 #include "config/ConfigAccountSide.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace TradingPrices;

@@ -23,6 +23,8 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/quote/EcpBookWnd.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using accttest::PumpPending;

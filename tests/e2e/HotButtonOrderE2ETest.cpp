@@ -17,6 +17,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/orderentry/OEPopup.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::PumpUntil;

@@ -21,6 +21,10 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::PumpPending;

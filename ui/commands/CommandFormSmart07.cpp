@@ -10,6 +10,9 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MarketCodeSynonyms;
+
 namespace hs = htmlsections;
 
 namespace {

@@ -29,6 +29,9 @@
 #include "ui/options/OptionChoices.h"
 #include "ui/quote/BlockTradeSettings.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 namespace MarketData = nbsecmaster::MarketData;

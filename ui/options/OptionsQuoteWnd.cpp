@@ -68,6 +68,10 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::GetOptionUnderlying;

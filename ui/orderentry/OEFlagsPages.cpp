@@ -19,6 +19,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OrderEntryNumberSpec;
 using nborderentry::OrderEntryParams;

@@ -31,6 +31,8 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 constexpr COLORREF kOedBorder = RGB(111, 106, 137);

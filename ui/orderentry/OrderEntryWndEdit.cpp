@@ -27,6 +27,9 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+
 using nborderentry::ApplyOrderEntrySettings;
 using nborderentry::IsSellSideChar;
 using nborderentry::OrderEntryDefaults;

@@ -26,6 +26,8 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbmarketdata::Quote;
+
 using nborderentry::ApplyOrderEntrySettings;
 using nborderentry::IsSellSideChar;
 using nborderentry::OECheckControl;

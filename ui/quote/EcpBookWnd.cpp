@@ -19,6 +19,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+using nbmarketdata::ECPBook;
+namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
+using nbmarketdata::EcnQuote;
+
 using nbsecmaster::SecurityMaster;
 
 using namespace QuoteMessages;

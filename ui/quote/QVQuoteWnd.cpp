@@ -24,6 +24,10 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+
 // The window's own observer: quote, account and application messages and its posted calls.
 class QVQuoteWnd::WindowObserverImpl : public Observer {
  public:

@@ -11,6 +11,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 
+using nbmarketdata::Trade;
+
 void QVQuoteWnd::MeasurePrints() {
   int kinds[3] = {1, 2, 3};
   int decimalsChoice = 2;

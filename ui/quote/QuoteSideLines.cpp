@@ -11,6 +11,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+
 namespace {
 
 // Case-insensitive equality over UTF-8 code points.

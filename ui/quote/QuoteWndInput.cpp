@@ -39,6 +39,9 @@
 #include "ui/quote/QuoteWndCommands.h"
 #include "ui/quote/QuoteWndMouse.h"
 
+using nbmarketdata::GetTierSize;
+using nbmarketdata::NotifyGroupMembers;
+
 using nbalerts::NowTicks;
 
 namespace quote_input_window {

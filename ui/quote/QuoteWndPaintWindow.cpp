@@ -33,6 +33,10 @@
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+using nbmarketdata::CircularVectorUInt;
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+
 namespace quote_paint_window {
 
 int Pt(double points) { return DpiPoints::ToPixels(points); }

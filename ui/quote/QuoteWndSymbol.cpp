@@ -29,6 +29,9 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
+using nbmarketdata::Quote;
+
 using nbsecmaster::SecurityMaster;
 
 namespace {

@@ -25,6 +25,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::PermissionCallback;
 using nbsecmaster::SecurityMaster;
 

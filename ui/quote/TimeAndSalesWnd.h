@@ -19,8 +19,10 @@
 class DEBackground;
 class EditDrop;
 class Level1Bar;
+namespace nbmarketdata {
 class Quote;
 struct Trade;
+}  // namespace nbmarketdata
 class QVTimeAndSalesWnd;
 
 QVWnd* NewQVTimeAndSalesWnd();
@@ -72,7 +74,7 @@ struct TimeAndSalesImpl {
   std::shared_ptr<DEBackground> separatorLine;
   int32_t rowKind = 0;
   int32_t maxRows = 0;
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   double lastPrice = 0;
   int32_t historyTick = 0;
   char lastTick = 0;
@@ -122,7 +124,7 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   void ApplySymbol(const std::string& symbol, bool permitted);
   void OnSymbolEntered(const std::string& text);
   void Rebuild();
-  void AddPrint(const Trade& print);
+  void AddPrint(const nbmarketdata::Trade& print);
   // Letters and ',', '.', '/' typed into a window with a symbol box start a symbol there.
   bool OnChar(UINT c);
   // Whether the user may change the window's filters.

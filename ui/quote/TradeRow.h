@@ -49,7 +49,7 @@ class TradeEmbedded : public CellDataAtomic<std::pair<double, int32_t>>,
 class TradeRow : public RowData, public nb_adt::algebra_case<RowData, TradeRow> {
  public:
   // quote: the window's quote (price decimals of the narrow kinds); tick 'U', 'D' or 'N'.
-  TradeRow(const Trade& print, TradeRowKind kind, const std::shared_ptr<Quote>& quote, char tick);
+  TradeRow(const nbmarketdata::Trade& print, TradeRowKind kind, const std::shared_ptr<nbmarketdata::Quote>& quote, char tick);
 
   uint32_t GetTextColor() const override;
   uint32_t GetBackgroundColor() const override;

@@ -22,6 +22,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 struct DigitsRow {

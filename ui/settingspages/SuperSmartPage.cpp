@@ -19,6 +19,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbmarketdata::MarketCodeSynonyms;
+
 namespace {
 
 UINT RegisterSuperSmartTemplate() {

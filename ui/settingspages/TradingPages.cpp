@@ -24,6 +24,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using settingspages::Checked;

@@ -28,6 +28,9 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using nborderentry::MakeBracketTags;

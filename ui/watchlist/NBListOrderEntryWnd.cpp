@@ -49,6 +49,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/UIState.h"
 
+using nbmarketdata::GetTierSize;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using nbalerts::MessagesCache;

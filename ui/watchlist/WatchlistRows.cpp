@@ -20,6 +20,9 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using namespace SymbolRowLayoutDetails;

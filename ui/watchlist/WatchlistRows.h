@@ -19,7 +19,9 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class SymbolRowData;
 namespace nbsecmaster::MarketData {
 class Data;
@@ -167,5 +169,5 @@ struct WatchlistQuoteSelection {
 // cell's middle or not; none for a column that selects nothing. Prices come from the quote
 // when it has level 1 figures, else from the level 1 record; venues from the quote's book.
 std::optional<WatchlistQuoteSelection> SelectQuoteCell(const ColumnID* base, const std::string& argument,
-                                                       bool rightHalf, const Quote* quote,
+                                                       bool rightHalf, const nbmarketdata::Quote* quote,
                                                        const nbsecmaster::MarketData::Data* level1);

@@ -12,6 +12,8 @@
 #include "OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

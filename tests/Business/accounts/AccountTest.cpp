@@ -24,6 +24,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FakeAccountHost.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using namespace accttest;

@@ -16,6 +16,8 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

@@ -14,6 +14,10 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfigTrading.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::MarketMidnight;
 

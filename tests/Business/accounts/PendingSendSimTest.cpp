@@ -15,6 +15,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

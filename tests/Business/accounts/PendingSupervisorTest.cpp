@@ -6,6 +6,8 @@
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/marketdata/Quote.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

@@ -11,6 +11,10 @@
 #include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

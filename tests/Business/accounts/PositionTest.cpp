@@ -4,6 +4,8 @@
 
 #include "Business/accounts/Position.h"
 
+using nbmarketdata::Trade;
+
 namespace {
 
 std::shared_ptr<const SymData> BareEquity(const std::string& symbol) {

@@ -10,6 +10,9 @@
 #include "config/QVConfigSettings.h"
 #include "OrderRoadSupport.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

@@ -23,6 +23,9 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteSecurityMaster;
+
 using nbsecmaster::BuildChain;
 using nbsecmaster::ChainCallback;
 using nbsecmaster::FullOptionChain;

@@ -15,6 +15,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+
 namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
 using nbsecmaster::SetSummaryFeeds;
 using nbsecmaster::Summary;

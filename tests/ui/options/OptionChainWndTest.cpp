@@ -54,6 +54,8 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using nbmarketdata::Quote;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::MarketMidnight;

@@ -27,6 +27,9 @@
 #include "ui/options/OptionTimeAndSalesWnd.h"
 #include "ui/quote/BlockTradeSettings.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::MarketMidnight;
 
 namespace {

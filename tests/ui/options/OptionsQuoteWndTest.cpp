@@ -54,6 +54,10 @@
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::MarketMidnight;

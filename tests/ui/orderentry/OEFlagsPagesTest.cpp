@@ -23,6 +23,8 @@
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OEFieldDefs.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 using nborderentry::OrderEntrySetFlags;
 
 namespace {

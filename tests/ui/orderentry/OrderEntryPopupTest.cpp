@@ -51,6 +51,8 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 // What the script commands were asked, shared by a command and its copies.

@@ -28,6 +28,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/groups/Layout.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -23,6 +23,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionRows.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace positions;

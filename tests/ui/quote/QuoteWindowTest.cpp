@@ -27,6 +27,9 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace {
 
 using quotetest::PinGeometry;

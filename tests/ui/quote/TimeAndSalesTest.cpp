@@ -34,6 +34,9 @@
 #include "ui/quote/TimeAndSalesFilters.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 namespace {
 
 using TsHost = nbtest::HostFrameWnd;

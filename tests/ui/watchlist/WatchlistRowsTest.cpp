@@ -17,6 +17,8 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/watchlist/WatchlistRows.h"
 
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

@@ -14,6 +14,9 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace SymbolRowLayoutDetails {
 
 namespace {

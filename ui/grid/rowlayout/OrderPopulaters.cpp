@@ -10,6 +10,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 WatchlistQuotePrices QuotePricesOf(const Quote& quote, const MarketData::Data* level1) {

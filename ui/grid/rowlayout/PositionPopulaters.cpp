@@ -12,6 +12,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using nbmarketdata::Quote;
+
 namespace SymbolRowLayoutDetails {
 
 namespace {

@@ -8,6 +8,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using nbmarketdata::Quote;
+
 namespace SymbolRowLayoutDetails {
 
 // ---- cells

@@ -322,7 +322,7 @@ class PosPriceSumPopulater : public SimpleSumCellPopulater<double, Cell> {
 
 class PercentSumPopulater : public SimpleSumCellPopulater<double, AverageCell> {
  public:
-  using Figure = double (*)(const Quote&);
+  using Figure = double (*)(const nbmarketdata::Quote&);
   PercentSumPopulater(Figure figure, int32_t decimals, bool plusSign, bool colourised,
                       std::shared_ptr<const std::function<int(double)>> sign);
 

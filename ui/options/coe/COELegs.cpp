@@ -19,6 +19,9 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::MarketDataHost;
+
 using nbsecmaster::FormatExpiryDate;
 namespace MarketData = nbsecmaster::MarketData;
 

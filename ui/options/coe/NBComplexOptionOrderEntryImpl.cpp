@@ -30,6 +30,9 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::MarketDataHost;
+
 namespace coentry {
 
 EntrySettings EntrySettings::Read(const QVConfig* c) {

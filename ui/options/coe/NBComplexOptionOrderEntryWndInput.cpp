@@ -30,6 +30,8 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbmarketdata::Quote;
+
 using nboptions::OptionProfitLoss;
 
 namespace {

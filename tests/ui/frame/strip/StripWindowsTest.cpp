@@ -35,6 +35,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbmarketdata::Quote;
+
 using nbsecmaster::IndexQuote;
 using nbsecmaster::PermissionCallback;
 

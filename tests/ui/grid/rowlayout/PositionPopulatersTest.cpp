@@ -8,6 +8,8 @@
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

@@ -27,7 +27,7 @@ struct StrandFixture : ::testing::Test {
     strand = Strand::Create(port.Port());
   }
   void TearDown() override {
-    Run([] { Quote::ClearFixed(); });
+    Run([] { nbmarketdata::Quote::ClearFixed(); });
     strand.reset();
     port.Drain();
   }

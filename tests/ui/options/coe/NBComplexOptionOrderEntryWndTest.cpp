@@ -40,6 +40,8 @@
 #include "ui/options/OptionsQuoteWnd.h"
 #include "tests/ui/options/coe/COETestSupport.h"
 
+using nbmarketdata::Quote;
+
 using nboptions::OptionProfitLoss;
 
 class Order;

@@ -4,6 +4,8 @@
 
 #include "runtime/Utf8.h"
 
+namespace nbcommon {
+
 namespace {
 void Digits(std::string& out, int value, int width) {
   char buffer[16];
@@ -63,3 +65,5 @@ const DateTimeFormat& DateTimeFormat::TimeWithMilliseconds() {
                                  {kLiteral, "."}, {kMilliseconds, {}}}};
   return f;
 }
+
+}  // namespace nbcommon

@@ -5,6 +5,8 @@
 
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbcommon {
+
 struct DateTimeFormat {
   enum Kind : int {
     kWeekday = 0,       // "Sun" ... "Sat"
@@ -41,3 +43,5 @@ using TimeFormatToken = DateTimeFormat::Element;
 inline std::string FormatDateTimeParts(const DateTimeParts& parts, const DateTimeFormat& format) {
   return format.Format(parts);
 }
+
+}  // namespace nbcommon

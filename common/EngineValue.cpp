@@ -4,6 +4,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+namespace nbcommon {
+
 namespace {
 void Tabs(std::string& out, unsigned n) { out.append(n, '\t'); }
 }  // namespace
@@ -100,3 +102,5 @@ std::string CefValueToString(EngineValuePtr value) {
   AppendCefValueText(out, value, 0);
   return out;
 }
+
+}  // namespace nbcommon

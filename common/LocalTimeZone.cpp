@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace nbcommon {
+
 namespace {
 
 bool ReadName(std::string_view& s, std::string& name) {
@@ -204,3 +206,5 @@ const TimeZoneInfo& LocalTimeZone() {
   }();
   return zone;
 }
+
+}  // namespace nbcommon

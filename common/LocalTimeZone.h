@@ -6,6 +6,8 @@
 
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbcommon {
+
 // Filled once on first use; read-only afterwards. Without a readable zone it stays UTC.
 const TimeZoneInfo& LocalTimeZone();
 // A POSIX TZ rule ("EST5EDT,M3.2.0,M11.1.0", "<+0330>-3:30") as a zone record; false when
@@ -13,3 +15,5 @@ const TimeZoneInfo& LocalTimeZone();
 bool TimeZoneFromPosix(std::string_view rule, TimeZoneInfo& zone);
 // The zone of a TZ value (null or empty: /etc/localtime).
 bool LoadTimeZone(const char* tz, TimeZoneInfo& zone);
+
+}  // namespace nbcommon

@@ -12,6 +12,8 @@
 
 #include "runtime/Utf8.h"
 
+namespace nbcommon {
+
 namespace strtoint_detail {
 
 constexpr bool IsSpace(char32_t c) {
@@ -136,3 +138,5 @@ inline uint16_t ParseUnsignedShort(std::string_view text) { return StringToInt<u
 inline uint32_t ParseUnsignedUtf8(const std::string& text, unsigned base) {
   return StringToInt<uint32_t>(text, base);
 }
+
+}  // namespace nbcommon

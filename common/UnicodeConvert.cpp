@@ -4,6 +4,8 @@
 
 #include "runtime/Utf8.h"
 
+namespace nbcommon {
+
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -220,3 +222,5 @@ std::string Utf16ToUtf8String(std::u16string_view text) {
   }
   return out;
 }
+
+}  // namespace nbcommon

@@ -10,6 +10,8 @@
 #include "config/MessageMakers.h"
 #include "net/InternalMessages.h"
 
+using nbcommon::StringToIntExact;
+
 using namespace ConfigMessages;
 
 namespace {

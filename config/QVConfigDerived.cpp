@@ -104,7 +104,7 @@ std::string QVConfig::CurrentNewsURL() const {
   return {};
 }
 
-uint16_t QVConfig::ParseUnsignedShort(std::string_view text) { return ::ParseUnsignedShort(text); }
+uint16_t QVConfig::ParseUnsignedShort(std::string_view text) { return nbcommon::ParseUnsignedShort(text); }
 
 int QVConfig::SortedStringListLess(std::string_view a, std::string_view b) {
   std::string la = ToLowerUtf8(a), lb = ToLowerUtf8(b);

@@ -135,7 +135,7 @@ class ServiceImpl {
 
 // The root of the family of concrete services: code holding a Service can match it against
 // the concrete kinds (nb_adt::match, nb_adt::case_cast), each of which is a case of it.
-class Service : public Observable, public Observer, public nb_adt::algebra<Service> {
+class Service : public Observable, public Observer, public nbcommon::nb_adt::algebra<Service> {
  public:
   Service(const std::string& name, StrandPtr strand);
   ~Service() override;

@@ -197,7 +197,7 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
 
 class ServiceQuote : public Service,
                      public std::enable_shared_from_this<ServiceQuote>,
-                     public nb_adt::algebra_case<Service, ServiceQuote> {
+                     public nbcommon::nb_adt::algebra_case<Service, ServiceQuote> {
  public:
   ServiceQuote(const std::string& name, StrandPtr strand, QuoteServiceHooks hooks = {});
   ~ServiceQuote() override;

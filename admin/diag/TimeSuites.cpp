@@ -8,6 +8,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbcommon::DateTimeFormat;
+using nbcommon::LocalTimeZone;
+
 namespace nbadmin {
 
 namespace {

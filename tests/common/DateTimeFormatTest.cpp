@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+using nbcommon::DateTimeFormat;
+using nbcommon::FormatDateTimeParts;
+using nbcommon::TimeFormatToken;
+
 namespace {
 
 using F = DateTimeFormat;

@@ -9,6 +9,8 @@
 
 #include "common/LocalTimeZone.h"
 
+using nbcommon::LoadTimeZone;
+
 namespace {
 
 constexpr int64_t kTicks = 10'000'000;

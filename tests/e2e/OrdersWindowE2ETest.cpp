@@ -18,6 +18,8 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVOrderWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using accttest::PumpPending;

@@ -16,6 +16,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/frame/base/Increments.h"
 
+using nbcommon::CalendarDate;
+using nbcommon::NextDay;
+
 using nbalerts::AlertColor;
 using nbalerts::ClassifyAlertSymbol;
 using nbalerts::GroupedNumber;

@@ -9,6 +9,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace alertcols {
 const ColumnIDPtr COL_SYMBOL = ColumnID::Get("COL_SYMBOL");
 const ColumnIDPtr COL_PRICE = ColumnID::Get("COL_PRICE");

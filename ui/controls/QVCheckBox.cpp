@@ -14,6 +14,8 @@
 #include "ui/draw/layer_base.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using OffDrawGraphics::BitmapBits;

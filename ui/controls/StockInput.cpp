@@ -9,6 +9,8 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 bool ShiftLeftRightSetting() {
   QVConfig* config = QVConfig::current;

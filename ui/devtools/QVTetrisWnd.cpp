@@ -13,6 +13,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/grid/GridCells.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace tetriscols {
 const ColumnIDPtr COL_KEY = ColumnID::Get("COL_KEY");
 const ColumnIDPtr COL_VALUE = ColumnID::Get("COL_VALUE");

@@ -12,6 +12,8 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/grid/NumberText.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::OptionDescription;
 using nbsecmaster::OptionDescriptionOfRecord;
 using nbsecmaster::OptionSymbol;

@@ -19,6 +19,8 @@
 #include "ui/grid/TimePatterns.h"
 #include "ui/messages/MessagesSettingsPages.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbalerts::DepthText;
 using nbalerts::MessageFigures;
 using nbalerts::MessageInside;

@@ -4,6 +4,8 @@
 
 #include "ui/browser/ContentWindows.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 NB_WINDOW_KIND(NBNewsCastWnd)
 
 LayoutNewsCast::LayoutNewsCast() {

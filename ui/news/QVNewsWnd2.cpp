@@ -15,6 +15,8 @@
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/NewsSettingsPage.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsCache;
 using nbnews::NewsKey;

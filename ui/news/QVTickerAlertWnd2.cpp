@@ -9,6 +9,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbnews::TAFilter;
 
 NB_WINDOW_KIND(QVTickerAlertWnd2)

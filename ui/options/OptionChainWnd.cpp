@@ -52,6 +52,8 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::ChainCallback;
 using nbsecmaster::FullOptionChain;
 namespace MarketData = nbsecmaster::MarketData;

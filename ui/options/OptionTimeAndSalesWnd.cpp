@@ -29,6 +29,8 @@
 #include "ui/options/OptionChoices.h"
 #include "ui/quote/BlockTradeSettings.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

@@ -46,7 +46,7 @@ NB_WINDOW_KIND(NBOptionTimeAndSalesWnd)
 
 class LayoutOptionTimeAndSales : public LayoutColumnedWnd2,
                                  public TradeRowColors,
-                                 public nb_adt::algebra_case<Layout, LayoutOptionTimeAndSales> {
+                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionTimeAndSales> {
  public:
   LayoutOptionTimeAndSales();
 };

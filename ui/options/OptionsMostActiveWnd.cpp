@@ -21,6 +21,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OMAFilterPage.h"
 
+namespace nb_adt = nbcommon::nb_adt;
 
 namespace {
 

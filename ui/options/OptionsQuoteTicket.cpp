@@ -9,6 +9,7 @@
 #include "common/StringToInt.h"
 #include "runtime/TextHelpers.h"
 
+using nbcommon::StringToInt;
 
 namespace optionsquote {
 

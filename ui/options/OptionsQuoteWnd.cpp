@@ -68,6 +68,8 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;

@@ -39,6 +39,14 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/HtmlText.h"
 
+using nbcommon::CefValueToString;
+using nbcommon::EngineDictionary;
+using nbcommon::EngineDictionaryPtr;
+using nbcommon::EngineList;
+using nbcommon::EngineListPtr;
+using nbcommon::EngineValue;
+using nbcommon::EngineValuePtr;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SecurityMaster;
 

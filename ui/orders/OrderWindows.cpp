@@ -23,6 +23,9 @@
 #include "ui/orders/OrderWindows.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbcommon::StringToInt;
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 constexpr uint32_t kQuestionColour = 0x1000018;

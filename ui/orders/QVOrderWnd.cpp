@@ -27,6 +27,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace ordercols;
 
 namespace {

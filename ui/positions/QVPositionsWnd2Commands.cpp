@@ -30,6 +30,8 @@
 
 #include "ui/watchlist/ListCommandLauncher.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace positions;
 
 namespace {

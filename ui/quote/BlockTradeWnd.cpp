@@ -22,6 +22,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/BlockTradePages.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 QVWnd* NewQVBlockTradeWnd() { return new (std::nothrow) QVBlockTradeWnd; }
 
 LayoutBlockTradeWnd::LayoutBlockTradeWnd() {

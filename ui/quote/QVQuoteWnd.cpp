@@ -24,6 +24,8 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+using nbcommon::StringToInt;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;

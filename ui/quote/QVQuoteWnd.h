@@ -163,7 +163,7 @@ struct QuoteWndHooks {
   static QuoteWndHooks& Instance();
 };
 
-class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteWnd> {
+class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVQuoteWnd> {
  public:
   enum Side { kBid = 0, kAsk = 1 };
   static constexpr int kKindLevel1 = 1;

@@ -23,6 +23,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbcommon::StringToInt;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;

@@ -33,6 +33,8 @@
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+using nbcommon::StringToInt;
+
 using nbmarketdata::CircularVectorUInt;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;

@@ -25,6 +25,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

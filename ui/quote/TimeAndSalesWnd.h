@@ -49,14 +49,14 @@ class LayoutTimeAndSalesCommon : public LayoutColumnedWnd2, public TradeRowColor
 
 // The tool window of the window type "Time && Sales".
 class LayoutTimeAndSalesNormal : public LayoutTimeAndSalesCommon,
-                                 public nb_adt::algebra_case<Layout, LayoutTimeAndSalesNormal> {
+                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutTimeAndSalesNormal> {
  public:
   LayoutTimeAndSalesNormal();
 };
 
 // The narrow time and sales of the level 1 quote window.
 class LayoutTimeAndSalesEmbedded : public LayoutTimeAndSalesCommon,
-                                   public nb_adt::algebra_case<Layout, LayoutTimeAndSalesEmbedded> {
+                                   public nbcommon::nb_adt::algebra_case<Layout, LayoutTimeAndSalesEmbedded> {
  public:
   LayoutTimeAndSalesEmbedded();
 };

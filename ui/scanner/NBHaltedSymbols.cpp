@@ -11,6 +11,8 @@
 #include "config/QVConfigQuotes.h"
 #include "ui/grid/GridCells.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 NB_WINDOW_KIND(NBHaltedSymbols)
 
 namespace halted {

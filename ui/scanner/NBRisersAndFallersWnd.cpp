@@ -22,6 +22,8 @@
 #include "ui/options/OptionsMostActiveWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace rnf {
 #define NB_RNF_COLUMN(name) const ColumnIDPtr name = ColumnID::Get(#name);
 NB_RNF_COLUMN(COL_RANK)

@@ -28,6 +28,8 @@
 #include "ui/scanner/ScannerColumnCodes.h"
 #include "ui/scanner/VexscanFilterPage.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::Summary;
 using nbsecmaster::SummaryData;
 

@@ -49,6 +49,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/UIState.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::GetTierSize;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -27,6 +27,8 @@
 #include "ui/watchlist/WatchlistPages.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -20,6 +20,8 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

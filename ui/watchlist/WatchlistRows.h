@@ -44,7 +44,7 @@ class WatchlistRow : public RowData,
 
   // The order price (the offset for a price base, else the fixed price) with its base; the
   // base's word goes before it in a small font.
-  class OrderPriceCell : public PriceCellBase, public nb_adt::algebra_case<CellData, OrderPriceCell> {
+  class OrderPriceCell : public PriceCellBase, public nbcommon::nb_adt::algebra_case<CellData, OrderPriceCell> {
    public:
     OrderPriceCell(double value, int32_t base);
     void SetBase(int32_t base);
@@ -99,7 +99,7 @@ class WatchlistRow : public RowData,
 };
 
 // A symbol line or an index line (a symbol beginning with ".").
-class SymbolWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowData, SymbolWatchlistRow> {
+class SymbolWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<RowData, SymbolWatchlistRow> {
  public:
   explicit SymbolWatchlistRow(const WatchlistItem& item) : WatchlistRow(item) {}
   bool UpdateCells(const ColumnSet& columns, unsigned long colourArgument, const PositionPtr& position) override;
@@ -112,7 +112,7 @@ class SymbolWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowD
   std::shared_ptr<SymbolRowData> data;
 };
 
-class IndexWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowData, IndexWatchlistRow> {
+class IndexWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<RowData, IndexWatchlistRow> {
  public:
   explicit IndexWatchlistRow(const WatchlistItem& item) : WatchlistRow(item) {}
   bool UpdateCells(const ColumnSet& columns, unsigned long colourArgument, const PositionPtr& position) override;
@@ -123,7 +123,7 @@ class IndexWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowDa
 };
 
 // A divider: its caption between two lines, 1.5 times a line's height.
-class DividerWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowData, DividerWatchlistRow> {
+class DividerWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<RowData, DividerWatchlistRow> {
  public:
   explicit DividerWatchlistRow(const WatchlistItem& item);
   bool IsSelectable() const override { return false; }
@@ -132,7 +132,7 @@ class DividerWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<Row
 };
 
 // The sum line: its caption under the symbol column and the sums of the symbol lines.
-class WatchlistSumRow : public RowData, public nb_adt::algebra_case<RowData, WatchlistSumRow> {
+class WatchlistSumRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, WatchlistSumRow> {
  public:
   static constexpr int32_t kKind = 10;
   explicit WatchlistSumRow(std::string caption);

@@ -10,6 +10,9 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/NeedsFacility.h"
 
+using nbcommon::LoadTimeZone;
+using nbcommon::LocalTimeZone;
+
 using nbadmin::CalcSuites;
 using nbadmin::CoreSuites;
 using nbadmin::RunSuites;

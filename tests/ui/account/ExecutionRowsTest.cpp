@@ -13,6 +13,8 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/ExecutionRows.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
 
 using namespace executions;

@@ -14,6 +14,8 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 std::vector<std::string> Names(const std::vector<std::shared_ptr<Layout>>& list) {

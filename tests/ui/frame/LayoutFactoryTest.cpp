@@ -20,6 +20,8 @@
 #include "ui/pictures/WindowTypePics.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 struct Dpi {

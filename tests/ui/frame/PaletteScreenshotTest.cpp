@@ -31,6 +31,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 constexpr const char* kPalettePinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }  // namespace

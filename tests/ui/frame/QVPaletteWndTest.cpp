@@ -23,6 +23,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 // A plain picture of one size per resource id (the grip 111 x 27, buttons 28 x 28).

@@ -15,6 +15,8 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutPalette.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 int64_t UtcTicks(int y, int m, int d, int hh, int mm, int ss) {
   return (DaysFromCivil(y, m, d) * 86400 + hh * 3600 + mm * 60 + ss) * 10000000LL;

@@ -54,6 +54,8 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/frame/main/Level1Bar.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::Quote;
 
 using nbsecmaster::FormatExpiryDate;

@@ -27,6 +27,8 @@
 #include "ui/options/OptionTimeAndSalesWnd.h"
 #include "ui/quote/BlockTradeSettings.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

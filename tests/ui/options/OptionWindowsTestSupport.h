@@ -50,7 +50,7 @@ struct OpenedWindows : StandInWindowManager {
   template <class L>
   size_t OpenedOf() const {
     return static_cast<size_t>(std::count_if(layouts.begin(), layouts.end(), [](const std::shared_ptr<Layout>& l) {
-      return l && nb_adt::is<L>(*l);
+      return l && nbcommon::nb_adt::is<L>(*l);
     }));
   }
   std::vector<std::shared_ptr<Layout>> layouts;

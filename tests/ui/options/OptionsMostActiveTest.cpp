@@ -22,6 +22,8 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "config/QVConfigSettings.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 RandFMessages::OptionActiveEntry OptionEntry(const std::string& underlier, double price, double close) {

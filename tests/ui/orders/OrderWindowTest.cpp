@@ -33,6 +33,8 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/YesNoDialog.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace ordercols;
 
 namespace {

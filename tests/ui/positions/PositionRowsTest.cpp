@@ -23,6 +23,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionRows.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -42,6 +42,8 @@
 #include "ui/quote/BlockTradeFilterChoices.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using namespace RandFMessages;

@@ -34,6 +34,8 @@
 #include "ui/quote/TimeAndSalesFilters.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

@@ -14,6 +14,8 @@
 #include "ui/grid/CellData.h"
 #include "ui/scanner/NBHaltedSymbols.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 class HaltedSymbols : public quotetest::ServiceQuoteFixture {

@@ -20,6 +20,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using QuoteMessages::MsgRspOrderImbalance;

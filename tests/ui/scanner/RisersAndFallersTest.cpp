@@ -28,6 +28,8 @@
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using nbtest::PumpPending;

@@ -25,6 +25,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbalerts::MessagesCache;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "ui/frame/main/QVPaletteWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 LayoutPalette::LayoutPalette() {
   windowKind = nb_adt::algebra_case<QVWnd, QVPaletteWnd>::Tag();
   creator = NewQVPaletteWnd;

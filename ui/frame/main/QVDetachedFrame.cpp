@@ -22,6 +22,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace G = DetachedFrameGeometry;
 
 namespace {

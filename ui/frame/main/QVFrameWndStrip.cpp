@@ -18,6 +18,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 int32_t U(double units) { return DpiPoints::ToPixels(units); }

@@ -13,6 +13,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 // The program's main frame shown as an icon.

@@ -67,7 +67,7 @@ struct TimeWndEnvironment {
   static TimeWndEnvironment& Instance();
 };
 
-class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd> {
+class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVTimeWnd> {
  public:
   QVTimeWnd();
   ~QVTimeWnd() override;

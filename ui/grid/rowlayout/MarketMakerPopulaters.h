@@ -127,7 +127,7 @@ using COL_MM_INSIDE_SIZE_Populater = MMInsidePopulater<int32_t>;
 // Whether a position is hidden.
 class COL_HIDDEN_Populater : public SymbolCellPopulater {
  public:
-  class HiddenCell : public CellDataAtomic<bool>, public nb_adt::algebra_case<CellData, HiddenCell> {
+  class HiddenCell : public CellDataAtomic<bool>, public nbcommon::nb_adt::algebra_case<CellData, HiddenCell> {
    public:
     explicit HiddenCell(bool hidden) : CellDataAtomic<bool>(hidden) {}
     std::string GetText() const override { return value ? "1" : "0"; }

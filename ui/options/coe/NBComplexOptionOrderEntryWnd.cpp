@@ -41,6 +41,8 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::ClassifyOptionStrategy;
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::PermissionCallback;

@@ -35,6 +35,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::Quote;
 
 using nbsecmaster::IndexQuote;

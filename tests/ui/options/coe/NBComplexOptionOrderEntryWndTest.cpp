@@ -40,6 +40,8 @@
 #include "ui/options/OptionsQuoteWnd.h"
 #include "tests/ui/options/coe/COETestSupport.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbmarketdata::Quote;
 
 using nboptions::OptionProfitLoss;

@@ -99,6 +99,13 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::ConvertTime;
+using nbrt::CurrentUtcDay;
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::HasMarketDataHost;

@@ -18,6 +18,9 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifSettingDay;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

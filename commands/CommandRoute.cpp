@@ -18,6 +18,10 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingMarketDay;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;

@@ -7,6 +7,8 @@
 #include "commands/CommandRoute.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifSettingDay;
+
 using nbmarketdata::Quote;
 
 CommandStop::CommandStop(std::string_view name) : CommandTradingSimple(name) {

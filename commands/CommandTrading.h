@@ -145,7 +145,7 @@ class CommandTrading : public CommandConfirmable {
   ValueLong priceBase2_{8};
   ValueDouble through2_{0.0};
   ValueDouble commission_{0.0};
-  ValueLong tif_{kTifSettingDay};
+  ValueLong tif_{nbrt::kTifSettingDay};
   ValueCommandSize openingSize_{CommandSize(1, 1.0)};
   ValueCommandSize closingSize_{CommandSize(1, 1.0)};
   bool priceFixed_ = false;

@@ -2,6 +2,8 @@
 
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatSecondsFromNanos;
+
 namespace nbcommon {
 
 namespace {

@@ -4,6 +4,10 @@
 
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf8;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+
 namespace nbcommon {
 
 namespace {

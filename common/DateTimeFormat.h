@@ -31,7 +31,7 @@ struct DateTimeFormat {
   };
   std::vector<Element> elements;
 
-  std::string Format(const DateTimeParts& parts) const;
+  std::string Format(const nbrt::DateTimeParts& parts) const;
 
   // "08/09/2018 03:59:12.074" and "03:59:12.074".
   static const DateTimeFormat& DateTimeWithMilliseconds();
@@ -40,7 +40,7 @@ struct DateTimeFormat {
 
 using TimeFormatToken = DateTimeFormat::Element;
 // What each token of the format writes of the parts, in order.
-inline std::string FormatDateTimeParts(const DateTimeParts& parts, const DateTimeFormat& format) {
+inline std::string FormatDateTimeParts(const nbrt::DateTimeParts& parts, const DateTimeFormat& format) {
   return format.Format(parts);
 }
 

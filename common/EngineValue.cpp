@@ -4,6 +4,9 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+using nbrt::AppendFixed;
+using nbrt::AppendUtf8;
+
 namespace nbcommon {
 
 namespace {

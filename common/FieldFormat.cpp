@@ -5,6 +5,8 @@
 #include "common/UnicodeConvert.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+
 namespace nbcommon {
 
 void PadField(std::string& out, bool left, int width, std::string_view text) {

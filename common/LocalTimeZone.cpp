@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+using nbrt::TimeZoneInfo;
+using nbrt::TimeZoneRule;
+using nbrt::UtcTimeZone;
+using nbrt::ZoneTransitions;
+
 namespace nbcommon {
 
 namespace {

@@ -40,7 +40,7 @@ inline char32_t Next(std::string_view t, size_t& i) {
     return b;
   }
   char32_t cp;
-  const size_t n = DecodeUtf8(t, i, cp);
+  const size_t n = nbrt::DecodeUtf8(t, i, cp);
   if (n == 0) {
     ++i;
     return kNoDigit;

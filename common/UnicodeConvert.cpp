@@ -4,6 +4,9 @@
 
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf16;
+using nbrt::DecodeUtf8;
+
 namespace nbcommon {
 
 namespace {

@@ -11,6 +11,11 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::PriceAtOrAbove;
+using nbrt::PriceAtOrBelow;
+using nbrt::ToLowerUtf8;
+using nbrt::kPriceTolerance;
+
 std::atomic<int32_t> QVConfig::priceDenominatorBelow10{100};
 std::atomic<int32_t> QVConfig::priceDenominatorFrom10{100};
 std::atomic<int32_t> QVConfig::sizeDivisor{1000};

@@ -6,6 +6,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatFixed2;
+using nbrt::ParseDouble;
+
 namespace {
 
 std::atomic<uint32_t> g_nextId{1};

@@ -9,6 +9,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+
 StatCounters::StatCounters(std::function<int64_t()> clock) : now(std::move(clock)) {
   processors = std::max(1, plat::ProcessInfo::ProcessorCount());
 }

@@ -19,6 +19,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -17,6 +17,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatFixed2;
+using nbrt::kPriceTolerance;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;

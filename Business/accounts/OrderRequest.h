@@ -56,7 +56,7 @@ struct OrderRequest {
   double referencePrice = 0;
   int32_t shares = 0;
   char side = 'B';
-  int32_t timeInForce = kTifDay;
+  int32_t timeInForce = nbrt::kTifDay;
   char displayFlag = 'Y';
   int32_t projectedPosition = 0;  // decided by SendOrder
   std::shared_ptr<nbmarketdata::Quote> quote;
@@ -137,7 +137,7 @@ std::string RouteBookName(const std::string& route);
 // A figure with exactly two decimals, as printf's "%.2f" writes it (limits and rule values).
 std::string TwoDecimalText(double value);
 // A quote price that is set and within range.
-inline bool KnownQuotePrice(double price) { return price >= kPriceTolerance && price <= 999999999.0; }
+inline bool KnownQuotePrice(double price) { return price >= nbrt::kPriceTolerance && price <= 999999999.0; }
 // The price of a basic order's price type (0: the price itself; 1-6: bid, ask, midpoint and
 // the three reference prices plus the price; 7-12: the same times one plus the price); false
 // when the type is unknown or its reference is not known.

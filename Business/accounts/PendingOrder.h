@@ -176,7 +176,7 @@ struct PendingTerms {
   double price = 0;
   int32_t shares = 0;
   char side = 'B';
-  int32_t timeInForce = kTifDay;
+  int32_t timeInForce = nbrt::kTifDay;
   char displayFlag = 'Y';
   int32_t visibleShares = 0;
   std::string orderType;

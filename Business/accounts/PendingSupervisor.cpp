@@ -11,6 +11,11 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::AppendDuration;
+using nbrt::AppendFixed;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+
 using nbmarketdata::Quote;
 
 std::set<std::shared_ptr<OrderSupervisor>>& SupervisorRegistry::Working() {

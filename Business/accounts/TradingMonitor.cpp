@@ -24,6 +24,11 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::AppendFixed;
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::kPriceTolerance;
+
 using nbmarketdata::Quote;
 
 namespace {

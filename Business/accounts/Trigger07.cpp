@@ -12,6 +12,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+using nbrt::TimeInForceName;
+using nbrt::kPriceTolerance;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::MarketCodeSynonyms;

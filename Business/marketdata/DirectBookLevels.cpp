@@ -8,6 +8,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::PricesEqual;
+using nbrt::RoundToFraction;
+using nbrt::kPriceTolerance;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
 namespace nbmarketdata {
 
 DirectBookLevels::DirectBookLevels(std::string symbol, std::string market)

@@ -10,6 +10,10 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::RoundToFraction;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
 namespace nbmarketdata {
 
 using namespace QuoteMessages;

@@ -8,6 +8,10 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::RoundToFraction;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
 namespace nbmarketdata {
 
 MMQuote::MMQuote(Quote* quote, std::string mmid, double price, int32_t size, bool isBid, bool inSetB, bool marked,

@@ -9,6 +9,8 @@
 #include "config/SymbolEntitlements.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
 namespace nbmarketdata {
 
 namespace {

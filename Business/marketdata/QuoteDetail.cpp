@@ -10,6 +10,8 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
 namespace nbmarketdata {
 
 QuoteDetail::QuoteDetail(Quote* quote) : quote(quote), owner(quote), book(false, false) {}

@@ -13,6 +13,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::kPriceTolerance;
+using nbrt::kRoundDown;
+
 namespace nbmarketdata {
 
 namespace {

@@ -11,6 +11,10 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::RoundToFraction;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
 namespace nbmarketdata {
 
 namespace QuotePriceSettings {

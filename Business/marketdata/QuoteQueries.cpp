@@ -7,6 +7,8 @@
 #include "Business/marketdata/QuoteDetail.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
 namespace nbmarketdata {
 
 double Quote::NasdaqLevel(bool isBid, int32_t& size, const std::set<std::string, std::less<>>* skipIds) const {

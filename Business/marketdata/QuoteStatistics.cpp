@@ -10,6 +10,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::kPriceTolerance;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
 namespace nbmarketdata {
 
 namespace {

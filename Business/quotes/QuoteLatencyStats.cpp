@@ -10,7 +10,7 @@
 
 using namespace QuoteMessages;
 
-int64_t QuoteDayMs() { return (plat::UtcNowTicks() - ::CurrentUtcDay()) / plat::kTicksPerMs; }
+int64_t QuoteDayMs() { return (plat::UtcNowTicks() - nbrt::CurrentUtcDay()) / plat::kTicksPerMs; }
 
 namespace {
 

@@ -127,7 +127,7 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   int64_t Now() override;
   int64_t CurrentUtcDay() override;
   int32_t CurrentDayNumber() override;
-  const TimeZoneInfo& ExchangeZone() override;
+  const nbrt::TimeZoneInfo& ExchangeZone() override;
   // The market status map's letter; 'F' before the first status message.
   char MarketStatusLetter() override;
   const MarketCodeTable& PrimaryMarketCodes() override { return settings.primaryMarketCodes; }

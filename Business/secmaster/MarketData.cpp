@@ -14,6 +14,11 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::kPriceTolerance;
+
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::GetTierSize;

@@ -15,6 +15,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::kPriceTolerance;
+using nbrt::kTicksPerMinute;
+
 namespace nbsecmaster {
 
 namespace SorterMessages = nbsorter::SorterMessages;

@@ -19,6 +19,9 @@
 #include "runtime/MemGroup.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatFixed2;
+using nbrt::ParseDouble;
+
 using nbcommon::ArenaAllocateAligned;
 using nbcommon::ArenaFreeAligned;
 using nbcommon::Matrix2x3;

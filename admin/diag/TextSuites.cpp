@@ -13,6 +13,14 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+using nbrt::AppendFixed;
+using nbrt::AppendInteger;
+using nbrt::AppendUtf16;
+using nbrt::IntegerOptions;
+using nbrt::Utf16ToUtf8;
+using nbrt::Utf8ToUtf16;
+using nbrt::kSignNever;
+
 using nbcommon::AppendBase64;
 using nbcommon::AppendBase64Decoded;
 using nbcommon::AppendCodePointUtf8;

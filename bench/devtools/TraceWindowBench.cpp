@@ -18,6 +18,8 @@
 #include "ui/devtools/QVTraceWnd.h"
 #include "ui/frame/groups/Layout.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 struct TraceScene : benchwnd::Stage {

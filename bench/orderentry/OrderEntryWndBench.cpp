@@ -15,6 +15,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using benchwnd::Host;

@@ -51,6 +51,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbrt::kTifGoodTillCanceled;
+
 using nbmarketdata::Quote;
 
 namespace {

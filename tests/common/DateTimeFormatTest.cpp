@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using nbrt::DateTimeParts;
+
 using nbcommon::DateTimeFormat;
 using nbcommon::FormatDateTimeParts;
 using nbcommon::TimeFormatToken;

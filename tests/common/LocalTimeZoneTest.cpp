@@ -9,6 +9,13 @@
 
 #include "common/LocalTimeZone.h"
 
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::IsDaylightTime;
+using nbrt::TimeZoneInfo;
+using nbrt::UtcTimeZone;
+
 using nbcommon::LoadTimeZone;
 
 namespace {

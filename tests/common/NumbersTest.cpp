@@ -22,6 +22,11 @@ using nbcommon::log10ceil;
 using nbcommon::log10floor;
 using nbcommon::tenp;
 
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::FormatFixed2;
+using nbrt::TimeZoneInfo;
+
 namespace {
 
 struct IntCase {

@@ -20,6 +20,8 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbmarketdata::Quote;
 
 namespace messagecols = nbalerts::messagecols;

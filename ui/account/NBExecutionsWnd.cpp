@@ -46,6 +46,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/ComplexOrderWindow.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::SecurityMaster;

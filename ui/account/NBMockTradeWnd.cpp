@@ -39,6 +39,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/grid/NumberText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::LookupOptionSymbol;

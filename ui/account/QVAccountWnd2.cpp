@@ -22,6 +22,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace accountwnd;

@@ -22,6 +22,14 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::MarketTimeZone;
+using nbrt::ParseDouble;
+using nbrt::UtcTimeZone;
+using nbrt::kPriceTolerance;
+
 using nbalerts::AlertCsvHost;
 using nbalerts::AlertEntry;
 using nbalerts::AlertList;

@@ -14,6 +14,9 @@
 #include "ui/draw/layer_base.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

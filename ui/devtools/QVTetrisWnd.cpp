@@ -13,6 +13,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/grid/GridCells.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace tetriscols {

@@ -24,6 +24,10 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/groups/Layout.h"
 
+using nbrt::DateTimeParts;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::MarketTimeZone;
+
 namespace {
 
 constexpr const char* kTraceServiceNames[] = {"Quote",     "Executor", "TickerAlert", "RandF", "News",

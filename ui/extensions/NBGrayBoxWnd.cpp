@@ -29,6 +29,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbextensions::ExpandEnvironment;

@@ -19,6 +19,8 @@
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 int32_t Pt(double points) { return DpiPoints::ToPixelsCached(points); }

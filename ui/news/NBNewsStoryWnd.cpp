@@ -16,6 +16,8 @@
 #include "ui/news/NewsStoryPage.h"
 #include "ui/news/QVNewsWnd2.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 using nbnews::NewsEnvironment;
 using nbnews::NewsStoryOpen;
 

@@ -15,6 +15,9 @@
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/NewsSettingsPage.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kTicksPerDay;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbnews::HeadlinesSnapShot;

@@ -52,6 +52,9 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ParseDouble;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::ChainCallback;

@@ -29,6 +29,11 @@
 #include "ui/options/OptionChoices.h"
 #include "ui/quote/BlockTradeSettings.h"
 
+using nbrt::AppendFixed;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ParseDouble;
+using nbrt::kPriceTolerance;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

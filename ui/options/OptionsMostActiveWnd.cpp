@@ -21,6 +21,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/options/OMAFilterPage.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::OptionDescription;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -39,6 +39,12 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/HtmlText.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifImmediateOrCancel;
+
 using nbcommon::CefValueToString;
 using nbcommon::EngineDictionary;
 using nbcommon::EngineDictionaryPtr;

@@ -19,6 +19,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 using nbmarketdata::GlobalQuoteData;
 
 using nborderentry::OrderEntryDefaults;

@@ -28,6 +28,9 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbrt::PricesEqual;
+using nbrt::kPriceTolerance;
+
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::MMQuote;

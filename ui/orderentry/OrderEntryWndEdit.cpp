@@ -27,6 +27,10 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+using nbrt::kPriceTolerance;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

@@ -23,6 +23,10 @@
 #include "ui/orders/OrderWindows.h"
 #include "ui/orders/QVOrderWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+
 using nbcommon::StringToInt;
 namespace nb_adt = nbcommon::nb_adt;
 

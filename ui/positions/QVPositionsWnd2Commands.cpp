@@ -30,6 +30,12 @@
 
 #include "ui/watchlist/ListCommandLauncher.h"
 
+using nbrt::CivilFromDays;
+using nbrt::ConvertTime;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace positions;

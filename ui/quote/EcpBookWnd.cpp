@@ -19,6 +19,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::ECPBook;

@@ -9,6 +9,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 using nbcommon::StringToInt;
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ui/quote/MMHiliteDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace MMHilite {
 
 std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,

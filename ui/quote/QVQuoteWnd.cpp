@@ -24,6 +24,11 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+using nbrt::kPriceTolerance;
+
 using nbcommon::StringToInt;
 
 using nbmarketdata::MMQuote;

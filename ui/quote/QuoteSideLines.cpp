@@ -11,6 +11,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::ToLowerUtf8;
+using nbrt::kPriceTolerance;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 

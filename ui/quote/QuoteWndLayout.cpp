@@ -23,6 +23,10 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::PriceAtOrAbove;
+using nbrt::PriceAtOrBelow;
+
 using nbcommon::StringToInt;
 
 using nbmarketdata::GlobalQuoteData;

@@ -33,6 +33,9 @@
 #include "ui/quote/QuotePrintsList.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kPriceTolerance;
+
 using nbcommon::StringToInt;
 
 using nbmarketdata::CircularVectorUInt;

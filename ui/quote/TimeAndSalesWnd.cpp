@@ -25,6 +25,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kPriceTolerance;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -4,6 +4,12 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/NumberText.h"
 
+using nbrt::FormatIntegerText;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::SignMode;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

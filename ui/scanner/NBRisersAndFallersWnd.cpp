@@ -22,6 +22,9 @@
 #include "ui/options/OptionsMostActiveWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kPriceTolerance;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace rnf {

@@ -15,6 +15,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 ImbalanceEnvironment& ImbalanceEnvironment::Instance() {

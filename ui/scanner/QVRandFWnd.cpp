@@ -24,6 +24,8 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/frame/groups/Group.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::SecurityMaster;

@@ -49,6 +49,10 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/watchlist/UIState.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillClose;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::GetTierSize;

@@ -27,6 +27,8 @@
 #include "ui/watchlist/WatchlistPages.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbrt::kPriceTolerance;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

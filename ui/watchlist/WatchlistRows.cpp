@@ -20,6 +20,9 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::RoundToInt;
+using nbrt::kPriceTolerance;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::MMQuote;

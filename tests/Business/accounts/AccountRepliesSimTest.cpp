@@ -12,6 +12,9 @@
 #include "OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+
 using nbmarketdata::Quote;
 
 namespace {

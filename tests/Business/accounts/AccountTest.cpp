@@ -24,6 +24,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FakeAccountHost.h"
 
+using nbrt::CivilFromDays;
+using nbrt::CurrentDayNumber;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbrt::kTifSettingDay;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "config/QVConfigSettings.h"
 #include "OrderRoadSupport.h"
 
+using nbrt::kTifDay;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

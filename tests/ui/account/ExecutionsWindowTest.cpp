@@ -45,6 +45,8 @@
 #include "tests/ui/draw/PngFile.h"
 #include "tests/ui/grid/GridTestSupport.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace executions;

@@ -32,6 +32,9 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
 namespace alertwindows {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 // A parent that records the commands its children send on.

@@ -17,6 +17,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/grid/GridCells.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

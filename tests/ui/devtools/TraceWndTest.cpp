@@ -19,6 +19,8 @@
 #include "ui/devtools/QVTraceWnd.h"
 #include "ui/frame/groups/Layout.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 struct TraceWindow : testing::Test {

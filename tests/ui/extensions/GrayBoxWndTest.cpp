@@ -54,6 +54,8 @@
 #include "ui/draw/DEText.h"
 #include "platform/core/DataPaths.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbextensions::ApiAccount;
 using nbextensions::ApiHost;
 using nbextensions::ExtensionSettings;

@@ -20,6 +20,8 @@
 #include "ui/pictures/WindowTypePics.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

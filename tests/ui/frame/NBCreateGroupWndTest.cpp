@@ -20,6 +20,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 using HostWnd = nbtest::HostFrameWnd;

@@ -31,6 +31,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

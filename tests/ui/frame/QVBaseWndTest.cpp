@@ -29,6 +29,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderWnd.h"
 
+using nbrt::DaysFromCivil;
+
 namespace {
 
 using BaseHostWnd = nbtest::HostFrameWnd;

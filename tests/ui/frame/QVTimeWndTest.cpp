@@ -15,6 +15,9 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutPalette.h"
 
+using nbrt::DaysFromCivil;
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -35,6 +35,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbrt::DaysFromCivil;
+
 namespace {
 constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

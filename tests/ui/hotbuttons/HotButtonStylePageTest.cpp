@@ -23,6 +23,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace stylepage {
 namespace {
 

@@ -27,6 +27,9 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVFormWindows.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using PageHost = nbtest::HostFrameWnd;

@@ -19,6 +19,8 @@
 #include "ui/hotbuttons/HotButtonsHooks.h"
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using BarHost = nbtest::HostFrameWnd;

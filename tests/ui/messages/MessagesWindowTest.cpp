@@ -24,6 +24,12 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::SetScreenDpiProvider;
+using nbrt::UtcTimeZone;
+
 using nbalerts::MessagesCache;
 using nbalerts::SimpleMessageRow;
 using nbalerts::TickRow;

@@ -23,6 +23,8 @@
 #include "ui/news/NBNewsStoryWnd.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsEnvironment;
 using nbnews::NewsStoryOpen;

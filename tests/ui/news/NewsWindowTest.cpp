@@ -18,6 +18,8 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsCache;
 using nbnews::NewsKey;

@@ -31,9 +31,9 @@ inline std::unique_ptr<QVWnd> MakeOptionsQuoteWindow(QVWnd* parent) {
 // The screen at a DPI while it lives.
 struct ScreenDpi {
   explicit ScreenDpi(int dpi) {
-    SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
+    nbrt::SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
   }
-  ~ScreenDpi() { SetScreenDpiProvider(nullptr); }
+  ~ScreenDpi() { nbrt::SetScreenDpiProvider(nullptr); }
 };
 
 // The window the pages under test are made over.

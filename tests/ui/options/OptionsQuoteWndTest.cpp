@@ -54,6 +54,8 @@
 #include "tests/ui/options/OptionWindowsTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbrt::kTifDay;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::MMQuote;

@@ -51,6 +51,8 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbmarketdata::Quote;
 
 namespace {

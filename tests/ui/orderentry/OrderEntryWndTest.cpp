@@ -40,6 +40,8 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::Quote;
 

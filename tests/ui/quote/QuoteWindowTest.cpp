@@ -27,6 +27,8 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

@@ -31,6 +31,8 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/scanner/QVRandFWnd.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

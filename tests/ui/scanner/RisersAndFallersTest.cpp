@@ -28,6 +28,8 @@
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 #include "ui/scanner/RnFFilterPage.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

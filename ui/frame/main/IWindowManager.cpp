@@ -7,6 +7,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbrt::GetScreenDpi;
+
 namespace {
 IWindowManager* g_manager = nullptr;
 }

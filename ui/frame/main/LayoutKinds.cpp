@@ -3,6 +3,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 const char LayoutStockInput::kRejectedChars[] = "~`@#$%^&*()-_+{}:\"\\|<>? ";

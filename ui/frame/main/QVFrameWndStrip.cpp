@@ -18,6 +18,10 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::GetScreenDpi;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

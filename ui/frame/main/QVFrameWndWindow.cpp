@@ -34,6 +34,9 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -13,6 +13,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbrt::DateTimeParts;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::MarketTimeZone;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

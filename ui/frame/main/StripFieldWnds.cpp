@@ -30,6 +30,9 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kPriceTolerance;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;

@@ -13,7 +13,7 @@
 namespace SymbolRowMath {
 
 // A price counts as present above the price tolerance.
-inline bool Present(double v) { return v > kPriceTolerance; }
+inline bool Present(double v) { return v > nbrt::kPriceTolerance; }
 // (v - base) / base * 100 when both are present, else 0: the quote windows' figure.
 using ::PercentChange;
 // Where v lies in the quote's day range, measured from the low or the high; 0 without a range.

@@ -48,7 +48,9 @@ class STSchedulableImpl;
 class SymDataRequest;
 class QVConfig;
 struct SymData;
+namespace nbrt {
 struct TimeZoneInfo;
+}  // namespace nbrt
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -445,7 +447,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   int32_t routeIndex = 0;
   std::string orderTypeName;
   int32_t orderTypeIndex = 0;
-  int32_t tifCode = kTifDay, tifIndex = 4;
+  int32_t tifCode = nbrt::kTifDay, tifIndex = 4;
   std::string tifName;
   int32_t orderMode = coentry::kMultiple, previousOrderMode = 0;
   bool changingOrderMode = false;
@@ -535,7 +537,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::shared_ptr<SymDataRequest> savedSpreadRequest;
 
   // Defaults
-  int32_t defaultTifCode = kTifDay;
+  int32_t defaultTifCode = nbrt::kTifDay;
   std::string defaultOrderTypeName;
   int32_t defaultOrderTypeIndex = 0;
   std::string defaultSingleRoute, defaultComplexRoute;

@@ -24,6 +24,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 
+using nbrt::ToUpperUtf8;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

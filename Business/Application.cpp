@@ -99,6 +99,9 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::CollectibleStatCategory;
+using nbrt::PerformanceStatistics;
+
 using nbrt::ConvertTime;
 using nbrt::CurrentUtcDay;
 using nbrt::DateTimeParts;

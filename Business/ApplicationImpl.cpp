@@ -10,6 +10,8 @@
 #include "runtime/HeapCall.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::PostLaterFromHeap;
+
 using nbrt::ConvertTime;
 using nbrt::MarketTimeZone;
 using nbrt::RenewCurrentDayNumber;

@@ -6,8 +6,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
 
-using nbrt::FormatFixed2;
-using nbrt::ParseDouble;
+namespace nbrt {
 
 namespace {
 
@@ -133,3 +132,5 @@ void MessageLine::SetField(int index, const std::string& value) {
     default: break;
   }
 }
+
+}  // namespace nbrt

@@ -9,7 +9,7 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
-using nbrt::DateTimeParts;
+namespace nbrt {
 
 StatCounters::StatCounters(std::function<int64_t()> clock) : now(std::move(clock)) {
   processors = std::max(1, plat::ProcessInfo::ProcessorCount());
@@ -175,3 +175,5 @@ void LogTopProcesses(const PerformanceStatistics::Poster& post, const Performanc
       },
       plat::kTicksPerSecond);
 }
+
+}  // namespace nbrt

@@ -9,6 +9,9 @@
 #include "runtime/ExtensionObserver.h"
 #include "runtime/ObserverSet.h"
 
+using nbrt::ExtensionFilterCodes;
+using nbrt::HostObserverOf;
+
 namespace nbmarketdata {
 
 namespace quoteviews {

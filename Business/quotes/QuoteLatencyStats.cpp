@@ -8,6 +8,8 @@
 #include "runtime/Message.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CollectibleStatValue;
+
 using namespace QuoteMessages;
 
 int64_t QuoteDayMs() { return (plat::UtcNowTicks() - nbrt::CurrentUtcDay()) / plat::kTicksPerMs; }

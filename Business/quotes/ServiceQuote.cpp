@@ -17,6 +17,8 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CollectibleStatValue;
+
 using nbrt::CurrentUtcDay;
 using nbrt::MarketTimeZone;
 using nbrt::TimeZoneInfo;

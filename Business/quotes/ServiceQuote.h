@@ -75,11 +75,11 @@ struct QuoteServiceHooks {
 };
 
 // Crossed quotes by participant since the last collection.
-class Stat_QuoteCross : public CollectibleStatCategory {
+class Stat_QuoteCross : public nbrt::CollectibleStatCategory {
  public:
   using Counters = std::unordered_map<std::string, std::unique_ptr<std::atomic<int32_t>>>;
 
-  class Value : public CollectibleStatValue {
+  class Value : public nbrt::CollectibleStatValue {
    public:
     explicit Value(std::shared_ptr<const Counters> table);
     std::string Text() const override;
@@ -92,7 +92,7 @@ class Stat_QuoteCross : public CollectibleStatCategory {
   std::string Name() const override { return "QuoteCross"; }
   uint64_t ReportThreshold() const override { return 200; }
   uint64_t PrintThreshold() const override { return 10000; }
-  std::shared_ptr<CollectibleStatValue> Collect() override;
+  std::shared_ptr<nbrt::CollectibleStatValue> Collect() override;
 
   // A new table with a zero counter per name: the current table's names, then the given
   // ones (a name already present keeps its first place).

@@ -15,6 +15,8 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutPalette.h"
 
+using nbrt::PerformanceStatistics;
+
 using nbrt::DaysFromCivil;
 namespace DpiPoints = nbrt::DpiPoints;
 

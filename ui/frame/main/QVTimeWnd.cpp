@@ -13,6 +13,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbrt::CollectibleStatValue;
+using nbrt::PerformanceStatistics;
+
 using nbrt::DateTimeParts;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::MarketTimeZone;

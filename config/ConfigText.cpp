@@ -11,8 +11,6 @@
 #include "runtime/TextHelpers.h"
 
 using nbrt::AppendFixed;
-using nbrt::AppendUtf8;
-using nbrt::DecodeUtf8;
 
 namespace cfgtext {
 

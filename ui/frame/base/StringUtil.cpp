@@ -5,7 +5,6 @@
 #include "runtime/Utf8.h"
 
 using nbrt::AppendUtf8;
-using nbrt::Utf16ToUtf8;
 
 namespace StringUtil {
 

@@ -1,7 +1,5 @@
 #include "ui/quote/MMHiliteDlg.h"
 
-namespace DpiPoints = nbrt::DpiPoints;
-
 namespace MMHilite {
 
 std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,
@@ -47,6 +45,8 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/frame/base/QVScreen.h"
 
 using nbalerts::MessagesCache;
+
+namespace DpiPoints = nbrt::DpiPoints;
 
 namespace mmhilite_dialog {
 

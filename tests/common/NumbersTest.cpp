@@ -22,10 +22,7 @@ using nbcommon::log10ceil;
 using nbcommon::log10floor;
 using nbcommon::tenp;
 
-using nbrt::DateTimeParts;
-using nbrt::DaysFromCivil;
 using nbrt::FormatFixed2;
-using nbrt::TimeZoneInfo;
 
 namespace {
 
@@ -155,6 +152,10 @@ TEST(Matrix2x3, PivotChoiceAndSingularSystems) {
 
 #include "common/CalendarDate.h"
 #include "common/LocalTimeZone.h"
+
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::TimeZoneInfo;
 
 using nbcommon::CalendarDate;
 using nbcommon::FormatSeconds;

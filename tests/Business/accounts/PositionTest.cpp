@@ -4,8 +4,6 @@
 
 #include "Business/accounts/Position.h"
 
-using nbmarketdata::Trade;
-
 namespace {
 
 std::shared_ptr<const SymData> BareEquity(const std::string& symbol) {

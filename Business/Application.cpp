@@ -99,6 +99,25 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::CollectibleStatCategory;
+using nbrt::PerformanceStatistics;
+
+using nbrt::ConvertTime;
+using nbrt::CurrentUtcDay;
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::HasMarketDataHost;
+using nbmarketdata::MarketDataHost;
+using nbmarketdata::Quote;
+namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
+namespace QuoteProcessFlags = nbmarketdata::QuoteProcessFlags;
+using nbmarketdata::SetMarketDataHost;
+
 using nbsecmaster::LookupCurrentAccountIndex;
 using nbsecmaster::OptionInfoFromReply;
 using nbsecmaster::SecurityMaster;

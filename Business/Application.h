@@ -60,7 +60,9 @@ class SecurityMaster;
 class ThermographFilteredSet;
 }  // namespace nbsecmaster
 class TradingFrame;
+namespace nbrt {
 class PerformanceStatistics;
+}  // namespace nbrt
 struct QuoteSessionSettings;
 class ServiceRandF;
 class SubscriptionMap;
@@ -281,7 +283,7 @@ class Application {
   // "SRV_Port_", "SRV_SSL_") with the user's rights, and starts them.
   void ConnectQuoteService();
   // The statistics collector on the statistics strand (null before CreateServices).
-  PerformanceStatistics* Statistics() const { return statistics_.get(); }
+  nbrt::PerformanceStatistics* Statistics() const { return statistics_.get(); }
   // The window layer's live device contexts and drawing objects, for the health record.
   std::function<int64_t()> drawingObjectCount;
   // The risers-and-fallers connection (null before CreateServices); configured and started
@@ -429,7 +431,7 @@ class Application {
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;
   std::mutex quoteSettingsMutex_;
   std::shared_ptr<const QuoteSessionSettings> quoteSettings_;
-  std::shared_ptr<PerformanceStatistics> statistics_;
+  std::shared_ptr<nbrt::PerformanceStatistics> statistics_;
   std::shared_ptr<ServiceRandF> randf_;
   // The portfolio-margin connection, while its server is configured.
   std::shared_ptr<ServicePortfolioMargin> portfolioMargin_;

@@ -10,6 +10,15 @@
 #include "runtime/HeapCall.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::PostLaterFromHeap;
+
+using nbrt::ConvertTime;
+using nbrt::MarketTimeZone;
+using nbrt::RenewCurrentDayNumber;
+using nbrt::TimeZoneInfo;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
   scheduler_ = [this](Service* service, std::function<void()> fn, int64_t delay) {
     const StrandPtr& strand = service ? service->GetStrand() : app_.GeneralStrand();

@@ -14,6 +14,9 @@
 #include "platform/core/DataPaths.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+
 namespace {
 
 // A UTC time as date and time of day in the market zone.

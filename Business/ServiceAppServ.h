@@ -8,7 +8,7 @@
 
 class ServiceAppServDetails;
 
-class ServiceAppServ : public Service, public nb_adt::algebra_case<Service, ServiceAppServ> {
+class ServiceAppServ : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceAppServ> {
  public:
   explicit ServiceAppServ(StrandPtr strand, const std::string& name = "AppServ");
   ~ServiceAppServ() override;

@@ -5,6 +5,8 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/ConfigSectionHosts.h"
 
+using nbmarketdata::UnhandedMarketDataHosts;
+
 std::vector<std::string> CheckConfigurationHooks(Application& app) {
   QVConfig* current = app.CurrentConfig();
   if (!current) return {};

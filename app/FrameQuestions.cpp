@@ -14,6 +14,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+
 namespace nbapp {
 
 namespace {

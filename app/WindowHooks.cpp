@@ -67,6 +67,11 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+using nbmarketdata::Quote;
+using nbmarketdata::SetGroupNotifier;
+
 using nbadmin::QVFormAdmin;
 
 using nbalerts::MessagesCache;

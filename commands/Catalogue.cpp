@@ -15,6 +15,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifSettingDay;
+
 namespace {
 const ConfigValueBool* CatalogueRightsFlag(QVConfigRights& r, std::string_view name) {
   const std::array<std::pair<std::string_view, const ConfigValueBool*>, 12> flags = {{

@@ -12,6 +12,10 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+
+using nbmarketdata::Quote;
+
 void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::string& commandName, int32_t shares) {
   if (!position || !QVConfigCommands::current) return;
   std::shared_ptr<Command> found = QVConfigCommands::current->FindCommand(commandName);

@@ -5,6 +5,8 @@
 #include "commands/QVConfigCommands.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingMarketDay;
 
 namespace {
 std::vector<std::string> Joined(const std::vector<ExecutedPtr>& results,

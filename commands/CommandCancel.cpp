@@ -18,6 +18,12 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+
 namespace {
 
 bool CancelBuys(char side) { return side == 'B' || side == 'C' || side == 'F'; }

@@ -47,7 +47,7 @@ class CommandCancel : public CommandTrading {
   bool NeedsOrderConfirmation(CommandEnvironment& env) override;
   // Cancel requests carry no warning rows.
   bool PendingOrdersMayWarn() const override { return false; }
-  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target) override;
 
   // Stores the mode; true when it changed.
   bool SetMode(int32_t mode) { return mode_.Set(mode, true); }
@@ -77,7 +77,7 @@ class CommandCancel : public CommandTrading {
     SupervisorSet supervisors;
   };
 
-  void Collect(CommandEnvironment& env, const std::shared_ptr<Quote>& target, OrderSet& orders,
+  void Collect(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target, OrderSet& orders,
                SupervisorSet& supervisors) const;
   void ApplyFilters(OrderSet& orders, SupervisorSet& supervisors) const;
   void ApplyAction(OrderSet& orders, SupervisorSet& supervisors) const;

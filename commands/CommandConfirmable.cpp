@@ -10,6 +10,8 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 
+using nbmarketdata::NotifyGroupMembers;
+
 namespace {
 
 // Runs UpdateDefaults before every run; always passes.

@@ -15,6 +15,13 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kPriceTolerance;
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingMarketDay;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 struct CodeTags {

@@ -22,7 +22,7 @@ class CommandCustom : public CommandRoutedSimple {
   std::string GetType() const override { return "Custom"; }
   void Init() override;
 
-  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target) override;
   bool CalcShouldSend(CommandEnvironment& env, const std::string& symbol) override;
   int32_t CalcDisplayDigits(CommandEnvironment& env) override;
   double CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol) override;
@@ -78,7 +78,7 @@ class CommandCustom : public CommandRoutedSimple {
   bool userToggledHidden = false;
   bool userToggledAddOnly = false;
   bool userToggledNoRoute = false;
-  std::vector<std::shared_ptr<Quote>> targets;
+  std::vector<std::shared_ptr<nbmarketdata::Quote>> targets;
   OEPopup* popup = nullptr;
 
  private:
@@ -93,7 +93,7 @@ class CommandCustom : public CommandRoutedSimple {
 // The automatic time in force of an order (a custom command's negative "TIF"): the
 // configuration's tables by venue, marketability and the quote's state.
 int32_t AutomaticTimeInForce(QVConfig* config, bool buy, const std::string& route, char visibility, bool alternative,
-                             double price, const Quote* quote);
+                             double price, const nbmarketdata::Quote* quote);
 // Instruction tags: "[tag]" appended unless present; the first "[tag]" removed.
 void RemoveBracketTag(std::string& text, std::string_view tag);
 // The tags an order type code adds, with the "[*]" placeholder entry moved to the end.

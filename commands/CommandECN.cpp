@@ -8,6 +8,12 @@
 #include "config/QVConfigSections.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+
 namespace {
 
 double LevelPriceOf(const MMQuote& entry) { return entry.roundedPrice != 0 ? entry.roundedPrice : entry.price; }

@@ -16,5 +16,5 @@ class CommandECN : public CommandTradingSimple {
 
   // The first opposite entry's level price; -1 for an empty book.
   double CalcPrice(CommandEnvironment& env, const std::string& symbol) override;
-  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target) override;
 };

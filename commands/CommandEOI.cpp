@@ -10,6 +10,10 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 bool ListedOnNyseOrAmex(const Quote& quote) {

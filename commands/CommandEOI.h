@@ -17,7 +17,7 @@ class CommandEOI : public CommandTradingSimple {
   void Accept(CommandVisitor& visitor) override { AcceptAs<CommandEOI>(visitor); }
   void Init() override;
 
-  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target) override;
   bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
   // The secondary price with "SOESSec", else the price.
   virtual double CalcSOESPrice(CommandEnvironment& env, const std::string& symbol);

@@ -9,6 +9,12 @@
 #include "commands/OrderPopupChoice.h"
 #include "config/QVConfig.h"
 
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteSelection;
+using nbmarketdata::QuoteSelectionEntry;
+using nbmarketdata::QuoteSelectionImpl;
+
 namespace {
 const std::string kGroup = "GROUP";
 const std::string kGroupMember = "GROUPMEMBER";

@@ -23,12 +23,14 @@ class GroupMember;
 class GroupMemberWindow;
 class Position;
 class QVConfig;
+namespace nbmarketdata {
 class Quote;
 class QuoteSelection;
+}  // namespace nbmarketdata
 
 class CommandEnvironment {
  public:
-  using QuoteList = std::vector<std::shared_ptr<Quote>>;
+  using QuoteList = std::vector<std::shared_ptr<nbmarketdata::Quote>>;
   using QuoteListPtr = std::shared_ptr<QuoteList>;
 
   CommandEnvironment() = default;
@@ -36,7 +38,7 @@ class CommandEnvironment {
   CommandEnvironment& operator=(const CommandEnvironment& other);
 
   void SetGroup(std::shared_ptr<Group> group, GroupMember* member);
-  void SetQuoteAndAccount(std::shared_ptr<Quote> quote, Account* account);
+  void SetQuoteAndAccount(std::shared_ptr<nbmarketdata::Quote> quote, Account* account);
   // The given group, else the member's, else group 0; then the original types of source.
   void SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<Group> group, GroupMember* member);
   void SetString(const std::string& key, std::string text) { Store(key, std::move(text)); }
@@ -103,13 +105,13 @@ class CommandEnvironment {
   // The command's account, else the selected account, else the default one.
   Account* GetAccount();
   // The quote set by the caller, else the group's current quote (not stored without a group).
-  std::shared_ptr<Quote> GetQuote();
+  std::shared_ptr<nbmarketdata::Quote> GetQuote();
   // The quotes set by the caller, else GetQuote when it has data (empty otherwise).
   QuoteListPtr GetQuotes();
   // "", the one quote's symbol, or "MULTIPLE".
   std::string GetSymbol();
   // The run's quote of the symbol, else the registry's (made when missing).
-  std::shared_ptr<Quote> GetSymbolQuote(const std::string& symbol);
+  std::shared_ptr<nbmarketdata::Quote> GetSymbolQuote(const std::string& symbol);
   // The tier size of GetQuote's symbol; 100 without a quote.
   uint32_t GetTier();
   // The tier size of the symbol's own quote (GetSymbolQuote); 100 without one.
@@ -119,7 +121,7 @@ class CommandEnvironment {
   GroupMemberWindow* GetGroupMemberWindow();
   GroupMemberWindow* GetGroupMemberLevel2();
   // The group's selection record of the symbol; may be empty.
-  std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::string& symbol);
+  std::shared_ptr<nbmarketdata::QuoteSelection> GetQuoteSelection(const std::string& symbol);
   // Empties the selections of the run's quotes; true when one was emptied.
   bool ClearQuoteSelections();
   // The configuration the caller handed the run while it lives, else the logged-in trader's.
@@ -165,7 +167,7 @@ class CommandEnvironment {
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.
-std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol);
+std::shared_ptr<nbmarketdata::QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol);
 // Clears the selected entries of the selections of the environment's quotes (their group
 // hears of it through the selection's coalesced notification); true when any was cleared.
 bool ClearQuoteSelections(CommandEnvironment& env);

@@ -9,7 +9,9 @@
 class Group;
 class GroupMember;
 class GroupMemberWindow;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 
 class CommandGroupHost {
  public:
@@ -20,7 +22,7 @@ class CommandGroupHost {
   // The group in focus (GroupManager::GetFocusGroup).
   virtual std::shared_ptr<Group> FocusGroup() = 0;
   // The group's current quote; null without a symbol. The group is never null.
-  virtual std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>& group) = 0;
+  virtual std::shared_ptr<nbmarketdata::Quote> CurrentQuote(const std::shared_ptr<Group>& group) = 0;
   // The member's own window, or its level 2 window; the member is never null.
   virtual GroupMemberWindow* MemberWindow(GroupMember* member, bool level2) = 0;
   // The window the group's search finds, or its level 2 window; the group is never null.
@@ -41,7 +43,7 @@ class NoWindowGroups final : public CommandGroupHost {
   std::shared_ptr<Group> MemberGroup(GroupMember*) override { return nullptr; }
   std::shared_ptr<Group> GroupNumbered(int) override { return nullptr; }
   std::shared_ptr<Group> FocusGroup() override { return nullptr; }
-  std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>&) override { return nullptr; }
+  std::shared_ptr<nbmarketdata::Quote> CurrentQuote(const std::shared_ptr<Group>&) override { return nullptr; }
   GroupMemberWindow* MemberWindow(GroupMember*, bool) override { return nullptr; }
   GroupMemberWindow* GroupWindow(const std::shared_ptr<Group>&, bool) override { return nullptr; }
   bool StepBook(GroupMemberWindow*, double&, std::string&, bool&, bool) override { return false; }

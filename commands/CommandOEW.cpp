@@ -6,6 +6,9 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandCustom.h"
 
+using nbmarketdata::NotifyGroupMembers;
+using nbmarketdata::Quote;
+
 namespace {
 
 // Hands the command to the group's members (its order entry window applies it).

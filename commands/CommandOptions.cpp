@@ -21,6 +21,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kPriceTolerance;
+using nbrt::kTifGoodTillCanceled;
+
 namespace {
 
 constexpr int32_t kOptionMessageCategory = 2;

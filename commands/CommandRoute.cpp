@@ -18,6 +18,14 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingMarketDay;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteSelection;
+
 namespace routecmd {
 
 std::string DecimalText(double value, int32_t decimals) {

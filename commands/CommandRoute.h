@@ -22,7 +22,7 @@ class CommandRoute : public CommandRoutedSimple {
   std::string GetType() const override { return "Route"; }
   void Init() override;
 
-  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target) override;
   bool CalcShouldSend(CommandEnvironment& env, const std::string& symbol) override;
   int32_t CalcDisplayDigits(CommandEnvironment& env) override;
   double CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol) override;
@@ -55,7 +55,7 @@ class CommandRoute : public CommandRoutedSimple {
   bool SetContra(std::string v) { return contra_.Set(std::move(v), true); }
   bool SetScrollEcns(bool v) { return scrollEcns_.Set(v, true); }
 
-  std::vector<std::shared_ptr<Quote>> targets;
+  std::vector<std::shared_ptr<nbmarketdata::Quote>> targets;
 
  private:
   ValueString contra_{""};
@@ -97,12 +97,12 @@ std::optional<BookStep> NextBookEntry(CommandEnvironment& env, const std::string
                                       double fixedThrough, bool ecnsOnly, bool forward);
 // Selects, in each target's book selection, the entry at the command's price for the
 // target, the venue and the side.
-void SelectTargets(CommandEnvironment& env, const std::vector<std::shared_ptr<Quote>>& targets,
+void SelectTargets(CommandEnvironment& env, const std::vector<std::shared_ptr<nbmarketdata::Quote>>& targets,
                    const std::string& venue, bool isBid, CommandTrading& command);
 // The popup's secondary field of a stop-limit command: its mode and text ("Market" under
 // base 18, the fixed limit with several targets, else the one target's limit).
 std::pair<int32_t, std::string> StopLimitSecondary(CommandEnvironment& env, CommandTrading& command,
-                                                   const std::vector<std::shared_ptr<Quote>>& targets,
+                                                   const std::vector<std::shared_ptr<nbmarketdata::Quote>>& targets,
                                                    int32_t digits);
 
 }  // namespace routecmd

@@ -14,6 +14,8 @@
 #include "config/ConfigAccountSide.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
 namespace {
 
 double FloorShares(double x) { return std::floor(x); }

@@ -13,7 +13,9 @@
 class Account;
 class Execution;
 class Position;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 struct BPCalcParameters;
 
 // What a size rule is evaluated against.
@@ -22,7 +24,7 @@ struct SizeEvalInputs {
   uint32_t tier = 100;
   uint32_t weight = 1;
   Account* account = nullptr;
-  const Quote* quote = nullptr;  // its symbol data gives the margin requirement
+  const nbmarketdata::Quote* quote = nullptr;  // its symbol data gives the margin requirement
   const Position* position = nullptr;
   double bid = 0;
   double ask = 0;

@@ -10,6 +10,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 
+using nbmarketdata::Quote;
+
 namespace smartcmd {
 
 double ReferencePrice(const Quote& quote, bool buy, int32_t target) {

@@ -22,7 +22,7 @@ class CommandSmart : public CommandTradingSimple {
   void Accept(CommandVisitor& visitor) override { AcceptAs<CommandSmart>(visitor); }
   void Init() override;
 
-  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target) override;
   bool AdjustSecondaryPrice(CommandEnvironment& env, double step) override;
   bool UpdateDefaults(CommandEnvironment& env) override;
   bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
@@ -70,7 +70,7 @@ class CommandSmart : public CommandTradingSimple {
 namespace smartcmd {
 // The reference price of a target code: 0 visible bid, 1 visible ask, 2 the far side, 3 the
 // own side; another code gives 0.
-double ReferencePrice(const Quote& quote, bool buy, int32_t target);
+double ReferencePrice(const nbmarketdata::Quote& quote, bool buy, int32_t target);
 // The price base that follows a target code (0 when the code names none).
 int32_t BaseForTarget(int32_t target, bool buy);
 // The popup's secondary field: the amount with the display digits (at most 4), mode 2.

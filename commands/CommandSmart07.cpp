@@ -6,6 +6,8 @@
 #include "commands/CommandSmart.h"
 #include "commands/CommandTradingPrices.h"
 
+using nbmarketdata::Quote;
+
 void CommandSmart07::Init() {
   CommandTradingSimple::Init();
   RegisterParameter("PreferredMarkets", &preferred_);

@@ -22,7 +22,7 @@ class CommandSmart07 : public CommandTradingSimple {
   void Accept(CommandVisitor& visitor) override { AcceptAs<CommandSmart07>(visitor); }
   void Init() override;
 
-  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target) override;
   bool AdjustSecondaryPrice(CommandEnvironment& env, double step) override;
   bool UpdateDefaults(CommandEnvironment& env) override;
   bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;

@@ -7,6 +7,10 @@
 #include "commands/CommandRoute.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::Quote;
+
 CommandStop::CommandStop(std::string_view name) : CommandTradingSimple(name) {
   confirm_.Set(true, true);
   priceBase_.Set(1, true);

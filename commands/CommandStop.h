@@ -22,7 +22,7 @@ class CommandStop : public CommandTradingSimple {
 
   bool UsesPriceBase() const override { return stopType_.value == "R"; }
   bool CalcSide(CommandEnvironment& env, const std::string& symbol) override;
-  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target) override;
+  PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target) override;
   bool PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fresh) override;
   bool SetTrailAmount(double v) override { return trail_.Set(v, true); }
   double GetTrailAmount() const override { return trail_.value; }

@@ -11,6 +11,9 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+
 DatedValue CurrentMarketDate() { return DatedSize::Today(); }
 
 bool StoreDatedSize(ConfigValueMapStringTo<ConfigValueDatedSize>& map, const std::string& key, const DatedSize& size) {

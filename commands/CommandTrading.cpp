@@ -17,6 +17,8 @@
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigTrading.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 bool IsBuyingLetter(char side) { return side == 'B' || side == 'C' || side == 'F'; }

@@ -74,7 +74,7 @@ class CommandTrading : public CommandConfirmable {
   virtual DescListPtr CollectOrderDescriptions(CommandEnvironment& env);
   virtual bool RequiresTarget() const { return true; }
   virtual bool RequiresOrders() const { return false; }
-  virtual PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<Quote>& target);
+  virtual PendingList CreatePendingOrders(CommandEnvironment& env, const std::shared_ptr<nbmarketdata::Quote>& target);
   virtual bool CalcShouldSend(CommandEnvironment&, const std::string&) { return true; }
   virtual int32_t CalcDisplayDigits(CommandEnvironment& env);
   virtual double CalcRoundingIncrement(CommandEnvironment& env, const std::string& symbol);
@@ -145,7 +145,7 @@ class CommandTrading : public CommandConfirmable {
   ValueLong priceBase2_{8};
   ValueDouble through2_{0.0};
   ValueDouble commission_{0.0};
-  ValueLong tif_{kTifSettingDay};
+  ValueLong tif_{nbrt::kTifSettingDay};
   ValueCommandSize openingSize_{CommandSize(1, 1.0)};
   ValueCommandSize closingSize_{CommandSize(1, 1.0)};
   bool priceFixed_ = false;

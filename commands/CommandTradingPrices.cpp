@@ -10,6 +10,14 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::RoundToFraction;
+using nbrt::kPriceTolerance;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace TradingPrices {
 namespace {
 

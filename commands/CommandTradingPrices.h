@@ -6,7 +6,9 @@
 #include <optional>
 
 class Account;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 
 namespace TradingPrices {
 
@@ -17,15 +19,15 @@ inline constexpr int32_t kFixedBase = 19;
 // The base as priced for the other side: 1 and 2, 5 and 6, 13 and 14 exchanged.
 int32_t OppositeBase(int32_t base);
 // The raw price of a base for the side (before rounding to the increment).
-double PriceFunction(bool buy, const Account* account, Quote* quote, int32_t base, double through, double extra);
+double PriceFunction(bool buy, const Account* account, nbmarketdata::Quote* quote, int32_t base, double through, double extra);
 // Rounds a buy up and a sell down (never below one increment); a price within the price tolerance of
 // 0 stays.
 double RoundToIncrement(bool buy, double raw, double increment);
 // The rounding increment of a symbol: 0.000001 for a done trade; 0.001 without a quote;
 // 0.0001 for an option or a day low below 1.01; else 0.001.
-double RoundingIncrementFor(const Quote* quote, bool doneTrade);
+double RoundingIncrementFor(const nbmarketdata::Quote* quote, bool doneTrade);
 // The smallest price step of a quote (0.01 when it names none).
-double MinimumTick(const Quote* quote);
+double MinimumTick(const nbmarketdata::Quote* quote);
 
 // The price key's step rule: the new offset, or nothing when the offset stays. tick is the
 // one-tick step of 98 and -98.

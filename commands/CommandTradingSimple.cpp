@@ -14,6 +14,16 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::FormatIntegerText;
+using nbrt::NumberBuffer;
+using nbrt::SignMode;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 // Fixed notation with the given decimals and "." whatever the locale.

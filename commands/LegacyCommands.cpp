@@ -22,6 +22,9 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifSettingDay;
+
 namespace legacycmd {
 namespace {
 

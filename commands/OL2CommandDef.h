@@ -12,7 +12,7 @@ struct OL2CommandDef {
   char side = 'B';          // 'B' buys, 'S' sells
   std::string route;        // "M"
   std::string orderType;    // "Limit", "Market", "Stop" (empty is written as "L")
-  int32_t timeInForce = kTifDay;   // "T"
+  int32_t timeInForce = nbrt::kTifDay;   // "T"
   bool closingIsFraction = false;  // "W": C is a fraction of the position, else contracts
   double closingAmount = 0;        // "C"
   double openingAmount = 0;        // "Z", in the unit of the opening base

@@ -12,6 +12,8 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 using nborderentry::OrderEntryChoiceSources;
 
 namespace {

@@ -6,6 +6,10 @@
 #include "commands/CommandTrading.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::Quote;
+
 void StopState::DropCommand() {
   command.reset();
   confirmable.reset();

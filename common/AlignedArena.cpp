@@ -5,6 +5,8 @@
 
 #include "runtime/MemArena.h"
 
+namespace nbcommon {
+
 static_assert(sizeof(void*) == 8 && sizeof(size_t) == 8);
 
 void* ArenaAllocateAligned(MemArena* arena, size_t n, size_t p) {
@@ -28,3 +30,5 @@ void ArenaFreeAligned(void* p) {
   auto* arena = reinterpret_cast<MemArena*>(static_cast<uintptr_t>(words[2]));
   arena->Free(reinterpret_cast<void*>(static_cast<uintptr_t>(words[0])));
 }
+
+}  // namespace nbcommon

@@ -2,6 +2,10 @@
 
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatSecondsFromNanos;
+
+namespace nbcommon {
+
 namespace {
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int DaysIn(int y, int m) {
@@ -25,3 +29,5 @@ void NextDay(CalendarDate& date) {
 }
 
 std::string FormatSeconds(int64_t nanos) { return FormatSecondsFromNanos(nanos); }
+
+}  // namespace nbcommon

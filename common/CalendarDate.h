@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace nbcommon {
+
 struct CalendarDate {
   int16_t year;
   uint8_t month;
@@ -24,3 +26,5 @@ struct EcnBookLevel {
 // Seconds of a nanosecond count: at most six decimals (the sixth rounded half up), no
 // trailing zeros or bare point, thousands grouped with "," (1,234.567891).
 std::string FormatSeconds(int64_t nanos);
+
+}  // namespace nbcommon

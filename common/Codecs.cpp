@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace nbcommon {
+
 namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr uint8_t kNone = 0xFF;
@@ -115,3 +117,5 @@ size_t AppendBase64Decoded(std::string& out, std::string_view text) {
   }
   return out.size() - before;
 }
+
+}  // namespace nbcommon

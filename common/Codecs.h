@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbcommon {
+
 constexpr size_t kNoLimit = static_cast<size_t>(-1);
 
 // Appends the percent-encoding of the bytes: letters, digits and "-._~" as they are, every
@@ -20,3 +22,5 @@ size_t AppendBase64(std::string& out, std::string_view bytes);
 // Appends the bytes of a base64 text; characters outside the alphabet ("=", white space,
 // bytes above 127) are skipped. Returns the number of bytes appended.
 size_t AppendBase64Decoded(std::string& out, std::string_view text);
+
+}  // namespace nbcommon

@@ -4,6 +4,12 @@
 
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf8;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+
+namespace nbcommon {
+
 namespace {
 void Digits(std::string& out, int value, int width) {
   char buffer[16];
@@ -63,3 +69,5 @@ const DateTimeFormat& DateTimeFormat::TimeWithMilliseconds() {
                                  {kLiteral, "."}, {kMilliseconds, {}}}};
   return f;
 }
+
+}  // namespace nbcommon

@@ -5,6 +5,8 @@
 
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbcommon {
+
 struct DateTimeFormat {
   enum Kind : int {
     kWeekday = 0,       // "Sun" ... "Sat"
@@ -29,7 +31,7 @@ struct DateTimeFormat {
   };
   std::vector<Element> elements;
 
-  std::string Format(const DateTimeParts& parts) const;
+  std::string Format(const nbrt::DateTimeParts& parts) const;
 
   // "08/09/2018 03:59:12.074" and "03:59:12.074".
   static const DateTimeFormat& DateTimeWithMilliseconds();
@@ -38,6 +40,8 @@ struct DateTimeFormat {
 
 using TimeFormatToken = DateTimeFormat::Element;
 // What each token of the format writes of the parts, in order.
-inline std::string FormatDateTimeParts(const DateTimeParts& parts, const DateTimeFormat& format) {
+inline std::string FormatDateTimeParts(const nbrt::DateTimeParts& parts, const DateTimeFormat& format) {
   return format.Format(parts);
 }
+
+}  // namespace nbcommon

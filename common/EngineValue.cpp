@@ -4,6 +4,11 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+using nbrt::AppendFixed;
+using nbrt::AppendUtf8;
+
+namespace nbcommon {
+
 namespace {
 void Tabs(std::string& out, unsigned n) { out.append(n, '\t'); }
 }  // namespace
@@ -100,3 +105,5 @@ std::string CefValueToString(EngineValuePtr value) {
   AppendCefValueText(out, value, 0);
   return out;
 }
+
+}  // namespace nbcommon

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+namespace nbcommon {
+
 struct EngineValue;
 using EngineValuePtr = std::shared_ptr<EngineValue>;
 using EngineList = std::vector<EngineValuePtr>;
@@ -40,3 +42,5 @@ void AppendCefDictionaryText(std::string& out, const EngineDictionaryPtr& dictio
 void AppendCefValueText(std::string& out, const EngineValuePtr& value, unsigned level);
 // UTF-16 as UTF-8, a unit that forms no code point as U+FFFD; returns the bytes appended.
 size_t AppendCefStringUtf8(std::string& out, std::u16string_view text);
+
+}  // namespace nbcommon

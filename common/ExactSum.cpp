@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace nbcommon {
+
 namespace {
 constexpr int64_t kBase = int64_t{1} << 32;
 
@@ -113,3 +115,5 @@ bool ExactSum::operator==(const ExactSum& other) const {
   CarryDigits(d.data(), kDigits, low, high);
   return low >= high;
 }
+
+}  // namespace nbcommon

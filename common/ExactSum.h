@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace nbcommon {
+
 class ExactSum {
  public:
   void Add(double x) { Put(x, 1); }
@@ -32,3 +34,5 @@ class ExactSum {
   int32_t positiveInfinities_ = 0;
   int32_t negativeInfinities_ = 0;
 };
+
+}  // namespace nbcommon

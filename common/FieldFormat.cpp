@@ -5,6 +5,10 @@
 #include "common/UnicodeConvert.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+
+namespace nbcommon {
+
 void PadField(std::string& out, bool left, int width, std::string_view text) {
   // Keep the first `width` code points.
   const char* p = text.data();
@@ -51,3 +55,5 @@ void PutFractionField(std::string& out, int width, double value, int digits) {
   fraction.resize(width, '0');
   out += fraction;
 }
+
+}  // namespace nbcommon

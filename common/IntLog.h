@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+namespace nbcommon {
+
 inline constexpr std::array<uint64_t, 20> tenp = [] {
   std::array<uint64_t, 20> t{};
   uint64_t p = 1;
@@ -46,3 +48,5 @@ constexpr uint64_t integer_power_10(unsigned n) {
   }
   return result;
 }
+
+}  // namespace nbcommon

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+using nbrt::TimeZoneInfo;
+using nbrt::TimeZoneRule;
+using nbrt::UtcTimeZone;
+using nbrt::ZoneTransitions;
+
+namespace nbcommon {
+
 namespace {
 
 bool ReadName(std::string_view& s, std::string& name) {
@@ -204,3 +211,5 @@ const TimeZoneInfo& LocalTimeZone() {
   }();
   return zone;
 }
+
+}  // namespace nbcommon

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace nbcommon {
+
 namespace {
 int32_t Exponent(double v) {
   if (v == 0) return INT32_MIN;
@@ -24,3 +26,5 @@ void Matrix2x3::Solve(double& x, double& y) const {
     x = (c - y * b) / a;
   }
 }
+
+}  // namespace nbcommon

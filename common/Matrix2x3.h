@@ -1,4 +1,7 @@
 #pragma once
+
+namespace nbcommon {
+
 // Two linear equations in x and y as an augmented matrix: a·x + b·y = c, d·x + e·y = f.
 struct Matrix2x3 {
   double a, b, c;
@@ -9,3 +12,5 @@ struct Matrix2x3 {
   // A singular system gives non-finite results.
   void Solve(double& x, double& y) const;
 };
+
+}  // namespace nbcommon

@@ -15,7 +15,7 @@
 // identity type gives each case `static constexpr Id case_identity = value;`.
 //
 // nb_adt::case_cast to a class that is not itself a case (a shared base) needs the family's
-// list of cases: specialise nb_adt::family_cases<Root> with `using type = case_list<...>;`.
+// list of cases: specialise nbcommon::nb_adt::family_cases<Root> with `using type = case_list<...>;`.
 //
 // Dispatch: one sorted {identity, position} table per list of cases, built once in a
 // function-local static, one binary search and one indirect call per match.
@@ -27,6 +27,8 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+
+namespace nbcommon {
 
 namespace nb_adt {
 
@@ -380,3 +382,5 @@ auto match(Subject&& subject, Handlers&&... handlers) {
 }
 
 }  // namespace nb_adt
+
+}  // namespace nbcommon

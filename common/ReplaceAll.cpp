@@ -5,6 +5,8 @@
 
 #include "common/UnicodeConvert.h"
 
+using nbcommon::NextUtf8;
+
 namespace StringUtil {
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement) {
   if (find.empty()) return std::string(text);

@@ -12,6 +12,8 @@
 
 #include "runtime/Utf8.h"
 
+namespace nbcommon {
+
 namespace strtoint_detail {
 
 constexpr bool IsSpace(char32_t c) {
@@ -38,7 +40,7 @@ inline char32_t Next(std::string_view t, size_t& i) {
     return b;
   }
   char32_t cp;
-  const size_t n = DecodeUtf8(t, i, cp);
+  const size_t n = nbrt::DecodeUtf8(t, i, cp);
   if (n == 0) {
     ++i;
     return kNoDigit;
@@ -136,3 +138,5 @@ inline uint16_t ParseUnsignedShort(std::string_view text) { return StringToInt<u
 inline uint32_t ParseUnsignedUtf8(const std::string& text, unsigned base) {
   return StringToInt<uint32_t>(text, base);
 }
+
+}  // namespace nbcommon

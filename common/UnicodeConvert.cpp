@@ -4,6 +4,11 @@
 
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf16;
+using nbrt::DecodeUtf8;
+
+namespace nbcommon {
+
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -220,3 +225,5 @@ std::string Utf16ToUtf8String(std::u16string_view text) {
   }
   return out;
 }
+
+}  // namespace nbcommon

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbcommon {
+
 // Forward readers (the cursor advances; false at the end).
 // UTF-8: one 1- to 4-byte sequence, or U+DC00 + b for a byte b that starts none.
 bool NextUtf8(const char*& cursor, const char* end, char32_t& cp);
@@ -41,3 +43,5 @@ std::u16string Utf8ToUtf16String(std::string_view text);  // escapes kept as U+D
 std::u32string Utf8ToUtf32String(std::string_view text);
 std::u32string Utf16ToUtf32String(std::u16string_view text);  // undecodable unit: U+FFFD
 std::string Utf16ToUtf8String(std::u16string_view text);      // lone surrogates as themselves
+
+}  // namespace nbcommon

@@ -4,6 +4,9 @@
 #include "config/Utf8.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatFixed2;
+using nbrt::ParseDouble;
+
 namespace keyedtext {
 
 namespace {

@@ -11,6 +11,14 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CivilFromDays;
+using nbrt::ConvertTime;
+using nbrt::MarketTimeZone;
+using nbrt::PriceAtOrAbove;
+using nbrt::PriceAtOrBelow;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 namespace {
 
 bool SamePrice(double a, double b) { return PriceAtOrAbove(a, b) && PriceAtOrBelow(a, b); }

@@ -52,7 +52,7 @@ struct LOECommand {
   std::string type = "Limit";
   std::string listedMarket = "NSDQ";
   std::string otcMarket = "NSDQ";
-  int32_t tif = kTifDay;
+  int32_t tif = nbrt::kTifDay;
   int32_t side = 0;
   int32_t unit = 1;
   int32_t size = 100;

@@ -12,6 +12,8 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+using nbcommon::StringToIntExact;
+
 using namespace ConfigMessages;
 
 namespace {

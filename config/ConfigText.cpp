@@ -10,6 +10,8 @@
 #include "config/Utf8.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+
 namespace cfgtext {
 
 namespace {
@@ -231,7 +233,7 @@ uint32_t PackStyleFlags(uint16_t high, bool b0, bool b1, bool b2) {
 }
 
 void AppendFixed(std::string& out, double value, int minDecimals, int maxDecimals) {
-  ::AppendFixed(out, value, minDecimals, maxDecimals);
+  nbrt::AppendFixed(out, value, minDecimals, maxDecimals);
 }
 
 std::string FormatFixed(double value, int minDecimals, int maxDecimals) {
@@ -240,7 +242,7 @@ std::string FormatFixed(double value, int minDecimals, int maxDecimals) {
   return s;
 }
 
-double ParseDoubleText(std::string_view text) { return ::ParseDouble(text); }
+double ParseDoubleText(std::string_view text) { return nbrt::ParseDouble(text); }
 
 int64_t ParseSignedText(std::string_view text) {
   size_t i = 0;

@@ -8,6 +8,9 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/TextHelpers.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ToUpperUtf8;
+
 namespace {
 
 std::mutex g_linkedMutex;

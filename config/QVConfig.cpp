@@ -38,6 +38,10 @@
 #include "runtime/MessageLine.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::MessageLine;
+
+using nbrt::RoundToFraction;
+
 QVConfig* QVConfig::current = nullptr;
 
 namespace {

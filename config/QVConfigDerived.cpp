@@ -11,6 +11,11 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::PriceAtOrAbove;
+using nbrt::PriceAtOrBelow;
+using nbrt::ToLowerUtf8;
+using nbrt::kPriceTolerance;
+
 std::atomic<int32_t> QVConfig::priceDenominatorBelow10{100};
 std::atomic<int32_t> QVConfig::priceDenominatorFrom10{100};
 std::atomic<int32_t> QVConfig::sizeDivisor{1000};
@@ -104,7 +109,7 @@ std::string QVConfig::CurrentNewsURL() const {
   return {};
 }
 
-uint16_t QVConfig::ParseUnsignedShort(std::string_view text) { return ::ParseUnsignedShort(text); }
+uint16_t QVConfig::ParseUnsignedShort(std::string_view text) { return nbcommon::ParseUnsignedShort(text); }
 
 int QVConfig::SortedStringListLess(std::string_view a, std::string_view b) {
   std::string la = ToLowerUtf8(a), lb = ToLowerUtf8(b);

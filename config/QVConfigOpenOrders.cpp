@@ -14,6 +14,9 @@
 #include "platform/core/DataPaths.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+
 namespace {
 
 // Absolute value rounded half up to 4 decimals, written with 2 to 4 decimals. A value past

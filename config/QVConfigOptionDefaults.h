@@ -48,7 +48,7 @@ class QVConfigOptionDefaults : public QVConfigBase {
 #define NB_OPT(Kind, name, def, cat, snap, pers, exp) Kind name{Parent(), cat, #name, def, snap, pers, exp}
   NB_OPT(ConfigValueUInt, OOEDefltQty, 1, kCatTrading, true, true, false);
   NB_OPT(ConfigValueString, OOEDefltMkt, "SMRT", kCatServer, true, true, true);
-  NB_OPT(ConfigValueUInt, OOEDefltTIF, kTifDay, kCatTrading, true, true, false);
+  NB_OPT(ConfigValueUInt, OOEDefltTIF, nbrt::kTifDay, kCatTrading, true, true, false);
   NB_OPT(ConfigValueString, OOEDefltOrderType, "Limit", kCatServer, true, true, true);
   NB_OPT(ConfigValueBool, OOEVisible, true, kCatUser, true, true, true);
   NB_OPT(ConfigValueBool, OpLvl2PrintsVisible, true, kCatTrading, true, true, true);
@@ -80,7 +80,7 @@ class QVConfigOptionDefaults : public QVConfigBase {
   NB_OPT(ConfigValueUInt, COEDefltQty, 1, kCatTrading, true, true, false);
   NB_OPT(ConfigValueString, COEDefltMkt, "SMRT", kCatTrading, true, true, true);
   NB_OPT(ConfigValueString, COEDefltCMkt, "SMRT", kCatTrading, true, true, true);
-  NB_OPT(ConfigValueUInt, COEDefltTIF, kTifDay, kCatTrading, true, true, false);
+  NB_OPT(ConfigValueUInt, COEDefltTIF, nbrt::kTifDay, kCatTrading, true, true, false);
   NB_OPT(ConfigValueString, COEDefltOrderType, "Limit", kCatTrading, true, true, true);
   NB_OPT(ConfigValueUInt, COEDefltMode, 2, kCatTrading, true, true, false);
   NB_OPT(ConfigValueLong, COEDefltBuyPriceX2, 1, kCatTrading, true, true, false);

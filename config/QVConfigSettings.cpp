@@ -5,6 +5,8 @@
 #include "runtime/TimeInForce.h"
 #include "config/QVConfig.h"
 
+using nbrt::kTifDay;
+
 namespace {
 constexpr rgb_color Rgb(uint32_t r, uint32_t g, uint32_t b) { return rgb_color(r | (g << 8) | (b << 16)); }
 }  // namespace

@@ -3,6 +3,8 @@
 #include "config/QVConfig.h"
 #include "net/NetLog.h"
 
+using nbrt::AccountStyle;
+
 void LogStyleParseFailure(const std::string& key, const char* what) {
   nbnet::NetLog("Config", "stored style " + key + " unreadable, previous value kept: " + what);
 }

@@ -14,9 +14,9 @@
 #include "config/StyleText.h"
 
 // The account part with the style defaults (long 0x64FF64, short 0x3232FF).
-struct AccountStyleValue : AccountStyle {
-  AccountStyleValue() : AccountStyle(accountstyle::Default()) {}
-  AccountStyleValue(const AccountStyle& s) : AccountStyle(s) {}  // NOLINT: same record
+struct AccountStyleValue : nbrt::AccountStyle {
+  AccountStyleValue() : nbrt::AccountStyle(accountstyle::Default()) {}
+  AccountStyleValue(const nbrt::AccountStyle& s) : nbrt::AccountStyle(s) {}  // NOLINT: same record
 };
 
 template <class T>
@@ -49,14 +49,14 @@ class ConfigValueStylePart : public ConfigValueAtomic<T> {
   void LoadText(std::string_view text) override {
     try {
       ConfigValueAtomic<T>::LoadText(text);
-    } catch (const ParseErr& e) {
+    } catch (const nbrt::ParseErr& e) {
       LogStyleParseFailure(this->Key(), e.what());
     }
   }
   void SetText(std::string_view text) override {
     try {
       ConfigValueAtomic<T>::SetText(text);
-    } catch (const ParseErr& e) {
+    } catch (const nbrt::ParseErr& e) {
       LogStyleParseFailure(this->Key(), e.what());
     }
   }

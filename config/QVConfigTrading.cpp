@@ -13,6 +13,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+
 std::string MapCodec<NBReserve>::Write(const NBReserve& v) {
   return std::to_string(v.size) + "," + (v.showReserveFirst ? "1" : "0") + "," + (v.bookOrKill ? "1" : "0");
 }

@@ -15,7 +15,7 @@
 #include "config/ConfigServiceLink.h"
 #include "net/Service.h"
 
-class ServiceConfig : public Service, public ConfigServiceLink, public nb_adt::algebra_case<Service, ServiceConfig> {
+class ServiceConfig : public Service, public ConfigServiceLink, public nbcommon::nb_adt::algebra_case<Service, ServiceConfig> {
  public:
   explicit ServiceConfig(StrandPtr strand, const std::string& name = "Config");
   ~ServiceConfig() override;

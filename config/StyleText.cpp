@@ -8,6 +8,10 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+using nbrt::AccountStyle;
+using nbrt::ParseErr;
+using nbrt::order_color;
+
 namespace {
 constexpr char32_t kSep = U'\'';
 

@@ -141,14 +141,14 @@ struct ColumnedStyle {
 // The account-window part (the record is the account windows' AccountStyle): long colour,
 // short colour, order colours.
 namespace accountstyle {
-AccountStyle Default();
+nbrt::AccountStyle Default();
 // Throws ParseErr for a malformed order colour set.
-AccountStyle Parse(std::string_view text);
-std::string ToText(const AccountStyle& s);
-inline bool Equals(const AccountStyle& a, const AccountStyle& b) { return ToText(a) == ToText(b); }
+nbrt::AccountStyle Parse(std::string_view text);
+std::string ToText(const nbrt::AccountStyle& s);
+inline bool Equals(const nbrt::AccountStyle& a, const nbrt::AccountStyle& b) { return ToText(a) == ToText(b); }
 // Four groups each ended by ";" (the last may end the text), three values in a group each
 // ended by "," (the last may end the group); an empty text, group or value keeps its
 // default. A missing group or value throws ParseErr.
-order_color ReadOrderColors(std::string_view text);
-std::string OrderColorsText(const order_color& c);
+nbrt::order_color ReadOrderColors(std::string_view text);
+std::string OrderColorsText(const nbrt::order_color& c);
 }  // namespace accountstyle

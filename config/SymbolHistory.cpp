@@ -5,6 +5,8 @@
 #include "config/ConfigText.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::ToLowerUtf8;
+
 namespace {
 bool LessNoCase(const std::string& a, const std::string& b) { return ToLowerUtf8(a) < ToLowerUtf8(b); }
 }  // namespace

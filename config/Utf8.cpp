@@ -4,15 +4,18 @@
 
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf8;
+using nbrt::DecodeUtf8;
+
 namespace cfgtext {
 
 bool DecodeUtf8(std::string_view text, size_t& pos, char32_t& cp) {
-  const size_t len = ::DecodeUtf8(text, pos, cp);
+  const size_t len = nbrt::DecodeUtf8(text, pos, cp);
   pos += len ? len : 1;  // an invalid byte is stepped over alone
   return len != 0;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) { ::AppendUtf8(out, cp); }
+void AppendUtf8(std::string& out, char32_t cp) { nbrt::AppendUtf8(out, cp); }
 
 namespace {
 

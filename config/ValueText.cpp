@@ -5,6 +5,8 @@
 #include "config/DelimitedWriter.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+
 namespace valuetext {
 
 std::string WriteDouble(double v) { return cfgtext::FormatFixed(v, 2, 11); }

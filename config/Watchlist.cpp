@@ -8,6 +8,11 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::FormatFixed2;
+using nbrt::ParseDouble;
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillClose;
+
 namespace {
 // Pieces of a text split at every `sep`; a trailing empty piece is dropped.
 std::vector<std::string_view> Split(std::string_view text, char sep) {

@@ -1,5 +1,14 @@
 #include "net/EasternTime.h"
 
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::TimeZoneInfo;
+using nbrt::TimeZoneYearRules;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+using nbrt::kTicksPerMinute;
+
 namespace nbnet {
 
 namespace {
@@ -13,7 +22,7 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }  // namespace
 
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
-  return ::DaysFromCivil(y, static_cast<int32_t>(m), static_cast<int32_t>(d));
+  return nbrt::DaysFromCivil(y, static_cast<int32_t>(m), static_cast<int32_t>(d));
 }
 
 int64_t UtcToEastern(int64_t utc) { return ConvertTime(utc, UtcTimeZone(), MarketTimeZone()); }
@@ -21,7 +30,7 @@ int64_t UtcToEastern(int64_t utc) { return ConvertTime(utc, UtcTimeZone(), Marke
 int64_t EasternToUtc(int64_t local) {
   const TimeZoneInfo& zone = MarketTimeZone();
   int32_t year, month, day;
-  ::CivilFromDays(FloorDiv(local, kTicksPerDay), year, month, day);
+  nbrt::CivilFromDays(FloorDiv(local, kTicksPerDay), year, month, day);
   const TimeZoneYearRules r = zone.RulesFor(year);
   // Try daylight first so that the repeated hour reads as daylight time; a time in the
   // spring gap does not come back and is read as standard time.

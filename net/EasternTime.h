@@ -7,7 +7,7 @@
 
 namespace nbnet {
 
-using ::kTicksPerDay;
+using nbrt::kTicksPerDay;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);

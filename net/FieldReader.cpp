@@ -9,6 +9,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::kTicksPerMinute;
+
 namespace {
 
 using plat::kTicksPerSecond;
@@ -303,7 +305,7 @@ inline int64_t Two(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
 bool FieldReader::ReadTime(int64_t& out) {
   const std::string_view f = ReadSpan();
-  const int64_t day = dayStart_ != kNoDayStart ? dayStart_ : ::CurrentUtcDay();
+  const int64_t day = dayStart_ != kNoDayStart ? dayStart_ : nbrt::CurrentUtcDay();
   // The usual form, H:MM:SS or HH:MM:SS, read in one pass; every other form below.
   if (f.size() == 7 || f.size() == 8) {
     const char* p = f.data();

@@ -10,6 +10,8 @@
 #include <random>
 #include <thread>
 
+using nbrt::Utf16ToUtf8;
+
 extern char** environ;
 
 namespace nbnet {

@@ -26,7 +26,7 @@ class ServiceDetails;
 class ServiceImpl;
 
 // Received messages still alive, against the transport's limit.
-class Stat_MessagesOutstanding : public CollectibleStatCategory {
+class Stat_MessagesOutstanding : public nbrt::CollectibleStatCategory {
  public:
   // The collector may keep the category after its service has gone: it holds only the name.
   explicit Stat_MessagesOutstanding(const std::string& serviceName) : name_(serviceName + "_MsgOut") {}
@@ -35,8 +35,8 @@ class Stat_MessagesOutstanding : public CollectibleStatCategory {
   uint64_t ReportThreshold() const override;
   uint64_t PrintThreshold() const override;
   int32_t Value() const;
-  std::shared_ptr<CollectibleStatValue> Collect() override {
-    return std::make_shared<CollectibleStatNumber>(Value());
+  std::shared_ptr<nbrt::CollectibleStatValue> Collect() override {
+    return std::make_shared<nbrt::CollectibleStatNumber>(Value());
   }
   // Takes a reference to the new transport (or drops the old one) and recomputes the thresholds.
   void SetDriver(DriverRef driver);
@@ -45,8 +45,8 @@ class Stat_MessagesOutstanding : public CollectibleStatCategory {
   std::string name_;
   mutable std::mutex mutex_;
   DriverRef driver_;
-  uint64_t first_ = kStatNever;
-  uint64_t second_ = kStatNever;
+  uint64_t first_ = nbrt::kStatNever;
+  uint64_t second_ = nbrt::kStatNever;
 };
 
 // Lets other threads use a service without racing its destruction: a use begins only
@@ -135,7 +135,7 @@ class ServiceImpl {
 
 // The root of the family of concrete services: code holding a Service can match it against
 // the concrete kinds (nb_adt::match, nb_adt::case_cast), each of which is a case of it.
-class Service : public Observable, public Observer, public nb_adt::algebra<Service> {
+class Service : public Observable, public Observer, public nbcommon::nb_adt::algebra<Service> {
  public:
   Service(const std::string& name, StrandPtr strand);
   ~Service() override;

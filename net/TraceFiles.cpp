@@ -3,6 +3,9 @@
 #include "platform/core/DataPaths.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+
 namespace nbnet {
 
 std::atomic<bool> TraceSwitches::received{false};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace nbrt {
+
 namespace {
 
 std::vector<std::string_view> Split(std::string_view s, char sep) {
@@ -67,3 +69,5 @@ AccountStyle::AccountStyle(uint32_t p, uint32_t q, uint32_t r, uint32_t s) : col
   for (int g = 0; g < 4; ++g)
     for (int k = 0; k < 3; ++k) orderColors.colors[g][k] = groups[g];
 }
+
+}  // namespace nbrt

@@ -5,6 +5,8 @@
 
 #include "runtime/StringConverter.h"
 
+namespace nbrt {
+
 struct order_color {
   static constexpr uint32_t kWhite = 0xFFFFFF;
   static constexpr uint32_t kYellow = 0x00FFFF;
@@ -19,7 +21,7 @@ struct order_color {
 
 template <>
 struct StringConverter<order_color> {
-  using ParseErr = ::ParseErr;
+  using ParseErr = nbrt::ParseErr;
   // "c,c,c;c,c,c;c,c,c;c,c,c": an empty field keeps its default; fewer than four groups or
   // three numbers in a group throws ParseErr.
   static order_color GetValueFromString(std::string_view text);
@@ -36,3 +38,5 @@ struct AccountStyle {
   uint32_t color2 = 0;
   order_color orderColors;
 };
+
+}  // namespace nbrt

@@ -6,6 +6,8 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/ProcessStats.h"
 
+namespace nbrt {
+
 // The list, the history and the collections: touched on the statistics strand only.
 class PerformanceStatisticsImpl : public std::enable_shared_from_this<PerformanceStatisticsImpl> {
  public:
@@ -180,3 +182,5 @@ void PerformanceStatistics::ResetHeartBeats(uint32_t threshold) { Reset(heartBea
 void PerformanceStatistics::ResetBeacon(uint32_t threshold) { Reset(beaconSlot_, beacon_, threshold); }
 
 const std::deque<StatSample>& PerformanceStatistics::History() const { return impl_->history_; }
+
+}  // namespace nbrt

@@ -15,6 +15,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/Strand.h"
 
+namespace nbrt {
+
 // A threshold no number is above.
 inline constexpr uint64_t kStatNever = ~uint64_t{0};
 
@@ -130,3 +132,5 @@ class PerformanceStatistics {
 
 // The lines of a sample: for each entry "\n", "!" or " ", "*" or " ", "\t", name, ": ", text.
 std::string FormatStatSample(const StatSample& sample);
+
+}  // namespace nbrt

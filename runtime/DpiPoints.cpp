@@ -4,6 +4,8 @@
 #include <atomic>
 #include <mutex>
 
+namespace nbrt {
+
 namespace {
 
 std::mutex g_mutex;
@@ -87,3 +89,5 @@ UINT DrawTextFormat(int horizontal, int vertical) {
   }
   return h | v;
 }
+
+}  // namespace nbrt

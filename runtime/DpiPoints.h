@@ -12,6 +12,8 @@
 #include "platform/core/WinTypes.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbrt {
+
 // Horizontal and vertical DPI of the screen; an axis that cannot be read is 0.
 using ScreenDpiProvider = std::function<std::pair<int, int>()>;
 // Installs the provider (null restores 96 x 96); the kept DPI is read again on next use.
@@ -62,3 +64,5 @@ RECT RectFromCorners(POINT a, POINT b);
 // DT_SINGLELINE) for a horizontal (1 centre, 2 right, else left) and vertical (1 centre,
 // 2 bottom, 3 word break, 4 none, else single line) alignment.
 UINT DrawTextFormat(int horizontal, int vertical);
+
+}  // namespace nbrt

@@ -3,6 +3,8 @@
 #include "runtime/NimbrelTrader.h"
 #include "runtime/Observer.h"
 
+namespace nbrt {
+
 Observer* HostObserverOf(NimbrelTrader::N_Observer* observer) {
   if (!observer || !observer->impl) return nullptr;
   // The host observers derive from both: a cross-cast finds the runtime part.
@@ -13,3 +15,5 @@ std::vector<int64_t> ExtensionFilterCodes(const int64_t* codes, int32_t count) {
   if (!codes || count <= 0) return {-1};
   return std::vector<int64_t>(codes, codes + count);
 }
+
+}  // namespace nbrt

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-
 namespace NimbrelTrader { class N_Observer; }
 class Observer;
+
+namespace nbrt {
 
 // The host observer of an extension observer, or null (none given, none made yet, or a host
 // observer that is not a runtime observer).
@@ -14,3 +15,5 @@ Observer* HostObserverOf(NimbrelTrader::N_Observer* observer);
 
 // The filter codes an extension passes: none means every message.
 std::vector<int64_t> ExtensionFilterCodes(const int64_t* codes, int32_t count);
+
+}  // namespace nbrt

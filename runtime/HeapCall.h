@@ -13,6 +13,8 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/Strand.h"
 
+namespace nbrt {
+
 // Runs fn on the strand at the time `at`, which lies delay ticks from now (a delay of 0 or
 // less posts as usual).
 inline void PostFromHeapAt(Strand& strand, std::function<void()> fn, int64_t delay, int64_t at) {
@@ -31,3 +33,5 @@ inline void PostFromHeapAt(Strand& strand, std::function<void()> fn, int64_t del
 inline void PostLaterFromHeap(Strand& strand, std::function<void()> fn, int64_t delay) {
   PostFromHeapAt(strand, std::move(fn), delay, plat::UtcNowTicks() + delay);
 }
+
+}  // namespace nbrt

@@ -1,5 +1,7 @@
 #include "runtime/InstanceRegistry.h"
 
+namespace nbrt {
+
 namespace {
 InstanceRegistry::Node& Head() {
   static InstanceRegistry::Node head;  // also the sentinel
@@ -55,3 +57,5 @@ void InstanceRegistry::Remove(Node* key) {
   }
   Release(key);
 }
+
+}  // namespace nbrt

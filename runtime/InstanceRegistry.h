@@ -7,6 +7,8 @@
 
 #include "runtime/Strand.h"
 
+namespace nbrt {
+
 class InstanceRegistry {
  public:
   // A storage key: a registry node with a count (the registry holds one, every removal
@@ -27,3 +29,5 @@ class InstanceRegistry {
   static std::mutex& GlobalMutex();
   static void Release(Node* key);
 };
+
+}  // namespace nbrt

@@ -15,6 +15,8 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/Strand.h"
 
+using nbrt::PostFromHeapAt;
+
 bool MemGroup::InitMemGroup(const NBPtr::local_ptr<Strand>& strand) {
   uint32_t expected = 0;
   if (!maintenanceStarted_.compare_exchange_strong(expected, 1)) return false;

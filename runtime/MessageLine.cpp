@@ -6,6 +6,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbrt {
+
 namespace {
 
 std::atomic<uint32_t> g_nextId{1};
@@ -130,3 +132,5 @@ void MessageLine::SetField(int index, const std::string& value) {
     default: break;
   }
 }
+
+}  // namespace nbrt

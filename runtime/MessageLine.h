@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace nbrt {
+
 class MessageLine {
  public:
   static constexpr int kFieldCount = 9;
@@ -55,3 +57,5 @@ class MessageLine {
   uint32_t colour = kDefaultColour;
   uint32_t id = 0;
 };
+
+}  // namespace nbrt

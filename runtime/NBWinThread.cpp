@@ -5,6 +5,8 @@
 #include "platform/core/WindowRegistry.h"
 #include "runtime/WindowThreadPort.h"
 
+namespace nbrt {
+
 NBWinThread* NBWinThread::Start(WindowThreadPort* port, ThreadKind kind) {
   auto* t = new NBWinThread(port, kind);
   std::thread([t] { t->ThreadMain(); }).detach();
@@ -59,3 +61,5 @@ void NBWinThread::ThreadMain() {
   ExitInstance();
   delete this;
 }
+
+}  // namespace nbrt

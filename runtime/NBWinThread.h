@@ -8,6 +8,8 @@
 
 #include "runtime/WindowThread.h"
 
+namespace nbrt {
+
 class NBWinThread final : public WindowThread {
  public:
   // Non-zero: the message was consumed.
@@ -35,3 +37,5 @@ class NBWinThread final : public WindowThread {
   std::condition_variable startedCv_;
   bool started_ = false;
 };
+
+}  // namespace nbrt

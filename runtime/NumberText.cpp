@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace nbrt {
+
 namespace {
 
 char* PutSign(char* out, bool negative, bool zero, bool positive, SignMode mode) {
@@ -92,3 +94,5 @@ std::string_view FormatIntegerText(NumberBuffer& buffer, int64_t value, bool gro
   out = PutGroupedDigits(out, {digits, static_cast<size_t>(res.ptr - digits)}, grouping ? ',' : 0);
   return {buffer, static_cast<size_t>(out - buffer)};
 }
+
+}  // namespace nbrt

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace nbrt {
+
 enum class SignMode : uint8_t {
   kMinusOnly,          // "-" on a negative value whose rounded magnitude is not zero
   kPlusIfPositive,     // and "+" before values above zero
@@ -32,3 +34,5 @@ std::string_view FormatIntegerText(NumberBuffer& buffer, int64_t value, bool gro
 // Writes a run of decimal digits with the separator every three from the right; returns the
 // end. out needs digits.size() * 4 / 3 + 1 characters.
 char* PutGroupedDigits(char* out, std::string_view digits, char separator);
+
+}  // namespace nbrt

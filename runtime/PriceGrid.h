@@ -35,7 +35,7 @@ constexpr int32_t Decimals(double price) { return Decimals(IsSubDollar(price)); 
 
 // The price rounded to its tick (mode: kRoundNearest, kRoundDown or kRoundUp).
 inline double RoundToTick(double price, int32_t scale, int mode) {
-  return RoundToFraction(price, TicksPerDollar(price, scale), mode);
+  return nbrt::RoundToFraction(price, TicksPerDollar(price, scale), mode);
 }
 
 }  // namespace PriceGrid

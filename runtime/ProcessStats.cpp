@@ -9,6 +9,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbrt {
+
 StatCounters::StatCounters(std::function<int64_t()> clock) : now(std::move(clock)) {
   processors = std::max(1, plat::ProcessInfo::ProcessorCount());
 }
@@ -173,3 +175,5 @@ void LogTopProcesses(const PerformanceStatistics::Poster& post, const Performanc
       },
       plat::kTicksPerSecond);
 }
+
+}  // namespace nbrt

@@ -14,6 +14,8 @@
 #include "platform/core/ProcessInfo.h"
 #include "runtime/CollectibleStat.h"
 
+namespace nbrt {
+
 // One reading of this process for every process statistic of a collection; rates describe
 // the time between the last two readings and are 0 after the first.
 struct StatCounters {
@@ -118,3 +120,5 @@ struct ProcessCpuReading {
 };
 void LogTopProcessesFrom(const std::vector<ProcessCpuReading>& first, const std::vector<ProcessCpuReading>& second,
                          int64_t elapsedTicks, int processors, const PerformanceStatistics::Logger& log);
+
+}  // namespace nbrt

@@ -9,6 +9,8 @@
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
 
+using nbrt::InstanceRegistry;
+
 Strand::Strand() : self_(NBPtr::WeakFeature()) {}
 
 StrandPtr Strand::Create(NimbrelTrader::N_Port* port) {

@@ -4,9 +4,13 @@
 #include <stdexcept>
 #include <string>
 
+namespace nbrt {
+
 struct ParseErr : std::runtime_error {
   explicit ParseErr(const std::string& what) : std::runtime_error(what) {}
 };
 
 template <class T>
 struct StringConverter;
+
+}  // namespace nbrt

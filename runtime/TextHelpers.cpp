@@ -16,8 +16,9 @@
 #include <mutex>
 #include <wctype.h>
 
-namespace {
+namespace nbrt {
 
+namespace {
 
 // The wide-character case tables of a UTF-8 C locale (the "C" locale maps ASCII only).
 locale_t CaseLocale() {
@@ -515,3 +516,5 @@ bool InCommaList(std::string_view list, std::string_view item) {
   }
   return false;
 }
+
+}  // namespace nbrt

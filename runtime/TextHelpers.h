@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbrt {
+
 // Pads a number to a width with a fill character (on the left).
 struct FieldSpec {
   int width = 0;
@@ -77,3 +79,5 @@ std::u16string Utf8ToUtf16(std::string_view text);  // invalid bytes become U+FF
 std::string Utf16ToUtf8(std::u16string_view text);  // lone surrogates become U+FFFD
 // A browser string (UTF-16) as UTF-8.
 std::string CefStringToUtf8(std::u16string_view text);
+
+}  // namespace nbrt

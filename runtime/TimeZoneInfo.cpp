@@ -9,6 +9,8 @@
 #include "platform/core/RegistryStore.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbrt {
+
 namespace {
 
 constexpr size_t kTziBytes = 44;
@@ -436,3 +438,5 @@ int64_t DateTimeParts::TimeOfDayTicks() const {
 }
 
 void ThreadCpuTime(int64_t& out) { out = plat::ThreadCpuTicks(); }
+
+}  // namespace nbrt

@@ -16,6 +16,8 @@ namespace plat {
 class RegistryStore;
 }
 
+namespace nbrt {
+
 // When standard or daylight time begins: a fixed date when year is set, else the day-th
 // (1 to 5, 5 the last) dayOfWeek (0 Sunday) of the month. Month 0: no daylight saving.
 struct TimeZoneRule {
@@ -140,3 +142,5 @@ struct DateTimeParts {
 
 // CPU time of the calling thread (user plus kernel) in 100-ns ticks.
 void ThreadCpuTime(int64_t& out);
+
+}  // namespace nbrt

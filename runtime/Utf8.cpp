@@ -1,5 +1,7 @@
 #include "runtime/Utf8.h"
 
+namespace nbrt {
+
 size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp) {
   const auto b0 = static_cast<unsigned char>(text[i]);
   if (b0 < 0x80) {
@@ -54,3 +56,5 @@ void AppendUtf16(std::u16string& out, char32_t cp) {
     out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
   }
 }
+
+}  // namespace nbrt

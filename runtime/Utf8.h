@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbrt {
+
 // Decodes one UTF-8 sequence at text[i]; returns its length, 0 when the byte does not start
 // a valid sequence (bad lead, short or broken continuation, overlong form, surrogate,
 // above U+10FFFF).
@@ -12,3 +14,5 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t& cp);
 void AppendUtf8(std::string& out, char32_t cp);
 // Appends a code point as one UTF-16 unit or a surrogate pair.
 void AppendUtf16(std::u16string& out, char32_t cp);
+
+}  // namespace nbrt

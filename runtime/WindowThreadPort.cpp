@@ -7,6 +7,8 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
 
+using nbrt::NBWinThread;
+
 WindowThreadPort::WindowThreadPort(std::shared_ptr<MemGroup> group) : HasMemGroup(std::move(group)) {}
 
 WindowThreadPort* WindowThreadPort::Create(std::shared_ptr<MemGroup> group, PortService service) {

@@ -21,6 +21,10 @@
 #include "Business/orders/ExecutorWire.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifImmediateOrCancel;
+
 namespace nbsim {
 
 namespace asio = boost::asio;

@@ -196,7 +196,7 @@ class ExecutorServer : public MarketListener {
     int32_t filled = 0;
     double price = 0;
     bool market = false;
-    int32_t tif = kTifDay;
+    int32_t tif = nbrt::kTifDay;
     int64_t expiresAt = 0;
     int32_t linkId = 0;
     int32_t referenceId = 0;

@@ -12,6 +12,8 @@
 #include "sim/LiveMarket.h"
 #include "sim/QuoteWire.h"
 
+using nbrt::CivilFromDays;
+
 namespace nbsim {
 
 namespace asio = boost::asio;

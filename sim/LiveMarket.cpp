@@ -11,6 +11,9 @@
 #include "sim/OptionSeries.h"
 #include "sim/ScenarioBook.h"
 
+using nbrt::kTicksPerDay;
+using nbrt::kTicksPerMinute;
+
 namespace nbsim {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "config/EscapeChars.h"
 #include "net/EasternTime.h"
 
+using nbrt::kTicksPerDay;
+
 namespace nbsim {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "net/EasternTime.h"
 #include "platform/core/Clock.h"
 
+using nbrt::kTicksPerDay;
+
 namespace nbsim {
 
 namespace {

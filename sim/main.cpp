@@ -44,6 +44,9 @@
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
+using nbrt::LoadTimeZones;
+using nbrt::kTifDay;
+
 namespace {
 
 const char* kUsage =

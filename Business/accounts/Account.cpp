@@ -37,6 +37,12 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CurrentDayNumber;
+using nbrt::DaysFromCivil;
+using nbrt::InCommaList;
+using nbrt::RoundToFraction;
+using nbrt::kPriceTolerance;
+
 using namespace ExecutorMessages;
 
 namespace {

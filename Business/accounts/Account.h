@@ -40,7 +40,9 @@ class AccountImpl;
 class AccountIntake;
 class AccountLink;
 class Execution;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class LogFile;
 struct OrderDesc;
 class OrderSupervisor;
@@ -273,7 +275,7 @@ class Account : public Observer,
   SendResults SendOrder(const OrderRequest& request);
   // {market, contra} of an order no routing rule matched.
   static std::pair<std::string, std::string> MapMarketAndContra(const std::string& symbol, const std::string& route,
-                                                                double price, const Quote* quote, double bid,
+                                                                double price, const nbmarketdata::Quote* quote, double bid,
                                                                 double ask, bool nyseListed,
                                                                 const std::string& exchange, char side,
                                                                 const std::string& tags, bool goodTillCancel);

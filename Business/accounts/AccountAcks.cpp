@@ -19,6 +19,10 @@
 #include "Business/orders/SymData.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::PriceAtOrAbove;
+using nbrt::kPriceTolerance;
+using nbrt::kTifDay;
+
 using namespace ExecutorMessages;
 using namespace account_replies;
 

@@ -14,6 +14,8 @@
 #include "Business/orders/SymData.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
 using namespace ExecutorMessages;
 using namespace account_replies;
 

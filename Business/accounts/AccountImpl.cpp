@@ -12,6 +12,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::PriceAtOrBelow;
+using nbrt::kPriceTolerance;
+
 AccountImpl::AccountImpl(Account* acc)
     : account(acc),
       bpInUseJob([this] { CheckBPInUse(); }),

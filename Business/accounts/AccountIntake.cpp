@@ -22,6 +22,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CivilFromDays;
+
 using namespace ExecutorMessages;
 
 namespace {

@@ -12,6 +12,11 @@
 #include "platform/core/Clock.h"
 #include "runtime/NumberText.h"
 
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::SignMode;
+
 using namespace ExecutorMessages;
 
 namespace {

@@ -189,7 +189,7 @@ class MsgReqAccSendOrder final : public Message {
   int64_t requestTag = 0;
   int32_t requestId = 0;
   int32_t shares = 0;
-  int32_t timeInForce = kTifDay;
+  int32_t timeInForce = nbrt::kTifDay;
   int32_t displaySize = 0;
   char side = 'B';
   char displayFlag = 'Y';
@@ -323,7 +323,7 @@ class MsgReqSendOrderBasic final : public Message {
   std::shared_ptr<void> requester;
   int32_t priceType = 0;
   int32_t requestId = 0;
-  int32_t timeInForce = kTifDay;
+  int32_t timeInForce = nbrt::kTifDay;
   int32_t orderType = 0;
   int32_t shares = 0;
   int32_t displaySize = 0;

@@ -29,6 +29,22 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+using nbrt::PriceAtOrAbove;
+using nbrt::PriceAtOrBelow;
+using nbrt::RoundToFraction;
+using nbrt::kPriceTolerance;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 using namespace ExecutorMessages;
 
 namespace {

@@ -20,6 +20,11 @@
 #include "runtime/TextHelpers.h"
 #include "platform/core/Clock.h"
 
+using nbrt::InCommaList;
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::Quote;
+
 using namespace ExecutorMessages;
 
 namespace {

@@ -27,6 +27,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
 using namespace ExecutorMessages;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "config/QVConfigTest.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
 using namespace bpm;
 
 namespace {

@@ -208,7 +208,7 @@ class BPModel {
   void RecountAll() { recountAll_ = true; }
 
   struct Sums {
-    ExactSum requirement, dayMaintenance, nightMaintenance;
+    nbcommon::ExactSum requirement, dayMaintenance, nightMaintenance;
     void Add(const ModelUnderlier::Counted& c);
     void Subtract(const ModelUnderlier::Counted& c);
   };

@@ -19,6 +19,10 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 bool IsOptionSymbol(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }

@@ -13,7 +13,9 @@
 #include "Business/orders/Order.h"
 
 class Position;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 
 // Signed shares to close: the integer part of shares × fraction, cut to whole lots of 100
 // unless the position is an option or the fraction is exactly 1.
@@ -21,7 +23,7 @@ int32_t ScaleOrderShares(const std::shared_ptr<Position>& position, double fract
 // The closeout route of a position from its quote's listing market; empty sends nothing.
 std::string CloseoutRouteFor(const Position& position);
 // The quote a closeout sends with: the position's, else the symbol's fixed quote.
-std::shared_ptr<Quote> CloseoutQuote(const Position& position);
+std::shared_ptr<nbmarketdata::Quote> CloseoutQuote(const Position& position);
 
 void ClosePosition(const std::shared_ptr<Position>& position, double fraction);
 // Runs the named closeout command through the hook below; nothing while none is installed.

@@ -8,6 +8,8 @@
 #include "Business/orders/SymData.h"
 #include "platform/core/Clock.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace ExecutorMessages;
 
 namespace {

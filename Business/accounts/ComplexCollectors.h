@@ -42,7 +42,7 @@ class ComplexSetDependency : public SymDataDependencyBase {
 
 class ComplexReceivedDependency final
     : public ComplexSetDependency,
-      public nb_adt::algebra_case<DependencyQueue::Dependency, ComplexReceivedDependency> {
+      public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, ComplexReceivedDependency> {
  public:
   ComplexReceivedDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q);
 
@@ -52,7 +52,7 @@ class ComplexReceivedDependency final
 
 class ComplexCreateOrderDependency final
     : public ComplexSetDependency,
-      public nb_adt::algebra_case<DependencyQueue::Dependency, ComplexCreateOrderDependency> {
+      public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, ComplexCreateOrderDependency> {
  public:
   ComplexCreateOrderDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q);
 
@@ -65,7 +65,7 @@ class ComplexCreateOrderDependency final
 // account does not know times out the same way and its executions are booked one by one,
 // as executions of unknown keys are.
 class ComplexExecDependency final : public SymDataDependencyBase,
-                                    public nb_adt::algebra_case<DependencyQueue::Dependency, ComplexExecDependency> {
+                                    public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, ComplexExecDependency> {
  public:
   ComplexExecDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q);
   std::string GetName() const override { return "ComplexExecDependency"; }

@@ -18,7 +18,7 @@ class Message;
 
 class DependencyQueue : public std::enable_shared_from_this<DependencyQueue> {
  public:
-  class Dependency : public nb_adt::algebra<Dependency> {
+  class Dependency : public nbcommon::nb_adt::algebra<Dependency> {
    public:
     virtual ~Dependency() = default;
     virtual void Start() { ScheduleRelease(); }
@@ -75,7 +75,7 @@ class AccountMessageDependencyBase : public DependencyQueue::Dependency {
 
 // A message that waits only for its turn; pooled in the thread's message memory.
 class AccountMessageDependency final : public AccountMessageDependencyBase,
-                                       public nb_adt::algebra_case<DependencyQueue::Dependency, AccountMessageDependency> {
+                                       public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, AccountMessageDependency> {
  public:
   AccountMessageDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q)
       : AccountMessageDependencyBase(account, message, q) {}
@@ -104,7 +104,7 @@ class SymDataDependencyBase : public AccountMessageDependencyBase, public L1Look
 
 class SymDataDependencySimple final
     : public SymDataDependencyBase,
-      public nb_adt::algebra_case<DependencyQueue::Dependency, SymDataDependencySimple> {
+      public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, SymDataDependencySimple> {
  public:
   SymDataDependencySimple(Account* account, const std::string& symbol, const Message* message, bool wantQuote,
                           const std::weak_ptr<DependencyQueue>& q)
@@ -113,7 +113,7 @@ class SymDataDependencySimple final
 
 class SymDataDependencyOvernight final
     : public SymDataDependencyBase,
-      public nb_adt::algebra_case<DependencyQueue::Dependency, SymDataDependencyOvernight> {
+      public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, SymDataDependencyOvernight> {
  public:
   SymDataDependencyOvernight(Account* account, const std::string& symbol, const std::string& underlier, double mark,
                              const Message* message, const std::weak_ptr<DependencyQueue>& q)
@@ -127,7 +127,7 @@ class SymDataDependencyOvernight final
 // time-out has passed.
 class AwaitAcknowledgementDependency final
     : public AccountMessageDependencyBase,
-      public nb_adt::algebra_case<DependencyQueue::Dependency, AwaitAcknowledgementDependency> {
+      public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, AwaitAcknowledgementDependency> {
  public:
   AwaitAcknowledgementDependency(Account* account, const Message* message, int32_t key, double bid, double ask,
                                  std::shared_ptr<const SymData> symData, const std::weak_ptr<DependencyQueue>& q);

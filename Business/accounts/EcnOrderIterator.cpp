@@ -17,6 +17,15 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatFixed2;
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteSelection;
+
 namespace {
 
 bool IsPassEndingCode(int32_t code) { return (code >= 4 && code <= 8) || code == 21 || code == 26; }

@@ -22,12 +22,16 @@ class PendingNormalOrder;
 }
 
 class Account;
+namespace nbmarketdata {
 class GlobalQuoteData;
+}  // namespace nbmarketdata
 class Group;
 class Order;
 class QVConfig;
+namespace nbmarketdata {
 class Quote;
 class QuoteSelection;
+}  // namespace nbmarketdata
 
 // What the iterators read of the settings: the price increment, the quote settings' market
 // list, the trading settings' preferred markets, and the sets of the global quote data.
@@ -54,7 +58,7 @@ struct EcnIteratorSettings {
   // section's "DefaultMarketPreference"; then follows the global quote data.
   void Load(QVConfig& config);
   // Takes the sets of a global quote data record.
-  void Apply(const GlobalQuoteData& record);
+  void Apply(const nbmarketdata::GlobalQuoteData& record);
   // Takes the current record's sets when it changed since the last look (when following).
   // Supervisors call it as they are made and before they route through SOES, so a record
   // that arrives after the configuration is read on the next use.
@@ -63,12 +67,12 @@ struct EcnIteratorSettings {
   double Tick(double price) const;
 
  private:
-  std::shared_ptr<const GlobalQuoteData> seen_;
+  std::shared_ptr<const nbmarketdata::GlobalQuoteData> seen_;
 };
 
 class EcnOrderIterator {
  public:
-  EcnOrderIterator(Account* account, std::shared_ptr<Quote> quote, double limitPrice, int32_t shares, bool buy,
+  EcnOrderIterator(Account* account, std::shared_ptr<nbmarketdata::Quote> quote, double limitPrice, int32_t shares, bool buy,
                    std::set<std::string> allowedMarkets, const std::set<std::string>& listedSymbolMarkets,
                    std::string orderText, int32_t soesAllowed, int32_t minimumSize);
   virtual ~EcnOrderIterator() = default;
@@ -113,7 +117,7 @@ class EcnOrderIterator {
   const std::set<std::string>& AllowedMarkets() const { return allowed_; }
   const std::set<std::string>& ListedMarkets() const { return listed_; }
   bool SoesAllowed() const { return soesAllowed_ != 0; }
-  const std::shared_ptr<Quote>& GetQuote() const { return quote_; }
+  const std::shared_ptr<nbmarketdata::Quote>& GetQuote() const { return quote_; }
   Account* GetAccount() const { return account_; }
 
  protected:
@@ -131,7 +135,7 @@ class EcnOrderIterator {
   };
   // The ECN book entries of the side the iterator takes, best first.
   std::vector<EcnEntry> EcnSide() const;
-  bool NextBookEntry(MMQuoteList::const_iterator& position, MMQuoteList::const_iterator end, double bound,
+  bool NextBookEntry(nbmarketdata::MMQuoteList::const_iterator& position, nbmarketdata::MMQuoteList::const_iterator end, double bound,
                      Candidate& out);
   bool NextEcnEntry(const std::vector<EcnEntry>& book, size_t& cursor, const std::string& only,
                     std::map<std::string, int>& totals, Candidate& out);
@@ -146,7 +150,7 @@ class EcnOrderIterator {
   int SendTo(const Candidate& c, bool ecn, bool& refused);
 
   Account* account_ = nullptr;
-  std::shared_ptr<Quote> quote_;
+  std::shared_ptr<nbmarketdata::Quote> quote_;
   double limitPrice_ = 0;
   int32_t shares_ = 0;
   int32_t minimumSize_ = 0;
@@ -213,7 +217,7 @@ class RepeatingEcnOrderIterator : public EcnOrderIterator {
 
 class FillEcnOrderIterator : public EcnOrderIterator {
  public:
-  FillEcnOrderIterator(Account* account, std::shared_ptr<Quote> quote, double limitPrice, int32_t shares, bool buy,
+  FillEcnOrderIterator(Account* account, std::shared_ptr<nbmarketdata::Quote> quote, double limitPrice, int32_t shares, bool buy,
                        std::set<std::string> allowedMarkets, const std::set<std::string>& listedSymbolMarkets,
                        std::string orderText, int32_t soesAllowed, int32_t minimumSize)
       : EcnOrderIterator(account, std::move(quote), limitPrice, shares, buy, std::move(allowedMarkets),
@@ -250,7 +254,7 @@ class PendingFillOrderIterator : public FillEcnOrderIterator {
 
 // The pending orders of one fill pass, in order, and the shares that remained.
 std::pair<std::vector<std::shared_ptr<PendingNormalOrder>>, int32_t> MakePendingFillOrders(
-    Account* account, const std::shared_ptr<Quote>& quote, double price, int32_t shares, bool buy,
+    Account* account, const std::shared_ptr<nbmarketdata::Quote>& quote, double price, int32_t shares, bool buy,
     const std::set<std::string>& allowedMarkets, const std::set<std::string>& listedSymbolMarkets,
     const std::string& text);
 
@@ -268,6 +272,6 @@ struct GroupObjectStore {
 };
 
 // The quote selections of a window group, kept under ("QUOTESELECTION", symbol).
-std::shared_ptr<QuoteSelection> FindQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
+std::shared_ptr<nbmarketdata::QuoteSelection> FindQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
 // Found, else made (bound to the group, watching the symbol's quote) and kept.
-std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
+std::shared_ptr<nbmarketdata::QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);

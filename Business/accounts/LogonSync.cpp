@@ -10,6 +10,8 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace ExecutorMessages;
 
 namespace {

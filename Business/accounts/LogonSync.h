@@ -12,7 +12,7 @@
 
 class ExecutorLogonAcceptedDependency final
     : public AccountMessageDependencyBase,
-      public nb_adt::algebra_case<DependencyQueue::Dependency, ExecutorLogonAcceptedDependency> {
+      public nbcommon::nb_adt::algebra_case<DependencyQueue::Dependency, ExecutorLogonAcceptedDependency> {
  public:
   ExecutorLogonAcceptedDependency(Account* account, const Message* message, const std::weak_ptr<DependencyQueue>& q);
 

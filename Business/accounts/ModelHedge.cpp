@@ -12,6 +12,8 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nbcommon::ExactSum;
+
 namespace bpm {
 
 namespace {

@@ -172,8 +172,8 @@ std::string HedgeText(const ModelHedge& hedge);
 struct HedgeTally {
   std::array<int32_t, 5> entries{};  // by state, kClosing to kClosedToday
   int32_t paired = 0;
-  ExactSum requirement, dayMaintenance, nightMaintenance;
-  ExactSum uncoveredLong, uncoveredShortPut, uncoveredShortCall;
+  nbcommon::ExactSum requirement, dayMaintenance, nightMaintenance;
+  nbcommon::ExactSum uncoveredLong, uncoveredShortPut, uncoveredShortCall;
 
   // Entries of the states in the mask (bit 1 << state).
   int32_t InStates(uint32_t mask) const;

@@ -9,6 +9,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+using nbrt::kPriceTolerance;
+
 namespace {
 
 constexpr double kExecutesAtOnce = 999999999.0;

@@ -17,7 +17,9 @@
 
 class AccountLink;
 class Order;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 struct SymData;
 
 // Refusal codes of order placement (0: placed).
@@ -54,10 +56,10 @@ struct OrderRequest {
   double referencePrice = 0;
   int32_t shares = 0;
   char side = 'B';
-  int32_t timeInForce = kTifDay;
+  int32_t timeInForce = nbrt::kTifDay;
   char displayFlag = 'Y';
   int32_t projectedPosition = 0;  // decided by SendOrder
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   std::shared_ptr<const SymData> symData;
   int32_t displaySize = 0;
   double stopPrice = 0;
@@ -118,13 +120,13 @@ struct OrderRoadSettings {
   // A market or ECN name of the global quote data.
   std::function<bool(const std::string&)> knownMarket;
   // The quote book: the route's entry price on the ask side (buy) or the bid side (sell).
-  std::function<std::optional<double>(const Quote&, const std::string& route, bool askSide)> bookEntry;
+  std::function<std::optional<double>(const nbmarketdata::Quote&, const std::string& route, bool askSide)> bookEntry;
   // The first level of the book side at which the venue's cumulative size becomes positive.
-  std::function<std::optional<double>(const Quote&, const std::string& venue, bool askSide)> venueLevel;
+  std::function<std::optional<double>(const nbmarketdata::Quote&, const std::string& venue, bool askSide)> venueLevel;
   // Shares the market offers (buy) or bids (sell) at the price or better.
-  std::function<int32_t(const Quote&, const std::string& market, double price, bool buy)> sizeAtOrBetter;
-  std::function<double(const Quote&)> visibleBid;
-  std::function<std::string(const Quote&)> quoteDump;
+  std::function<int32_t(const nbmarketdata::Quote&, const std::string& market, double price, bool buy)> sizeAtOrBetter;
+  std::function<double(const nbmarketdata::Quote&)> visibleBid;
+  std::function<std::string(const nbmarketdata::Quote&)> quoteDump;
 };
 
 // A price with two to four decimals, as the account's lines write it.
@@ -135,7 +137,7 @@ std::string RouteBookName(const std::string& route);
 // A figure with exactly two decimals, as printf's "%.2f" writes it (limits and rule values).
 std::string TwoDecimalText(double value);
 // A quote price that is set and within range.
-inline bool KnownQuotePrice(double price) { return price >= kPriceTolerance && price <= 999999999.0; }
+inline bool KnownQuotePrice(double price) { return price >= nbrt::kPriceTolerance && price <= 999999999.0; }
 // The price of a basic order's price type (0: the price itself; 1-6: bid, ask, midpoint and
 // the three reference prices plus the price; 7-12: the same times one plus the price); false
 // when the type is unknown or its reference is not known.

@@ -11,6 +11,13 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendInteger;
+using nbrt::FormatFixed2;
+using nbrt::IntegerOptions;
+using nbrt::kSignNever;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 std::string SupervisorPriceText(double price) {

@@ -15,13 +15,15 @@
 #include "runtime/Observer.h"
 
 class Account;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 
 class OrderSupervisor : public Observer, public std::enable_shared_from_this<OrderSupervisor> {
  public:
   // The quote may be null: the supervisor then makes an empty one and gives it the symbol
   // at start. The reference takes the account's next client order number.
-  OrderSupervisor(std::shared_ptr<Quote> quote, std::string symbol, Account* account, int64_t timeInForce);
+  OrderSupervisor(std::shared_ptr<nbmarketdata::Quote> quote, std::string symbol, Account* account, int64_t timeInForce);
   ~OrderSupervisor() override;
 
   // Observer: the type name, and the quote's symbol when a quote is held.
@@ -79,7 +81,7 @@ class OrderSupervisor : public Observer, public std::enable_shared_from_this<Ord
   std::string symbol;
   int64_t timeInForce = -1;  // seconds; 0 one pass; 1..28799 limited; else none
   bool live = false;
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   Account* account = nullptr;
   int64_t created = 0;  // 100-ns ticks
   int32_t reference = 0;

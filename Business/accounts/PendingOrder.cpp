@@ -25,6 +25,21 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::AppendDuration;
+using nbrt::AppendFixed;
+using nbrt::FormatFixed2;
+using nbrt::PriceAtOrAbove;
+using nbrt::PriceAtOrBelow;
+using nbrt::TimeInForceName;
+using nbrt::kPriceTolerance;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifImmediateOrCancel;
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::Quote;
+
 using nbsecmaster::FormatExpiryDate;
 namespace SaleConditions = nbsecmaster::SaleConditions;
 

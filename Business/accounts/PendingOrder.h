@@ -22,7 +22,9 @@ class Order;
 class OrderModifier;
 class OrderSupervisor;
 class Position;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 struct OrderDesc;
 struct SymData;
 
@@ -168,13 +170,13 @@ inline constexpr double kUnboundedRequirement = 3.4028234663852886e38;
 
 // The terms of an ordinary order (the arguments of MakePendingOrder and SendPending).
 struct PendingTerms {
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   Account* account = nullptr;
   std::string route;
   double price = 0;
   int32_t shares = 0;
   char side = 'B';
-  int32_t timeInForce = kTifDay;
+  int32_t timeInForce = nbrt::kTifDay;
   char displayFlag = 'Y';
   int32_t visibleShares = 0;
   std::string orderType;
@@ -229,7 +231,7 @@ class PendingNormalOrder : public PendingOrder {
   SendResults results_;
 };
 
-std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<Quote>& quote, Account* account,
+std::shared_ptr<PendingNormalOrder> MakePendingOrder(const std::shared_ptr<nbmarketdata::Quote>& quote, Account* account,
                                                      std::string route, double price, int32_t shares, char side,
                                                      int32_t timeInForce, char displayFlag, int32_t visibleShares,
                                                      std::string orderType, double secondaryPrice,
@@ -245,7 +247,7 @@ SendResults SendPending(const PendingTerms& terms, std::function<void()>* sendin
 // route's venue on the book side the order meets (asks for a buy, bids for a sell), the venue
 // found under its book name (RouteBookName); 0 when the venue is not there or its price is
 // above 9998.
-double VenuePrice(const Quote& quote, const std::string& route, char side);
+double VenuePrice(const nbmarketdata::Quote& quote, const std::string& route, char side);
 
 // The buying power an order of these terms needs; the unbounded requirement without valid
 // symbol data, a zero, invalid amount without an account.

@@ -11,6 +11,13 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::AppendDuration;
+using nbrt::AppendFixed;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::Quote;
+
 std::set<std::shared_ptr<OrderSupervisor>>& SupervisorRegistry::Working() {
   static std::set<std::shared_ptr<OrderSupervisor>> working;
   return working;

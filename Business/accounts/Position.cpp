@@ -16,6 +16,9 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nbmarketdata::GetPriceDecimals;
+using nbmarketdata::Quote;
+
 namespace {
 
 using figures::Inside;

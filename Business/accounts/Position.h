@@ -21,7 +21,9 @@
 
 class Account;
 class ComplexOrderDiff;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class UnderlierGroup;
 
 // What positions read of the configuration, the application and the quote service. Each
@@ -107,7 +109,7 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
 
   void AttachMarketData();
   void DetachMarketData();
-  void SetQuote(std::shared_ptr<Quote> quote);
+  void SetQuote(std::shared_ptr<nbmarketdata::Quote> quote);
   // Posts a position change (flag -1, or kTradeChange) to the account's observers.
   void PostPositionChange(int32_t flag);
   // Recomputes marginRate and leverageFactor; new leverage factor over the previous one.
@@ -212,7 +214,7 @@ class Position : public ChangingPositionData, public Observer, public std::enabl
   int32_t executionCount = 0;
   std::set<std::shared_ptr<Order>> activeOrders;
   std::set<std::shared_ptr<Order>> activeComplexOrders;
-  std::shared_ptr<Quote> quote;  // the fixed quote while market data is attached
+  std::shared_ptr<nbmarketdata::Quote> quote;  // the fixed quote while market data is attached
   int32_t priceFormat[2] = {0, 0};
   std::string marketCode;
   int32_t lastTradeShares = 0;

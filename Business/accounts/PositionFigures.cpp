@@ -13,6 +13,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
 using namespace figures;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace RiskResultKeys {
 const std::string kGlobal = "GlobalTradingLevel";
 const std::string kMarket = "MarketTradingLevel";

@@ -18,7 +18,7 @@ class RiskMonitor;
 
 // ---- results ------------------------------------------------------------------------------------
 
-class RiskActionResult : public nb_adt::algebra<RiskActionResult> {
+class RiskActionResult : public nbcommon::nb_adt::algebra<RiskActionResult> {
  public:
   explicit RiskActionResult(Account* account) : account(account) {}
   virtual ~RiskActionResult() = default;
@@ -32,7 +32,7 @@ class RiskActionResult : public nb_adt::algebra<RiskActionResult> {
 };
 
 class DoTradingLevelAction : public RiskActionResult,
-                             public nb_adt::algebra_case<RiskActionResult, DoTradingLevelAction> {
+                             public nbcommon::nb_adt::algebra_case<RiskActionResult, DoTradingLevelAction> {
  public:
   explicit DoTradingLevelAction(Account* account);
   bool Apply() override;
@@ -62,7 +62,7 @@ class DoMapLevelAction : public RiskActionResult {
 };
 
 #define NB_RISK_MAP_RESULT(Name)                                                     \
-  class Name : public DoMapLevelAction, public nb_adt::algebra_case<RiskActionResult, Name> { \
+  class Name : public DoMapLevelAction, public nbcommon::nb_adt::algebra_case<RiskActionResult, Name> { \
    public:                                                                           \
     explicit Name(Account* account);                                                 \
     bool Apply() override;                                                           \
@@ -75,7 +75,7 @@ NB_RISK_MAP_RESULT(DoOptionTradingLevelAction)
 #undef NB_RISK_MAP_RESULT
 
 class DoAutoLiquidateAction : public RiskActionResult,
-                              public nb_adt::algebra_case<RiskActionResult, DoAutoLiquidateAction> {
+                              public nbcommon::nb_adt::algebra_case<RiskActionResult, DoAutoLiquidateAction> {
  public:
   explicit DoAutoLiquidateAction(Account* account) : RiskActionResult(account) {}
 };

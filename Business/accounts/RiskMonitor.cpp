@@ -14,6 +14,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 constexpr double kRuleTolerance = 1e-8;

@@ -18,7 +18,9 @@
 
 class Account;
 class Position;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class Schedulable;
 class Recurring;
 
@@ -95,7 +97,7 @@ class RiskMonitor : public Observer, public ConfigRiskMonitor {
   // Whether an account without write access asks for it (the application sets it at start).
   static std::atomic<bool>& WriteAccessWanted();
   // Writes a quote's snapshot to the application's quote log (installed by the application).
-  static std::function<void(const Quote&)>& QuoteLog();
+  static std::function<void(const nbmarketdata::Quote&)>& QuoteLog();
 
   void BuildSources();
   void BuildActions();

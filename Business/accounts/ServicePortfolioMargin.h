@@ -34,7 +34,7 @@ class ServicePortfolioMarginDetails : public DelimitedServiceDetails {
 
 class ServicePortfolioMargin : public Service,
                                public std::enable_shared_from_this<ServicePortfolioMargin>,
-                               public nb_adt::algebra_case<Service, ServicePortfolioMargin> {
+                               public nbcommon::nb_adt::algebra_case<Service, ServicePortfolioMargin> {
  public:
   explicit ServicePortfolioMargin(StrandPtr strand);
   ~ServicePortfolioMargin() override;

@@ -3,6 +3,8 @@
 #include "Business/accounts/AccountMessages.h"
 #include "Business/accounts/UnderlierGroup.h"
 
+using nbcommon::ExactSum;
+
 SummaryShare SummaryShare::Of(const UnderlierGroup& group) {
   const UnderlierSums& sums = group.Sums();
   SummaryShare share;

@@ -34,13 +34,13 @@ class SummaryTotals {
 
  private:
   struct Amount {
-    std::array<ExactSum, 4> c;
+    std::array<nbcommon::ExactSum, 4> c;
     std::array<int32_t, 8> validBits{};  // the counted shares holding each bit of the valid mask
   };
   void Put(const SummaryShare& share, int sign);
 
   std::array<Amount, SummaryShare::kAmounts> amounts_;
-  ExactSum closed_;
+  nbcommon::ExactSum closed_;
   std::array<int64_t, 6> counts_{};
-  std::array<ExactSum, 8> figures_;
+  std::array<nbcommon::ExactSum, 8> figures_;
 };

@@ -24,6 +24,13 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::AppendFixed;
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 bool TmIsOption(std::string_view symbol) { return !symbol.empty() && symbol[0] == '!'; }

@@ -17,7 +17,9 @@
 
 class Account;
 class Position;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class QVConfigTrading;
 class SymDataRequest;
 
@@ -81,7 +83,7 @@ class TradingMonitor : public ConfigTradingMonitor {
   static int32_t LevelBelow(const std::map<double, int32_t>& levels, double key);
 
   // May this account place this order now? No side effects.
-  TradingCheckResult CheckOrder(const std::shared_ptr<Position>& position, const std::shared_ptr<Quote>& quote,
+  TradingCheckResult CheckOrder(const std::shared_ptr<Position>& position, const std::shared_ptr<nbmarketdata::Quote>& quote,
                                 char side, double price, int32_t quantity, std::string_view typeLetters, double bid,
                                 double ask) const;
   // The complex order launcher's check: every leg (its position, no quote, the leg's side and

@@ -11,6 +11,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace {
 
 std::string SmartTwoDecimals(double value) {

@@ -15,14 +15,14 @@ class RepeatingEcnOrderIterator;
 
 class Trigger : public OrderSupervisor {
  public:
-  Trigger(std::shared_ptr<Quote> quote, std::string symbol, Account* account, bool buy, double through,
+  Trigger(std::shared_ptr<nbmarketdata::Quote> quote, std::string symbol, Account* account, bool buy, double through,
           double targetPrice, double allowance, int32_t shares, int64_t timeInForce, int32_t soesAllowed,
           const std::set<std::string>& ecns, const std::set<std::string>& nyseMarketMakers, int32_t minimumSize,
           int32_t targetKind, std::string postRoute);
   ~Trigger() override;
 
   // 0 visible bid, 1 visible ask, 2 far side, 3 near side; else 0.
-  static double GetTargetPrice(const Quote& quote, bool buy, int32_t kind);
+  static double GetTargetPrice(const nbmarketdata::Quote& quote, bool buy, int32_t kind);
 
   int GetActiveShares() const override;
   int GetExecutedShares() const override;

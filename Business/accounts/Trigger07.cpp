@@ -12,6 +12,16 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+using nbrt::TimeInForceName;
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::MarketCodeSynonyms;
+using nbmarketdata::Quote;
+namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;
+
 namespace {
 
 std::string SuperFixed2(double value) {

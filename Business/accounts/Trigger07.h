@@ -14,7 +14,9 @@
 #include "Business/accounts/OrderRequest.h"
 #include "Business/accounts/OrderSupervisor.h"
 
+namespace nbmarketdata {
 class MMQuote;
+}  // namespace nbmarketdata
 class Order;
 
 class Trigger07 : public OrderSupervisor {
@@ -37,7 +39,7 @@ class Trigger07 : public OrderSupervisor {
     void Clear() { candidates.clear(); }
   };
 
-  Trigger07(std::shared_ptr<Quote> quote, std::string symbol, Account* account, bool buy, int32_t targetKind,
+  Trigger07(std::shared_ptr<nbmarketdata::Quote> quote, std::string symbol, Account* account, bool buy, int32_t targetKind,
             const std::vector<std::string>& preferredMarkets, std::string postRoute, double throughDistance,
             double marketableLimit, int32_t oversprayShares, int32_t individualTif, int64_t totalTif,
             double startPrice, int32_t shares);
@@ -102,7 +104,7 @@ class Trigger07 : public OrderSupervisor {
   void ClearEcnExclusions(const std::string& market);
   void ClearMMExclusion(const std::string& market);
   void ClearMMExclusions();
-  bool Counts(const MMQuote& entry) const;
+  bool Counts(const nbmarketdata::MMQuote& entry) const;
   void Log(const std::string& category, const std::string& text) const;
 
   double startPrice_ = 0;

@@ -15,6 +15,8 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+using nbrt::PricesEqual;
+
 namespace nbalerts {
 
 namespace {

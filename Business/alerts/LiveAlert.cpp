@@ -15,6 +15,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/Observable.h"
 
+using nbmarketdata::Quote;
+
 using nbsecmaster::SecurityMaster;
 
 namespace nbalerts {

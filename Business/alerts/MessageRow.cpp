@@ -13,6 +13,12 @@
 #include "runtime/NumberText.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CivilFromDays;
+using nbrt::FormatIntegerText;
+using nbrt::NumberBuffer;
+using nbrt::SignMode;
+using nbrt::kTicksPerDay;
+
 namespace nbalerts {
 
 const std::string& CategoryLabel(int category) {

@@ -25,6 +25,10 @@
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
+using nbrt::FormatIntegerText;
+using nbrt::NumberBuffer;
+using nbrt::SignMode;
+
 using nbsecmaster::OptionSymbol;
 
 namespace nbalerts {

@@ -9,6 +9,8 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+using nbrt::kTicksPerMinute;
+
 namespace nbcharts {
 
 using namespace HistChartMessages;

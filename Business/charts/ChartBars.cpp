@@ -10,6 +10,14 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CivilFromDays;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::kPriceTolerance;
+using nbrt::kTicksPerDay;
+using nbrt::kTicksPerMinute;
+
 namespace nbcharts {
 
 using HistChartMessages::ChartPoint;

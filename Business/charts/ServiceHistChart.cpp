@@ -22,6 +22,10 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerMinute;
+
 namespace nbcharts {
 
 using namespace HistChartMessages;

@@ -112,7 +112,7 @@ class ServiceHistChartDetails final : public ServiceDetails {
   std::unique_ptr<MTRecurring> stallCheck_;
 };
 
-class ServiceHistChart final : public Service, public nb_adt::algebra_case<Service, ServiceHistChart> {
+class ServiceHistChart final : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceHistChart> {
  public:
   explicit ServiceHistChart(StrandPtr strand);
   ~ServiceHistChart() override;

@@ -9,6 +9,14 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::AppendFixed;
+using nbrt::FormatDuration;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifImmediateOrCancel;
+using nbrt::kTifSettingDay;
+
 namespace nbcomplexorders {
 
 namespace {

@@ -17,6 +17,12 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::kTifDay;
+
 using nbsecmaster::Summary;
 
 namespace nbextensions {

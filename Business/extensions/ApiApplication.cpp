@@ -30,6 +30,15 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::InstanceRegistry;
+
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::IsDaylightTime;
+using nbrt::MarketTimeZone;
+using nbrt::TimeZoneInfo;
+using nbrt::kTicksPerDay;
+
 using nbsecmaster::SecurityMaster;
 
 namespace nbextensions {

@@ -28,7 +28,9 @@ class MemGroup;
 class Service;
 class ServiceLife;
 class ServiceQuote;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 namespace nbsecmaster {
 class Summary;
 }  // namespace nbsecmaster
@@ -229,7 +231,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   };
   struct ThreadCaches {
     Cache<nbsecmaster::Summary> summaries;
-    Cache<Quote> quotes;
+    Cache<nbmarketdata::Quote> quotes;
   };
   // One use of the symbol within the table's limits (false: refused and reported).
   bool CountUse(UseTable& table, const std::string& symbol);
@@ -242,7 +244,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   int32_t ObserverCount(UseTable& table, const std::string& symbol, const std::string& kind);
   void Refuse(UseTable& table, const char* text);
   void ReleaseSummary(nbsecmaster::Summary& summary);
-  void ReleaseQuote(Quote& quote);
+  void ReleaseQuote(nbmarketdata::Quote& quote);
   ThreadCaches& CallingThreadCaches();
   bool RemotelyLoggedOff();
   // Every-symbol subscription of the observer to the quote service's map of that name

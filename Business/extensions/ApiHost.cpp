@@ -9,6 +9,8 @@
 #include "platform/core/Module.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::ToLowerUtf8;
+
 namespace nbextensions {
 
 namespace {

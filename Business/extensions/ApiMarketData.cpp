@@ -14,6 +14,10 @@
 #include "net/ServiceDetails.h"
 #include "runtime/NBThread.h"
 
+using nbmarketdata::FullQuoteView;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteFullView;
+
 using nbsecmaster::Summary;
 
 namespace nbextensions {

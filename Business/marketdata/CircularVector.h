@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace nbmarketdata {
+
 template <class T>
 class CircularVector {
  public:
@@ -66,3 +68,5 @@ class CircularVector {
 };
 
 using CircularVectorUInt = CircularVector<unsigned int>;
+
+}  // namespace nbmarketdata

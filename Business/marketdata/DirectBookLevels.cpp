@@ -8,6 +8,14 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::PricesEqual;
+using nbrt::RoundToFraction;
+using nbrt::kPriceTolerance;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
+namespace nbmarketdata {
+
 DirectBookLevels::DirectBookLevels(std::string symbol, std::string market)
     : symbol(std::move(symbol)), market(std::move(market)) {}
 
@@ -169,3 +177,5 @@ const DirectBookShownLevel& DirectBookLevels::BestShownAsk() const {
 void DirectBookLevels::AddShownLevel(ShownMap& shown, const DirectBookShownLevel& level) {
   if (FindNear(shown, level.price) == shown.end()) shown.emplace(level.price, level);
 }
+
+}  // namespace nbmarketdata

@@ -7,11 +7,12 @@
 #include <string>
 
 class Message;
-
 namespace QuoteMessages {
 class MsgRspECN;
 class MsgRspECNUpdate;
 }  // namespace QuoteMessages
+
+namespace nbmarketdata {
 
 struct DirectBookRawLevel {
   double price = 0;
@@ -70,3 +71,5 @@ class DirectBookLevels {
   template <class Map>
   static typename Map::iterator FindNear(Map& map, double price);
 };
+
+}  // namespace nbmarketdata

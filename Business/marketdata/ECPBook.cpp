@@ -10,6 +10,12 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::RoundToFraction;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
+namespace nbmarketdata {
+
 using namespace QuoteMessages;
 using ECPBookMessages::MsgRspUpdateBidAskNew;
 
@@ -259,3 +265,5 @@ void ECPBook::HandleMessage(const Message* message) {
 void ECPBook::Broadcast(NBPtr::buffer_ptr message) {
   if (message) Notify(message);
 }
+
+}  // namespace nbmarketdata

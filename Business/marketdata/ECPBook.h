@@ -17,6 +17,8 @@
 
 class ServiceQuote;
 
+namespace nbmarketdata {
+
 // One book entry.
 struct EcnQuote {
   double price = 0;
@@ -107,3 +109,5 @@ class ECPBook : public Observer, public Observable {
   std::set<std::string> markets_;
   std::weak_ptr<ServiceQuote> service_;
 };
+
+}  // namespace nbmarketdata

@@ -5,6 +5,8 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "Business/marketdata/MarketDataMessages.h"
 
+namespace nbmarketdata {
+
 namespace QuoteProcessFlags {
 std::atomic<bool> outsideRegularHours{false};
 std::atomic<bool> extendedSession{false};
@@ -166,3 +168,5 @@ std::shared_ptr<const GlobalQuoteData> GlobalQuoteData::MakeRecordMessage(int32_
   (void)text;
   return source ? std::make_shared<GlobalQuoteData>(*source) : std::make_shared<GlobalQuoteData>();
 }
+
+}  // namespace nbmarketdata

@@ -15,6 +15,8 @@
 
 #include "runtime/Observable.h"
 
+namespace nbmarketdata {
+
 class GlobalQuoteData {
  public:
   using IdSet = std::set<std::string, std::less<>>;
@@ -103,3 +105,5 @@ extern std::atomic<bool> showAllOutsideHours;
 // Sets the two market flags from a market status letter ('I' counts as 'F').
 void SetFromMarketStatus(char letter);
 }  // namespace QuoteProcessFlags
+
+}  // namespace nbmarketdata

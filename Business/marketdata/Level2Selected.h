@@ -8,7 +8,12 @@
 #include "runtime/Message.h"
 
 class Group;
+
+namespace nbmarketdata {
+
 class Quote;
+
+}  // namespace nbmarketdata
 
 namespace GroupMessages {
 constexpr uint32_t kLevel2Selected = 18001;
@@ -24,7 +29,7 @@ class Level2Selected final : public Message {
   static Level2Selected* Of(const NBPtr::buffer_ptr& item);
 
   std::shared_ptr<Group> group;
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   bool bid = true;
   double price = 0;
   int32_t size = 0;

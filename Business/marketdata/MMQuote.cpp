@@ -8,6 +8,12 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::RoundToFraction;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
+namespace nbmarketdata {
+
 MMQuote::MMQuote(Quote* quote, std::string mmid, double price, int32_t size, bool isBid, bool inSetB, bool marked,
                  bool inSetA, int32_t time, bool hidden, double secondPrice, char source, char condition)
     : mmid(std::move(mmid)),
@@ -70,3 +76,5 @@ void MMQuote::UpdateDisplayPrice() {
                                    : RoundToFraction(roundedPrice, DisplayScale(roundedPrice),
                                                      isBid ? kRoundDown : kRoundUp);
 }
+
+}  // namespace nbmarketdata

@@ -7,6 +7,8 @@
 
 #include "runtime/NimbrelTraderQuoteViews.h"
 
+namespace nbmarketdata {
+
 class Quote;
 
 namespace QuoteProcessFlags {
@@ -97,3 +99,5 @@ class MMQuote : public NimbrelTrader::N_Quote {
 };
 
 using MMQuoteList = std::list<MMQuote>;
+
+}  // namespace nbmarketdata

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 
+namespace nbmarketdata {
+
 namespace {
 
 class NoHost final : public NoMarketDataHost {};
@@ -45,3 +47,5 @@ void QuoteSecurityMaster::Install(std::shared_ptr<QuoteSecurityMaster> master) {
   std::lock_guard<std::mutex> lock(g_masterMutex);
   g_master = std::move(master);
 }
+
+}  // namespace nbmarketdata

@@ -22,6 +22,8 @@ namespace QuoteMessages {
 class MsgRspL1;
 }  // namespace QuoteMessages
 
+namespace nbmarketdata {
+
 class MarketDataHost {
  public:
   using DepthTable = std::map<std::string, int32_t, std::less<>>;
@@ -116,3 +118,5 @@ class QuoteSecurityMaster {
   // Replaces the process-wide one (null: the default again).
   static void Install(std::shared_ptr<QuoteSecurityMaster> master);
 };
+
+}  // namespace nbmarketdata

@@ -1,5 +1,7 @@
 #include "Business/marketdata/MarketDataMessages.h"
 
+namespace nbmarketdata {
+
 NBPtr::buffer_ptr MakeMsgGlobalQuoteDataUpdate(std::shared_ptr<const GlobalQuoteData> record) {
   return FullQuoteMessages::MsgGlobalQuoteDataUpdate::New(nullptr, std::move(record));
 }
@@ -17,3 +19,5 @@ NBPtr::buffer_ptr MakeMsgPosMan() { return QuoteMessages::MsgRspPosMan::New(null
 NBPtr::buffer_ptr MakeMsgNotifyTierSize(const std::string& symbol, int32_t size) {
   return QuoteMessages::MsgNotifyTierSize::New(nullptr, symbol, size);
 }
+
+}  // namespace nbmarketdata

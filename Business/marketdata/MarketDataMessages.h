@@ -6,7 +6,11 @@
 
 #include "Business/quotes/QuoteMessages.h"
 
+namespace nbmarketdata {
+
 class GlobalQuoteData;
+
+}  // namespace nbmarketdata
 
 namespace QuoteMessages {
 constexpr uint32_t kRspClear = 3702;
@@ -17,6 +21,8 @@ class MsgRspClear final : public Message {
   MsgRspClear() : Message(kRspClear) {}
 };
 }  // namespace QuoteMessages
+
+namespace nbmarketdata {
 
 namespace FullQuoteMessages {
 constexpr uint32_t kGlobalQuoteDataUpdate = 7200;
@@ -50,6 +56,8 @@ NBPtr::buffer_ptr MakeMsgRspError();
 NBPtr::buffer_ptr MakeMsgPosMan();
 // The tier-size notice of a symbol.
 NBPtr::buffer_ptr MakeMsgNotifyTierSize(const std::string& symbol, int32_t size);
+
+}  // namespace nbmarketdata
 
 namespace QuoteMessages {
 constexpr uint32_t kNotifyTierSize = 3710;

@@ -11,6 +11,8 @@
 #include "Business/quotes/SubscriptionMap.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbmarketdata {
+
 namespace {
 MarketDataHost& Env() { return CurrentMarketDataHost(); }
 
@@ -159,3 +161,5 @@ void Quote::Release() {
 }
 
 bool Quote::SetTierSize(int32_t size) { return SetTierSize(symbol, size); }
+
+}  // namespace nbmarketdata

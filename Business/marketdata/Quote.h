@@ -27,11 +27,6 @@
 #include "runtime/Observer.h"
 
 class LogFile;
-class QuoteFullView;
-namespace FullQuoteMessages {
-class MsgGeneralOp;
-class MsgGlobalQuoteDataUpdate;
-}  // namespace FullQuoteMessages
 namespace InternalMessages {
 struct MsgConnectionLost;
 }  // namespace InternalMessages
@@ -60,6 +55,14 @@ class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
 class ServiceQuote;
 struct SymData;
+
+namespace nbmarketdata {
+
+class QuoteFullView;
+namespace FullQuoteMessages {
+class MsgGeneralOp;
+class MsgGlobalQuoteDataUpdate;
+}  // namespace FullQuoteMessages
 
 // One print of the quote's ring (newest first, at most 100), stamped with the inside market
 // of its arrival. History prints carry no inside: bid 0, ask 999999999, sizes 0, status ' '.
@@ -456,3 +459,5 @@ class QuoteLatencyStatistics {
   static std::vector<double> UpdateDelays();
   static void Reset();
 };
+
+}  // namespace nbmarketdata

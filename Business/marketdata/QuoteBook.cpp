@@ -9,8 +9,11 @@
 #include "config/SymbolEntitlements.h"
 #include "runtime/PriceTolerance.h"
 
-namespace {
+using nbrt::kPriceTolerance;
 
+namespace nbmarketdata {
+
+namespace {
 
 bool Preferred(const MMQuote& e) {
   return e.inSetB || (e.inSetA && QuoteProcessFlags::extendedSession.load(std::memory_order_relaxed));
@@ -250,3 +253,5 @@ void Quote::ResortAll() {
     SortList(lists.asks, true);
   }
 }
+
+}  // namespace nbmarketdata

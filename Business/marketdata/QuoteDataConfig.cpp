@@ -9,6 +9,8 @@
 #include "config/QVConfigQuotes.h"
 #include "config/QVConfigSections.h"
 
+namespace nbmarketdata {
+
 namespace QuoteDataConfig {
 
 std::map<std::string, int32_t, std::less<>> DirectBookDepths(QVConfig* config) {
@@ -80,3 +82,5 @@ void SetDefaultPriceScale(int32_t scale) {
 }
 
 }  // namespace QuoteDataConfig
+
+}  // namespace nbmarketdata

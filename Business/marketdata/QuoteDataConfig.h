@@ -7,6 +7,8 @@
 
 class QVConfig;
 
+namespace nbmarketdata {
+
 namespace QuoteDataConfig {
 // Reconfigure from the configuration, then Update; marketStatus is the application's
 // stored market status letter ('F': open).
@@ -25,3 +27,5 @@ void ToggleHiddenEntries();
 // tells the quotes (general operation 3).
 void SetDefaultPriceScale(int32_t scale);
 }  // namespace QuoteDataConfig
+
+}  // namespace nbmarketdata

@@ -10,6 +10,10 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
+namespace nbmarketdata {
+
 QuoteDetail::QuoteDetail(Quote* quote) : quote(quote), owner(quote), book(false, false) {}
 
 QuoteDetail::~QuoteDetail() = default;
@@ -227,3 +231,5 @@ void QuoteDetail::DirectBookEvents(const std::string& name, bool bidChanged, boo
     quote->NotifyPositionEvent(code, name, isBid, figure1, figure2);
   }
 }
+
+}  // namespace nbmarketdata

@@ -16,8 +16,11 @@
 #include "Business/marketdata/MMQuote.h"
 
 class Message;
-class Quote;
 struct OptionInfo;
+
+namespace nbmarketdata {
+
+class Quote;
 
 // FNV-1a over one byte.
 struct SourceLetterHash {
@@ -98,3 +101,5 @@ class QuoteDetail {
   bool attached = false;
   bool updatePending = false;
 };
+
+}  // namespace nbmarketdata

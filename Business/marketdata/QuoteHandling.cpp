@@ -13,6 +13,11 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::kPriceTolerance;
+using nbrt::kRoundDown;
+
+namespace nbmarketdata {
+
 namespace {
 
 constexpr size_t kMaxPrints = 100;
@@ -852,3 +857,5 @@ bool Quote::HandleLevel2Update(const QuoteMessages::MsgRspL2Update& m) {
   if (source == 'N' || IsOption(symbol)) detail->FirstUpdate();
   return true;
 }
+
+}  // namespace nbmarketdata

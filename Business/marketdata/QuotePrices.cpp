@@ -11,6 +11,12 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::RoundToFraction;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
+namespace nbmarketdata {
+
 namespace QuotePriceSettings {
 std::atomic<int32_t> DefaultPriceScale{100};
 std::atomic<bool>& hideCrossedEntries = QVConfigMMBoxes::removeCrossedQuotes;
@@ -169,3 +175,5 @@ std::vector<std::pair<std::string, std::string>> Quote::DumpEntries() const {
 void Quote::Dump(LogFile& logSession) const {
   for (auto& [first, second] : DumpEntries()) logSession.OnLogMessage(first, second);
 }
+
+}  // namespace nbmarketdata

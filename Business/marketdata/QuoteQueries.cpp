@@ -7,6 +7,10 @@
 #include "Business/marketdata/QuoteDetail.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
+namespace nbmarketdata {
+
 double Quote::NasdaqLevel(bool isBid, int32_t& size, const std::set<std::string, std::less<>>* skipIds) const {
   size = 0;
   const QuoteDetail::SourceLists& q = detail ? detail->Source('Q') : QuoteDetail::EmptySource();
@@ -132,3 +136,5 @@ MMQuote* Quote::ShownEntryAt(uint64_t& index, MMQuoteList::iterator& position, M
   index = taken > 0 ? taken - 1 : 0;
   return last;
 }
+
+}  // namespace nbmarketdata

@@ -15,6 +15,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+namespace nbmarketdata {
+
 namespace {
 struct RecentEntry {
   int64_t lastUse;
@@ -298,3 +300,5 @@ MarketCodeSynonyms::CodeSet MarketCodeSynonyms::Synonyms(const std::string& code
   auto it = t.groups.find(group);
   return it != t.groups.end() ? it->second : CodeSet{code};
 }
+
+}  // namespace nbmarketdata

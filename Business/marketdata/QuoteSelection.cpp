@@ -10,6 +10,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::kPriceTolerance;
+
+namespace nbmarketdata {
+
 namespace {
 
 std::mutex& NotifierLock() {
@@ -232,3 +236,5 @@ void QuoteSelection::Release() {
   impl_->Notify();
   impl_.reset();
 }
+
+}  // namespace nbmarketdata

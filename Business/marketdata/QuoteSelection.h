@@ -14,11 +14,16 @@
 #include "runtime/Observer.h"
 
 class Group;
+class Schedulable;
+class ServiceQuote;
+
+namespace nbmarketdata {
+
 class Quote;
 class QuoteSelection;
 class QuoteSelectionImpl;
-class Schedulable;
-class ServiceQuote;
+
+}  // namespace nbmarketdata
 
 namespace GroupMessages {
 constexpr uint32_t kSelectionChanged = 18002;
@@ -30,6 +35,8 @@ class SelectionChanged final : public Message {
   std::string symbol;
 };
 }  // namespace GroupMessages
+
+namespace nbmarketdata {
 
 // A SelectionChanged from the application thread's message memory; empty when no block could
 // be had.
@@ -138,3 +145,5 @@ class QuoteSelection {
  private:
   std::shared_ptr<QuoteSelectionImpl> impl_;
 };
+
+}  // namespace nbmarketdata

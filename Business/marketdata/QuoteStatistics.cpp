@@ -10,6 +10,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::kPriceTolerance;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+
+namespace nbmarketdata {
+
 namespace {
 struct LatencyState {
   std::mutex mutex;  // written on quote threads
@@ -219,3 +225,5 @@ void QuoteLatencyStatistics::Reset() {
   s.snapshots = s.nonEmptySnapshots = s.insideDifferences = 0;
   s.updateDelays.clear();
 }
+
+}  // namespace nbmarketdata

@@ -9,6 +9,11 @@
 #include "runtime/ExtensionObserver.h"
 #include "runtime/ObserverSet.h"
 
+using nbrt::ExtensionFilterCodes;
+using nbrt::HostObserverOf;
+
+namespace nbmarketdata {
+
 namespace quoteviews {
 
 // Each family's own empty element, made when the program starts and kept until it ends.
@@ -187,3 +192,5 @@ QuoteFullView& FullQuoteView(Quote& quote) {
   if (!quote.fullView) quote.fullView = std::make_unique<QuoteFullView>(quote);
   return *quote.fullView;
 }
+
+}  // namespace nbmarketdata

@@ -18,6 +18,8 @@
 #include "Business/marketdata/QuoteDetail.h"
 #include "runtime/NimbrelTraderQuoteViews.h"
 
+namespace nbmarketdata {
+
 namespace quoteviews {
 
 enum Kind { kPlain, kBegin, kEnd };
@@ -271,3 +273,5 @@ class QuoteFullView final : public NimbrelTrader::N_FullQuote {
 
 // The quote's extension view (made and kept by the quote on first use).
 QuoteFullView& FullQuoteView(Quote& quote);
+
+}  // namespace nbmarketdata

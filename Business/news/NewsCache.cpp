@@ -12,6 +12,8 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+using nbrt::kTicksPerDay;
+
 namespace nbnews {
 
 using namespace NewsMessages;

@@ -51,7 +51,7 @@ class ServiceNewsDetails : public DelimitedServiceDetails {
   std::string held_;
 };
 
-class ServiceNews : public Service, public nb_adt::algebra_case<Service, ServiceNews> {
+class ServiceNews : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceNews> {
  public:
   explicit ServiceNews(StrandPtr strand);
   ~ServiceNews() override;

@@ -9,6 +9,8 @@
 #include "net/NetLog.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::ParseDouble;
+
 namespace nbnews {
 
 using namespace TickerAlertMessages;

@@ -23,7 +23,7 @@ class ServiceTickerAlertDetails : public DelimitedServiceDetails {
   static NBPtr::buffer_ptr Parse(const char* data, size_t length);
 };
 
-class ServiceTickerAlert : public Service, public nb_adt::algebra_case<Service, ServiceTickerAlert> {
+class ServiceTickerAlert : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceTickerAlert> {
  public:
   explicit ServiceTickerAlert(StrandPtr strand) : Service("TAlert", std::move(strand)) {}
   std::shared_ptr<ServiceDetails> CreateDetails() override { return std::make_shared<ServiceTickerAlertDetails>(this); }

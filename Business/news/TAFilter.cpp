@@ -11,6 +11,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatFixed2;
+using nbrt::ParseDouble;
+using nbrt::kPriceTolerance;
+
 namespace nbnews {
 
 namespace {

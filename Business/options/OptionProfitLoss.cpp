@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+using nbrt::kPriceTolerance;
+
 namespace nboptions {
 
 namespace {

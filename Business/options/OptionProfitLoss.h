@@ -15,7 +15,7 @@ namespace nboptions {
 
 // Orders prices and profit/loss values with the price tolerance: keys closer are one key.
 struct FuzzyLess {
-  bool operator()(double a, double b) const { return a < b - kPriceTolerance; }
+  bool operator()(double a, double b) const { return a < b - nbrt::kPriceTolerance; }
 };
 
 struct ProfitLossLeg {

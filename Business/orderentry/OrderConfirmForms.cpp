@@ -6,6 +6,8 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+
 namespace nborderentry {
 
 const char* const kLimitWarningText = "Item(s) that exceed your defined limits.\nDo you still wish to place this order?";

@@ -6,6 +6,8 @@
 #include "config/StyleText.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::ParseDuration;
+
 namespace nborderentry {
 
 namespace {

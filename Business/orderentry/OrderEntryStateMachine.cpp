@@ -6,6 +6,14 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kPriceTolerance;
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifImmediateOrCancel;
+using nbrt::kTifSettingDay;
+using nbrt::kTifSettingMarketDay;
+
 namespace nborderentry {
 
 namespace {

@@ -8,6 +8,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+using nbrt::kPriceTolerance;
+
 namespace {
 
 std::string Plain(double v) {

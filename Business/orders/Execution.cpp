@@ -141,7 +141,7 @@ const std::string& Execution::Symbol() const {
   return symData ? symData->symbol : none;
 }
 
-int64_t Execution::GetTimeOfDayMs() const { return (time - ::CurrentUtcDay()) / 10'000; }
+int64_t Execution::GetTimeOfDayMs() const { return (time - nbrt::CurrentUtcDay()) / 10'000; }
 
 namespace MatchExecutionHandler {
 

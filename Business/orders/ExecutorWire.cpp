@@ -8,6 +8,14 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+using nbrt::kTifGoodTillCanceled;
+
 namespace ExecutorWire {
 
 namespace {

@@ -11,6 +11,13 @@
 #include "runtime/TimeInForce.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::AppendFixed;
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::kTifGoodTillCanceled;
+
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 const char* const kCancelTypeNames[] = {

@@ -127,7 +127,7 @@ struct OrderArgs {
   int32_t shares = 0;
   double price = 0;
   int64_t enterTime = 0;
-  int32_t timeInForce = kTifDay;
+  int32_t timeInForce = nbrt::kTifDay;
   bool hasExpiry = false;
   char displayFlag = 'Y';
   char side = 'B';

@@ -9,7 +9,7 @@
 
 class ServiceExecutorDetails;
 
-class ServiceExecutor : public Service, public nb_adt::algebra_case<Service, ServiceExecutor> {
+class ServiceExecutor : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceExecutor> {
  public:
   explicit ServiceExecutor(StrandPtr strand, const std::string& name = "Executor");
   ~ServiceExecutor() override;

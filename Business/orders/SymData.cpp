@@ -13,6 +13,9 @@
 #include "config/ConfigKeyedText.h"
 #include "net/NetLog.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+
 namespace {
 
 struct TextHash {

@@ -39,7 +39,7 @@ struct OptionInfo {
   double timeWeight = 1;
 
   // The expiry as a date in the market zone; all zero until set.
-  DateTimeParts expiryLocal = ZeroDate();
+  nbrt::DateTimeParts expiryLocal = ZeroDate();
   std::shared_ptr<const RootInfo> root;
   int64_t expiry = 0;  // UTC ticks of 00:00 of the expiry date in the market zone
   double sqrtMonthRatio = 1.0;
@@ -47,8 +47,8 @@ struct OptionInfo {
   char type = 'C';
 
   bool IsStandardRoot() const { return root && root->IsStandard(); }
-  static DateTimeParts ZeroDate() {
-    DateTimeParts d;
+  static nbrt::DateTimeParts ZeroDate() {
+    nbrt::DateTimeParts d;
     d.year = 0;
     d.month = 0;
     d.day = 0;

@@ -8,9 +8,11 @@
 #include "runtime/Message.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CollectibleStatValue;
+
 using namespace QuoteMessages;
 
-int64_t QuoteDayMs() { return (plat::UtcNowTicks() - ::CurrentUtcDay()) / plat::kTicksPerMs; }
+int64_t QuoteDayMs() { return (plat::UtcNowTicks() - nbrt::CurrentUtcDay()) / plat::kTicksPerMs; }
 
 namespace {
 

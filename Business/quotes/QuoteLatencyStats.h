@@ -23,9 +23,9 @@ class ServiceQuote;
 // Milliseconds since the last Eastern midnight.
 int64_t QuoteDayMs();
 
-class Stat_HeartBeats : public Observer, public CollectibleStatCategory {
+class Stat_HeartBeats : public Observer, public nbrt::CollectibleStatCategory {
  public:
-  class Value : public CollectibleStatValue {
+  class Value : public nbrt::CollectibleStatValue {
    public:
     explicit Value(int32_t rtt) : rtt(rtt) {}
     std::string Text() const override { return "RTT = " + std::to_string(rtt) + "ms"; }
@@ -45,7 +45,7 @@ class Stat_HeartBeats : public Observer, public CollectibleStatCategory {
   uint64_t PrintThreshold() const override { return print_; }
   void HandleMessage(const Message* message) override;
   // The larger of the last answered round trip and the age of an unanswered request.
-  std::shared_ptr<CollectibleStatValue> Collect() override;
+  std::shared_ptr<nbrt::CollectibleStatValue> Collect() override;
 
  private:
   std::weak_ptr<ServiceQuote> service_;
@@ -57,12 +57,12 @@ class Stat_HeartBeats : public Observer, public CollectibleStatCategory {
   std::deque<std::pair<int32_t, int32_t>> replies_;  // echoed send time, receive time
 };
 
-class Stat_Beacon : public CollectibleStatCategory, public Observer {
+class Stat_Beacon : public nbrt::CollectibleStatCategory, public Observer {
  public:
   static constexpr const char* kSymbol = "ZZZZZ";
   static constexpr size_t kKept = 60;
 
-  class Value : public CollectibleStatValue {
+  class Value : public nbrt::CollectibleStatValue {
    public:
     // "CODE 30ms, ... (30ms, ...)": each book's delay over its least, then the least ones.
     std::string Text() const override;
@@ -78,7 +78,7 @@ class Stat_Beacon : public CollectibleStatCategory, public Observer {
   std::string Name() const override { return "Beacon"; }
   uint64_t ReportThreshold() const override { return report_; }
   void HandleMessage(const Message* message) override;
-  std::shared_ptr<CollectibleStatValue> Collect() override;
+  std::shared_ptr<nbrt::CollectibleStatValue> Collect() override;
   // Forgets the books and their least delays and asks for the direct books anew.
   void Reset();
   std::set<std::string> Books() const;

@@ -19,7 +19,9 @@
 class MemGroup;
 struct SymData;
 struct OptionInfo;
+namespace nbrt {
 struct TimeZoneInfo;
+}  // namespace nbrt
 namespace QuoteMessages {
 class MsgRspOptionInfo;
 }
@@ -44,7 +46,7 @@ class QuoteParserHost {
   virtual int64_t CurrentUtcDay() = 0;
   virtual int32_t CurrentDayNumber() = 0;
   // The exchange time zone, for exchange dates.
-  virtual const TimeZoneInfo& ExchangeZone() = 0;
+  virtual const nbrt::TimeZoneInfo& ExchangeZone() = 0;
   // The status letter of the service's market status map.
   virtual char MarketStatusLetter() = 0;
   // The primary market code table of the user's configuration.

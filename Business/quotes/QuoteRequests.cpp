@@ -7,6 +7,10 @@
 #include "net/MessageDataMap.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::kTicksPerMinute;
+
 namespace QuoteMessages {
 
 namespace {

@@ -9,7 +9,9 @@
 #include "Business/quotes/QuoteMessages.h"
 
 class MessageDataMap;
+namespace nbrt {
 struct TimeZoneInfo;
+}  // namespace nbrt
 
 namespace QuoteMessages {
 
@@ -129,7 +131,7 @@ std::string EscapeLoginText(std::string_view text);
 struct QuoteRequestContext {
   int64_t now = 0;        // UTC ticks
   int64_t currentDay = 0;  // UTC ticks of the exchange day's midnight
-  const TimeZoneInfo* exchangeZone = nullptr;
+  const nbrt::TimeZoneInfo* exchangeZone = nullptr;
   int64_t* correlation = nullptr;  // the service's correlation counter
   MessageDataMap* correlated = nullptr;
   std::function<void(const std::string& category, const std::string& text)> log;

@@ -17,6 +17,12 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CollectibleStatValue;
+
+using nbrt::CurrentUtcDay;
+using nbrt::MarketTimeZone;
+using nbrt::TimeZoneInfo;
+
 using namespace QuoteMessages;
 using SubscriptionMessages::MsgSubscribeChange;
 
@@ -126,7 +132,7 @@ std::string Stat_QuoteCross::Value::Text() const {
 
 ServiceQuoteImpl::ServiceQuoteImpl(ServiceQuote* owner)
     : Observer(owner->Queue()), service(owner), quoteCrossStat(owner->QuoteCrossStat()) {
-  state.currentDay = ::CurrentUtcDay();
+  state.currentDay = nbrt::CurrentUtcDay();
   heartbeat_ = std::make_unique<MTSchedulable>(Guarded([this] { Heartbeat(); }), owner->GetStrand());
   heartbeatTimeout_ = std::make_unique<MTSchedulable>(Guarded([this] { CheckHeartbeatTimeout(); }), owner->GetStrand());
   CreateMaps();
@@ -232,8 +238,8 @@ const std::string& ServiceQuoteImpl::ServiceName() const { return service->Servi
 MemGroup* ServiceQuoteImpl::Group() { return service->Group().get(); }
 int64_t ServiceQuoteImpl::ReceiveTime() { return service->LastActivity().load(std::memory_order_relaxed); }
 int64_t ServiceQuoteImpl::Now() { return plat::UtcNowTicks(); }
-int64_t ServiceQuoteImpl::CurrentUtcDay() { return ::CurrentUtcDay(); }
-int32_t ServiceQuoteImpl::CurrentDayNumber() { return ::CurrentDayNumber(); }
+int64_t ServiceQuoteImpl::CurrentUtcDay() { return nbrt::CurrentUtcDay(); }
+int32_t ServiceQuoteImpl::CurrentDayNumber() { return nbrt::CurrentDayNumber(); }
 const TimeZoneInfo& ServiceQuoteImpl::ExchangeZone() { return MarketTimeZone(); }
 
 void ServiceQuoteImpl::Log(const std::string& category, const std::string& text) {

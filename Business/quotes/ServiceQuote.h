@@ -75,11 +75,11 @@ struct QuoteServiceHooks {
 };
 
 // Crossed quotes by participant since the last collection.
-class Stat_QuoteCross : public CollectibleStatCategory {
+class Stat_QuoteCross : public nbrt::CollectibleStatCategory {
  public:
   using Counters = std::unordered_map<std::string, std::unique_ptr<std::atomic<int32_t>>>;
 
-  class Value : public CollectibleStatValue {
+  class Value : public nbrt::CollectibleStatValue {
    public:
     explicit Value(std::shared_ptr<const Counters> table);
     std::string Text() const override;
@@ -92,7 +92,7 @@ class Stat_QuoteCross : public CollectibleStatCategory {
   std::string Name() const override { return "QuoteCross"; }
   uint64_t ReportThreshold() const override { return 200; }
   uint64_t PrintThreshold() const override { return 10000; }
-  std::shared_ptr<CollectibleStatValue> Collect() override;
+  std::shared_ptr<nbrt::CollectibleStatValue> Collect() override;
 
   // A new table with a zero counter per name: the current table's names, then the given
   // ones (a name already present keeps its first place).
@@ -127,7 +127,7 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   int64_t Now() override;
   int64_t CurrentUtcDay() override;
   int32_t CurrentDayNumber() override;
-  const TimeZoneInfo& ExchangeZone() override;
+  const nbrt::TimeZoneInfo& ExchangeZone() override;
   // The market status map's letter; 'F' before the first status message.
   char MarketStatusLetter() override;
   const MarketCodeTable& PrimaryMarketCodes() override { return settings.primaryMarketCodes; }
@@ -197,7 +197,7 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
 
 class ServiceQuote : public Service,
                      public std::enable_shared_from_this<ServiceQuote>,
-                     public nb_adt::algebra_case<Service, ServiceQuote> {
+                     public nbcommon::nb_adt::algebra_case<Service, ServiceQuote> {
  public:
   ServiceQuote(const std::string& name, StrandPtr strand, QuoteServiceHooks hooks = {});
   ~ServiceQuote() override;

@@ -11,6 +11,13 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/Utf8.h"
 
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::DecodeUtf8;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+using nbrt::kTicksPerMinute;
+
 using namespace QuoteMessages;
 
 namespace {

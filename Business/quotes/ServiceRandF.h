@@ -56,7 +56,7 @@ class ServiceRandFDetails : public DelimitedServiceDetails {
 
 class ServiceRandF : public Service,
                      public std::enable_shared_from_this<ServiceRandF>,
-                     public nb_adt::algebra_case<Service, ServiceRandF> {
+                     public nbcommon::nb_adt::algebra_case<Service, ServiceRandF> {
  public:
   static constexpr int64_t kHistoryCapacity = 20000;
 

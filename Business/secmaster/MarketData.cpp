@@ -14,6 +14,18 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::GetPriceDecimals;
+using nbmarketdata::GetTierSize;
+using nbmarketdata::MakeMsgNotifyTierSize;
+using nbmarketdata::MarketDataHost;
+using nbmarketdata::Quote;
+
 namespace nbsecmaster {
 
 namespace SorterMessages = nbsorter::SorterMessages;

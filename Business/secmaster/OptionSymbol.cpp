@@ -13,6 +13,19 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf8;
+using nbrt::CivilFromDays;
+using nbrt::ConvertTime;
+using nbrt::CurrentDayNumber;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::DecodeUtf8;
+using nbrt::MarketTimeZone;
+using nbrt::PricesEqual;
+using nbrt::ToUpperUtf8;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 namespace nbsecmaster {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/SecurityMaster.h"
 
+using nbmarketdata::QuoteSecurityMaster;
+
 namespace nbsecmaster {
 
 namespace {

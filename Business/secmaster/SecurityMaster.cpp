@@ -19,6 +19,9 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+using nbrt::CurrentDayNumber;
+using nbrt::DaysFromCivil;
+
 namespace nbsecmaster {
 
 using namespace QuoteMessages;

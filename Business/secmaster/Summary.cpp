@@ -15,6 +15,13 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::ExtensionFilterCodes;
+using nbrt::HostObserverOf;
+
+using nbrt::CurrentUtcDay;
+using nbrt::kPriceTolerance;
+using nbrt::kTicksPerMinute;
+
 namespace nbsecmaster {
 
 namespace SorterMessages = nbsorter::SorterMessages;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <mutex>
 
+using nbmarketdata::CircularVectorUInt;
+
 namespace nbsecmaster {
 
 namespace {

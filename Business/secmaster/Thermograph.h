@@ -18,9 +18,9 @@
 namespace nbsecmaster {
 
 // A ring of clock stamps that keeps the sum of what it holds.
-class ClockCircularVector : public CircularVectorUInt {
+class ClockCircularVector : public nbmarketdata::CircularVectorUInt {
  public:
-  explicit ClockCircularVector(uint32_t capacity) : CircularVectorUInt(capacity ? capacity : 1) {}
+  explicit ClockCircularVector(uint32_t capacity) : nbmarketdata::CircularVectorUInt(capacity ? capacity : 1) {}
   // Returns the value pushed.
   size_t Push(uint32_t value) override;
   void ClearImpl() override;

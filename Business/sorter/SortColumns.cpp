@@ -11,6 +11,14 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::FormatNumberText;
+using nbrt::MarketTimeZone;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::PricesEqual;
+using nbrt::kPriceTolerance;
+
 namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
 using nbsecmaster::SummaryData;
 using nbsecmaster::SummaryWindow;

@@ -10,6 +10,12 @@
 #include "runtime/NumberText.h"
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf8;
+using nbrt::DecodeUtf8;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+
 namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
 using nbsecmaster::SummaryData;
 

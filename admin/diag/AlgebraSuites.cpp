@@ -5,6 +5,8 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "common/NbAdt.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace nbadmin {
 
 namespace {

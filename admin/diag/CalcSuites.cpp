@@ -7,6 +7,8 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+
 namespace nbadmin {
 
 namespace {

@@ -35,6 +35,13 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbrt::PerformanceStatistics;
+
+using nbrt::FormatSecondsFromNanos;
+
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteLatencyStatistics;
+
 using nbsecmaster::SecurityMaster;
 
 namespace nbadmin {

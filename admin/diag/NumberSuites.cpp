@@ -19,6 +19,19 @@
 #include "runtime/MemGroup.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatFixed2;
+using nbrt::ParseDouble;
+
+using nbcommon::ArenaAllocateAligned;
+using nbcommon::ArenaFreeAligned;
+using nbcommon::Matrix2x3;
+using nbcommon::StringToInt;
+using nbcommon::Utf8ToUtf16String;
+using nbcommon::integer_power_10;
+using nbcommon::log10ceil;
+using nbcommon::log10floor;
+using nbcommon::tenp;
+
 namespace nbadmin {
 
 volatile uint64_t g_selfTestSink = 0;

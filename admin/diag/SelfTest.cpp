@@ -9,6 +9,8 @@
 #include "Business/Application.h"
 #include "runtime/NumberText.h"
 
+using nbrt::PutGroupedDigits;
+
 namespace nbadmin {
 
 namespace {

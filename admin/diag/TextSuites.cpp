@@ -13,6 +13,37 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+using nbrt::AppendFixed;
+using nbrt::AppendInteger;
+using nbrt::AppendUtf16;
+using nbrt::IntegerOptions;
+using nbrt::Utf16ToUtf8;
+using nbrt::Utf8ToUtf16;
+using nbrt::kSignNever;
+
+using nbcommon::AppendBase64;
+using nbcommon::AppendBase64Decoded;
+using nbcommon::AppendCodePointUtf8;
+using nbcommon::NextUtf16;
+using nbcommon::NextUtf8;
+using nbcommon::PadField;
+using nbcommon::PadFieldBytes;
+using nbcommon::PrevUtf16;
+using nbcommon::PrevUtf8;
+using nbcommon::PutCharField;
+using nbcommon::PutCharFieldBytes;
+using nbcommon::PutFractionField;
+using nbcommon::PutUnsignedField;
+using nbcommon::PutUtf8;
+using nbcommon::UrlDecode;
+using nbcommon::UrlEncode;
+using nbcommon::Utf16ToUtf32String;
+using nbcommon::Utf16ToUtf8Buffer;
+using nbcommon::Utf32ToUtf16String;
+using nbcommon::Utf32ToUtf8String;
+using nbcommon::Utf8ToUtf32Buffer;
+using nbcommon::Utf8ToUtf32String;
+
 namespace nbadmin {
 
 // The text with every code point of the set (and the escape marker) in the escape form of

@@ -8,6 +8,17 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::IsDaylightTime;
+using nbrt::TimeZoneInfo;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
+using nbcommon::DateTimeFormat;
+using nbcommon::LocalTimeZone;
+
 namespace nbadmin {
 
 namespace {

@@ -19,6 +19,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace nbadmin {
 
 namespace {

@@ -10,6 +10,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::ToUpperUtf8;
+
 namespace nbadmin {
 
 namespace {

@@ -15,6 +15,8 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nbadmin {
 
 namespace {

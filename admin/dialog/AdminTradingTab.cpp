@@ -9,6 +9,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbrt::ToUpperUtf8;
+
 namespace nbadmin {
 
 namespace tradinglevels {

@@ -7,6 +7,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace nbadmin {
 
 namespace {

@@ -27,6 +27,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 // An event-only port that runs only when drained.

@@ -23,6 +23,10 @@
 #include "runtime/Message.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::ParseDouble;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace ExecutorMessages;

@@ -23,7 +23,7 @@
 namespace accountsbench {
 
 // A quote with a valid inside and its symbol data, listed on "Q".
-inline std::shared_ptr<Quote> FillBenchQuote(std::shared_ptr<Quote> q, const std::string& symbol) {
+inline std::shared_ptr<nbmarketdata::Quote> FillBenchQuote(std::shared_ptr<nbmarketdata::Quote> q, const std::string& symbol) {
   q->bid = q->visibleBid = 9.99;
   q->ask = q->visibleAsk = 10.01;
   q->low = 9.5;
@@ -36,13 +36,13 @@ inline std::shared_ptr<Quote> FillBenchQuote(std::shared_ptr<Quote> q, const std
   q->symData = d;
   return q;
 }
-inline std::shared_ptr<Quote> BenchQuote(const std::string& symbol) {
-  return FillBenchQuote(std::make_shared<Quote>(symbol), symbol);
+inline std::shared_ptr<nbmarketdata::Quote> BenchQuote(const std::string& symbol) {
+  return FillBenchQuote(std::make_shared<nbmarketdata::Quote>(symbol), symbol);
 }
 // The quote registry's quote of the symbol, filled as above: the one a position attaches to,
 // as the montage's quote is in the program.
-inline std::shared_ptr<Quote> RegistryQuote(const std::string& symbol) {
-  return FillBenchQuote(Quote::Get(symbol, true), symbol);
+inline std::shared_ptr<nbmarketdata::Quote> RegistryQuote(const std::string& symbol) {
+  return FillBenchQuote(nbmarketdata::Quote::Get(symbol, true), symbol);
 }
 
 // The executor connection on a thread of its own, as the program runs it; with

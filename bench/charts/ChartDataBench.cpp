@@ -20,6 +20,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/HistChartServer.h"
 
+using nbrt::LoadTimeZones;
+using nbrt::kTicksPerMinute;
+
 using nbcharts::EasternMidnightOfDay;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 using nbcharts::ServiceHistChart;

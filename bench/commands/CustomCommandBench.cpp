@@ -17,6 +17,8 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 }  // namespace

@@ -48,6 +48,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 using nbapp::InstallKeyPreTranslation;
 
 namespace {

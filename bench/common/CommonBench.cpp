@@ -24,6 +24,15 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+using nbcommon::AppendBase64;
+using nbcommon::AppendBase64Decoded;
+using nbcommon::StringToInt;
+using nbcommon::Utf16ToUtf8Buffer;
+using nbcommon::Utf32ToUtf16String;
+using nbcommon::Utf32ToUtf8String;
+using nbcommon::Utf8ToUtf32String;
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 std::vector<std::string> Numbers() {

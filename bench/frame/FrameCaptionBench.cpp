@@ -15,6 +15,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 struct CaptionFrame {

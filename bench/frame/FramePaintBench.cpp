@@ -15,6 +15,8 @@
 #include "ui/frame/main/FrameShape.h"
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 COLORREF BenchTheme(COLORREF id) { return ((id & 0xFF) * 0x9E3779B1u >> 8) & 0xFFFFFF; }

@@ -15,6 +15,11 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/NumberText.h"
 
+using nbrt::DaysFromCivil;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::SignMode;
+
 namespace {
 
 constexpr int kLines = 50, kColumns = 20, kWidth = 64, kHeight = 16;

@@ -16,6 +16,14 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/AppRuntime.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::MakeMsgGlobalQuoteDataUpdate;
+using nbmarketdata::MarketDataHost;
+using nbmarketdata::NoMarketDataHost;
+using nbmarketdata::Quote;
+using nbmarketdata::SetMarketDataHost;
+
 namespace {
 
 struct Update {

@@ -13,6 +13,12 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/AppRuntime.h"
 
+using nbmarketdata::DirectBookLevels;
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::NoMarketDataHost;
+using nbmarketdata::Quote;
+using nbmarketdata::SetMarketDataHost;
+
 using namespace QuoteMessages;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbalerts::MessagesCache;
 namespace msgcat = nbalerts::msgcat;
 

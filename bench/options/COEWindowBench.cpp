@@ -19,6 +19,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nboptions::OptionProfitLoss;
 
 namespace {

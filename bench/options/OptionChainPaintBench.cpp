@@ -22,6 +22,8 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/options/OptionChainWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::MarketMidnight;
 

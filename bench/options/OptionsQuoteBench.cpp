@@ -14,6 +14,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using benchfig::CpuNs;

@@ -16,6 +16,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using benchwnd::Host;

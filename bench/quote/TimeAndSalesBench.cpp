@@ -23,6 +23,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 namespace {
 
 constexpr int kPrintsPerFrame = 83;  // 5,000 a second at 60 frames a second

@@ -20,6 +20,9 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
+namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
+using nbmarketdata::EcnQuote;
+
 namespace {
 
 using ECPBookMessages::MsgRspUpdateBidAskNew;

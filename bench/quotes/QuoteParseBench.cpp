@@ -13,6 +13,11 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/QuoteMarket.h"
 
+using nbrt::CurrentDayNumber;
+using nbrt::CurrentUtcDay;
+using nbrt::TimeZoneInfo;
+using nbrt::UtcTimeZone;
+
 namespace q = nbsim::quote;
 
 namespace {

@@ -15,6 +15,9 @@
 #include "ui/quote/QuoteSideLines.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+
 namespace {
 
 constexpr int kEntries = 200;

@@ -19,6 +19,8 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 struct Runtime {

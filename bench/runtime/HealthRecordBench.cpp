@@ -6,6 +6,8 @@
 
 #include "runtime/CollectibleStat.h"
 
+using nbrt::PerformanceStatistics;
+
 namespace {
 
 void BM_HealthCollection(benchmark::State& state) {

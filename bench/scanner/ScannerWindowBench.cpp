@@ -46,6 +46,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/NBVexscanWnd.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbsecmaster::Summary;
 
 using nbsorter::MarketSorter;

@@ -20,6 +20,10 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteDetail;
+
 namespace {
 
 void Attach() {

@@ -22,6 +22,8 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accountsbench;

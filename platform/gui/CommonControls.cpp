@@ -9,6 +9,10 @@
 #include "platform/gui/GdiQt.h"
 #include "runtime/NumberText.h"
 
+using nbrt::FormatIntegerText;
+using nbrt::NumberBuffer;
+using nbrt::SignMode;
+
 namespace {
 constexpr int kDividerSlop = 3;  // pixels either side of a divider that start a resize
 

@@ -21,6 +21,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "runtime/DpiPoints.h"
 
+using nbrt::GetScreenDpi;
+
 namespace {
 
 std::atomic<int> g_screenLogPixels{0};

@@ -25,6 +25,9 @@
 #include "platform/gui/Screens.h"
 #include "runtime/DpiPoints.h"
 
+using nbrt::GetScreenDpi;
+using nbrt::SetScreenDpiProvider;
+
 namespace plat {
 
 namespace {

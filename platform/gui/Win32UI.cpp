@@ -11,6 +11,8 @@
 #include "runtime/Utf8.h"
 #include "ui/draw/Utf8ToWide.h"
 
+using nbrt::AppendUtf8;
+
 namespace Win32UI {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "platform/gui/Wnd.h"
 #include "runtime/DpiPoints.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 void PlaceWindowAfter(CWnd* insertAfter, CWnd* window, const PointsRect& rect) {
   if (!window) return;
   const int left = DpiPoints::ToPixels(rect.left);

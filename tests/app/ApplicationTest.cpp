@@ -34,6 +34,10 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbrt::CurrentDayNumber;
+using nbrt::CurrentUtcDay;
+using nbrt::RenewCurrentDayNumber;
+
 namespace {
 
 using namespace apptest;

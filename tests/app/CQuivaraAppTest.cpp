@@ -44,6 +44,17 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbrt::CentralTimeZone;
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::SeedTimeZones;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerMinute;
+using nbrt::kTimeZonesKey;
+
+using nbmarketdata::MMQuote;
+
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;
 namespace msgrows = nbalerts::msgrows;

@@ -46,6 +46,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::UnhandedMarketDataHosts;
+
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;
 namespace msgrows = nbalerts::msgrows;

@@ -52,6 +52,10 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbrt::kTifGoodTillCanceled;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace apptest;

@@ -45,6 +45,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 using namespace apptest;

@@ -25,6 +25,12 @@
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::HasMarketDataHost;
+using nbmarketdata::MarketDataHost;
+using nbmarketdata::Quote;
+using nbmarketdata::SetMarketDataHost;
+
 using nbsecmaster::SecurityMaster;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/Quote.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace apptest;

@@ -23,6 +23,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbnews::ServiceNews;
 using nbnews::ServiceTickerAlert;
 

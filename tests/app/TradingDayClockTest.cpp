@@ -14,6 +14,13 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::RenewCurrentDayNumber;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 namespace {
 
 using namespace apptest;

@@ -55,6 +55,11 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::MarketDataHost;
+using nbmarketdata::QuoteSelection;
+using nbmarketdata::SetGroupNotifier;
+using nbmarketdata::SetMarketDataHost;
+
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;
 namespace msgrows = nbalerts::msgrows;

@@ -8,6 +8,8 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 // An order command that records how it ran.

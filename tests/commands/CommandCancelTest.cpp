@@ -21,6 +21,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+
 namespace {
 
 // A supervised order with fixed figures; its cancel is recorded.

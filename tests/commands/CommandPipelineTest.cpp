@@ -18,6 +18,9 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbmarketdata::EraseTierSize;
+using nbmarketdata::Quote;
+
 using cmdtest::Trader;
 
 namespace {

@@ -16,6 +16,9 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace {
 
 struct DestinationPopup : OEPopup {

@@ -20,7 +20,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
   void SetUp() override {
     OrderRoadFixture::SetUp();
     config = std::make_unique<QVConfig>("desk", true);
-    quote = std::make_shared<Quote>("IBM");
+    quote = std::make_shared<nbmarketdata::Quote>("IBM");
     quote->bid = quote->visibleBid = 9.99;
     quote->ask = quote->visibleAsk = 10.01;
     quote->low = 9.5;
@@ -46,7 +46,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
   }
 
   std::unique_ptr<QVConfig> config;
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   std::shared_ptr<Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;
 };

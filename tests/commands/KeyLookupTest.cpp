@@ -23,6 +23,8 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbapp::InstallKeyPreTranslation;
 
 namespace {

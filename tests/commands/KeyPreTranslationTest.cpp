@@ -10,6 +10,8 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbapp::InstallKeyPreTranslation;
 
 using cmdtest::Trader;

@@ -27,6 +27,9 @@
 #include "config/QVConfigSettings.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+
 namespace {
 
 std::string LgSize(int32_t kind, double amount) { return ValueText<CommandSize>::Write(CommandSize(kind, amount)); }

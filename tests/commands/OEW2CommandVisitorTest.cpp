@@ -16,6 +16,8 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 
+using nbmarketdata::Quote;
+
 using nborderentry::OrderEntryDefaults;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "commands/CommandOEW.h"
 #include "ui/frame/groups/Group.h"
 
+using nbmarketdata::SetGroupNotifier;
+
 namespace {
 
 struct OewPosts : ::testing::Test {

@@ -16,6 +16,8 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 
+using nbmarketdata::Quote;
+
 using cmdtest::Trader;
 
 namespace {

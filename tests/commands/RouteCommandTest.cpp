@@ -23,6 +23,9 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+
 namespace {
 
 // Records the fill calls and keeps the bound letters.

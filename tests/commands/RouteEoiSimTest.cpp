@@ -15,6 +15,8 @@
 #include "tests/commands/GroupQuoteRoadFixture.h"
 #include "ui/frame/groups/Group.h"
 
+using nbmarketdata::MMQuote;
+
 namespace {
 
 class RouteEoiSim : public cmdtest::GroupQuoteRoadFixture {

@@ -23,6 +23,8 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 struct AmountPopup : OEPopup {

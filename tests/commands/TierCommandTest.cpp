@@ -16,6 +16,9 @@
 #include "tests/support/SeededTimeZones.h"
 #include "ui/frame/groups/Group.h"
 
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+
 namespace {
 
 // 2026-12-16 02:00 UTC: 21:00 on the 15th in New York.

@@ -14,6 +14,10 @@
 #include "config/ConfigAccountSide.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbrt::PriceAtOrBelow;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace TradingPrices;

@@ -29,6 +29,9 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::SetGroupNotifier;
+
 namespace {
 
 using PendingList = CommandTrading::PendingList;

@@ -8,6 +8,10 @@
 
 #include "runtime/MemArena.h"
 
+using nbcommon::ArenaAlignedRequest;
+using nbcommon::ArenaAllocateAligned;
+using nbcommon::ArenaFreeAligned;
+
 namespace {
 
 TEST(AlignedArena, AlignsZeroesAndReturnsEveryBlock) {

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+using nbrt::DateTimeParts;
+
+using nbcommon::DateTimeFormat;
+using nbcommon::FormatDateTimeParts;
+using nbcommon::TimeFormatToken;
+
 namespace {
 
 using F = DateTimeFormat;

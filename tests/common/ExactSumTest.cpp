@@ -8,6 +8,8 @@
 
 #include "common/ExactSum.h"
 
+using nbcommon::ExactSum;
+
 namespace {
 
 // Doubles whose exact sum fits a quad's 113 bits: the quad sum rounded once is the reference.

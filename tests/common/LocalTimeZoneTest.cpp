@@ -9,6 +9,15 @@
 
 #include "common/LocalTimeZone.h"
 
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::IsDaylightTime;
+using nbrt::TimeZoneInfo;
+using nbrt::UtcTimeZone;
+
+using nbcommon::LoadTimeZone;
+
 namespace {
 
 constexpr int64_t kTicks = 10'000'000;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 // Family with address identities; the root has a virtual function, so the identity follows

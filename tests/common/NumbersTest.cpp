@@ -13,6 +13,17 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/MemGroup.h"
 
+using nbcommon::Matrix2x3;
+using nbcommon::ParseUnsignedUtf8;
+using nbcommon::StringToInt;
+using nbcommon::StringToIntExact;
+using nbcommon::integer_power_10;
+using nbcommon::log10ceil;
+using nbcommon::log10floor;
+using nbcommon::tenp;
+
+using nbrt::FormatFixed2;
+
 namespace {
 
 struct IntCase {
@@ -141,6 +152,17 @@ TEST(Matrix2x3, PivotChoiceAndSingularSystems) {
 
 #include "common/CalendarDate.h"
 #include "common/LocalTimeZone.h"
+
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::TimeZoneInfo;
+
+using nbcommon::CalendarDate;
+using nbcommon::FormatSeconds;
+using nbcommon::LoadTimeZone;
+using nbcommon::LocalTimeZone;
+using nbcommon::NextDay;
+using nbcommon::TimeZoneFromPosix;
 
 namespace {
 

@@ -8,6 +8,32 @@
 #include "common/ReplaceAll.h"
 #include "common/UnicodeConvert.h"
 
+using nbcommon::AppendBase64;
+using nbcommon::AppendBase64Decoded;
+using nbcommon::CefValueToString;
+using nbcommon::EngineBinary;
+using nbcommon::EngineDictionary;
+using nbcommon::EngineInvalid;
+using nbcommon::EngineList;
+using nbcommon::EngineNull;
+using nbcommon::EngineValue;
+using nbcommon::EngineValuePtr;
+using nbcommon::PadField;
+using nbcommon::PrevUtf16;
+using nbcommon::PrevUtf8;
+using nbcommon::PutCharField;
+using nbcommon::PutFractionField;
+using nbcommon::PutUnsignedField;
+using nbcommon::PutUtf8;
+using nbcommon::UrlDecode;
+using nbcommon::UrlEncode;
+using nbcommon::Utf16ToUtf32String;
+using nbcommon::Utf16ToUtf8Buffer;
+using nbcommon::Utf32ToUtf16String;
+using nbcommon::Utf32ToUtf8String;
+using nbcommon::Utf8ToUtf32Buffer;
+using nbcommon::Utf8ToUtf32String;
+
 namespace {
 
 TEST(UrlDecode, Table) {

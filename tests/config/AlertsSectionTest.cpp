@@ -8,6 +8,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DaysFromCivil;
+
 namespace {
 
 using namespace cfgtest;

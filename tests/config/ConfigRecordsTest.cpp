@@ -8,6 +8,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::CivilFromDays;
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerMinute;
+
 namespace {
 
 // 2026-12-16 12:00 UTC

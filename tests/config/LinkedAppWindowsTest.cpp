@@ -10,6 +10,8 @@
 #include "config/QVConfig.h"
 #include "runtime/DpiPoints.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 namespace fs = std::filesystem;

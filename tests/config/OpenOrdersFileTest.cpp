@@ -12,6 +12,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FileSizeLimit.h"
 
+using nbrt::DaysFromCivil;
+
 namespace {
 
 // UTC ticks of a UTC calendar time.

@@ -15,6 +15,8 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/MessageLine.h"
 
+using nbrt::MessageLine;
+
 namespace {
 
 TEST(RootConstruction, AnotherAccountsConfigurationHoldsOnlyItsTradingState) {

@@ -11,6 +11,9 @@
 #include "config/QVConfigStyle.h"
 #include "net/NetLog.h"
 
+using nbrt::ParseErr;
+using nbrt::order_color;
+
 namespace {
 
 using namespace cfgtest;

@@ -16,6 +16,8 @@
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/groups/Group.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::PumpPending;

@@ -21,6 +21,8 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::PumpUntil;

@@ -15,7 +15,7 @@
 namespace e2etest {
 
 // A bare window of the desk.
-class DeskWindow : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, DeskWindow> {
+class DeskWindow : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, DeskWindow> {
  public:
   DeskWindow() { kindTag = Tag(); }
   bool Create(std::shared_ptr<Layout>) override { return true; }

@@ -24,6 +24,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using accttest::PumpPending;

@@ -18,6 +18,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/orderentry/OEPopup.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::PumpUntil;

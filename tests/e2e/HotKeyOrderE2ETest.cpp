@@ -15,6 +15,8 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::PumpUntil;

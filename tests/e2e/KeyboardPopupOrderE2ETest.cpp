@@ -20,6 +20,8 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::PumpUntil;

@@ -21,6 +21,10 @@
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
+using nbmarketdata::Quote;
+
 namespace messagecols = nbalerts::messagecols;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::PumpPending;

@@ -38,6 +38,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::SetGroupNotifier;
+
 using nbsecmaster::SecurityMaster;
 
 using nborderentry::OrderEntryDefaults;

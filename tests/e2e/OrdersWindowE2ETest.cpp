@@ -18,6 +18,10 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbrt::order_color;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using accttest::PumpPending;

@@ -24,6 +24,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using accttest::PumpPending;

@@ -2,6 +2,9 @@
 
 #include "config/QVConfig.h"
 
+using nbmarketdata::MarketDataHost;
+using nbmarketdata::Quote;
+
 namespace e2etest {
 
 QuoteDeskFixture::QuoteDeskFixture() = default;

@@ -22,6 +22,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::PumpPending;

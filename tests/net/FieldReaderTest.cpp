@@ -15,6 +15,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::RenewCurrentDayNumber;
+
 namespace {
 
 constexpr int64_t kHour = 36'000'000'000;

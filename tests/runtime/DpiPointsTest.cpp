@@ -2,6 +2,16 @@
 
 #include <gtest/gtest.h>
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+using nbrt::DrawTextFormat;
+using nbrt::GetScreenDpi;
+using nbrt::MakeRect;
+using nbrt::RectFromCorners;
+using nbrt::RectHeight;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 class DpiPointsTest : public ::testing::Test {

@@ -22,6 +22,8 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::PostLaterFromHeap;
+
 namespace {
 
 constexpr int64_t kGroupSecond = plat::kTicksPerSecond;

@@ -6,6 +6,8 @@
 
 #include "platform/core/Clock.h"
 
+using nbrt::MessageLine;
+
 namespace {
 
 class MessageLineTest : public ::testing::Test {

@@ -10,6 +10,24 @@
 #include "runtime/CollectibleStat.h"
 #include "runtime/ProcessStats.h"
 
+using nbrt::CollectibleStatCategory;
+using nbrt::CollectibleStatNumber;
+using nbrt::CollectibleStatValue;
+using nbrt::FormatStatTime;
+using nbrt::LogTopProcessesFrom;
+using nbrt::MakeStatHandleCount;
+using nbrt::MakeStatMemUse;
+using nbrt::MakeStatPageFaultRate;
+using nbrt::MakeStatProcessorUsage;
+using nbrt::MakeStatUserUsage;
+using nbrt::PerfPrintTimer;
+using nbrt::PerformanceStatistics;
+using nbrt::ProcessCpuReading;
+using nbrt::ProcessorThresholds;
+using nbrt::RoundStatPercent;
+using nbrt::StatCounters;
+using nbrt::kStatNever;
+
 namespace {
 
 constexpr int64_t kSecond = 10000000;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+using nbrt::kRoundDown;
+using nbrt::kRoundNearest;
+using nbrt::kRoundUp;
+
 namespace {
 
 TEST(PriceGridTest, TheFineGridEndsAtOnePointZeroOne) {

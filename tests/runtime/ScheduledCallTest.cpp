@@ -20,6 +20,11 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::CollectibleStatCategory;
+using nbrt::CollectibleStatNumber;
+using nbrt::CollectibleStatValue;
+using nbrt::PerformanceStatistics;
+
 namespace {
 
 constexpr int64_t kCallSecond = plat::kTicksPerSecond;

@@ -205,6 +205,8 @@ TEST(StrandTest, CountedPointerWithStrandQueueDestroysOnTheStrand) {
 
 #include "runtime/InstanceRegistry.h"
 
+using nbrt::InstanceRegistry;
+
 namespace {
 
 TEST(StrandStorageKeyTest, RemovingAKeyCleansItsValuesOnEachStrand) {

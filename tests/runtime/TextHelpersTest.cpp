@@ -12,6 +12,40 @@
 
 #include "runtime/AccountStyle.h"
 
+using nbrt::AccountStyle;
+using nbrt::AppendDuration;
+using nbrt::AppendFixed;
+using nbrt::AppendInteger;
+using nbrt::CefStringToUtf8;
+using nbrt::DebugTrace;
+using nbrt::FieldSpec;
+using nbrt::FormatDuration;
+using nbrt::FormatFixed2;
+using nbrt::FormatSecondsFromNanos;
+using nbrt::FormatSystemError;
+using nbrt::IntegerOptions;
+using nbrt::OptionDescription;
+using nbrt::ParseDouble;
+using nbrt::ParseDuration;
+using nbrt::ParseErr;
+using nbrt::RoundToFraction;
+using nbrt::RoundToInt;
+using nbrt::SetDebugTraceSink;
+using nbrt::StringConverter;
+using nbrt::TimeInForceName;
+using nbrt::ToLowerUtf8;
+using nbrt::ToUpperUtf8;
+using nbrt::Utf16ToUtf8;
+using nbrt::Utf8ToUtf16;
+using nbrt::kRoundDown;
+using nbrt::kRoundNearest;
+using nbrt::kRoundNone;
+using nbrt::kRoundUp;
+using nbrt::kSignAboveZero;
+using nbrt::kSignAlways;
+using nbrt::kSignNever;
+using nbrt::order_color;
+
 namespace {
 
 TEST(TextHelpersTest, TimeInForceNames) {

@@ -13,6 +13,20 @@
 #include "platform/core/RegistryStore.h"
 #include "tests/runtime/EasternZoneForTests.h"
 
+using nbrt::CivilFromDays;
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::IsDaylightTime;
+using nbrt::RuleInstantMinutes;
+using nbrt::SeedTimeZones;
+using nbrt::ThreadCpuTime;
+using nbrt::TimeZoneFromRegistry;
+using nbrt::TimeZoneInfo;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerMinute;
+using nbrt::kTimeZonesKey;
+
 namespace {
 
 // A registry store in a fresh temp folder.

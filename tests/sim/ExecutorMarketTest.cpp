@@ -29,6 +29,10 @@
 #include "tests/sim/BlockingClient.h"
 #include "tests/sim/SimChild.h"
 
+using nbrt::kTicksPerDay;
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillCanceled;
+
 namespace executormarket {
 namespace {
 

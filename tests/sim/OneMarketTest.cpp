@@ -35,6 +35,8 @@
 #include "sim/TickerAlertServer.h"
 #include "tests/sim/BlockingClient.h"
 
+using nbrt::kTicksPerDay;
+
 namespace onemarket {
 namespace {
 

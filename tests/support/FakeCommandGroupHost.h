@@ -21,7 +21,7 @@ class FakeCommandGroupHost final : public CommandGroupHost {
   std::function<std::shared_ptr<Group>(GroupMember* member)> memberGroup;
   std::function<std::shared_ptr<Group>(int number)> groupNumbered;
   std::function<std::shared_ptr<Group>()> focusGroup;
-  std::function<std::shared_ptr<Quote>(const std::shared_ptr<Group>&)> currentQuote;
+  std::function<std::shared_ptr<nbmarketdata::Quote>(const std::shared_ptr<Group>&)> currentQuote;
   std::function<GroupMemberWindow*(GroupMember* member, bool level2)> memberWindow;
   std::function<GroupMemberWindow*(const std::shared_ptr<Group>& group, bool level2)> groupWindow;
   std::function<bool(GroupMemberWindow* window, double& price, std::string& mmid, bool& side, bool forward)> stepBook;
@@ -31,7 +31,7 @@ class FakeCommandGroupHost final : public CommandGroupHost {
   }
   std::shared_ptr<Group> GroupNumbered(int number) override { return groupNumbered ? groupNumbered(number) : nullptr; }
   std::shared_ptr<Group> FocusGroup() override { return focusGroup ? focusGroup() : nullptr; }
-  std::shared_ptr<Quote> CurrentQuote(const std::shared_ptr<Group>& group) override {
+  std::shared_ptr<nbmarketdata::Quote> CurrentQuote(const std::shared_ptr<Group>& group) override {
     return currentQuote ? currentQuote(group) : nullptr;
   }
   GroupMemberWindow* MemberWindow(GroupMember* member, bool level2) override {

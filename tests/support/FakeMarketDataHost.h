@@ -15,10 +15,10 @@
 
 namespace nbtest {
 
-class FakeMarketDataHost final : public MarketDataHost {
+class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
  public:
-  FakeMarketDataHost() : before_(SetMarketDataHost(this)) {}
-  ~FakeMarketDataHost() { SetMarketDataHost(before_); }
+  FakeMarketDataHost() : before_(nbmarketdata::SetMarketDataHost(this)) {}
+  ~FakeMarketDataHost() { nbmarketdata::SetMarketDataHost(before_); }
   FakeMarketDataHost(const FakeMarketDataHost&) = delete;
   FakeMarketDataHost& operator=(const FakeMarketDataHost&) = delete;
 
@@ -63,7 +63,7 @@ class FakeMarketDataHost final : public MarketDataHost {
   std::optional<std::thread::id> UserInterfaceThread() override { return userInterfaceThread; }
 
  private:
-  MarketDataHost* before_;
+  nbmarketdata::MarketDataHost* before_;
 };
 
 }  // namespace nbtest

@@ -27,7 +27,7 @@ class PinnedFontShot {
       font_.reset();
       return false;
     }
-    SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+    nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
     OffDrawGraphics::InstallPlatformServices(nullptr);
     previous_ = plat::CurrentBackend();
     plat::SetBackend(&plat::GuiApplication::Instance()->Backend());
@@ -37,7 +37,7 @@ class PinnedFontShot {
   ~PinnedFontShot() {
     if (!installed_) return;
     plat::SetBackend(previous_);
-    SetScreenDpiProvider(nullptr);
+    nbrt::SetScreenDpiProvider(nullptr);
     font_.reset();
   }
 

@@ -21,7 +21,7 @@
 namespace nbtest {
 
 inline plat::WindowBackend* InstallResourceShotServices(QVResources& res) {
-  SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+  nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
   plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
   ResourceBitmaps::SetLoader([&res](int bitmap) { return res.GetBitmapBits(bitmap); });
   res.BuildBuiltInLayouts();
@@ -36,7 +36,7 @@ inline void UninstallResourceShotServices(QVResources& res, plat::WindowBackend*
   plat::SetBackend(previous);
   ResourceBitmaps::SetLoader({});
   plat::SetBitmapResourceFinder(nullptr);
-  SetScreenDpiProvider(nullptr);
+  nbrt::SetScreenDpiProvider(nullptr);
   res.Shutdown();
 }
 

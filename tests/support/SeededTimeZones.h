@@ -16,7 +16,7 @@ inline void LoadSeededTimeZones() {
     const std::filesystem::path dir(t);
     {
       plat::RegistryStore store(dir / "registry");
-      LoadTimeZones(store);
+      nbrt::LoadTimeZones(store);
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -19,6 +19,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+
 namespace accountwnd {
 const ColumnIDPtr COL_LABEL = ColumnID::Get("COL_LABEL");
 const ColumnIDPtr COL_VALUE = ColumnID::Get("COL_VALUE");

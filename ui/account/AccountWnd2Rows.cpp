@@ -7,6 +7,12 @@
 #include "ui/account/AccountWnd2RowIds.h"
 #include "ui/draw/ClickText.h"
 
+using nbrt::FormatIntegerText;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::SignMode;
+
 AccountWnd2Row::AccountWnd2Row(QVAccountWnd2Impl* impl, AccountWnd2Spec spec)
     : RowData(0, true), spec(std::move(spec)), impl(impl) {
   labelCell = std::make_shared<LabelCell>(this->spec.caption, LabelsLeft());

@@ -10,6 +10,10 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
 
 namespace executions {

@@ -66,11 +66,11 @@ double LegTotal(const bpm::ModelExec& g);
 double LegOvernightTotal(const bpm::ModelExec& g);
 }  // namespace executions
 
-class ExecutionRow : public RowData, public SymbolRowMixin, public nb_adt::algebra_case<RowData, ExecutionRow> {
+class ExecutionRow : public RowData, public SymbolRowMixin, public nbcommon::nb_adt::algebra_case<RowData, ExecutionRow> {
  public:
   // An execution time: empty for 0, "Overnight" up to the session start, else the Eastern
   // time of day; drawn as the grid's time cell.
-  class ExecutionTimeCell : public TimeCellBase, public nb_adt::algebra_case<CellData, ExecutionTimeCell> {
+  class ExecutionTimeCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<CellData, ExecutionTimeCell> {
    public:
     explicit ExecutionTimeCell(int64_t ticks) : TimeCellBase(CellTime(CellTicks(ticks))) {}
     std::string GetText() const override;
@@ -117,7 +117,7 @@ class ExecutionRow : public RowData, public SymbolRowMixin, public nb_adt::algeb
   FillShown fillShown_;
 };
 
-class ExecutionSumRow : public RowData, public nb_adt::algebra_case<RowData, ExecutionSumRow> {
+class ExecutionSumRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, ExecutionSumRow> {
  public:
   explicit ExecutionSumRow(bool withRequirements);
 

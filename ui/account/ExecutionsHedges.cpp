@@ -21,6 +21,10 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/frame/base/Increments.h"
 
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+
 namespace executions {
 
 double TotalRequirement(const BPModel& model) { return model.TotalRequirement(); }

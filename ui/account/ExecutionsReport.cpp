@@ -20,6 +20,12 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/grid/NumberText.h"
 
+using nbrt::DateTimeParts;
+using nbrt::FormatIntegerText;
+using nbrt::MarketTimeZone;
+using nbrt::NumberBuffer;
+using nbrt::SignMode;
+
 namespace executions_report {
 
 namespace {

@@ -51,7 +51,7 @@ QVWnd* NewNBExecutionsWnd();
 NB_WINDOW_KIND(NBExecutionsWnd)
 
 // The window kind: 500 x 300 points, the 23 columns of the catalogue, "Default" and "Detailed".
-class LayoutExecutionsWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutExecutionsWnd> {
+class LayoutExecutionsWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutExecutionsWnd> {
  public:
   LayoutExecutionsWnd();
 };

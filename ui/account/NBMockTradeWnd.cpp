@@ -40,6 +40,10 @@
 #include "ui/grid/NumberText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::LookupOptionSymbol;
 using nbsecmaster::OptionDescription;
 

@@ -51,7 +51,7 @@ std::shared_ptr<DETextInRect> MakePriceTextElement(std::optional<COLORREF> backg
 QVWnd* NewNBMockTradeWnd();
 NB_WINDOW_KIND(NBMockTradeWnd)
 
-class LayoutMockTrade : public LayoutMockTradeBase, public nb_adt::algebra_case<Layout, LayoutMockTrade> {
+class LayoutMockTrade : public LayoutMockTradeBase, public nbcommon::nb_adt::algebra_case<Layout, LayoutMockTrade> {
  public:
   LayoutMockTrade();
   std::string font1Face = "Arial";

@@ -23,6 +23,10 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace accountwnd;
 
 QVWnd* NewQVAccountWnd2() { return new (std::nothrow) QVAccountWnd2; }

@@ -26,7 +26,7 @@ NB_WINDOW_KIND(QVAccountWnd2)
 
 class LayoutAccount2 : public LayoutColumnedWnd2,
                        public LayoutAccount2Extra,
-                       public nb_adt::algebra_case<Layout, LayoutAccount2> {
+                       public nbcommon::nb_adt::algebra_case<Layout, LayoutAccount2> {
  public:
   LayoutAccount2();
   AccountWnd2RowCatalog catalog;

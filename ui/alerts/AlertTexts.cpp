@@ -16,6 +16,17 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/frame/base/Increments.h"
 
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
+using nbcommon::CalendarDate;
+using nbcommon::NextDay;
+
 using nbalerts::AlertColor;
 using nbalerts::ClassifyAlertSymbol;
 using nbalerts::GroupedNumber;

@@ -29,6 +29,11 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ParseDouble;
+
+using nbmarketdata::Quote;
+
 using nbalerts::MessagesCache;
 
 namespace {

@@ -20,7 +20,9 @@ class DEBorder;
 class EditDrop;
 class EditRadio;
 class EditSpin;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class QVConfig;
 
 // What the dialog decides, apart from its controls.
@@ -69,7 +71,7 @@ class PAlertAddStockDlg : public QVForm {
   static constexpr int kNoteEdit = 31711;
 
   // Add mode: the quote's symbol and decimals, the window's price, the caller's window rectangle.
-  PAlertAddStockDlg(const Quote& quote, double price, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const nbmarketdata::Quote& quote, double price, RECT caller, CWnd* parent = nullptr);
   // Add mode from a symbol and its decimals (the quote window's own numbers).
   PAlertAddStockDlg(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent = nullptr);
   // Edit mode: a pending alert and the caller's window rectangle.

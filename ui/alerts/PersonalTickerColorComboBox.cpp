@@ -8,6 +8,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 PersonalTickerColorComboBox::~PersonalTickerColorComboBox() = default;
 
 int PersonalTickerColorComboBox::AddColour(COLORREF colour, std::string caption) {

@@ -16,6 +16,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 constexpr UINT_PTR kBlinkTimer = 1;

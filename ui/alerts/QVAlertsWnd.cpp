@@ -10,6 +10,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace alertcols {
 const ColumnIDPtr COL_SYMBOL = ColumnID::Get("COL_SYMBOL");
 const ColumnIDPtr COL_PRICE = ColumnID::Get("COL_PRICE");

@@ -17,7 +17,7 @@ namespace alertcols {
 extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_VOLUME, COL_MESSAGE, COL_TIME, COL_NOTE;
 }
 
-class LayoutAlerts : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutAlerts> {
+class LayoutAlerts : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutAlerts> {
  public:
   LayoutAlerts();
 };

@@ -23,6 +23,14 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::MarketTimeZone;
+using nbrt::ParseDouble;
+using nbrt::UtcTimeZone;
+using nbrt::kPriceTolerance;
+
 using nbalerts::AlertCsvHost;
 using nbalerts::AlertEntry;
 using nbalerts::AlertList;

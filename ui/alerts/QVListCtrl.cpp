@@ -9,6 +9,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 struct ListColumn {
   const char* caption;

@@ -8,6 +8,14 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/TestWindowPages.h"
 
+using nbcommon::CefValueToString;
+using nbcommon::EngineDictionary;
+using nbcommon::EngineDictionaryPtr;
+using nbcommon::EngineList;
+using nbcommon::EngineListPtr;
+using nbcommon::EngineValue;
+using nbcommon::EngineValuePtr;
+
 namespace {
 
 NBAIChatWnd::TokenRequester& Requester() {

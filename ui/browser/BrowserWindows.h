@@ -22,7 +22,7 @@ class NBAIChatWnd : public BrowserBaseWnd {
 
   void InitAuth();
   void SetTokens(const std::string& access, const std::string& refresh);
-  void OnPageMessage(const EngineListPtr& list);
+  void OnPageMessage(const nbcommon::EngineListPtr& list);
   const std::string& AccessToken() const { return access_; }
   const std::string& RefreshToken() const { return refresh_; }
   // The base pages and, in test mode, "Testing".
@@ -33,14 +33,14 @@ class NBAIChatWnd : public BrowserBaseWnd {
   void OnReady() override;
 
  private:
-  void SendEvent(const EngineValuePtr& detail, bool log);
-  void HandleEvent(const std::string& name, const EngineValuePtr& detail);
+  void SendEvent(const nbcommon::EngineValuePtr& detail, bool log);
+  void HandleEvent(const std::string& name, const nbcommon::EngineValuePtr& detail);
   std::string access_, refresh_;
   bool pageHandlerAdded_ = false;
 };
 
 // A dictionary's text with the values of access_token and refresh_token masked.
-std::string MaskedValueText(const EngineValuePtr& value);
+std::string MaskedValueText(const nbcommon::EngineValuePtr& value);
 
 // The developer's browser: the address in its setting "U".
 class NBBrowserTestWnd : public BrowserBaseWnd {

@@ -9,6 +9,15 @@
 #include "config/QVConfigRights.h"
 #include "ui/html/HtmlText.h"
 
+using nbcommon::EngineBinary;
+using nbcommon::EngineDictionary;
+using nbcommon::EngineDictionaryPtr;
+using nbcommon::EngineList;
+using nbcommon::EngineListPtr;
+using nbcommon::EngineNull;
+using nbcommon::EngineValue;
+using nbcommon::EngineValuePtr;
+
 namespace json = boost::json;
 
 namespace {

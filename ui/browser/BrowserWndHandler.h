@@ -19,19 +19,19 @@ inline constexpr const char* kBridgeFromHostMessage = "nb_msg_from_host";
 
 // Engine values to and from JSON text (integers beyond 32 bits become doubles; a
 // dictionary keeps its keys' order).
-std::string EngineListToJson(const EngineListPtr& list);
-EngineListPtr EngineListFromJson(const std::string& json);  // null unless a JSON array
-EngineValuePtr EngineString(std::string_view utf8);
-EngineValuePtr EngineDictionaryOf(std::vector<std::pair<std::string, EngineValuePtr>> entries);
+std::string EngineListToJson(const nbcommon::EngineListPtr& list);
+nbcommon::EngineListPtr EngineListFromJson(const std::string& json);  // null unless a JSON array
+nbcommon::EngineValuePtr EngineString(std::string_view utf8);
+nbcommon::EngineValuePtr EngineDictionaryOf(std::vector<std::pair<std::string, nbcommon::EngineValuePtr>> entries);
 // The UTF-8 text of a string value (empty for anything else).
-std::string EngineText(const EngineValuePtr& value);
+std::string EngineText(const nbcommon::EngineValuePtr& value);
 // A dictionary's member, null when missing or not a dictionary.
-EngineValuePtr EngineMember(const EngineValuePtr& dictionary, std::string_view key);
+nbcommon::EngineValuePtr EngineMember(const nbcommon::EngineValuePtr& dictionary, std::string_view key);
 
 class BrowserWndHandler {
  public:
   using ReadyCallback = std::function<void(bool ok, const std::string& url)>;
-  using PageMessageHandler = std::function<void(const EngineListPtr&)>;
+  using PageMessageHandler = std::function<void(const nbcommon::EngineListPtr&)>;
 
   // allowedUrl: the address whose origin may talk to the host.
   BrowserWndHandler(std::string allowedUrl, ReadyCallback ready);
@@ -47,7 +47,7 @@ class BrowserWndHandler {
 
   void AddPageMessageHandler(PageMessageHandler handler) { handlers_.push_back(std::move(handler)); }
   // nb_from_host(args...) in the page; nothing without a browser or off the allowed origin.
-  void SendToPage(const EngineListPtr& args);
+  void SendToPage(const nbcommon::EngineListPtr& args);
   BrowserPage* GetFirstBrowser() const { return page_.get(); }
   // Whether the page's main frame is on the allowed origin now.
   bool OnAllowedOrigin() const;

@@ -19,6 +19,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbalerts::MessagesCache;
 
 // ---- hooks and checks

@@ -12,6 +12,8 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlResources.h"
 
+using nbcommon::Utf8ToUtf16String;
+
 namespace {
 
 constexpr const char* kParamList = "ParamNames";

@@ -12,6 +12,8 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbrt::ParseDouble;
+
 using chartpages::Checked;
 
 namespace {

@@ -28,6 +28,11 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbrt::DateTimeParts;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::MarketTimeZone;
+using nbrt::kPriceTolerance;
+
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 

@@ -13,6 +13,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbrt::CurrentUtcDay;
+
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 

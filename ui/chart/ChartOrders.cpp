@@ -28,6 +28,12 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbrt::kRoundNearest;
+
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+using nbrt::kPriceTolerance;
+
 using nbalerts::MessagesCache;
 
 using nbcharts::NextBarStart;

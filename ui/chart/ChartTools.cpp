@@ -10,6 +10,9 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 using GraphicsUnits::ToArgb;

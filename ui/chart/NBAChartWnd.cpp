@@ -30,6 +30,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbcharts::BarsPerDay;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 

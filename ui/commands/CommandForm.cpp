@@ -8,6 +8,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 bool AnyModifierDown() {

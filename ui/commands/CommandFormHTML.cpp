@@ -9,6 +9,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbrt::ToUpperUtf8;
+
 namespace {
 
 std::shared_ptr<FormLayout> HtmlFormLayout() {

@@ -8,6 +8,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/commands/CommandCategories.h"
 
+using nbrt::ToUpperUtf8;
+
 namespace hs = htmlsections;
 
 namespace {

@@ -11,6 +11,9 @@
 #include "platform/gui/WinControls.h"
 #include "ui/controls/QVResources.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MarketCodeSynonyms;
+
 namespace {
 
 std::vector<long> MinimumSizes() {

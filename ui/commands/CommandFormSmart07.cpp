@@ -10,6 +10,15 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::FormatDuration;
+using nbrt::ParseDouble;
+using nbrt::ParseDuration;
+using nbrt::kTifSettingDay;
+using nbrt::kTifSettingMarketDay;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MarketCodeSynonyms;
+
 namespace hs = htmlsections;
 
 namespace {

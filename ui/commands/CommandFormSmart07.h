@@ -23,7 +23,7 @@ struct CommandFormSmart07Impl : CommandFormHTMLImpl {
     std::string remainder;
     double through = 0, marketableLimit = 0;
     long overspray = 0;
-    int32_t individualTif = kTifSettingDay;
+    int32_t individualTif = nbrt::kTifSettingDay;
     bool operator==(const Own&) const = default;
   };
   std::shared_ptr<CommandSmart07> smart;

@@ -13,6 +13,11 @@
 #include "ui/commands/CommandLoops.h"
 #include "ui/commands/CustomCommandsPage.h"
 
+using nbrt::FormatDuration;
+using nbrt::ParseDuration;
+using nbrt::kTifSettingDay;
+using nbrt::kTifSettingMarketDay;
+
 namespace {
 
 constexpr const char* kCategories = "command-categories";

@@ -20,7 +20,7 @@ struct CommandFormStopHTMLImpl : CommandFormHTMLImpl {
   struct Values {
     bool isStop = true;
     double filter = 0;
-    int32_t tif = kTifSettingDay;
+    int32_t tif = nbrt::kTifSettingDay;
     bool operator==(const Values&) const = default;
   };
   std::shared_ptr<CommandStop> stop;

@@ -12,6 +12,9 @@
 #include "ui/commands/CommandFormTemplates.h"
 #include "ui/draw/DEText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ParseDouble;
+
 namespace {
 
 const std::vector<std::string> kCloseoutLabels = {"Full pos", "Up to tier", "1/2 pos", "1/4 pos"};

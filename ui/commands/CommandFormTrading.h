@@ -74,7 +74,7 @@ struct CommandFormTrading::State {
   ValueAtomic<double> closeoutFraction{1.0}, withTiersValue{1.0}, noTiersValue{1.0};
   ValueAtomic<long> withQuantityValue{0}, noQuantityValue{0};
   ValueAtomic<double> through{0.0};
-  ValueAtomic<int32_t> tif{kTifSettingDay};
+  ValueAtomic<int32_t> tif{nbrt::kTifSettingDay};
 
   OffDrawGraphics::TextFont tifFont;
   std::shared_ptr<DEText> tifLabel;

@@ -28,6 +28,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbrt::ToUpperUtf8;
+
 namespace {
 
 constexpr const char* kList = "all-commands";

@@ -13,6 +13,13 @@
 #include "runtime/TimeInForce.h"
 #include "ui/html/NBHTMLControl.h"
 
+using nbrt::FormatDuration;
+using nbrt::FormatFixed2;
+using nbrt::ParseDouble;
+using nbrt::ParseDuration;
+using nbrt::kTifSettingDay;
+using nbrt::kTifSettingMarketDay;
+
 namespace htmlsections {
 
 namespace {

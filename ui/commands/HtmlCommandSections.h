@@ -59,7 +59,7 @@ struct Values {
   uint8_t reference = 1;
   SizeValues with, without;
   bool confirm = true;
-  int32_t tif = kTifSettingDay;
+  int32_t tif = nbrt::kTifSettingDay;
 
   // The first flag set among the form's instructions, else "Limit".
   std::string Current(const Options& options) const;

@@ -17,6 +17,12 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+using nbrt::DrawTextFormat;
+using nbrt::GetScreenDpi;
+
 namespace {
 
 using namespace PageGeometry;

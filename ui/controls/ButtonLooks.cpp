@@ -10,6 +10,10 @@
 #include "ui/draw/ClickText.h"
 #include "ui/pictures/TriArrowPic.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DrawTextFormat;
+
 namespace OffDrawGraphics {
 
 namespace {

@@ -19,6 +19,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiSize;
+
 namespace {
 
 constexpr COLORREF kPickerFill = 0x202020;

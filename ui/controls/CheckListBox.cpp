@@ -12,6 +12,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/layer_base.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 namespace {
 int ListPx(double points) { return DpiPoints::ToPixels(points); }
 }  // namespace

@@ -7,6 +7,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 ColoredComboBox::ColoredComboBox(COLORREF background, COLORREF text, COLORREF highlight, int alignment)
     : textColour(text),
       backgroundColour(background),

@@ -11,6 +11,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbrt::GetScreenDpi;
+
 namespace {
 const OffDrawGraphics::TextFont* ListFont(const ComboPopupList& list) {
   const int pixels = (list.fontSize * GetScreenDpi() + 36) / 72;

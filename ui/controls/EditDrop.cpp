@@ -12,6 +12,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 // Lower case by code point.

@@ -7,6 +7,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 int8_t EditRadioImpl::ShapeCode(size_t i, size_t n) {
   using EditPictures::Place;
   if (n == 1) return EditPictures::ShapeCode(Place::RadioOnly);

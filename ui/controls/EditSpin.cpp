@@ -14,6 +14,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using nbrt::ParseDouble;
+
 namespace {
 
 constexpr int64_t kSpinFirstPeriod = 5'000'000;  // 0.5 s in 100-ns ticks

@@ -4,6 +4,8 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
 
+using nbrt::DpiSize;
+
 void FormLayout::SetTitleText(std::string_view text, POINT position, const CFont* font, COLORREF colour) {
   if (titleText) return;
   titleText = std::make_shared<DEText>(text, position, QVResources::TextFontOf(font), colour);

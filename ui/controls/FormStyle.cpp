@@ -8,6 +8,8 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/UIStyle.h"
 
+using nbrt::GetScreenDpi;
+
 namespace {
 
 ColorThemeSource& Theme() {

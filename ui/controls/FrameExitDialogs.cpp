@@ -8,6 +8,10 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+
 namespace {
 constexpr COLORREF kExitText = 0x1000018;
 constexpr int32_t kCentredLine = 0x01 | 0x20;  // DT_CENTER | DT_SINGLELINE

@@ -17,6 +17,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/RestorePic.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 class FramePopup : public FrameMenuPopup {

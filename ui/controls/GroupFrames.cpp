@@ -6,6 +6,8 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace QVResourcesUtil {
 
 namespace {

@@ -10,6 +10,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 
+namespace nb_adt = nbcommon::nb_adt;
 
 // ---- layout
 

@@ -15,7 +15,7 @@
 
 class CFont;
 
-class LayoutNBEditInput : public Layout, public nb_adt::algebra_case<Layout, LayoutNBEditInput> {
+class LayoutNBEditInput : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutNBEditInput> {
  public:
   LayoutNBEditInput(int32_t controlId, QVWnd* parent, int32_t maxLength);
   COLORREF readOnlyColour = 0xC0C0C0;
@@ -31,7 +31,7 @@ class LayoutNBEditInput : public Layout, public nb_adt::algebra_case<Layout, Lay
 
 QVWnd* NewNBEditInput();
 
-class NBEditInput : public QVEditValidateCharArrayAllowed, public QVWnd, public nb_adt::algebra_case<QVWnd, NBEditInput> {
+class NBEditInput : public QVEditValidateCharArrayAllowed, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, NBEditInput> {
  public:
   static constexpr const char* kAllowed =
       ",abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_";

@@ -7,6 +7,8 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/Utf8ToWide.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 // Leading blanks, an optional sign, digits up to the first other character.

@@ -18,6 +18,8 @@
 #include "ui/draw/layer_base.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 constexpr UINT kPopupCloseCommand = 0x8000;

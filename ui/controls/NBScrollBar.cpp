@@ -8,6 +8,8 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/draw/UIStyle.h"
 
+using nbrt::GetScreenDpi;
+
 namespace {
 
 constexpr COLORREF kScrollBarHighlight = 0xC8FFC8;

@@ -8,6 +8,10 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+
 namespace {
 constexpr COLORREF kQuestionText = 0x1000018;
 constexpr int32_t kSingleLine = 0x20;  // DT_SINGLELINE

@@ -15,6 +15,11 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using OffDrawGraphics::BitmapBits;

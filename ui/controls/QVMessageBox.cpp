@@ -13,6 +13,8 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 constexpr COLORREF kBoxText = 0x1000018;
 constexpr COLORREF kBoxBackground = 0x1000041;

@@ -14,6 +14,8 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbrt::DecodeUtf8;
+
 struct QVResources::FontEntry {
   CFont font;
   OffDrawGraphics::TextFont textFont;

@@ -8,6 +8,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 int Px(double units) { return DpiPoints::ToPixels(units); }

@@ -10,6 +10,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 bool ShiftLeftRightSetting() {
   QVConfig* config = QVConfig::current;

@@ -27,7 +27,7 @@ struct StockInputEnvironment {
 
 class StockInput : public QVEditValidateCharArrayNotAllowed,
                    public QVWnd,
-                   public nb_adt::algebra_case<QVWnd, StockInput> {
+                   public nbcommon::nb_adt::algebra_case<QVWnd, StockInput> {
  public:
   static constexpr const char* kRejected = "~`@#$%^&*()-_+{}:\"\\|<>? ";
   static constexpr UINT kCmdShiftLeft = 30638;

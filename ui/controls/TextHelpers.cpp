@@ -4,6 +4,10 @@
 
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf8;
+using nbrt::DecodeUtf8;
+using nbrt::FieldSpec;
+
 namespace {
 
 void WriteField(StringWriter& writer, const std::string& reversed, const FieldSpec& spec) {

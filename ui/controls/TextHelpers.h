@@ -37,8 +37,8 @@ class StringWriter {
 // Unsigned values (AppendInteger of the runtime is the signed 32-bit twin). signMode 0: "+"
 // unless the value is 0; 1: always "+"; 2: no sign. separator 0: none.
 void FormatIntegerGrouped(StringWriter& writer, uint64_t value, char32_t separator, int signMode,
-                          const FieldSpec& spec = {});
-void FormatHexByte(StringWriter& writer, uint8_t value, char32_t separator, int signMode, const FieldSpec& spec = {});
+                          const nbrt::FieldSpec& spec = {});
+void FormatHexByte(StringWriter& writer, uint8_t value, char32_t separator, int signMode, const nbrt::FieldSpec& spec = {});
 
 std::string_view TrimLeading(std::string_view view);
 std::string_view Trim(std::string_view view);

@@ -4,6 +4,8 @@
 
 #include "runtime/DpiPoints.h"
 
+using nbrt::GetScreenDpi;
+
 namespace {
 
 int32_t RoundTenths(double v) {

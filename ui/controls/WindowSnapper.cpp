@@ -14,6 +14,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 // ---- candidates
 
 SnapCandidates::SnapCandidates(int32_t distance, const RECT& cur, const RECT& prop)

@@ -11,6 +11,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 constexpr COLORREF kFormText = 0x1000018;

@@ -14,6 +14,10 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace tetriscols {
 const ColumnIDPtr COL_KEY = ColumnID::Get("COL_KEY");
 const ColumnIDPtr COL_VALUE = ColumnID::Get("COL_VALUE");

@@ -22,7 +22,7 @@ extern const ColumnIDPtr COL_KEY, COL_VALUE;
 NB_WINDOW_KIND(QVTetrisWnd)
 
 // 400 x 410 points from (200, 0); "Key" and "Value".
-class LayoutTetrisWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutTetrisWnd> {
+class LayoutTetrisWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTetrisWnd> {
  public:
   LayoutTetrisWnd();
 };

@@ -25,6 +25,10 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::DateTimeParts;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::MarketTimeZone;
+
 namespace {
 
 constexpr const char* kTraceServiceNames[] = {"Quote",     "Executor", "TickerAlert", "RandF", "News",

@@ -7,6 +7,8 @@
 
 #include "ui/draw/RangeRegion.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 RECT NormalizeRect(RECT r) {
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);

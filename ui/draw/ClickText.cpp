@@ -11,6 +11,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 using OffDrawGraphics::DefaultButton;
 
 namespace {

@@ -8,6 +8,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 DESummary::DESummary(std::string_view t, POINT position, const OffDrawGraphics::TextFont* f, COLORREF c,
                      COLORREF box, int32_t fl, uint16_t gap)
     : DEText(t, position, f, c), boxColour(box), gapSide(gap), flags(fl) {}

@@ -5,6 +5,8 @@
 #include "ui/draw/Canvas.h"
 #include "runtime/DpiPoints.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 DEText::DEText(std::string_view t, POINT position, const OffDrawGraphics::TextFont* f, COLORREF c)
     : DisplayElement(position.x, position.y, 0, 0), text(t), font(f), colour(c) {}
 

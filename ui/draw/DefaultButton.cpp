@@ -5,6 +5,9 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 namespace OffDrawGraphics {
 
 void DefaultButton::Make(int32_t w, int32_t h) {

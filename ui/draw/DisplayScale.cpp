@@ -4,6 +4,8 @@
 
 #include "runtime/DpiPoints.h"
 
+using nbrt::GetScreenDpi;
+
 int32_t ExecutionMarkerRadiusFor(int dpi) {
   const double product = static_cast<double>(dpi) * 0.041666666666666664;
   int64_t tenths = static_cast<int64_t>(product * 10);

@@ -8,6 +8,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 namespace OffDrawGraphics {
 
 void FocusPic::Make(int32_t W, int32_t H) {

@@ -6,6 +6,8 @@
 
 #include "ui/draw/Canvas.h"
 
+using nbrt::FormatSecondsFromNanos;
+
 namespace {
 
 std::mutex g_hooksLock;

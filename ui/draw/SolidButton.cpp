@@ -6,6 +6,8 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/layer_base.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace OffDrawGraphics {
 
 double DistanceToSegment(double px, double py, double ax, double ay, double bx, double by) {

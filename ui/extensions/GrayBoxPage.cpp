@@ -18,6 +18,10 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+using nbrt::ToLowerUtf8;
+
 namespace {
 
 constexpr GraphicsUnits::RpRect kPageRect{0, 2, 766, 254};

@@ -30,6 +30,10 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbextensions::ExpandEnvironment;
 using nbextensions::ExtensionFile;
 namespace ExtensionMessages = nbextensions::ExtensionMessages;

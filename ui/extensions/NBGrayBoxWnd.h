@@ -45,7 +45,7 @@ NB_WINDOW_KIND(NBGrayBoxWnd)
 inline constexpr std::u32string_view kEmbedGuard = U"'\\@|:;,\t\n\r";
 
 // 500 x 300 points; "Time", "Category", "Message"; "Default" shows time and message.
-class LayoutGrayBoxWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutGrayBoxWnd> {
+class LayoutGrayBoxWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutGrayBoxWnd> {
  public:
   LayoutGrayBoxWnd();
 };

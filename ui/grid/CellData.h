@@ -72,7 +72,7 @@ struct CellDrawContext {
   }
 };
 
-class CellData : public nb_adt::algebra<CellData> {
+class CellData : public nbcommon::nb_adt::algebra<CellData> {
  public:
   virtual ~CellData() = default;
 

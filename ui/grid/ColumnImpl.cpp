@@ -3,6 +3,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CurrentUtcDay;
+
 namespace {
 uint32_t sharedSecond = 0;
 }  // namespace

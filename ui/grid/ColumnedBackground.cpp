@@ -12,6 +12,9 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 namespace {
 
 using GraphicsUnits::argb_color;

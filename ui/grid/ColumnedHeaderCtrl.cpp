@@ -11,6 +11,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 ColumnedHeaderCtrl::~ColumnedHeaderCtrl() {
   if (toolTip_.GetSafeHwnd()) toolTip_.DestroyWindow();
   if (GetSafeHwnd()) DestroyWindow();

@@ -12,6 +12,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 ColumnedListBox::ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl)
     : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr), window_(window), impl_(impl) {}
 

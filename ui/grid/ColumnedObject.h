@@ -54,7 +54,7 @@ class ColumnedObject {
 // The empty line answered for indices past the lines held.
 const std::shared_ptr<ColumnedObject>& EmptyColumnedObject();
 
-using RowRing = CircularVector<std::shared_ptr<ColumnedObject>>;
+using RowRing = nbmarketdata::CircularVector<std::shared_ptr<ColumnedObject>>;
 
 // Line i of the ring, oldest first; the empty line past the lines held.
 const std::shared_ptr<ColumnedObject>& RingRow(const RowRing& ring, size_t i);

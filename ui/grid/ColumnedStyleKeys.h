@@ -24,11 +24,11 @@ class QVColumnedWnd2;
 class SettingsPage;
 
 template <>
-struct ValueText<order_color> {
-  static bool Differs(const order_color& a, const order_color& b) { return !(a == b); }
-  static std::string Write(const order_color& v) { return accountstyle::OrderColorsText(v); }
+struct ValueText<nbrt::order_color> {
+  static bool Differs(const nbrt::order_color& a, const nbrt::order_color& b) { return !(a == b); }
+  static std::string Write(const nbrt::order_color& v) { return accountstyle::OrderColorsText(v); }
   // A malformed text keeps the default colours.
-  static order_color Read(std::string_view t);
+  static nbrt::order_color Read(std::string_view t);
 };
 
 namespace fontstylecode {

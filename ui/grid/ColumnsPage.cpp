@@ -23,6 +23,9 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DrawTextFormat;
+
 namespace {
 
 using Colors::kPageColour;

@@ -11,6 +11,9 @@
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/RowData.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ToLowerUtf8;
+
 namespace {
 
 constexpr COLORREF kDialogColour = 0x73846B;

@@ -12,6 +12,18 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/grid/NumberText.h"
 
+using nbrt::CurrentDayNumber;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::FormatIntegerText;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::SignMode;
+using nbrt::kNumberTextSize;
+using nbrt::kTicksPerDay;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::OptionDescription;
 using nbsecmaster::OptionDescriptionOfRecord;
 using nbsecmaster::OptionSymbol;

@@ -32,7 +32,7 @@ class PriceCellBase : public CellDataAtomic<double> {
   bool allowTwoDecimals = true;
 };
 
-class PriceCell : public PriceCellBase, public nb_adt::algebra_case<CellData, PriceCell> {
+class PriceCell : public PriceCellBase, public nbcommon::nb_adt::algebra_case<CellData, PriceCell> {
  public:
   PriceCell(double price, std::pair<int32_t, int32_t> decimals)
       : PriceCellBase(price, decimals.first, decimals.second) {}
@@ -51,14 +51,14 @@ class SizeCellBase : public CellDataAtomic<int64_t> {
   bool showZero = false;
 };
 
-class SizeCell : public SizeCellBase, public nb_adt::algebra_case<CellData, SizeCell> {
+class SizeCell : public SizeCellBase, public nbcommon::nb_adt::algebra_case<CellData, SizeCell> {
  public:
   explicit SizeCell(int64_t size) : SizeCellBase(size) {}
   bool flag = true;
 };
 std::shared_ptr<SizeCell> MakeSizeCell(int32_t size);
 
-class SignedSizeCell : public CellDataAtomic<int32_t>, public nb_adt::algebra_case<CellData, SignedSizeCell> {
+class SignedSizeCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::algebra_case<CellData, SignedSizeCell> {
  public:
   explicit SignedSizeCell(int32_t size) : CellDataAtomic<int32_t>(size) {}
   std::string GetText() const override;
@@ -67,14 +67,14 @@ class SignedSizeCell : public CellDataAtomic<int32_t>, public nb_adt::algebra_ca
   bool showZero = false;
 };
 
-class LongCell : public CellDataAtomic<int32_t>, public nb_adt::algebra_case<CellData, LongCell> {
+class LongCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::algebra_case<CellData, LongCell> {
  public:
   explicit LongCell(int32_t count) : CellDataAtomic<int32_t>(count) {}
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
 };
 std::shared_ptr<LongCell> MakeLongCell(int32_t count);
 
-class DoubleCell : public CellDataAtomic<double>, public nb_adt::algebra_case<CellData, DoubleCell> {
+class DoubleCell : public CellDataAtomic<double>, public nbcommon::nb_adt::algebra_case<CellData, DoubleCell> {
  public:
   DoubleCell(double value, int32_t minDecimals, int32_t maxDecimals)
       : CellDataAtomic<double>(value), minDecimals(minDecimals), maxDecimals(maxDecimals) {}
@@ -87,14 +87,14 @@ class DoubleCell : public CellDataAtomic<double>, public nb_adt::algebra_case<Ce
 };
 std::shared_ptr<DoubleCell> MakeDoubleCell(double value, int32_t decimals);
 
-class QtyCell : public CellDataAtomic<double>, public nb_adt::algebra_case<CellData, QtyCell> {
+class QtyCell : public CellDataAtomic<double>, public nbcommon::nb_adt::algebra_case<CellData, QtyCell> {
  public:
   explicit QtyCell(double quantity) : CellDataAtomic<double>(quantity) {}
   std::string GetText() const override;
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
 };
 
-class SymbolCell : public CellDataAtomic<std::string>, public nb_adt::algebra_case<CellData, SymbolCell> {
+class SymbolCell : public CellDataAtomic<std::string>, public nbcommon::nb_adt::algebra_case<CellData, SymbolCell> {
  public:
   // An option symbol ("!...") shows its description once its symbol data is known.
   explicit SymbolCell(std::string symbol);
@@ -102,7 +102,7 @@ class SymbolCell : public CellDataAtomic<std::string>, public nb_adt::algebra_ca
   mutable std::string displayText;
 };
 
-class StringCell : public CellDataAtomic<std::string>, public nb_adt::algebra_case<CellData, StringCell> {
+class StringCell : public CellDataAtomic<std::string>, public nbcommon::nb_adt::algebra_case<CellData, StringCell> {
  public:
   StringCell() = default;
   explicit StringCell(std::string text, int32_t flags = 0x24) : CellDataAtomic<std::string>(std::move(text)), flags(flags) {}
@@ -111,7 +111,7 @@ class StringCell : public CellDataAtomic<std::string>, public nb_adt::algebra_ca
 };
 std::shared_ptr<StringCell> MakeStringCell();
 
-class CharCell : public CellDataAtomic<char32_t>, public nb_adt::algebra_case<CellData, CharCell> {
+class CharCell : public CellDataAtomic<char32_t>, public nbcommon::nb_adt::algebra_case<CellData, CharCell> {
  public:
   explicit CharCell(char32_t code) : CellDataAtomic<char32_t>(code) {}
   std::string GetText() const override;
@@ -131,14 +131,14 @@ class SignedCharCell : public CellDataAtomic<char> {
   char up_, down_;
 };
 
-class TickCell : public SignedCharCell, public nb_adt::algebra_case<CellData, TickCell> {
+class TickCell : public SignedCharCell, public nbcommon::nb_adt::algebra_case<CellData, TickCell> {
  public:
   explicit TickCell(char tick) : SignedCharCell(tick, 'U', 'D') {}
   std::string GetText() const override;
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
 };
 
-class SideCell : public SignedCharCell, public nb_adt::algebra_case<CellData, SideCell> {
+class SideCell : public SignedCharCell, public nbcommon::nb_adt::algebra_case<CellData, SideCell> {
  public:
   explicit SideCell(char side) : SignedCharCell(side, 'B', 'S') {}
   std::string GetText() const override;
@@ -146,13 +146,13 @@ class SideCell : public SignedCharCell, public nb_adt::algebra_case<CellData, Si
 };
 std::shared_ptr<SideCell> MakeSideCell(char side);
 
-class TickStringCell : public CellDataAtomic<std::string>, public nb_adt::algebra_case<CellData, TickStringCell> {
+class TickStringCell : public CellDataAtomic<std::string>, public nbcommon::nb_adt::algebra_case<CellData, TickStringCell> {
  public:
   explicit TickStringCell(std::string ticks) : CellDataAtomic<std::string>(std::move(ticks)) {}
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
 };
 
-class PercentageCell : public CellDataAtomic<double>, public nb_adt::algebra_case<CellData, PercentageCell> {
+class PercentageCell : public CellDataAtomic<double>, public nbcommon::nb_adt::algebra_case<CellData, PercentageCell> {
  public:
   // Installs the sign function: 1 above 0, -1 below, 0 for 0 and NaN.
   PercentageCell(double value, int32_t decimals, bool showPlus, bool showZero);
@@ -164,7 +164,7 @@ class PercentageCell : public CellDataAtomic<double>, public nb_adt::algebra_cas
 };
 
 class MarginPercentageCell : public CellDataAtomic<std::pair<double, double>>,
-                             public nb_adt::algebra_case<CellData, MarginPercentageCell> {
+                             public nbcommon::nb_adt::algebra_case<CellData, MarginPercentageCell> {
  public:
   MarginPercentageCell(std::pair<double, double> values, int32_t decimals, bool showPlus, bool showZero)
       : CellDataAtomic<std::pair<double, double>>(values), decimals(decimals), showPlus(showPlus), showZero(showZero) {}
@@ -175,7 +175,7 @@ class MarginPercentageCell : public CellDataAtomic<std::pair<double, double>>,
   bool showZero;
 };
 
-class DayTimeCell : public CellDataAtomic<int32_t>, public nb_adt::algebra_case<CellData, DayTimeCell> {
+class DayTimeCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::algebra_case<CellData, DayTimeCell> {
  public:
   explicit DayTimeCell(int32_t seconds) : CellDataAtomic<int32_t>(seconds) {}
   std::string GetText() const override;
@@ -183,7 +183,7 @@ class DayTimeCell : public CellDataAtomic<int32_t>, public nb_adt::algebra_case<
 };
 
 // Milliseconds after the start of the market day.
-class MilliTimeCell : public CellDataAtomic<int32_t>, public nb_adt::algebra_case<CellData, MilliTimeCell> {
+class MilliTimeCell : public CellDataAtomic<int32_t>, public nbcommon::nb_adt::algebra_case<CellData, MilliTimeCell> {
  public:
   explicit MilliTimeCell(int32_t millis) : CellDataAtomic<int32_t>(millis) {}
   std::string GetText() const override;
@@ -197,14 +197,14 @@ class TimeCellBase : public CellDataAtomic<CellTime> {
 };
 
 // A duration kept as a time point, shown as hours:minutes:seconds.
-class TimeSpanCell : public TimeCellBase, public nb_adt::algebra_case<CellData, TimeSpanCell> {
+class TimeSpanCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<CellData, TimeSpanCell> {
  public:
   explicit TimeSpanCell(CellTime t) : TimeCellBase(t) {}
   std::string GetText() const override;
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
 };
 
-class TimeFormatCell : public TimeCellBase, public nb_adt::algebra_case<CellData, TimeFormatCell> {
+class TimeFormatCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<CellData, TimeFormatCell> {
  public:
   TimeFormatCell(CellTime t, const TimePattern* pattern) : TimeCellBase(t), pattern(pattern) {}
   std::string GetText() const override;
@@ -214,7 +214,7 @@ class TimeFormatCell : public TimeCellBase, public nb_adt::algebra_case<CellData
 
 // Drawn as the time when less than 18 hours old, else (older, or still to come) the date;
 // its text uses the calendar day instead.
-class TimeCell : public TimeCellBase, public nb_adt::algebra_case<CellData, TimeCell> {
+class TimeCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<CellData, TimeCell> {
  public:
   static constexpr int64_t kRecentTicks = 648000000000;
   explicit TimeCell(CellTime t) : TimeCellBase(t) {}
@@ -223,7 +223,7 @@ class TimeCell : public TimeCellBase, public nb_adt::algebra_case<CellData, Time
 };
 
 // Today: the time; an earlier day: "Overnight"; a later day: the date.
-class ExecutionTimeCell : public TimeCellBase, public nb_adt::algebra_case<CellData, ExecutionTimeCell> {
+class ExecutionTimeCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<CellData, ExecutionTimeCell> {
  public:
   explicit ExecutionTimeCell(CellTime t) : TimeCellBase(t) {}
   std::string GetText() const override;

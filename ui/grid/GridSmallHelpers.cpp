@@ -3,4 +3,6 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CurrentUtcDay;
+
 int64_t MillisecondsSinceUtcMidnight() { return (plat::UtcNowTicks() - CurrentUtcDay()) / plat::kTicksPerMs; }

@@ -4,6 +4,13 @@
 #include "ui/grid/NumberText.h"
 #include "runtime/DpiPoints.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::FormatIntegerText;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::SignMode;
+
 namespace {
 NumberStyle InsidePriceStyle(int32_t mn, int32_t mx) {
   if (mn < 0) mn = mx = 2;

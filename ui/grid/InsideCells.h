@@ -41,7 +41,7 @@ class InsideCell : public CellDataAtomic<std::pair<T, T>> {
 }  // namespace InsideCellDetail
 
 class InsidePriceCell : public InsideCellDetail::InsideCell<double>,
-                        public nb_adt::algebra_case<CellData, InsidePriceCell> {
+                        public nbcommon::nb_adt::algebra_case<CellData, InsidePriceCell> {
  public:
   InsidePriceCell(std::pair<double, double> prices, int32_t minDecimals, int32_t maxDecimals)
       : InsideCell<double>(prices), minDecimals(minDecimals), maxDecimals(maxDecimals) {}
@@ -55,7 +55,7 @@ class InsidePriceCell : public InsideCellDetail::InsideCell<double>,
 };
 
 class InsideSizeCell : public InsideCellDetail::InsideCell<int32_t>,
-                       public nb_adt::algebra_case<CellData, InsideSizeCell> {
+                       public nbcommon::nb_adt::algebra_case<CellData, InsideSizeCell> {
  public:
   explicit InsideSizeCell(std::pair<int32_t, int32_t> sizes) : InsideCell<int32_t>(sizes) {}
   InsideSizeCell(int32_t bidSize, int32_t askSize) : InsideCell<int32_t>({bidSize, askSize}) {}

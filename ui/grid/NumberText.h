@@ -8,12 +8,12 @@
 // The value with at most maxDecimals and at least minDecimals decimals, its thousands grouped
 // or not.
 inline std::string NumberText(double v, int32_t minDecimals, int32_t maxDecimals, bool grouping) {
-  NumberBuffer buffer;
-  NumberStyle style;
+  nbrt::NumberBuffer buffer;
+  nbrt::NumberStyle style;
   style.minDecimals = minDecimals;
   style.maxDecimals = maxDecimals;
   style.grouping = grouping;
-  return std::string(FormatNumberText(buffer, v, style));
+  return std::string(nbrt::FormatNumberText(buffer, v, style));
 }
 
 // The same without grouping.

@@ -4,6 +4,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 QVColumnMargin::QVColumnMargin(QVColumnedWnd2* window, Updater updater, Factory factory, int width)
     : width_(width),
       updater_(std::move(updater)),

@@ -25,6 +25,9 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbrt::CurrentDayNumber;
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 constexpr uint32_t kColorBase = 0x1000000;

@@ -13,6 +13,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/Thermograph.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 // Captions of older versions and what they read now.

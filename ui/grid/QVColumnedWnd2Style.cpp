@@ -8,6 +8,9 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbrt::ParseErr;
+using nbrt::order_color;
+
 order_color ValueText<order_color>::Read(std::string_view t) {
   try {
     return accountstyle::ReadOrderColors(t);

@@ -28,7 +28,7 @@ struct RowDrawArgs {
   const OffDrawGraphics::TextFont* fonts[5] = {};
 };
 
-class RowData : public nb_adt::algebra<RowData>, public std::enable_shared_from_this<RowData> {
+class RowData : public nbcommon::nb_adt::algebra<RowData>, public std::enable_shared_from_this<RowData> {
  public:
   struct AddressHash {
     // 64-bit FNV-1a over the address bytes.

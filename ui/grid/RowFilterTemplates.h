@@ -14,7 +14,7 @@ template <class R>
 class TypedRowFilter : public RowFilter {
  public:
   int Vote(const std::shared_ptr<RowData>& row) final {
-    if (!row || !nb_adt::is<R>(*row)) return 0;
+    if (!row || !nbcommon::nb_adt::is<R>(*row)) return 0;
     return VoteOn(static_cast<R&>(*row));
   }
 

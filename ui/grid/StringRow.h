@@ -4,7 +4,7 @@
 
 #include "ui/grid/RowData.h"
 
-class StringRow : public RowData, public nb_adt::algebra_case<RowData, StringRow> {
+class StringRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, StringRow> {
  public:
   explicit StringRow(std::string text, uint32_t color = GridColor::kDefault, int32_t kind = 0, bool selectable = true)
       : RowData(kind, selectable), text(std::move(text)), color(color) {}

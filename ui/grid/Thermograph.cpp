@@ -17,6 +17,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbrt::kPriceTolerance;
+
 namespace {
 
 // Adds `pending` fresh entries at the front (cut at the maximum), then takes `decay` off

@@ -5,6 +5,14 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CivilFromDays;
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+using nbrt::kTicksPerMinute;
+
 const TimePattern DatePatternMDY{{TimeField::kMonth2}, {TimeField::kLiteralChar, {}, '/'}, {TimeField::kDay2},
                                  {TimeField::kLiteralChar, {}, '/'}, {TimeField::kYear2}};
 const TimePattern TimePatternHMS{{TimeField::kHour}, {TimeField::kLiteralChar, {}, ':'}, {TimeField::kMinute},

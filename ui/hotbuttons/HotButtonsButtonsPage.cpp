@@ -22,6 +22,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 constexpr DWORD kLists = LBS_OWNERDRAWFIXED | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;

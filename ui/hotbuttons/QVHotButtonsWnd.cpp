@@ -20,6 +20,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 int32_t Pt(double points) { return DpiPoints::ToPixelsCached(points); }

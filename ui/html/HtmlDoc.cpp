@@ -7,6 +7,10 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbrt::GetScreenDpi;
+using nbrt::ParseDouble;
+using nbrt::ToLowerUtf8;
+
 using HtmlText::Utf8OrAnsiToWide;
 
 namespace {

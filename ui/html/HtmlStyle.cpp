@@ -8,6 +8,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/html/HtmlText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ParseDouble;
+
 namespace {
 
 COLORREF SwapRedBlue(uint32_t rrggbb) {

@@ -5,6 +5,8 @@
 
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf8;
+
 namespace HtmlText {
 
 namespace {

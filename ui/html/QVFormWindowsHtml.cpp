@@ -11,6 +11,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 void RegisterHtmlPageTemplates() {
   static std::once_flag once;
   std::call_once(once, [] {

@@ -7,6 +7,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+
 namespace {
 
 constexpr COLORREF kNoticeText = 0x1000018;

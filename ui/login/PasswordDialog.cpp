@@ -14,6 +14,10 @@
 #include "ui/draw/DEText.h"
 #include "ui/login/LoginSupport.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+
 namespace {
 
 constexpr COLORREF kPasswordText = 0x1000018;

@@ -14,6 +14,9 @@
 #include "ui/login/PasswordDialog.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+
 namespace {
 
 UINT RegisterAccountsTemplate() {

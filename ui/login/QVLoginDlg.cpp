@@ -21,6 +21,10 @@
 #include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::GetScreenDpi;
+
 namespace {
 
 constexpr COLORREF kLoginText = 0x1000018;

@@ -10,6 +10,10 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+using nbmarketdata::GlobalQuoteData;
+
 using nbalerts::TickFilterLevelName;
 
 namespace {

@@ -20,6 +20,8 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbalerts::DepthText;
 using nbalerts::MessageFigures;
 using nbalerts::MessageInside;

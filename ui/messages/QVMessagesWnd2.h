@@ -23,7 +23,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
-class LayoutMessages2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutMessages2> {
+class LayoutMessages2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutMessages2> {
  public:
   LayoutMessages2();
   // manyAccounts: the Account column is offered and in the default set.
@@ -53,7 +53,7 @@ class MessageGridRow : public RowData {
 // "(" bid-change picture, bid depth, " x ", ask depth, ask-change picture ")".
 // Ordered by bid letter, bid depth, ask depth, ask letter.
 class MessagesDepthCell : public CellDataAtomic<std::tuple<char, int32_t, int32_t, char>>,
-                          public nb_adt::algebra_case<CellData, MessagesDepthCell> {
+                          public nbcommon::nb_adt::algebra_case<CellData, MessagesDepthCell> {
  public:
   explicit MessagesDepthCell(const nbalerts::MessageInside& inside)
       : CellDataAtomic({inside.bidLetter, inside.bidDepth, inside.askDepth, inside.askLetter}) {}

@@ -5,6 +5,8 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 NB_WINDOW_KIND(NBNewsCastWnd)
 
 LayoutNewsCast::LayoutNewsCast() {

@@ -5,7 +5,7 @@
 
 #include "ui/browser/BrowserBaseWnd.h"
 
-class LayoutNewsCast : public Layout2, public nb_adt::algebra_case<Layout, LayoutNewsCast> {
+class LayoutNewsCast : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutNewsCast> {
  public:
   LayoutNewsCast();
 };

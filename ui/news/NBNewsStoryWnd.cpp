@@ -17,6 +17,8 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 using nbnews::NewsEnvironment;
 using nbnews::NewsStoryOpen;
 

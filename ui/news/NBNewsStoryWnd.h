@@ -16,7 +16,7 @@ struct HeadlinesSnapShot;
 struct NewsWndHandle;
 class QVNewsWnd2;
 
-class LayoutNewsStory : public Layout2, public nb_adt::algebra_case<Layout, LayoutNewsStory> {
+class LayoutNewsStory : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutNewsStory> {
  public:
   LayoutNewsStory();
 };

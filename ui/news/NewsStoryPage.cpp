@@ -16,6 +16,8 @@
 #include "ui/html/HtmlDom.h"
 #include "ui/html/HtmlText.h"
 
+using nbmarketdata::IsValidSymbol;
+
 using nbnews::HeadlinesSnapShot;
 
 namespace newsstory {

@@ -16,6 +16,11 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kTicksPerDay;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsCache;
 using nbnews::NewsKey;

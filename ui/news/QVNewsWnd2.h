@@ -16,7 +16,7 @@
 #include "ui/grid/StringRow.h"
 #include "ui/news/NewsRows.h"
 
-class LayoutNews2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutNews2> {
+class LayoutNews2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutNews2> {
  public:
   LayoutNews2();
 };

@@ -10,6 +10,8 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbnews::TAFilter;
 
 NB_WINDOW_KIND(QVTickerAlertWnd2)

@@ -15,7 +15,7 @@
 
 class WindowCommand;
 
-class LayoutTickerAlert2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutTickerAlert2> {
+class LayoutTickerAlert2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTickerAlert2> {
  public:
   LayoutTickerAlert2();
 };

@@ -7,6 +7,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 void ModeBand::Make(QVColumnedWnd2& w, const std::vector<EditDrop::Entry>& entries, const std::string& current,
                     std::function<void(int32_t)> chosen) {
   separator = std::make_shared<DEBackground>(RECT{-10, -10, -5, -5}, w.GetColor(0x100001B));

@@ -16,6 +16,9 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbrt::AppendFixed;
+using nbrt::ParseDouble;
+
 namespace {
 
 constexpr const char* kList = "CommandNames";

@@ -16,6 +16,11 @@
 #include "ui/options/OptionPageOps.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifImmediateOrCancel;
+
 namespace {
 
 constexpr const char* kOl2Watched[] = {"showprints", "hideprints",   "showgreeks",     "hidegreeks",

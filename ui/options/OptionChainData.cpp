@@ -10,6 +10,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+using nbrt::ParseDouble;
+using nbrt::kPriceTolerance;
+
 using nbsecmaster::ClassifyOptionStrategy;
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;

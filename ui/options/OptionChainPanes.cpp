@@ -21,6 +21,10 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::FormatExpiryDate;
 namespace MarketData = nbsecmaster::MarketData;
 

@@ -72,7 +72,7 @@ constexpr int32_t kChainRowKind = 1, kTermRowKind = 1, kSeparatorRowKind = 1;
 NB_WINDOW_KIND(ChainPane)
 NB_WINDOW_KIND(TermPane)
 
-class LayoutChainPane : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutChainPane> {
+class LayoutChainPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutChainPane> {
  public:
   // side 0 the calls ("Call"), 1 the puts ("Put").
   LayoutChainPane(int32_t paneId, int32_t side, IPaneParent* parent);
@@ -81,7 +81,7 @@ class LayoutChainPane : public LayoutColumnedWnd2, public nb_adt::algebra_case<L
   IPaneParent* parent;
 };
 
-class LayoutTermPane : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutTermPane> {
+class LayoutTermPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTermPane> {
  public:
   LayoutTermPane();
   int32_t paneId = 201;
@@ -154,7 +154,7 @@ class TermPane : public ChainPaneBase {
 };
 
 // A separator line of the three panes (its height a fraction of a line).
-class ChainSeparatorRow : public RowData, public nb_adt::algebra_case<RowData, ChainSeparatorRow> {
+class ChainSeparatorRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, ChainSeparatorRow> {
  public:
   explicit ChainSeparatorRow(double heightFactor)
       : RowData(optionpanes::kSeparatorRowKind, false), heightFactor(heightFactor) {}
@@ -164,7 +164,7 @@ class ChainSeparatorRow : public RowData, public nb_adt::algebra_case<RowData, C
 
 // One option of a chain pane: its cells follow the option's market data and the account's
 // position of it.
-class ChainRow : public RowData, public SymbolRowMixin, public Observer, public nb_adt::algebra_case<RowData, ChainRow> {
+class ChainRow : public RowData, public SymbolRowMixin, public Observer, public nbcommon::nb_adt::algebra_case<RowData, ChainRow> {
  public:
   explicit ChainRow(std::shared_ptr<const OptionInfo> option);
   ~ChainRow() override;
@@ -201,7 +201,7 @@ class StrikeCell : public PriceCellBase {
   const ValueLong* border;
 };
 
-class TermRow : public RowData, public nb_adt::algebra_case<RowData, TermRow> {
+class TermRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, TermRow> {
  public:
   TermRow(int64_t expiration, double strike, int32_t blockPosition, int32_t callColour, int32_t putColour,
           const ValueLong* border);

@@ -53,6 +53,11 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ParseDouble;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::ChainCallback;
 using nbsecmaster::FullOptionChain;
 namespace MarketData = nbsecmaster::MarketData;

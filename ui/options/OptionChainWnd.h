@@ -51,7 +51,7 @@ struct OptionChainHooks {
 NB_WINDOW_KIND(LayoutOptionChainWnd)
 
 // "Option Chain": its column catalogue and named sets, its font and bars.
-class LayoutOptionChain : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutOptionChain> {
+class LayoutOptionChain : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionChain> {
  public:
   LayoutOptionChain();
 };

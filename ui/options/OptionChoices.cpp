@@ -7,6 +7,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 
+using nbrt::PricesEqual;
+
 using nbsecmaster::FormatExpiryDate;
 
 namespace optionchoice {

@@ -11,6 +11,12 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/OptionsQuoteTicket.h"
 
+using nbrt::AppendFixed;
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifImmediateOrCancel;
+
 namespace optionsquote {
 
 std::vector<std::string> OptionMarketNames(std::string_view text) {

@@ -30,6 +30,16 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::AppendFixed;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ParseDouble;
+using nbrt::kPriceTolerance;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 namespace MarketData = nbsecmaster::MarketData;

@@ -34,7 +34,7 @@ class Data;
 namespace optionts {
 // A quote's prints (newest first) oldest first for a reload; prints of one time keep their
 // arrival order, none is dropped.
-std::vector<Trade> ReloadOrder(const std::deque<Trade>& newestFirst);
+std::vector<nbmarketdata::Trade> ReloadOrder(const std::deque<nbmarketdata::Trade>& newestFirst);
 // The tick of a print against the last price ('D' lower, 'U' higher, else the previous tick);
 // the last price becomes the print's.
 char NextTick(double& lastPrice, double price, char previousTick);
@@ -47,14 +47,14 @@ NB_WINDOW_KIND(NBOptionTimeAndSalesWnd)
 
 class LayoutOptionTimeAndSales : public LayoutColumnedWnd2,
                                  public TradeRowColors,
-                                 public nb_adt::algebra_case<Layout, LayoutOptionTimeAndSales> {
+                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionTimeAndSales> {
  public:
   LayoutOptionTimeAndSales();
 };
 
 class OptionTradeRow : public RowData {
  public:
-  OptionTradeRow(const Trade& print, char tick, std::shared_ptr<const TradeRowColors> colours);
+  OptionTradeRow(const nbmarketdata::Trade& print, char tick, std::shared_ptr<const TradeRowColors> colours);
   uint32_t GetTextColor() const override;
   uint32_t GetBackgroundColor() const override;
 
@@ -88,7 +88,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   void ShowNearestStrike();
   std::string RootEntryText(const std::string& root, int32_t contractType) const;
   void ReloadTrades();
-  void AddTradeRow(const Trade& print);
+  void AddTradeRow(const nbmarketdata::Trade& print);
   bool IsStandardRoot(const std::string& root) const;
   double UnderlierLow() const;
 
@@ -100,7 +100,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   int32_t stripHeight = 24;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingPermission;
   std::shared_ptr<nbsecmaster::MarketData::Data> underlierData;
-  std::shared_ptr<Quote> optionQuote;
+  std::shared_ptr<nbmarketdata::Quote> optionQuote;
   double lastPrice = 0;
   char tick = 'U';
   bool rootChosen = false;

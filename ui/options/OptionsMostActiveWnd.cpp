@@ -22,6 +22,10 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::OptionDescription;
+
+namespace nb_adt = nbcommon::nb_adt;
 
 namespace {
 

@@ -55,7 +55,7 @@ int32_t AllocatedIdFromText(std::string_view text);
 
 NB_WINDOW_KIND(NBOptionsMostActive)
 
-class LayoutOptionsMostActive : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutOptionsMostActive> {
+class LayoutOptionsMostActive : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionsMostActive> {
  public:
   LayoutOptionsMostActive();
   // The default column list of a mode (empty for an unknown mode).

@@ -9,6 +9,14 @@
 #include "common/StringToInt.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::AppendFixed;
+using nbrt::ParseDouble;
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifImmediateOrCancel;
+
+using nbcommon::StringToInt;
 
 namespace optionsquote {
 

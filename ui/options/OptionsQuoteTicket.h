@@ -110,7 +110,7 @@ int WrapListStep(int index, int count, bool up);
 // ---- option choice over a chain
 
 using Chain = std::vector<std::shared_ptr<const OptionInfo>>;
-constexpr double kStrikeTolerance = kPriceTolerance;
+constexpr double kStrikeTolerance = nbrt::kPriceTolerance;
 
 // The chain option of the root, expiry (market-zone midnight ticks) and side whose strike is
 // nearest the price (the first of equally near ones); null when none.
@@ -134,7 +134,7 @@ std::string TicketPriceText(double price);
 struct TicketDefaults {
   int32_t quantity = 1;             // "OOEDefltQty"
   std::string route = "SMRT";       // "OOEDefltMkt"
-  int32_t timeInForce = kTifDay;    // "OOEDefltTIF"
+  int32_t timeInForce = nbrt::kTifDay;    // "OOEDefltTIF"
   std::string orderType = "Limit";  // "OOEDefltOrderType"
   std::string optionMarkets = "CITI";
   std::string gtcRoute = "SMRT";    // "GTCOrderMarketOptions"
@@ -183,7 +183,7 @@ struct Ticket {
   int orderTypeIndex = 0;
   int routeIndex = 0;
   int tifIndex = kDayIndex;
-  int32_t tifValue = kTifDay;
+  int32_t tifValue = nbrt::kTifDay;
   bool priceIsMarket = false;
   bool stopShown = false;
   bool pickSideBuy = true;

@@ -68,6 +68,21 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbrt::AppendFixed;
+using nbrt::kRoundDown;
+using nbrt::kRoundUp;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::ParseDouble;
+using nbrt::PricesEqual;
+using nbrt::RoundToFraction;
+using nbrt::kPriceTolerance;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::GetOptionUnderlying;
@@ -1336,7 +1351,6 @@ void QVOptionsQuote::OnSize(UINT type, int cx, int cy) {
   CWnd::GetWindowRect(&r);
   if (r.Width() > minTrackSize.cx && r.Height() > minTrackSize.cy) ReapplySettings();
 }
-
 
 // Rows from the top: the picker, the level 1 grid, the greeks and position lines, the book
 // with the prints list beside it, the ticket and the hot button bar at the foot.

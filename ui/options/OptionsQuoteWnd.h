@@ -32,7 +32,9 @@ class EditDrop;
 class EditRadio;
 class EditSpin;
 class Order;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class QVConfig;
 class QVOptionsQuote;
 class SymDataRequest;
@@ -171,8 +173,8 @@ class QVOptionsQuoteImpl : public Observer {
   bool rootFromChain = false;
   bool underlierIsIndex = false;
   std::shared_ptr<nbsecmaster::MarketData::Data> underlierData;
-  std::shared_ptr<Quote> underlierQuote;
-  std::shared_ptr<Quote> optionQuote;
+  std::shared_ptr<nbmarketdata::Quote> underlierQuote;
+  std::shared_ptr<nbmarketdata::Quote> optionQuote;
   std::shared_ptr<nbsecmaster::MarketData::Data> optionData;
   std::shared_ptr<SymDataRequest> underlierRequest;
   std::shared_ptr<const SymData> underlierSymData;
@@ -314,7 +316,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void RefillPrints();
   // One print on top, coloured by its class (while refilling with "MMB_ColorizePrintsHistory"
   // by the price before it); the list keeps at most printsMaxLines.
-  void AddPrint(const Trade& print);
+  void AddPrint(const nbmarketdata::Trade& print);
   void OnDrawItem(int controlId, LPDRAWITEMSTRUCT dis);
   void OnMeasureItem(int controlId, LPMEASUREITEMSTRUCT mis);
   // Makes, moves or (prints hidden) destroys the list over printsArea; its colours and codes.

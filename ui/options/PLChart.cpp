@@ -10,6 +10,9 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using nbrt::GetScreenDpi;
+using nbrt::kPriceTolerance;
+
 using nboptions::OptionProfitLoss;
 
 using GraphicsUnits::argb_color;

@@ -40,6 +40,20 @@
 #include "ui/html/HtmlText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifImmediateOrCancel;
+
+using nbcommon::CefValueToString;
+using nbcommon::EngineDictionary;
+using nbcommon::EngineDictionaryPtr;
+using nbcommon::EngineList;
+using nbcommon::EngineListPtr;
+using nbcommon::EngineValue;
+using nbcommon::EngineValuePtr;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SecurityMaster;
 

@@ -28,13 +28,13 @@ namespace verolith {
 const std::vector<std::pair<std::string, int32_t>>& TimeInForceTable();  // in byte order of the texts
 const std::vector<std::pair<std::string, int32_t>>& OrderTypeTable();    // Limit, Market, Stop, Stop Limit
 // The page's legs as launcher legs; empty when any leg lacks a symbol, a side or a ratio.
-std::vector<nbcomplexorders::ComplexOrderLeg> ParseLegs(const EngineListPtr& legs, const std::string& underlier,
+std::vector<nbcomplexorders::ComplexOrderLeg> ParseLegs(const nbcommon::EngineListPtr& legs, const std::string& underlier,
                                                       std::string& errors);
 // The option symbol "!" root "/" YYMMDD C|P strike (at most four decimals).
 std::string OptionSymbol(const std::string& root, const std::string& expiry, char callPut, double strike);
 bool CompareLegs(const nbcomplexorders::ComplexOrderLeg& a, const nbcomplexorders::ComplexOrderLeg& b);
 // Net greeks, natural bid and ask, mid and per-leg values of a launcher into a payload.
-void FillStrategyValues(const nbcomplexorders::ComplexOrderLauncher& launcher, const EngineValuePtr& payload);
+void FillStrategyValues(const nbcomplexorders::ComplexOrderLauncher& launcher, const nbcommon::EngineValuePtr& payload);
 // Pieces of a text split at ','; empty pieces stay, a trailing comma adds none.
 std::vector<std::string> SplitCommas(const std::string& text);
 // The page's address: "{symbol}" percent-encoded (a blank when none), "{mode}".
@@ -63,26 +63,26 @@ struct ClosingOp {
   int32_t quantity = 1;
 };
 // The close request of a launcher's legs; none (and the reasons in messages) when invalid.
-EngineValuePtr BuildCloseRequest(const nbcomplexorders::ComplexOrderLauncher* launcher, std::string& messages);
+nbcommon::EngineValuePtr BuildCloseRequest(const nbcomplexorders::ComplexOrderLauncher* launcher, std::string& messages);
 
 // One strategy the page subscribed to: updates at most every 200 ms.
 class StrategySubscription : public Observer {
  public:
   static constexpr int64_t kThrottle = 2'000'000;
-  static std::shared_ptr<StrategySubscription> Create(const std::string& id, const EngineValuePtr& payload,
+  static std::shared_ptr<StrategySubscription> Create(const std::string& id, const nbcommon::EngineValuePtr& payload,
                                                       NBVerolithWnd& window);
   StrategySubscription(std::string id, std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> launcher,
-                       NBVerolithWnd& owner, EngineValuePtr request);
+                       NBVerolithWnd& owner, nbcommon::EngineValuePtr request);
   ~StrategySubscription() override;
   void Start();
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "OptStrat_" + id; }
-  EngineValuePtr BuildData() const;
+  nbcommon::EngineValuePtr BuildData() const;
 
   std::string id;
   std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> launcher;
   NBVerolithWnd* owner;
-  EngineValuePtr request;
+  nbcommon::EngineValuePtr request;
   bool updatePending = false;
   bool active = false;
 
@@ -102,9 +102,9 @@ class NBVerolithWndImpl : public Observer {
   void SetUnderlier(const std::string& symbol, bool permitted);
   void InitAuth();
   void SendUIData();
-  void SendEvent(const std::string& name, const EngineValuePtr& payload, bool log);
-  void OnPageMessage(const EngineListPtr& list);
-  void HandleEvent(const std::string& name, const EngineValuePtr& payload);
+  void SendEvent(const std::string& name, const nbcommon::EngineValuePtr& payload, bool log);
+  void OnPageMessage(const nbcommon::EngineListPtr& list);
+  void HandleEvent(const std::string& name, const nbcommon::EngineValuePtr& payload);
   void SignalUnderlierData();
   void SendUnderlierData();
   // The page is told its order went: "Order Requested".
@@ -131,12 +131,12 @@ class NBVerolithWndImpl : public Observer {
   double lastLast = 0, lastPrevClose = 0, lastVolume = 0;
 
  private:
-  void OpenOrder(const EngineValuePtr& payload);
-  void GetMarketData(const EngineValuePtr& payload);
-  void Subscribe(const EngineValuePtr& payload);
-  void Unsubscribe(const EngineValuePtr& payload);
-  void StockInput(const EngineValuePtr& payload);
-  void SymbolReady(const EngineValuePtr& payload);
+  void OpenOrder(const nbcommon::EngineValuePtr& payload);
+  void GetMarketData(const nbcommon::EngineValuePtr& payload);
+  void Subscribe(const nbcommon::EngineValuePtr& payload);
+  void Unsubscribe(const nbcommon::EngineValuePtr& payload);
+  void StockInput(const nbcommon::EngineValuePtr& payload);
+  void SymbolReady(const nbcommon::EngineValuePtr& payload);
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -153,7 +153,7 @@ class NBVerolithWnd : public BrowserBaseWnd {
   SettingsPageList CreateSettingsForm() override;
   void SetAuthTokens(const std::string& access, const std::string& refresh);
   // The account fields of the page's events.
-  EngineValuePtr AccountPayload() const;
+  nbcommon::EngineValuePtr AccountPayload() const;
 
   std::unique_ptr<NBVerolithWndImpl> impl;
 

@@ -13,6 +13,10 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+
 using nborderentry::BuildCloseoutConfirmContent;
 using nborderentry::CloseoutConfirmContent;
 using nborderentry::CloseoutConfirmLine;

@@ -15,6 +15,10 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
 
+using nbrt::AppendFixed;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+
 using nborderentry::LOEExtraHeight;
 using nborderentry::LOEPriceText;
 

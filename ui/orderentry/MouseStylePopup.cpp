@@ -15,6 +15,9 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 using nborderentry::OrderEntryDefaults;
 
 namespace {

@@ -4,6 +4,8 @@
 #include "config/QVConfigStyle.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+
 using nborderentry::OrderEntrySetFlags;
 
 std::string ValueText<side_colors>::Write(const side_colors& v) {

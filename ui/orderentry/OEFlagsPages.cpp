@@ -19,6 +19,10 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+using nbmarketdata::GlobalQuoteData;
+
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OrderEntryNumberSpec;
 using nborderentry::OrderEntryParams;

@@ -14,6 +14,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbrt::GetScreenDpi;
+
 QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env) {
   return dynamic_cast<QVQuoteWnd*>(env.GetGroupMemberLevel2());
 }

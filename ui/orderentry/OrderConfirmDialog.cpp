@@ -13,6 +13,11 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+using nbrt::GetScreenDpi;
+
 using nborderentry::BuildBPRequirementForm;
 using nborderentry::BuildCancelReplaceForm;
 using nborderentry::BuildOrderConfirmForm;

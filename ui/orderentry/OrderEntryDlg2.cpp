@@ -31,6 +31,11 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 constexpr COLORREF kOedBorder = RGB(111, 106, 137);

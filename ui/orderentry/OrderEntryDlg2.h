@@ -33,7 +33,9 @@ class KeyboardMapping;
 class OrderEntryDlg2;
 class QVConfig;
 class QVQuoteWnd;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 
 constexpr UINT kOrderEntryDlg2Template = 1117;
 
@@ -82,7 +84,7 @@ class OrderEntryDlg2Impl {
   std::map<char, std::shared_ptr<ClickText>> flagButtons;
   std::shared_ptr<DEBackground> border, sideBar;
   std::shared_ptr<ClickText> pin;
-  std::shared_ptr<Quote> followedQuote;
+  std::shared_ptr<nbmarketdata::Quote> followedQuote;
   attachment quoteAttachment;
   // The configuration the maker handed (the frame's).
   ConfigHandle configuration;

@@ -29,6 +29,15 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbrt::PricesEqual;
+using nbrt::kPriceTolerance;
+
+namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
+using nbmarketdata::GetTierSize;
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+
 using nborderentry::ApplyOrderEntrySettings;
 using nborderentry::IsSellSideChar;
 using nborderentry::OrderEntryDefaults;

@@ -27,6 +27,13 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+
 using nborderentry::ApplyOrderEntrySettings;
 using nborderentry::IsSellSideChar;
 using nborderentry::OrderEntryDefaults;

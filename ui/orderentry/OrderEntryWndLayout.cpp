@@ -22,6 +22,9 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 using nborderentry::IsSellSideChar;
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OrderEntryParams;

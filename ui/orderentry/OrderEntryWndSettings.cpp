@@ -26,6 +26,10 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbrt::GetScreenDpi;
+
+using nbmarketdata::Quote;
+
 using nborderentry::ApplyOrderEntrySettings;
 using nborderentry::IsSellSideChar;
 using nborderentry::OECheckControl;

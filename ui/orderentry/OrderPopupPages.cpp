@@ -15,6 +15,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 constexpr double kTickSize = 98, kDollarJump = 99;

@@ -16,6 +16,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 using nborderentry::OrderEntryDefaults;
 
 namespace {

@@ -33,7 +33,9 @@ class Group;
 class CommandOEW;
 class CommandOEWKey;
 class CommandEnvironment;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class MouseStylePopup;
 
 // Control numbers of the ticket's fields.
@@ -155,7 +157,7 @@ class QVOrderEntryWnd2Impl {
   std::unique_ptr<OEWStyle> style;
   QVOrderEntryWnd2& owner;
   // The quote the ticket watches (its symbol's), and the refresh task's current round.
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   int64_t quoteTaskRound = 0;
   int32_t lastGroupNumber = -1;
   std::string currentSymbol;
@@ -318,7 +320,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void ScheduleQuoteRefresh(int64_t delayTicks);
   void RefreshFromQuote();
   // Watches the quote (all fields) and its symbol's tier size; drops the one watched before.
-  void WatchQuote(const std::shared_ptr<Quote>& quote);
+  void WatchQuote(const std::shared_ptr<nbmarketdata::Quote>& quote);
   // env: the command's environment (the price and size the command names for the symbol).
   bool OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey* key, CommandEnvironment* env = nullptr);
   // A tier key: price or size steps, or the next level 2 price up or down.

@@ -17,6 +17,8 @@
 #include "config/QVConfigTest.h"
 #include "runtime/Message.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 std::weak_ptr<OrderCache>& Global() {

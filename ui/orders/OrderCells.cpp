@@ -10,6 +10,13 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/grid/NumberText.h"
 
+using nbrt::FormatIntegerText;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::SignMode;
+using nbrt::kPriceTolerance;
+
 namespace {
 
 constexpr int kLeft = 0, kCentre = 1, kRight = 2;

@@ -18,7 +18,7 @@ double OrderAverageFillPrice(const Order& order);
 // A stop limit: its type holds "X" with a second price, or "LX".
 bool IsStopLimitOrder(const Order& order);
 
-class OrderPriceCell : public PriceCellBase, public nb_adt::algebra_case<CellData, OrderPriceCell> {
+class OrderPriceCell : public PriceCellBase, public nbcommon::nb_adt::algebra_case<CellData, OrderPriceCell> {
  public:
   OrderPriceCell() : PriceCellBase(0, 2, 6) {}
   // Filled from the supervisor at once.
@@ -47,13 +47,13 @@ class SizesCellBase : public CellDataAtomic<std::pair<int64_t, int64_t>> {
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
 };
 
-class OrderQuantityCell : public SizesCellBase, public nb_adt::algebra_case<CellData, OrderQuantityCell> {
+class OrderQuantityCell : public SizesCellBase, public nbcommon::nb_adt::algebra_case<CellData, OrderQuantityCell> {
  public:
   explicit OrderQuantityCell(std::pair<int64_t, int64_t> v = {}) : SizesCellBase(v) {}
 };
 
 // "---" across the cell while both numbers are 0.
-class LiquidityCell : public SizesCellBase, public nb_adt::algebra_case<CellData, LiquidityCell> {
+class LiquidityCell : public SizesCellBase, public nbcommon::nb_adt::algebra_case<CellData, LiquidityCell> {
  public:
   explicit LiquidityCell(std::pair<int64_t, int64_t> v = {}) : SizesCellBase(v) {}
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
@@ -62,7 +62,7 @@ class LiquidityCell : public SizesCellBase, public nb_adt::algebra_case<CellData
 // (current price, entry price): the average fill once shares executed, else the entry price;
 // the entry is the stop of a stop limit, else the limit.
 class OrderEOPriceCell : public CellDataAtomic<std::pair<double, double>>,
-                         public nb_adt::algebra_case<CellData, OrderEOPriceCell> {
+                         public nbcommon::nb_adt::algebra_case<CellData, OrderEOPriceCell> {
  public:
   OrderEOPriceCell() : CellDataAtomic(std::pair{0.0, 0.0}) {}
   // (the supervisor's price, its fallback price).
@@ -74,7 +74,7 @@ class OrderEOPriceCell : public CellDataAtomic<std::pair<double, double>>,
 };
 
 // 'A' active, 'E' executed, 'C' cancelled; active orders sort after all others.
-class StateCell : public CellDataAtomic<char>, public nb_adt::algebra_case<CellData, StateCell> {
+class StateCell : public CellDataAtomic<char>, public nbcommon::nb_adt::algebra_case<CellData, StateCell> {
  public:
   explicit StateCell(char state = 0) : CellDataAtomic(state) {}
   int Compare(const CellData& other) const override;

@@ -5,6 +5,8 @@
 #include "Business/orders/SymData.h"
 #include "ui/orders/OrderColumns.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 ActiveFilter::ActiveFilter() : AtomicColumnRowFilter<int64_t>(ordercols::COL_ACTIVE) {}
 ExecutedFilter::ExecutedFilter() : AtomicColumnRowFilter<int64_t>(ordercols::COL_EXECUTED) {}
 CancelledFilter::CancelledFilter()

@@ -33,6 +33,10 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbrt::order_color;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::OptionDescription;
 
 using namespace ordercols;

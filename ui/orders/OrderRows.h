@@ -125,7 +125,7 @@ class OrderRowBase : public KeyedRowData<std::shared_ptr<K>>,
   template <class C>
   C* CellAt(ordercols::Col column) const {
     CellData* cell = cells_[static_cast<size_t>(column)];
-    return cell && nb_adt::is<C>(*cell) ? static_cast<C*>(cell) : nullptr;
+    return cell && nbcommon::nb_adt::is<C>(*cell) ? static_cast<C*>(cell) : nullptr;
   }
 
  private:
@@ -136,7 +136,7 @@ class OrderRowBase : public KeyedRowData<std::shared_ptr<K>>,
 // The price step of a command id (0 when the id is no step), in dollars.
 double PriceStepOf(int32_t command);
 
-class OrderRow : public OrderRowBase<Order>, public nb_adt::algebra_case<RowData, OrderRow> {
+class OrderRow : public OrderRowBase<Order>, public nbcommon::nb_adt::algebra_case<RowData, OrderRow> {
  public:
   explicit OrderRow(std::shared_ptr<Order> order);
   ~OrderRow() override;
@@ -190,7 +190,7 @@ class OrderRow : public OrderRowBase<Order>, public nb_adt::algebra_case<RowData
   bool notifying_ = false;
 };
 
-class OrderLegRow : public OrderRowBase<ComplexLeg>, public nb_adt::algebra_case<RowData, OrderLegRow> {
+class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::algebra_case<RowData, OrderLegRow> {
  public:
   explicit OrderLegRow(std::shared_ptr<ComplexLeg> leg);
 
@@ -226,7 +226,7 @@ class OrderLegRow : public OrderRowBase<ComplexLeg>, public nb_adt::algebra_case
 };
 
 class OrderSupervisorRow : public OrderRowBase<OrderSupervisor>,
-                           public nb_adt::algebra_case<RowData, OrderSupervisorRow> {
+                           public nbcommon::nb_adt::algebra_case<RowData, OrderSupervisorRow> {
  public:
   explicit OrderSupervisorRow(std::shared_ptr<OrderSupervisor> supervisor);
 
@@ -262,7 +262,7 @@ class OrderSupervisorRow : public OrderRowBase<OrderSupervisor>,
 
 // Heads one account's rows while the window groups by account: a rule and the account's
 // description (else its id); 4/3 of the normal height.
-class AccountDividerRow : public RowData, public HasAccount, public nb_adt::algebra_case<RowData, AccountDividerRow> {
+class AccountDividerRow : public RowData, public HasAccount, public nbcommon::nb_adt::algebra_case<RowData, AccountDividerRow> {
  public:
   explicit AccountDividerRow(std::shared_ptr<Account> account);
   void DrawRow(const RowDrawArgs& args) override;

@@ -12,6 +12,13 @@
 #include "runtime/TimeInForce.h"
 #include "ui/draw/ClickText.h"
 
+using nbrt::ParseErr;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+using nbrt::order_color;
+
 using nbsecmaster::OptionDescription;
 
 namespace ordertext {

@@ -57,9 +57,9 @@ char StateLetter(int64_t active, int64_t executed);
 // sell). It is written in the settings page's form ("c,c,c,;" four times) and reads that form
 // and the plain "c,c,c;c,c,c;c,c,c;c,c,c"; a text of any other shape leaves the colours as
 // they were.
-class ValueOrderColor : public ValueAtomic<order_color> {
+class ValueOrderColor : public ValueAtomic<nbrt::order_color> {
  public:
-  ValueOrderColor() : ValueAtomic<order_color>(order_color{}) {}
+  ValueOrderColor() : ValueAtomic<nbrt::order_color>(nbrt::order_color{}) {}
   void LoadText(std::string_view text) override;
   void SetText(std::string_view text) override;
 };
@@ -79,7 +79,7 @@ struct OrderColorInputs {
 // cancel pending (the cancelled colour half-way), not live (0x100000E), highlight
 // (0x1000010), else the colour of the state group and side ('S'/'H' sell, 'T'/'G' short
 // sale, others buy), masked to 24 bits. `highlightText` is the window's 0x100000F.
-uint32_t OrderRowColor(const order_color& colors, const OrderColorInputs& in, COLORREF highlightText);
+uint32_t OrderRowColor(const nbrt::order_color& colors, const OrderColorInputs& in, COLORREF highlightText);
 // The same by flags (the window's and the settings page's form).
-uint32_t OrderRowColor(const order_color& colors, char side, bool executed, bool active, bool styleA, bool styleB,
+uint32_t OrderRowColor(const nbrt::order_color& colors, char side, bool executed, bool active, bool styleA, bool styleB,
                        bool blendActive, bool blendCancelled, COLORREF highlightText);

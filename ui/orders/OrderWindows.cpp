@@ -24,6 +24,13 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+
+using nbcommon::StringToInt;
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 constexpr uint32_t kQuestionColour = 0x1000018;

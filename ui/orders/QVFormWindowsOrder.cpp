@@ -10,6 +10,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbrt::order_color;
+
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;

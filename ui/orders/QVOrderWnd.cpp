@@ -27,6 +27,11 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::order_color;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace ordercols;
 
 namespace {

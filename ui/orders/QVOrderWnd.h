@@ -31,7 +31,7 @@ QVWnd* NewQVOrderWnd();
 
 // The orders window's descriptor: 38 columns ("Market" only in test mode), "Old Style",
 // "Standard" and its copy "Default" (an account column with more than one account).
-class LayoutOrder : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutOrder> {
+class LayoutOrder : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOrder> {
  public:
   LayoutOrder();
   LayoutOrder(bool testMode, size_t accountCount);

@@ -10,6 +10,8 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace OffDrawGraphics {
 
 namespace {

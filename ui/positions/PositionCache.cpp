@@ -22,6 +22,8 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using positions::PositionPtr;

@@ -31,6 +31,11 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using nbalerts::MessagesCache;

@@ -101,7 +101,7 @@ std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& 
 class PositionRow : public KeyedRowData<PositionPtr>,
                     public SymbolRowMixin,
                     public UnderlierGrouping,
-                    public nb_adt::algebra_case<RowData, PositionRow> {
+                    public nbcommon::nb_adt::algebra_case<RowData, PositionRow> {
  public:
   explicit PositionRow(PositionPtr position);
 
@@ -282,12 +282,12 @@ class PositionSumRow : public RowData {
   PositionShares shares_;
 };
 
-class WindowSumRow : public PositionSumRow, public nb_adt::algebra_case<RowData, WindowSumRow> {
+class WindowSumRow : public PositionSumRow, public nbcommon::nb_adt::algebra_case<RowData, WindowSumRow> {
  public:
   using PositionSumRow::PositionSumRow;
 };
 
-class AccountSumRow : public PositionSumRow, public AccountGrouping, public nb_adt::algebra_case<RowData, AccountSumRow> {
+class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbcommon::nb_adt::algebra_case<RowData, AccountSumRow> {
  public:
   explicit AccountSumRow(std::shared_ptr<Account> account);
   void DrawRow(const RowDrawArgs& args) override;
@@ -304,7 +304,7 @@ class AccountSumRow : public PositionSumRow, public AccountGrouping, public nb_a
 
 class UnderlierDividerRow : public RowData,
                             public UnderlierGrouping,
-                            public nb_adt::algebra_case<RowData, UnderlierDividerRow> {
+                            public nbcommon::nb_adt::algebra_case<RowData, UnderlierDividerRow> {
  public:
   UnderlierDividerRow(std::shared_ptr<Account> account, SymDataPtr underlier);
   void DrawRow(const RowDrawArgs&) override {}
@@ -321,7 +321,7 @@ class UnderlierDividerRow : public RowData,
 
 class UnderlierSumRow : public PositionSumRow,
                         public UnderlierGrouping,
-                        public nb_adt::algebra_case<RowData, UnderlierSumRow> {
+                        public nbcommon::nb_adt::algebra_case<RowData, UnderlierSumRow> {
  public:
   // A dashed rule: in every 5 px a dash over the first half, at y, in the colour.
   class DottedSumScore : public OffDrawGraphics::BitmapBits {
@@ -364,7 +364,7 @@ class UnderlierSumRow : public PositionSumRow,
   mutable int32_t lineHeight_ = 0;
 };
 
-class AccountDividerRow : public RowData, public AccountGrouping, public nb_adt::algebra_case<RowData, AccountDividerRow> {
+class AccountDividerRow : public RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<RowData, AccountDividerRow> {
  public:
   explicit AccountDividerRow(std::shared_ptr<Account> account);
   void DrawRow(const RowDrawArgs& args) override;
@@ -381,7 +381,7 @@ class AccountDividerRow : public RowData, public AccountGrouping, public nb_adt:
   std::shared_ptr<Account> account;
 };
 
-class AccountBlankRow : public RowData, public AccountGrouping, public nb_adt::algebra_case<RowData, AccountBlankRow> {
+class AccountBlankRow : public RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<RowData, AccountBlankRow> {
  public:
   explicit AccountBlankRow(std::shared_ptr<Account> account) : RowData(7, false), account(std::move(account)) {}
   Account* GetAccount() const override { return account.get(); }

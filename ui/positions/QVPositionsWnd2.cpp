@@ -26,6 +26,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace positions;
 
 namespace {

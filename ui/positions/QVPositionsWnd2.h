@@ -33,7 +33,7 @@ QVWnd* NewQVPositionsWnd2();
 
 // The positions window's descriptor: every symbol-row column, "Old Style" and "Thermoness"
 // in test mode only, and the empty "Standard Positions" and its copy "Default".
-class LayoutPositions2 : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutPositions2> {
+class LayoutPositions2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutPositions2> {
  public:
   LayoutPositions2();
 };

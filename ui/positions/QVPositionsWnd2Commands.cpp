@@ -31,6 +31,14 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::CivilFromDays;
+using nbrt::ConvertTime;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace positions;
 
 namespace {

@@ -9,6 +9,9 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/TimePatterns.h"
 
+using nbrt::OptionDescription;
+using nbrt::ParseDouble;
+
 namespace BlockTradeColumns {
 const ColumnIDPtr COL_SYMBOL = ColumnID::Get("COL_SYMBOL");
 const ColumnIDPtr COL_VOLUME = ColumnID::Get("COL_VOLUME");

@@ -23,6 +23,8 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 QVWnd* NewQVBlockTradeWnd() { return new (std::nothrow) QVBlockTradeWnd; }
 
 LayoutBlockTradeWnd::LayoutBlockTradeWnd() {

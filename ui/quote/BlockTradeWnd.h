@@ -22,7 +22,7 @@ class QVBlockTradeWnd;
 QVWnd* NewQVBlockTradeWnd();
 NB_WINDOW_KIND(QVBlockTradeWnd)
 
-class LayoutBlockTradeWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutBlockTradeWnd> {
+class LayoutBlockTradeWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutBlockTradeWnd> {
  public:
   LayoutBlockTradeWnd();
   int32_t rowCount = 100;

@@ -20,6 +20,14 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::ECPBook;
+namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
+using nbmarketdata::EcnQuote;
+
 using nbsecmaster::SecurityMaster;
 
 using namespace QuoteMessages;

@@ -139,7 +139,7 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   OffDrawGraphics::TextFont rowFont;
   OffDrawGraphics::TextFont symbolFont;
   OffDrawGraphics::TextFont itemsFont;
-  ECPBook* book = nullptr;
+  nbmarketdata::ECPBook* book = nullptr;
   std::string displayedSymbol;
   std::string restoredSymbol;
   std::map<std::string, COLORREF> textColorByVenue, backColorByVenue;
@@ -166,7 +166,7 @@ class QVEcpBookWnd : public QVBaseWnd2 {
 
  private:
   // Line update of one venue quote (1505).
-  void ApplyLineUpdate(const ECPBookMessages::MsgRspUpdateBidAskNew& m);
+  void ApplyLineUpdate(const nbmarketdata::ECPBookMessages::MsgRspUpdateBidAskNew& m);
   void AttachBook();
   void DetachBook();
   void FindChildren();

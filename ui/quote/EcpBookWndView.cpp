@@ -17,6 +17,8 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 int32_t EcpViewPt(double points) { return DpiPoints::ToPixels(points); }

@@ -9,6 +9,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+using nbcommon::StringToInt;
+
 namespace {
 
 constexpr COLORREF L1DlgkYellow = 0x00FFFF, L1DlgkWhite = 0xFFFFFF;

@@ -4,6 +4,8 @@
 
 #include "common/StringToInt.h"
 
+using nbcommon::StringToInt;
+
 namespace {
 
 int32_t LenientNumber(const std::string& piece) { return StringToInt<int32_t>(piece); }

@@ -8,6 +8,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
 namespace {
 
 constexpr COLORREF kEdYellow = 0x00FFFF, kEdWhite = 0xFFFFFF, kEdBlack = 0;

@@ -46,6 +46,8 @@ std::string FilterIdentifier(const std::string& typed) {
 
 using nbalerts::MessagesCache;
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace mmhilite_dialog {
 
 const DialogTemplate& Template() {

@@ -19,6 +19,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 constexpr DWORD kL2Label = WS_VISIBLE | SS_LEFT;

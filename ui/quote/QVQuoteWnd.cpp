@@ -25,6 +25,17 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+using nbrt::kPriceTolerance;
+
+using nbcommon::StringToInt;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+
 // The window's own observer: quote, account and application messages and its posted calls.
 class QVQuoteWnd::WindowObserverImpl : public Observer {
  public:

@@ -83,7 +83,7 @@ class QVQuoteWndImpl : public GroupMemberSupporting {
   void ScheduleRefresh();
 
   QVQuoteWnd& window;
-  std::shared_ptr<Quote> standaloneQuote;
+  std::shared_ptr<nbmarketdata::Quote> standaloneQuote;
   int32_t tradingBlocked = 0;  // bit 0 status, bit 1 book; non-zero blocks trading and tier commands
   bool refreshPending = false;
   RECT pendingRect{0, 0, 0, 0};  // repaint rectangle merged into the next refresh
@@ -164,7 +164,7 @@ struct QuoteWndHooks {
   static QuoteWndHooks& Instance();
 };
 
-class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteWnd> {
+class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVQuoteWnd> {
  public:
   enum Side { kBid = 0, kAsk = 1 };
   static constexpr int kKindLevel1 = 1;
@@ -263,7 +263,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   void OnSymbolPermission(const std::string& symbol, bool permitted);
   void ResetBook();
   int CountOpenOrders();
-  static int32_t DecimalsModeOf(const Quote& quote);
+  static int32_t DecimalsModeOf(const nbmarketdata::Quote& quote);
 
   // --- layout passes ---
   void TriggerChangeQ2Layout();
@@ -384,7 +384,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // The level 1 window's time and sales while it shows one.
   QVWnd* EmbeddedTimeAndSales() const { return embeddedTimeAndSales; }
   // A new quote's imbalance presence and information figures (the others wait for its report).
-  void TakeImbalancePresence(const Quote& quote);
+  void TakeImbalancePresence(const nbmarketdata::Quote& quote);
   // The montage's prints list.
   const QuotePrintsPane& Prints() const { return prints_; }
   QuotePrintsPane& Prints() { return prints_; }
@@ -417,7 +417,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // Trade and trade update messages that reload or extend the list.
   void OnPrintsMessage(const Message* message);
   int32_t MinimumPrintShares() const;
-  void AddPrint(const Trade& trade, int index);
+  void AddPrint(const nbmarketdata::Trade& trade, int index);
   void ReloadPrints(const std::string& symbol);
 
   // Level 1 window cells, by label and value: SIZE, BxA, TIER, LAST, +/-, HI, LO, VOL.
@@ -428,8 +428,8 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // (tests, and the windows that fake a montage); they notify nobody.
   int WindowKind() const { return windowKind; }
   void SetWindowKind(int kind) { windowKind = kind; }
-  const std::shared_ptr<Quote>& GetQuote() const { return quote; }
-  void SetQuote(std::shared_ptr<Quote> q) { quote = std::move(q); }
+  const std::shared_ptr<nbmarketdata::Quote>& GetQuote() const { return quote; }
+  void SetQuote(std::shared_ptr<nbmarketdata::Quote> q) { quote = std::move(q); }
   // The account the window follows; null once it has gone.
   Account* GetAccount() const { return account_.Get(); }
   void SetAccount(Account* a) { account_ = a; }
@@ -500,7 +500,7 @@ class QVQuoteWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVQuoteW
   // The collaborators and seams (readers and setters above).
   int windowKind = 0;
   std::shared_ptr<Layout> layout;
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   int decimalsMode = 0;
   AccountHandle account_;
   std::shared_ptr<Position> position;

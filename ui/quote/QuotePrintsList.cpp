@@ -7,6 +7,10 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::Trade;
+
 namespace QuotePrints {
 
 std::vector<ExchangeCode> ParseExchangeCodes(std::string_view text) {

@@ -57,7 +57,7 @@ struct Look {
   RECT invalidRect{};  // the footer strip, in the list's client coordinates
 };
 // Draws one print line into the canvas over item (list client coordinates).
-void DrawLine(OffDrawGraphics::Canvas& canvas, const RECT& item, const Trade& trade, const Columns& columns,
+void DrawLine(OffDrawGraphics::Canvas& canvas, const RECT& item, const nbmarketdata::Trade& trade, const Columns& columns,
               const Look& look);
 
 // Where loaded prints take their colour from the price before them.
@@ -67,7 +67,7 @@ struct LoadState {
   int prevTick = 0;
 };
 // The inside position a print is listed with (history colouring while loading).
-int ListedPosition(const Trade& trade, LoadState& state, bool colorizeHistory);
+int ListedPosition(const nbmarketdata::Trade& trade, LoadState& state, bool colorizeHistory);
 
 }  // namespace QuotePrints
 
@@ -80,10 +80,10 @@ class PrintsListBox : public CListBox {
 
   // Inserts a copy of the print at index (0 the top) unless its size is below minimumSize;
   // keeps the top item shown and at most maxLines items. True when it was listed.
-  bool AddPrint(const Trade& trade, int index, int32_t minimumSize, int maxLines);
+  bool AddPrint(const nbmarketdata::Trade& trade, int index, int32_t minimumSize, int maxLines);
   // Deletes every item, last first.
   void Clear();
-  const Trade* TradeAt(int index) const;
+  const nbmarketdata::Trade* TradeAt(int index) const;
 
   QuotePrints::Columns columns;
   QuotePrints::Look look;

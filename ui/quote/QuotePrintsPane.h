@@ -58,7 +58,7 @@ class QuotePrintsPane {
   void UpdateList(const OffDrawGraphics::TextFont* font, bool gridLines, bool activeWindow);
 
   // A print's inside position as listed, following the load's previous prints.
-  int ListedPosition(const Trade& trade, bool colorizeHistory) {
+  int ListedPosition(const nbmarketdata::Trade& trade, bool colorizeHistory) {
     return QuotePrints::ListedPosition(trade, load_, colorizeHistory);
   }
   void StartLoad() { load_ = QuotePrints::LoadState{true, 0, 0}; }

@@ -11,6 +11,10 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+using nbmarketdata::Trade;
+
 void QVQuoteWnd::MeasurePrints() {
   int kinds[3] = {1, 2, 3};
   int decimalsChoice = 2;

@@ -11,6 +11,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::ToLowerUtf8;
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+
 namespace {
 
 // Case-insensitive equality over UTF-8 code points.

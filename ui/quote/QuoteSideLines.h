@@ -61,12 +61,12 @@ struct SideLineSettings {
 // Builds one side's lines into `lines` (its size is linesPerSide and stays so); answers the
 // side's mark (a space, or the mark of the primary exchange's entry). lastInserted: the
 // side's most recently inserted entry, or null.
-char BuildSideLines(const MMQuoteList& entries, const MMQuote* lastInserted, bool bidSide,
+char BuildSideLines(const nbmarketdata::MMQuoteList& entries, const nbmarketdata::MMQuote* lastInserted, bool bidSide,
                     const SideLineSettings& settings, std::vector<Level2Line>& lines);
 
 // An entry is listed as an ECN line when it is one, or an extended-session entry while the
 // quote's session is open (G).
-bool IsEcnLine(const MMQuote& entry, char marketStatus);
+bool IsEcnLine(const nbmarketdata::MMQuote& entry, char marketStatus);
 
 // Column percents of the three book columns brought to a total of 100; zeros keep them.
 struct Level2Column {

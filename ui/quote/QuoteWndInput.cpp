@@ -40,6 +40,9 @@
 #include "ui/quote/QuoteWndMouse.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbmarketdata::GetTierSize;
+using nbmarketdata::NotifyGroupMembers;
+
 using nbalerts::NowTicks;
 
 namespace quote_input_window {

@@ -24,6 +24,16 @@
 #include "ui/quote/TimeAndSalesWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::PriceAtOrAbove;
+using nbrt::PriceAtOrBelow;
+
+using nbcommon::StringToInt;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+
 namespace {
 
 int Px(double points) { return DpiPoints::ToPixels(points); }

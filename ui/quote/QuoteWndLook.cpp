@@ -11,6 +11,8 @@
 #include "ui/pictures/HaltedSymbolsPic.h"
 #include "ui/pictures/TriArrowPic.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace QuotePaint {
 
 namespace {

@@ -18,6 +18,9 @@
 #include "ui/draw/RoundRect.h"
 #include "ui/quote/QuoteWndCommands.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kPriceTolerance;
+
 namespace QuotePaint {
 
 namespace {

@@ -34,6 +34,15 @@
 #include "ui/quote/QuoteWndPaint.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kPriceTolerance;
+
+using nbcommon::StringToInt;
+
+using nbmarketdata::CircularVectorUInt;
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+
 namespace quote_paint_window {
 
 int Pt(double points) { return DpiPoints::ToPixels(points); }

@@ -29,6 +29,11 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbcommon::UrlEncode;
+
+namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
+using nbmarketdata::Quote;
+
 using nbsecmaster::SecurityMaster;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 // The checked texts of a list; every item checked stands for all, which is stored empty.

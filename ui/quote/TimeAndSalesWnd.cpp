@@ -26,6 +26,14 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kPriceTolerance;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::PermissionCallback;
 using nbsecmaster::SecurityMaster;
 

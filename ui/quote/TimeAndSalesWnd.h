@@ -20,8 +20,10 @@
 class DEBackground;
 class EditDrop;
 class Level1Bar;
+namespace nbmarketdata {
 class Quote;
 struct Trade;
+}  // namespace nbmarketdata
 class QVTimeAndSalesWnd;
 
 QVWnd* NewQVTimeAndSalesWnd();
@@ -48,14 +50,14 @@ class LayoutTimeAndSalesCommon : public LayoutColumnedWnd2, public TradeRowColor
 
 // The tool window of the window type "Time && Sales".
 class LayoutTimeAndSalesNormal : public LayoutTimeAndSalesCommon,
-                                 public nb_adt::algebra_case<Layout, LayoutTimeAndSalesNormal> {
+                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutTimeAndSalesNormal> {
  public:
   LayoutTimeAndSalesNormal();
 };
 
 // The narrow time and sales of the level 1 quote window.
 class LayoutTimeAndSalesEmbedded : public LayoutTimeAndSalesCommon,
-                                   public nb_adt::algebra_case<Layout, LayoutTimeAndSalesEmbedded> {
+                                   public nbcommon::nb_adt::algebra_case<Layout, LayoutTimeAndSalesEmbedded> {
  public:
   LayoutTimeAndSalesEmbedded();
 };
@@ -73,7 +75,7 @@ struct TimeAndSalesImpl {
   std::shared_ptr<DEBackground> separatorLine;
   int32_t rowKind = 0;
   int32_t maxRows = 0;
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   double lastPrice = 0;
   int32_t historyTick = 0;
   char lastTick = 0;
@@ -123,7 +125,7 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   void ApplySymbol(const std::string& symbol, bool permitted);
   void OnSymbolEntered(const std::string& text);
   void Rebuild();
-  void AddPrint(const Trade& print);
+  void AddPrint(const nbmarketdata::Trade& print);
   // Letters and ',', '.', '/' typed into a window with a symbol box start a symbol there.
   bool OnChar(UINT c);
   // Whether the user may change the window's filters.

@@ -4,6 +4,15 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/NumberText.h"
 
+using nbrt::FormatIntegerText;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::SignMode;
+
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 const ColumnIDPtr COL_TICK = ColumnID::Get("COL_TICK");
 const ColumnIDPtr COL_TRADE_PRICE = ColumnID::Get("COL_TRADE_PRICE");
 const ColumnIDPtr COL_TRADE_SIZE = ColumnID::Get("COL_TRADE_SIZE");

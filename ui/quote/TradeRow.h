@@ -36,7 +36,7 @@ struct TradeRowColors {
 
 // Price and size of a print in one cell: price on the left, size on the right.
 class TradeEmbedded : public CellDataAtomic<std::pair<double, int32_t>>,
-                      public nb_adt::algebra_case<CellData, TradeEmbedded> {
+                      public nbcommon::nb_adt::algebra_case<CellData, TradeEmbedded> {
  public:
   TradeEmbedded(double price, int32_t size, int32_t decimals)
       : CellDataAtomic<std::pair<double, int32_t>>({price, size}), decimals(decimals < 2 ? 2 : decimals) {}
@@ -46,10 +46,10 @@ class TradeEmbedded : public CellDataAtomic<std::pair<double, int32_t>>,
   int32_t decimals;
 };
 
-class TradeRow : public RowData, public nb_adt::algebra_case<RowData, TradeRow> {
+class TradeRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, TradeRow> {
  public:
   // quote: the window's quote (price decimals of the narrow kinds); tick 'U', 'D' or 'N'.
-  TradeRow(const Trade& print, TradeRowKind kind, const std::shared_ptr<Quote>& quote, char tick);
+  TradeRow(const nbmarketdata::Trade& print, TradeRowKind kind, const std::shared_ptr<nbmarketdata::Quote>& quote, char tick);
 
   uint32_t GetTextColor() const override;
   uint32_t GetBackgroundColor() const override;

@@ -8,6 +8,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "ui/grid/GridCells.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace imbalance {
 #define NB_IMBALANCE_COLUMN(name) const ColumnIDPtr name = ColumnID::Get(#name);
 NB_IMBALANCE_COLUMN(COL_SYMBOL)

@@ -19,7 +19,7 @@ NB_WINDOW_KIND(QVImbalanceWnd)
 class QVWnd;
 QVWnd* NewQVImbalanceWnd();
 
-class LayoutImbalanceWnd : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutImbalanceWnd> {
+class LayoutImbalanceWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutImbalanceWnd> {
  public:
   LayoutImbalanceWnd();
 };
@@ -64,7 +64,7 @@ struct ImbalanceInfo {
 // net * 100 / volume in whole percent (0 for no volume), in 64 bits.
 double WholePercentOf(int64_t net, int64_t volume);
 
-class ImbalanceRow : public RowData, public SymbolRowMixin, public nb_adt::algebra_case<RowData, ImbalanceRow> {
+class ImbalanceRow : public RowData, public SymbolRowMixin, public nbcommon::nb_adt::algebra_case<RowData, ImbalanceRow> {
  public:
   explicit ImbalanceRow(const ImbalanceInfo& info);
   uint32_t GetTextColor() const override { return rowColor; }

@@ -12,6 +12,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 NB_WINDOW_KIND(NBHaltedSymbols)
 
 namespace halted {

@@ -13,7 +13,7 @@
 
 class ServiceQuote;
 
-class LayoutHaltedSymbols : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutHaltedSymbols> {
+class LayoutHaltedSymbols : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutHaltedSymbols> {
  public:
   LayoutHaltedSymbols();
 };
@@ -25,7 +25,7 @@ extern const ColumnIDPtr COL_SYMBOL, COL_TIME, COL_REASON;
 std::string ReasonText(const std::string& reason);
 }  // namespace halted
 
-class HaltedSymbolRow : public RowData, public SymbolRowMixin, public nb_adt::algebra_case<RowData, HaltedSymbolRow> {
+class HaltedSymbolRow : public RowData, public SymbolRowMixin, public nbcommon::nb_adt::algebra_case<RowData, HaltedSymbolRow> {
  public:
   HaltedSymbolRow(const std::string& symbol, int64_t time, const std::string& reason);
   // The time and reason cells of a new halt or the resume.

@@ -23,6 +23,11 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kPriceTolerance;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace rnf {
 #define NB_RNF_COLUMN(name) const ColumnIDPtr name = ColumnID::Get(#name);
 NB_RNF_COLUMN(COL_RANK)

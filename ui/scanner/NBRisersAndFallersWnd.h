@@ -46,7 +46,7 @@ extern const ColumnIDPtr COL_RANK, COL_SYMBOL, COL_LAST_PRICE, COL_OPEN, COL_PRE
 NB_WINDOW_KIND(NBRisersAndFallersWnd)
 
 class LayoutRisersAndFallersWnd : public LayoutColumnedWnd2,
-                                  public nb_adt::algebra_case<Layout, LayoutRisersAndFallersWnd> {
+                                  public nbcommon::nb_adt::algebra_case<Layout, LayoutRisersAndFallersWnd> {
  public:
   LayoutRisersAndFallersWnd();
   // The default columns of a mode (empty for an unknown mode).

@@ -24,7 +24,7 @@ class MarketSorter;
 class NBVexscanWnd;
 class WindowCommand;
 
-class LayoutVexscan : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutVexscan> {
+class LayoutVexscan : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutVexscan> {
  public:
   LayoutVexscan();
 };

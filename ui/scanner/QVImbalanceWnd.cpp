@@ -16,6 +16,10 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 ImbalanceEnvironment& ImbalanceEnvironment::Instance() {
   static ImbalanceEnvironment env;
   return env;

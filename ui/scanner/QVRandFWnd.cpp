@@ -25,6 +25,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::SecurityMaster;
 
 namespace {

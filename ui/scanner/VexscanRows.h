@@ -23,7 +23,7 @@ namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
 
-class VexscanRow : public RowData, public nb_adt::algebra_case<RowData, VexscanRow> {
+class VexscanRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, VexscanRow> {
  public:
   explicit VexscanRow(std::string symbol);
 

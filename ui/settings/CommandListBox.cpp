@@ -14,6 +14,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 // Byte by byte over the shorter length, then the shorter first.

@@ -10,6 +10,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbrt::kTifSettingDay;
+
 namespace ConfigurationApplierDetails {
 
 std::string ControlText(const CWnd& control) {

@@ -19,6 +19,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVTabForm.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace pageparts {
 
 namespace {

@@ -22,6 +22,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 int AboutPx(double units) { return DpiPoints::ToPixels(units); }

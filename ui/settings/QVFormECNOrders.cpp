@@ -22,6 +22,10 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 struct DigitsRow {

@@ -22,6 +22,14 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbrt::CivilFromDays;
+using nbrt::CurrentDayNumber;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MarketCodeSynonyms;
+
 namespace {
 
 const DialogTemplate& RegisterSmartTemplate() {

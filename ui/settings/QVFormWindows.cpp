@@ -12,6 +12,9 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiSize;
+
 namespace {
 
 constexpr UINT kWindowPageTemplate = 32600;

@@ -22,6 +22,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 int OptPx(double units) { return DpiPoints::ToPixels(units); }

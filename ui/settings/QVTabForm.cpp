@@ -11,6 +11,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 CFont* PageFont(const char* face, double units, bool bold) {

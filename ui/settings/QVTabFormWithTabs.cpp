@@ -8,6 +8,8 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 // Containers sit this far (1/96 inch) from their parent's left edge.

@@ -6,6 +6,8 @@
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 constexpr COLORREF kBackground = 0x6F7F6C;

@@ -2,6 +2,8 @@
 
 #include "runtime/DpiPoints.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 int WindowPageLeftPixels() {

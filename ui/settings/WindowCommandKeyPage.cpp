@@ -11,6 +11,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 const DialogTemplate& QVFormWindowsCommandKeyboard::Template() {
   static const DialogTemplate t = [] {
     DialogTemplate d = SettingsPageTemplate(383, 160, 8);

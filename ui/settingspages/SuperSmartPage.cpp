@@ -18,6 +18,15 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::FormatDuration;
+using nbrt::ParseDuration;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+using nbrt::kTifSettingMarketDay;
+
+using nbmarketdata::MarketCodeSynonyms;
+
 namespace {
 
 UINT RegisterSuperSmartTemplate() {

@@ -16,6 +16,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbmarketdata::IsValidSymbol;
+
 namespace {
 
 constexpr const char* kListValues = "custom-tier-list-list-values";

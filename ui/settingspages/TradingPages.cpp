@@ -24,6 +24,13 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbrt::ParseDuration;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+using nbrt::kTifSettingMarketDay;
+
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using settingspages::Checked;

@@ -14,6 +14,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 
+using nbcommon::Utf8ToUtf16String;
+
 namespace {
 
 constexpr const char* kItemClass = "sellistitem";

@@ -10,7 +10,7 @@
 QVWnd* NewQVWatchlistWnd();
 NB_WINDOW_KIND(QVWatchlistWnd)
 
-class LayoutWatchlist : public LayoutColumnedWnd2, public nb_adt::algebra_case<Layout, LayoutWatchlist> {
+class LayoutWatchlist : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutWatchlist> {
  public:
   LayoutWatchlist();
 

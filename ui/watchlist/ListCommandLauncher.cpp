@@ -28,6 +28,13 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::GetTierSize;
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using nborderentry::MakeBracketTags;

@@ -20,7 +20,9 @@
 
 class Account;
 class LOEOrderConfirm;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class Service;
 struct SymData;
 namespace nbsecmaster::MarketData {
@@ -73,7 +75,7 @@ class ListCommandOrderParam {
   bool market = false;
   std::shared_ptr<LOECommand> command;
   std::shared_ptr<nbsecmaster::MarketData::Data> marketData;
-  std::shared_ptr<Quote> quote;
+  std::shared_ptr<nbmarketdata::Quote> quote;
   Account* account = nullptr;
 
   // Bid and ask from the quote, else from the market data.

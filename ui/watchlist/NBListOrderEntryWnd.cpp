@@ -51,6 +51,14 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillClose;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::GetTierSize;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using nbalerts::MessagesCache;

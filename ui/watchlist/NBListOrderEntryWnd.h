@@ -31,7 +31,7 @@ class NBListOrderEntryWnd;
 
 NB_WINDOW_KIND(NBListOrderEntryWnd)
 
-class LayoutListOrderEntry : public LayoutWatchlist, public nb_adt::algebra_case<Layout, LayoutListOrderEntry> {
+class LayoutListOrderEntry : public LayoutWatchlist, public nbcommon::nb_adt::algebra_case<Layout, LayoutListOrderEntry> {
  public:
   LayoutListOrderEntry();
   // A window made from it pastes the clipboard's lines once its columns are loaded.

@@ -28,6 +28,12 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::kPriceTolerance;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

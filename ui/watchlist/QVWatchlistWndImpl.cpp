@@ -19,6 +19,8 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::LookupOptionSymbol;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::PermissionCallback;

@@ -26,6 +26,10 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::ParseDouble;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SecurityMaster;
 

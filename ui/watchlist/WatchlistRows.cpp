@@ -20,6 +20,14 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::RoundToInt;
+using nbrt::kPriceTolerance;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using namespace SymbolRowLayoutDetails;

@@ -19,7 +19,9 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class SymbolRowData;
 namespace nbsecmaster::MarketData {
 class Data;
@@ -42,7 +44,7 @@ class WatchlistRow : public RowData,
 
   // The order price (the offset for a price base, else the fixed price) with its base; the
   // base's word goes before it in a small font.
-  class OrderPriceCell : public PriceCellBase, public nb_adt::algebra_case<CellData, OrderPriceCell> {
+  class OrderPriceCell : public PriceCellBase, public nbcommon::nb_adt::algebra_case<CellData, OrderPriceCell> {
    public:
     OrderPriceCell(double value, int32_t base);
     void SetBase(int32_t base);
@@ -97,7 +99,7 @@ class WatchlistRow : public RowData,
 };
 
 // A symbol line or an index line (a symbol beginning with ".").
-class SymbolWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowData, SymbolWatchlistRow> {
+class SymbolWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<RowData, SymbolWatchlistRow> {
  public:
   explicit SymbolWatchlistRow(const WatchlistItem& item) : WatchlistRow(item) {}
   bool UpdateCells(const ColumnSet& columns, unsigned long colourArgument, const PositionPtr& position) override;
@@ -110,7 +112,7 @@ class SymbolWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowD
   std::shared_ptr<SymbolRowData> data;
 };
 
-class IndexWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowData, IndexWatchlistRow> {
+class IndexWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<RowData, IndexWatchlistRow> {
  public:
   explicit IndexWatchlistRow(const WatchlistItem& item) : WatchlistRow(item) {}
   bool UpdateCells(const ColumnSet& columns, unsigned long colourArgument, const PositionPtr& position) override;
@@ -121,7 +123,7 @@ class IndexWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowDa
 };
 
 // A divider: its caption between two lines, 1.5 times a line's height.
-class DividerWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<RowData, DividerWatchlistRow> {
+class DividerWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<RowData, DividerWatchlistRow> {
  public:
   explicit DividerWatchlistRow(const WatchlistItem& item);
   bool IsSelectable() const override { return false; }
@@ -130,7 +132,7 @@ class DividerWatchlistRow : public WatchlistRow, public nb_adt::algebra_case<Row
 };
 
 // The sum line: its caption under the symbol column and the sums of the symbol lines.
-class WatchlistSumRow : public RowData, public nb_adt::algebra_case<RowData, WatchlistSumRow> {
+class WatchlistSumRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, WatchlistSumRow> {
  public:
   static constexpr int32_t kKind = 10;
   explicit WatchlistSumRow(std::string caption);
@@ -167,5 +169,5 @@ struct WatchlistQuoteSelection {
 // cell's middle or not; none for a column that selects nothing. Prices come from the quote
 // when it has level 1 figures, else from the level 1 record; venues from the quote's book.
 std::optional<WatchlistQuoteSelection> SelectQuoteCell(const ColumnID* base, const std::string& argument,
-                                                       bool rightHalf, const Quote* quote,
+                                                       bool rightHalf, const nbmarketdata::Quote* quote,
                                                        const nbsecmaster::MarketData::Data* level1);

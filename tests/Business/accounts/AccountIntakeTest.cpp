@@ -21,6 +21,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::MarketMidnight;
 
 using namespace ExecutorMessages;

@@ -12,6 +12,11 @@
 #include "OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

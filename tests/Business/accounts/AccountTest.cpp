@@ -24,6 +24,11 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FakeAccountHost.h"
 
+using nbrt::CivilFromDays;
+using nbrt::CurrentDayNumber;
+
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using namespace accttest;

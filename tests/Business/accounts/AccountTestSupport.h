@@ -86,7 +86,7 @@ inline NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price,
   m->side = 'B';
   m->price = price;
   m->shares = shares;
-  m->timeInForce = kTifDay;
+  m->timeInForce = nbrt::kTifDay;
   m->referenceId = reference;
   m->linkId = linkId;
   return p;

@@ -13,6 +13,8 @@
 #include "BPModelSupport.h"
 #include "common/ExactSum.h"
 
+using nbcommon::ExactSum;
+
 namespace bpmodel_legs_test {
 using namespace bpmtest;
 using namespace bpm;

@@ -16,6 +16,10 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

@@ -14,6 +14,16 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfigTrading.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::MarketMidnight;
 

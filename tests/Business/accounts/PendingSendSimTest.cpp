@@ -15,6 +15,11 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::ParseDouble;
+using nbrt::kTifDay;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

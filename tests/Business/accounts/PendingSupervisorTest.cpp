@@ -6,6 +6,12 @@
 #include "Business/accounts/PendingSupervisor.h"
 #include "Business/marketdata/Quote.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

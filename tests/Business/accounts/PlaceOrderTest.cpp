@@ -11,6 +11,14 @@
 #include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

@@ -5,6 +5,8 @@
 #include "PositionTestSupport.h"
 #include "Business/quotes/QuoteMessages.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace postest;

@@ -176,7 +176,7 @@ struct PositionFixture : ::testing::Test {
   void TearDown() override {
     Run([this] {
       account.reset();
-      Quote::ClearFixed();
+      nbmarketdata::Quote::ClearFixed();
     });
     PositionSettings::Instance().Reset();
     OrderSettings::Instance().Reset();

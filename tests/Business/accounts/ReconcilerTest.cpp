@@ -6,6 +6,8 @@
 #include "Business/orders/ExecutorWire.h"
 #include "tests/e2e/Reconciler.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using namespace accttest;

@@ -10,6 +10,11 @@
 #include "config/QVConfigSettings.h"
 #include "OrderRoadSupport.h"
 
+using nbrt::kTifDay;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace accttest;

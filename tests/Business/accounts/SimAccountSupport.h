@@ -74,7 +74,7 @@ class SimAccountFixture : public AccountFixture {
     m->side = side;
     m->price = price;
     m->shares = shares;
-    m->timeInForce = kTifDay;
+    m->timeInForce = nbrt::kTifDay;
     m->referenceId = reference;
     m->linkId = 9;
     m->legNumber = leg;

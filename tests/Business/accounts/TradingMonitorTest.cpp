@@ -2,6 +2,8 @@
 // which they run, and the texts of levels and order kinds.
 #include "TradingMonitorSupport.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace tmtest;

@@ -13,6 +13,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbrt::DaysFromCivil;
+
 using nbalerts::AlertColor;
 using nbalerts::AlertEnvironment;
 using nbalerts::AlertFeed;

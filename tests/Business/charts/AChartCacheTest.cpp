@@ -18,6 +18,10 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::CurrentDayNumber;
+using nbrt::CurrentUtcDay;
+using nbrt::kTicksPerMinute;
+
 using nbcharts::AChartCache;
 using nbcharts::AChartCacheImpl;
 using nbcharts::ChartCallback;

@@ -13,6 +13,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerDay;
+
 using nbcharts::BarsPerDay;
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;

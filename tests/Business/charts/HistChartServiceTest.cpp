@@ -31,6 +31,10 @@
 #include "tests/support/SeededTimeZones.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerMinute;
+
 using nbcharts::ChartAdler32;
 using nbcharts::EasternMidnightOfDay;
 namespace HistChartMessages = nbcharts::HistChartMessages;

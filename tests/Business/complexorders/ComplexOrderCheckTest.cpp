@@ -10,13 +10,16 @@
 #include "commands/CommandOptions.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatDuration;
+using nbrt::kTifDay;
+using nbrt::kTifSettingDay;
+
 using nbsecmaster::OptionDescription;
 
 namespace {
 
 using namespace cotest;
 using nbtest::PumpUntil;
-
 
 class CheckTest : public LauncherFixture {
  protected:

@@ -4,6 +4,13 @@
 #include "LauncherTestSupport.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::FormatDuration;
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

@@ -20,6 +20,8 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::kTifDay;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

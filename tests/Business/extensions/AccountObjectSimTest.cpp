@@ -21,6 +21,8 @@
 #include <functional>
 #include <optional>
 
+using nbmarketdata::Quote;
+
 using nbsecmaster::Summary;
 
 using nbextensions::ApiAccount;

@@ -10,6 +10,8 @@
 #include "runtime/PooledMessage.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::CurrentUtcDay;
+
 using nbextensions::ApiAccount;
 using nbextensions::ApiOrder;
 using nbextensions::ApiOrderRouting;

@@ -3,6 +3,9 @@
 #include "Business/marketdata/DirectBookLevels.h"
 #include "Business/quotes/QuoteMessages.h"
 
+using nbmarketdata::DirectBookLevels;
+using nbmarketdata::DirectBookShownLevel;
+
 namespace {
 
 using namespace QuoteMessages;

@@ -10,6 +10,13 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+using nbmarketdata::ECPBook;
+namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
+using nbmarketdata::EcnQuote;
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MakeMsgGlobalQuoteDataUpdate;
+using nbmarketdata::QuoteNotifier;
+
 using namespace quotetest;
 using ECPBookMessages::MsgRspUpdateBidAskNew;
 

@@ -9,6 +9,14 @@
 #include "config/QVConfigQuotes.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
+using nbmarketdata::QuoteNotifier;
+namespace QuoteProcessFlags = nbmarketdata::QuoteProcessFlags;
+
 namespace {
 
 using mdtest::MarketDataFixture;

@@ -31,14 +31,14 @@ class MarketDataFixture : public ::testing::Test {
     host->appLog = [this](const std::string& c, const std::string& t) {
       logs.push_back(c + "|" + t);
     };
-    GlobalQuoteData::SetCurrent(std::make_shared<GlobalQuoteData>());
+    nbmarketdata::GlobalQuoteData::SetCurrent(std::make_shared<nbmarketdata::GlobalQuoteData>());
   }
   void TearDown() override {
-    Quote::ClearFixed();
-    Quote::SetRegistryClock(nullptr);
+    nbmarketdata::Quote::ClearFixed();
+    nbmarketdata::Quote::SetRegistryClock(nullptr);
     nbtest::PumpPending();
     host.reset();
-    GlobalQuoteData::SetCurrent(std::make_shared<GlobalQuoteData>());
+    nbmarketdata::GlobalQuoteData::SetCurrent(std::make_shared<nbmarketdata::GlobalQuoteData>());
   }
 
   std::optional<nbtest::FakeMarketDataHost> host;

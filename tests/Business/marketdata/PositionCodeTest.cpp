@@ -2,6 +2,9 @@
 
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteLatencyStatistics;
+
 namespace {
 
 using mdtest::MarketDataFixture;

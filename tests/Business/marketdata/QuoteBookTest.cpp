@@ -9,6 +9,14 @@
 #include "config/SymbolEntitlements.h"
 #include "runtime/Observer.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
+namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;
+namespace QuoteProcessFlags = nbmarketdata::QuoteProcessFlags;
+
 namespace {
 
 class QuoteBookTest : public mdtest::MarketDataFixture {

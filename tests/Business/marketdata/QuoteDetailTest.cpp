@@ -1,6 +1,13 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nbmarketdata::DirectBookLevels;
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteDetail;
+
 namespace {
 
 using mdtest::MarketDataFixture;

@@ -11,6 +11,14 @@
 #include "tests/Business/quotes/QuoteTestHost.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+using nbmarketdata::MakeMsgGeneralOp;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteSecurityMaster;
+
 using namespace QuoteMessages;
 
 namespace {

@@ -12,6 +12,11 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;
+using nbmarketdata::Trade;
+
 namespace {
 
 using quotetest::ServiceQuoteFixture;

@@ -7,6 +7,12 @@
 #include "config/QVConfigImpl.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nbmarketdata::CircularVectorUInt;
+using nbmarketdata::GetTierSize;
+using nbmarketdata::IsValidSymbol;
+using nbmarketdata::MarketCodeSynonyms;
+using nbmarketdata::Quote;
+
 namespace {
 
 using mdtest::MarketDataFixture;

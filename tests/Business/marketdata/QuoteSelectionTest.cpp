@@ -16,6 +16,14 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::QuoteSelection;
+using nbmarketdata::QuoteSelectionEntry;
+using nbmarketdata::QuoteSelectionImpl;
+using nbmarketdata::QuoteSelectionKey;
+using nbmarketdata::QuoteSelectionKeyLess;
+using nbmarketdata::SetGroupNotifier;
+
 namespace {
 
 using SelKey = QuoteSelectionKey;

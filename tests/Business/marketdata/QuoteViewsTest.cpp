@@ -14,6 +14,14 @@
 #include "MarketDataTestSupport.h"
 #include "tests/support/HostedObserver.h"
 
+using nbmarketdata::FullQuoteView;
+using nbmarketdata::MMQuote;
+using nbmarketdata::MakeMsgRspError;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteDetail;
+using nbmarketdata::QuoteFullView;
+using nbmarketdata::Trade;
+
 namespace {
 
 using NimbrelTrader::N_QuoteIterator;

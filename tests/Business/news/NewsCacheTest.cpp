@@ -24,6 +24,8 @@
 #include "tests/support/QueuePump.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::kTicksPerDay;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsCache;
 using nbnews::NewsEnvironment;

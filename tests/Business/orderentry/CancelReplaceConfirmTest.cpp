@@ -10,6 +10,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbrt::kTifDay;
+
 namespace {
 
 class CancelReplaceConfirm : public accttest::AccountFixture {

@@ -8,6 +8,8 @@
 #include "config/StyleText.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+
 using nborderentry::IsSellSideChar;
 using nborderentry::MakeBracketTags;
 using nborderentry::OrderEntryDefaults;

@@ -7,6 +7,12 @@
 #include "Business/orderentry/OrderEntryStateMachine.h"
 #include "runtime/TimeInForce.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifSettingDay;
+using nbrt::kTifSettingMarketDay;
+
 using nborderentry::ClampSizeToField;
 using nborderentry::OrderEntryChoiceSources;
 using nborderentry::OrderEntryListSpec;

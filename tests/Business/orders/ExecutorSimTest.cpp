@@ -10,6 +10,12 @@
 #include "sim/ExecutorServer.h"
 #include "sim/ScenarioBook.h"
 
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 namespace {
 
 using namespace ordertest;

@@ -9,6 +9,8 @@
 #include "Business/orders/OrderSettings.h"
 #include "Business/orders/SymData.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 std::shared_ptr<const SymData> Sym(const std::string& symbol) {

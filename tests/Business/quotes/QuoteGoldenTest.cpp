@@ -11,6 +11,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::CurrentUtcDay;
+
 namespace {
 
 struct DropsGuard {

@@ -22,6 +22,12 @@
 #include "sim/QuoteServer.h"
 #include "sim/ScenarioBook.h"
 
+using nbrt::ConvertTime;
+using nbrt::CurrentUtcDay;
+using nbrt::DaysFromCivil;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 using namespace QuoteMessages;
 namespace q = nbsim::quote;
 

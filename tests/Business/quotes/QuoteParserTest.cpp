@@ -6,6 +6,9 @@
 
 #include "QuoteTestHost.h"
 
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerDay;
+
 using namespace QuoteMessages;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "QuoteTestHost.h"
 #include "net/InternalMessages.h"
 
+using nbrt::CollectibleStatValue;
+
 using namespace QuoteMessages;
 
 namespace {

@@ -22,7 +22,7 @@ class QuoteTestHost : public QuoteParserHost {
   int64_t Now() override { return kReceive; }
   int64_t CurrentUtcDay() override { return kUtcDay; }
   int32_t CurrentDayNumber() override { return kDay; }
-  const TimeZoneInfo& ExchangeZone() override { return zone; }
+  const nbrt::TimeZoneInfo& ExchangeZone() override { return zone; }
   char MarketStatusLetter() override { return status; }
   const MarketCodeTable& PrimaryMarketCodes() override { return primary; }
   void Log(const std::string& category, const std::string& text) override { logs.emplace_back(category, text); }
@@ -39,7 +39,7 @@ class QuoteTestHost : public QuoteParserHost {
   std::shared_ptr<const SymData> FindSymData(const std::string&) override { return nullptr; }
 
   std::string name = "Quote";
-  TimeZoneInfo zone = EasternZoneForTests();
+  nbrt::TimeZoneInfo zone = EasternZoneForTests();
   char status = 'F';
   MarketCodeTable primary = QuoteParserState::BuiltInExchangeCodes();
   std::vector<std::pair<std::string, std::string>> logs;

@@ -41,7 +41,7 @@ class ServiceQuoteFixture : public ::testing::Test {
     std::call_once(once, [] { AppRuntime::AttachMainThread(); });
     clock_.Set(plat::UtcNowTicks());
     plat::SetUtcClock(&clock_);
-    RenewCurrentDayNumber();  // the process caches the current day: take this clock's
+    nbrt::RenewCurrentDayNumber();  // the process caches the current day: take this clock's
     strand_ = Strand::Create(AppRuntime::AppPort());
     side_ = Strand::Create(AppRuntime::AppPort());
     sched_ = Strand::Create(AppRuntime::AppPort());
@@ -65,7 +65,7 @@ class ServiceQuoteFixture : public ::testing::Test {
     nettest::PumpPending();
     nbnet::Net().sideQueue.reset();
     plat::SetUtcClock(nullptr);
-    RenewCurrentDayNumber();
+    nbrt::RenewCurrentDayNumber();
   }
 
   std::shared_ptr<ServiceQuote> Make(const std::string& name) {

@@ -22,6 +22,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::RenewCurrentDayNumber;
+
 // Wire records are filled only as far as each case needs.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 

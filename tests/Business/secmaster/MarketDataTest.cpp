@@ -17,6 +17,8 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::MarketMidnight;
 

@@ -11,6 +11,10 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerDay;
+
 using nbsecmaster::ClassifyOptionStrategy;
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::GetOptionUnderlying;

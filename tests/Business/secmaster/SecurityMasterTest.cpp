@@ -23,6 +23,14 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::DaysFromCivil;
+using nbrt::RenewCurrentDayNumber;
+using nbrt::kTicksPerDay;
+using nbrt::kTicksPerMinute;
+
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteSecurityMaster;
+
 using nbsecmaster::BuildChain;
 using nbsecmaster::ChainCallback;
 using nbsecmaster::FullOptionChain;

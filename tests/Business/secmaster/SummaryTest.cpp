@@ -15,6 +15,14 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerDay;
+using nbrt::kTicksPerMinute;
+
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+
 namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
 using nbsecmaster::SetSummaryFeeds;
 using nbsecmaster::Summary;

@@ -12,6 +12,9 @@
 #include "config/QVConfig.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerDay;
+
 namespace {
 
 std::shared_ptr<const RootInfo> Root(const std::string& root, const std::string& underlying, int32_t size,

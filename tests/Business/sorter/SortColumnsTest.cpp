@@ -9,6 +9,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::DaysFromCivil;
+
 namespace IntradayMinuteStats = nbsecmaster::IntradayMinuteStats;
 using nbsecmaster::SummaryData;
 

@@ -8,6 +8,8 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::CurrentUtcDay;
+
 using nbsecmaster::SummaryData;
 
 using nbsorter::IntervalSet;

@@ -4,6 +4,10 @@
 #include "Business/orders/Order.h"
 #include "SupervisorTestSupport.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteDetail;
+
 namespace suptest {
 namespace {
 

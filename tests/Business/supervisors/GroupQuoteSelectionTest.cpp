@@ -18,6 +18,10 @@
 #include "runtime/Strand.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteSelectionKey;
+using nbmarketdata::SetGroupNotifier;
+
 namespace suptest {
 namespace {
 

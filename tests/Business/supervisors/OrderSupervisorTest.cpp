@@ -5,6 +5,8 @@
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
+using nbmarketdata::Quote;
+
 namespace suptest {
 namespace {
 

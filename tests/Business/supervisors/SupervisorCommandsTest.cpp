@@ -16,6 +16,10 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/RecordingConfigLink.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::Quote;
+namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
+
 namespace suptest {
 namespace {
 

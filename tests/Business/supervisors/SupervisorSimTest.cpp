@@ -26,6 +26,11 @@
 #include <atomic>
 #include <optional>
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteDetail;
+
 namespace suptest {
 namespace {
 

@@ -48,8 +48,8 @@ inline std::shared_ptr<Order> WorkingOrder(const OrderArgs& args, int key) {
 }
 
 // A market maker's book entry of the shares at the price, in lots of 100.
-inline MMQuote BookEntry(const std::string& mmid, double price, int32_t shares) {
-  MMQuote e;
+inline nbmarketdata::MMQuote BookEntry(const std::string& mmid, double price, int32_t shares) {
+  nbmarketdata::MMQuote e;
   e.mmid = mmid;
   e.price = e.displayPrice = e.secondPrice = price;
   e.size = shares;
@@ -119,9 +119,9 @@ class SupervisorFixture : public accttest::AccountFixture {
   }
 
   // A quote with level 1 data (or none) for the symbol.
-  static std::shared_ptr<Quote> QuoteWith(const std::string& symbol, double bid, double ask, double last,
+  static std::shared_ptr<nbmarketdata::Quote> QuoteWith(const std::string& symbol, double bid, double ask, double last,
                                          bool level1 = true) {
-    auto q = Quote::MakeEmpty();
+    auto q = nbmarketdata::Quote::MakeEmpty();
     q->symbol = symbol;
     q->bid = q->visibleBid = bid;
     q->ask = q->visibleAsk = ask;

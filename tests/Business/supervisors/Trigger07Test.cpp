@@ -2,6 +2,10 @@
 #include "Business/accounts/Trigger07.h"
 #include "SupervisorTestSupport.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;
+
 namespace suptest {
 namespace {
 

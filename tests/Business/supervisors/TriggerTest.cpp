@@ -4,6 +4,9 @@
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteDetail;
+
 namespace suptest {
 namespace {
 

@@ -41,6 +41,9 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteLatencyStatistics;
+
 namespace NBTest = nbadmin::NBTest;
 
 using nbalerts::MessagesCache;

@@ -10,6 +10,15 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/NeedsFacility.h"
 
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::TimeZoneInfo;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
+using nbcommon::LoadTimeZone;
+using nbcommon::LocalTimeZone;
+
 using nbadmin::CalcSuites;
 using nbadmin::CoreSuites;
 using nbadmin::RunSuites;

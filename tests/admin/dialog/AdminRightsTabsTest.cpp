@@ -19,6 +19,8 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminFeatures;

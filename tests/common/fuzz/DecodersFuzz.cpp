@@ -12,6 +12,19 @@
 #include "common/StringToInt.h"
 #include "common/UnicodeConvert.h"
 
+using nbcommon::AppendBase64;
+using nbcommon::AppendBase64Decoded;
+using nbcommon::PrevUtf16;
+using nbcommon::PrevUtf8;
+using nbcommon::StringToInt;
+using nbcommon::UrlDecode;
+using nbcommon::UrlEncode;
+using nbcommon::Utf16ToUtf32String;
+using nbcommon::Utf16ToUtf8Buffer;
+using nbcommon::Utf32ToUtf8String;
+using nbcommon::Utf8ToUtf32Buffer;
+using nbcommon::Utf8ToUtf32String;
+
 namespace {
 void Require(bool ok) {
   if (!ok) std::abort();

@@ -17,6 +17,8 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 class DCTest : public ::testing::Test {

@@ -30,6 +30,8 @@
 #include "runtime/WindowThread.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 constexpr UINT kPosted = WM_APP + 1;

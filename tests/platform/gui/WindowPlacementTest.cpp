@@ -7,6 +7,8 @@
 #include "platform/gui/Wnd.h"
 #include "runtime/DpiPoints.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 // Records the position requests it is given.

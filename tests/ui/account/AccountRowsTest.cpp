@@ -23,6 +23,12 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 using namespace accountwnd;
 using gridtest::CellCanvas;
 

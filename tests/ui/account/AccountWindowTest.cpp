@@ -34,6 +34,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace accountwnd;
 
 TEST(AccountRowListTextTest, WritesAndReadsTheRowList) {

@@ -13,6 +13,12 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/ExecutionRows.h"
 
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerDay;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
 
 using namespace executions;

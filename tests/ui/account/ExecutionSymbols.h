@@ -29,7 +29,7 @@ inline std::shared_ptr<const SymData> Option(const std::shared_ptr<const SymData
   info->expiry = 2;
   info->contractMultiplier = 100;
   info->underlierSymbol = underlier->symbol;
-  info->expiryLocal = DateTimeParts(2031, 1, 17, 0, 0, 0, 0);
+  info->expiryLocal = nbrt::DateTimeParts(2031, 1, 17, 0, 0, 0, 0);
   auto d = std::make_shared<SymData>();
   d->symbol = "!" + underlier->symbol + " 310117" + putCall + std::to_string(static_cast<int>(strike));
   d->valid = true;

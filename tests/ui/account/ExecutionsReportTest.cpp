@@ -28,6 +28,9 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerDay;
+
 using namespace executions_report;
 
 namespace {

@@ -46,6 +46,10 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace executions;
 
 namespace {

@@ -35,6 +35,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbrt::DateTimeParts;
+namespace DpiPoints = nbrt::DpiPoints;
+
 using nbsecmaster::OptionDescription;
 
 namespace {

@@ -14,6 +14,13 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/Increments.h"
 
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::SetScreenDpiProvider;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 namespace {
 
 using namespace alerttext;

@@ -33,6 +33,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
 namespace alertwindows {
 namespace {
 

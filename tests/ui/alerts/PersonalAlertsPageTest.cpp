@@ -22,6 +22,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace alertpage {
 namespace {
 

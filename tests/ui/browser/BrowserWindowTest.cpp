@@ -6,6 +6,9 @@
 #include "ui/browser/BrowserBaseWnd.h"
 #include "ui/browser/HeadlessBrowser.h"
 
+using nbcommon::EngineList;
+using nbcommon::EngineListPtr;
+
 namespace {
 
 using browsertest::WindowFixture;

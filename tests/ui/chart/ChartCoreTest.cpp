@@ -13,6 +13,9 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "ui/chart/ChartLayout.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::kTicksPerMinute;
+
 using nbcharts::EasternMidnightOfDay;
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;

@@ -28,6 +28,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbrt::CurrentUtcDay;
+namespace DpiPoints = nbrt::DpiPoints;
+
 using nbcharts::EasternMidnightOfDay;
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;

@@ -14,6 +14,8 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "ui/chart/ChartOrders.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace chartorderstest {
 
 using namespace accttest;

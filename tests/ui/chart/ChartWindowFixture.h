@@ -49,7 +49,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     GroupManager::Instance().Reset();
     config_.SetupBeneficial(true);
     host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
-    auto history = std::make_shared<nbsim::ChartHistory>(3, CurrentDayNumber(), 2);
+    auto history = std::make_shared<nbsim::ChartHistory>(3, nbrt::CurrentDayNumber(), 2);
     // The history ends where the quote server's level 1 of IBM is (its price from the symbol).
     uint64_t h = 1469598103934665603ull;
     for (char c : std::string("IBM")) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;

@@ -12,6 +12,8 @@
 #include "config/QVConfigQuotes.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using namespace customorderstest;

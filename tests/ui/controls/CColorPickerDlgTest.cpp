@@ -16,6 +16,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 struct PickerTest : ::testing::Test {

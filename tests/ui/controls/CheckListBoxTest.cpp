@@ -13,6 +13,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 class ToggleHost : public CWnd {

@@ -22,6 +22,9 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 struct Env {

@@ -17,6 +17,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 struct FrameExitDialogsTest : ::testing::Test {

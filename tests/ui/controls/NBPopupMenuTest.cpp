@@ -17,6 +17,8 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 struct PopupTest : ::testing::Test {

@@ -14,6 +14,8 @@
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/draw/UIStyle.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using ctltest::Edges;

@@ -14,6 +14,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 // A parent that records the commands its children send on.

@@ -13,6 +13,8 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 TEST(FixedPrice, ParseFormatAndArithmetic) {

@@ -15,6 +15,8 @@
 #include "ui/draw/IMouseHandler.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 constexpr UINT kTemplate = 29001;

@@ -27,6 +27,9 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using nbrt::DpiSize;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 void SetDpi(int dpi) {

@@ -13,6 +13,8 @@
 #include "ui/draw/ClickText.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using ctltest::Edges;

@@ -32,6 +32,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 // Text is measured with the real renderer in every test of this binary: the shared

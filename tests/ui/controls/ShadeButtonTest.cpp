@@ -9,6 +9,8 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/Canvas.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 int Red(COLORREF c) { return static_cast<int>(c & 0xFF); }

@@ -11,6 +11,9 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/UIStyle.h"
 
+using nbrt::FieldSpec;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 TEST(UIStyleTest, EffectiveStyleFollowsConfigurationAndRight) {

@@ -16,6 +16,8 @@
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using ctltest::Edges;

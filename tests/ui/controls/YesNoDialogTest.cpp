@@ -23,6 +23,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 int g_beeps = 0;

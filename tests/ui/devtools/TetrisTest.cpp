@@ -18,6 +18,10 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using Cell = TetrisGame::Cell;

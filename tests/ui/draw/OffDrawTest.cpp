@@ -22,6 +22,8 @@
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/OffDraw.h"
 
+using nbrt::FormatSecondsFromNanos;
+
 namespace {
 
 // The window side: a fixed client rectangle, recorded invalidations, and a window thread

@@ -55,6 +55,8 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbextensions::ApiAccount;
 using nbextensions::ApiHost;
 using nbextensions::ExtensionSettings;

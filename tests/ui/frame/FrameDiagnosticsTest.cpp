@@ -22,6 +22,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using Strs = std::vector<std::string>;

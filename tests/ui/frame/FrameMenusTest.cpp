@@ -31,6 +31,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 using P = FrameMenuPic;

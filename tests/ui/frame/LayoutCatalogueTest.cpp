@@ -15,6 +15,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 std::vector<std::string> Names(const std::vector<std::shared_ptr<Layout>>& list) {

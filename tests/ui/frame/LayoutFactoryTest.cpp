@@ -21,6 +21,10 @@
 #include "ui/frame/base/PlaceholderPic.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 struct Dpi {

@@ -34,6 +34,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbrt::DaysFromCivil;
+using nbrt::kTicksPerDay;
+
 namespace {
 
 // Paints the strip's fields until none changes its width (each tile fits itself once).

@@ -34,6 +34,9 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+
 namespace {
 
 struct MainFrameWindowTest : testing::Test {

@@ -31,6 +31,11 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 constexpr const char* kPalettePinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }  // namespace

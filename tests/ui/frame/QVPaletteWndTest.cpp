@@ -24,6 +24,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 // A plain picture of one size per resource id (the grip 111 x 27, buttons 28 x 28).

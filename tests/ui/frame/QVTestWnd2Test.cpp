@@ -25,6 +25,10 @@
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 #include "ui/frame/main/QVTestWnd2Texts.h"
 
+using nbrt::DaysFromCivil;
+using nbrt::UtcTimeZone;
+using nbrt::kTicksPerDay;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;

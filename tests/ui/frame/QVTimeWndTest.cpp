@@ -16,6 +16,13 @@
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbrt::PerformanceStatistics;
+
+using nbrt::DaysFromCivil;
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 int64_t UtcTicks(int y, int m, int d, int hh, int mm, int ss) {
   return (DaysFromCivil(y, m, d) * 86400 + hh * 3600 + mm * 60 + ss) * 10000000LL;

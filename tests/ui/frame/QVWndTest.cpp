@@ -11,6 +11,8 @@
 
 #include "platform/gui/WindowLayerFakeBackend.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using plat::WindowLayerFakeBackend;

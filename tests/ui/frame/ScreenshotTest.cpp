@@ -36,6 +36,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbrt::DaysFromCivil;
+
 namespace {
 constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

@@ -7,6 +7,8 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/grid/CopyColumnsDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace gridtest {
 namespace {
 

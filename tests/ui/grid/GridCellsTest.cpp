@@ -10,6 +10,13 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/NumberText.h"
 
+using nbrt::DaysFromCivil;
+using nbrt::FormatIntegerText;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::SignMode;
+
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

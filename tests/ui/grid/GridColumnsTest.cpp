@@ -12,6 +12,10 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/grid/ColumnImpl.h"
 
+using nbrt::CurrentUtcDay;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::RenewCurrentDayNumber;
+
 namespace gridtest {
 namespace {
 

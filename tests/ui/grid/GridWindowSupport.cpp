@@ -6,6 +6,8 @@
 #include "ui/controls/Units.h"
 #include "tests/ui/grid/GridTestRows.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace gridtest {
 
 void TestGridWnd::Log(const char* what, const Row& row) { log.push_back(std::string(what) + " " + RowName(row)); }

@@ -17,6 +17,8 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace gridtest {
 namespace {
 

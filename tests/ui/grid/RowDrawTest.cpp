@@ -13,6 +13,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbrt::CurrentUtcDay;
+using nbrt::DaysFromCivil;
+
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

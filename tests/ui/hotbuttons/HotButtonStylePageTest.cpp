@@ -24,6 +24,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace stylepage {
 namespace {
 

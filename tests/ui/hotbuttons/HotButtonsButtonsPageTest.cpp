@@ -28,6 +28,9 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using PageHost = nbtest::HostFrameWnd;

@@ -20,6 +20,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using BarHost = nbtest::HostFrameWnd;

@@ -8,6 +8,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using htmltest::Page;

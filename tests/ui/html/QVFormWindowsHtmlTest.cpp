@@ -14,6 +14,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 struct TestPage : QVFormWindowsHtml {

@@ -35,6 +35,10 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using namespace apptest;

@@ -25,6 +25,12 @@
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::ConvertTime;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::SetScreenDpiProvider;
+using nbrt::UtcTimeZone;
+
 using nbalerts::MessagesCache;
 using nbalerts::SimpleMessageRow;
 using nbalerts::TickRow;

@@ -19,6 +19,8 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsCache;
 using nbnews::NewsKey;

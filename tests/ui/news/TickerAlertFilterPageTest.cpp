@@ -19,6 +19,8 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbnews::TAFilter;
 
 namespace filterpage {

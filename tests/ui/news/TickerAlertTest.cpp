@@ -24,6 +24,8 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nbnews::TAFilter;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;
 

@@ -11,6 +11,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/options/OptionChainData.h"
 
+using nbrt::AppendFixed;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::MarketMidnight;

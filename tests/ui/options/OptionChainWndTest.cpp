@@ -55,6 +55,10 @@
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::MarketMidnight;

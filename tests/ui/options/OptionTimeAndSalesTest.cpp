@@ -28,6 +28,11 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::MarketMidnight;
 
 namespace {

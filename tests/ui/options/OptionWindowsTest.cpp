@@ -16,6 +16,8 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/SaveSpreadDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 struct OptionWindowsTest : testing::Test {

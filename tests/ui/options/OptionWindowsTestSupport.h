@@ -32,9 +32,9 @@ inline std::unique_ptr<QVWnd> MakeOptionsQuoteWindow(QVWnd* parent) {
 // The screen at a DPI while it lives.
 struct ScreenDpi {
   explicit ScreenDpi(int dpi) {
-    SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
+    nbrt::SetScreenDpiProvider([dpi] { return std::pair<int, int>{dpi, dpi}; });
   }
-  ~ScreenDpi() { SetScreenDpiProvider(nullptr); }
+  ~ScreenDpi() { nbrt::SetScreenDpiProvider(nullptr); }
 };
 
 // The window the pages under test are made over.
@@ -51,7 +51,7 @@ struct OpenedWindows : StandInWindowManager {
   template <class L>
   size_t OpenedOf() const {
     return static_cast<size_t>(std::count_if(layouts.begin(), layouts.end(), [](const std::shared_ptr<Layout>& l) {
-      return l && nb_adt::is<L>(*l);
+      return l && nbcommon::nb_adt::is<L>(*l);
     }));
   }
   std::vector<std::shared_ptr<Layout>> layouts;

@@ -23,6 +23,8 @@
 #include "config/QVConfigSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 RandFMessages::OptionActiveEntry OptionEntry(const std::string& underlier, double price, double close) {

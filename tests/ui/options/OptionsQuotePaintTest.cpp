@@ -33,6 +33,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 namespace {
 
 using Host = nbtest::HostFrameWnd;

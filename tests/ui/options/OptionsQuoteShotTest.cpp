@@ -51,6 +51,10 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 namespace {
 
 using Host = nbtest::HostFrameWnd;

@@ -11,6 +11,10 @@
 #include "ui/options/OptionsQuoteTicket.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbrt::ParseDouble;
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillCanceled;
+
 namespace {
 
 using namespace optionsquote;

@@ -55,6 +55,14 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::kTifDay;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::MarketMidnight;

@@ -19,6 +19,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbcommon::EngineList;
+using nbcommon::EngineValuePtr;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

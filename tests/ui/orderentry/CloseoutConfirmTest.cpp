@@ -13,6 +13,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 class CloseoutForm : public accttest::AccountFixture {

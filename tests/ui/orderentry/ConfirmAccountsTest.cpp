@@ -16,6 +16,8 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 class ConfirmAccounts : public apptest::AppFixture {

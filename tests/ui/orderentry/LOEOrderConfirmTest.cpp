@@ -9,6 +9,9 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 
+using nbrt::AppendFixed;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 class LOEOrderConfirmForm : public ::testing::Test {

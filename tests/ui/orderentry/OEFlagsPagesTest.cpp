@@ -23,6 +23,10 @@
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OEFieldDefs.h"
 
+using nbrt::SetScreenDpiProvider;
+
+using nbmarketdata::GlobalQuoteData;
+
 using nborderentry::OrderEntrySetFlags;
 
 namespace {

@@ -20,6 +20,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nborderentry::BuildCancelReplaceForm;
 using nborderentry::BuildOrderConfirmForm;
 using nborderentry::CloseoutConfirmContent;

@@ -30,6 +30,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 constexpr const char* kDialogShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -18,6 +18,10 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 using nborderentry::OENumberText;
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OrderEntrySetFlags;

@@ -52,6 +52,10 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbrt::SetScreenDpiProvider;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 // What the script commands were asked, shared by a command and its copies.

@@ -22,6 +22,8 @@
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbmarketdata::Quote;
+
 using nborderentry::OrderEntryChoiceSources;
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OrderEntrySetFlags;

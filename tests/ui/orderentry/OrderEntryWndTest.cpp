@@ -40,6 +40,11 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbrt::SetScreenDpiProvider;
+
+using nbmarketdata::EraseTierSize;
+using nbmarketdata::Quote;
+
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OrderEntrySetFlags;
 using nborderentry::OverrideParams;

@@ -29,7 +29,7 @@ struct TicketFixture : testing::Test {
   struct Attached {
     Attached() {
       rt_test::AttachMain();
-      SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
+      nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
     }
   } attached;
   plat::WindowLayerFakeBackend fake;
@@ -44,7 +44,7 @@ struct TicketFixture : testing::Test {
   ~TicketFixture() override {
     QVOrderEntryWnd2::SendTap() = nullptr;
     GroupManager::Instance().Reset();
-    SetScreenDpiProvider(nullptr);
+    nbrt::SetScreenDpiProvider(nullptr);
   }
 
   // A window of the type, created on the host at its catalogue size (or the one given).

@@ -29,6 +29,8 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -19,6 +19,10 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/OrderRows.h"
 
+using nbrt::order_color;
+
+using nbmarketdata::Quote;
+
 using namespace ordercols;
 
 namespace {

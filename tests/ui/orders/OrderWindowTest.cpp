@@ -33,6 +33,10 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/YesNoDialog.h"
 
+using nbrt::order_color;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using namespace ordercols;
 
 namespace {

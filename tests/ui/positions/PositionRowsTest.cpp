@@ -23,6 +23,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionRows.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace positions;

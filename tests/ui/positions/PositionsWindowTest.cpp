@@ -45,6 +45,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using namespace positions;

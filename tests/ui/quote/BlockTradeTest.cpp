@@ -43,6 +43,8 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using namespace RandFMessages;

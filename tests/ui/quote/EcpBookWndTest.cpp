@@ -28,6 +28,9 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
 
+namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
+using nbmarketdata::EcnQuote;
+
 namespace {
 
 using ECPBookMessages::MsgRspUpdateBidAskNew;

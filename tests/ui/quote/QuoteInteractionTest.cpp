@@ -44,6 +44,14 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbmarketdata::EraseTierSize;
+using nbmarketdata::GetTierSize;
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+using nbmarketdata::QuoteSecurityMaster;
+using nbmarketdata::SetGroupNotifier;
+using nbmarketdata::Trade;
+
 namespace {
 
 using quotetest::PinGeometry;

@@ -7,6 +7,9 @@
 
 #include "Business/orders/Order.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::MMQuoteList;
+
 namespace {
 
 MMQuote Entry(const char* mmid, double price, int32_t lots, bool bid = true) {

@@ -28,6 +28,11 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace {
 
 using quotetest::PinGeometry;

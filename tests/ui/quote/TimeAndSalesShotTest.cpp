@@ -40,6 +40,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbmarketdata::Trade;
+
 namespace {
 
 constexpr const char* kTsShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

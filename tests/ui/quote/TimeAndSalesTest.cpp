@@ -35,6 +35,11 @@
 #include "ui/quote/TimeAndSalesFilters.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 namespace {
 
 using TsHost = nbtest::HostFrameWnd;

@@ -10,6 +10,9 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/quote/TradeRow.h"
 
+using nbmarketdata::Quote;
+using nbmarketdata::Trade;
+
 namespace {
 
 using gridtest::CellCanvas;

@@ -15,6 +15,8 @@
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 class HaltedSymbols : public quotetest::ServiceQuoteFixture {

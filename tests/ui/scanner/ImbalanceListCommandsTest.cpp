@@ -20,6 +20,8 @@
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 class ImbalanceListCommands : public accttest::OrderRoadFixture {

@@ -21,6 +21,8 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using QuoteMessages::MsgRspOrderImbalance;

@@ -32,6 +32,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
+using nbrt::SetScreenDpiProvider;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 struct RandFConfigured : testing::Test {

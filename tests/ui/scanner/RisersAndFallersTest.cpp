@@ -29,6 +29,10 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::SetScreenDpiProvider;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 using nbtest::PumpPending;

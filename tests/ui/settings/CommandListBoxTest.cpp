@@ -21,6 +21,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 using Entry = CommandListBox::Entry;

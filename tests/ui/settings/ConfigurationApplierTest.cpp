@@ -14,6 +14,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 // A value that counts its change hook.

@@ -20,6 +20,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbrt::DpiRect;
+using nbrt::DpiSize;
+
 namespace {
 
 struct RuleDlgTest : testing::Test {

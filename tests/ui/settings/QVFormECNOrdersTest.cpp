@@ -15,6 +15,8 @@
 #include "tests/support/SettingsPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -27,6 +27,8 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 constexpr uint32_t kF2 = 113, kF3 = 114;

@@ -14,6 +14,8 @@
 #include "platform/gui/KeyState.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -20,6 +20,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 constexpr UINT kShotPageTemplate = 29414;

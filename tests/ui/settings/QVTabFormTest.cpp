@@ -14,6 +14,8 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 constexpr UINT kPageTemplate = 29411;

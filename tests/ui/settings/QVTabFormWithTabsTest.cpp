@@ -13,6 +13,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 constexpr UINT kContainerTemplate = 29421, kSubPageTemplate = 29422;

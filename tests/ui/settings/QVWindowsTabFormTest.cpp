@@ -11,6 +11,8 @@
 #include "platform/gui/GuiApplication.h"
 #include "runtime/DpiPoints.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 constexpr UINT kBinderPageTemplate = 29415;

@@ -12,6 +12,8 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbmarketdata::MarketCodeSynonyms;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -10,6 +10,8 @@
 #include "config/QVConfigRights.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using settingstest::TradingTabFixture;

@@ -19,6 +19,8 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using accttest::SimOrder;

@@ -17,6 +17,10 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/watchlist/WatchlistRows.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

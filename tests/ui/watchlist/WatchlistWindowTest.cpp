@@ -69,6 +69,10 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::PermissionHolder;
 

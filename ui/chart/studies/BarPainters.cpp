@@ -9,6 +9,10 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+using nbrt::PriceAtOrAbove;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace chartstudies {

@@ -11,6 +11,8 @@
 #include "ui/chart/studies/StudyMath.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbrt::kPriceTolerance;
+
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 using nbcharts::InSession;

@@ -6,6 +6,8 @@
 
 #include "runtime/PriceTolerance.h"
 
+using nbrt::kPriceTolerance;
+
 namespace chartstudies {
 
 namespace {

@@ -8,6 +8,15 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::ConvertTime;
+using nbrt::DateTimeParts;
+using nbrt::DaysFromCivil;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+using nbrt::kPriceTolerance;
+using nbrt::kTicksPerDay;
+using nbrt::kTicksPerMinute;
+
 namespace chartstudies {
 
 namespace {

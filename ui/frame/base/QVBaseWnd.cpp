@@ -14,6 +14,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 constexpr uint32_t kBackgroundColorId = 0x1000002;
 

@@ -22,6 +22,9 @@
 #include "ui/frame/base/IHostFrame.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+
 namespace {
 std::set<QVBaseWnd2*>& Live() {
   static std::set<QVBaseWnd2*> live;

@@ -7,6 +7,8 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/base/StringUtil.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 constexpr UINT kRunCheck = WM_APP + 1;
 constexpr UINT kRunQueued = WM_APP + 2;

@@ -5,6 +5,8 @@
 
 #include "platform/gui/KeyState.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 struct Registry {

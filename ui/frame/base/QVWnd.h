@@ -66,7 +66,7 @@ struct KeyPreTranslationEnvironment {
   std::function<bool(CWnd* wnd, ToolWindowKeys& keys)> toolWindowOf;
 };
 
-class QVWnd : public nb_adt::algebra<QVWnd> {
+class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
  public:
   QVWnd() = default;
   QVWnd(const QVWnd&) = delete;
@@ -92,8 +92,8 @@ class QVWnd : public nb_adt::algebra<QVWnd> {
 
   static void Register(QVWnd* window);
   // Appends the slot of every registered, alive window of the kind (no order promised).
-  static void ListWindowsOfKind(const nb_adt::case_tag* kind, std::vector<std::shared_ptr<WindowSlot>>& out);
-  static int CountWindowsOfKind(const nb_adt::case_tag* kind);
+  static void ListWindowsOfKind(const nbcommon::nb_adt::case_tag* kind, std::vector<std::shared_ptr<WindowSlot>>& out);
+  static int CountWindowsOfKind(const nbcommon::nb_adt::case_tag* kind);
   // The slot registered under a CWnd, or null.
   static std::shared_ptr<WindowSlot> FindByCWnd(const CWnd* cwnd);
 

@@ -4,6 +4,8 @@
 #include "config/DelimitedReader.h"
 #include "runtime/Utf8.h"
 
+using nbrt::AppendUtf8;
+
 namespace StringUtil {
 
 bool DecodeUtf16(const char16_t*& pos, const char16_t* end, char32_t& cp) {

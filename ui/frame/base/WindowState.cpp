@@ -5,6 +5,8 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/base/ConfigEmbed.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 double UnwrapLegacyCoordinate(double points) {
   if (points < -8000) return points + 16000;
   if (points >= 8000) return points - 16000;

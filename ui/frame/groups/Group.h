@@ -32,7 +32,9 @@ namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
 class Observer;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class QVConfig;
 class ServiceControl;
 class SymDataRequest;
@@ -209,8 +211,8 @@ class GroupImpl {
   std::set<GroupMember*> sourceMembers;
   std::list<std::weak_ptr<Group>> followers;
   std::list<std::weak_ptr<Group>> leaders;
-  std::shared_ptr<Quote> quote;
-  std::unordered_map<int64_t, std::shared_ptr<Quote>> attributeQuotes;
+  std::shared_ptr<nbmarketdata::Quote> quote;
+  std::unordered_map<int64_t, std::shared_ptr<nbmarketdata::Quote>> attributeQuotes;
   std::shared_ptr<nbsecmaster::IndexQuote> indexQuote;
   std::unordered_map<std::string, std::set<int64_t>> indexesByClass;
   std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> objects;

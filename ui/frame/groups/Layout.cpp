@@ -2,6 +2,8 @@
 
 #include "runtime/DpiPoints.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 int32_t g_sequence = 0;  // user-interface thread only
 }

@@ -24,7 +24,7 @@ class BitmapBits;
 
 using WindowCreator = QVWnd* (*)();
 
-class Layout : public std::enable_shared_from_this<Layout>, public nb_adt::algebra<Layout> {
+class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_adt::algebra<Layout> {
  public:
   Layout();
   Layout(const Layout&) = delete;
@@ -34,7 +34,7 @@ class Layout : public std::enable_shared_from_this<Layout>, public nb_adt::algeb
   // Pixel rectangle from an origin and a size in points, each edge converted on its own.
   void SetRectPoints(double x, double y, double width, double height);
 
-  const nb_adt::case_tag* windowKind = nullptr;  // tag of the window class the creator builds
+  const nbcommon::nb_adt::case_tag* windowKind = nullptr;  // tag of the window class the creator builds
   WindowCreator creator = nullptr;
   QVWnd* parentWindow = nullptr;
   std::vector<std::shared_ptr<Layout>> children;

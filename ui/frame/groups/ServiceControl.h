@@ -54,7 +54,7 @@ class ServiceControlDetails : public DelimitedServiceDetails {
   ServiceControl* control_;
 };
 
-class ServiceControl : public Service, public nb_adt::algebra_case<Service, ServiceControl> {
+class ServiceControl : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceControl> {
  public:
   explicit ServiceControl(StrandPtr strand, const std::string& name = "Control");
   ~ServiceControl() override;

@@ -12,6 +12,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbmarketdata::Quote;
+
 using nbalerts::MessagesCache;
 
 std::string LayoutLoadQuestion(UINT id, const std::string& predefinedName) {

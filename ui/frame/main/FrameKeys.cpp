@@ -26,6 +26,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbalerts::MessagesCache;
 
 namespace {

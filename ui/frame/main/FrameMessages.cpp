@@ -5,6 +5,9 @@
 
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+
 namespace FrameMessages {
 
 namespace {

@@ -11,6 +11,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+using nbrt::GetScreenDpi;
+
 using OffDrawGraphics::WindowBorderPic;
 using PrimMath::intervals::range_region;
 

@@ -4,6 +4,8 @@
 
 #include "common/StringToInt.h"
 
+using nbcommon::StringToIntExact;
+
 namespace FrameStrip {
 
 namespace {

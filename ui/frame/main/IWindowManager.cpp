@@ -8,6 +8,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbrt::GetScreenDpi;
+
 namespace {
 IWindowManager* g_manager = nullptr;
 }

@@ -15,6 +15,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 // The table rows leave their trailing columns at the defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 

@@ -5,6 +5,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 const char LayoutStockInput::kRejectedChars[] = "~`@#$%^&*()-_+{}:\"\\|<>? ";
 
 LayoutStockInput::LayoutStockInput(int32_t maxLength) : maxLength(maxLength), rejectedChars(kRejectedChars) {

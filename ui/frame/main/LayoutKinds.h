@@ -19,8 +19,8 @@ class DisplayElement;
 // Window kinds of window classes that are not built yet; their Layouts keep these tags
 // until the class arrives and brings its own.
 #define NB_WINDOW_KIND(Name) \
-  inline const nb_adt::case_tag* Name##Kind() {  \
-    static const nb_adt::case_tag tag{#Name};     \
+  inline const nbcommon::nb_adt::case_tag* Name##Kind() {  \
+    static const nbcommon::nb_adt::case_tag tag{#Name};     \
     return &tag;                                  \
   }
 
@@ -54,7 +54,7 @@ QVWnd* NewQVPaletteWnd();
 
 // Symbol entry child control; its window kind is the symbol box's class.
 class StockInput;
-class LayoutStockInput : public Layout, public nb_adt::algebra_case<Layout, LayoutStockInput> {
+class LayoutStockInput : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutStockInput> {
  public:
   explicit LayoutStockInput(int32_t maxLength = 20);
   COLORREF color1 = 0;
@@ -68,7 +68,7 @@ class LayoutStockInput : public Layout, public nb_adt::algebra_case<Layout, Layo
 };
 
 // Check box child control.
-class LayoutCheckBox : public Layout, public nb_adt::algebra_case<Layout, LayoutCheckBox> {
+class LayoutCheckBox : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutCheckBox> {
  public:
   LayoutCheckBox();
   COLORREF background2 = 0;
@@ -119,7 +119,7 @@ struct QuoteLevel1Look {
   }
 };
 
-class LayoutQuote : public Layout, public nb_adt::algebra_case<Layout, LayoutQuote> {
+class LayoutQuote : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutQuote> {
  public:
   LayoutQuote();
   // The level 1 window's look.
@@ -149,7 +149,7 @@ struct LayoutColumnDef {
 };
 
 // Column-list windows (trace, older risers and fallers).
-class LayoutTrace : public Layout, public nb_adt::algebra_case<Layout, LayoutTrace> {
+class LayoutTrace : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutTrace> {
  public:
   LayoutTrace();
   std::string fontFace;
@@ -167,7 +167,7 @@ class LayoutTrace : public Layout, public nb_adt::algebra_case<Layout, LayoutTra
   std::vector<LayoutColumnDef> columns;
 };
 
-class LayoutRandF : public LayoutTrace, public nb_adt::algebra_case<Layout, LayoutRandF> {
+class LayoutRandF : public LayoutTrace, public nbcommon::nb_adt::algebra_case<Layout, LayoutRandF> {
  public:
   LayoutRandF();
   COLORREF randfColors[5] = {0, 0, 0, 0, 0};

@@ -8,6 +8,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 LayoutPalette::LayoutPalette() {
   windowKind = nb_adt::algebra_case<QVWnd, QVPaletteWnd>::Tag();
   creator = NewQVPaletteWnd;

@@ -12,7 +12,7 @@
 
 class DisplayElement;
 
-class LayoutPalette : public Layout, public nb_adt::algebra_case<Layout, LayoutPalette> {
+class LayoutPalette : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutPalette> {
  public:
   LayoutPalette();
 
@@ -38,12 +38,12 @@ class LayoutPalette : public Layout, public nb_adt::algebra_case<Layout, LayoutP
 };
 
 // The clock's field Layout (its window is the clock, QVTimeWnd).
-class LayoutTimeIndex : public LayoutField, public nb_adt::algebra_case<Layout, LayoutTimeIndex> {
+class LayoutTimeIndex : public LayoutField, public nbcommon::nb_adt::algebra_case<Layout, LayoutTimeIndex> {
  public:
   LayoutTimeIndex();
 };
 
-class LayoutFrame : public Layout, public nb_adt::algebra_case<Layout, LayoutFrame> {
+class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutFrame> {
  public:
   using LayerMap = std::map<int32_t, std::vector<std::shared_ptr<DisplayElement>>>;
 

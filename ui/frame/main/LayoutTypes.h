@@ -11,7 +11,7 @@
 
 #define NB_LAYOUT_CLASS(Name, Base)                                       \
   NB_WINDOW_KIND(Name##Wnd)                                               \
-  class Name : public Base, public nb_adt::algebra_case<Layout, Name> {   \
+  class Name : public Base, public nbcommon::nb_adt::algebra_case<Layout, Name> {   \
    public:                                                                \
     Name() {                                                              \
       windowKind = Name##WndKind();                                       \
@@ -25,7 +25,7 @@ QVWnd* NewOrderEntryWnd();
 void SetOrderEntryWndCreator(WindowCreator creator);
 #define NB_LAYOUT_CLASS_MADE(Name, Base, Maker)                           \
   NB_WINDOW_KIND(Name##Wnd)                                               \
-  class Name : public Base, public nb_adt::algebra_case<Layout, Name> {   \
+  class Name : public Base, public nbcommon::nb_adt::algebra_case<Layout, Name> {   \
    public:                                                                \
     Name() {                                                              \
       windowKind = Name##WndKind();                                       \
@@ -90,7 +90,7 @@ inline void SetContentLayoutDefaults(Layout& l, int32_t picture, double width, d
 #define NB_LAYOUT_CLASS_CONTENT(Name, Base, Which, Picture, Width, Height, LinkValue, LinkItems)   \
   inline QVWnd* New##Name##ModuleWnd() { return NewModuleWindow(ModuleWindow::Which); }           \
   NB_WINDOW_KIND(Name##Wnd)                                                                        \
-  class Name : public Base, public nb_adt::algebra_case<Layout, Name> {                          \
+  class Name : public Base, public nbcommon::nb_adt::algebra_case<Layout, Name> {                          \
    public:                                                                                        \
     Name() {                                                                                      \
       windowKind = Name##WndKind();                                                               \
@@ -134,7 +134,7 @@ class LayoutMockTradeBase : public Layout2 {
 // The merged window ("Merged"), hosting other tool windows as its children.
 QVWnd* NewQVMergedWnd();
 NB_WINDOW_KIND(LayoutMergedWnd)
-class LayoutMerged : public Layout2, public nb_adt::algebra_case<Layout, LayoutMerged> {
+class LayoutMerged : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutMerged> {
  public:
   LayoutMerged() {
     windowKind = LayoutMergedWndKind();
@@ -154,7 +154,7 @@ NB_LAYOUT_CLASS(LayoutMockTradeStandIn, LayoutMockTradeBase)
 // The drawing test window ("Test-Base2"); links to groups at creation, with link items.
 QVWnd* NewQVTestWnd2();
 NB_WINDOW_KIND(LayoutTestWnd2Wnd)
-class LayoutTestWnd2 : public Layout2, public nb_adt::algebra_case<Layout, LayoutTestWnd2> {
+class LayoutTestWnd2 : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTestWnd2> {
  public:
   LayoutTestWnd2() {
     windowKind = LayoutTestWnd2WndKind();
@@ -169,7 +169,7 @@ NB_LAYOUT_CLASS_MADE(LayoutOrderEntry2, LayoutOrderEntry2Base, NewOrderEntryWnd)
 // it keeps (link mode 2, following the focus).
 class Order;
 NB_WINDOW_KIND(LayoutCOEWnd)
-class LayoutCOE : public Layout2, public nb_adt::algebra_case<Layout, LayoutCOE> {
+class LayoutCOE : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutCOE> {
  public:
   LayoutCOE() : LayoutCOE(std::string(), nullptr) {}
   LayoutCOE(std::string name, std::shared_ptr<Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
@@ -188,7 +188,7 @@ class LayoutCOE : public Layout2, public nb_adt::algebra_case<Layout, LayoutCOE>
 };
 // The options quote window (ui/options installs its maker): linked to a group (mode 1).
 NB_WINDOW_KIND(LayoutOptionsQuoteWnd)
-class LayoutOptionsQuote : public Layout2, public nb_adt::algebra_case<Layout, LayoutOptionsQuote> {
+class LayoutOptionsQuote : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionsQuote> {
  public:
   LayoutOptionsQuote() {
     windowKind = LayoutOptionsQuoteWndKind();
@@ -203,7 +203,7 @@ class LayoutOptionsQuote : public Layout2, public nb_adt::algebra_case<Layout, L
 class OrderModifier;
 NB_WINDOW_KIND(LayoutOrderModificationWnd)
 class LayoutOrderModification : public LayoutOrderEntry2Base,
-                                public nb_adt::algebra_case<Layout, LayoutOrderModification> {
+                                public nbcommon::nb_adt::algebra_case<Layout, LayoutOrderModification> {
  public:
   LayoutOrderModification();
   std::shared_ptr<OrderModifier> modifier;
@@ -224,7 +224,7 @@ NB_LAYOUT_CLASS(LayoutTickerAlert2StandIn, LayoutGridWindow)
 // "Positions", "Positions2" and "Positions3" until the positions window installs its own
 // Layout (ui/positions); both carry the positions window's kind.
 NB_WINDOW_KIND(LayoutPositions2Wnd)
-class LayoutPositionsStandIn : public LayoutGridWindow, public nb_adt::algebra_case<Layout, LayoutPositionsStandIn> {
+class LayoutPositionsStandIn : public LayoutGridWindow, public nbcommon::nb_adt::algebra_case<Layout, LayoutPositionsStandIn> {
  public:
   LayoutPositionsStandIn() {
     windowKind = LayoutPositions2WndKind();
@@ -239,7 +239,7 @@ NB_LAYOUT_CLASS(LayoutVexscanStandIn, LayoutGridWindow)
 // (none shared, the name not editable) and the green-gray background of its labels.
 QVWnd* NewNBCreateGroupWnd();
 NB_WINDOW_KIND(LayoutCreateGroupWnd)
-class LayoutCreateGroup : public Layout2, public nb_adt::algebra_case<Layout, LayoutCreateGroup> {
+class LayoutCreateGroup : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutCreateGroup> {
  public:
   LayoutCreateGroup() {
     windowKind = LayoutCreateGroupWndKind();
@@ -263,7 +263,7 @@ NB_LAYOUT_CLASS(LayoutExecutionsWndStandIn, LayoutGridWindow)
 // "Blotter", "Orders" and "Orders2" until the orders window installs its own Layout
 // (ui/orders); both carry the orders window's kind.
 NB_WINDOW_KIND(LayoutOrderWnd)
-class LayoutOrderStandIn : public LayoutGridWindow, public nb_adt::algebra_case<Layout, LayoutOrderStandIn> {
+class LayoutOrderStandIn : public LayoutGridWindow, public nbcommon::nb_adt::algebra_case<Layout, LayoutOrderStandIn> {
  public:
   LayoutOrderStandIn() {
     windowKind = LayoutOrderWndKind();
@@ -285,7 +285,7 @@ NB_LAYOUT_CLASS(LayoutHaltedSymbolsStandIn, LayoutGridWindow)
 QVWnd* NewAChartWnd();
 void SetAChartWndCreator(WindowCreator creator);
 NB_WINDOW_KIND(LayoutAChartWnd)
-class LayoutAChart : public Layout2, public nb_adt::algebra_case<Layout, LayoutAChart> {
+class LayoutAChart : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutAChart> {
  public:
   LayoutAChart() {
     windowKind = LayoutAChartWndKind();
@@ -308,7 +308,7 @@ NB_LAYOUT_CLASS_CONTENT(LayoutHtmlTest, LayoutHTMLBaseWnd, kHtmlTest, 3111, 800,
 NB_LAYOUT_CLASS_CONTENT(LayoutHtmlTestLoggedIn, LayoutHTMLLoggedInWnd, kHtmlTestLoggedIn, 3122, 800, 400, 1, true)
 NB_LAYOUT_CLASS_CONTENT(LayoutBrowserTest, LayoutBrowserBaseWnd, kBrowserTest, 3125, 800, 400, 0, false)
 NB_WINDOW_KIND(LayoutOrderPopupWnd)
-class LayoutOrderPopup : public LayoutOrderEntry2Base, public nb_adt::algebra_case<Layout, LayoutOrderPopup> {
+class LayoutOrderPopup : public LayoutOrderEntry2Base, public nbcommon::nb_adt::algebra_case<Layout, LayoutOrderPopup> {
  public:
   LayoutOrderPopup();
 };
@@ -320,7 +320,7 @@ NB_LAYOUT_CLASS_CONTENT(LayoutAIChat, LayoutBrowserBaseWnd, kAIChat, 3126, 920, 
 QVWnd* NewQVEcpBookWnd();
 void SetEcpBookWndCreator(WindowCreator creator);
 NB_WINDOW_KIND(LayoutECPBookWnd)
-class LayoutECPBook : public Layout2, public nb_adt::algebra_case<Layout, LayoutECPBook> {
+class LayoutECPBook : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutECPBook> {
  public:
   LayoutECPBook() {
     windowKind = LayoutECPBookWndKind();
@@ -354,7 +354,7 @@ class LayoutField : public Layout {
   int32_t accountCode = -1;  // the account figure of an account field
 };
 // The classic strip's index field (QVIndexWnd.h makes its window).
-class LayoutQVIndex : public LayoutField, public nb_adt::algebra_case<Layout, LayoutQVIndex> {
+class LayoutQVIndex : public LayoutField, public nbcommon::nb_adt::algebra_case<Layout, LayoutQVIndex> {
  public:
   LayoutQVIndex();
 };
@@ -362,7 +362,7 @@ class LayoutQVIndex : public LayoutField, public nb_adt::algebra_case<Layout, La
 QVWnd* NewQVDkidxWnd();
 NB_LAYOUT_CLASS_MADE(LayoutDkIndex, LayoutField, NewQVDkidxWnd)
 // The classic strip's account field (NBAccountWnd.h makes its window).
-class LayoutQVAccount : public LayoutField, public nb_adt::algebra_case<Layout, LayoutQVAccount> {
+class LayoutQVAccount : public LayoutField, public nbcommon::nb_adt::algebra_case<Layout, LayoutQVAccount> {
  public:
   LayoutQVAccount();
 };

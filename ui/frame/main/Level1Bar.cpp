@@ -13,6 +13,12 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::FormatNumberText;
+using nbrt::NumberBuffer;
+using nbrt::NumberStyle;
+using nbrt::SignMode;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

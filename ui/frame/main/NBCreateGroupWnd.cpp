@@ -18,6 +18,8 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 constexpr DWORD kListStyle = 0x10330101;    // visible, scroll bars, group, tab stop, no integral height, notify

@@ -23,6 +23,11 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace G = DetachedFrameGeometry;
 
 namespace {

@@ -57,7 +57,7 @@ std::string DkidxNumberText(double v, bool whole);
 DkidxTexts DkidxFieldTexts(const std::string& symbol, bool hovered, double value, double change, char tick,
                            const DkidxColours& colours);
 
-class QVDkidxWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVDkidxWnd> {
+class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVDkidxWnd> {
  public:
   static constexpr UINT kEntryId = 5001;
   static constexpr const char* kDkidx = ".DKIDX";

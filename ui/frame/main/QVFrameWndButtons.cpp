@@ -26,6 +26,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+
 namespace {
 
 int32_t ButtonsPx(double units) { return DpiPoints::ToPixels(units); }

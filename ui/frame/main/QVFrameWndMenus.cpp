@@ -15,6 +15,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace {
 
 // The menu bar drawn among the frame's elements.

@@ -27,6 +27,8 @@
 #include "ui/frame/base/WindowState.h"
 #include "ui/draw/DEText.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 void QVFrameWnd::AcquireBusy() {
   std::lock_guard<std::mutex> lock(QueueMutex());
   AcquireBusyLocked();

@@ -6,6 +6,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVPaletteWnd.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 // The classic frame's palette is its child, a strip with a grip and the garbage can; the other

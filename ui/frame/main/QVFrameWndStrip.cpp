@@ -19,6 +19,12 @@
 #include "ui/frame/main/StripFieldWnds.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+using nbrt::GetScreenDpi;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 int32_t U(double units) { return DpiPoints::ToPixels(units); }

@@ -34,6 +34,11 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::DpiRect;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 // Set while a command is offered to the frame's children (one user-interface thread).

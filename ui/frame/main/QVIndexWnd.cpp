@@ -22,6 +22,10 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::IndexQuote;
 using nbsecmaster::IndexQuoteData;
 using nbsecmaster::PermissionCallback;

@@ -4,6 +4,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 void MergedChildValue::AssignFrom(const Value& other) {
   if (const auto* o = dynamic_cast<const MergedChildValue*>(&other)) Set(o->value);
 }

@@ -23,6 +23,10 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 QVPaletteWnd* g_paletteWnd = nullptr;

@@ -53,7 +53,7 @@ class GarbageCanWnd : public CWnd {
   std::shared_ptr<const OffDrawGraphics::BitmapBits> picture_;
 };
 
-class QVPaletteWnd : public CWnd, public QVWnd, public nb_adt::algebra_case<QVWnd, QVPaletteWnd> {
+class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVPaletteWnd> {
  public:
   // Resource pictures.
   static constexpr int kGripBitmap = 1465;

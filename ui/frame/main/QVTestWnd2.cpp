@@ -9,6 +9,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/UIStyle.h"
 
+using nbrt::AccountStyle;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::MarketTimeZone;
+
 namespace {
 
 constexpr int64_t kFirstTickDelay = 5000000;  // 0.5 s in 100-ns ticks

@@ -23,6 +23,11 @@
 #include "ui/frame/base/PinPic.h"
 #include "ui/frame/base/RestorePic.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::GetScreenDpi;
+using nbrt::MakeRect;
+using nbrt::RectHeight;
+
 using OffDrawGraphics::BitmapBits;
 using Picture = std::shared_ptr<BitmapBits>;
 using Cell = QVTestWnd2OffDraw::PicLayer::Cell;

@@ -7,6 +7,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::DateTimeParts;
+using nbrt::TimeZoneInfo;
+
 size_t FormatElapsedNanos(std::string& out, int64_t nanos, const ElapsedNumberFormat& format) {
   double value;
   const char* unit;

@@ -10,7 +10,9 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbrt {
 struct TimeZoneInfo;
+}  // namespace nbrt
 
 // How FormatElapsedNanos writes its quotient: at most maxDecimals decimals, trailing zeros
 // dropped unless keepZeros.
@@ -24,7 +26,7 @@ struct ElapsedNumberFormat {
 size_t FormatElapsedNanos(std::string& out, int64_t nanos, const ElapsedNumberFormat& format = {});
 
 // hh:mm:ss.mmm of a UTC time (100-ns ticks since 1970) in the zone, milliseconds truncated.
-std::string TickTimeText(int64_t utcTicks, const TimeZoneInfo& zone);
+std::string TickTimeText(int64_t utcTicks, const nbrt::TimeZoneInfo& zone);
 
 // The last 50 tick intervals in milliseconds and the largest of them as last shown.
 class IntervalRing {

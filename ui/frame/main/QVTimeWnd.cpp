@@ -13,6 +13,15 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbrt::CollectibleStatValue;
+using nbrt::PerformanceStatistics;
+
+using nbrt::DateTimeParts;
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::MarketTimeZone;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace {
 
 // The program's main frame shown as an icon.

@@ -17,9 +17,9 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
-class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_from_this<Stat_PaintLag> {
+class Stat_PaintLag : public nbrt::CollectibleStatCategory, public std::enable_shared_from_this<Stat_PaintLag> {
  public:
-  class Value : public CollectibleStatValue {
+  class Value : public nbrt::CollectibleStatValue {
    public:
     Value(std::shared_ptr<Stat_PaintLag> stat, int64_t time, int64_t previous)
         : stat(std::move(stat)), time(time), previous(previous) {}
@@ -33,22 +33,22 @@ class Stat_PaintLag : public CollectibleStatCategory, public std::enable_shared_
   };
 
   // now: steady clock in nanoseconds.
-  Stat_PaintLag(std::shared_ptr<PerformanceStatistics> owner, std::function<int64_t()> now);
+  Stat_PaintLag(std::shared_ptr<nbrt::PerformanceStatistics> owner, std::function<int64_t()> now);
   std::string Name() const override { return "PaintLag"; }
   uint64_t ReportThreshold() const override { return 500000000; }  // ns
   uint64_t PrintThreshold() const override { return 1000000000; }
-  std::shared_ptr<CollectibleStatValue> Collect() override;
+  std::shared_ptr<nbrt::CollectibleStatValue> Collect() override;
   // due: the steady time the paint was due, which the gap is measured from; without it, the
   // previous paint's.
   void RecordPaint(std::optional<int64_t> due = std::nullopt);
   std::shared_ptr<Value> Pending() const;
-  std::shared_ptr<PerformanceStatistics> Owner() const { return owner_.lock(); }
+  std::shared_ptr<nbrt::PerformanceStatistics> Owner() const { return owner_.lock(); }
 
  private:
   mutable std::mutex lock_;
   int64_t lastPaint_ = 0;
   int64_t previousPaint_ = 0;
-  std::weak_ptr<PerformanceStatistics> owner_;
+  std::weak_ptr<nbrt::PerformanceStatistics> owner_;
   std::function<int64_t()> now_;
   std::shared_ptr<Value> pending_;
 };
@@ -67,7 +67,7 @@ struct TimeWndEnvironment {
   static TimeWndEnvironment& Instance();
 };
 
-class QVTimeWnd : public QVBaseWnd, public nb_adt::algebra_case<QVWnd, QVTimeWnd> {
+class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVTimeWnd> {
  public:
   QVTimeWnd();
   ~QVTimeWnd() override;

@@ -30,6 +30,11 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::kPriceTolerance;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::IndexQuote;
 using nbsecmaster::IndexQuoteData;
 namespace MarketData = nbsecmaster::MarketData;

@@ -20,17 +20,17 @@ class Account;
 class StripFieldObserver;
 
 // The new strip's index field.
-class LayoutNBIndex : public LayoutField, public nb_adt::algebra_case<Layout, LayoutNBIndex> {
+class LayoutNBIndex : public LayoutField, public nbcommon::nb_adt::algebra_case<Layout, LayoutNBIndex> {
  public:
   LayoutNBIndex();
 };
 // The new strip's account figure field.
-class LayoutAccount : public LayoutField, public nb_adt::algebra_case<Layout, LayoutAccount> {
+class LayoutAccount : public LayoutField, public nbcommon::nb_adt::algebra_case<Layout, LayoutAccount> {
  public:
   LayoutAccount();
 };
 // A page button: direction 1 pages forward (right-hand), 0 back (left-hand).
-class LayoutIndexPageBtn : public Layout, public nb_adt::algebra_case<Layout, LayoutIndexPageBtn> {
+class LayoutIndexPageBtn : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutIndexPageBtn> {
  public:
   LayoutIndexPageBtn();
   int32_t direction = 1;
@@ -162,7 +162,7 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   OffDrawGraphics::TextFont labelFont_;
 };
 
-class NBIndexWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBIndexWnd> {
+class NBIndexWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexWnd> {
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
@@ -197,7 +197,7 @@ class NBIndexWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBIn
 };
 
 // Account figure tiles (new strip) and fields (classic strip).
-class NBAccountWnd : public StripFieldWnd, public nb_adt::algebra_case<QVWnd, NBAccountWnd> {
+class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<QVWnd, NBAccountWnd> {
  public:
   ~NBAccountWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
@@ -243,7 +243,7 @@ class QVAccountWnd : public NBAccountWnd {
   COLORREF LabelColour() override { return AccountFieldColours::First(AccountFieldColours::Current().text); }
 };
 
-class NBIndexPageBtn : public QVBaseWnd, public TooltipMixin, public nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {
+class NBIndexPageBtn : public QVBaseWnd, public TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }

@@ -15,6 +15,8 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Observable.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 BEGIN_MESSAGE_MAP(SubscriptionsDlg, CDialog)
   ON_WM_SIZE()
   ON_BN_CLICKED(SubscriptionsDlg::kDisconnectQuote, &SubscriptionsDlg::OnDisconnectQuote)

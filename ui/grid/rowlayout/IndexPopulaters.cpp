@@ -6,6 +6,8 @@
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 #include "ui/grid/rowlayout/SymbolTextPopulaters.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::IndexQuoteData;
 
 namespace SymbolRowLayoutDetails {

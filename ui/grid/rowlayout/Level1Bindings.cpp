@@ -12,6 +12,10 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbrt::ConvertTime;
+using nbrt::MarketTimeZone;
+using nbrt::UtcTimeZone;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 int64_t RowFigures::BorrowedShares(const MarketData::Data& d) {

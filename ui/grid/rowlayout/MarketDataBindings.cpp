@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+using nbrt::kPriceTolerance;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace SymbolRowLayoutDetails::Bindings {

@@ -7,6 +7,8 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/rowlayout/MarketDataFigures.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace SymbolRowLayoutDetails {

@@ -154,7 +154,7 @@ class ValueMarketDataPopulater : public FeedRulePopulater {
   }
   CellUpdate UpdateCell(const CellPtr& cell, const ColumnIDPtr&, const DataPtr& data, const PositionPtr&,
                         const RowData*) override {
-    if (!cell || !nb_adt::is<Cell>(*cell)) return false;
+    if (!cell || !nbcommon::nb_adt::is<Cell>(*cell)) return false;
     return static_cast<Cell&>(*cell).SetIfChanged(StoredValue(static_cast<Cell*>(nullptr), value_(data)));
   }
 

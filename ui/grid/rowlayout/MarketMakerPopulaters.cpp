@@ -14,6 +14,11 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace SymbolRowLayoutDetails {
 
 namespace {

@@ -14,7 +14,7 @@ namespace SymbolRowLayoutDetails {
 
 // The market of a cell: "Primary" and "NYSE" mean NYSE for NYSE listings and the
 // consolidated figures (empty) otherwise; any other argument is the market itself.
-std::string MarketCentreKey(const ColumnID& column, const Quote& quote);
+std::string MarketCentreKey(const ColumnID& column, const nbmarketdata::Quote& quote);
 
 // Market figures when the market has data, else the substitute drawn faded.
 class MarketTradePopulater : public SymbolCellPopulater {
@@ -99,8 +99,8 @@ class MMPopulater : public SymbolCellPopulater {
                         const QuotePtr& quote, const PositionPtr& position, const GroupPtr& group) override;
 
  private:
-  std::optional<T> GetMarketValue(const std::string& market, Quote& quote) const;
-  T GetInsideValue(const Quote& quote) const;
+  std::optional<T> GetMarketValue(const std::string& market, nbmarketdata::Quote& quote) const;
+  T GetInsideValue(const nbmarketdata::Quote& quote) const;
   bool bid_, colourised_;
 };
 using COL_MM_INSIDE_price_Populater = MMPopulater<double>;
@@ -118,7 +118,7 @@ class MMInsidePopulater : public SymbolCellPopulater {
 
  private:
   // The pair, and which halves are the market's.
-  std::pair<T, T> Values(const ColumnID& column, Quote& quote, bool& bidOwn, bool& askOwn) const;
+  std::pair<T, T> Values(const ColumnID& column, nbmarketdata::Quote& quote, bool& bidOwn, bool& askOwn) const;
   bool colourised_;
 };
 using COL_MM_INSIDE_Populater = MMInsidePopulater<double>;
@@ -127,7 +127,7 @@ using COL_MM_INSIDE_SIZE_Populater = MMInsidePopulater<int32_t>;
 // Whether a position is hidden.
 class COL_HIDDEN_Populater : public SymbolCellPopulater {
  public:
-  class HiddenCell : public CellDataAtomic<bool>, public nb_adt::algebra_case<CellData, HiddenCell> {
+  class HiddenCell : public CellDataAtomic<bool>, public nbcommon::nb_adt::algebra_case<CellData, HiddenCell> {
    public:
     explicit HiddenCell(bool hidden) : CellDataAtomic<bool>(hidden) {}
     std::string GetText() const override { return value ? "1" : "0"; }

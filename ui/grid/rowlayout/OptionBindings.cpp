@@ -11,6 +11,8 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbrt::kPriceTolerance;
+
 namespace MarketData = nbsecmaster::MarketData;
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
 

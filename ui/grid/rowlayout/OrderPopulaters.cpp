@@ -10,6 +10,10 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 WatchlistQuotePrices QuotePricesOf(const Quote& quote, const MarketData::Data* level1) {

@@ -14,9 +14,9 @@ class Data;
 
 // The prices a watchlist line's order price is taken from: the level 1 record's when one is
 // given, else the quote's; the market code is the quote's.
-WatchlistQuotePrices QuotePricesOf(const Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
+WatchlistQuotePrices QuotePricesOf(const nbmarketdata::Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
 // The line's order price for the symbol's quote (and level 1 record).
-double ResolvePrice(const WatchlistItem& item, const Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
+double ResolvePrice(const WatchlistItem& item, const nbmarketdata::Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
 
 namespace SymbolRowLayoutDetails {
 
@@ -50,7 +50,7 @@ std::function<OrderAccountFigures()>& OrderAccount();
 
 // The figure of a row for one of the three order columns: the price, size x price, or size
 // x price x the requirement factor raised by the symbol's margin requirement.
-double OrderFigure(const ColumnID& column, const WatchlistItem* item, const Quote& quote, const Position* position);
+double OrderFigure(const ColumnID& column, const WatchlistItem* item, const nbmarketdata::Quote& quote, const Position* position);
 
 class OrderSizeSumCellPopulater : public SumCellPopulater {
  public:

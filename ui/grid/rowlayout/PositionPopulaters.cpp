@@ -12,6 +12,12 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using nbrt::kPriceTolerance;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 namespace SymbolRowLayoutDetails {
 
 namespace {

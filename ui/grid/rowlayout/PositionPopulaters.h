@@ -12,7 +12,7 @@ namespace SymbolRowLayoutDetails {
 // The sign a colourised column takes from a quote, by the low four bits of the argument:
 // 1 and 2 the first and second tick letters, 3 the last price at the day's high or low,
 // anything else the net change.
-int QuoteColourRule(unsigned long colourArgument, const Quote& quote);
+int QuoteColourRule(unsigned long colourArgument, const nbmarketdata::Quote& quote);
 // The shared colour function of the colourised position and market-centre columns.
 const std::shared_ptr<const SymbolCellPopulater::ColourFunction>& QuoteColourFunction();
 

@@ -8,9 +8,9 @@
 
 namespace QuoteFigures {
 
-inline bool ListedOnNyse(const Quote& q) { return q.l1Valid && !q.notNyse; }
-inline bool HasMarketData(const Quote& q, const std::string& market) { return q.HasPrintedOnMarket(market); }
-inline int32_t GetSizeForMarket(const Quote& q, const std::string& market) {
+inline bool ListedOnNyse(const nbmarketdata::Quote& q) { return q.l1Valid && !q.notNyse; }
+inline bool HasMarketData(const nbmarketdata::Quote& q, const std::string& market) { return q.HasPrintedOnMarket(market); }
+inline int32_t GetSizeForMarket(const nbmarketdata::Quote& q, const std::string& market) {
   if (market.empty()) return q.lastSize;
   if (!q.detail) return 0;
   auto it = q.detail->lastSizeByMarket.find(market);

@@ -8,6 +8,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 namespace SymbolRowLayoutDetails {
 
 // ---- cells

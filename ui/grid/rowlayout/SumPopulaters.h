@@ -190,7 +190,7 @@ class SumCellBase : public CellData {
 
 // T: int64_t (counts) or double.
 template <class T>
-class SumCell : public SumCellBase, public nb_adt::algebra_case<CellData, SumCell<T>> {
+class SumCell : public SumCellBase, public nbcommon::nb_adt::algebra_case<CellData, SumCell<T>> {
  public:
   explicit SumCell(CellPtr inner) : SumCellBase(std::move(inner)) {}
   T Result() const { return static_cast<const CellDataAtomic<T>&>(*inner).value; }
@@ -208,7 +208,7 @@ class SumCell : public SumCellBase, public nb_adt::algebra_case<CellData, SumCel
   MemberTable<T> members_;
 };
 
-class AverageCell : public SumCellBase, public nb_adt::algebra_case<CellData, AverageCell> {
+class AverageCell : public SumCellBase, public nbcommon::nb_adt::algebra_case<CellData, AverageCell> {
  public:
   explicit AverageCell(CellPtr inner) : SumCellBase(std::move(inner)) {}
   double Result() const { return static_cast<const CellDataAtomic<double>&>(*inner).value; }
@@ -255,7 +255,7 @@ class SimpleSumCellPopulater : public SumCellPopulater, public KeptShareSum {
     return v ? MemberShare{std::bit_cast<uint64_t>(*v), weight, true} : MemberShare{};
   }
   bool Move(CellData& cell, const MemberShare& was, const MemberShare& now) const override {
-    if (!nb_adt::is<Cell>(cell)) return false;
+    if (!nbcommon::nb_adt::is<Cell>(cell)) return false;
     if constexpr (std::is_same_v<Cell, AverageCell>) {
       const std::pair<int32_t, double> a{was.weight, std::bit_cast<double>(was.bits)};
       const std::pair<int32_t, double> b{now.weight, std::bit_cast<double>(now.bits)};
@@ -271,7 +271,7 @@ class SimpleSumCellPopulater : public SumCellPopulater, public KeptShareSum {
   }
   bool Update(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t weight,
               const QuotePtr& quote, const PositionPtr& position, const WatchlistItem*) override {
-    if (!cell || !nb_adt::is<Cell>(*cell)) return false;
+    if (!cell || !nbcommon::nb_adt::is<Cell>(*cell)) return false;
     auto& sum = static_cast<Cell&>(*cell);
     const std::optional<T> v = Value(quote, position);
     if (!v) return sum.Remove(symbol, position.get());
@@ -282,7 +282,7 @@ class SimpleSumCellPopulater : public SumCellPopulater, public KeptShareSum {
   }
   bool Remove(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t, const QuotePtr&,
               const PositionPtr& position, const WatchlistItem*) override {
-    if (!cell || !nb_adt::is<Cell>(*cell)) return false;
+    if (!cell || !nbcommon::nb_adt::is<Cell>(*cell)) return false;
     return static_cast<Cell&>(*cell).Remove(symbol, position.get());
   }
 
@@ -322,7 +322,7 @@ class PosPriceSumPopulater : public SimpleSumCellPopulater<double, Cell> {
 
 class PercentSumPopulater : public SimpleSumCellPopulater<double, AverageCell> {
  public:
-  using Figure = double (*)(const Quote&);
+  using Figure = double (*)(const nbmarketdata::Quote&);
   PercentSumPopulater(Figure figure, int32_t decimals, bool plusSign, bool colourised,
                       std::shared_ptr<const std::function<int(double)>> sign);
 

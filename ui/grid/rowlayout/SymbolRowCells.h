@@ -10,7 +10,7 @@ namespace SymbolRowLayoutDetails {
 
 // A position's net share count, sorted by position: flat positions with phantom shares,
 // flat ones without, then shorts and longs by count. Drawn as a size with zero shown.
-class PositionCell : public SizeCellBase, public nb_adt::algebra_case<CellData, PositionCell> {
+class PositionCell : public SizeCellBase, public nbcommon::nb_adt::algebra_case<CellData, PositionCell> {
  public:
   explicit PositionCell(int32_t shares);
   int Compare(const CellData& other) const override;

@@ -8,6 +8,8 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+using nbmarketdata::Quote;
+
 using nbsecmaster::IndexQuote;
 namespace MarketData = nbsecmaster::MarketData;
 

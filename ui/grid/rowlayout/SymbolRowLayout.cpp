@@ -8,6 +8,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbmarketdata::Quote;
+
 using nbsecmaster::IndexQuote;
 
 namespace SymbolRowLayoutDetails {

@@ -20,7 +20,9 @@ namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
 class Position;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class RowData;
 class UnderlierGroup;
 class WatchlistItem;
@@ -33,7 +35,7 @@ using ColumnSet = std::set<ColumnIDPtr>;
 using CellUpdate = std::optional<bool>;
 
 using PositionPtr = std::shared_ptr<Position>;
-using QuotePtr = std::shared_ptr<Quote>;
+using QuotePtr = std::shared_ptr<nbmarketdata::Quote>;
 using DataPtr = std::shared_ptr<nbsecmaster::MarketData::Data>;
 using IndexQuotePtr = std::shared_ptr<nbsecmaster::IndexQuote>;
 using GroupPtr = std::shared_ptr<UnderlierGroup>;
@@ -171,7 +173,7 @@ bool UpdatePositionRowCells(const ColumnSet& columns, RowData& row, const std::s
                             const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item);
 
 // The level 2 book counts when the quote has entries and is valid.
-bool IsBookValid(const Quote* quote);
+bool IsBookValid(const nbmarketdata::Quote* quote);
 // Whether an index quote has valid data.
 bool IsIndexLive(const nbsecmaster::IndexQuote* quote);
 

@@ -13,16 +13,16 @@
 namespace SymbolRowMath {
 
 // A price counts as present above the price tolerance.
-inline bool Present(double v) { return v > kPriceTolerance; }
+inline bool Present(double v) { return v > nbrt::kPriceTolerance; }
 // (v - base) / base * 100 when both are present, else 0: the quote windows' figure.
 using ::PercentChange;
 // Where v lies in the quote's day range, measured from the low or the high; 0 without a range.
-inline double RangePercent(const Quote& q, double v, bool fromLow) {
+inline double RangePercent(const nbmarketdata::Quote& q, double v, bool fromLow) {
   if (!(q.high > q.low)) return 0;
   return (v - (fromLow ? q.low : q.high)) / (q.high - q.low) * 100;
 }
 // Multiplier x shares x the greek of the position's own quote; 0 without a quote.
-inline double PositionGreek(const Position& p, double Quote::*greek) {
+inline double PositionGreek(const Position& p, double nbmarketdata::Quote::*greek) {
   return p.quote ? p.GetMultiplier() * p.shares * (*p.quote).*greek : 0;
 }
 
@@ -30,10 +30,10 @@ inline double PositionGreek(const Position& p, double Quote::*greek) {
 inline double PositionTimeWeightedVega(const Position& p) {
   if (!p.quote) return 0;
   const auto& sym = p.quote->symData;
-  return PositionGreek(p, &Quote::vega) * (sym && sym->option ? sym->option->timeWeight : 1.0);
+  return PositionGreek(p, &nbmarketdata::Quote::vega) * (sym && sym->option ? sym->option->timeWeight : 1.0);
 }
 // The position delta times the underlier's price.
-inline double PositionDollarDelta(const Position& p) { return PositionGreek(p, &Quote::delta) * p.underlierPrice; }
+inline double PositionDollarDelta(const Position& p) { return PositionGreek(p, &nbmarketdata::Quote::delta) * p.underlierPrice; }
 
 using SignFunction = std::shared_ptr<const std::function<int(double)>>;
 // The sign of the value.

@@ -4,6 +4,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
 namespace SymbolRowLayoutDetails {
 
 CellPtr COL_SYMBOL_Populater::InitCell(const ColumnIDPtr& column, const std::string& symbol) {

@@ -18,6 +18,10 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::MarketDataHost;
+using nbmarketdata::Quote;
+
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::IndexQuote;
 namespace MarketData = nbsecmaster::MarketData;

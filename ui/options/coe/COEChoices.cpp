@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbrt::kTifGoodTillCanceled;
+
 void NBComplexOptionOrderEntryImpl::OnMenuCommand(const std::string& caption, int32_t id) {
   int32_t kind, leg = 0, index;
   if (id >= 900000) {

@@ -11,6 +11,14 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbrt::DateTimeParts;
+using nbrt::MarketTimeZone;
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifImmediateOrCancel;
+
 using nbsecmaster::ParseOptionSymbol;
 
 using nboptions::OptionProfitLoss;

@@ -19,7 +19,7 @@ namespace coentry {
 struct EntrySettings {
   int32_t quantity = 1;
   std::string singleRoute = "SMRT", complexRoute = "SMRT";
-  int32_t tif = kTifDay;
+  int32_t tif = nbrt::kTifDay;
   std::string orderType = "Limit";
   int32_t mode = kMultiple;
   int32_t buyPriceBasis = 1, sellPriceBasis = 0;

@@ -19,6 +19,11 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbrt::kPriceTolerance;
+
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::MarketDataHost;
+
 using nbsecmaster::FormatExpiryDate;
 namespace MarketData = nbsecmaster::MarketData;
 

@@ -12,6 +12,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbrt::kTifGoodTillCanceled;
+
 using nbalerts::MessagesCache;
 
 void NBComplexOptionOrderEntryImpl::CommitOpenEdits() {

@@ -5,6 +5,8 @@
 
 #include "runtime/DpiPoints.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
 namespace coentry {
 
 namespace {

@@ -30,6 +30,16 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
+using nbrt::ParseDouble;
+using nbrt::kTifDay;
+using nbrt::kTifFillOrKill;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+using nbrt::kTifImmediateOrCancel;
+
+using nbmarketdata::CurrentMarketDataHost;
+using nbmarketdata::MarketDataHost;
+
 namespace coentry {
 
 EntrySettings EntrySettings::Read(const QVConfig* c) {

@@ -40,13 +40,17 @@ class IndexQuote;
 }  // namespace nbsecmaster
 class Level1Bar;
 class Message;
+namespace nbmarketdata {
 class Quote;
+}  // namespace nbmarketdata
 class STRecurringImpl;
 class STSchedulableImpl;
 class SymDataRequest;
 class QVConfig;
 struct SymData;
+namespace nbrt {
 struct TimeZoneInfo;
+}  // namespace nbrt
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -238,7 +242,7 @@ class COEWindowHost {
   // The group member's symbol for the underlier and an option about to become a leg.
   virtual void SetMemberSymbol(const std::string& underlier, const std::string& option) {}
   // The window group's quote object of the underlier.
-  virtual std::shared_ptr<Quote> GroupQuote() { return nullptr; }
+  virtual std::shared_ptr<nbmarketdata::Quote> GroupQuote() { return nullptr; }
   virtual Level1Bar* GetLevel1Bar() { return nullptr; }
   // A modification window (it holds the order being modified) and its closing after Go.
   virtual bool IsModifying() { return false; }
@@ -443,7 +447,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   int32_t routeIndex = 0;
   std::string orderTypeName;
   int32_t orderTypeIndex = 0;
-  int32_t tifCode = kTifDay, tifIndex = 4;
+  int32_t tifCode = nbrt::kTifDay, tifIndex = 4;
   std::string tifName;
   int32_t orderMode = coentry::kMultiple, previousOrderMode = 0;
   bool changingOrderMode = false;
@@ -492,7 +496,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::shared_ptr<nbsecmaster::MarketData::Data> equityQuote;
 
   // Underlier and chain
-  std::shared_ptr<Quote> underlierData;
+  std::shared_ptr<nbmarketdata::Quote> underlierData;
   std::shared_ptr<nbsecmaster::IndexQuote> underlierIndexData;
   bool underlierIsIndex = false;
   double underlierLast = 0, underlierBid = 0, underlierAsk = 0, underlierMid = 0;
@@ -517,7 +521,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   bool chainReady = false;
   std::string chainSymbol;
   bool legsChanged = false;
-  std::shared_ptr<Quote> legWatchQuote;
+  std::shared_ptr<nbmarketdata::Quote> legWatchQuote;
   std::vector<NBPtr::buffer_ptr> groupMessageQueue;
 
   // Choice lists
@@ -533,7 +537,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::shared_ptr<SymDataRequest> savedSpreadRequest;
 
   // Defaults
-  int32_t defaultTifCode = kTifDay;
+  int32_t defaultTifCode = nbrt::kTifDay;
   std::string defaultOrderTypeName;
   int32_t defaultOrderTypeIndex = 0;
   std::string defaultSingleRoute, defaultComplexRoute;

@@ -40,6 +40,14 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+using nbrt::FormatIntegerText;
+using nbrt::NumberBuffer;
+using nbrt::SignMode;
+using nbrt::kPriceTolerance;
+
+namespace nb_adt = nbcommon::nb_adt;
+
 using nbsecmaster::ClassifyOptionStrategy;
 using nbsecmaster::FormatExpiryDate;
 using nbsecmaster::PermissionCallback;

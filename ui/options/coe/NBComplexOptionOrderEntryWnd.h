@@ -178,7 +178,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
 
   // COEWindowHost
   void RefreshNow() override { RefreshFromQuotes(); }
-  std::shared_ptr<Quote> GroupQuote() override;
+  std::shared_ptr<nbmarketdata::Quote> GroupQuote() override;
   void CloseOnCurrentPage() override;
   void ClickPriceMark(int row, int which) override;
   int InvalidatePriceMarks(int row) override;

@@ -30,6 +30,10 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+using nbmarketdata::Quote;
+
 using nboptions::OptionProfitLoss;
 
 namespace {

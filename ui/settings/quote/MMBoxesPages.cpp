@@ -24,6 +24,10 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 
+using nbrt::ToUpperUtf8;
+
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 constexpr GraphicsUnits::RpRect kQuotesRect{5, 5, 742, 200};

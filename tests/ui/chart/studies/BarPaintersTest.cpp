@@ -16,6 +16,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace barpainterstest {

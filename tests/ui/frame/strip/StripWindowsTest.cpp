@@ -35,6 +35,12 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 using nbsecmaster::IndexQuote;
 using nbsecmaster::PermissionCallback;
 

@@ -10,6 +10,9 @@
 #include "ui/grid/rowlayout/MarketMakerPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

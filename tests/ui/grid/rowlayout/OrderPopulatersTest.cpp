@@ -7,6 +7,8 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

@@ -8,6 +8,10 @@
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

@@ -27,7 +27,7 @@ struct StrandFixture : ::testing::Test {
     strand = Strand::Create(port.Port());
   }
   void TearDown() override {
-    Run([] { Quote::ClearFixed(); });
+    Run([] { nbmarketdata::Quote::ClearFixed(); });
     strand.reset();
     port.Drain();
   }
@@ -80,7 +80,7 @@ class ScriptedDataPopulater : public SymbolRowLayoutDetails::MarketDataCellPopul
                                                 const SymbolRowLayoutDetails::PositionPtr&, const RowData*) override {
     ++updates;
     if (remove) return std::nullopt;
-    if (!nb_adt::is<StringCell>(*cell)) return false;
+    if (!nbcommon::nb_adt::is<StringCell>(*cell)) return false;
     return static_cast<StringCell&>(*cell).SetIfChanged(text);
   }
   nbsecmaster::MarketData::FieldMask MakeSubscription(const ColumnIDPtr&, const std::string&) override { return feed; }

@@ -11,6 +11,8 @@
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbmarketdata::Quote;
+
 namespace {
 
 using namespace SymbolRowLayoutDetails;

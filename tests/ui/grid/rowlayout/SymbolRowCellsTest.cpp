@@ -14,6 +14,8 @@
 #include "ui/grid/rowlayout/SymbolRowCells.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbrt::RenewCurrentDayNumber;
+
 namespace {
 
 using SymbolRowLayoutDetails::PositionCell;

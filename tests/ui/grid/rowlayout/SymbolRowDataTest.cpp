@@ -9,6 +9,8 @@
 #include "runtime/ObserverSet.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

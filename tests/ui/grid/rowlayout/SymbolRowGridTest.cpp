@@ -13,6 +13,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbmarketdata::Quote;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

@@ -7,6 +7,9 @@
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbmarketdata::MMQuote;
+using nbmarketdata::Quote;
+
 using nbsecmaster::IndexQuote;
 namespace MarketData = nbsecmaster::MarketData;
 

@@ -14,6 +14,10 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+using nbrt::kTifDay;
+using nbrt::kTifGoodTillCanceled;
+using nbrt::kTifGoodTillClose;
+
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;
 

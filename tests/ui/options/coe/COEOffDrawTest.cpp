@@ -14,6 +14,8 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/WindowServiceHost.h"
 
+using nbrt::SetScreenDpiProvider;
+
 using nboptions::OptionProfitLoss;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include "runtime/DpiPoints.h"
 
+using nbrt::SetScreenDpiProvider;
+
 namespace {
 
 struct DpiScope {

@@ -41,6 +41,10 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nb_adt = nbcommon::nb_adt;
+
+using nbmarketdata::Quote;
+
 using nboptions::OptionProfitLoss;
 
 class Order;

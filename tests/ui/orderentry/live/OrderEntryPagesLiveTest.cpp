@@ -29,6 +29,8 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

@@ -21,6 +21,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

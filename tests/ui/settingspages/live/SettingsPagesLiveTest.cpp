@@ -36,6 +36,9 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbmarketdata::GlobalQuoteData;
+using nbmarketdata::MarketCodeSynonyms;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

@@ -17,6 +17,8 @@
 #include "tests/support/LivePageFixture.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
+using nbmarketdata::GlobalQuoteData;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

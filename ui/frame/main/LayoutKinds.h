@@ -18,10 +18,10 @@ class DisplayElement;
 
 // Window kinds of window classes that are not built yet; their Layouts keep these tags
 // until the class arrives and brings its own.
-#define NB_WINDOW_KIND(Name) \
-  inline const nbcommon::nb_adt::case_tag* Name##Kind() {  \
-    static const nbcommon::nb_adt::case_tag tag{#Name};     \
-    return &tag;                                  \
+#define NB_WINDOW_KIND(Name)                                \
+  inline const nbcommon::nb_adt::case_tag* Name##Kind() { \
+    static const nbcommon::nb_adt::case_tag tag{#Name};   \
+    return &tag;                                          \
   }
 
 NB_WINDOW_KIND(QVQuoteWnd)

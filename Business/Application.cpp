@@ -99,6 +99,8 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::MemGroup;
+
 using nbrt::CollectibleStatCategory;
 using nbrt::PerformanceStatistics;
 

@@ -36,7 +36,9 @@ class MessageAlerter;
 class ContextPort;
 class LogFile;
 class LogSession;
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
@@ -368,7 +370,7 @@ class Application {
 
   StartupSettings settings_;
   std::filesystem::path dataFolder_;
-  std::shared_ptr<MemGroup> generalGroup_, networkGroup_, chartsGroup_;
+  std::shared_ptr<nbrt::MemGroup> generalGroup_, networkGroup_, chartsGroup_;
   ContextPort* generalPort_ = nullptr;
   ContextPort* chartsPort_ = nullptr;
   ContextPort* networkContextPort_ = nullptr;

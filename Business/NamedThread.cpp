@@ -7,6 +7,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::MemGroup;
+
 NamedThread::NamedThread(std::string name) : name_(std::move(name)) {
   group_ = MemGroup::Create(name_);
   port_ = WindowThreadPort::Create(group_, PortService::OwnThread);

@@ -7,7 +7,9 @@
 
 #include "runtime/Strand.h"
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 class WindowThreadPort;
 
 class NamedThread {
@@ -21,7 +23,7 @@ class NamedThread {
   const std::string& Name() const { return name_; }
   const StrandPtr& GetStrand() const { return strand_; }
   WindowThreadPort* Port() const { return port_; }
-  const std::shared_ptr<MemGroup>& Group() const { return group_; }
+  const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
   // The thread's id once it has run its first item (0 before).
   unsigned long ThreadId() const { return threadId_->load(); }
   // The name the operating system shows for the thread (at most 15 characters).
@@ -29,7 +31,7 @@ class NamedThread {
 
  private:
   std::string name_;
-  std::shared_ptr<MemGroup> group_;
+  std::shared_ptr<nbrt::MemGroup> group_;
   WindowThreadPort* port_ = nullptr;
   StrandPtr strand_;
   std::shared_ptr<std::atomic<unsigned long>> threadId_ = std::make_shared<std::atomic<unsigned long>>(0);

@@ -5,6 +5,8 @@
 
 #include "runtime/MemArena.h"
 
+using nbrt::MemArena;
+
 namespace nbcommon {
 
 static_assert(sizeof(void*) == 8 && sizeof(size_t) == 8);

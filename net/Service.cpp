@@ -15,6 +15,9 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/HasMemGroup.h"
 
+using nbrt::HasMemGroup;
+using nbrt::MemGroup;
+
 namespace {
 
 std::atomic<uint64_t> g_serial{0};

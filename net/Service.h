@@ -20,7 +20,9 @@
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 class Service;
 class ServiceDetails;
 class ServiceImpl;
@@ -186,7 +188,7 @@ class Service : public Observable, public Observer, public nbcommon::nb_adt::alg
   // Uses of the service from other threads; the destructor waits for those under way.
   const std::shared_ptr<ServiceLife>& Life() const { return life_; }
   const StrandPtr& GetStrand() const { return strand_; }
-  const std::shared_ptr<MemGroup>& Group() const { return group_; }
+  const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
   std::atomic<int64_t>& LastActivity() { return lastActivity_; }
   // The current transport, referenced (empty without one or while it is going).
   DriverRef CurrentDriver() const;
@@ -217,6 +219,6 @@ class Service : public Observable, public Observer, public nbcommon::nb_adt::alg
   std::shared_ptr<ServiceLife> life_ = std::make_shared<ServiceLife>(alive_);
   std::unique_ptr<ServiceImpl> impl_;
   StrandPtr strand_;
-  std::shared_ptr<MemGroup> group_;
+  std::shared_ptr<nbrt::MemGroup> group_;
   std::atomic<int64_t> lastActivity_;
 };

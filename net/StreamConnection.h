@@ -6,14 +6,16 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 
 class StreamConnection : public Observer, public Observable {
  public:
-  StreamConnection(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<MemGroup> group)
+  StreamConnection(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<nbrt::MemGroup> group)
       : Observer(queue), Observable(queue), group_(std::move(group)) {}
   ~StreamConnection() override = default;
 
  protected:
-  std::shared_ptr<MemGroup> group_;
+  std::shared_ptr<nbrt::MemGroup> group_;
 };

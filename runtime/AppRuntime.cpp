@@ -8,6 +8,8 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::MemGroup;
+
 namespace {
 std::mutex attachMutex;
 WindowThread* mainThread = nullptr;

@@ -4,7 +4,9 @@
 // attaching that thread, the default context port and the process-wide scheduler.
 #include <memory>
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 class ObserverScheduler;
 class WindowThread;
 class WindowThreadPort;
@@ -12,7 +14,7 @@ class ContextPort;
 
 class AppRuntime {
  public:
-  static const std::shared_ptr<MemGroup>& AppGroup();
+  static const std::shared_ptr<nbrt::MemGroup>& AppGroup();
   // The window-thread port of the user-interface thread (service AppThread).
   static WindowThreadPort* AppPort();
   // On the user-interface thread, once: attach it as the Main thread. Its port items run

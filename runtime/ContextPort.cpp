@@ -16,6 +16,9 @@
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::HasMemGroup;
+using nbrt::MemGroup;
+
 namespace {
 
 // Places the I/O context's operation for one post inside the port node that carries it.

@@ -18,12 +18,12 @@ class io_context;
 
 class ContextPort final : public NimbrelTrader::N_Port,
                           public NimbrelTrader::N_Buffer,
-                          public HasMemGroup {
+                          public nbrt::HasMemGroup {
  public:
   static constexpr uint32_t kBufferType = 0x800001;
 
   // One buffer reference for the caller; 0 threads means 1.
-  static ContextPort* Create(std::shared_ptr<MemGroup> group, int threads);
+  static ContextPort* Create(std::shared_ptr<nbrt::MemGroup> group, int threads);
   // The process-wide port with one worker, on the application thread's memory group.
   static ContextPort* DefaultPort();
 
@@ -66,7 +66,7 @@ class ContextPort final : public NimbrelTrader::N_Port,
   int ThreadCount() const { return threadCount_; }
 
  private:
-  ContextPort(std::shared_ptr<MemGroup> group, int threads);
+  ContextPort(std::shared_ptr<nbrt::MemGroup> group, int threads);
   ~ContextPort() override;
   void WorkerMain();
   void WorkerLoop();

@@ -8,6 +8,8 @@
 
 #include "runtime/NimbrelTraderThreading.h"
 
+namespace nbrt {
+
 class MemGroup;
 
 class HasMemGroup {
@@ -34,3 +36,5 @@ class HasMemGroup {
   std::shared_ptr<MemGroup> memGroup_;
   std::atomic<int32_t> memoryHolds_{1};
 };
+
+}  // namespace nbrt

@@ -10,6 +10,9 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::HasMemGroup;
+using nbrt::MemGroup;
+
 template <class T, class... Args>
 T* MTSchedulableImpl::Place(const StrandPtr& given, Args&&... args) {
   StrandPtr strand = given ? given : NBThread::GetStrandPtr();

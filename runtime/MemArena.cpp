@@ -18,6 +18,8 @@
 #define NB_LSAN_UNROOT(p, n) ((void)0)
 #endif
 
+namespace nbrt {
+
 namespace {
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
@@ -297,3 +299,5 @@ size_t MemArena::FreeRangeCount() {
   SpinLock::Lock g(lock_);
   return freeByAddr_.size();
 }
+
+}  // namespace nbrt

@@ -17,6 +17,8 @@
 
 #include "runtime/SpinLock.h"
 
+namespace nbrt {
+
 class MemWake;
 
 class MemArena {
@@ -102,3 +104,5 @@ class MemArena {
   int numaNode_;
   bool fileMapping_;
 };
+
+}  // namespace nbrt

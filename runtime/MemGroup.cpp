@@ -10,6 +10,8 @@
 #include "runtime/NBHeap.h"
 #include "runtime/ThreadBlockCache.h"
 
+namespace nbrt {
+
 using nbextensions::ExtLifetime2;
 
 namespace {
@@ -231,3 +233,5 @@ NBPtr::buffer* MakeRecordSnapshot(const void* record, MemGroup& group) {
   }
   return block;
 }
+
+}  // namespace nbrt

@@ -30,8 +30,11 @@
 namespace nbextensions {
 class ExtLifetime2;
 }  // namespace nbextensions
-class MemWake;
 class Strand;
+
+namespace nbrt {
+
+class MemWake;
 class ThreadBlockCache;
 namespace NBMemory { class NBHeap; }
 
@@ -154,3 +157,5 @@ class MemGroup {
 // no block can be had. Without a group, the application thread's group is used.
 NBPtr::buffer* MakeRecordSnapshot(const void* record, MemGroup& group);
 NBPtr::buffer* MakeRecordSnapshot(const void* record);
+
+}  // namespace nbrt

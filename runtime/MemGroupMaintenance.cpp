@@ -15,7 +15,7 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/Strand.h"
 
-using nbrt::PostFromHeapAt;
+namespace nbrt {
 
 bool MemGroup::InitMemGroup(const NBPtr::local_ptr<Strand>& strand) {
   uint32_t expected = 0;
@@ -161,3 +161,5 @@ NBPtr::buffer* MakeRecordSnapshot(const void* record) {
   if (!app || !app->Group()) return nullptr;
   return MakeRecordSnapshot(record, *app->Group());
 }
+
+}  // namespace nbrt

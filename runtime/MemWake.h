@@ -8,8 +8,11 @@
 
 #include "runtime/NBPtr.h"
 
-class MemGroup;
 class Strand;
+
+namespace nbrt {
+
+class MemGroup;
 
 class MemWake {
  public:
@@ -33,3 +36,5 @@ class MemWake {
   std::weak_ptr<MemGroup> group_;
   NBPtr::local_ptr<Strand> strand_;  // set once the passes start
 };
+
+}  // namespace nbrt

@@ -4,6 +4,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/SizedMessageMem.h"
 
+using nbrt::MemGroup;
+
 namespace message_detail {
 
 HeapBlock* HeapBlock::Create(size_t payload) {

@@ -14,7 +14,9 @@
 #include "runtime/NimbrelTraderThreading.h"
 
 namespace NimbrelTrader { class N_Message; }
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 
 class Message : public NBPtr::enable_buffer_from_this {
  public:
@@ -81,7 +83,7 @@ class HeapBlock final : public NimbrelTrader::N_Buffer {
 
 // A block of at least n payload bytes from the given memory group (null: the calling
 // thread's), handed out with count 1 (the pool's hold), or null.
-NimbrelTrader::N_Buffer* AllocateBlock(size_t n, MemGroup* group = nullptr);
+NimbrelTrader::N_Buffer* AllocateBlock(size_t n, nbrt::MemGroup* group = nullptr);
 
 // Builds M in a block just handed out (count 1) and returns it with the caller's
 // reference. When that reference cannot be had the object is destroyed, the block given
@@ -102,7 +104,7 @@ NimbrelTrader::N_Buffer* PlaceIn(NimbrelTrader::N_Buffer* block, Args&&... args)
 }
 
 template <class M, class... Args>
-NimbrelTrader::N_Buffer* Build(MemGroup* group, Args&&... args) {
+NimbrelTrader::N_Buffer* Build(nbrt::MemGroup* group, Args&&... args) {
   NimbrelTrader::N_Buffer* block = AllocateBlock(sizeof(M) + 8, group);
   if (!block) return nullptr;
   return PlaceIn<M>(block, std::forward<Args>(args)...);
@@ -120,6 +122,6 @@ NimbrelTrader::N_Buffer* BuildMessage(Args&&... args) {
 
 // The same in a given memory group.
 template <class M, class... Args>
-NimbrelTrader::N_Buffer* BuildMessageIn(MemGroup* group, Args&&... args) {
+NimbrelTrader::N_Buffer* BuildMessageIn(nbrt::MemGroup* group, Args&&... args) {
   return message_detail::Build<M>(group, std::forward<Args>(args)...);
 }

@@ -10,6 +10,8 @@
 
 #include "runtime/MemArena.h"
 
+namespace nbrt {
+
 namespace NBMemory {
 
 // A counted reference to an arena (copying adds a reference).
@@ -98,3 +100,5 @@ class nbheap_allocator {
 };
 
 }  // namespace NBMemory
+
+}  // namespace nbrt

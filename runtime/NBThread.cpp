@@ -10,6 +10,9 @@
 #include "runtime/ThreadBlockCache.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::MemGroup;
+using nbrt::ThreadBlockCache;
+
 namespace {
 
 std::atomic<NBThread*> applicationThread{nullptr};

@@ -9,9 +9,13 @@
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderThreading.h"
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 class Strand;
+namespace nbrt {
 class ThreadBlockCache;
+}  // namespace nbrt
 class ThreadCallCache;
 
 enum class ThreadKind : int32_t {
@@ -27,7 +31,7 @@ class NBThread : public NimbrelTrader::N_Thread {
   using DetachCallback = void (*)(void* module, unsigned long reason, void* reserved);
   static constexpr unsigned long kThreadDetach = 3;  // DLL_THREAD_DETACH
 
-  NBThread(ThreadKind kind, std::shared_ptr<MemGroup> group);
+  NBThread(ThreadKind kind, std::shared_ptr<nbrt::MemGroup> group);
   ~NBThread() override;
   NBThread(const NBThread&) = delete;
   NBThread& operator=(const NBThread&) = delete;
@@ -64,10 +68,10 @@ class NBThread : public NimbrelTrader::N_Thread {
   ThreadKind Kind() const { return kind_; }
   Strand* CurrentStrand() const { return currentStrand_; }
   void SetCurrentStrand(Strand* s) { currentStrand_ = s; }
-  const std::shared_ptr<MemGroup>& Group() const { return group_; }
+  const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
   ThreadCallCache* Cache() const { return cache_; }
   // Free message blocks this thread keeps in front of the pools (null once detached).
-  ThreadBlockCache* Blocks() const { return blocks_; }
+  nbrt::ThreadBlockCache* Blocks() const { return blocks_; }
   NimbrelTrader::N_Port* Port() const { return port_; }
   void SetPort(NimbrelTrader::N_Port* port) { port_ = port; }
 
@@ -78,10 +82,10 @@ class NBThread : public NimbrelTrader::N_Thread {
 
   ThreadKind kind_;
   Strand* currentStrand_ = nullptr;
-  std::shared_ptr<MemGroup> group_;
+  std::shared_ptr<nbrt::MemGroup> group_;
   DWORD threadId_ = 0;
   ThreadCallCache* cache_ = nullptr;
-  ThreadBlockCache* blocks_ = nullptr;
+  nbrt::ThreadBlockCache* blocks_ = nullptr;
   NBPtr::local_ptr<std::function<bool()>> maintenance_;
   NimbrelTrader::N_Port* port_ = nullptr;
 };

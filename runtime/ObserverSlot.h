@@ -8,7 +8,9 @@
 
 namespace NimbrelTrader { class N_Buffer; }
 class ObserverState;
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 
 class ObserverSlot {
   struct Handle;

@@ -10,7 +10,9 @@
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderMessageViews.h"
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 
 namespace quote_detail {
 // Constructs M at the start of block (taken with the pool's hold) and takes the caller's
@@ -34,7 +36,7 @@ NBPtr::buffer_ptr Place(NimbrelTrader::N_Buffer* block, Args&&... args) {
 
 // A message of class M in a block of its size class from group (null: the calling thread's).
 template <class M, class... Args>
-NBPtr::buffer_ptr NewQuoteMessage(MemGroup* group, Args&&... args) {
+NBPtr::buffer_ptr NewQuoteMessage(nbrt::MemGroup* group, Args&&... args) {
   static_assert(sizeof(M) + 8 <= M::kBlock, "message does not fit its block class");
   return quote_detail::Place<M>(message_detail::AllocateBlock(M::kBlock, group), std::forward<Args>(args)...);
 }
@@ -48,7 +50,7 @@ const M* MessageIn(const NBPtr::buffer_ptr& p) {
 #define NB_POOLED(Self, Block)                                                    \
   static constexpr size_t kBlock = Block;                                         \
   template <class... Args>                                                        \
-  static NBPtr::buffer_ptr New(MemGroup* group, Args&&... args) {                 \
+  static NBPtr::buffer_ptr New(nbrt::MemGroup* group, Args&&... args) {           \
     return NewQuoteMessage<Self>(group, std::forward<Args>(args)...);             \
   }
 

@@ -5,6 +5,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::MemGroup;
+
 namespace {
 std::shared_ptr<ObserverQueue> QueueOf(const StrandPtr& strand) {
   if (strand) return strand->Queue();

@@ -6,6 +6,8 @@
 #include "runtime/MemWake.h"
 #include "runtime/ThreadBlockCache.h"
 
+namespace nbrt {
+
 using nbextensions::ExtLifetime2;
 
 static_assert(sizeof(SizedMessageMemBase) % 8 == 0, "the payload starts on an 8-byte boundary");
@@ -389,3 +391,5 @@ uint32_t SizedMsgAllocatorBase::CarveBatch(uint32_t count, SizedMsgPool::Link** 
   *last = tail;
   return made;
 }
+
+}  // namespace nbrt

@@ -19,6 +19,9 @@
 namespace nbextensions {
 class ExtLifetime2;
 }  // namespace nbextensions
+
+namespace nbrt {
+
 class MemWake;
 class SizedMessageMemBase;
 
@@ -216,3 +219,5 @@ class SizedMsgAllocator final : public SizedMsgAllocatorBase {
     return new (mem) SizedMessageMem<N>(std::move(pool));
   }
 };
+
+}  // namespace nbrt

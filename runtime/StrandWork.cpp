@@ -10,6 +10,8 @@
 #include "runtime/StrandMethod.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::HasMemGroup;
+
 StrandWork::StrandWork(Strand* strand, NimbrelTrader::N_Port* port)
     : strand_(strand),
       port_(port),

@@ -6,6 +6,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/SizedMessageMem.h"
 
+namespace nbrt {
+
 namespace {
 
 std::mutex& RegistryMutex() {
@@ -229,3 +231,5 @@ bool ThreadBlockCache::UnkeyEmpty(SizedMsgPool* pool, const ThreadBlockCache* ex
   }
   return empty;
 }
+
+}  // namespace nbrt

@@ -16,6 +16,8 @@
 #include "runtime/NBPtr.h"
 #include "runtime/SpinLock.h"
 
+namespace nbrt {
+
 class SizedMessageMemBase;
 class SizedMsgAllocatorBase;
 struct SizedMsgPool;
@@ -73,3 +75,5 @@ class ThreadBlockCache {
   ThreadBlockCache* prev_ = nullptr;  // registry links, under the registry mutex
   ThreadBlockCache* next_ = nullptr;
 };
+
+}  // namespace nbrt

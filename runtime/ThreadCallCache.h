@@ -14,7 +14,9 @@
 #include "runtime/ObserverSlot.h"
 
 class CallLane;
+namespace nbrt {
 class MemWake;
+}  // namespace nbrt
 namespace NimbrelTrader {
 class N_Buffer;
 class N_Work;
@@ -91,7 +93,7 @@ class ThreadCallCache {
   bool ReleaseReturnedReferences();
   // The memory group whose maintenance lets go of them, poked while it listens when a
   // call node comes back from another thread. Set before the cache hands out nodes.
-  void SetWake(std::shared_ptr<MemWake> wake) { wake_ = std::move(wake); }
+  void SetWake(std::shared_ptr<nbrt::MemWake> wake) { wake_ = std::move(wake); }
   static uint32_t TrimTarget(TrimStats& s);
   // Thread end: every node back to memory; later returns free their nodes at once. The
   // thread's lanes go to their queues.
@@ -166,7 +168,7 @@ class ThreadCallCache {
   Family<ObserverCallNode> call_;
   ObserverSlot::Credit slotCredit_;
   Family<PortNode> port_;
-  std::shared_ptr<MemWake> wake_;
+  std::shared_ptr<nbrt::MemWake> wake_;
   alignas(64) int64_t lastTrimNs_ = 0;
   std::atomic<int32_t> refs_{1};
   std::atomic<bool> closed_{false};

@@ -7,6 +7,9 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
 
+using nbrt::HasMemGroup;
+using nbrt::MemGroup;
+
 using nbrt::NBWinThread;
 
 WindowThreadPort::WindowThreadPort(std::shared_ptr<MemGroup> group) : HasMemGroup(std::move(group)) {}

@@ -24,12 +24,12 @@ enum class PortService : int32_t {
 
 class WindowThreadPort final : public NimbrelTrader::N_Port,
                                public NimbrelTrader::N_Buffer,
-                               public HasMemGroup {
+                               public nbrt::HasMemGroup {
  public:
   static constexpr uint32_t kBufferType = 0x800000;
 
   // One buffer reference for the caller.
-  static WindowThreadPort* Create(std::shared_ptr<MemGroup> group, PortService service);
+  static WindowThreadPort* Create(std::shared_ptr<nbrt::MemGroup> group, PortService service);
 
   // Any thread. False once the port has shut down (its thread is gone or going): the
   // caller keeps the work item and can take it elsewhere.
@@ -65,7 +65,7 @@ class WindowThreadPort final : public NimbrelTrader::N_Port,
   void CallDeleter() { ReleaseMemory(); }
 
  private:
-  explicit WindowThreadPort(std::shared_ptr<MemGroup> group);
+  explicit WindowThreadPort(std::shared_ptr<nbrt::MemGroup> group);
   ~WindowThreadPort() override;
   void FreePort() override;
   // A post that met the shutdown: takes back what is queued. The poster's own node comes

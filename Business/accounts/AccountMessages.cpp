@@ -4,6 +4,8 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/ExecutorMessages.h"
 
+using nbrt::MemGroup;
+
 namespace AccountMessages {
 
 NBPtr::buffer_ptr MsgAccountChange::Make(std::shared_ptr<Account> account, MemGroup* group) {

@@ -18,7 +18,9 @@
 #include "runtime/TimeInForce.h"
 
 class Account;
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 class Position;
 class Service;
 struct SymData;
@@ -66,7 +68,7 @@ class MsgAccountChange final : public Message, public NimbrelTrader::N_Message {
  public:
   NB_POOLED(MsgAccountChange, 128)
   explicit MsgAccountChange(std::shared_ptr<Account> a) : Message(kAccountChange), account(std::move(a)) {}
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Account> account, MemGroup* group = nullptr);
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Account> account, nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
 
   std::shared_ptr<Account> account;
@@ -82,7 +84,7 @@ class MsgOrderChange final : public Message, public NimbrelTrader::N_MsgOrderCha
   // account is given.
   static NBPtr::buffer_ptr Create(int32_t kind, const std::shared_ptr<Order>& order,
                                   const std::shared_ptr<Position>& position, const BPAmount& baseBP = {},
-                                  MemGroup* group = nullptr);
+                                  nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
   int32_t GetOrderId() const override { return order ? order->orderId : 0; }
   int32_t GetOrderKey() const override { return key; }
@@ -118,7 +120,7 @@ class MsgPositionChange final : public Message, public NimbrelTrader::N_MsgPosit
   NB_POOLED(MsgPositionChange, 256)
   explicit MsgPositionChange(std::shared_ptr<Position> p);
   // The position's symbol and mark price; empty text and mark 0 without position.
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, MemGroup* group = nullptr);
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
   // What a position posts with a change: its shares, phantom and traded shares, the note and
   // the flag (-1, or 25 for a change made by a trade).
@@ -151,7 +153,7 @@ class MsgPositionPendingSharesChanged final : public Message {
  public:
   NB_POOLED(MsgPositionPendingSharesChanged, 128)
   explicit MsgPositionPendingSharesChanged(std::shared_ptr<Position> p);
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, MemGroup* group = nullptr);
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr);
   std::shared_ptr<Position> position;
 };
 
@@ -179,7 +181,7 @@ class MsgReqAccSendOrder final : public Message {
  public:
   NB_POOLED(MsgReqAccSendOrder, 512)
   MsgReqAccSendOrder() : Message(kReqAccSendOrder) {}
-  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::string symbol;
   std::string route;
   std::string orderType;
@@ -199,7 +201,7 @@ class MsgReqAccCancelOrder final : public Message {
  public:
   NB_POOLED(MsgReqAccCancelOrder, 256)
   MsgReqAccCancelOrder() : Message(kReqAccCancelOrder) {}
-  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::shared_ptr<Order> order;
   int64_t time = 0;
   cancel_type type = extension;
@@ -211,7 +213,7 @@ class MsgReqAccCloseoutAll final : public Message {
  public:
   NB_POOLED(MsgReqAccCloseoutAll, 256)
   MsgReqAccCloseoutAll() : Message(kReqAccCloseoutAll) {}
-  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::function<bool(const std::shared_ptr<Position>&)> positionFilter;  // empty: every position
   double fraction = 1.0;
   bool force = false;
@@ -221,7 +223,7 @@ class MsgReqAccCancelAll final : public Message {
  public:
   NB_POOLED(MsgReqAccCancelAll, 256)
   MsgReqAccCancelAll() : Message(kReqAccCancelAll) {}
-  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::function<bool(const std::shared_ptr<Order>&)> orderFilter;
   std::function<bool(const std::shared_ptr<Position>&)> positionFilter;
   std::string symbol;
@@ -235,10 +237,10 @@ class MsgOrderRequested final : public Message, public NimbrelTrader::N_MsgOrder
   MsgOrderRequested(int32_t resultCode, int32_t requestId, std::string symbol, std::string errorText);
   // An answer without placed orders.
   static NBPtr::buffer_ptr Make(int32_t resultCode, int32_t requestId, std::string symbol, std::string errorText,
-                                MemGroup* group = nullptr);
+                                nbrt::MemGroup* group = nullptr);
   // An answer with the orders placed (either may be empty): their keys and snapshots.
   static NBPtr::buffer_ptr MakePlaced(int32_t requestId, std::string symbol, std::shared_ptr<Order> closeOrder,
-                                      std::shared_ptr<Order> openOrder, MemGroup* group = nullptr);
+                                      std::shared_ptr<Order> openOrder, nbrt::MemGroup* group = nullptr);
   NB_VIEW_BASE
   int32_t GetRequestId() const override { return requestId; }
   int32_t GetResultCode() const override { return resultCode; }
@@ -265,7 +267,7 @@ class MsgBPChange final : public Message {
  public:
   NB_POOLED(MsgBPChange, 512)
   MsgBPChange() : Message(kBPChange) {}
-  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr);
+  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr);
 
   BPAmount amounts[5];
 };
@@ -278,7 +280,7 @@ class MsgAccountMessage final : public Message {
     text = std::move(t);
   }
   static NBPtr::buffer_ptr Make(Account* account, std::string text, const void* requester = nullptr,
-                                MemGroup* group = nullptr) {
+                                nbrt::MemGroup* group = nullptr) {
     return New(group, account, std::move(text), requester);
   }
   Account* account;
@@ -292,7 +294,7 @@ class MsgAccountHistoryReceived final : public Message {
  public:
   NB_POOLED(MsgAccountHistoryReceived, 128)
   MsgAccountHistoryReceived() : Message(kAccountHistoryReceived) {}
-  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
 };
 
 // A position was added (flag true) or is being removed (false).
@@ -300,7 +302,7 @@ class MsgPositionAdded final : public Message {
  public:
   NB_POOLED(MsgPositionAdded, 128)
   MsgPositionAdded(std::shared_ptr<Position> p, bool f) : Message(kPositionAdded), position(std::move(p)), added(f) {}
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, bool added, MemGroup* group = nullptr) {
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, bool added, nbrt::MemGroup* group = nullptr) {
     return New(group, std::move(position), added);
   }
   std::shared_ptr<Position> position;
@@ -313,7 +315,7 @@ class MsgReqSendOrderBasic final : public Message {
  public:
   NB_POOLED(MsgReqSendOrderBasic, 512)
   MsgReqSendOrderBasic() : Message(kReqSendOrderBasic) {}
-  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr) { return New(group); }
+  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr) { return New(group); }
   std::string symbol;
   std::string route;
   std::string contra;
@@ -336,7 +338,7 @@ class MsgPositionRedraw final : public Message {
  public:
   NB_POOLED(MsgPositionRedraw, 128)
   explicit MsgPositionRedraw(std::shared_ptr<Position> p) : Message(kPositionRedraw), position(std::move(p)) {}
-  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, MemGroup* group = nullptr) {
+  static NBPtr::buffer_ptr Make(std::shared_ptr<Position> position, nbrt::MemGroup* group = nullptr) {
     return New(group, std::move(position));
   }
   std::shared_ptr<Position> position;
@@ -346,7 +348,7 @@ class MsgOrderRepriced final : public Message {
  public:
   NB_POOLED(MsgOrderRepriced, 128)
   explicit MsgOrderRepriced(double p) : Message(kOrderRepriced), price(p) {}
-  static NBPtr::buffer_ptr Make(double price, MemGroup* group = nullptr) { return New(group, price); }
+  static NBPtr::buffer_ptr Make(double price, nbrt::MemGroup* group = nullptr) { return New(group, price); }
   double price;
 };
 
@@ -357,7 +359,7 @@ class MsgAccountPLRates final : public Message {
   MsgAccountPLRates(const double* r, bool showNet) : Message(kAccountPLRates), plShowNet(showNet) {
     for (int i = 0; i < 6; ++i) rates[i] = r[i];
   }
-  static NBPtr::buffer_ptr Make(const double* rates, bool plShowNet, MemGroup* group = nullptr) {
+  static NBPtr::buffer_ptr Make(const double* rates, bool plShowNet, nbrt::MemGroup* group = nullptr) {
     return New(group, rates, plShowNet);
   }
   double rates[6];
@@ -369,7 +371,7 @@ class MsgBPModelEdit final : public Message {
  public:
   NB_POOLED(MsgBPModelEdit, 128)
   explicit MsgBPModelEdit(Account* a) : Message(kBPModelEdit), account(a) {}
-  static NBPtr::buffer_ptr Make(Account* account, MemGroup* group = nullptr) { return New(group, account); }
+  static NBPtr::buffer_ptr Make(Account* account, nbrt::MemGroup* group = nullptr) { return New(group, account); }
   Account* account;
 };
 
@@ -378,7 +380,7 @@ class MsgReqAccSetExecutor final : public Message {
  public:
   NB_POOLED(MsgReqAccSetExecutor, 128)
   explicit MsgReqAccSetExecutor(Service* s) : Message(kReqAccSetExecutor), executor(s) {}
-  static NBPtr::buffer_ptr Make(Service* executor, MemGroup* group = nullptr) { return New(group, executor); }
+  static NBPtr::buffer_ptr Make(Service* executor, nbrt::MemGroup* group = nullptr) { return New(group, executor); }
   Service* executor;
 };
 
@@ -387,7 +389,7 @@ class MsgMockExec final : public Message {
   NB_POOLED(MsgMockExec, 128)
   MsgMockExec(const std::string& account, std::string symbol, double price, int32_t quantity, char flag);
   static NBPtr::buffer_ptr Make(const std::string& account, std::string symbol, double price, int32_t quantity,
-                                char flag, MemGroup* group = nullptr);
+                                char flag, nbrt::MemGroup* group = nullptr);
 
   std::string account;
   double price = 0;

@@ -25,7 +25,7 @@ class ServicePortfolioMarginDetails : public DelimitedServiceDetails {
   static bool WriteRequest(const Message* message, std::string& out);
   // One reply without its '@' (the byte after it is read as the end); null when unknown or
   // malformed, a malformed one logged through `log` ("ERROR " and the reader's text).
-  static NBPtr::buffer_ptr Parse(const char* data, size_t length, MemGroup* group,
+  static NBPtr::buffer_ptr Parse(const char* data, size_t length, nbrt::MemGroup* group,
                                  const std::function<void(const std::string&, const std::string&)>& log);
 
  private:

@@ -30,6 +30,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::MemGroup;
+
 using nbrt::InstanceRegistry;
 
 using nbrt::DateTimeParts;

@@ -24,7 +24,9 @@
 #include "runtime/Strand.h"
 
 class LogFile;
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 class Service;
 class ServiceLife;
 class ServiceQuote;
@@ -161,7 +163,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   // The number of keys and strands the extension still holds (for the lifetime's checks).
   size_t TlsKeyCount();
   size_t StrandCount();
-  const std::shared_ptr<MemGroup>& Group() const { return group_; }
+  const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
 
  private:
   void OnLinkStatus(const Message* message);
@@ -206,7 +208,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   };
   std::map<const Strand*, MadeStrand> strands_;
   std::set<NimbrelTrader::N_TlsKey> keys_;
-  std::shared_ptr<MemGroup> group_;
+  std::shared_ptr<nbrt::MemGroup> group_;
   std::unique_ptr<ApiAccount> account_;
 
   // Per symbol the handouts counted and the observers subscribed (by kind: level 1 "",

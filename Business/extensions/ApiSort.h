@@ -27,7 +27,9 @@
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 namespace nbsecmaster {
 class Summary;
 }  // namespace nbsecmaster
@@ -122,7 +124,7 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
  public:
   // On the strand; null when it cannot be had. The last reference deletes it on the strand.
   static std::shared_ptr<ApiSortObject> Create(std::shared_ptr<ApiSortOperator> op, int32_t rows, int32_t firstRow,
-                                               StrandPtr strand, std::shared_ptr<MemGroup> group);
+                                               StrandPtr strand, std::shared_ptr<nbrt::MemGroup> group);
   ~ApiSortObject() override;
 
   // ---- N_Sort, in its order ----
@@ -150,7 +152,7 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
  private:
   class Client;
   ApiSortObject(std::shared_ptr<ApiSortOperator> op, int32_t rows, int32_t firstRow, StrandPtr strand,
-                std::shared_ptr<MemGroup> group);
+                std::shared_ptr<nbrt::MemGroup> group);
   std::shared_ptr<const ApiSortOperator> Operator() const;
   void SetOperator(std::shared_ptr<ApiSortOperator> op);
   ApiIndexElement* Make(uint64_t key, const void* constructKey);
@@ -164,7 +166,7 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
 
   std::weak_ptr<ApiSortObject> self_;
   StrandPtr strand_;
-  std::shared_ptr<MemGroup> group_;
+  std::shared_ptr<nbrt::MemGroup> group_;
   std::unique_ptr<Schedulable> window_;
   std::list<ApiIndexElement*> active_, inactive_;
   std::unordered_map<uint64_t, ApiIndexElement*> index_;

@@ -13,6 +13,8 @@
 #include "runtime/NBWinThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::MemGroup;
+
 using nbrt::NBWinThread;
 
 namespace nbextensions {

@@ -29,7 +29,9 @@ class MarketSorter;
 }  // namespace nbsorter
 class Service;
 class ServiceQuote;
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 class WindowThreadPort;
 
 namespace nbextensions {
@@ -164,7 +166,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   const ExtensionSettings& Settings() const { return settings_; }
   const StrandPtr& GetStrand() const { return strand_; }
   WindowThreadPort* Port() const { return port_; }
-  const std::shared_ptr<MemGroup>& Group() const { return group_; }
+  const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
   ApiApplication* Application() const { return application_.get(); }
   // The version the library declared (0 before the load).
   uint64_t Version() const { return version_.load(); }
@@ -179,7 +181,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   friend class ExtLifetime2;
 
   NBExtension(std::string dllPath, std::string name, std::string logFolder, ExtensionSettings settings,
-              std::shared_ptr<const ExtensionFile> file, std::shared_ptr<MemGroup> group, WindowThreadPort* port,
+              std::shared_ptr<const ExtensionFile> file, std::shared_ptr<nbrt::MemGroup> group, WindowThreadPort* port,
               StrandPtr strand);
   // On the extension's strand.
   void Load();
@@ -202,7 +204,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   std::string logFolder_;
   ExtensionSettings settings_;
   std::unique_ptr<ApiApplication> application_;
-  std::shared_ptr<MemGroup> group_;
+  std::shared_ptr<nbrt::MemGroup> group_;
   WindowThreadPort* port_ = nullptr;
   StrandPtr strand_;
   std::atomic<uint64_t> version_{0};

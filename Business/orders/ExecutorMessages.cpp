@@ -6,6 +6,8 @@
 #include "Business/orders/Order.h"
 #include "net/InternalMessages.h"
 
+using nbrt::MemGroup;
+
 namespace ExecutorMessages {
 
 MsgReqCreateOrder::MsgReqCreateOrder(std::string acc) : Keyed(kCreateOrder, acc), account(std::move(acc)) {}

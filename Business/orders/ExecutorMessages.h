@@ -12,7 +12,9 @@
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 class Order;
 class Service;
 
@@ -213,7 +215,7 @@ struct MsgRspRejection : Keyed {
   MsgRspRejection() : Keyed(kRejection, {}) {}
   // An empty rejection in a block of the given memory group (null: the calling thread's);
   // empty when the group refuses the block.
-  static NBPtr::buffer_ptr Make(MemGroup* group = nullptr);
+  static NBPtr::buffer_ptr Make(nbrt::MemGroup* group = nullptr);
   std::string text1;
   std::string reason;
   std::string reasonSource;

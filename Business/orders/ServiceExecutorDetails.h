@@ -53,7 +53,7 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   // Test seams: the steady clock (100-ns ticks), the keep-alive timer and the message memory.
   std::function<int64_t()> steadyNow;
   std::function<void(int64_t delay)> armTimer;
-  void SetMessageGroup(std::shared_ptr<MemGroup> group) { group_ = std::move(group); }
+  void SetMessageGroup(std::shared_ptr<nbrt::MemGroup> group) { group_ = std::move(group); }
   bool KeepAliveArmed() const { return keepAliveArmed_.load(); }
   // No keep-alive round runs after this (one already under way on the service's strand may
   // still finish: the owner waits for the strand before the service goes).
@@ -115,7 +115,7 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   // Stamped by the reading thread, the sending thread (logon) and the side queue (connect).
   std::atomic<int64_t> lastReceived_{0};
   int64_t lastRound_ = 0;  // the link's thread only
-  std::shared_ptr<MemGroup> group_;
+  std::shared_ptr<nbrt::MemGroup> group_;
   std::map<std::pair<int32_t, int32_t>, int32_t> manualKeys_;
   int32_t nextManualKey_ = 10000;
 };

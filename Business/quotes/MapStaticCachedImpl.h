@@ -19,8 +19,8 @@ namespace quote_detail {
 // type's copy maker takes.
 template <class Reply>
 NBPtr::buffer_ptr CopyReplyHere(const Reply& reply) {
-  if constexpr (requires { Reply::Copy(static_cast<MemGroup*>(nullptr), reply); })
-    return Reply::Copy(static_cast<MemGroup*>(nullptr), reply);
+  if constexpr (requires { Reply::Copy(static_cast<nbrt::MemGroup*>(nullptr), reply); })
+    return Reply::Copy(static_cast<nbrt::MemGroup*>(nullptr), reply);
   else
     return Reply::Copy(reply);
 }

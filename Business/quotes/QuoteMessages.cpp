@@ -3,6 +3,8 @@
 #include "net/InternalMessages.h"
 #include "runtime/Observer.h"
 
+using nbrt::MemGroup;
+
 namespace QuoteMessages {
 
 NBPtr::buffer_ptr MsgRspOrderImbalance::Copy(MemGroup* group, const MsgRspOrderImbalance& r) {

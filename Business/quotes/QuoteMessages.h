@@ -23,7 +23,9 @@
 #include "runtime/ObserverSlot.h"
 #include "runtime/PooledMessage.h"
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 class Observer;
 class Service;
 struct SymData;
@@ -227,7 +229,7 @@ class MsgRspL1Change final : public Message, public NimbrelTrader::N_MsgL1Change
 
 // A level 1 change with empty maps and texts, char 1 '0' and the other numbers and flags 0,
 // in a block of group (null: the calling thread's); empty when no block can be had.
-NBPtr::buffer_ptr MakeMsgRspL1Change(MemGroup* group = nullptr);
+NBPtr::buffer_ptr MakeMsgRspL1Change(nbrt::MemGroup* group = nullptr);
 
 class MsgRspL1Update final : public Message, public NimbrelTrader::N_MsgL1Update {
  public:
@@ -653,7 +655,7 @@ class MsgRspOrderImbalance final : public Message, public NimbrelTrader::N_MsgOr
   // Whole seconds, truncated toward zero.
   int64_t GetTime() const override { return time / plat::kTicksPerSecond; }
   // A copy in its own block of group.
-  static NBPtr::buffer_ptr Copy(MemGroup* group, const MsgRspOrderImbalance& record);
+  static NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspOrderImbalance& record);
 
   int32_t buyShares = 0;   // ordinary reports only
   int32_t sellShares = 0;
@@ -694,7 +696,7 @@ class MsgRspSymbolList : public Message, public MessageCorrelatedStart, public M
   MsgRspSymbolList() : Message(kRspSymbolList) {}
   NBPtr::buffer_ptr NewCorrelatedReply() const override;
   void OfferPart(const Message& part) override;
-  static NBPtr::buffer_ptr Copy(MemGroup* group, const MsgRspSymbolList& list);
+  static NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspSymbolList& list);
   static NBPtr::buffer_ptr CopyHere(const MsgRspSymbolList& list) { return Copy(nullptr, list); }
   std::string listName;
   std::unordered_set<std::string> symbols;
@@ -739,7 +741,7 @@ class MsgRspOptionInfo final : public Message {
   NB_POOLED(MsgRspOptionInfo, 256)
   MsgRspOptionInfo() : Message(kRspOptionInfo) {}
   // A copy in group; the symbol record is shared, not copied.
-  static NBPtr::buffer_ptr Copy(MemGroup* group, const MsgRspOptionInfo& info);
+  static NBPtr::buffer_ptr Copy(nbrt::MemGroup* group, const MsgRspOptionInfo& info);
   std::string text1, text2;
   char char1 = 0;
   double price1 = 0, price2 = 0;
@@ -901,7 +903,7 @@ class MsgReqUpdateServiceIp final : public Message {
   static constexpr size_t kBlock = 256;
   MsgReqUpdateServiceIp(std::string name, std::string address, int32_t number)
       : Message(kId), name(std::move(name)), number(number), address(std::move(address)) {}
-  static NBPtr::buffer_ptr New(MemGroup* group, std::string name, std::string address, int32_t number) {
+  static NBPtr::buffer_ptr New(nbrt::MemGroup* group, std::string name, std::string address, int32_t number) {
     return NewQuoteMessage<MsgReqUpdateServiceIp>(group, std::move(name), std::move(address), number);
   }
   std::string name;

@@ -16,7 +16,9 @@
 #include "net/FieldReader.h"
 #include "runtime/NBPtr.h"
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 struct SymData;
 struct OptionInfo;
 namespace nbrt {
@@ -37,7 +39,7 @@ class QuoteParserHost {
   virtual ~QuoteParserHost() = default;
   virtual const std::string& ServiceName() const = 0;
   // Memory group of the service's messages (null: the calling thread's).
-  virtual MemGroup* Group() { return nullptr; }
+  virtual nbrt::MemGroup* Group() { return nullptr; }
   // UTC ticks at which the transport last received data.
   virtual int64_t ReceiveTime() = 0;
   // UTC ticks now.

@@ -17,6 +17,8 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::MemGroup;
+
 using nbrt::CollectibleStatValue;
 
 using nbrt::CurrentUtcDay;

@@ -122,7 +122,7 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
 
   // QuoteParserHost.
   const std::string& ServiceName() const override;
-  MemGroup* Group() override;
+  nbrt::MemGroup* Group() override;
   int64_t ReceiveTime() override;
   int64_t Now() override;
   int64_t CurrentUtcDay() override;

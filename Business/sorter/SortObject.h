@@ -24,7 +24,9 @@
 #include "runtime/Schedulable.h"
 #include "runtime/Strand.h"
 
+namespace nbrt {
 class MemGroup;
+}  // namespace nbrt
 struct SymData;
 namespace NimbrelTrader { class N_Buffer; }
 
@@ -131,7 +133,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   // kept up on the strand.
   static std::shared_ptr<VexscanSortObject> Create(VexscanSortOperator op, int32_t rowCount, int32_t firstRow,
                                                    NBPtr::local_ptr<Strand> strand,
-                                                   std::shared_ptr<MemGroup> group = {});
+                                                   std::shared_ptr<nbrt::MemGroup> group = {});
   static constexpr size_t kUpdateBlock = 512, kTopSymbolBlock = 128;
   ~VexscanSortObject() override;
 
@@ -167,13 +169,13 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   size_t ElementCount() const { return index_.size(); }
   const VexscanSortOperator& Operator() const { return op_; }
   // The memory group elements and messages come from (null only when none could be made).
-  const std::shared_ptr<MemGroup>& Group() const { return memGroup_; }
+  const std::shared_ptr<nbrt::MemGroup>& Group() const { return memGroup_; }
   // The symbols in list order (passing or not), for checks.
   std::vector<std::string> Order() const;
 
  private:
   VexscanSortObject(VexscanSortOperator op, int32_t rowCount, int32_t firstRow, NBPtr::local_ptr<Strand> strand,
-                    std::shared_ptr<MemGroup> group);
+                    std::shared_ptr<nbrt::MemGroup> group);
   Element* NewElement(nbsecmaster::Summary* summary);
   bool Less(const Element* a, const Element* b) const;
   void Rekey(Element* e) const;
@@ -188,7 +190,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
 
   std::weak_ptr<VexscanSortObject> self_;
   NBPtr::local_ptr<Strand> strand_;
-  std::shared_ptr<MemGroup> memGroup_;
+  std::shared_ptr<nbrt::MemGroup> memGroup_;
   std::unique_ptr<Schedulable> publish_;
   // Active elements in rank order (contiguous: placing one is two binary searches and one
   // rotation); idle ones wait for their summary's return.

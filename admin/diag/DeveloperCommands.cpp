@@ -35,6 +35,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbrt::MemArena;
+
 using nbrt::PerformanceStatistics;
 
 using nbrt::FormatSecondsFromNanos;

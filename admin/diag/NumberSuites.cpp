@@ -19,6 +19,9 @@
 #include "runtime/MemGroup.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::MemArena;
+using nbrt::MemGroup;
+
 using nbrt::FormatFixed2;
 using nbrt::ParseDouble;
 

@@ -13,6 +13,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/QuoteMarket.h"
 
+using nbrt::MemGroup;
+
 using nbrt::CurrentDayNumber;
 using nbrt::CurrentUtcDay;
 using nbrt::TimeZoneInfo;

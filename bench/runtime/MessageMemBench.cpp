@@ -9,6 +9,10 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::MemGroup;
+using nbrt::SizedMessageMemBase;
+using nbrt::SizedMsgAllocatorBase;
+
 namespace {
 
 MemGroup& Group() {

@@ -8,6 +8,8 @@
 
 #include "runtime/MemArena.h"
 
+using nbrt::MemArena;
+
 using nbcommon::ArenaAlignedRequest;
 using nbcommon::ArenaAllocateAligned;
 using nbcommon::ArenaFreeAligned;

@@ -13,6 +13,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/MemGroup.h"
 
+using nbrt::MemGroup;
+
 using nbcommon::Matrix2x3;
 using nbcommon::ParseUnsignedUtf8;
 using nbcommon::StringToInt;

@@ -10,7 +10,7 @@
 
 namespace rt_test {
 
-inline void OnGroupThread(const std::shared_ptr<MemGroup>& group, const std::function<void()>& fn) {
+inline void OnGroupThread(const std::shared_ptr<nbrt::MemGroup>& group, const std::function<void()>& fn) {
   std::thread t([&] {
     auto* thread = new NBThread(ThreadKind::PortWorker, group);
     thread->Initialize();

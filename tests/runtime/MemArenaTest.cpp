@@ -11,6 +11,9 @@
 #include "runtime/NBHeap.h"
 #include "runtime/SpinLock.h"
 
+using nbrt::MemArena;
+namespace NBMemory = nbrt::NBMemory;
+
 namespace {
 
 constexpr size_t kRegion = 64 * 1024;

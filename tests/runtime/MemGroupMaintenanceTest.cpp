@@ -22,6 +22,11 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::MakeRecordSnapshot;
+using nbrt::MemGroup;
+using nbrt::SizedMessageMemBase;
+using nbrt::SizedMsgPool;
+
 using nbrt::PostLaterFromHeap;
 
 namespace {

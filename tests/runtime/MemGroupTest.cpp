@@ -11,6 +11,13 @@
 
 #include "MemTestSupport.h"
 
+using nbrt::MakeRecordSnapshot;
+using nbrt::MemArena;
+using nbrt::MemGroup;
+using nbrt::SizedMessageMemBase;
+using nbrt::SizedMsgAllocatorBase;
+using nbrt::SizedMsgPool;
+
 namespace {
 
 TEST(MemGroupTest, SizeClasses) {

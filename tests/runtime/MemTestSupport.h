@@ -15,14 +15,14 @@ inline std::shared_ptr<const nbextensions::ExtLifetime2> AnchorOf(const std::sha
   return std::shared_ptr<const nbextensions::ExtLifetime2>(owner, reinterpret_cast<const nbextensions::ExtLifetime2*>(owner.get()));
 }
 
-inline bool ArenaListed(MemArena* a) {
-  std::lock_guard<std::mutex> g(MemArena::GlobalListMutex());
-  auto& l = MemArena::GlobalList();
+inline bool ArenaListed(nbrt::MemArena* a) {
+  std::lock_guard<std::mutex> g(nbrt::MemArena::GlobalListMutex());
+  auto& l = nbrt::MemArena::GlobalList();
   return std::find(l.begin(), l.end(), a) != l.end();
 }
 
 // Hands a block to one holder who lets go of it.
-inline void Cycle(SizedMessageMemBase* b) {
+inline void Cycle(nbrt::SizedMessageMemBase* b) {
   ASSERT_TRUE(b->AddRef());
   b->Release();
 }

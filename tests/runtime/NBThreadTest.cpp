@@ -8,6 +8,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::MemGroup;
+
 namespace {
 
 TEST(NBThreadTest, MainThreadAttachesOnceWithItsOwnStrand) {

@@ -13,6 +13,8 @@
 #include "runtime/Signaler.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::HasMemGroup;
+
 namespace {
 
 // Records each run: its value, data and the thread it ran on.

@@ -10,6 +10,13 @@
 #include "RuntimeTestSupport.h"
 #include "runtime/MemGroup.h"
 
+using nbrt::MemArena;
+using nbrt::MemGroup;
+using nbrt::SizedMessageMemBase;
+using nbrt::SizedMsgAllocatorBase;
+using nbrt::SizedMsgPool;
+using nbrt::ThreadBlockCache;
+
 namespace {
 
 constexpr size_t kBytes = 100;  // the 128-byte class

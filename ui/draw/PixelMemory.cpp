@@ -6,6 +6,9 @@
 #include "runtime/MemArena.h"
 #include "runtime/MemGroup.h"
 
+using nbrt::MemArena;
+using nbrt::MemGroup;
+
 namespace OffDrawGraphics {
 
 MemArena* GetPixelMemoryGroup() {

@@ -1,11 +1,13 @@
 #pragma once
 // The process-wide memory arena that holds picture pixels: "OffDrawGraphics", 96 MiB
 // regions of mapped shared memory, blocks aligned to 64 bytes. Locks itself.
+namespace nbrt {
 class MemArena;
+}  // namespace nbrt
 
 namespace OffDrawGraphics {
 
 // Created on first use and kept (with one extra reference) until the process ends.
-MemArena* GetPixelMemoryGroup();
+nbrt::MemArena* GetPixelMemoryGroup();
 
 }  // namespace OffDrawGraphics

@@ -9,6 +9,8 @@
 #include "runtime/MemGroup.h"
 #include "tests/runtime/GroupThread.h"
 
+using nbrt::MemGroup;
+
 using namespace AccountMessages;
 
 namespace {

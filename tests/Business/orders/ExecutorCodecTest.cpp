@@ -10,6 +10,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::MemGroup;
+
 using nbrt::ConvertTime;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;

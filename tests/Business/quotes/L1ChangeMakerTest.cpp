@@ -6,6 +6,8 @@
 #include "runtime/MemGroup.h"
 #include "tests/runtime/GroupThread.h"
 
+using nbrt::MemGroup;
+
 using namespace QuoteMessages;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "runtime/MemGroup.h"
 #include "sim/QuoteMarket.h"
 
+using nbrt::MemGroup;
+
 namespace {
 
 class PooledHost : public QuoteTestHost {

@@ -15,6 +15,10 @@
 #include "sim/QuoteMarket.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::MemGroup;
+using nbrt::SizedMsgAllocatorBase;
+using nbrt::ThreadBlockCache;
+
 namespace {
 
 using namespace quotetest;

@@ -15,6 +15,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::MemGroup;
+
 using nbsecmaster::Summary;
 
 using nbsorter::MakeSortComparator;

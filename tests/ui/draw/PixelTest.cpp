@@ -11,6 +11,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbrt::MemArena;
+
 using nbrt::SetScreenDpiProvider;
 
 using GraphicsUnits::argb_color;

@@ -19,6 +19,7 @@
 
 #include "platform/gui/GdiQt.h"
 #include "platform/gui/QtWindowBackend.h"
+#include "platform/gui/ShapedLine.h"
 #include "runtime/DpiPoints.h"
 
 using nbrt::GetScreenDpi;
@@ -929,27 +930,7 @@ class Measurer {
   // Shapes the entry's text as one line; its advance is its width as the font's metrics give it.
   bool Shape(KnownWidth& k, bool drawing) const {
     ++t_knownWidths.shapings;
-    auto layout = std::make_unique<QTextLayout>(k.text, QtFont());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    const QTextLine line = layout->createLine();
-    layout->endLayout();
-    if (!line.isValid()) {
-      k.laidOut = true;  // nothing to draw
-      return false;
-    }
-    k.ascent = line.ascent();
-    k.width = Round(line.horizontalAdvance());
-    if (drawing) {
-      k.runs = layout->glyphRuns();
-      k.laidOut = true;
-    } else {
-      k.shaped = std::move(layout);
-    }
-    return true;
+    return plat::ShapeLineInto(k, k.text, QtFont(), drawing, true, [](qreal v) { return Round(v); });
   }
   int Measure(QStringView s) const {
     if (s.isEmpty()) return 0;

@@ -22,6 +22,7 @@
 #include <QtGui/QTextOption>
 
 #include "platform/gui/GdiQt.h"
+#include "platform/gui/ShapedLine.h"
 
 using OffDrawGraphics::TextFont;
 using OffDrawGraphics::TextMetrics;
@@ -297,26 +298,7 @@ bool PlainLine(const std::u16string& text) {
 // as the font's metrics give it.
 bool Shape(KnownTextWidth& k, const QFont& font, bool drawing) {
   ++t_known.shapings;
-  auto layout = std::make_unique<QTextLayout>(ToQString(k.text), font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::NoWrap);
-  layout->setTextOption(option);
-  layout->beginLayout();
-  const QTextLine line = layout->createLine();
-  layout->endLayout();
-  if (!line.isValid()) {
-    k.laidOut = true;  // nothing to draw
-    return false;
-  }
-  k.ascent = line.ascent();
-  k.width = qRound(line.horizontalAdvance());
-  if (drawing) {
-    k.runs = layout->glyphRuns();
-    k.laidOut = true;
-  } else {
-    k.shaped = std::move(layout);
-  }
-  return true;
+  return plat::ShapeLineInto(k, ToQString(k.text), font, drawing, false, [](qreal v) { return qRound(v); });
 }
 
 // The text's entry. A plain line is shaped once, at its first measuring or drawing: its width

@@ -16,6 +16,7 @@
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/StreamBuilders.h"
 #include "tests/net/ServiceStrands.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -29,12 +30,19 @@ class ServiceTest : public ::testing::Test {
   void SetUp() override {
     nettest::OpenServiceStrands(strand_, side_);
     nbnet::Net().networkMode = 0;
+    // A connection traced on its own switch writes into the data folder: a test's own.
+    dataFolder_ = nbtest::MakeTempFolder("nbsvc_data_");
+    ASSERT_FALSE(dataFolder_.empty());
+    nbnet::Net().dataFolder = dataFolder_.string();
     recorder_ = std::make_unique<Recorder>(strand_->Queue());
   }
   void TearDown() override {
     PumpPending();
     recorder_.reset();
     nbnet::Net().sideQueue.reset();
+    nbnet::Net().dataFolder.clear();
+    std::error_code ec;
+    std::filesystem::remove_all(dataFolder_, ec);
   }
 
   std::unique_ptr<TestService> MakeService(int kind = 0, bool binary = false) {
@@ -55,6 +63,7 @@ class ServiceTest : public ::testing::Test {
   StrandPtr strand_, side_;
   std::unique_ptr<Recorder> recorder_;
   uint64_t lastSerial_ = 0;
+  std::filesystem::path dataFolder_;
 };
 
 TEST_F(ServiceTest, ReceivesFramesSendsAndReportsTheLoss) {
@@ -95,6 +104,10 @@ TEST_F(ServiceTest, ReceivesFramesSendsAndReportsTheLoss) {
   ASSERT_TRUE(PumpUntil([&] { return recorder_->Count(kConnectionLost) == 2; }));
   EXPECT_FALSE(s->IsConnectionDown());
   EXPECT_TRUE(PumpUntil([&] { return server.ClientClosed(); }));
+  // The connection's own trace switch wrote its lines into the data folder.
+  const std::string serial = std::to_string(ServiceSerialOfLastTest());
+  EXPECT_NE(nbtest::ReadFile(dataFolder_ / ("tracesent_Quote_" + serial + ".txt")).find(": SUB|AAPL@"),
+            std::string::npos);
 }
 
 // Login requests carry the password: they reach the server but no trace file or log line.

@@ -445,10 +445,11 @@ void MouseInputLayer::QueueOffInputUpdate() {
       // The hover flag follows what the pointer is over now.
       if (cross.layout && !(mouse->flags & MouseLoc::kLeftDown)) {
         const uint32_t hover = self->HoverFlag(*mouse, *cross.layout);
-        if ((mouse->flags & MouseLoc::kHoverMask) != hover && self->host_.GetMouseLocation() == mouse) {
+        if ((mouse->flags & MouseLoc::kHoverMask) != hover) {
           MouseLoc loc = *mouse;
           loc.flags = (loc.flags & ~MouseLoc::kHoverMask) | hover;
-          self->Publish(loc);
+          // A location the window thread published meanwhile (a press) stays.
+          self->host_.ReplaceMouseLocation(mouse, std::make_shared<const MouseLoc>(loc));
         }
       }
     }
@@ -466,10 +467,12 @@ void MouseInputLayer::RederiveLocations(const OffDrawParamCrossHairs& cross) {
     loc.priceOffset = old->priceOffset;
     return std::make_shared<const MouseLoc>(loc);
   };
-  const std::shared_ptr<const MouseLoc> press = host_.GetPressLocation(), drag = host_.GetDragLocation();
-  host_.SetMouseLocation(again(host_.GetMouseLocation()));
-  host_.SetPressLocation(again(press));
-  host_.SetDragLocation(again(drag));
+  // Each only while the window thread has not published a newer one.
+  const std::shared_ptr<const MouseLoc> mouse = host_.GetMouseLocation(), press = host_.GetPressLocation(),
+                                        drag = host_.GetDragLocation();
+  host_.ReplaceMouseLocation(mouse, again(mouse));
+  host_.ReplacePressLocation(press, again(press));
+  host_.ReplaceDragLocation(drag, again(drag));
 }
 
 void MouseInputLayer::PrepareOverlay() {

@@ -77,6 +77,33 @@ std::shared_ptr<const MouseLoc> NBAChartDraw::GetDragLocation() const {
   return dragLoc_;
 }
 
+bool NBAChartDraw::ReplaceMouseLocation(const std::shared_ptr<const MouseLoc>& read,
+                                        std::shared_ptr<const MouseLoc> location) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (mouseLoc_ != read) return false;
+    mouseLoc_ = location ? std::move(location) : std::make_shared<const MouseLoc>();
+  }
+  if (onMouseLocation) onMouseLocation();
+  return true;
+}
+
+bool NBAChartDraw::ReplacePressLocation(const std::shared_ptr<const MouseLoc>& read,
+                                        std::shared_ptr<const MouseLoc> location) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (pressLoc_ != read) return false;
+  pressLoc_ = std::move(location);
+  return true;
+}
+
+bool NBAChartDraw::ReplaceDragLocation(const std::shared_ptr<const MouseLoc>& read,
+                                       std::shared_ptr<const MouseLoc> location) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (dragLoc_ != read) return false;
+  dragLoc_ = std::move(location);
+  return true;
+}
+
 void NBAChartDraw::SetMouseLayer(std::shared_ptr<ChartMouseTools> layer) {
   std::lock_guard<std::mutex> lock(mutex_);
   mouseLayer_ = std::move(layer);

@@ -169,6 +169,11 @@ class NBAChartDraw : public OffDraw {
   std::shared_ptr<const MouseLoc> GetPressLocation() const;
   void SetDragLocation(std::shared_ptr<const MouseLoc> location);
   std::shared_ptr<const MouseLoc> GetDragLocation() const;
+  // The drawing strand's writes of a location it read: each replaces the location only while
+  // it is still the one read (false when the window thread published another meanwhile).
+  bool ReplaceMouseLocation(const std::shared_ptr<const MouseLoc>& read, std::shared_ptr<const MouseLoc> location);
+  bool ReplacePressLocation(const std::shared_ptr<const MouseLoc>& read, std::shared_ptr<const MouseLoc> location);
+  bool ReplaceDragLocation(const std::shared_ptr<const MouseLoc>& read, std::shared_ptr<const MouseLoc> location);
   void SetMouseLayer(std::shared_ptr<ChartMouseTools> layer);
   std::shared_ptr<ChartMouseTools> GetMouseLayer() const;
   // Chart strand at each layout; any thread reads.

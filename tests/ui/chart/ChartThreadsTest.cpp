@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "tests/support/QueuePump.h"
 #include "tests/support/SeededTimeZones.h"
 #include "ui/chart/NBAChartWnd.h"
+#include "ui/chart/ChartLayout.h"
 #include "ui/chart/MouseInputLayer.h"
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/groups/Group.h"
@@ -85,6 +87,85 @@ TEST(ChartThreads, TheStrandReadsWhatTheWindowThreadChangesWithoutARace) {
     }));
     EXPECT_TRUE(m.IsClosed());
     EXPECT_GT(reads.load(), 0);
+  }
+  nbtest::PumpPending();
+  NBAChartWnd::StrandSource() = nullptr;
+  NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
+  port->Release();
+  GroupManager::Instance().Reset();
+}
+
+// The strand makes the pointer's locations again for a new layout while the window thread
+// presses: the press published between the strand's read and its write stays.
+TEST(ChartThreads, APressPublishedWhileTheStrandRemakesTheLocationsIsKept) {
+  AppRuntime::AttachMainThread();
+  LoadSeededTimeZones();
+  GroupManager::Instance().Reset();
+  plat::WindowLayerFakeBackend fake;
+  QVConfig config{"trader", true};
+  config.SetupBeneficial(true);
+  HostWnd host;
+  host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 600}, nullptr, 0);
+  ContextPort* port = ContextPort::Create(AppRuntime::AppGroup(), 2);
+  NBAChartWnd::StrandSource() = [port] { return Strand::Create(port); };
+  NBAChartWnd::ServicesSource() = [&config] {
+    ChartServices s;
+    s.config = [&config] { return &config; };
+    return s;
+  };
+  {
+    auto layout = std::make_shared<LayoutAChart>();
+    layout->parentWindow = &host;
+    layout->rect = RECT{0, 0, 626, 325};
+    auto w = std::make_unique<NBAChartWnd>();
+    ASSERT_TRUE(w->Create(layout));
+    NBAChartWndImpl& m = w->Impl();
+    ASSERT_TRUE(nbtest::PumpUntil([&] {
+      fake.Pump();
+      return m.drawHost && m.mouseLayer && m.drawHost->GetCrossHairs().layout != nullptr;
+    }));
+    NBAChartDraw& draw = *m.drawHost;
+    const auto first = std::make_shared<const MouseLoc>();
+    const auto newer = std::make_shared<const MouseLoc>();
+    std::atomic<bool> done{false};
+    std::shared_ptr<const MouseLoc> pressAfter, dragAfter;
+    draw.PostDraw([&] {
+      m.mouseLayer->PrepareOverlay();
+      OffDrawParamCrossHairs cross = draw.GetCrossHairs();
+      auto wider = std::make_shared<ChartLayout>(*cross.layout);
+      wider->client.right += 40;
+      cross.layout = wider;
+      draw.SetCrossHairs(cross);
+      draw.SetPressLocation(first);
+      draw.SetDragLocation(first);
+      // The window thread's press lands just after the strand wrote the pointer's location.
+      const std::function<void()> cursor = draw.onMouseLocation;
+      bool pressed = false;
+      draw.onMouseLocation = [&] {
+        if (!pressed) {
+          pressed = true;
+          draw.SetPressLocation(newer);
+        }
+      };
+      m.mouseLayer->PrepareOverlay();
+      draw.onMouseLocation = cursor;
+      pressAfter = draw.GetPressLocation();
+      dragAfter = draw.GetDragLocation();
+      done = true;
+    });
+    ASSERT_TRUE(nbtest::PumpUntil([&] {
+      fake.Pump();
+      return done.load();
+    }));
+    EXPECT_EQ(pressAfter.get(), newer.get());
+    ASSERT_TRUE(dragAfter);
+    EXPECT_NE(dragAfter.get(), first.get());  // remade for the wider layout
+    StopParent parent;
+    w->DestroyWindowThreaded(&parent);
+    ASSERT_TRUE(nbtest::PumpUntil([&] {
+      fake.Pump();
+      return parent.stopped;
+    }));
   }
   nbtest::PumpPending();
   NBAChartWnd::StrandSource() = nullptr;

@@ -76,6 +76,10 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::positions::InstallPositionWindows;
+
+using nbui::orders::InstallOrderWindows;
+
 using nbadmin::InstallSelfTestRunners;
 namespace NBTest = nbadmin::NBTest;
 

@@ -76,6 +76,12 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::scanner::InstallHaltedSymbolsWnd;
+using nbui::scanner::InstallImbalanceWnd;
+using nbui::scanner::InstallRandFWnd;
+using nbui::scanner::InstallRisersAndFallersWnd;
+using nbui::scanner::InstallVexscanWnd;
+
 using nbui::positions::InstallPositionWindows;
 
 using nbui::orders::InstallOrderWindows;

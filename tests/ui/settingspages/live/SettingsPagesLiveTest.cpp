@@ -36,6 +36,8 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::scanner::QVFormRisersAndFallersHTML;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MarketCodeSynonyms;
 

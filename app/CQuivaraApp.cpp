@@ -60,6 +60,8 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+namespace executions_report = nbui::account::executions_report;
+
 using nbui::orders::OrderCache;
 
 using nbrt::LoadTimeZones;

@@ -76,6 +76,11 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::account::InstallAccountWnd2;
+using nbui::account::InstallExecutionsWnd;
+using nbui::account::InstallMockTradeWnd;
+using nbui::account::NBMockTradeWnd;
+
 using nbui::scanner::InstallHaltedSymbolsWnd;
 using nbui::scanner::InstallImbalanceWnd;
 using nbui::scanner::InstallRandFWnd;

@@ -31,6 +31,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::account::NBMockTradeWnd;
+
 namespace nbui::positions {
 
 using nbrt::CivilFromDays;

@@ -61,7 +61,7 @@
 #include "ui/controls/QVResources.h"
 
 namespace executions_report = nbui::account::executions_report;
-
+using nbui::orderentry::InstallOEPopupPageHook;
 using nbui::orders::OrderCache;
 
 using nbrt::LoadTimeZones;

@@ -67,6 +67,7 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::orderentry::QVFormPopup;
 using nbui::scanner::QVFormRisersAndFallersHTML;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -80,16 +80,17 @@ using nbui::account::InstallAccountWnd2;
 using nbui::account::InstallExecutionsWnd;
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
-
+using nbui::orderentry::InstallDrawnOrderConfirmer;
+using nbui::orderentry::InstallOEPopupMaker;
+using nbui::orderentry::InstallOrderEntryWndCreator;
+using nbui::orderentry::QVOrderEntryWnd2;
+using nbui::orders::InstallOrderWindows;
+using nbui::positions::InstallPositionWindows;
 using nbui::scanner::InstallHaltedSymbolsWnd;
 using nbui::scanner::InstallImbalanceWnd;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::InstallRisersAndFallersWnd;
 using nbui::scanner::InstallVexscanWnd;
-
-using nbui::positions::InstallPositionWindows;
-
-using nbui::orders::InstallOrderWindows;
 
 using nbadmin::InstallSelfTestRunners;
 namespace NBTest = nbadmin::NBTest;

@@ -33,6 +33,8 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::orderentry::OrderTypeFromTags;
+
 namespace nbui::orders {
 
 using nbrt::order_color;

@@ -60,6 +60,10 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+namespace executions_report = nbui::account::executions_report;
+using nbui::orderentry::InstallOEPopupPageHook;
+using nbui::orders::OrderCache;
+
 using nbrt::LoadTimeZones;
 
 namespace nbapp {

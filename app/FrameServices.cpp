@@ -17,6 +17,8 @@
 #include "ui/frame/main/SubscriptionsDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::account::NBMockTradeWnd;
+
 namespace nbapp {
 
 void InstallFrameServices(QVFrameWnd& frame, Application& app) {

@@ -29,6 +29,8 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::orders::OrderRowHooks;
+
 using nbnews::NewsEnvironment;
 
 namespace nbapp {

@@ -67,6 +67,15 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::commands::QVFormCustomCommands2;
+using nbui::orderentry::QVFormPopup;
+using nbui::scanner::QVFormRisersAndFallersHTML;
+using nbui::settingspages::QVFormDesign;
+using nbui::settingspages::QVFormReserve2;
+using nbui::settingspages::QVFormSmart07Orders;
+using nbui::settingspages::QVFormTierSizesHTML;
+using nbui::settingspages::QVFormTrading;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Quote;

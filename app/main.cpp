@@ -76,6 +76,22 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::account::InstallAccountWnd2;
+using nbui::account::InstallExecutionsWnd;
+using nbui::account::InstallMockTradeWnd;
+using nbui::account::NBMockTradeWnd;
+using nbui::orderentry::InstallDrawnOrderConfirmer;
+using nbui::orderentry::InstallOEPopupMaker;
+using nbui::orderentry::InstallOrderEntryWndCreator;
+using nbui::orderentry::QVOrderEntryWnd2;
+using nbui::orders::InstallOrderWindows;
+using nbui::positions::InstallPositionWindows;
+using nbui::scanner::InstallHaltedSymbolsWnd;
+using nbui::scanner::InstallImbalanceWnd;
+using nbui::scanner::InstallRandFWnd;
+using nbui::scanner::InstallRisersAndFallersWnd;
+using nbui::scanner::InstallVexscanWnd;
+
 using nbadmin::InstallSelfTestRunners;
 namespace NBTest = nbadmin::NBTest;
 

@@ -23,6 +23,13 @@
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/account/QVAccountWnd2.h"
 
+using nbui::account::AccountWnd2Row;
+using nbui::account::AccountWnd2Specs;
+using nbui::account::LayoutAccount2;
+using nbui::account::QVAccountWnd2;
+namespace accountrows = nbui::account::accountrows;
+namespace accountwnd = nbui::account::accountwnd;
+
 namespace {
 
 using namespace accountwnd;

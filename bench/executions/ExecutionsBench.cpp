@@ -29,6 +29,10 @@
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::account::LayoutExecutionsWnd;
+using nbui::account::NBExecutionsWnd;
+using nbui::account::NBExecutionsWndImpl;
+
 namespace {
 
 using benchwnd::Host;

@@ -4,6 +4,9 @@
 
 #include "ui/orderentry/OrderEntrySend.h"
 
+using nbui::orderentry::BuildOrderCommand;
+using nbui::orderentry::OrderSendContext;
+
 using nborderentry::OrderEntryDefaults;
 
 namespace {

@@ -16,6 +16,10 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::orderentry::AsOrderEntryWnd;
+using nbui::orderentry::InstallOrderEntryWndCreator;
+using nbui::orderentry::QVOrderEntryWnd2;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -27,6 +27,9 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbui::orders::LayoutOrder;
+using nbui::orders::QVOrderWnd;
+
 namespace {
 
 using benchwnd::Host;

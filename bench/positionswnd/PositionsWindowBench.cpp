@@ -33,6 +33,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbui::positions::LayoutPositions2;
+using nbui::positions::PositionCache;
+using nbui::positions::QVPositionsWnd2;
+
 namespace {
 
 using benchwnd::Host;

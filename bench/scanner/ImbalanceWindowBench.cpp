@@ -19,6 +19,10 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 
+using nbui::scanner::ImbalanceEnvironment;
+using nbui::scanner::LayoutImbalanceWnd;
+using nbui::scanner::QVImbalanceWnd;
+
 namespace {
 
 using benchfig::CpuNs;

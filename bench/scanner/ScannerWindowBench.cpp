@@ -46,6 +46,11 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/NBVexscanWnd.h"
 
+using nbui::scanner::LayoutVexscan;
+using nbui::scanner::NBVexscanWnd;
+using nbui::scanner::VexscanEnvironment;
+using nbui::scanner::VexscanRowContainer;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbsecmaster::Summary;

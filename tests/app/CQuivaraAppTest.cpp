@@ -44,6 +44,9 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbui::account::InstallMockTradeWnd;
+using nbui::account::NBMockTradeWnd;
+
 using nbrt::CentralTimeZone;
 using nbrt::ConvertTime;
 using nbrt::DaysFromCivil;

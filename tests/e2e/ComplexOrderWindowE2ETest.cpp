@@ -32,6 +32,10 @@
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
 
+using nbui::orders::InstallOrderWindows;
+using nbui::orders::OrderRow;
+using nbui::orders::OrderRowHooks;
+
 namespace {
 
 using accttest::PumpPending;

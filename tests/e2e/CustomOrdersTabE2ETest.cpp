@@ -21,6 +21,9 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::commands::CommandFormCustomHTML;
+using nbui::commands::QVFormCustomCommands2;
+
 using nbmarketdata::Quote;
 
 namespace {

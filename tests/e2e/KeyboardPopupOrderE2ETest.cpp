@@ -20,6 +20,9 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::orderentry::InstallOEPopupMaker;
+using nbui::orderentry::OrderEntryDlg2;
+
 using nbmarketdata::Quote;
 
 namespace {

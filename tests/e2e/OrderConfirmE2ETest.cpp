@@ -13,6 +13,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbui::orderentry::InstallDrawnOrderConfirmer;
+
 using nbmarketdata::Quote;
 
 namespace {

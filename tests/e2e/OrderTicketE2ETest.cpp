@@ -38,6 +38,10 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::orderentry::InstallOrderEntryWndCreator;
+using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
+using nbui::orderentry::QVOrderEntryWnd2;
+
 using nbmarketdata::SetGroupNotifier;
 
 using nbsecmaster::SecurityMaster;

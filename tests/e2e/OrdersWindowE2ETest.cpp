@@ -18,6 +18,12 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbui::orders::LayoutOrder;
+using nbui::orders::OrderCache;
+using nbui::orders::OrderRow;
+using nbui::orders::QVOrderWnd;
+namespace ordercols = nbui::orders::ordercols;
+
 using nbrt::order_color;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -24,6 +24,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbui::positions::LayoutPositions2;
+using nbui::positions::PositionCache;
+using nbui::positions::QVPositionsWnd2;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {
@@ -31,7 +35,7 @@ namespace {
 using accttest::PumpPending;
 using accttest::PumpUntil;
 using e2etest::HostWindow;
-using positions::PositionRow;
+using nbui::positions::PositionRow;
 
 class PositionsWindowE2E : public e2etest::QuoteDeskFixture {
  protected:

@@ -12,10 +12,10 @@
 
 namespace nbtest {
 
-class FakeOrderEntryOutlet final : public OrderEntryOutlet {
+class FakeOrderEntryOutlet final : public nbui::orderentry::OrderEntryOutlet {
  public:
-  FakeOrderEntryOutlet() : before_(SetOrderEntryOutlet(this)) {}
-  ~FakeOrderEntryOutlet() { SetOrderEntryOutlet(before_); }
+  FakeOrderEntryOutlet() : before_(nbui::orderentry::SetOrderEntryOutlet(this)) {}
+  ~FakeOrderEntryOutlet() { nbui::orderentry::SetOrderEntryOutlet(before_); }
   FakeOrderEntryOutlet(const FakeOrderEntryOutlet&) = delete;
   FakeOrderEntryOutlet& operator=(const FakeOrderEntryOutlet&) = delete;
 
@@ -30,20 +30,20 @@ class FakeOrderEntryOutlet final : public OrderEntryOutlet {
     if (runCommand)
       runCommand(runName, command, std::move(group), member, keepGroup);
     else
-      ProgramOrderEntryOutlet().RunCommand(runName, command, std::move(group), member, keepGroup);
+      nbui::orderentry::ProgramOrderEntryOutlet().RunCommand(runName, command, std::move(group), member, keepGroup);
   }
   void PostText(const std::string& text, int category, uint32_t colour) override {
     if (postText)
       postText(text, category, colour);
     else
-      ProgramOrderEntryOutlet().PostText(text, category, colour);
+      nbui::orderentry::ProgramOrderEntryOutlet().PostText(text, category, colour);
   }
   int ShowMessageBox(const std::string& text, int type) override {
-    return messageBox ? messageBox(text, type) : ProgramOrderEntryOutlet().ShowMessageBox(text, type);
+    return messageBox ? messageBox(text, type) : nbui::orderentry::ProgramOrderEntryOutlet().ShowMessageBox(text, type);
   }
 
  private:
-  OrderEntryOutlet* before_;
+  nbui::orderentry::OrderEntryOutlet* before_;
 };
 
 }  // namespace nbtest

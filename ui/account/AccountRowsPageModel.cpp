@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+namespace nbui::account {
+
 AccountRowsPageModel::AccountRowsPageModel(const AccountWnd2RowCatalog& catalog, std::function<bool(int32_t)> permitted)
     : catalog(catalog), permitted(std::move(permitted)) {}
 
@@ -115,3 +117,5 @@ void AccountRowsPageModel::OnSetAs(const std::string& preset) {
   if (it != catalog.presets.end()) working = it->second;
   RefreshLists();
 }
+
+}  // namespace nbui::account

@@ -10,6 +10,8 @@
 
 #include "ui/account/AccountWnd2RowFactory.h"
 
+namespace nbui::account {
+
 class AccountRowsPageModel {
  public:
   // permitted: whether a category's bits pass (the page asks QVPermissions).
@@ -43,3 +45,5 @@ class AccountRowsPageModel {
   int32_t spinMax = 0, spinPosition = 0;
   bool addEnabled = false, deleteEnabled = false;
 };
+
+}  // namespace nbui::account

@@ -19,6 +19,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbui::account {
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 
@@ -590,3 +592,5 @@ AccountWnd2RowCatalog::AccountWnd2RowCatalog() {
   };
   presetCategories[kEquitiesDefault] = Q;
 }
+
+}  // namespace nbui::account

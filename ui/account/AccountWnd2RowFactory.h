@@ -17,6 +17,8 @@
 
 class Account;
 
+namespace nbui::account {
+
 class AccountWnd2RowFactory {
  public:
   virtual ~AccountWnd2RowFactory() = default;
@@ -140,3 +142,5 @@ struct AccountWnd2Environment {
 };
 // "{:%F}", and "... is not a valid date" after an invalid one.
 std::string TradeDateText(const std::chrono::year_month_day& date);
+
+}  // namespace nbui::account

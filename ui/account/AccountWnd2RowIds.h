@@ -6,6 +6,8 @@
 
 #include "ui/grid/ColumnID.h"
 
+namespace nbui::account {
+
 #define NB_ACCOUNT_WND2_ROWS(X)                                                                                     \
   X(ROW_DIVIDER) X(ROW_BP) X(ROW_BPAVAIL) X(ROW_BPBASE) X(ROW_BPFLOATING) X(ROW_MARKED_PL) X(ROW_OPEN_PL)          \
   X(ROW_CLOSED_PL) X(ROW_EQUITY) X(ROW_INTRADAY_REALIZED_PL) X(ROW_INTRADAY_UNREALIZED_PL)                         \
@@ -32,3 +34,5 @@ NB_ACCOUNT_WND2_ROWS(NB_ACCOUNT_WND2_DECLARE)
 // Every row identifier, in registration order.
 const std::vector<ColumnIDPtr>& AllRowIds();
 }  // namespace accountwnd
+
+}  // namespace nbui::account

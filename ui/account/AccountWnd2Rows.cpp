@@ -7,6 +7,8 @@
 #include "ui/account/AccountWnd2RowIds.h"
 #include "ui/draw/ClickText.h"
 
+namespace nbui::account {
+
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;
@@ -278,3 +280,5 @@ template class ValueRow<BPCount>;
 template class ValueRow2<double>;
 template class ValueRow2<BPAmount>;
 template class ValueRow2<BPCount>;
+
+}  // namespace nbui::account

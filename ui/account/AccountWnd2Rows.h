@@ -16,6 +16,8 @@
 
 class Account;
 
+namespace nbui::account {
+
 // Symbolic grid colours of the account lines.
 namespace AccountWnd2Colors {
 constexpr uint32_t kRowLabel = 0x1000019;
@@ -192,3 +194,5 @@ class ValueRow2 : public DataRow {
   AccountGetter<T> first, second;
   ValueRowBase<BPAmount> components;
 };
+
+}  // namespace nbui::account

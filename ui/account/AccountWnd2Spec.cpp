@@ -1,5 +1,7 @@
 #include "ui/account/AccountWnd2Spec.h"
 
+namespace nbui::account {
+
 namespace accountrows {
 namespace {
 
@@ -73,3 +75,5 @@ AccountWnd2Specs ReadSpecs(std::string_view text) {
 }
 
 }  // namespace accountrows
+
+}  // namespace nbui::account

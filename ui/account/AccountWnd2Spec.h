@@ -12,6 +12,8 @@
 #include "config/ValueAtomic.h"
 #include "ui/grid/ColumnID.h"
 
+namespace nbui::account {
+
 struct AccountWnd2Spec {
   ColumnIDPtr row;
   std::string caption;
@@ -25,13 +27,23 @@ std::string WriteSpecs(const AccountWnd2Specs& specs);
 AccountWnd2Specs ReadSpecs(std::string_view text);
 }  // namespace accountrows
 
+}  // namespace nbui::account
+
 template <>
-struct ValueText<AccountWnd2Specs> : ValueTextEq<AccountWnd2Specs> {
-  static std::string Write(const AccountWnd2Specs& v) { return accountrows::WriteSpecs(v); }
-  static AccountWnd2Specs Read(std::string_view t) { return accountrows::ReadSpecs(t); }
+struct ValueText<nbui::account::AccountWnd2Specs> : ValueTextEq<nbui::account::AccountWnd2Specs> {
+  static std::string Write(const nbui::account::AccountWnd2Specs& v) {
+    return nbui::account::accountrows::WriteSpecs(v);
+  }
+  static nbui::account::AccountWnd2Specs Read(std::string_view t) {
+    return nbui::account::accountrows::ReadSpecs(t);
+  }
 };
+
+namespace nbui::account {
 
 class ValueAccountWnd2Specs : public ValueAtomic<AccountWnd2Specs> {
  public:
   ValueAccountWnd2Specs() : ValueAtomic<AccountWnd2Specs>(AccountWnd2Specs{}) {}
 };
+
+}  // namespace nbui::account

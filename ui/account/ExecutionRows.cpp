@@ -10,6 +10,8 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbui::account {
+
 using nbrt::CurrentUtcDay;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
@@ -316,3 +318,5 @@ void ExecutionSumRow::AddExecution(const Execution& e) {
 void ExecutionSumRow::AddModelExec(const bpm::ModelExec& g) {
   Add(LegRequirement(g), LegInitial(g), LegMaintenance(g), LegTotal(g), LegOvernightTotal(g));
 }
+
+}  // namespace nbui::account

@@ -15,6 +15,8 @@
 class Execution;
 struct SymData;
 
+namespace nbui::account {
+
 namespace executions {
 // The window's columns (the shared ones are the identities other grid windows use too).
 extern const ColumnIDPtr COL_EXECUTIONID;
@@ -138,3 +140,5 @@ class ExecutionSumRow : public RowData, public nbcommon::nb_adt::algebra_case<Ro
  private:
   void Add(double requirement, double initial, double maintenance, double total, double overnight);
 };
+
+}  // namespace nbui::account

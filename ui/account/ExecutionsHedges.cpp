@@ -21,6 +21,8 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/frame/base/Increments.h"
 
+namespace nbui::account {
+
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;
 using nbrt::NumberStyle;
@@ -209,3 +211,5 @@ void NBExecutionsWnd::NotifyModelEdit() {
   }
   account->NotifyObservers(std::move(message));
 }
+
+}  // namespace nbui::account

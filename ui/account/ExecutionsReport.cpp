@@ -20,6 +20,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/grid/NumberText.h"
 
+namespace nbui::account {
+
 using nbrt::DateTimeParts;
 using nbrt::FormatIntegerText;
 using nbrt::MarketTimeZone;
@@ -434,3 +436,5 @@ void QVOrdersPrintJob::EndPrinting(CDC& dc) {
   if (replaced_) dc.SelectObject(replaced_);
   replaced_ = nullptr;
 }
+
+}  // namespace nbui::account

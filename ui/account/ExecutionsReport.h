@@ -15,6 +15,8 @@ class Account;
 class CWnd;
 class Order;
 
+namespace nbui::account {
+
 namespace executions_report {
 
 constexpr uint32_t kCmdSaveExecutions = 30448;
@@ -128,3 +130,5 @@ class QVOrdersPrintJob : public QVPrintJob {
   CFont* replaced_ = nullptr;
   COLORREF background_ = 0xFFFFFF;
 };
+
+}  // namespace nbui::account

@@ -47,6 +47,8 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::account {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -793,3 +795,5 @@ LRESULT NBExecutionsWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   }
   return QVColumnedWnd2::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::account

@@ -28,11 +28,14 @@ class DEBackground;
 class DETextInRect;
 class EditDrop;
 class EditSpin;
-class NBExecutionsWnd;
 class Order;
 class SymDataRequest;
 struct OrderConfirmerDetails;
 struct SymData;
+
+namespace nbui::account {
+
+class NBExecutionsWnd;
 
 // One option of a radio or field list: its value, the caption, the value's text and two
 // colours (the selected caption's and the caption's).
@@ -225,3 +228,5 @@ std::string AmountText(double v);
 std::shared_ptr<OrderConfirmerDetails> HedgeChangeDetails(double before, double after, bool exceeds,
                                                           double available);
 }  // namespace executions
+
+}  // namespace nbui::account

@@ -21,6 +21,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::account {
+
 namespace {
 
 using Page = NBIndexWndSettings;
@@ -364,3 +366,5 @@ void NBIndexWndSettings::Register() {
     return new NBIndexWndSettings(dialog);
   });
 }
+
+}  // namespace nbui::account

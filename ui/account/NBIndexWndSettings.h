@@ -13,6 +13,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::account {
+
 class NBIndexWndSettings : public LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/NB_IndexWndSettings.htm";
@@ -59,3 +61,5 @@ class NBIndexWndSettings : public LoadSaveHtmlPage {
   // The frame's look again after a style change: colours, caption and the strip.
   void ReapplyFrameLook();
 };
+
+}  // namespace nbui::account

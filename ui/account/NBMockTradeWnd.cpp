@@ -40,6 +40,8 @@
 #include "ui/grid/NumberText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::account {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -682,3 +684,5 @@ LRESULT NBMockTradeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CHAR && OnChar(static_cast<UINT>(wParam))) return 0;
   return QVBaseWnd2::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::account

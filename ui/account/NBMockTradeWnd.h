@@ -30,13 +30,16 @@ class DETextInRect;
 class EditDrop;
 class EditRadio;
 class EditSpin;
-class NBMockTradeWnd;
 class QVDetachedFrame;
 class SymDataRequest;
 struct SymData;
 namespace OffDrawGraphics {
 struct TextFont;
 }
+
+namespace nbui::account {
+
+class NBMockTradeWnd;
 
 // The block of the five rows and the Add button for two font heights in pixels (b, q) and
 // two margins in pixels (d, f): e = b + b/4, c = q + q/4; width 5c + 3(b/3) + d, height 8e + 9f.
@@ -194,3 +197,5 @@ class NBMockTradeWnd : public QVBaseWnd2 {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+}  // namespace nbui::account

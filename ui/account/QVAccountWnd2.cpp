@@ -23,6 +23,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::account {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -364,3 +366,5 @@ LRESULT QVAccountWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return QVColumnedWnd2::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::account

@@ -19,6 +19,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::account {
+
 class QVAccountWnd2;
 
 QVWnd* NewQVAccountWnd2();
@@ -110,3 +112,5 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   bool grown_ = false;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+}  // namespace nbui::account

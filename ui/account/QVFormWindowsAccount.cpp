@@ -7,6 +7,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+namespace nbui::account {
+
 namespace {
 
 constexpr COLORREF kFormText = 0xFFFFFF, kFormPage = 0x404040;
@@ -178,3 +180,5 @@ void InstallAccountWnd2Page() {
     return std::make_shared<AccountSettingsPage>(window);
   };
 }
+
+}  // namespace nbui::account

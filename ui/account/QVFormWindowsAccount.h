@@ -16,9 +16,12 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
+struct DialogTemplate;
+
+namespace nbui::account {
+
 class LayoutAccount2;
 class QVAccountWnd2;
-struct DialogTemplate;
 
 class QVFormWindowsAccount : public QVWindowsTabForm {
  public:
@@ -67,3 +70,5 @@ class AccountSettingsPage : public FormHostPage<QVFormWindowsAccount> {
 
 // Makes account windows offer the page.
 void InstallAccountWnd2Page();
+
+}  // namespace nbui::account

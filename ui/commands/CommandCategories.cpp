@@ -7,6 +7,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 
+namespace nbui::commands {
+
 namespace commandcategories {
 
 namespace {
@@ -64,3 +66,5 @@ Listed List(int32_t category, const std::map<std::string, std::shared_ptr<Comman
 }
 
 }  // namespace commandcategories
+
+}  // namespace nbui::commands

@@ -14,6 +14,8 @@
 class Command;
 class QVConfigCommands;
 
+namespace nbui::commands {
+
 namespace commandcategories {
 
 // The commands section of the current configuration, or null.
@@ -33,3 +35,5 @@ Listed List(int32_t category, const std::map<std::string, std::shared_ptr<Comman
             const std::function<bool(const std::string& name, const Command& command)>& leaveOut);
 
 }  // namespace commandcategories
+
+}  // namespace nbui::commands

@@ -8,6 +8,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::commands {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -130,3 +132,5 @@ void CommandForm::OnTifChanged(int controlId) {
   tifs.OnTimeChange(controlId);
   WriteIfInitialised();
 }
+
+}  // namespace nbui::commands

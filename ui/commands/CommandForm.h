@@ -15,6 +15,8 @@
 class Command;
 class DEText;
 
+namespace nbui::commands {
+
 class CommandForm : public QVTabFormAutoConfig {
  public:
   static constexpr UINT kDoneButton = 10158, kTifPicker = 11063;
@@ -75,3 +77,5 @@ class CommandForm : public QVTabFormAutoConfig {
   OffDrawGraphics::TextFont labelFont;
   std::shared_ptr<DEText> typeLabel, nameLabel;
 };
+
+}  // namespace nbui::commands

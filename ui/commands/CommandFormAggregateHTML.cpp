@@ -15,6 +15,8 @@
 #include "ui/commands/CustomCommandsPage.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::commands {
+
 using nbrt::ParseDouble;
 
 namespace hs = htmlsections;
@@ -283,3 +285,5 @@ void CommandFormAggregateHTML::SaveSections(const HtmlDoc& doc) {
   if (own.overrideTif != before.overrideTif) c.overrideTif_.Set(own.overrideTif, true);
   if (own.overrideSize != before.overrideSize) c.overrideSize_.Set(own.overrideSize, true);
 }
+
+}  // namespace nbui::commands

@@ -13,6 +13,8 @@
 
 class CommandAggregate;
 
+namespace nbui::commands {
+
 struct AggregateFormState : CommandFormHTMLImpl {
   explicit AggregateFormState(std::shared_ptr<CommandAggregate> command);
   void FillPage(const HtmlDoc& doc);
@@ -65,3 +67,5 @@ class CommandFormAggregateHTML : public CommandFormHTML {
   AggregateFormState* state = nullptr;  // the base's impl, seen as this form's
   HTMLEventSinkMap<CommandFormAggregateHTML> aggregateSinks;
 };
+
+}  // namespace nbui::commands

@@ -6,6 +6,8 @@
 #include "commands/CommandRoute.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbui::commands {
+
 using nbrt::ToUpperUtf8;
 
 namespace hs = htmlsections;
@@ -198,3 +200,5 @@ void CommandFormRouteHTML::SaveSections(const HtmlDoc& doc) {
   if (changed & (hs::kThrough | hs::kInstruction)) hs::WriteThrough(v, c);
   hs::WriteTrading(v, changed, c);
 }
+
+}  // namespace nbui::commands

@@ -10,6 +10,8 @@
 class CommandCustom;
 class CommandRoute;
 
+namespace nbui::commands {
+
 struct CommandFormCustomHTMLImpl : CommandFormHTMLImpl {
   explicit CommandFormCustomHTMLImpl(std::shared_ptr<CommandCustom> command);
   void FillPage(const HtmlDoc& doc);
@@ -59,3 +61,5 @@ class CommandFormRouteHTML : public CommandFormHTML {
  private:
   CommandFormRouteHTMLImpl* state = nullptr;  // the base's impl, seen as this form's
 };
+
+}  // namespace nbui::commands

@@ -17,6 +17,8 @@
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormSmart.h"
 
+namespace nbui::commands {
+
 std::shared_ptr<CommandFormFactory>& CommandFormFactory::Instance() {
   static std::shared_ptr<CommandFormFactory> factory;
   if (!factory) factory = std::make_shared<CommandFormFactory>();
@@ -41,3 +43,5 @@ void FormVisitor::Visit(const std::shared_ptr<CommandAggregate>& c) {
   result = std::make_shared<CommandFormAggregateHTML>(c, page);
 }
 void FormVisitor::Visit(const std::shared_ptr<CommandSmart07>& c) { result = std::make_shared<CommandFormSmart07>(c, page); }
+
+}  // namespace nbui::commands

@@ -7,8 +7,11 @@
 
 #include "commands/Command.h"
 
-class CommandForm;
 class QVTabFormWithTabs2;
+
+namespace nbui::commands {
+
+class CommandForm;
 
 class FormVisitor : public CommandVisitorHierarchical {
  public:
@@ -40,3 +43,5 @@ class CommandFormFactory {
   std::shared_ptr<CommandForm> CreateForm(QVTabFormWithTabs2* page, const std::string& name,
                                           const std::shared_ptr<Command>& command);
 };
+
+}  // namespace nbui::commands

@@ -9,6 +9,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::commands {
+
 using nbrt::ToUpperUtf8;
 
 namespace {
@@ -145,3 +147,5 @@ void CommandFormHTML::SaveToCommand() {
   }
   SaveSections(doc);
 }
+
+}  // namespace nbui::commands

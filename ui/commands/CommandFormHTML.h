@@ -14,6 +14,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/NBHTMLControl.h"
 
+namespace nbui::commands {
+
 class QVFormCustomCommands2;
 
 // What every HTML form keeps: the command, the page and the page-filled flag; the forms'
@@ -72,3 +74,5 @@ class CommandFormHTML : public CommandForm {
   std::string pagePath;
   HTMLEventSinkMap<CommandFormHTML> sinks;
 };
+
+}  // namespace nbui::commands

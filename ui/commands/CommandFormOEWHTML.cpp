@@ -8,6 +8,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/commands/CommandCategories.h"
 
+namespace nbui::commands {
+
 using nbrt::ToUpperUtf8;
 
 namespace hs = htmlsections;
@@ -155,3 +157,5 @@ void CommandFormOEWHTML::SaveSections(const HtmlDoc& doc) {
   if (sendChanged) c.SetSend(extra.send);
   if (supervisorChanged) c.SetSuperSmartName(extra.supervisor);
 }
+
+}  // namespace nbui::commands

@@ -11,6 +11,8 @@
 
 class CommandOEW;
 
+namespace nbui::commands {
+
 struct CommandFormOEWHTMLImpl : CommandFormHTMLImpl {
   explicit CommandFormOEWHTMLImpl(std::shared_ptr<CommandOEW> command);
   void FillPage(const HtmlDoc& doc);
@@ -45,3 +47,5 @@ class CommandFormOEWHTML : public CommandFormHTML {
  private:
   CommandFormOEWHTMLImpl* state = nullptr;  // the base's impl, seen as this form's
 };
+
+}  // namespace nbui::commands

@@ -11,6 +11,8 @@
 #include "platform/gui/WinControls.h"
 #include "ui/controls/QVResources.h"
 
+namespace nbui::commands {
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MarketCodeSynonyms;
 
@@ -209,3 +211,5 @@ void CommandFormSmart::OnCheckListChanged(int index) {
   const bool nyse = ApplyRow(s.nyse, index, s.chosenNyse);
   if (market || nyse) WriteIfInitialised();
 }
+
+}  // namespace nbui::commands

@@ -13,6 +13,8 @@
 
 class CommandSmart;
 
+namespace nbui::commands {
+
 class CommandFormSmart : public CommandFormTradingSimple {
  public:
   enum : UINT {
@@ -58,3 +60,5 @@ struct CommandFormSmart::SmartState {
   ValueAtomic<std::string> remainder{""};
   std::set<std::string> chosenMarkets, chosenNyse;
 };
+
+}  // namespace nbui::commands

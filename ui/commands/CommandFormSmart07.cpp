@@ -10,6 +10,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+namespace nbui::commands {
+
 using nbrt::FormatDuration;
 using nbrt::ParseDouble;
 using nbrt::ParseDuration;
@@ -180,3 +182,5 @@ void CommandFormSmart07::SaveSections(const HtmlDoc& doc) {
   if (own.marketableLimit != before.marketableLimit) c.SetMarketableLimit(own.marketableLimit);
   if (own.overspray != before.overspray) c.SetOverspray(static_cast<int32_t>(own.overspray));
 }
+
+}  // namespace nbui::commands

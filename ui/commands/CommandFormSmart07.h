@@ -12,6 +12,8 @@
 
 class CommandSmart07;
 
+namespace nbui::commands {
+
 struct CommandFormSmart07Impl : CommandFormHTMLImpl {
   explicit CommandFormSmart07Impl(std::shared_ptr<CommandSmart07> command);
   void FillPage(const HtmlDoc& doc);
@@ -46,3 +48,5 @@ class CommandFormSmart07 : public CommandFormHTML {
  private:
   CommandFormSmart07Impl* state = nullptr;  // the base's impl, seen as this form's
 };
+
+}  // namespace nbui::commands

@@ -13,6 +13,8 @@
 #include "ui/commands/CommandLoops.h"
 #include "ui/commands/CustomCommandsPage.h"
 
+namespace nbui::commands {
+
 using nbrt::FormatDuration;
 using nbrt::ParseDuration;
 using nbrt::kTifSettingDay;
@@ -147,3 +149,5 @@ void CommandFormStopHTML::SaveSections(const HtmlDoc& doc) {
   if (read.filter != before.filter) c.SetFilterAmount(read.filter);
   if (read.isStop != before.isStop) c.SetStopType(read.isStop ? "R" : "T");
 }
+
+}  // namespace nbui::commands

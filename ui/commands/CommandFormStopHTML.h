@@ -13,6 +13,8 @@
 
 class CommandStop;
 
+namespace nbui::commands {
+
 struct CommandFormStopHTMLImpl : CommandFormHTMLImpl {
   explicit CommandFormStopHTMLImpl(std::shared_ptr<CommandStop> command);
   void FillPage(const HtmlDoc& doc);
@@ -55,3 +57,5 @@ class CommandFormStopHTML : public CommandFormHTML {
   CommandFormStopHTMLImpl* state = nullptr;  // the base's impl, seen as this form's
   HTMLEventSinkMap<CommandFormStopHTML> stopSinks;
 };
+
+}  // namespace nbui::commands

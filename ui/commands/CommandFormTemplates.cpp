@@ -7,6 +7,8 @@
 #include "ui/commands/CommandFormTrading.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+namespace nbui::commands {
+
 namespace commandforms {
 
 UINT RegisterTradingTemplate() {
@@ -65,3 +67,5 @@ UINT RegisterTradingTemplate() {
 }
 
 }  // namespace commandforms
+
+}  // namespace nbui::commands

@@ -12,6 +12,8 @@
 #include "ui/commands/CommandFormTemplates.h"
 #include "ui/draw/DEText.h"
 
+namespace nbui::commands {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::ParseDouble;
 
@@ -243,3 +245,5 @@ CommandFormTradingSimple::CommandFormTradingSimple(std::shared_ptr<FormLayout> l
     : CommandFormTrading(std::move(layout), command, owner), simple(std::move(command)) {}
 
 CommandFormTradingSimple::~CommandFormTradingSimple() = default;
+
+}  // namespace nbui::commands

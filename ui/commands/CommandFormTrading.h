@@ -20,6 +20,8 @@
 class CommandTrading;
 class CommandTradingSimple;
 
+namespace nbui::commands {
+
 class CommandFormTrading : public CommandForm {
  public:
   static constexpr UINT kTemplate = 1034;
@@ -91,3 +93,5 @@ class CommandFormTradingSimple : public CommandFormTrading {
  protected:
   std::shared_ptr<CommandTradingSimple> simple;
 };
+
+}  // namespace nbui::commands

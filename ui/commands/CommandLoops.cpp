@@ -6,6 +6,8 @@
 #include "commands/CommandAggregate.h"
 #include "commands/CommandStop.h"
 
+namespace nbui::commands {
+
 namespace commandloops {
 
 namespace {
@@ -37,3 +39,5 @@ bool Reaches(const Registry& registry, const Command& candidate, const std::stri
 }
 
 }  // namespace commandloops
+
+}  // namespace nbui::commands

@@ -8,6 +8,8 @@
 
 class Command;
 
+namespace nbui::commands {
+
 namespace commandloops {
 
 using Registry = std::map<std::string, std::shared_ptr<Command>>;
@@ -17,3 +19,5 @@ using Registry = std::map<std::string, std::shared_ptr<Command>>;
 bool Reaches(const Registry& registry, const Command& candidate, const std::string& name);
 
 }  // namespace commandloops
+
+}  // namespace nbui::commands

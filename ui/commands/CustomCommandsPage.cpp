@@ -28,6 +28,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::commands {
+
 using nbrt::ToUpperUtf8;
 
 namespace {
@@ -462,3 +464,5 @@ void QVFormCustomCommands2::PassValues(QVConfig* config) {
   state->notice.second.clear();
   state->notice.renamed.clear();
 }
+
+}  // namespace nbui::commands

@@ -17,9 +17,12 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class Command;
+class QVOptionsDlg;
+
+namespace nbui::commands {
+
 class CommandForm;
 class QVFormCustomCommands2;
-class QVOptionsDlg;
 
 class QVFormCustomCommandsMasterHTML : public QVFormWindowsHtml {
  public:
@@ -87,3 +90,5 @@ class QVFormCustomCommands2 : public QVTabFormWithTabs2 {
   std::vector<KeyEdit> keyEdits;
   std::shared_ptr<QVFormCustomCommands2Impl> state;
 };
+
+}  // namespace nbui::commands

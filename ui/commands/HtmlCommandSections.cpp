@@ -13,6 +13,8 @@
 #include "runtime/TimeInForce.h"
 #include "ui/html/NBHTMLControl.h"
 
+namespace nbui::commands {
+
 using nbrt::FormatDuration;
 using nbrt::FormatFixed2;
 using nbrt::ParseDouble;
@@ -344,3 +346,5 @@ void WriteTrading(const Values& v, unsigned changed, CommandTrading& command) {
 }
 
 }  // namespace htmlsections
+
+}  // namespace nbui::commands

@@ -16,6 +16,8 @@
 class CommandTrading;
 class NBHTMLControlBase;
 
+namespace nbui::commands {
+
 namespace htmlsections {
 
 // In the order a current instruction is looked for.
@@ -109,3 +111,5 @@ void WriteThrough(const Values& v, CommandTrading& command);
 void WriteTrading(const Values& v, unsigned changed, CommandTrading& command);
 
 }  // namespace htmlsections
+
+}  // namespace nbui::commands

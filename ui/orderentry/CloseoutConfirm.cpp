@@ -13,6 +13,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEText.h"
 
+namespace nbui::orderentry {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;
@@ -69,3 +71,5 @@ bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& posi
 }
 
 void InstallDrawnCloseoutConfirmation() { OrderConfirmer::Instance().ask = ShowCloseoutConfirmation; }
+
+}  // namespace nbui::orderentry

@@ -10,6 +10,8 @@ namespace nborderentry {
 struct CloseoutConfirmContent;
 }  // namespace nborderentry
 
+namespace nbui::orderentry {
+
 // The face of the closeout form for its content.
 std::shared_ptr<FormLayout> MakeCloseoutConfirmLayout(const nborderentry::CloseoutConfirmContent& content);
 
@@ -19,3 +21,5 @@ bool ShowCloseoutConfirmation(const std::vector<std::shared_ptr<Position>>& posi
 
 // Makes the form the order confirmer's closeout question.
 void InstallDrawnCloseoutConfirmation();
+
+}  // namespace nbui::orderentry

@@ -15,6 +15,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
 
+namespace nbui::orderentry {
+
 using nbrt::AppendFixed;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
@@ -216,3 +218,5 @@ void LOEOrderConfirm::OnDrawItem(int id, LPDRAWITEMSTRUCT dis) {
   draw(LOEPriceText(row.price), LoePx(40), DT_RIGHT);
   dc->SelectObject(old);
 }
+
+}  // namespace nbui::orderentry

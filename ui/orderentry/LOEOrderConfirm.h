@@ -12,6 +12,8 @@
 
 class ClickText;
 
+namespace nbui::orderentry {
+
 struct LOEConfirmRow {
   std::string symbol;
   int32_t size = 0;
@@ -50,3 +52,5 @@ class LOEOrderConfirm : public QVForm {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace nbui::orderentry

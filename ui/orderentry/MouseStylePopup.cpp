@@ -15,6 +15,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace nbui::orderentry {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
@@ -342,3 +344,5 @@ bool MouseStylePopup::HandleKey(MSG* msg) {
   }
   return false;
 }
+
+}  // namespace nbui::orderentry

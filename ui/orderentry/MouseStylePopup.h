@@ -19,8 +19,11 @@ class GroupMemberWindow;
 class KeyboardMapping;
 class QVConfig;
 class QVDetachedFrame;
-class QVOrderEntryWnd2;
 class QVQuoteWnd;
+
+namespace nbui::orderentry {
+
+class QVOrderEntryWnd2;
 
 struct MouseStylePopupState {
   KeyboardMapping* keyMap = nullptr;
@@ -85,3 +88,5 @@ class MouseStylePopup : public OEPopup {
   std::unique_ptr<MouseStylePopupState> state;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbui::orderentry

@@ -9,6 +9,8 @@
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace nbui::orderentry {
+
 using nborderentry::IsSellSideChar;
 
 namespace {
@@ -223,3 +225,5 @@ bool QVFormWindowsOE4Design::OKToCancel() {
   UpdateOrderEntryWindows();
   return true;
 }
+
+}  // namespace nbui::orderentry

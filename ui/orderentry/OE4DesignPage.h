@@ -11,6 +11,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormPage.h"
 
+namespace nbui::orderentry {
+
 class QVFormWindowsOE4Design : public StyleFormPage {
  public:
   static constexpr const char* kPage = "/OE4Design.htm";
@@ -43,3 +45,5 @@ class QVFormWindowsOE4Design : public StyleFormPage {
   static constexpr double kSampleSize = 9;
   bool fittedLabel = false, fittedText = false;
 };
+
+}  // namespace nbui::orderentry

@@ -28,6 +28,8 @@ side_colors ValueText<side_colors>::Read(std::string_view t) {
   return c;
 }
 
+namespace nbui::orderentry {
+
 namespace {
 
 OrderEntrySetFlags Policy(std::array<int32_t, 14> modes, bool enteredValues) {
@@ -168,3 +170,5 @@ void no_wnd_popup_config_embed::WriteStyle(const void* style) {
   if (style) ImportStyle(*static_cast<const StyleSpec*>(style));
   OnEmbedApply();
 }
+
+}  // namespace nbui::orderentry

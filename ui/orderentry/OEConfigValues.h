@@ -27,6 +27,8 @@ struct ValueText<side_colors> : ValueTextEq<side_colors> {
   static side_colors Read(std::string_view t);
 };
 
+namespace nbui::orderentry {
+
 using ValueOrderEntrySetFlags = ValueAtomic<nborderentry::OrderEntrySetFlags>;
 using ValueSideColors = ValueAtomic<side_colors>;
 
@@ -96,3 +98,5 @@ class no_wnd_popup_config_embed : public ConfigEmbed, public oe_config_values {
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
 };
+
+}  // namespace nbui::orderentry

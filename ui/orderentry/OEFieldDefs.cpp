@@ -7,6 +7,8 @@
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/DEText.h"
 
+namespace nbui::orderentry {
+
 void OrderEntryControlStyle::ApplyTo(QVComboCtrl& combo) const {
   combo.SetFlags(flags);
   combo.SetCaption(caption, true);
@@ -39,3 +41,5 @@ void OENumberField::ApplyToCombo(QVComboCtrl& combo) const {
 }
 
 void OEIntField::ApplyToCombo(QVComboCtrl& combo) const { AsNumber().ApplyToCombo(combo); }
+
+}  // namespace nbui::orderentry

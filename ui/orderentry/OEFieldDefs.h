@@ -9,6 +9,8 @@ class DETextInRect;
 class EditSpin;
 class QVComboCtrl;
 
+namespace nbui::orderentry {
+
 // A field's caption and mode flags as a classic control takes them.
 struct OrderEntryControlStyle {
   std::string caption;
@@ -42,3 +44,5 @@ struct OEIntField {
 struct OEFieldLabel {
   static void SetText(DETextInRect* label, const std::string& caption);
 };
+
+}  // namespace nbui::orderentry

@@ -19,6 +19,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+namespace nbui::orderentry {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::GlobalQuoteData;
@@ -543,3 +545,5 @@ void QVFormWindowsOrderEntryMarkets::PassValues(QVConfig* c) {
   filtered->Set(out, true);
   if (embed) embed->UpdateWnd();
 }
+
+}  // namespace nbui::orderentry

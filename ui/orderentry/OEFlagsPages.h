@@ -20,6 +20,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
+namespace nbui::orderentry {
+
 class QVFormWindowsOEFlagsBase;
 
 // One row of an editor: its mode and the codes with their texts, in combo order.
@@ -166,3 +168,5 @@ class QVFormWindowsOrderEntryMarkets : public QVFormWindowsOEFlagsBase {
   std::vector<std::string> Listed() const;
   CheckListBox list;
 };
+
+}  // namespace nbui::orderentry

@@ -14,6 +14,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace nbui::orderentry {
+
 using nbrt::GetScreenDpi;
 
 QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env) {
@@ -68,3 +70,5 @@ void InstallOEPopupPageHook(QVFrameWnd& frame) {
     if (std::shared_ptr<OEPopup> popup = OEPopup::GetInstance(false)) popup->OnPageChange(page);
   };
 }
+
+}  // namespace nbui::orderentry

@@ -6,6 +6,9 @@
 #include "platform/gui/WinGeometry.h"
 
 class QVQuoteWnd;
+class QVFrameWnd;
+
+namespace nbui::orderentry {
 
 // The quote window of the command's group (its level 2 window), or null.
 QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
@@ -14,9 +17,10 @@ QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
 RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height);
 // The default of "MouseStylePopup": the popup ticket's catalogue rectangle and default settings.
 DetachedWindowState OEPopupDefaultWindowState();
-class QVFrameWnd;
 // Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle") and,
 // when the main frame exists, its page hook.
 void InstallOEPopupMaker();
 // The main frame tells an existing popup every page switch.
 void InstallOEPopupPageHook(QVFrameWnd& frame);
+
+}  // namespace nbui::orderentry

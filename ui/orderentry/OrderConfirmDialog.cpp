@@ -13,6 +13,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+namespace nbui::orderentry {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;
@@ -104,3 +106,5 @@ void InstallDrawnOrderConfirmer() {
   c.askCancelReplace = AskDrawnCancelReplace;
   InstallDrawnCloseoutConfirmation();
 }
+
+}  // namespace nbui::orderentry

@@ -9,6 +9,8 @@
 class Account;
 class FormLayout;
 
+namespace nbui::orderentry {
+
 // Text widths in layout units through the shared text renderer and the style font.
 nborderentry::ConfirmMeasure StyleFontMeasure();
 // The face of the form: background and elements at the screen's DPI.
@@ -26,3 +28,5 @@ bool AskDrawnCancelReplace(const CancelReplaceQuestion& question);
 // Makes the drawn forms the order confirmer's answers (order, buying power, closeout and
 // cancel/replace questions).
 void InstallDrawnOrderConfirmer();
+
+}  // namespace nbui::orderentry

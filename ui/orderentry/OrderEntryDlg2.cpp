@@ -31,6 +31,8 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace nbui::orderentry {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
@@ -792,3 +794,5 @@ void OrderEntryDlg2::OnDisplaySizeChosen(const std::string& text) {
   }
   if (Exists()) Invalidate();
 }
+
+}  // namespace nbui::orderentry

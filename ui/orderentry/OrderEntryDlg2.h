@@ -30,12 +30,15 @@ class Group;
 class GroupMember;
 class GroupMemberWindow;
 class KeyboardMapping;
-class OrderEntryDlg2;
 class QVConfig;
 class QVQuoteWnd;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+
+namespace nbui::orderentry {
+
+class OrderEntryDlg2;
 
 constexpr UINT kOrderEntryDlg2Template = 1117;
 
@@ -204,3 +207,5 @@ class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
   RECT FieldRect(int leftUnits, int topUnits, int rightUnits, int bottomUnits) const;
   void ShowField(EditDrop& field, bool show, RECT rect);
 };
+
+}  // namespace nbui::orderentry

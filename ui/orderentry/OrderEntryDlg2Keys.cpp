@@ -17,6 +17,8 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace nbui::orderentry {
+
 namespace {
 
 bool OedKeyHeld(int vk) { return GetKeyState(vk) < 0; }
@@ -315,3 +317,5 @@ LRESULT OrderEntryDlg2::MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
     PostTab(target);
   return CallNextHookEx(dialog ? dialog->mouseHook : nullptr, code, wParam, lParam);
 }
+
+}  // namespace nbui::orderentry

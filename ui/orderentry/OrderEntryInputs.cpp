@@ -29,6 +29,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace nbui::orderentry {
+
 using nbrt::PricesEqual;
 using nbrt::kPriceTolerance;
 
@@ -499,3 +501,5 @@ void QVOrderEntryWnd2::HandleMessage(const Message* message) {
       return;
   }
 }
+
+}  // namespace nbui::orderentry

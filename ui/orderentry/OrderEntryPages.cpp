@@ -8,6 +8,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 
+namespace nbui::orderentry {
+
 namespace {
 
 // One ticket page in the window's settings book, on the window's own settings.
@@ -47,3 +49,5 @@ std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicke
   pages[6] = std::make_shared<QVFormWindowsOE4Design>(settings, parent);
   return pages;
 }
+
+}  // namespace nbui::orderentry

@@ -10,9 +10,14 @@
 class ConfigEmbed;
 class CWnd;
 class QVTabForm;
-class QVOrderEntryWnd2;
 class SettingsPage;
+
+namespace nbui::orderentry {
+
+class QVOrderEntryWnd2;
 
 // The ticket pages of an order entry window's settings book, in their tab order.
 void AddOrderEntryPages(QVOrderEntryWnd2& window,
                         std::vector<std::pair<std::string, std::shared_ptr<SettingsPage>>>& pages);
+
+}  // namespace nbui::orderentry

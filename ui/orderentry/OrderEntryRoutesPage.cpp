@@ -11,6 +11,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace nbui::orderentry {
+
 namespace {
 
 constexpr const char* kItemTemplate =
@@ -115,3 +117,5 @@ void UpdateOrderEntryWindows() {
     w->UpdateWnd();
   }
 }
+
+}  // namespace nbui::orderentry

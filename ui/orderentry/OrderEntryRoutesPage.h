@@ -9,6 +9,8 @@
 
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::orderentry {
+
 // The list item's markup from the template, the codes escaped.
 std::string RouteItemMarkup(const std::string& market, const std::string& contra);
 // The routes in their shown order from the stored set ("market,route") and order: routes the
@@ -29,3 +31,5 @@ class QVFormWindowsOrderEntryRoutes : public QVFormWindowsHtml {
 
 // Every open order entry window takes the custom routes, its style and its layout again.
 void UpdateOrderEntryWindows();
+
+}  // namespace nbui::orderentry

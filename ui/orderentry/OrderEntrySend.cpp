@@ -14,6 +14,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace nbui::orderentry {
+
 using nborderentry::OrderEntryDefaults;
 
 using nbalerts::MessagesCache;
@@ -221,3 +223,5 @@ OrderEntryOutlet& ProgramOrderEntryOutlet() {
 OrderEntryOutlet& CurrentOrderEntryOutlet() { return g_handedOutlet ? *g_handedOutlet : ProgramOrderEntryOutlet(); }
 
 OrderEntryOutlet* SetOrderEntryOutlet(OrderEntryOutlet* outlet) { return std::exchange(g_handedOutlet, outlet); }
+
+}  // namespace nbui::orderentry

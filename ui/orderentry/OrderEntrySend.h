@@ -16,6 +16,8 @@ class Command;
 class Group;
 class GroupMember;
 
+namespace nbui::orderentry {
+
 // What a build reads besides the ticket.
 struct OrderSendContext {
   const std::map<std::string, std::string>* customOrderTypes = nullptr;
@@ -67,3 +69,5 @@ OrderEntryOutlet& CurrentOrderEntryOutlet();
 // Hands an outlet, which stays alive while handed (null: back to the program's); answers the
 // one handed before, null for the program's.
 OrderEntryOutlet* SetOrderEntryOutlet(OrderEntryOutlet* outlet);
+
+}  // namespace nbui::orderentry

@@ -10,6 +10,8 @@
 #include "commands/CommandStop.h"
 #include "ui/orderentry/OrderEntrySend.h"
 
+namespace nbui::orderentry {
+
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OrderEntrySetFlags;
 using nborderentry::OverrideParams;
@@ -286,3 +288,5 @@ OrderSendBuild BuildOrderCommand(OrderEntryDefaults& t, const OrderSendContext& 
   }
   return out;
 }
+
+}  // namespace nbui::orderentry

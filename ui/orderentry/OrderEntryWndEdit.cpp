@@ -27,6 +27,8 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace nbui::orderentry {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 using nbrt::kPriceTolerance;
@@ -477,3 +479,5 @@ std::string OrderTypeFromTags(const std::string& tags, double price, const std::
   if (route == "INCA" && market == "SMRT") return "ECN Smart";
   return price == 0 ? "Market" : "Limit";
 }
+
+}  // namespace nbui::orderentry

@@ -22,6 +22,8 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace nbui::orderentry {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
@@ -416,3 +418,5 @@ void QVOrderEntryWnd2::OnSymbolHistory(UINT command) {
   if (command >= oew::kCmdFirstHistorySymbol && command < oew::kCmdFirstHistorySymbol + symbols.size())
     ChangeSymbol(symbols[command - oew::kCmdFirstHistorySymbol]);
 }
+
+}  // namespace nbui::orderentry

@@ -15,6 +15,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/Increments.h"
 
+namespace nbui::orderentry {
+
 namespace {
 
 constexpr char kMarketChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -154,3 +156,5 @@ void BuildNewControls(QVOrderEntryWnd2& w) {
     impl.labelsById[id] = label;
   }
 }
+
+}  // namespace nbui::orderentry

@@ -10,6 +10,8 @@
 
 class QVConfig;
 
+namespace nbui::orderentry {
+
 // A ticket font: the face (Arial when none) at the size in points, weight 700 or 400.
 OffDrawGraphics::TextFont TicketFont(const std::string& face, double points, bool bold, bool italic);
 // The sixteen configuration values every ticket watches.
@@ -34,3 +36,5 @@ std::string OrderTypeFromTags(const std::string& tags, double price, const std::
 // The control font size (typographic points) fitted to a client height for settings texts
 // without font sizes.
 double FittedFontPoints(int32_t clientHeightPixels, bool useGoButton, bool modifying);
+
+}  // namespace nbui::orderentry

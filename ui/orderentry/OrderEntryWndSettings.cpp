@@ -26,6 +26,8 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace nbui::orderentry {
+
 using nbrt::GetScreenDpi;
 
 using nbmarketdata::Quote;
@@ -554,3 +556,4 @@ char ClassicSelectedSide(QVOrderEntryWnd2& w) {
   return SelectedSide(w.Impl().routeState.machine.params, sides);
 }
 
+}  // namespace nbui::orderentry

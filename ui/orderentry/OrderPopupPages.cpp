@@ -15,6 +15,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+namespace nbui::orderentry {
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {
@@ -320,3 +322,5 @@ void QVFormOrderPopupSettings::UpdateConfigFromHTML() {
     cs.IncrECNs.Assign(list);
   }
 }
+
+}  // namespace nbui::orderentry

@@ -10,6 +10,8 @@
 
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::orderentry {
+
 // The options of a step select: the usual values with the stored ones that none of them is
 // added in order, so that a stored step stays shown and saved.
 std::vector<double> PopupPriceChoices(const std::vector<double>& stored);
@@ -61,3 +63,5 @@ class QVFormOrderPopupSettings : public QVFormOrderPopupPage {
   void UpdateHTMLFromConfig() override;
   void UpdateConfigFromHTML() override;
 };
+
+}  // namespace nbui::orderentry

@@ -17,6 +17,8 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::orderentry {
+
 const std::array<const char*, 9> QVFormPopup::kCaptions = {"Increments", "Settings", "Routes", "Markets", "Keyboard",
                                                            "Command",    "Sent",     "Mouse",  "Style"};
 
@@ -131,3 +133,5 @@ void QVFormPopup::OnPopupClosed(QVOrderEntryWnd2* ticket) {
 void QVFormPopup::Register() {
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kOrderPopup, [](QVOptionsDlg* d) { return new QVFormPopup(d); });
 }
+
+}  // namespace nbui::orderentry

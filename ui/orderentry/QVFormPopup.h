@@ -15,9 +15,12 @@
 
 class ConfigEmbed;
 class QVOptionsDlg;
+struct DialogTemplate;
+
+namespace nbui::orderentry {
+
 class QVOrderEntryWnd2;
 class no_wnd_popup_config_embed;
-struct DialogTemplate;
 
 class QVFormPopup : public QVTabFormWithTabs2 {
  public:
@@ -63,3 +66,5 @@ class QVFormPopup : public QVTabFormWithTabs2 {
 // left null.
 std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
                                                                                        CWnd* parent);
+
+}  // namespace nbui::orderentry

@@ -16,6 +16,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+namespace nbui::orderentry {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nborderentry::OrderEntryDefaults;
@@ -250,3 +252,5 @@ QVWnd* NewQVOrderEntryWnd2() { return new (std::nothrow) QVOrderEntryWnd2; }
 QVOrderEntryWnd2* AsOrderEntryWnd(QVWnd* wnd) { return dynamic_cast<QVOrderEntryWnd2*>(wnd); }
 
 void InstallOrderEntryWndCreator() { SetOrderEntryWndCreator(NewQVOrderEntryWnd2); }
+
+}  // namespace nbui::orderentry

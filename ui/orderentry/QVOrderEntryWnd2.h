@@ -36,6 +36,9 @@ class CommandEnvironment;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+
+namespace nbui::orderentry {
+
 class MouseStylePopup;
 
 // Control numbers of the ticket's fields.
@@ -395,3 +398,5 @@ QVOrderEntryWnd2* AsOrderEntryWnd(QVWnd* wnd);
 std::vector<std::string> SymbolHistoryChoices(QVConfig* config);
 // Gives the order entry window types this window as their creator.
 void InstallOrderEntryWndCreator();
+
+}  // namespace nbui::orderentry

@@ -17,6 +17,8 @@
 #include "config/QVConfigTest.h"
 #include "runtime/Message.h"
 
+namespace nbui::orders {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {
@@ -251,3 +253,5 @@ OrderCacheWindow* OrderCache::CurrentWindow() {
     if (w->IsShownToUser()) return w;
   return nullptr;
 }
+
+}  // namespace nbui::orders

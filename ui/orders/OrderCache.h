@@ -26,6 +26,8 @@ class Order;
 class OrderSupervisor;
 class QVConfig;
 
+namespace nbui::orders {
+
 // What the cache asks of an orders window.
 class OrderCacheWindow {
  public:
@@ -96,3 +98,5 @@ class OrderCache : public Observer, public RowContainer {
   attachment configAttachment_, appAttachment_;
   std::vector<std::pair<std::weak_ptr<Account>, attachment>> accounts_;
 };
+
+}  // namespace nbui::orders

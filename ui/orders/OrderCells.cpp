@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/grid/NumberText.h"
 
+namespace nbui::orders {
+
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;
@@ -182,3 +184,5 @@ int StateCell::Compare(const CellData& other) const {
 void StateCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   if (value) ctx.Text(std::string_view(&value, 1), rect, kCentre);
 }
+
+}  // namespace nbui::orders

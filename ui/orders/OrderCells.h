@@ -12,6 +12,8 @@
 class Order;
 class OrderSupervisor;
 
+namespace nbui::orders {
+
 // The average price of an order's fills: |sum of both cost parts| / executed shares (0 without
 // fills).
 double OrderAverageFillPrice(const Order& order);
@@ -84,3 +86,5 @@ class StateCell : public CellDataAtomic<char>, public nbcommon::nb_adt::algebra_
 
 // The three bands of a pair cell of width w pixels: the half-width a of the side bands.
 int32_t PairBandWidth(int32_t width);
+
+}  // namespace nbui::orders

@@ -1,5 +1,7 @@
 #include "ui/orders/OrderColumns.h"
 
+namespace nbui::orders {
+
 namespace ordercols {
 #define NB_ORDER_COLUMN_DEFINE(name) const ColumnIDPtr name = ColumnID::Get(#name);
 NB_ORDER_COLUMNS(NB_ORDER_COLUMN_DEFINE)
@@ -12,3 +14,5 @@ const std::vector<ColumnIDPtr>& AllOrderColumns() {
   return all;
 }
 }  // namespace ordercols
+
+}  // namespace nbui::orders

@@ -6,6 +6,8 @@
 
 #include "ui/grid/ColumnID.h"
 
+namespace nbui::orders {
+
 #define NB_ORDER_COLUMNS(X)                                                                                 \
   X(COL_TIME) X(COL_SYMBOL) X(COL_RAW_SYMBOL) X(COL_QUANTITY) X(COL_EO_PRICE) X(COL_PRICE) X(COL_SIDE)      \
   X(COL_MARKET) X(COL_MARKETORLIMIT) X(COL_CONTRA) X(COL_PNL) X(COL_NET_PNL) X(COL_TYPE) X(COL_ORDERID)    \
@@ -27,3 +29,5 @@ const std::vector<ColumnIDPtr>& AllOrderColumns();
 enum class Col : size_t { NB_ORDER_COLUMNS(NB_ORDER_COLUMN_ENUM) Count };
 #undef NB_ORDER_COLUMN_ENUM
 }  // namespace ordercols
+
+}  // namespace nbui::orders

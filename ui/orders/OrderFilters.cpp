@@ -5,6 +5,8 @@
 #include "Business/orders/SymData.h"
 #include "ui/orders/OrderColumns.h"
 
+namespace nbui::orders {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 ActiveFilter::ActiveFilter() : AtomicColumnRowFilter<int64_t>(ordercols::COL_ACTIVE) {}
@@ -61,3 +63,5 @@ int SelectedAccountFilter::Vote(const std::shared_ptr<RowData>& row) {
   if (!groupByAccount || selected) return -1;
   return CountOf(part->GetAccount()) > 0 ? 1 : -1;
 }
+
+}  // namespace nbui::orders

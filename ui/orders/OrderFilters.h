@@ -15,6 +15,8 @@
 class Account;
 class Order;
 
+namespace nbui::orders {
+
 class ActiveFilter : public AtomicColumnRowFilter<int64_t> {
  public:
   ActiveFilter();
@@ -71,3 +73,5 @@ class SelectedAccountFilter : public RowFilter {
   Account* selected = nullptr;
   bool groupByAccount = false;
 };
+
+}  // namespace nbui::orders

@@ -33,6 +33,10 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::orderentry::OrderTypeFromTags;
+
+namespace nbui::orders {
+
 using nbrt::order_color;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -852,3 +856,5 @@ void ConfirmAndSendManualFill(Account* account, int32_t referenceId, int32_t sha
   else
     task();
 }
+
+}  // namespace nbui::orders

@@ -23,6 +23,9 @@ class Account;
 class CMenu;
 class Order;
 class OrderSupervisor;
+
+namespace nbui::orders {
+
 class OrderRow;
 
 // The key of a leg row: a complex order and the leg's number, counting from 1.
@@ -287,3 +290,5 @@ OrderModifierValues ModifierValuesOf(const OrderInfoValues& values, int32_t time
 // manual fill. Any thread. The account is held while the question waits; an account that has
 // logged off by then (or left the application) sends nothing.
 void ConfirmAndSendManualFill(Account* account, int32_t referenceId, int32_t shares, int32_t legNumber);
+
+}  // namespace nbui::orders

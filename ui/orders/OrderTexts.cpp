@@ -12,6 +12,8 @@
 #include "runtime/TimeInForce.h"
 #include "ui/draw/ClickText.h"
 
+namespace nbui::orders {
+
 using nbrt::ParseErr;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;
@@ -198,3 +200,5 @@ uint32_t OrderRowColor(const order_color& oc, const OrderColorInputs& in, COLORR
   return OrderRowColor(oc, in.side, in.executed, in.active, in.notLive, in.highlight, in.attached, in.cancelPending,
                        highlightText);
 }
+
+}  // namespace nbui::orders

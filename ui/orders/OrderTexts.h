@@ -17,6 +17,8 @@ class Order;
 struct OrderLeg;
 struct SymData;
 
+namespace nbui::orders {
+
 namespace ordertext {
 
 using ::UnderlierSymbolOf;
@@ -83,3 +85,5 @@ uint32_t OrderRowColor(const nbrt::order_color& colors, const OrderColorInputs& 
 // The same by flags (the window's and the settings page's form).
 uint32_t OrderRowColor(const nbrt::order_color& colors, char side, bool executed, bool active, bool styleA, bool styleB,
                        bool blendActive, bool blendCancelled, COLORREF highlightText);
+
+}  // namespace nbui::orders

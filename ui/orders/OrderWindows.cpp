@@ -24,6 +24,8 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::orders {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;
@@ -171,3 +173,5 @@ void InstallOrderWindows() {
   rows.modificationOpen = ModificationOpen;
   rows.askFillShares = [](int32_t& shares) { return AskFillShares(shares); };
 }
+
+}  // namespace nbui::orders

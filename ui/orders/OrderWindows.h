@@ -9,6 +9,8 @@
 class EditSpin;
 class YesNoDialog;
 
+namespace nbui::orders {
+
 // Makes "Blotter", "Orders" and "Orders2" build the orders window and wires the rest.
 void InstallOrderWindows();
 
@@ -19,3 +21,5 @@ RECT PlaceModificationWindow(const RECT& reference, SIZE size, const RECT& scree
 // "Fill shares?" over the main frame with the shares in a spin box; on "Yes" the shares the
 // box holds. shown runs once the box is up (tests answer it there).
 bool AskFillShares(int32_t& shares, const std::function<void(YesNoDialog&, EditSpin&)>& shown = {});
+
+}  // namespace nbui::orders

@@ -10,6 +10,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orders/QVOrderWnd.h"
 
+namespace nbui::orders {
+
 using nbrt::order_color;
 
 namespace {
@@ -232,3 +234,5 @@ OrderSettingsPage::OrderSettingsPage(QVOrderWnd& window)
     : FormHostPage<QVFormWindowsOrder>(kTemplate, window, [&window](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOrder>(window, parent);
       }) {}
+
+}  // namespace nbui::orders

@@ -15,8 +15,11 @@
 #include "ui/grid/WeakCallbackList.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVOrderWnd;
 struct DialogTemplate;
+
+namespace nbui::orders {
+
+class QVOrderWnd;
 
 class QVFormWindowsOrder : public QVWindowsTabForm {
  public:
@@ -74,3 +77,5 @@ class OrderSettingsPage : public FormHostPage<QVFormWindowsOrder> {
   explicit OrderSettingsPage(QVOrderWnd& window);
   bool OKToCancel() override { return !form || form->OKToCancel(); }
 };
+
+}  // namespace nbui::orders

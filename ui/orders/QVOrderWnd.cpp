@@ -27,6 +27,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+namespace nbui::orders {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::order_color;
 
@@ -606,3 +608,5 @@ LRESULT QVOrderWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return QVColumnedWnd2::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::orders

@@ -25,6 +25,9 @@
 namespace OffDrawGraphics {
 class BitmapBits;
 }
+
+namespace nbui::orders {
+
 class QVOrderWnd;
 
 QVWnd* NewQVOrderWnd();
@@ -143,3 +146,5 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   void MakePictures(COLORREF colour);
   void CountRow(const Row& row, bool shown);
 };
+
+}  // namespace nbui::orders

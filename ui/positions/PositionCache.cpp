@@ -22,6 +22,8 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace nbui::positions {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;
@@ -332,3 +334,5 @@ bool PositionCache::RemoveColumnUse(const ColumnIDPtr& column) {
   columnsInUse.erase(column);
   return true;
 }
+
+}  // namespace nbui::positions

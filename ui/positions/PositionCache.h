@@ -25,6 +25,8 @@ class Account;
 class QVConfig;
 class SymbolActivityThermographColumnImpl;
 
+namespace nbui::positions {
+
 class PositionCache : public Observer, public MasterRowContainer {
  public:
   static constexpr int64_t kFlushDelay = 1'000'000;  // 100 ms in 100-ns ticks
@@ -95,3 +97,5 @@ class PositionCache : public Observer, public MasterRowContainer {
   std::set<const void*> observed_;
   attachment appAttachment_;
 };
+
+}  // namespace nbui::positions

@@ -4,7 +4,7 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
 
-namespace positions {
+namespace nbui::positions {
 
 namespace {
 constexpr int kHide = -1;
@@ -61,4 +61,4 @@ int SelectedAccountFilter::Vote(const std::shared_ptr<RowData>& row) {
   return 0;
 }
 
-}  // namespace positions
+}  // namespace nbui::positions

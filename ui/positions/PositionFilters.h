@@ -12,7 +12,7 @@
 
 class Account;
 
-namespace positions {
+namespace nbui::positions {
 
 using PositionFilter = KeyedRowFilter<PositionPtr>;
 
@@ -94,4 +94,4 @@ class SelectedAccountFilter : public RowFilter {
   bool showMock = true;
 };
 
-}  // namespace positions
+}  // namespace nbui::positions

@@ -31,6 +31,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace nbui::positions {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
@@ -39,8 +41,6 @@ namespace nb_adt = nbcommon::nb_adt;
 namespace MarketData = nbsecmaster::MarketData;
 
 using nbalerts::MessagesCache;
-
-namespace positions {
 
 namespace {
 
@@ -764,4 +764,4 @@ void ClickGroup(QVColumnedWnd2& window, Account* account, const SymData* underli
   }
 }
 
-}  // namespace positions
+}  // namespace nbui::positions

@@ -25,7 +25,7 @@ class Position;
 class QVColumnedWnd2;
 struct SymData;
 
-namespace positions {
+namespace nbui::positions {
 
 using PositionPtr = std::shared_ptr<Position>;
 using SymDataPtr = std::shared_ptr<const SymData>;
@@ -400,4 +400,4 @@ void ClickGroup(QVColumnedWnd2& window, Account* account, const SymData* underli
 // round(normal × factor), halves away from zero.
 int32_t ScaledHeight(int32_t normal, double factor);
 
-}  // namespace positions
+}  // namespace nbui::positions

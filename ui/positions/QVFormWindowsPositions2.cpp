@@ -5,6 +5,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+namespace nbui::positions {
+
 namespace {
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr DWORD kBox = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_RIGHT | BS_OWNERDRAW;
@@ -68,3 +70,5 @@ PositionsSettingsPage::PositionsSettingsPage(QVPositionsWnd2& window)
     : FormHostPage<QVFormWindowsPositions2>(kTemplate, window, [&window](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsPositions2>(window, parent);
       }) {}
+
+}  // namespace nbui::positions

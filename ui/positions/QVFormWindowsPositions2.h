@@ -10,8 +10,11 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVPositionsWnd2;
 struct DialogTemplate;
+
+namespace nbui::positions {
+
+class QVPositionsWnd2;
 
 class QVFormWindowsPositions2 : public QVWindowsTabForm {
  public:
@@ -39,3 +42,5 @@ class PositionsSettingsPage : public FormHostPage<QVFormWindowsPositions2> {
   static constexpr UINT kTemplate = 21105;
   explicit PositionsSettingsPage(QVPositionsWnd2& window);
 };
+
+}  // namespace nbui::positions

@@ -26,6 +26,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
 
+namespace nbui::positions {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace positions;
@@ -1014,3 +1016,5 @@ LRESULT QVPositionsWnd2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   if (message == WM_COMMAND && lParam == 0 && OnPositionsCommand(LOWORD(wParam))) return 0;
   return QVColumnedWnd2::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::positions

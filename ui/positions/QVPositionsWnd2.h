@@ -27,6 +27,9 @@
 #include "ui/positions/PositionFilters.h"
 
 class ConfigValueWatch;
+
+namespace nbui::positions {
+
 class QVPositionsWnd2;
 
 QVWnd* NewQVPositionsWnd2();
@@ -292,3 +295,5 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
 
 // Makes "Positions", "Positions2" and "Positions3" build the positions window.
 void InstallPositionWindows();
+
+}  // namespace nbui::positions

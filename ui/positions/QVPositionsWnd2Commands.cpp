@@ -31,6 +31,10 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::account::NBMockTradeWnd;
+
+namespace nbui::positions {
+
 using nbrt::CivilFromDays;
 using nbrt::ConvertTime;
 using nbrt::MarketTimeZone;
@@ -410,3 +414,5 @@ void InstallPositionWindows() {
   for (const std::string name : {"Positions", "Positions2", "Positions3"})
     SetLayoutTypeMaker(name, MakePositionsLayout);
 }
+
+}  // namespace nbui::positions

@@ -8,6 +8,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "ui/grid/GridCells.h"
 
+namespace nbui::scanner {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace imbalance {
@@ -312,3 +314,5 @@ LayoutImbalanceWnd::LayoutImbalanceWnd() {
   // Lines are copied and handed to list commands in groups.
   multipleSelection = true;
 }
+
+}  // namespace nbui::scanner

@@ -14,9 +14,11 @@
 namespace QuoteMessages {
 class MsgRspOrderImbalance;
 }
+class QVWnd;
+
+namespace nbui::scanner {
 
 NB_WINDOW_KIND(QVImbalanceWnd)
-class QVWnd;
 QVWnd* NewQVImbalanceWnd();
 
 class LayoutImbalanceWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutImbalanceWnd> {
@@ -87,3 +89,5 @@ class ImbalanceRow : public RowData, public SymbolRowMixin, public nbcommon::nb_
   ImbalanceInfo pending_;        // the newest record while hasPending_
   bool hasPending_ = false;
 };
+
+}  // namespace nbui::scanner

@@ -12,6 +12,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::scanner {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 NB_WINDOW_KIND(NBHaltedSymbols)
@@ -144,3 +146,5 @@ void NBHaltedSymbols::AddOrUpdateRow(const std::string& symbol, int64_t time, co
   AddRow(row);
   ScheduleSettingsApply();
 }
+
+}  // namespace nbui::scanner

@@ -13,6 +13,8 @@
 
 class ServiceQuote;
 
+namespace nbui::scanner {
+
 class LayoutHaltedSymbols : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutHaltedSymbols> {
  public:
   LayoutHaltedSymbols();
@@ -70,3 +72,5 @@ class NBHaltedSymbols : public QVColumnedWnd2 {
 QVWnd* NewNBHaltedSymbols();
 // "Halted Symbols" builds this window from now on.
 void InstallHaltedSymbolsWnd();
+
+}  // namespace nbui::scanner

@@ -23,6 +23,8 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::scanner {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 
@@ -430,3 +432,5 @@ void NBRisersAndFallersWnd::HandleMessage(const Message* message) {
     ShowActives(static_cast<const RandFMessages::MsgRspMostActiveStock*>(message)->entries);
   }
 }
+
+}  // namespace nbui::scanner

@@ -25,11 +25,14 @@
 
 class ServiceRandF;
 class ServiceStarter;
-class NBRisersAndFallersWnd;
 namespace RandFMessages {
 struct RnFEntry;
 struct StockActiveEntry;
 }  // namespace RandFMessages
+
+namespace nbui::scanner {
+
+class NBRisersAndFallersWnd;
 
 // 1 "% Risers", 2 "% Fallers", 3 "$ Risers", 4 "$ Fallers", 5 "Most Active".
 using RNFWindowMode = int32_t;
@@ -127,3 +130,5 @@ class NBRisersAndFallersWnd : public QVColumnedWnd2 {
 QVWnd* NewNBRisersAndFallersWnd();
 // "RisersAndFallers" builds this window from now on.
 void InstallRisersAndFallersWnd();
+
+}  // namespace nbui::scanner

@@ -29,6 +29,8 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::scanner {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::Summary;
@@ -817,3 +819,5 @@ void NBVexscanWnd::OnRequestLog() {
   o << "Total: " << count << "\n";
   Log("VexscanWnd", o.str());
 }
+
+}  // namespace nbui::scanner

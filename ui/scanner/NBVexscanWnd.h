@@ -21,8 +21,11 @@
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
-class NBVexscanWnd;
 class WindowCommand;
+
+namespace nbui::scanner {
+
+class NBVexscanWnd;
 
 class LayoutVexscan : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutVexscan> {
  public:
@@ -154,3 +157,5 @@ void InstallVexscanWnd();
 // The text file lines of a ranking: the header line, then each symbol's texts joined by tabs.
 // A position column's text (codes 87 to 121) is left for the caller to fill.
 bool IsPositionColumnCode(int32_t code);
+
+}  // namespace nbui::scanner

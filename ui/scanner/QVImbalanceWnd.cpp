@@ -16,6 +16,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::scanner {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -374,3 +376,5 @@ void QVImbalanceWnd::OnCopyConfiguration() {
   }
   if (chosen) d.CCS.Set(choices, true);
 }
+
+}  // namespace nbui::scanner

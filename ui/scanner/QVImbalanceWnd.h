@@ -18,6 +18,9 @@
 
 class ServiceQuote;
 class Account;
+
+namespace nbui::scanner {
+
 class QVImbalanceWnd;
 
 // What the window needs of the program; unset entries take the program's own.
@@ -111,3 +114,5 @@ class QVImbalanceWnd : public QVColumnedWnd2 {
 
 // "Order Imbalances" builds this window from now on.
 void InstallImbalanceWnd();
+
+}  // namespace nbui::scanner

@@ -25,6 +25,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::scanner {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -692,3 +694,5 @@ LRESULT QVRandFWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return QVNonSortedCapWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::scanner

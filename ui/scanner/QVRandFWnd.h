@@ -19,11 +19,14 @@
 class NBScrollBar;
 class ServiceRandF;
 class ServiceStarter;
-class QVRandFWnd;
 namespace RandFMessages {
 class MsgRspRnF;
 class MsgRspMostActiveStock;
 }  // namespace RandFMessages
+
+namespace nbui::scanner {
+
+class QVRandFWnd;
 
 // One listed stock: risers and fallers fill the changes and the inside, most actives the
 // volume and the price.
@@ -177,3 +180,5 @@ class QVRandFWnd : public QVNonSortedCapWnd {
 
 // "Risers and Fallers" builds this window from now on.
 void InstallRandFWnd();
+
+}  // namespace nbui::scanner

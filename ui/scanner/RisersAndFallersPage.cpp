@@ -18,6 +18,8 @@
 #include "ui/scanner/QVRandFWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::scanner {
+
 namespace {
 
 constexpr long kMinimumOptions[] = {0, 1, 3, 5, 10, 20, 50, 100, 200, 500};
@@ -214,3 +216,5 @@ void QVFormRisersAndFallersHTML::OnFontSampleClick(HtmlElement*, HtmlEvent*) {
              "document.getElementById('rnf-font-heading-riser').style.width ="
              " document.getElementById('sample-riser-name').offsetWidth + 'px';");
 }
+
+}  // namespace nbui::scanner

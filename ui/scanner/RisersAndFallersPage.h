@@ -12,6 +12,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::scanner {
+
 // The option a price select shows for a stored price: the first not below its whole part.
 long RnFMinimumOption(double price);
 long RnFMaximumOption(double price);
@@ -41,3 +43,5 @@ class QVFormRisersAndFallersHTML : public QVFormWindowsHtml {
   // The price options shown at load (-1 before).
   long loadedMinimum = -1, loadedMaximum = -1;
 };
+
+}  // namespace nbui::scanner

@@ -6,6 +6,8 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+namespace nbui::scanner {
+
 using nbsorter::DefaultScannerMarkets;
 using nbsorter::ScannerMarketName;
 
@@ -68,3 +70,5 @@ bool RnFFilter::operator==(const RnFFilter& o) const {
   return SameDouble(minPrice, o.minPrice) && SameDouble(maxPrice, o.maxPrice) && minVolume == o.minVolume &&
          maxVolume == o.maxVolume && preferred == o.preferred && useSymbolList == o.useSymbolList && markets == o.markets;
 }
+
+}  // namespace nbui::scanner

@@ -9,6 +9,8 @@
 
 #include "config/ValueAtomic.h"
 
+namespace nbui::scanner {
+
 struct RnFFilter {
   RnFFilter();  // the defaults; the markets: every permitted market of the configuration
 
@@ -34,11 +36,17 @@ struct RnFFilter {
   bool operator==(const RnFFilter& o) const;
 };
 
+}  // namespace nbui::scanner
+
 template <>
-struct ValueText<RnFFilter> {
-  static std::string Write(const RnFFilter& v) { return v.ToText(); }
-  static RnFFilter Read(std::string_view text) { return RnFFilter::FromText(text); }
-  static bool Differs(const RnFFilter& a, const RnFFilter& b) { return !(a == b); }
+struct ValueText<nbui::scanner::RnFFilter> {
+  static std::string Write(const nbui::scanner::RnFFilter& v) { return v.ToText(); }
+  static nbui::scanner::RnFFilter Read(std::string_view text) { return nbui::scanner::RnFFilter::FromText(text); }
+  static bool Differs(const nbui::scanner::RnFFilter& a, const nbui::scanner::RnFFilter& b) { return !(a == b); }
 };
 
+namespace nbui::scanner {
+
 using ValueRnFFilter = ValueAtomic<RnFFilter>;
+
+}  // namespace nbui::scanner

@@ -10,6 +10,8 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 
+namespace nbui::scanner {
+
 namespace {
 constexpr const char* kRnFItemClass = "sellistitem";
 constexpr const char* kRnFListIds[3] = {"IncludedSymbols", "ExcludedSymbols", "HighlightedSymbols"};
@@ -135,3 +137,5 @@ void QVFormWindowsRnF::PasteInto(int which) {
 
 RnFFilterPage::RnFFilterPage(NBRisersAndFallersWnd& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsRnF>(w, parent); }) {}
+
+}  // namespace nbui::scanner

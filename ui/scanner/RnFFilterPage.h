@@ -13,6 +13,8 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/scanner/RnFFilter.h"
 
+namespace nbui::scanner {
+
 class NBRisersAndFallersWnd;
 
 class QVFormWindowsRnF : public LoadSaveHtmlPage {
@@ -52,3 +54,5 @@ class RnFFilterPage : public FormHostPage<QVFormWindowsRnF> {
   static constexpr UINT kTemplate = 11403;
   explicit RnFFilterPage(NBRisersAndFallersWnd& window);
 };
+
+}  // namespace nbui::scanner

@@ -8,6 +8,8 @@
 
 #include "ui/grid/ColumnID.h"
 
+namespace nbui::scanner {
+
 namespace {
 
 // Identities on one entry share its code; a range assigns consecutive codes in order.
@@ -100,3 +102,5 @@ uint8_t ColumnCodeFor(const ColumnID* base) {
   auto it = map.find(base);
   return it == map.end() ? 0 : it->second;
 }
+
+}  // namespace nbui::scanner

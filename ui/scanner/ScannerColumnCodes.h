@@ -6,4 +6,8 @@
 
 class ColumnID;
 
+namespace nbui::scanner {
+
 uint8_t ColumnCodeFor(const ColumnID* base);
+
+}  // namespace nbui::scanner

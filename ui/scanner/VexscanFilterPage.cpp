@@ -8,6 +8,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+namespace nbui::scanner {
+
 using nbsorter::DefaultScannerMarkets;
 using nbsorter::IntervalSet;
 using nbsorter::ScannerMarketName;
@@ -400,3 +402,5 @@ VexscanFilterPage::VexscanFilterPage(QVBaseWnd2& w)
     : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
         return std::make_unique<QVFormWindowsVexscanFilter>(window, parent);
       }) {}
+
+}  // namespace nbui::scanner

@@ -17,6 +17,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::scanner {
+
 // What the page edits: the record, the excluded symbols and the five time-span maps keyed by
 // the span texts ("2" to "60", "Day").
 struct VexscanFilterWork {
@@ -88,3 +90,5 @@ class VexscanFilterPage : public FormHostPage<QVFormWindowsVexscanFilter> {
   static constexpr UINT kTemplate = 11388;
   explicit VexscanFilterPage(QVBaseWnd2& window);
 };
+
+}  // namespace nbui::scanner

@@ -9,6 +9,8 @@
 #include "config/QVConfigTrading.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+namespace nbui::scanner {
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using nbsorter::MarketSorter;
@@ -178,3 +180,5 @@ void VexscanRowContainer::Cleanup() {
   for (const std::string& symbol : drop)
     if (auto it = ready_.find(symbol); it != ready_.end()) Detach(ready_, it);
 }
+
+}  // namespace nbui::scanner

@@ -23,6 +23,8 @@ namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
 
+namespace nbui::scanner {
+
 class VexscanRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, VexscanRow> {
  public:
   explicit VexscanRow(std::string symbol);
@@ -93,3 +95,5 @@ class VexscanRowContainer : public Observer, public MasterRowContainer {
   nbsorter::MarketSorter* sorter_;
   std::string timeSpan_ = "Day";
 };
+
+}  // namespace nbui::scanner

@@ -22,6 +22,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::settingspages {
+
 namespace {
 
 struct RateBox {
@@ -306,3 +308,5 @@ bool QVFormDesign::OKToCancel() {
   }
   return true;
 }
+
+}  // namespace nbui::settingspages

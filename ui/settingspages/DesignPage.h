@@ -14,6 +14,8 @@
 
 class ConfigEmbed;
 
+namespace nbui::settingspages {
+
 // The UI versions the select offers: 8.0 and 8.1; the newest with the right or a stored value
 // above 2; a stored value above 3 by its own name. 2 never. Pairs of text and value.
 std::vector<std::pair<std::string, int32_t>> DesignUiVersions(bool newUiCapable, int32_t stored);
@@ -61,3 +63,5 @@ class QVFormDesign : public QVFormWindowsHtml {
   bool refreshOffered_ = true;
   long refreshShown_ = -1;
 };
+
+}  // namespace nbui::settingspages

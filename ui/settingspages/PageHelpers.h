@@ -4,7 +4,7 @@
 #include "config/ConfigValueAtomic.h"
 #include "ui/html/HtmlDoc.h"
 
-namespace settingspages {
+namespace nbui::settingspages {
 
 // A check box into a flag, set only when it differs; a missing box leaves the flag.
 inline void ReadFlag(const HtmlDoc& doc, const char* id, ConfigValueBool& flag) {
@@ -23,4 +23,4 @@ struct FlagBox {
   ConfigValueBool Section::*flag;
 };
 
-}  // namespace settingspages
+}  // namespace nbui::settingspages

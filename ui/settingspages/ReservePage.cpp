@@ -13,6 +13,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::settingspages {
+
 namespace {
 
 constexpr uint32_t kSizes[] = {0,    100,  200,  300,  400,  500,  600,  700,  800,  900,  1000, 1200,
@@ -117,3 +119,5 @@ void QVFormReserve2::UpdateConfigFromHTML() {
   }
   if (copy != map.value) map.Set(std::move(copy), true);
 }
+
+}  // namespace nbui::settingspages

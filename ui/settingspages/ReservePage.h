@@ -7,6 +7,8 @@
 
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::settingspages {
+
 // Codes that may go into the page: letters, digits, ".", "-" and "_".
 bool IsReserveVenueCode(const std::string& code);
 // One venue's box: code (checked) and title text (escaped here), its size select offering
@@ -24,3 +26,5 @@ class QVFormReserve2 : public QVFormWindowsHtml {
   void UpdateHTMLFromConfig() override;
   void UpdateConfigFromHTML() override;
 };
+
+}  // namespace nbui::settingspages

@@ -18,6 +18,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+namespace nbui::settingspages {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatDuration;
 using nbrt::ParseDuration;
@@ -214,3 +216,5 @@ void QVFormSmart07Orders::PassValues(QVConfig* config) {
     stored[i]->Set(CopyOf(impl->definitions[i]), true);
   }
 }
+
+}  // namespace nbui::settingspages

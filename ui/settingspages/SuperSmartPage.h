@@ -13,6 +13,9 @@
 
 class CommandSmart07;
 class HtmlDoc;
+
+namespace nbui::settingspages {
+
 class QVFormSmart07Orders;
 
 class QVFormSmart07OrdersImpl {
@@ -48,3 +51,5 @@ class QVFormSmart07Orders : public QVTabFormWithTabs {
 
   std::unique_ptr<QVFormSmart07OrdersImpl> impl;
 };
+
+}  // namespace nbui::settingspages

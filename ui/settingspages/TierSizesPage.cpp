@@ -16,6 +16,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+namespace nbui::settingspages {
+
 using nbmarketdata::IsValidSymbol;
 
 namespace {
@@ -44,8 +46,7 @@ constexpr TierChanger kChangers[] = {
     {"plus", &QVConfigSettings::TS_UseAdd, &QVConfigSettings::TS_ADD},
 };
 
-using settingspages::ReadFlag;
-using SettingsBox = settingspages::FlagBox<QVConfigSettings>;
+using SettingsBox = FlagBox<QVConfigSettings>;
 constexpr SettingsBox kSaveBoxes[] = {
     {"save-default-tier-after-logoff", &QVConfigSettings::TS_LogoffSave},
     {"save-default-tier-overnight", &QVConfigSettings::TS_OvernightSave},
@@ -219,3 +220,5 @@ void QVFormTierSizesHTML::OnSymbolChangeSave(HtmlElement*, HtmlEvent*) {
   }
   conflictMark = true;
 }
+
+}  // namespace nbui::settingspages

@@ -16,6 +16,8 @@
 
 class QVOptionsDlg;
 
+namespace nbui::settingspages {
+
 // The custom list's hidden text "SYM,size|..." read into symbols and sizes: a piece without
 // a comma has size 0, the first of two pieces of one symbol wins, pieces with an empty symbol
 // or control characters are dropped.
@@ -51,3 +53,5 @@ class QVFormTierSizesHTML : public QVFormWindowsHtml {
   bool conflictMark = false;
   HTMLEventSinkMap<QVFormTierSizesHTML> sinks;
 };
+
+}  // namespace nbui::settingspages

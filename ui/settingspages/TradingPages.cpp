@@ -24,6 +24,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+namespace nbui::settingspages {
+
 using nbrt::ParseDuration;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingDay;
@@ -33,12 +35,10 @@ using nbmarketdata::GlobalQuoteData;
 
 namespace {
 
-using settingspages::Checked;
-using settingspages::ReadFlag;
-using FlagBox = settingspages::FlagBox<QVConfigTrading>;
+using TradingBox = FlagBox<QVConfigTrading>;
 
 // In load and save order, up to the enter-key box of the root.
-constexpr FlagBox kConfirmBoxes[] = {
+constexpr TradingBox kConfirmBoxes[] = {
     {"confirm-new-orders", &QVConfigTrading::OrderConfirm},
     {"confirm-order-cancellation", &QVConfigTrading::OrderCancelConfirm},
     {"confirm-l2-order-cancel", &QVConfigTrading::OrderCancelFromL2Confirm},
@@ -52,7 +52,7 @@ constexpr FlagBox kConfirmBoxes[] = {
     {"confirm-chain-orders", &QVConfigTrading::ChainConfirm},
     {"show-leg-data", &QVConfigTrading::ConfirmLegData},
 };
-constexpr FlagBox kConnectionBoxes[] = {
+constexpr TradingBox kConnectionBoxes[] = {
     {"executor-connection-lost", &QVConfigTrading::WarnExecConnLost},
     {"quote-server-connection-lost", &QVConfigTrading::WarnQsConnLost},
     {"config-connection-lost", &QVConfigTrading::WarnConfigConnLost},
@@ -109,10 +109,10 @@ void QVFormTradingConfirmsHTML::UpdateHTMLFromConfig() {
           new EventHandlerSimple<QVFormTradingConfirmsHTML>(this, &QVFormTradingConfirmsHTML::OnCloseoutConfirmClick));
       AttachEventProperty(closeouts, "onclick", handler.get());
     }
-    for (const FlagBox& box : kConfirmBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
+    for (const TradingBox& box : kConfirmBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
     doc.SetChecked(kEnterRepeatBox, config->Settings().AllowEnterKeyRepeats.value);
     ShowAutoHedge(doc);
-    for (const FlagBox& box : kConnectionBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
+    for (const TradingBox& box : kConnectionBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
     doc.SelectValue<long>("play-sound-on-executions", trading.ExecutionSelectedSound.value);
   });
 }
@@ -125,10 +125,10 @@ void QVFormTradingConfirmsHTML::UpdateConfigFromHTML() {
         trading.autoHedge.Set(i, true);
         break;
       }
-    for (const FlagBox& box : kConfirmBoxes) ReadFlag(doc, box.id, trading.*box.flag);
+    for (const TradingBox& box : kConfirmBoxes) ReadFlag(doc, box.id, trading.*box.flag);
     ReadFlag(doc, kEnterRepeatBox, config->Settings().AllowEnterKeyRepeats);
     ShowAutoHedge(doc);
-    for (const FlagBox& box : kConnectionBoxes) ReadFlag(doc, box.id, trading.*box.flag);
+    for (const TradingBox& box : kConnectionBoxes) ReadFlag(doc, box.id, trading.*box.flag);
     long sound = 0;
     if (!doc.GetSelectedValue<long>("play-sound-on-executions", sound)) sound = 0;
     trading.ExecutionSelectedSound.Set(static_cast<int32_t>(sound), true);
@@ -511,7 +511,7 @@ constexpr CancelKey kCancelKeys[] = {
     {"enable-space", &QVConfigSettings::spaceToCancel, 32, 0, "CancelSelected", 30161},
     {"enable-backslash", &QVConfigSettings::BaskslashToCancel, 220, 0, "CancelSelected", 30161},
 };
-constexpr FlagBox kCancelEventBoxes[] = {
+constexpr TradingBox kCancelEventBoxes[] = {
     {"cancel-all-but-gtc", &QVConfigTrading::CancelOnCloseEvents},
     {"cancel-crossed-orders", &QVConfigTrading::AutoCancelCrossedOrders},
     {"cancel-pending-when-closed", &QVConfigTrading::CancelOnZeroPositions},
@@ -537,7 +537,7 @@ void QVFormTradingCancelsHTML::UpdateHTMLFromConfig() {
     doc.SetChecked(radio, true);
     for (const CancelKey& key : kCancelKeys) doc.SetChecked(key.box, (settings.*key.flag).value);
     QVConfigTrading& trading = config->Trading();
-    for (const FlagBox& box : kCancelEventBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
+    for (const TradingBox& box : kCancelEventBoxes) doc.SetChecked(box.id, (trading.*box.flag).value);
   });
 }
 
@@ -570,7 +570,7 @@ void QVFormTradingCancelsHTML::UpdateConfigFromHTML() {
       }
     }
     QVConfigTrading& trading = config->Trading();
-    for (const FlagBox& box : kCancelEventBoxes) ReadFlag(doc, box.id, trading.*box.flag);
+    for (const TradingBox& box : kCancelEventBoxes) ReadFlag(doc, box.id, trading.*box.flag);
   });
 }
 
@@ -609,3 +609,5 @@ BOOL QVFormTrading::OnInitDialog() {
   QVTabFormWithTabs2::OnInitDialog();
   return TRUE;
 }
+
+}  // namespace nbui::settingspages

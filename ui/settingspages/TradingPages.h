@@ -18,6 +18,8 @@
 
 class QVOptionsDlg;
 
+namespace nbui::settingspages {
+
 // What the trading sub-pages share: the page rectangle, the loaded-document check and the
 // suppressed writes.
 class QVFormTradingPage : public QVFormWindowsHtml {
@@ -168,3 +170,5 @@ class QVFormTrading : public QVTabFormWithTabs2 {
 
   std::shared_ptr<QVTabButton> tifButton, confirmsButton, warningsButton, closeoutsButton, cancelsButton;
 };
+
+}  // namespace nbui::settingspages

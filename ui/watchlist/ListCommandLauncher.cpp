@@ -28,6 +28,8 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nbui::orderentry::LOEOrderConfirm;
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 using nbrt::kPriceTolerance;

@@ -19,7 +19,9 @@
 #include "runtime/Observer.h"
 
 class Account;
+namespace nbui::orderentry {
 class LOEOrderConfirm;
+}  // namespace nbui::orderentry
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -34,7 +36,7 @@ struct ListCommandHooks {
   // A call on the user-interface thread after delay ticks; the launcher's own queue when empty.
   std::function<void(std::function<void()> fn, int64_t delay)> post;
   // Runs the confirmation modally; its DoModal when empty.
-  std::function<int(LOEOrderConfirm& dialog)> confirm;
+  std::function<int(nbui::orderentry::LOEOrderConfirm& dialog)> confirm;
   // The "LOE:" line of the messages window; the messages cache when empty.
   std::function<void(const std::string& text)> messageLine;
   // 100-ns ticks since 1970 UTC; the system clock when empty.
@@ -127,7 +129,7 @@ class ListCommandLauncher : public Observer, public std::enable_shared_from_this
   std::vector<std::string> failed;
   LOECommand command;
   std::function<void()> done;
-  std::shared_ptr<LOEOrderConfirm> confirm;
+  std::shared_ptr<nbui::orderentry::LOEOrderConfirm> confirm;
   std::unordered_set<Account*> accounts;
   bool sending = false;
 

@@ -19,6 +19,8 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbui::account::NBMockTradeWnd;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::LookupOptionSymbol;

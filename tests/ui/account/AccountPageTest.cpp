@@ -5,6 +5,11 @@
 
 #include "ui/account/AccountRowsPageModel.h"
 
+using nbui::account::AccountRowsPageModel;
+namespace AccountWnd2Category = nbui::account::AccountWnd2Category;
+using nbui::account::AccountWnd2RowCatalog;
+namespace accountwnd = nbui::account::accountwnd;
+
 using namespace accountwnd;
 
 namespace {

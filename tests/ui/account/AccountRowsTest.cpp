@@ -23,6 +23,20 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 
+using nbui::account::AccountPairCell;
+using nbui::account::AccountValueCell;
+using nbui::account::AccountWnd2Row;
+using nbui::account::AccountWnd2RowFactory;
+using nbui::account::DataRow;
+using nbui::account::DividerRow;
+using nbui::account::LabelCell;
+using nbui::account::QVAccountWnd2Impl;
+using nbui::account::TradeDateText;
+using nbui::account::ValueRow2;
+namespace accountcells = nbui::account::accountcells;
+namespace accountfigures = nbui::account::accountfigures;
+namespace accountwnd = nbui::account::accountwnd;
+
 using nbrt::ConvertTime;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;

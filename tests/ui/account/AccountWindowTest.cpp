@@ -34,6 +34,19 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbui::account::AccountSettingsPage;
+using nbui::account::AccountValueCell;
+using nbui::account::AccountWnd2Row;
+using nbui::account::AccountWnd2Specs;
+using nbui::account::InstallAccountWnd2;
+using nbui::account::InstallAccountWnd2Page;
+using nbui::account::LayoutAccount2;
+using nbui::account::NewQVAccountWnd2;
+using nbui::account::QVAccountWnd2;
+using nbui::account::QVFormWindowsAccount;
+namespace accountrows = nbui::account::accountrows;
+namespace accountwnd = nbui::account::accountwnd;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace accountwnd;

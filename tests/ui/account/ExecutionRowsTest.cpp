@@ -13,6 +13,10 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/ExecutionRows.h"
 
+using nbui::account::ExecutionRow;
+using nbui::account::ExecutionSumRow;
+namespace executions = nbui::account::executions;
+
 using nbrt::DateTimeParts;
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;

@@ -28,6 +28,9 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbui::account::QVOrdersPrintJob;
+namespace executions_report = nbui::account::executions_report;
+
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;
 

@@ -46,6 +46,17 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::account::ExecutionRow;
+using nbui::account::ExecutionSumRow;
+using nbui::account::ExecutionsCaption;
+using nbui::account::ExecutionsWndEnvironment;
+using nbui::account::InstallExecutionsWnd;
+using nbui::account::LayoutExecutionsWnd;
+using nbui::account::NBExecutionsWnd;
+using nbui::account::NBExecutionsWndImpl;
+using nbui::account::NewNBExecutionsWnd;
+namespace executions = nbui::account::executions;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

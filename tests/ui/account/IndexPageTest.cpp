@@ -21,6 +21,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::account::NBIndexWndSettings;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -35,6 +35,14 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::account::LayoutMockTrade;
+using nbui::account::MakePriceTextElement;
+using nbui::account::MockTradeBlockSize;
+using nbui::account::MockTradeEnvironment;
+using nbui::account::NBMockTradeWnd;
+using nbui::account::NBMockTradeWndImpl;
+namespace executions = nbui::account::executions;
+
 using nbrt::DateTimeParts;
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -20,6 +20,14 @@
 #include "config/QVConfigRights.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+using nbui::commands::CommandFormAggregateHTML;
+using nbui::commands::CommandFormCustomHTML;
+using nbui::commands::CommandFormHTML;
+using nbui::commands::CommandFormOEWHTML;
+using nbui::commands::CommandFormRouteHTML;
+using nbui::commands::CommandFormSmart07;
+using nbui::commands::CommandFormStopHTML;
+
 namespace {
 
 using namespace customorderstest;

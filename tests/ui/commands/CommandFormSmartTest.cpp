@@ -12,6 +12,10 @@
 #include "config/QVConfigQuotes.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+using nbui::commands::CommandForm;
+using nbui::commands::CommandFormSmart;
+using nbui::commands::CommandFormTrading;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

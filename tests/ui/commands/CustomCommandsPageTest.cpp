@@ -28,6 +28,11 @@
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/commands/CommandFormSmart.h"
 
+using nbui::commands::CommandForm;
+using nbui::commands::CommandFormFactory;
+using nbui::commands::CommandFormSmart;
+using nbui::commands::QVFormCustomCommands2;
+
 namespace {
 
 using namespace customorderstest;

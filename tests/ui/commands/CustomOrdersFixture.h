@@ -47,7 +47,7 @@ class CustomOrders : public SettingsPageFixture {
   void SetUp() override {
     UseCommandsSection();
     SettingsPageFixture::SetUp();
-    QVFormCustomCommands2::Register();
+    nbui::commands::QVFormCustomCommands2::Register();
   }
   void TearDown() override {
     slot_ = {};
@@ -67,10 +67,10 @@ class CustomOrders : public SettingsPageFixture {
     Section().CommandMap.Set(std::move(keys), false);
     Section().PopupCommandMap.Set(std::move(popup), false);
   }
-  QVFormCustomCommands2& Tab() { return dynamic_cast<QVFormCustomCommands2&>(*dialog_->currentPage); }
-  QVFormCustomCommandsMasterHTML& OpenList() {
+  nbui::commands::QVFormCustomCommands2& Tab() { return dynamic_cast<nbui::commands::QVFormCustomCommands2&>(*dialog_->currentPage); }
+  nbui::commands::QVFormCustomCommandsMasterHTML& OpenList() {
     OpenDialog(QVOptionsDlg::kCustomOrders);
-    auto* tab = dynamic_cast<QVFormCustomCommands2*>(dialog_->currentPage);
+    auto* tab = dynamic_cast<nbui::commands::QVFormCustomCommands2*>(dialog_->currentPage);
     EXPECT_NE(tab, nullptr) << "the tab is offered";
     auto& list = tab->ListPage();
     EXPECT_EQ(tab->currentPage.get(), &list) << "All is the first sub-page";
@@ -85,7 +85,7 @@ class CustomOrders : public SettingsPageFixture {
     return out;
   }
   // Clicks the list item of that name, as the trader does.
-  static void Pick(QVFormCustomCommandsMasterHTML& page, const std::string& name) {
+  static void Pick(nbui::commands::QVFormCustomCommandsMasterHTML& page, const std::string& name) {
     auto list = El(page, "all-commands");
     ASSERT_TRUE(list);
     for (const auto& child : list->Children())

@@ -13,6 +13,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::orderentry::ShowCloseoutConfirmation;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

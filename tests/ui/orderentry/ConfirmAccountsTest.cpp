@@ -16,6 +16,9 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbui::orderentry::ShowCloseoutConfirmation;
+using nbui::orderentry::ShowDrawnOrderConfirm;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -9,6 +9,9 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::orderentry::LOEOrderConfirm;
+using nbui::orderentry::kLOETotal;
+
 using nbrt::AppendFixed;
 using nbrt::SetScreenDpiProvider;
 

@@ -7,6 +7,11 @@
 #include "config/QVConfigStyle.h"
 #include "ui/orderentry/OEConfigValues.h"
 
+using nbui::orderentry::ValueOrderEntrySetFlags;
+using nbui::orderentry::ValueSideColors;
+using nbui::orderentry::no_wnd_popup_config_embed;
+using nbui::orderentry::oe_config_values;
+
 using nborderentry::OrderEntrySetFlags;
 
 namespace {

@@ -23,6 +23,19 @@
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OEFieldDefs.h"
 
+using nbui::orderentry::DefaultCommandPolicy;
+using nbui::orderentry::OEFlagsEdit;
+using nbui::orderentry::OEIntField;
+using nbui::orderentry::OENumberField;
+using nbui::orderentry::QVFormWindowsOEFlagsBase;
+using nbui::orderentry::QVFormWindowsOrderEntryAfterOrder;
+using nbui::orderentry::QVFormWindowsOrderEntryCommand;
+using nbui::orderentry::QVFormWindowsOrderEntryLogin;
+using nbui::orderentry::QVFormWindowsOrderEntryMarkets;
+using nbui::orderentry::QVFormWindowsOrderEntryMouse;
+using nbui::orderentry::QVFormWindowsOrderEntryQuotes;
+using nbui::orderentry::no_wnd_popup_config_embed;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbmarketdata::GlobalQuoteData;

@@ -20,6 +20,14 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nbui::orderentry::AskDrawnCancelReplace;
+using nbui::orderentry::InstallDrawnOrderConfirmer;
+using nbui::orderentry::MakeCloseoutConfirmLayout;
+using nbui::orderentry::MakeConfirmLayout;
+using nbui::orderentry::ShowDrawnBPRequirement;
+using nbui::orderentry::ShowDrawnOrderConfirm;
+using nbui::orderentry::StyleFontMeasure;
+
 using nbrt::SetScreenDpiProvider;
 
 using nborderentry::BuildCancelReplaceForm;

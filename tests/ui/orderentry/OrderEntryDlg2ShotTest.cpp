@@ -30,6 +30,9 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbui::orderentry::OrderEntryDlg2;
+using nbui::orderentry::kOrderEntryDlg2Template;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

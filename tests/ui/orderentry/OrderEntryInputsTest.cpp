@@ -18,6 +18,8 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+using nbui::orderentry::QVOrderEntryWnd2;
+
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;

@@ -52,6 +52,16 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbui::orderentry::InstallOEPopupMaker;
+using nbui::orderentry::InstallOrderEntryWndCreator;
+using nbui::orderentry::MouseStylePopup;
+using nbui::orderentry::OEPopupDefaultWindowState;
+using nbui::orderentry::OEPopupPlacement;
+using nbui::orderentry::OrderEntryDlg2;
+using nbui::orderentry::QVFormPopup;
+using nbui::orderentry::QVFormWindowsOE4Design;
+using nbui::orderentry::QVOrderEntryWnd2;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbmarketdata::Quote;

@@ -22,6 +22,12 @@
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::orderentry::BuildOrderCommand;
+using nbui::orderentry::OrderSendBuild;
+using nbui::orderentry::OrderSendContext;
+using nbui::orderentry::OrderSendDescription;
+using nbui::orderentry::QVOrderEntryWnd2;
+
 using nbmarketdata::Quote;
 
 using nborderentry::OrderEntryChoiceSources;

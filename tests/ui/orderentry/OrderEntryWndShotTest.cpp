@@ -23,6 +23,10 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbui::orderentry::QVFormWindowsOrderEntryCommand;
+using nbui::orderentry::QVOrderEntryWnd2;
+using nbui::orderentry::no_wnd_popup_config_embed;
+
 namespace {
 
 constexpr const char* kPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

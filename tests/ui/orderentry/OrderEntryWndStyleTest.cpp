@@ -23,6 +23,10 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+using nbui::orderentry::FittedFontPoints;
+using nbui::orderentry::QVOrderEntryWnd2;
+namespace oew = nbui::orderentry::oew;
+
 namespace {
 
 using oewtest::TicketFixture;

@@ -40,6 +40,16 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::orderentry::BuildOrderCommand;
+using nbui::orderentry::FittedFontPoints;
+using nbui::orderentry::OrderSendBuild;
+using nbui::orderentry::OrderSendContext;
+using nbui::orderentry::OrderTypeFromTags;
+using nbui::orderentry::QVOrderEntryWnd2;
+using nbui::orderentry::UpdateOrderEntryWindows;
+using nbui::orderentry::ValueOrderEntrySetFlags;
+namespace oew = nbui::orderentry::oew;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbmarketdata::EraseTierSize;

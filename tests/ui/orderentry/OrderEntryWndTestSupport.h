@@ -38,22 +38,22 @@ struct TicketFixture : testing::Test {
 
   TicketFixture() {
     GroupManager::Instance().Reset();
-    InstallOrderEntryWndCreator();
+    nbui::orderentry::InstallOrderEntryWndCreator();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
   }
   ~TicketFixture() override {
-    QVOrderEntryWnd2::SendTap() = nullptr;
+    nbui::orderentry::QVOrderEntryWnd2::SendTap() = nullptr;
     GroupManager::Instance().Reset();
     nbrt::SetScreenDpiProvider(nullptr);
   }
 
   // A window of the type, created on the host at its catalogue size (or the one given).
-  std::unique_ptr<QVOrderEntryWnd2> Open(const std::string& type, RECT rect = RECT{0, 0, 0, 0}) {
+  std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> Open(const std::string& type, RECT rect = RECT{0, 0, 0, 0}) {
     auto l = CreateLayoutForType(type);
     if (!l) return nullptr;
     l->parentWindow = &host;
     if (rect.right > rect.left) l->rect = rect;
-    std::unique_ptr<QVOrderEntryWnd2> w(AsOrderEntryWnd(l->creator()));
+    std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> w(nbui::orderentry::AsOrderEntryWnd(l->creator()));
     if (!w || !w->Create(l)) return nullptr;
     fake.Pump();
     return w;
@@ -61,7 +61,7 @@ struct TicketFixture : testing::Test {
 };
 
 // Lets the ticket offer "Done Trade" (the right and one account).
-inline void AllowDoneTrades(QVOrderEntryWnd2& w) {
+inline void AllowDoneTrades(nbui::orderentry::QVOrderEntryWnd2& w) {
   auto& sources = w.Impl().routeState.sources;
   sources.doneTrades = true;
   sources.doneTradeAccounts = {"DT1"};
@@ -69,13 +69,13 @@ inline void AllowDoneTrades(QVOrderEntryWnd2& w) {
 }
 
 // Counts the send commands the window receives.
-inline void CountSends(QVOrderEntryWnd2&, int& count) {
-  QVOrderEntryWnd2::SendTap() = [&count](QVOrderEntryWnd2&) { ++count; };
+inline void CountSends(nbui::orderentry::QVOrderEntryWnd2&, int& count) {
+  nbui::orderentry::QVOrderEntryWnd2::SendTap() = [&count](nbui::orderentry::QVOrderEntryWnd2&) { ++count; };
 }
 
 // The shown controls and labels of the last layout that leave the ticket's client area, one
 // "kind number: rectangle" line each (empty when all lie inside); shown counts those checked.
-inline std::string ControlsOutsideClient(QVOrderEntryWnd2& w, int* shown = nullptr) {
+inline std::string ControlsOutsideClient(nbui::orderentry::QVOrderEntryWnd2& w, int* shown = nullptr) {
   auto& impl = w.Impl();
   RECT client{};
   w.CWnd::GetClientRect(&client);

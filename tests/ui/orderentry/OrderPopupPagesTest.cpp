@@ -29,6 +29,23 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::orderentry::AsOrderEntryWnd;
+using nbui::orderentry::InstallOrderEntryWndCreator;
+using nbui::orderentry::OrderedRoutes;
+using nbui::orderentry::PopupPriceChoices;
+using nbui::orderentry::PopupPriceText;
+using nbui::orderentry::PopupScrollFlags;
+using nbui::orderentry::PopupShareChoices;
+using nbui::orderentry::PopupVenueChoices;
+using nbui::orderentry::QVFormOrderPopupIncrements;
+using nbui::orderentry::QVFormOrderPopupSettings;
+using nbui::orderentry::QVFormPopup;
+using nbui::orderentry::QVFormWindowsOE4Design;
+using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
+using nbui::orderentry::QVOrderEntryWnd2;
+using nbui::orderentry::RouteItemMarkup;
+using nbui::orderentry::no_wnd_popup_config_embed;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -8,6 +8,12 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/orders/OrderCells.h"
 
+using nbui::orders::LiquidityCell;
+using nbui::orders::OrderEOPriceCell;
+using nbui::orders::OrderPriceCell;
+using nbui::orders::OrderQuantityCell;
+using nbui::orders::StateCell;
+
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

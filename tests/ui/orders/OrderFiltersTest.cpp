@@ -14,6 +14,19 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/orders/OrderFilters.h"
 
+using nbui::orders::AccountDividerRow;
+using nbui::orders::ActiveFilter;
+using nbui::orders::CancelledFilter;
+using nbui::orders::ComplexLeg;
+using nbui::orders::ComplexLegFilter;
+using nbui::orders::ExecutedFilter;
+using nbui::orders::LinkFilter;
+using nbui::orders::OrderLegRow;
+using nbui::orders::OrderRow;
+using nbui::orders::SelectedAccountFilter;
+using nbui::orders::TriggeredFilter;
+namespace ordertext = nbui::orders::ordertext;
+
 namespace {
 
 struct FilterSettings {

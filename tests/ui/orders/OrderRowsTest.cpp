@@ -19,6 +19,18 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/OrderRows.h"
 
+using nbui::orders::ComplexLeg;
+using nbui::orders::OrderColorInputs;
+using nbui::orders::OrderInfoValuesOf;
+using nbui::orders::OrderLegRow;
+using nbui::orders::OrderPriceCell;
+using nbui::orders::OrderRow;
+using nbui::orders::OrderRowColor;
+using nbui::orders::OrderSupervisorRow;
+using nbui::orders::PriceStepOf;
+namespace ordercols = nbui::orders::ordercols;
+namespace ordertext = nbui::orders::ordertext;
+
 using nbrt::order_color;
 
 using nbmarketdata::Quote;

@@ -33,6 +33,21 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/YesNoDialog.h"
 
+using nbui::orders::AccountDividerRow;
+using nbui::orders::AskFillShares;
+using nbui::orders::ConfirmAndSendManualFill;
+using nbui::orders::HasAccount;
+using nbui::orders::HasAccountOf;
+using nbui::orders::LayoutOrder;
+using nbui::orders::OrderLegRow;
+using nbui::orders::OrderRow;
+using nbui::orders::OrderRowHooks;
+using nbui::orders::PlaceModificationWindow;
+using nbui::orders::QVFormWindowsOrder;
+using nbui::orders::QVOrderWnd;
+using nbui::orders::ValueOrderColor;
+namespace ordercols = nbui::orders::ordercols;
+
 using nbrt::order_color;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -20,9 +20,11 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionCache.h"
 
+using nbui::positions::PositionCache;
+
 namespace {
 
-using namespace positions;
+using namespace nbui::positions;
 using postest::PumpPending;
 
 // What a window's row container hears.

@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace positions;
+using namespace nbui::positions;
 using postest::OptionData;
 
 class PositionFiltersTest : public postest::PositionsFixture {};

@@ -29,7 +29,7 @@ using nbmarketdata::Quote;
 
 namespace {
 
-using namespace positions;
+using namespace nbui::positions;
 using postest::OptionData;
 using postest::PumpPending;
 

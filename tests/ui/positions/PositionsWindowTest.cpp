@@ -45,11 +45,17 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 
+using nbui::positions::LayoutPositions2;
+using nbui::positions::PositionCache;
+using nbui::positions::PositionsWindowHooks;
+using nbui::positions::QVFormWindowsPositions2;
+using nbui::positions::QVPositionsWnd2;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {
 
-using namespace positions;
+using namespace nbui::positions;
 using postest::OptionData;
 
 using PwHost = nbtest::HostFrameWnd;

@@ -15,6 +15,12 @@
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::scanner::HaltedSymbolsEnvironment;
+using nbui::scanner::InstallHaltedSymbolsWnd;
+using nbui::scanner::LayoutHaltedSymbols;
+using nbui::scanner::NBHaltedSymbols;
+namespace halted = nbui::scanner::halted;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -20,6 +20,13 @@
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::orderentry::LOEOrderConfirm;
+using nbui::scanner::ImbalanceEnvironment;
+using nbui::scanner::ImbalanceInfo;
+using nbui::scanner::LayoutImbalanceWnd;
+using nbui::scanner::QVImbalanceWnd;
+namespace imbalance = nbui::scanner::imbalance;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -21,6 +21,15 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::scanner::ImbalanceEnvironment;
+using nbui::scanner::ImbalanceInfo;
+using nbui::scanner::ImbalanceRow;
+using nbui::scanner::InstallImbalanceWnd;
+using nbui::scanner::LayoutImbalanceWnd;
+using nbui::scanner::QVImbalanceWnd;
+using nbui::scanner::WholePercentOf;
+namespace imbalance = nbui::scanner::imbalance;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

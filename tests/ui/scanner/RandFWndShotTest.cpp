@@ -30,6 +30,10 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::scanner::InstallRandFWnd;
+using nbui::scanner::QVRandFWnd;
+using nbui::scanner::RandFWndEnvironment;
+
 namespace {
 
 using RandFShotHost = nbtest::HostFrameWnd;

@@ -32,6 +32,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
+using nbui::scanner::InstallRandFWnd;
+using nbui::scanner::QVRandFWnd;
+using nbui::scanner::RandFWndEnvironment;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace nb_adt = nbcommon::nb_adt;

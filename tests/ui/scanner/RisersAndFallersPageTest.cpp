@@ -16,6 +16,12 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
+using nbui::scanner::InstallRandFWnd;
+using nbui::scanner::QVFormRisersAndFallersHTML;
+using nbui::scanner::QVRandFWnd;
+using nbui::scanner::RnFMaximumOption;
+using nbui::scanner::RnFMinimumOption;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -29,6 +29,18 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::scanner::InstallRisersAndFallersWnd;
+using nbui::scanner::LayoutRisersAndFallersWnd;
+using nbui::scanner::NBRisersAndFallersWnd;
+using nbui::scanner::QVFormWindowsRnF;
+using nbui::scanner::RisersAndFallersEnvironment;
+using nbui::scanner::RisersAndFallersRow;
+using nbui::scanner::RisersAndFallersWndData;
+using nbui::scanner::RnFFilter;
+using nbui::scanner::RnFModeName;
+using nbui::scanner::RnFModeNames;
+namespace rnf = nbui::scanner::rnf;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace nb_adt = nbcommon::nb_adt;

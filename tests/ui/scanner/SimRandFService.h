@@ -29,10 +29,10 @@ struct SimRandFService {
     service->Configure("127.0.0.1", port, false, false);
     service->Start();
     ASSERT_TRUE(nbtest::PumpUntil([&] { return service->IsLoggedIn(); }));
-    RandFWndEnvironment::Instance().service = [this] { return service.get(); };
+    nbui::scanner::RandFWndEnvironment::Instance().service = [this] { return service.get(); };
   }
   ~SimRandFService() {
-    RandFWndEnvironment::Instance() = RandFWndEnvironment{};
+    nbui::scanner::RandFWndEnvironment::Instance() = nbui::scanner::RandFWndEnvironment{};
     if (service) {
       service->Stop();
       nbtest::PumpUntil([&] { return !service->IsConnected(); });

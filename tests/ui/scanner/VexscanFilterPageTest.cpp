@@ -19,6 +19,10 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/scanner/VexscanFilterPage.h"
 
+using nbui::scanner::LayoutVexscan;
+using nbui::scanner::NBVexscanWnd;
+using nbui::scanner::QVFormWindowsVexscanFilter;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbsorter::VexscanFilter;

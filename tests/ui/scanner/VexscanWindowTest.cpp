@@ -32,6 +32,15 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 
+using nbui::scanner::LayoutVexscan;
+using nbui::scanner::NBVexscanWnd;
+using nbui::scanner::NBVexscanWndImpl;
+using nbui::scanner::QVFormWindowsVexscanFilter;
+using nbui::scanner::VexscanEnvironment;
+using nbui::scanner::VexscanFilterPage;
+using nbui::scanner::VexscanFilterWork;
+using nbui::scanner::VexscanRowContainer;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbsecmaster::Summary;

@@ -13,6 +13,9 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settingspages::DesignUiVersions;
+using nbui::settingspages::QVFormDesign;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -10,6 +10,10 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settingspages::IsReserveVenueCode;
+using nbui::settingspages::QVFormReserve2;
+using nbui::settingspages::ReserveBoxMarkup;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -12,6 +12,9 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settingspages::QVFormSmart07Orders;
+using nbui::settingspages::QVFormSmart07OrdersImpl;
+
 using nbmarketdata::MarketCodeSynonyms;
 
 namespace {

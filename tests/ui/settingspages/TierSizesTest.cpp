@@ -10,6 +10,11 @@
 #include "config/QVConfigSettings.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settingspages::ParseTierList;
+using nbui::settingspages::QVFormTierSizesHTML;
+using nbui::settingspages::TierListItemMarkup;
+using nbui::settingspages::TierListText;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -15,6 +15,9 @@
 #include "config/QVKeyStroke.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbui::settingspages::QVFormTrading;
+using nbui::settingspages::QVFormTradingCancelsHTML;
+
 namespace {
 
 using settingstest::TradingTabFixture;

@@ -11,6 +11,11 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbui::settingspages::CloseoutRoute;
+using nbui::settingspages::CloseoutRoutes;
+using nbui::settingspages::QVFormTrading;
+using nbui::settingspages::QVFormTradingCloseoutsHTML;
+
 namespace {
 
 using settingstest::TradingTabFixture;

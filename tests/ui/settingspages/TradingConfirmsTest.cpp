@@ -10,6 +10,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbui::settingspages::QVFormTrading;
+using nbui::settingspages::QVFormTradingConfirmsHTML;
+
 namespace {
 
 using settingstest::TradingTabFixture;

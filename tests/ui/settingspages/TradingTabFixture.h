@@ -12,18 +12,18 @@ class TradingTabFixture : public SettingsPageFixture {
  protected:
   void SetUp() override {
     SettingsPageFixture::SetUp();
-    QVFormTrading::Register();
+    nbui::settingspages::QVFormTrading::Register();
   }
   void TearDown() override {
     SettingsPageFixture::TearDown();
     QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
   }
-  QVFormTrading& Tab() { return dynamic_cast<QVFormTrading&>(*dialog_->currentPage); }
+  nbui::settingspages::QVFormTrading& Tab() { return dynamic_cast<nbui::settingspages::QVFormTrading&>(*dialog_->currentPage); }
   // The dialog opened on the Trading tab, the sub-tab's button clicked, the page once loaded.
   template <class Page>
-  Page& OpenSubPage(Page& (QVFormTrading::*page)() const, std::shared_ptr<QVTabButton> QVFormTrading::*button) {
+  Page& OpenSubPage(Page& (nbui::settingspages::QVFormTrading::*page)() const, std::shared_ptr<QVTabButton> nbui::settingspages::QVFormTrading::*button) {
     OpenDialog(QVOptionsDlg::kTrading);
-    QVFormTrading& tab = Tab();
+    nbui::settingspages::QVFormTrading& tab = Tab();
     Page& shown = (tab.*page)();
     if (beforeClick) beforeClick(shown);
     (tab.*button)->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));

@@ -10,6 +10,11 @@
 #include "config/QVConfigRights.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbui::settingspages::QVFormTrading;
+using nbui::settingspages::QVFormTradingTifHTML;
+using nbui::settingspages::TifMarkets;
+using nbui::settingspages::TifShown;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -9,6 +9,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbui::settingspages::QVFormTrading;
+using nbui::settingspages::QVFormTradingWarningsHTML;
+
 namespace {
 
 using settingstest::TradingTabFixture;

@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QWidget>
 
+using nbui::account::NBIndexWndSettings;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

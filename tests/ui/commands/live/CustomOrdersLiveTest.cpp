@@ -17,6 +17,10 @@
 #include "tests/support/LivePageFixture.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
+using nbui::commands::CommandFormHTML;
+using nbui::commands::QVFormCustomCommands2;
+using nbui::commands::QVFormCustomCommandsMasterHTML;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

@@ -29,6 +29,12 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::orderentry::QVFormOrderPopupIncrements;
+using nbui::orderentry::QVFormOrderPopupSettings;
+using nbui::orderentry::QVFormWindowsOE4Design;
+using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
+using nbui::orderentry::no_wnd_popup_config_embed;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -36,6 +36,18 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::scanner::QVFormRisersAndFallersHTML;
+using nbui::settingspages::QVFormDesign;
+using nbui::settingspages::QVFormSmart07Orders;
+using nbui::settingspages::QVFormSmart07OrdersImpl;
+using nbui::settingspages::QVFormTierSizesHTML;
+using nbui::settingspages::QVFormTrading;
+using nbui::settingspages::QVFormTradingCancelsHTML;
+using nbui::settingspages::QVFormTradingCloseoutsHTML;
+using nbui::settingspages::QVFormTradingConfirmsHTML;
+using nbui::settingspages::QVFormTradingTifHTML;
+using nbui::settingspages::QVFormTradingWarningsHTML;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MarketCodeSynonyms;
 

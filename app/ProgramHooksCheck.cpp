@@ -29,6 +29,10 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::news::TickerAlertCacheEnvironment;
+
+using nbui::alerts::AlertsWndHooks;
+
 using nbnews::NewsEnvironment;
 
 namespace nbapp {

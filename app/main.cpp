@@ -76,6 +76,12 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::news::InstallNewsWindows;
+
+using nbui::alerts::AlertsWndHooks;
+using nbui::alerts::InstallAlertWindows;
+using nbui::alerts::OpenAddAlertDialog;
+
 using nbadmin::InstallSelfTestRunners;
 namespace NBTest = nbadmin::NBTest;
 

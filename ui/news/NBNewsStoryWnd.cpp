@@ -17,6 +17,8 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::news {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbnews::NewsEnvironment;
@@ -214,3 +216,5 @@ void InstallNewsStoryWnd() {
   SetLayoutTypeMaker("News Story", [] { return std::make_shared<LayoutNewsStory>(); });
   NewsEnvironment::Get().openStoryWindow = OpenNewsStoryWindow;
 }
+
+}  // namespace nbui::news

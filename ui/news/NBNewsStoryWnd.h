@@ -13,6 +13,9 @@
 namespace nbnews {
 struct HeadlinesSnapShot;
 }  // namespace nbnews
+
+namespace nbui::news {
+
 struct NewsWndHandle;
 class QVNewsWnd2;
 
@@ -64,3 +67,5 @@ void OpenNewsStoryWindow(const nbnews::NewsStoryOpen& open);
 // Makes "News Story" build this window and the news cache open it from now on.
 void InstallNewsStoryWnd();
 QVWnd* NewNBNewsStoryWnd();
+
+}  // namespace nbui::news

@@ -16,6 +16,8 @@
 #include "ui/html/HtmlDom.h"
 #include "ui/html/HtmlText.h"
 
+namespace nbui::news {
+
 using nbmarketdata::IsValidSymbol;
 
 using nbnews::HeadlinesSnapShot;
@@ -226,3 +228,5 @@ std::optional<std::string> TickerSymbol(std::string_view href) {
 }
 
 }  // namespace newsstory
+
+}  // namespace nbui::news

@@ -7,6 +7,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 
+namespace nbui::news {
+
 using nbnews::PriceBand;
 using nbnews::TAFilter;
 using nbnews::ValueTAFilter;
@@ -194,3 +196,5 @@ TickerAlertFilterPage::TickerAlertFilterPage(QVBaseWnd2& w)
     : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
         return std::make_unique<QVFormWindowsTickerAlert2Filter>(window, parent);
       }) {}
+
+}  // namespace nbui::news

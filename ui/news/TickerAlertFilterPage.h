@@ -16,6 +16,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::news {
+
 class QVTickerAlertWnd2;
 
 // What the page edits, apart from the page itself.
@@ -76,3 +78,5 @@ class TickerAlertFilterPage : public FormHostPage<QVFormWindowsTickerAlert2Filte
   static constexpr UINT kTemplate = 11388;
   explicit TickerAlertFilterPage(QVBaseWnd2& window);
 };
+
+}  // namespace nbui::news

@@ -10,6 +10,8 @@
 #include "ui/html/HtmlDom.h"
 #include "ui/news/NewsStoryPage.h"
 
+namespace newsstory = nbui::news::newsstory;
+
 using nbnews::HeadlinesSnapShot;
 
 namespace newsstorypage {

@@ -24,6 +24,14 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::news::InstallNewsCastWnd;
+using nbui::news::InstallNewsStoryWnd;
+using nbui::news::LayoutNews2;
+using nbui::news::NBNewsCastWnd;
+using nbui::news::NBNewsStoryWnd;
+using nbui::news::NewsWndEnvironment;
+using nbui::news::QVNewsWnd2;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbnews::HeadlinesSnapShot;

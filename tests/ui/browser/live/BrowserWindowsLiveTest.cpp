@@ -57,6 +57,12 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using nbui::news::LayoutNews2;
+using nbui::news::LayoutNewsStory;
+using nbui::news::NBNewsStoryWnd;
+using nbui::news::NewsWndEnvironment;
+using nbui::news::QVNewsWnd2;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsStoryOpen;
 

@@ -76,6 +76,14 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::browser::InstallBrowserWindows;
+using nbui::browser::OpenTestBrowserWindow;
+using nbui::browser::ShutdownLiveBrowser;
+using nbui::browser::UseLiveBrowser;
+
+using nbui::html::SetHtmlDebugLog;
+using nbui::html::UseLiveHtmlBackend;
+
 using nbui::news::InstallNewsWindows;
 
 using nbui::alerts::AlertsWndHooks;

@@ -10,6 +10,9 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+
 using nbrt::FormatDuration;
 using nbrt::ParseDouble;
 using nbrt::ParseDuration;

@@ -13,6 +13,12 @@
 #include "ui/commands/CommandLoops.h"
 #include "ui/commands/CustomCommandsPage.h"
 
+using nbui::html::ComPtr;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlDispId = nbui::html::HtmlDispId;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+
 using nbrt::FormatDuration;
 using nbrt::ParseDuration;
 using nbrt::kTifSettingDay;

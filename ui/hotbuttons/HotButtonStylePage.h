@@ -12,7 +12,7 @@
 
 class QVHotButtonsWnd;
 
-class QVFormWindowsHotButtonStyle : public StyleFormPage {
+class QVFormWindowsHotButtonStyle : public nbui::html::StyleFormPage {
  public:
   static constexpr const char* kPage = "/NB_HotButtonsStyle.htm";
 
@@ -32,7 +32,7 @@ class QVFormWindowsHotButtonStyle : public StyleFormPage {
   QVHotButtonsWnd& bar;
   // "BC" as text when the page was made.
   std::string backgroundAtOpen;
-  HTMLEventSinkMap<QVFormWindowsHotButtonStyle> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsHotButtonStyle> sinks;
   int32_t busy = 0;
   bool ready = false;
 

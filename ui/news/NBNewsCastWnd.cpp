@@ -5,6 +5,9 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::browser::BrowserBaseWnd;
+using nbui::browser::WindowsAddress;
+
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -12,7 +12,7 @@ class LayoutNewsCast : public Layout2, public nbcommon::nb_adt::algebra_case<Lay
   LayoutNewsCast();
 };
 
-class NBNewsCastWnd : public BrowserBaseWnd {
+class NBNewsCastWnd : public nbui::browser::BrowserBaseWnd {
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
 

@@ -16,6 +16,10 @@
 #include "ui/html/HtmlDom.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace nbui::news {
 
 using nbmarketdata::IsValidSymbol;

@@ -7,6 +7,14 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::LoadSaveHtmlPage;
+using nbui::html::QVFormWindowsHtml;
+
 namespace nbui::news {
 
 using nbnews::PriceBand;

@@ -13,6 +13,13 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 namespace {
 
 constexpr uint32_t kSizes[] = {0,    100,  200,  300,  400,  500,  600,  700,  800,  900,  1000, 1200,

@@ -21,6 +21,12 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::ComVariant;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

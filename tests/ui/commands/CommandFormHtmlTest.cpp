@@ -20,6 +20,8 @@
 #include "config/QVConfigRights.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 using namespace customorderstest;

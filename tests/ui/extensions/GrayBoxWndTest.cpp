@@ -55,6 +55,10 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbextensions::ApiAccount;

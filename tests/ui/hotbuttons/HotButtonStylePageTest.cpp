@@ -24,6 +24,9 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HtmlDoc;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace stylepage {

@@ -19,6 +19,8 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+using nbui::html::HtmlDoc;
+
 using nbui::news::LayoutTickerAlert2;
 using nbui::news::QVFormWindowsTickerAlert2Filter;
 using nbui::news::QVTickerAlertWnd2;

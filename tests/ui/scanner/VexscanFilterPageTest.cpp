@@ -19,6 +19,8 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/scanner/VexscanFilterPage.h"
 
+using nbui::html::HtmlDoc;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbsorter::VexscanFilter;

@@ -13,6 +13,10 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::html::ComVariant;
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

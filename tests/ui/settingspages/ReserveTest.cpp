@@ -10,6 +10,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/SettingsPageFixture.h"
 
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -12,6 +12,8 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
 
+namespace HtmlText = nbui::html::HtmlText;
+
 using nbmarketdata::MarketCodeSynonyms;
 
 namespace {

@@ -10,6 +10,10 @@
 #include "config/QVConfigSettings.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::html::ComPtr;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

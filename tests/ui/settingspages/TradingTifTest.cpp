@@ -10,6 +10,9 @@
 #include "config/QVConfigRights.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

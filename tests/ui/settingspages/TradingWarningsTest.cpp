@@ -9,6 +9,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbui::html::QVFormWindowsHtml;
+
 namespace {
 
 using settingstest::TradingTabFixture;

@@ -25,6 +25,10 @@
 #include <QImage>
 #include <QWidget>
 
+using nbui::html::EvalScript;
+using nbui::html::HtmlDoc;
+using nbui::html::SetHtmlBackendFactory;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

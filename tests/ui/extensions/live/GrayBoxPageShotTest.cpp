@@ -28,6 +28,11 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+using nbui::html::EvalScript;
+using nbui::html::FocusPageElement;
+using nbui::html::HtmlDoc;
+using nbui::html::SetHtmlBackendFactory;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

@@ -29,6 +29,9 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::html::HTMLGetElementBackgroundColor;
+namespace HtmlText = nbui::html::HtmlText;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -36,6 +36,12 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::html::ComPtr;
+using nbui::html::EvalScript;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MarketCodeSynonyms;
 

@@ -60,6 +60,9 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::login::QVLoginDlg;
+using nbui::login::RunNewVersionNotice;
+
 using nbrt::LoadTimeZones;
 
 namespace nbapp {

@@ -29,6 +29,8 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::hotbuttons::HotButtonsHooks;
+
 using nbui::news::TickerAlertCacheEnvironment;
 
 using nbui::alerts::AlertsWndHooks;

@@ -76,6 +76,15 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::hotbuttons::InstallHotButtonsWnd;
+
+using nbui::extensions::InstallGrayBoxWnd;
+
+using nbui::devtools::InstallTetrisWnd;
+using nbui::devtools::InstallTraceWnd;
+
+using nbui::messages::InstallMessagesWnd;
+
 using nbui::browser::InstallBrowserWindows;
 using nbui::browser::OpenTestBrowserWindow;
 using nbui::browser::ShutdownLiveBrowser;

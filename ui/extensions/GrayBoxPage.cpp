@@ -18,6 +18,8 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+namespace nbui::extensions {
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::FocusPageElement;
@@ -183,3 +185,5 @@ bool QVFormGrayBox::OKToCancel() {
 
 GrayBoxSettingsPage::GrayBoxSettingsPage(NBGrayBoxWnd& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormGrayBox>(w, parent); }) {}
+
+}  // namespace nbui::extensions

@@ -12,6 +12,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::extensions {
+
 class NBGrayBoxWnd;
 
 // Asks "Stop <name>?"; true on Yes.
@@ -55,3 +57,5 @@ class GrayBoxSettingsPage : public FormHostPage<QVFormGrayBox> {
   static constexpr UINT kTemplate = 11402;
   explicit GrayBoxSettingsPage(NBGrayBoxWnd& window);
 };
+
+}  // namespace nbui::extensions

@@ -3,6 +3,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace nbui::hotbuttons {
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
@@ -101,3 +103,5 @@ HotButtonStyleSettingsPage::HotButtonStyleSettingsPage(QVHotButtonsWnd& b)
           kTemplate, b,
           [&b](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsHotButtonStyle>(b, parent); }),
       bar(b) {}
+
+}  // namespace nbui::hotbuttons

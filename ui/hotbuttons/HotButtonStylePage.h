@@ -10,6 +10,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormPage.h"
 
+namespace nbui::hotbuttons {
+
 class QVHotButtonsWnd;
 
 class QVFormWindowsHotButtonStyle : public nbui::html::StyleFormPage {
@@ -47,3 +49,5 @@ class HotButtonStyleSettingsPage : public FormHostPage<QVFormWindowsHotButtonSty
   explicit HotButtonStyleSettingsPage(QVHotButtonsWnd& bar);
   QVHotButtonsWnd& bar;
 };
+
+}  // namespace nbui::hotbuttons

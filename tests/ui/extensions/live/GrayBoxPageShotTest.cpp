@@ -28,6 +28,9 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+using nbui::extensions::NBGrayBoxWnd;
+using nbui::extensions::QVFormGrayBox;
+
 using nbui::html::EvalScript;
 using nbui::html::FocusPageElement;
 using nbui::html::HtmlDoc;

@@ -64,6 +64,8 @@ namespace executions_report = nbui::account::executions_report;
 using nbui::orderentry::InstallOEPopupPageHook;
 using nbui::orders::OrderCache;
 
+using nbui::login::QVLoginDlg;
+using nbui::login::RunNewVersionNotice;
 using nbrt::LoadTimeZones;
 
 namespace nbapp {

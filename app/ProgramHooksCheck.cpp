@@ -29,6 +29,9 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::alerts::AlertsWndHooks;
+using nbui::hotbuttons::HotButtonsHooks;
+using nbui::news::TickerAlertCacheEnvironment;
 using nbui::orders::OrderRowHooks;
 
 using nbnews::NewsEnvironment;

@@ -68,6 +68,7 @@
 #include "ui/settings/SettingsDialogHooks.h"
 
 using nbui::commands::QVFormCustomCommands2;
+using nbui::login::QVFormPasswordChange2;
 using nbui::orderentry::QVFormPopup;
 using nbui::scanner::QVFormRisersAndFallersHTML;
 using nbui::settingspages::QVFormDesign;

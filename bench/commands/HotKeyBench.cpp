@@ -48,6 +48,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+using nbui::hotbuttons::QVHotButtonsWnd;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

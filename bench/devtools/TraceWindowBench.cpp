@@ -19,6 +19,10 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::devtools::InstallTraceWnd;
+using nbui::devtools::QVTraceWnd;
+using nbui::devtools::TraceWndHooks;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -10,6 +10,12 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElementCollection;
+namespace HtmlStatus = nbui::html::HtmlStatus;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 std::string Page100KB() {

@@ -18,6 +18,11 @@
 #include "ui/html/NBHTMLControl.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::NBHTMLControl;
+using nbui::html::QVFormWindowsHtml;
+using nbui::html::UseLiveHtmlBackend;
+
 namespace {
 
 // Made once and never destroyed: at exit the window layer's per-thread state goes before

@@ -16,6 +16,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbui::messages::LayoutMessages2;
+using nbui::messages::QVMessagesWnd2;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbalerts::MessagesCache;

@@ -7,6 +7,8 @@
 
 #include "ui/news/NewsStoryPage.h"
 
+namespace newsstory = nbui::news::newsstory;
+
 namespace {
 
 std::string Nested(int64_t depth) {

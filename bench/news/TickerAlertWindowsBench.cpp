@@ -20,6 +20,10 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+using nbui::news::LayoutTickerAlert2;
+using nbui::news::QVTickerAlertWnd2;
+using nbui::news::TickerAlertCacheEnvironment;
+
 using nbnews::TAFilter;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;
 

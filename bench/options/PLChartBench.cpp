@@ -10,6 +10,8 @@
 #include "ui/options/PLChart.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbui::browser::EngineListFromJson;
+
 using nbrt::SetScreenDpiProvider;
 
 using nboptions::OptionProfitLoss;

@@ -24,6 +24,11 @@
 using nbui::commands::CommandFormCustomHTML;
 using nbui::commands::QVFormCustomCommands2;
 
+using nbui::html::ComPtr;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
 using nbmarketdata::Quote;
 
 namespace {

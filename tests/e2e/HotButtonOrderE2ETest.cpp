@@ -18,6 +18,9 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/orderentry/OEPopup.h"
 
+using nbui::hotbuttons::InstallHotButtonsWnd;
+using nbui::hotbuttons::QVHotButtonsWnd;
+
 using nbmarketdata::Quote;
 
 namespace {

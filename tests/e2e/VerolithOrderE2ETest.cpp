@@ -28,6 +28,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbui::browser::HeadlessBrowserPage;
+using nbui::browser::HeadlessWebPages;
+
 namespace {
 
 using accttest::PumpPending;

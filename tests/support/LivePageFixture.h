@@ -39,7 +39,7 @@ class LivePageFixture : public ::testing::Test {
   }
   void TearDown() override {
     page.reset();
-    SetHtmlBackendFactory(nullptr);
+    nbui::html::SetHtmlBackendFactory(nullptr);
     QVConfig::current = nullptr;
   }
   bool Skipped() const { return IsSkipped() || HasFatalFailure(); }
@@ -54,7 +54,7 @@ class LivePageFixture : public ::testing::Test {
     EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return page->loaded; }, 60000));
     return p;
   }
-  HtmlDoc Doc() { return PageDoc(*page); }
+  nbui::html::HtmlDoc Doc() { return PageDoc(*page); }
   std::string Text(const char* id) { return PageText(*page, id); }
   bool IsChecked(const char* id) { return PageChecked(*page, id); }
   std::vector<std::string> Children(const char* id) { return PageChildTexts(*page, id); }
@@ -68,17 +68,17 @@ class LivePageFixture : public ::testing::Test {
   void Shot(const std::string& name, const std::function<bool(const QImage&)>& drawn = {}) {
     Shot(parent, page->control, name, drawn);
   }
-  static void Shot(CWnd& window, NBHTMLControl& control, const std::string& name,
+  static void Shot(CWnd& window, nbui::html::NBHTMLControl& control, const std::string& name,
                    const std::function<bool(const QImage&)>& drawn = {}) {
     static int frames = 0;
     const std::string mark = std::to_string(++frames);
-    EvalScript(control, "requestAnimationFrame(function () { requestAnimationFrame(function () {"
+    nbui::html::EvalScript(control, "requestAnimationFrame(function () { requestAnimationFrame(function () {"
                         "document.body.setAttribute('data-painted', '" + mark + "'); }); });");
     const auto marked = [&] {
       control.Sync(10000);
       auto doc = control.Document();
       auto body = doc ? doc->Body() : nullptr;
-      return body && body->GetAttribute("data-painted") == std::optional<std::u16string>(HtmlText::Utf8OrAnsiToWide(mark));
+      return body && body->GetAttribute("data-painted") == std::optional<std::u16string>(nbui::html::HtmlText::Utf8OrAnsiToWide(mark));
     };
     EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil(marked, 60000));
     QImage shot;
@@ -93,7 +93,7 @@ class LivePageFixture : public ::testing::Test {
   QVConfig config{"trader", true};
   CRect parentRect{0, 0, 800, 280};
   CWnd parent;
-  std::unique_ptr<QVFormWindowsHtml> page;
+  std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 };
 
 }  // namespace nbtest

@@ -18,8 +18,8 @@ namespace nbtest {
 
 // Runs the script in the page (none when empty), then syncs the page until done() holds or a
 // minute has gone by.
-inline bool AfterPageScript(NBHTMLControlBase& control, const std::string& script, const std::function<bool()>& done) {
-  if (!script.empty()) EvalScript(control, script);
+inline bool AfterPageScript(nbui::html::NBHTMLControlBase& control, const std::string& script, const std::function<bool()>& done) {
+  if (!script.empty()) nbui::html::EvalScript(control, script);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
     control.Sync(10000);
@@ -27,7 +27,7 @@ inline bool AfterPageScript(NBHTMLControlBase& control, const std::string& scrip
     if (std::chrono::steady_clock::now() > end) return false;
   }
 }
-inline bool AfterPageScript(QVFormWindowsHtml& page, const std::string& script, const std::function<bool()>& done) {
+inline bool AfterPageScript(nbui::html::QVFormWindowsHtml& page, const std::string& script, const std::function<bool()>& done) {
   return AfterPageScript(page.control, script, done);
 }
 

@@ -18,7 +18,7 @@ inline void StartLiveWebView() {
   ASSERT_TRUE(XvfbServer::EnsureProcessDisplay()) << "Xvfb did not start";
   setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
   plat::GuiApplication::EnsureCreated();
-  UseLiveHtmlBackend();
+  nbui::html::UseLiveHtmlBackend();
 }
 
 }  // namespace nbtest

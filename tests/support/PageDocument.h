@@ -22,10 +22,10 @@ void ShowPage(Page& page, const bool& done) {
 }
 
 template <class Page>
-HtmlDoc PageDoc(Page& page) {
-  ComPtr<HtmlElementCollection> all;
+nbui::html::HtmlDoc PageDoc(Page& page) {
+  nbui::html::ComPtr<nbui::html::HtmlElementCollection> all;
   page.GetAllElements(all);
-  return HtmlDoc(all);
+  return nbui::html::HtmlDoc(all);
 }
 
 template <class Page>

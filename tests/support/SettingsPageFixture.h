@@ -75,14 +75,14 @@ class SettingsPageFixture : public apptest::AppFixture {
   void PressOK() { dialog_->OnOK(); }
   void PressCancel() { dialog_->OnCancel(); }
 
-  static bool WaitLoaded(QVFormWindowsHtml& page) {
+  static bool WaitLoaded(nbui::html::QVFormWindowsHtml& page) {
     return apptest::PumpUntil([&] { return page.loaded && page.control.Document() != nullptr; });
   }
   // The element helpers below take any page with a control and its element collection.
   template <class Page>
-  static HtmlElement::Ptr El(Page& page, const std::string& id) {
+  static nbui::html::HtmlElement::Ptr El(Page& page, const std::string& id) {
     auto doc = page.control.Document();
-    return doc ? doc->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id)) : nullptr;
+    return doc ? doc->FindByIdOrName(nbui::html::HtmlText::Utf8OrAnsiToWide(id)) : nullptr;
   }
   template <class Page>
   static bool IsChecked(Page& page, const std::string& id) {
@@ -98,30 +98,30 @@ class SettingsPageFixture : public apptest::AppFixture {
   template <class Page>
   static std::string Value(Page& page, const std::string& id) {
     auto e = El(page, id);
-    return e ? HtmlText::WideToUtf8(e->Value().value_or(u"")) : std::string("<none>");
+    return e ? nbui::html::HtmlText::WideToUtf8(e->Value().value_or(u"")) : std::string("<none>");
   }
   template <class Page>
   static void SetValue(Page& page, const std::string& id, const std::string& text) {
     auto e = El(page, id);
     ASSERT_TRUE(e) << id;
-    e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
+    e->SetValue(nbui::html::HtmlText::Utf8OrAnsiToWide(text));
     page.control.Document()->Fire(e, "change");
   }
 
   // Selects the option of that value, as choosing it does.
   template <class Page>
   static void Choose(Page& page, const std::string& id, const std::string& value) {
-    ComPtr<HtmlElementCollection> all;
+    nbui::html::ComPtr<nbui::html::HtmlElementCollection> all;
     ASSERT_TRUE(page.GetAllElements(all));
-    ASSERT_TRUE(HtmlDoc(all).SelectValue<std::string>(id, value)) << id << " " << value;
+    ASSERT_TRUE(nbui::html::HtmlDoc(all).SelectValue<std::string>(id, value)) << id << " " << value;
     page.control.Document()->Fire(El(page, id), "change");
   }
   // The value of the selected option of a select.
   template <class Page>
   static std::string Chosen(Page& page, const std::string& id) {
-    ComPtr<HtmlElementCollection> all;
+    nbui::html::ComPtr<nbui::html::HtmlElementCollection> all;
     std::string value = "<none>";
-    if (page.GetAllElements(all)) HtmlDoc(all).GetSelectedValue<std::string>(id, value);
+    if (page.GetAllElements(all)) nbui::html::HtmlDoc(all).GetSelectedValue<std::string>(id, value);
     return value;
   }
 

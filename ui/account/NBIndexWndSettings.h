@@ -15,7 +15,7 @@
 
 namespace nbui::account {
 
-class NBIndexWndSettings : public LoadSaveHtmlPage {
+class NBIndexWndSettings : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/NB_IndexWndSettings.htm";
 
@@ -40,9 +40,9 @@ class NBIndexWndSettings : public LoadSaveHtmlPage {
   void LoadHtml() override;
   void SaveHtml() override;
 
-  void OnFontSampleClicked(HtmlElement* element, HtmlEvent* event);
-  void OnAddItemClicked(HtmlElement* element, HtmlEvent* event);
-  void OnStyleClicked(HtmlElement* element, HtmlEvent* event);
+  void OnFontSampleClicked(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
+  void OnAddItemClicked(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
+  void OnStyleClicked(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
 
   // Registers the page as the settings dialog's "Index" tab.
   static void Register();
@@ -53,9 +53,9 @@ class NBIndexWndSettings : public LoadSaveHtmlPage {
   int32_t loading = 0;
   bool ready = false;
   bool modified = false;
-  HTMLEventSinkMap<NBIndexWndSettings> sinks;
+  nbui::html::HTMLEventSinkMap<NBIndexWndSettings> sinks;
   // Sinks of the page's list items; released before the element sinks.
-  HTMLEventSinkMap<NBIndexWndSettings> listItemSinks;
+  nbui::html::HTMLEventSinkMap<NBIndexWndSettings> listItemSinks;
 
  private:
   // The frame's look again after a style change: colours, caption and the strip.

@@ -16,6 +16,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/frame/base/Increments.h"
 
+namespace nbui::alerts {
+
 using nbrt::ConvertTime;
 using nbrt::DateTimeParts;
 using nbrt::DaysFromCivil;
@@ -203,3 +205,5 @@ bool ExpiryBegun(const AlertParams& params) {
 }
 
 }  // namespace alerttext
+
+}  // namespace nbui::alerts

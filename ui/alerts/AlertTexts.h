@@ -13,6 +13,8 @@
 
 class QVConfig;
 
+namespace nbui::alerts {
+
 using AlertMapCopy = std::map<AlertDesc, AlertParams>;
 
 // A copy of every entry of the alert map, in its key order.
@@ -79,3 +81,5 @@ void DayAfter(int64_t utcTicks, int16_t& year, uint8_t& month, uint8_t& day);
 bool ExpiryBegun(const AlertParams& params);
 
 }  // namespace alerttext
+
+}  // namespace nbui::alerts

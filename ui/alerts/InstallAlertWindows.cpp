@@ -8,6 +8,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::alerts {
+
 using nbalerts::AlertPopupRequest;
 using nbalerts::AlertPopupSeam;
 
@@ -25,3 +27,5 @@ void InstallAlertWindows() {
   };
   OptionsDialogEnvironment::Instance().openAlertDialogs = [] { return QVAlertDlg::OpenCount(); };
 }
+
+}  // namespace nbui::alerts

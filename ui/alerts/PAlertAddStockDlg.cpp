@@ -29,6 +29,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace nbui::alerts {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::ParseDouble;
 
@@ -550,3 +552,5 @@ void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, R
   PAlertAddStockDlg dialog(symbol, decimals, price, caller, parent);
   dialog.DoModal();
 }
+
+}  // namespace nbui::alerts

@@ -25,6 +25,8 @@ class Quote;
 }  // namespace nbmarketdata
 class QVConfig;
 
+namespace nbui::alerts {
+
 // What the dialog decides, apart from its controls.
 struct AlertDialogState {
   std::string symbol;
@@ -112,3 +114,5 @@ class PAlertAddStockDlg : public QVForm {
 
 // Opens the add dialog for a quote window's symbol (the quote window's "AddAlert").
 void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent);
+
+}  // namespace nbui::alerts

@@ -8,6 +8,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 
+namespace nbui::alerts {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 PersonalTickerColorComboBox::~PersonalTickerColorComboBox() = default;
@@ -67,3 +69,5 @@ void PersonalTickerColorComboBox::DrawItem(LPDRAWITEMSTRUCT dis) {
     PaintItem(canvas, r, index, focused, focusOnly);
   });
 }
+
+}  // namespace nbui::alerts

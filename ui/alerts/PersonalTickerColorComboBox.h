@@ -12,6 +12,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::alerts {
+
 class PersonalTickerColorComboBox : public CComboBox {
  public:
   struct Item {
@@ -40,3 +42,5 @@ class PersonalTickerColorComboBox : public CComboBox {
   const Item* ItemAt(int index) const;
   std::vector<std::unique_ptr<Item>> items_;
 };
+
+}  // namespace nbui::alerts

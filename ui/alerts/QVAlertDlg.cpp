@@ -16,6 +16,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace nbui::alerts {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -45,7 +47,6 @@ std::shared_ptr<FormLayout> LayoutFor(uint8_t direction) {
   (void)PopupTemplate();
   return QVResources::Get().MakeAlertDlgLayout(static_cast<char>(direction));
 }
-
 
 }  // namespace
 
@@ -184,3 +185,5 @@ LRESULT QVAlertDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void QVAlertDlg::PostNcDestroy() { delete this; }
+
+}  // namespace nbui::alerts

@@ -13,6 +13,8 @@
 
 class QVFrameWnd;
 
+namespace nbui::alerts {
+
 class QVAlertDlg : public QVForm {
  public:
   static constexpr UINT kTemplate = 1009;
@@ -57,3 +59,5 @@ class QVAlertDlg : public QVForm {
   // The popup's own placement is no move of the trader's: only later moves set the origin.
   bool placed_ = false;
 };
+
+}  // namespace nbui::alerts

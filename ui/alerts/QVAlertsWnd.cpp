@@ -10,6 +10,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::alerts {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace alertcols {
@@ -26,7 +28,6 @@ using namespace alertcols;
 NB_WINDOW_KIND(QVAlertsWnd)
 
 namespace {
-
 
 // Byte by byte, the shorter first on a common prefix.
 int CompareBytes(const std::string& a, const std::string& b) {
@@ -202,3 +203,5 @@ void QVAlertsWnd::DeleteAlert() {
   const bool yes = confirm ? confirm(question) : QVMessageBox(question, 4) == 1;
   if (yes) alerts->AlertMap.Remove(key);
 }
+
+}  // namespace nbui::alerts

@@ -13,6 +13,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
+namespace nbui::alerts {
+
 namespace alertcols {
 extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_VOLUME, COL_MESSAGE, COL_TIME, COL_NOTE;
 }
@@ -82,3 +84,5 @@ struct AlertsWndHooks {
 // Makes "Alerts" and "Alerts2" build this window from now on.
 void InstallAlertsWnd();
 QVWnd* NewQVAlertsWnd();
+
+}  // namespace nbui::alerts

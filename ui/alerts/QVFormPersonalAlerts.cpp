@@ -23,6 +23,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::alerts {
+
 using nbrt::ConvertTime;
 using nbrt::DateTimeParts;
 namespace DpiPoints = nbrt::DpiPoints;
@@ -575,3 +577,5 @@ BOOL QVFormPersonalAlerts::PreTranslateMessage(MSG* msg) {
   }
   return QVTabForm::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::alerts

@@ -23,6 +23,8 @@ class DETextInRect;
 class QVOptionsDlg;
 class StandardButton;
 
+namespace nbui::alerts {
+
 class QVFormPersonalAlerts : public QVTabForm {
  public:
   static constexpr UINT kTemplate = 1060;
@@ -88,3 +90,5 @@ class QVFormPersonalAlerts : public QVTabForm {
   std::unique_ptr<Host> host_;
   bool filling_ = false;
 };
+
+}  // namespace nbui::alerts

@@ -9,6 +9,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+namespace nbui::alerts {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -141,3 +143,5 @@ void QVListCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {
     PaintRow(canvas, r, *entry, focused);
   });
 }
+
+}  // namespace nbui::alerts

@@ -15,6 +15,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::alerts {
+
 class QVListCtrl : public CListCtrl {
  public:
   struct Entry {
@@ -50,3 +52,5 @@ class QVListCtrl : public CListCtrl {
   std::set<std::unique_ptr<Entry>> entries_;
   void Free(Entry* entry);
 };
+
+}  // namespace nbui::alerts

@@ -1,5 +1,7 @@
 #include "ui/browser/BrowserBaseWnd.h"
 
+namespace nbui::browser {
+
 BrowserBaseWnd::BrowserBaseWnd() = default;
 
 BrowserBaseWnd::~BrowserBaseWnd() {
@@ -59,3 +61,5 @@ LRESULT BrowserBaseWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SIZE) FitBrowser();
   return QVBaseWnd2::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::browser

@@ -11,6 +11,8 @@
 #include "ui/browser/BrowserWndHandler.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+namespace nbui::browser {
+
 class BrowserBaseWnd : public QVBaseWnd2 {
  public:
   BrowserBaseWnd();
@@ -49,3 +51,5 @@ class BrowserBaseWnd : public QVBaseWnd2 {
   bool bridge_ = true;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbui::browser

@@ -9,6 +9,8 @@
 #include "ui/browser/BrowserRuntime.h"
 #include "ui/browser/HtmlWindows.h"
 
+namespace nbui::browser {
+
 namespace {
 
 // Starts the runtime once the account is known and gives the engine its settings.
@@ -62,3 +64,5 @@ void ShutdownLiveBrowser() {
   plat::ShutdownWebEngine();
   BrowserRuntime::Shutdown();
 }
+
+}  // namespace nbui::browser

@@ -8,6 +8,8 @@
 
 #include "platform/gui/Wnd.h"
 
+namespace nbui::browser {
+
 struct BrowserPageOptions {
   bool bridge = true;          // the page gets nb_to_host and nb_from_host
   bool engineCommands = false;  // developer tools, context menu and engine shortcuts
@@ -46,3 +48,5 @@ std::unique_ptr<BrowserPage> MakeBrowserPage(CWnd& host, const RECT& client, con
 // "scheme://host[:port]" of an address, lower case, the port only when given; empty for an
 // address without a host.
 std::string OriginOf(const std::string& url);
+
+}  // namespace nbui::browser

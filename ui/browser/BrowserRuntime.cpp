@@ -13,6 +13,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DataPaths.h"
 
+namespace nbui::browser {
+
 namespace fs = std::filesystem;
 
 std::string BrowserUserAgent(std::string_view productVersion, std::string_view engineVersion) {
@@ -157,3 +159,5 @@ bool BrowserRuntime::Started() { return State().started; }
 const BrowserEngineSettings* BrowserRuntime::Settings() { return State().started ? &State().settings : nullptr; }
 
 const BrowserProfile* BrowserRuntime::Profile() { return State().profile.get(); }
+
+}  // namespace nbui::browser

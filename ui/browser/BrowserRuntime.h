@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace nbui::browser {
+
 // What the engine is started with.
 struct BrowserEngineSettings {
   std::filesystem::path profileFolder;  // <data>/Browser/<account>_<pid>
@@ -68,3 +70,5 @@ class BrowserRuntime {
   static const BrowserEngineSettings* Settings();
   static const BrowserProfile* Profile();
 };
+
+}  // namespace nbui::browser

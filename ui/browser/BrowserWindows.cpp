@@ -8,6 +8,8 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/TestWindowPages.h"
 
+namespace nbui::browser {
+
 using nbcommon::CefValueToString;
 using nbcommon::EngineDictionary;
 using nbcommon::EngineDictionaryPtr;
@@ -246,3 +248,5 @@ void CloseTestBrowserWindows() {
 
 QVWnd* NewNBAIChatWnd() { return new (std::nothrow) NBAIChatWnd; }
 QVWnd* NewNBBrowserTestWnd() { return new (std::nothrow) NBBrowserTestWnd; }
+
+}  // namespace nbui::browser

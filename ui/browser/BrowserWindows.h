@@ -9,6 +9,8 @@
 #include "config/ValueAtomic.h"
 #include "ui/browser/BrowserBaseWnd.h"
 
+namespace nbui::browser {
+
 class NBAIChatWnd : public BrowserBaseWnd {
  public:
   // The script that gives the page nb_from_host and its token request.
@@ -67,3 +69,5 @@ void CloseTestBrowserWindows();
 
 QVWnd* NewNBAIChatWnd();
 QVWnd* NewNBBrowserTestWnd();
+
+}  // namespace nbui::browser

@@ -9,6 +9,10 @@
 #include "config/QVConfigRights.h"
 #include "ui/html/HtmlText.h"
 
+namespace HtmlText = nbui::html::HtmlText;
+
+namespace nbui::browser {
+
 using nbcommon::EngineBinary;
 using nbcommon::EngineDictionary;
 using nbcommon::EngineDictionaryPtr;
@@ -216,3 +220,5 @@ std::shared_ptr<BrowserWndHandler> CreateBrowserWindow(CWnd& parent, const RECT&
   handler->Create(parent, rect, url, stayOnOrigin, bridge);
   return handler;
 }
+
+}  // namespace nbui::browser

@@ -12,6 +12,8 @@
 #include "common/EngineValue.h"
 #include "ui/browser/BrowserPage.h"
 
+namespace nbui::browser {
+
 inline constexpr const char* kBridgeToHostFunction = "nb_to_host";
 inline constexpr const char* kBridgeToHostMessage = "nb_msg_to_host";
 inline constexpr const char* kBridgeFromHostFunction = "nb_from_host";
@@ -76,3 +78,5 @@ bool BrowserEngineCommandsAllowed();
 std::shared_ptr<BrowserWndHandler> CreateBrowserWindow(CWnd& parent, const RECT& rect, const std::string& url,
                                                        BrowserWndHandler::ReadyCallback ready, bool stayOnOrigin = false,
                                                        bool bridge = true);
+
+}  // namespace nbui::browser

@@ -19,6 +19,14 @@
 #include "ui/html/HtmlText.h"
 #include "ui/browser/TestWindowPages.h"
 
+using nbui::html::ComVariant;
+using nbui::html::ElementEventHandler;
+using nbui::html::EvalScript;
+using nbui::html::HtmlDispatchRef;
+namespace HtmlText = nbui::html::HtmlText;
+
+namespace nbui::browser {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbalerts::MessagesCache;
@@ -448,3 +456,5 @@ QVWnd* NewNBCAIntradaySentiment() { return new (std::nothrow) NBCAWidgetWnd("SMA
 QVWnd* NewNBCAAccurateAccountsLong() { return new (std::nothrow) NBCAWidgetWnd("SMAAccurateAccountsLongUrl", false); }
 QVWnd* NewNBCAAccurateAccountsShort() { return new (std::nothrow) NBCAWidgetWnd("SMAAccurateAccountsShortUrl", false); }
 QVWnd* NewNBCAEarningsWatcher() { return new (std::nothrow) NBCAEarningsWatcher; }
+
+}  // namespace nbui::browser

@@ -13,6 +13,8 @@
 #include "config/ValueAtomic.h"
 #include "ui/browser/HtmlWindows.h"
 
+namespace nbui::browser {
+
 // Where the windows log, post Messages lines and open addresses (tests replace them).
 struct ContentWindowHooks {
   std::function<void(const std::string& category, const std::string& text)> log;
@@ -181,3 +183,5 @@ QVWnd* NewNBCAIntradaySentiment();
 QVWnd* NewNBCAAccurateAccountsLong();
 QVWnd* NewNBCAAccurateAccountsShort();
 QVWnd* NewNBCAEarningsWatcher();
+
+}  // namespace nbui::browser

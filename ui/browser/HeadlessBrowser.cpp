@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace nbui::browser {
+
 namespace {
 std::vector<HeadlessBrowserPage*>& Pages() {
   static std::vector<HeadlessBrowserPage*> pages;
@@ -57,3 +59,5 @@ std::string OriginOf(const std::string& url) {
   std::transform(origin.begin(), origin.end(), origin.begin(), [](unsigned char c) { return std::tolower(c); });
   return origin;
 }
+
+}  // namespace nbui::browser

@@ -7,6 +7,8 @@
 
 #include "ui/browser/BrowserPage.h"
 
+namespace nbui::browser {
+
 class HeadlessBrowserPage final : public BrowserPage {
  public:
   HeadlessBrowserPage(CWnd& host, const RECT& client, const BrowserPageOptions& options, BrowserPageCallbacks callbacks);
@@ -42,3 +44,5 @@ class HeadlessBrowserPage final : public BrowserPage {
   BrowserPageCallbacks callbacks_;
   std::string url_;
 };
+
+}  // namespace nbui::browser

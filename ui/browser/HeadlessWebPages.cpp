@@ -4,6 +4,17 @@
 
 #include "ui/html/HtmlResources.h"
 
+using nbui::html::ComVariant;
+using nbui::html::FindHtmlResource;
+using nbui::html::HtmlBackend;
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlResourceNameFromUrl;
+using nbui::html::HtmlScriptArgsJson;
+using nbui::html::NBHTMLControlImpl;
+using nbui::html::SetHtmlBackendFactory;
+
+namespace nbui::browser {
+
 namespace {
 
 struct Registry {
@@ -72,3 +83,5 @@ void HeadlessWebPages::Reset() {
 const std::vector<std::string>& HeadlessWebPages::Loads() { return Reg().loads; }
 
 const std::vector<HeadlessWebPages::ScriptCall>& HeadlessWebPages::ScriptCalls() { return Reg().calls; }
+
+}  // namespace nbui::browser

@@ -8,11 +8,13 @@
 
 #include "ui/html/NBHTMLControl.h"
 
+namespace nbui::browser {
+
 struct HeadlessWebPages {
   // Markup served for an address; the query and fragment are not compared.
   static void Set(const std::string& url, std::string markup);
   // A script function of the pages (name -> stand-in with the document and the parameters).
-  using Script = std::function<void(HtmlDocument& doc, const std::vector<ComVariant>& params)>;
+  using Script = std::function<void(nbui::html::HtmlDocument& doc, const std::vector<nbui::html::ComVariant>& params)>;
   static void SetScript(const std::string& name, Script script);
   // New page hosts use these pages.
   static void Install();
@@ -26,3 +28,5 @@ struct HeadlessWebPages {
   static const std::vector<std::string>& Loads();
   static const std::vector<ScriptCall>& ScriptCalls();
 };
+
+}  // namespace nbui::browser

@@ -10,6 +10,17 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::ComVariant;
+using nbui::html::HtmlDebugLog;
+using nbui::html::HtmlDispatchRef;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlEvent;
+namespace HtmlStatus = nbui::html::HtmlStatus;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::NBHTMLControlBase;
+
+namespace nbui::browser {
+
 namespace json = boost::json;
 
 // ---- DocUpdateEvent
@@ -335,3 +346,5 @@ void HTMLLoggedInWnd::ResetLogin() {
   s.waiting.clear();
   s.loggedIn.clear();
 }
+
+}  // namespace nbui::browser

@@ -14,13 +14,15 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/NBHTMLControl.h"
 
+namespace nbui::browser {
+
 // Calls back with (type, data) of every "nbevent" that reaches the element it listens on;
 // an event without a detail object gives two empty strings.
-class DocUpdateEvent final : public CountedHtmlDispatch {
+class DocUpdateEvent final : public nbui::html::CountedHtmlDispatch {
  public:
   using Callback = std::function<void(const std::string& type, const std::string& data)>;
   explicit DocUpdateEvent(Callback callback) : callback_(std::move(callback)) {}
-  int32_t Invoke(int32_t dispId, HtmlEvent* event, ComVariant* result) override;
+  int32_t Invoke(int32_t dispId, nbui::html::HtmlEvent* event, nbui::html::ComVariant* result) override;
   // The event's detail JSON as (type, data); members that are not strings as their JSON text.
   static std::pair<std::string, std::string> ReadDetail(const std::string& detailJson);
 
@@ -28,16 +30,16 @@ class DocUpdateEvent final : public CountedHtmlDispatch {
   ~DocUpdateEvent() override = default;
   Callback callback_;
 };
-HtmlDispatchRef MakeDocUpdateEvent(DocUpdateEvent::Callback callback);
+nbui::html::HtmlDispatchRef MakeDocUpdateEvent(DocUpdateEvent::Callback callback);
 
 // Calls back on every event of one type that reaches the element it listens on.
-class PageEventListenerOf final : public CountedHtmlDispatch {
+class PageEventListenerOf final : public nbui::html::CountedHtmlDispatch {
  public:
   PageEventListenerOf(std::string type, std::function<void()> callback)
       : type_(std::move(type)), callback_(std::move(callback)) {}
-  int32_t Invoke(int32_t, HtmlEvent* event, ComVariant*) override {
+  int32_t Invoke(int32_t, nbui::html::HtmlEvent* event, nbui::html::ComVariant*) override {
     if (event && event->type == type_ && callback_) callback_();
-    return HtmlStatus::kOk;
+    return nbui::html::HtmlStatus::kOk;
   }
 
  private:
@@ -53,16 +55,16 @@ class PageListenerHandle {
   ~PageListenerHandle() { Remove(); }
   PageListenerHandle(const PageListenerHandle&) = delete;
   PageListenerHandle& operator=(const PageListenerHandle&) = delete;
-  void Add(const HtmlElement::Ptr& window, HtmlDispatchRef listener);
+  void Add(const nbui::html::HtmlElement::Ptr& window, nbui::html::HtmlDispatchRef listener);
   void Remove();
-  const HtmlElement::Ptr& Window() const { return window_; }
+  const nbui::html::HtmlElement::Ptr& Window() const { return window_; }
 
  private:
-  HtmlElement::Ptr window_;
+  nbui::html::HtmlElement::Ptr window_;
   uint32_t cookie_ = 0;
 };
 
-class HTMLBaseWnd : public NBHTMLControlBase, public QVBaseWnd2 {
+class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public QVBaseWnd2 {
  public:
   // 100-ns ticks from ready to the re-enabling of an address load.
   static constexpr int64_t kReenableDelay = 50'000'000;
@@ -77,7 +79,7 @@ class HTMLBaseWnd : public NBHTMLControlBase, public QVBaseWnd2 {
   // Loads an address with the window disabled.
   void DisabledLoadURLAndOnReady(std::string_view url);
   // The page's window object (its root element); null without a document.
-  HtmlElement::Ptr GetParentWindow() const;
+  nbui::html::HtmlElement::Ptr GetParentWindow() const;
   BOOL PreTranslateMessage(MSG* msg) override;
   // The arrow keys go to the page, past the frame's and the thread's key handling.
   bool KeepsInputForItsControl(const MSG& msg) override;
@@ -93,7 +95,7 @@ class HTMLBaseWnd : public NBHTMLControlBase, public QVBaseWnd2 {
  protected:
   virtual void OnReady() {}
   // The page's window object may have changed (either may be null).
-  virtual void OnWindowChanged(const HtmlElement::Ptr& oldWindow, const HtmlElement::Ptr& newWindow) {}
+  virtual void OnWindowChanged(const nbui::html::HtmlElement::Ptr& oldWindow, const nbui::html::HtmlElement::Ptr& newWindow) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Listens for the page's "nbevent" on its window object from now on (re-added on every
   // window change).
@@ -114,7 +116,7 @@ class HTMLBaseWnd : public NBHTMLControlBase, public QVBaseWnd2 {
 
 // The hidden window of the shared web login: loads the configured login address, fills the
 // user's name and password, listens for "nblogin" and calls initiate_login.
-class NBHTMLWndLoginDoc final : public NBHTMLControl, public Observer {
+class NBHTMLWndLoginDoc final : public nbui::html::NBHTMLControl, public Observer {
  public:
   NBHTMLWndLoginDoc();
   ~NBHTMLWndLoginDoc() override;
@@ -163,3 +165,5 @@ class HTMLLoggedInWnd : public HTMLBaseWnd {
 
 // Whether a login address may receive the user's name and password: https with a host.
 bool IsSecureLoginUrl(const std::string& url);
+
+}  // namespace nbui::browser

@@ -7,6 +7,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::html::HtmlDebugLog;
+
+namespace nbui::browser {
+
 void InstallBrowserWindows() {
   const std::pair<ModuleWindow, WindowCreator> makers[] = {
       {ModuleWindow::kFundamentals, NewNBFundamentalsWnd},
@@ -29,3 +33,5 @@ void InstallBrowserWindows() {
   LayoutEnvironment::Instance().windowsUrl = WindowsAddress;
   BrowserWndHandler::SetLog([](const std::string& line) { HtmlDebugLog(line); });
 }
+
+}  // namespace nbui::browser

@@ -10,6 +10,20 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::FocusPageElement;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+using nbui::html::LoadSaveHtmlPage;
+using nbui::html::QVFormWindowsHtml;
+
+namespace nbui::browser {
+
 namespace json = boost::json;
 
 namespace {
@@ -160,3 +174,5 @@ void FormAIChatWnd::SaveHtml() {
   if (!HtmlDoc(all).GetValue("auth_json", text)) return;
   ReadTokens(text, access, refresh);
 }
+
+}  // namespace nbui::browser

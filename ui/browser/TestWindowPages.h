@@ -13,10 +13,12 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::browser {
+
 class NBAIChatWnd;
 
 // One member of the address page family.
-class FormAddressPage : public LoadSaveHtmlPage, public Observer {
+class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
  public:
   // 100-ns ticks from the page's ready to the focus on its address input.
   static constexpr int64_t kFocusDelay = 2'000'000;
@@ -34,12 +36,12 @@ class FormAddressPage : public LoadSaveHtmlPage, public Observer {
   void OnReady() override;
   void LoadHtml() override;
   void SaveHtml() override;
-  void OnBrowse(HtmlElement* element, HtmlEvent* event);
+  void OnBrowse(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
   std::string GetName() const override { return "FormAddressPage"; }
 
   ValueString& address;
   const std::string opening;  // "U" when the page was made
-  HTMLEventSinkMap<FormAddressPage> sinks;
+  nbui::html::HTMLEventSinkMap<FormAddressPage> sinks;
 
  private:
   std::string fallback_;
@@ -66,7 +68,7 @@ class FormHtmlTestLoggedInWnd final : public FormAddressPage {
 };
 
 // The chat's "Testing" page ("/AIChatWnd.htm").
-class FormAIChatWnd final : public QVFormWindowsHtml {
+class FormAIChatWnd final : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/AIChatWnd.htm";
   FormAIChatWnd(NBAIChatWnd& window, CWnd* parent);
@@ -99,3 +101,5 @@ class HtmlFormPage final : public FormHostPage<Form> {
       : FormHostPage<Form>(kTemplate, window, std::move(maker)) {}
   bool OKToCancel() override { return !this->form || this->form->OKToCancel(); }
 };
+
+}  // namespace nbui::browser

@@ -5,6 +5,15 @@
 #include "ui/chart/PlotParam.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::html::AttachEventProperty;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlEvent;
+using nbui::html::QVFormWindowsHtml;
+
 using chartpages::Checked;
 
 const QVFormWindowsAChartDisplay::Switch QVFormWindowsAChartDisplay::kSwitches[] = {

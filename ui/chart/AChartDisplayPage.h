@@ -47,9 +47,9 @@ class QVFormWindowsAChartTrading : public QVFormWindowsAChartDisplay {
   void LoadHtml() override;
   void SaveHtml() override;
   // The four order colours from the style's good and bad colours.
-  void ResetOrderColors(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void ResetOrderColors(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
 
-  HTMLEventSinkMap<QVFormWindowsAChartTrading> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsAChartTrading> sinks;
 
 };
 

@@ -15,11 +15,13 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::html {
 class HtmlDoc;
+}  // namespace nbui::html
 class NBAChartWnd;
 class QVConfigSettings;
 
-class QVFormWindowsAChartParams : public LoadSaveHtmlPage {
+class QVFormWindowsAChartParams : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/AChartParams.htm";
 
@@ -43,29 +45,29 @@ class QVFormWindowsAChartParams : public LoadSaveHtmlPage {
   void SaveHtml() override;
 
   // The click handlers.
-  void AddParamSet(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void RemoveParamSets(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void SelectParamSet(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void MoveParamSetsUp(HtmlElement* = nullptr, HtmlEvent* = nullptr) { MoveParamSets(true); }
-  void MoveParamSetsDown(HtmlElement* = nullptr, HtmlEvent* = nullptr) { MoveParamSets(false); }
-  void ReaddDefaultParamSets(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void AddParamSet(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void RemoveParamSets(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void SelectParamSet(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void MoveParamSetsUp(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr) { MoveParamSets(true); }
+  void MoveParamSetsDown(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr) { MoveParamSets(false); }
+  void ReaddDefaultParamSets(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
 
   // The unit of the count for a period and the days flag: "Bars", "Days", "Weeks", "Months".
   static std::string PointsLabel(int32_t period, bool days);
-  static void ShowRecord(const HtmlDoc& doc, const AChartParam& r);
-  static void ReadRecord(const HtmlDoc& doc, AChartParam& r);
+  static void ShowRecord(const nbui::html::HtmlDoc& doc, const AChartParam& r);
+  static void ReadRecord(const nbui::html::HtmlDoc& doc, AChartParam& r);
 
   NBAChartWnd& window;
   AChartParam paramRecord;
   std::vector<std::string> buttonNames;
   AtOpen atOpen;
-  HTMLEventSinkMap<QVFormWindowsAChartParams> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsAChartParams> sinks;
 
  private:
   QVConfigSettings* Settings() const;
   // The list's names in page order without those that have no set; sets not among them go.
-  std::vector<std::string> SyncParamNames(const HtmlDoc& doc);
-  void UpdateParamButtons(const HtmlDoc& doc);
+  std::vector<std::string> SyncParamNames(const nbui::html::HtmlDoc& doc);
+  void UpdateParamButtons(const nbui::html::HtmlDoc& doc);
   void MoveParamSets(bool up);
   void StoreButtonOrder(const std::vector<std::string>& names);
   struct FocusObserver : Observer {};

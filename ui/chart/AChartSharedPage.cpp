@@ -12,6 +12,17 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::EvalScript;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlEvent;
+using nbui::html::MoveSelectedItems;
+using nbui::html::QVFormWindowsHtml;
+
 using nbrt::ParseDouble;
 
 using chartpages::Checked;

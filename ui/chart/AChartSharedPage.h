@@ -40,30 +40,30 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
   void LoadHtml() override;
   void SaveHtml() override;
 
-  void AddTool(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void RemoveTools(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void MoveToolsUp(HtmlElement* = nullptr, HtmlEvent* = nullptr) { MoveTools(true); }
-  void MoveToolsDown(HtmlElement* = nullptr, HtmlEvent* = nullptr) { MoveTools(false); }
-  void ReaddDefaultTools(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void OnToolsClick(HtmlElement* = nullptr, HtmlEvent* = nullptr) { UpdateToolButtons(); }
+  void AddTool(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void RemoveTools(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void MoveToolsUp(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr) { MoveTools(true); }
+  void MoveToolsDown(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr) { MoveTools(false); }
+  void ReaddDefaultTools(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void OnToolsClick(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr) { UpdateToolButtons(); }
 
   // The toolbar list again, the tools of the given texts selected.
   void FillToolLists(const std::vector<std::string>& selected);
   void UpdateToolButtons();
   // The tool the page would add for a choice: its text; empty for none.
-  std::string ToolTextFor(const HtmlDoc& doc, const std::string& choice) const;
+  std::string ToolTextFor(const nbui::html::HtmlDoc& doc, const std::string& choice) const;
 
   AtOpen atOpen;
-  HTMLEventSinkMap<QVFormWindowsAChartShared> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsAChartShared> sinks;
 
  private:
   QVConfigSettings* Settings() const;
   // The toolbar's texts in position order.
   std::vector<std::string> ToolTexts() const;
   // The list's values with whether each is selected.
-  void ListedTools(const HtmlDoc& doc, std::vector<std::string>& values, std::vector<bool>& selected) const;
+  void ListedTools(const nbui::html::HtmlDoc& doc, std::vector<std::string>& values, std::vector<bool>& selected) const;
   // The texts of the list's selected tools, in list order.
-  std::vector<std::string> SelectedTools(const HtmlDoc& doc) const;
+  std::vector<std::string> SelectedTools(const nbui::html::HtmlDoc& doc) const;
   void MoveTools(bool up);
 };
 

@@ -14,6 +14,21 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::ComVariant;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+using nbui::html::HtmlListItem;
+using nbui::html::LoadSaveHtmlPage;
+using nbui::html::QVFormWindowsHtml;
+
 namespace {
 
 constexpr const char* kStudyList = "studies";

@@ -21,7 +21,9 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::html {
 class HtmlDoc;
+}  // namespace nbui::html
 class NBAChartWnd;
 
 // The price and volume plots as the page edits them: their text fields as numbers (the bar
@@ -39,7 +41,7 @@ struct StudiesPagePlot {
   std::string VolumeText() const;
 };
 
-class QVFormWindowsAChartStudies : public LoadSaveHtmlPage {
+class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/AChartStudies.htm";
   enum class StudyAction { Remove, Clear, UpdateSelected, Add };
@@ -71,11 +73,11 @@ class QVFormWindowsAChartStudies : public LoadSaveHtmlPage {
   void UpdateButtons();
 
   // The click handlers.
-  void OnAddStudy(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void OnRemoveStudy(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void OnRemoveAllStudies(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void OnStudiesClick(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void OnAddAsTool(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void OnAddStudy(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void OnRemoveStudy(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void OnRemoveAllStudies(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void OnStudiesClick(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void OnAddAsTool(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
 
   // The study blocks.
   // Fills the block of the study's kind and shows it; a plot of no study kind changes nothing.
@@ -98,9 +100,9 @@ class QVFormWindowsAChartStudies : public LoadSaveHtmlPage {
   static std::vector<std::string> BlockElements(bool colourCells);
   // A select's value as a number: leading blanks skipped, the digits up to the first other
   // character (none gives 0); false when the select's value cannot be read.
-  static bool SelectedNumber(const HtmlDoc& doc, std::string_view id, int64_t& out);
+  static bool SelectedNumber(const nbui::html::HtmlDoc& doc, std::string_view id, int64_t& out);
   // A price field's number: six decimals, half away from zero; 0 when empty.
-  static double ReadPrice(const HtmlDoc& doc, const char* id);
+  static double ReadPrice(const nbui::html::HtmlDoc& doc, const char* id);
 
   NBAChartWnd& window;
   AChartStyle workingStyle;
@@ -109,18 +111,18 @@ class QVFormWindowsAChartStudies : public LoadSaveHtmlPage {
   bool showVolume = false;
   bool hasExecutions = false;
   std::set<Item> selectedStudies;
-  std::vector<HtmlListItem> listItems;
+  std::vector<nbui::html::HtmlListItem> listItems;
   std::shared_ptr<CallbackListener> reloadCallback;
   AtOpen atOpen;
-  HTMLEventSinkMap<QVFormWindowsAChartStudies> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsAChartStudies> sinks;
 
  private:
-  bool Doc(ComPtr<HtmlElementCollection>& all) const;
+  bool Doc(nbui::html::ComPtr<nbui::html::HtmlElementCollection>& all) const;
   void StoreStyle(const AChartStyle& style);
   // The listed studies of the working style: their places in its studies.
   std::vector<size_t> ListedPlaces() const;
-  std::set<Item> ListSelection(const HtmlDoc& doc) const;
-  std::string SelectedKind(const HtmlDoc& doc) const;
+  std::set<Item> ListSelection(const nbui::html::HtmlDoc& doc) const;
+  std::string SelectedKind(const nbui::html::HtmlDoc& doc) const;
 };
 
 // The page in the chart's settings book.

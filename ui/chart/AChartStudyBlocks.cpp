@@ -16,6 +16,12 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::html::ComPtr;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+
 namespace studyblocks {
 
 // How a block element shows one field of the study's text.

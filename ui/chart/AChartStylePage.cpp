@@ -6,6 +6,18 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementColorById;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlEvent;
+using nbui::html::QVFormWindowsHtml;
+using nbui::html::StyleFormFunctionality;
+
 namespace {
 
 using StylePage = QVFormWindowsAChartStyle;

@@ -14,7 +14,7 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormFunctionality.h"
 
-class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public StyleFormFunctionality {
+class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public nbui::html::StyleFormFunctionality {
  public:
   static constexpr const char* kPage = "/AChartLayout.htm";
 
@@ -33,13 +33,13 @@ class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public StyleFormF
   void ReadStyleFromWindow() override;
 
   // The background, foreground and text swatches reload the page after their pick.
-  void OnPageColourClick(HtmlElement* element, HtmlEvent* event);
+  void OnPageColourClick(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
 
   // A sample's weight as the font picker writes it: "bold", or a number of 600 and more.
   static bool IsBoldWeight(const std::string& weight);
 
   AChartStyle styleSnapshot;
-  HTMLEventSinkMap<QVFormWindowsAChartStyle> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsAChartStyle> sinks;
 
 };
 

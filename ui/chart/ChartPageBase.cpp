@@ -6,6 +6,13 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::LoadSaveHtmlPage;
+using nbui::html::QVFormWindowsHtml;
+
 ChartSettingsHtmlPage::ChartSettingsHtmlPage(NBAChartWnd& w, CWnd* parent, std::string_view page)
     : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + std::string(page), {0, 2, 766, 254}), window(w) {
   reloadCallback->callback = [this] { LoadHtml(); };

@@ -14,7 +14,7 @@
 class NBAChartWnd;
 class ChartStyleValue;
 
-class ChartSettingsHtmlPage : public LoadSaveHtmlPage {
+class ChartSettingsHtmlPage : public nbui::html::LoadSaveHtmlPage {
  public:
   ChartSettingsHtmlPage(NBAChartWnd& window, CWnd* parent, std::string_view page);
   ~ChartSettingsHtmlPage() override;
@@ -28,7 +28,7 @@ class ChartSettingsHtmlPage : public LoadSaveHtmlPage {
   // The chart's other open pages reload; the chart asks for its data again.
   void TellOtherPagesAndRequest();
   // The document, when the page has one.
-  bool Doc(HtmlDoc& doc) const;
+  bool Doc(nbui::html::HtmlDoc& doc) const;
 
   NBAChartWnd& window;
   const std::shared_ptr<CallbackListener> reloadCallback = std::make_shared<CallbackListener>();
@@ -41,7 +41,7 @@ int64_t ReadWholeNumber(std::string_view text);
 // A number rounded to whole units as the pages show it: halves away from zero, judged on its
 // first decimal (2.46 is 2, 2.5 is 3, -2.5 is -3).
 int64_t RoundToWhole(double value);
-bool Checked(const HtmlDoc& doc, std::string_view id);
+bool Checked(const nbui::html::HtmlDoc& doc, std::string_view id);
 // The selected option's value as a whole number; the fallback without a selection.
-int32_t SelectedNumber(const HtmlDoc& doc, std::string_view id, int32_t fallback);
+int32_t SelectedNumber(const nbui::html::HtmlDoc& doc, std::string_view id, int32_t fallback);
 }  // namespace chartpages

@@ -25,7 +25,7 @@ constexpr int32_t kUserCommands = 9;
 
 // The select of the categories in this order ("Trading Function Keys", 11, only in test
 // mode), `selected` chosen.
-void FillSelect(const HtmlDoc& doc, const char* id, const std::vector<int32_t>& order, int32_t selected);
+void FillSelect(const nbui::html::HtmlDoc& doc, const char* id, const std::vector<int32_t>& order, int32_t selected);
 
 struct Listed {
   std::vector<std::string> names, texts;

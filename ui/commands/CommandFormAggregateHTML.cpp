@@ -15,6 +15,15 @@
 #include "ui/commands/CustomCommandsPage.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbui::html::ComPtr;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlDispId = nbui::html::HtmlDispId;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+using nbui::html::QVFormWindowsHtml;
+
 namespace nbui::commands {
 
 using nbrt::ParseDouble;

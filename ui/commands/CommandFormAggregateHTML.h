@@ -17,7 +17,7 @@ namespace nbui::commands {
 
 struct AggregateFormState : CommandFormHTMLImpl {
   explicit AggregateFormState(std::shared_ptr<CommandAggregate> command);
-  void FillPage(const HtmlDoc& doc);
+  void FillPage(const nbui::html::HtmlDoc& doc);
 
   struct Own {
     std::string through;
@@ -50,22 +50,22 @@ class CommandFormAggregateHTML : public CommandFormHTML {
   const AggregateFormState& State() const { return *state; }
 
  protected:
-  void FillSections(const HtmlDoc& doc) override;
-  void SaveSections(const HtmlDoc& doc) override;
+  void FillSections(const nbui::html::HtmlDoc& doc) override;
+  void SaveSections(const nbui::html::HtmlDoc& doc) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void OnCategory(HtmlElement*, HtmlEvent*) { FillAvailable(); }
-  void OnAdd(HtmlElement*, HtmlEvent*) { AddSelected(); }
-  void OnRemove(HtmlElement*, HtmlEvent*) { RemoveSelected(); }
-  void OnUp(HtmlElement*, HtmlEvent*) { Move(-1); }
-  void OnDown(HtmlElement*, HtmlEvent*) { Move(1); }
+  void OnCategory(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { FillAvailable(); }
+  void OnAdd(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { AddSelected(); }
+  void OnRemove(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { RemoveSelected(); }
+  void OnUp(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { Move(-1); }
+  void OnDown(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { Move(1); }
   // The participating list as the page holds it.
-  void ReadParticipating(const HtmlDoc& doc);
-  void FillParticipating(const HtmlDoc& doc, const std::vector<bool>& selected);
+  void ReadParticipating(const nbui::html::HtmlDoc& doc);
+  void FillParticipating(const nbui::html::HtmlDoc& doc, const std::vector<bool>& selected);
   bool RunsThisAggregate(const std::string& name) const;
   AggregateFormState* state = nullptr;  // the base's impl, seen as this form's
-  HTMLEventSinkMap<CommandFormAggregateHTML> aggregateSinks;
+  nbui::html::HTMLEventSinkMap<CommandFormAggregateHTML> aggregateSinks;
 };
 
 }  // namespace nbui::commands

@@ -6,6 +6,8 @@
 #include "commands/CommandRoute.h"
 #include "runtime/TextHelpers.h"
 
+using nbui::html::HtmlDoc;
+
 namespace nbui::commands {
 
 using nbrt::ToUpperUtf8;

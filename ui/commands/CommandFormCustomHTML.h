@@ -14,7 +14,7 @@ namespace nbui::commands {
 
 struct CommandFormCustomHTMLImpl : CommandFormHTMLImpl {
   explicit CommandFormCustomHTMLImpl(std::shared_ptr<CommandCustom> command);
-  void FillPage(const HtmlDoc& doc);
+  void FillPage(const nbui::html::HtmlDoc& doc);
 
   std::shared_ptr<CommandCustom> custom;
   htmlsections::Values values;
@@ -30,8 +30,8 @@ class CommandFormCustomHTML : public CommandFormHTML {
   void LoadFromCommand() override;
 
  protected:
-  void FillSections(const HtmlDoc& doc) override;
-  void SaveSections(const HtmlDoc& doc) override;
+  void FillSections(const nbui::html::HtmlDoc& doc) override;
+  void SaveSections(const nbui::html::HtmlDoc& doc) override;
 
  private:
   CommandFormCustomHTMLImpl* state = nullptr;  // the base's impl, seen as this form's
@@ -39,7 +39,7 @@ class CommandFormCustomHTML : public CommandFormHTML {
 
 struct CommandFormRouteHTMLImpl : CommandFormHTMLImpl {
   explicit CommandFormRouteHTMLImpl(std::shared_ptr<CommandRoute> command);
-  void FillPage(const HtmlDoc& doc);
+  void FillPage(const nbui::html::HtmlDoc& doc);
 
   std::shared_ptr<CommandRoute> route;
   htmlsections::Values values;
@@ -55,8 +55,8 @@ class CommandFormRouteHTML : public CommandFormHTML {
   void LoadFromCommand() override;
 
  protected:
-  void FillSections(const HtmlDoc& doc) override;
-  void SaveSections(const HtmlDoc& doc) override;
+  void FillSections(const nbui::html::HtmlDoc& doc) override;
+  void SaveSections(const nbui::html::HtmlDoc& doc) override;
 
  private:
   CommandFormRouteHTMLImpl* state = nullptr;  // the base's impl, seen as this form's

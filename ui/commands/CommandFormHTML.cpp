@@ -9,6 +9,15 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::NBHTMLControl;
+using nbui::html::QVFormWindowsHtml;
+using nbui::html::RegisterHtmlPageTemplates;
+
 namespace nbui::commands {
 
 using nbrt::ToUpperUtf8;

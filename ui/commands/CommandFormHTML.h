@@ -25,7 +25,7 @@ struct CommandFormHTMLImpl {
   virtual ~CommandFormHTMLImpl() = default;
 
   std::shared_ptr<Command> command;
-  NBHTMLControl control;
+  nbui::html::NBHTMLControl control;
   bool pageFilled = false;
 };
 
@@ -52,27 +52,27 @@ class CommandFormHTML : public CommandForm {
 
   // Empty and taken names fail, with the message shown; true before the page is filled.
   bool CheckName();
-  bool GetAllElements(ComPtr<HtmlElementCollection>& out) const { return control.GetAllElements(out); }
+  bool GetAllElements(nbui::html::ComPtr<nbui::html::HtmlElementCollection>& out) const { return control.GetAllElements(out); }
   bool PageFilled() const { return impl->pageFilled; }
 
-  NBHTMLControl& control;
+  nbui::html::NBHTMLControl& control;
 
  protected:
   // Working values to page (the name already written); the form sets nothing else.
-  virtual void FillSections(const HtmlDoc& doc) = 0;
+  virtual void FillSections(const nbui::html::HtmlDoc& doc) = 0;
   // Page to working values to command.
-  virtual void SaveSections(const HtmlDoc& doc) = 0;
+  virtual void SaveSections(const nbui::html::HtmlDoc& doc) = 0;
   QVFormCustomCommands2* Tab() const;
-  void OnDone(HtmlElement*, HtmlEvent*) { Close(); }
-  void OnMapKeyNow(HtmlElement*, HtmlEvent*) { MapKeyNow(); }
-  void ShowNameError(const HtmlDoc& doc, const char* message);
+  void OnDone(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { Close(); }
+  void OnMapKeyNow(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { MapKeyNow(); }
+  void ShowNameError(const nbui::html::HtmlDoc& doc, const char* message);
   // The working-list name of another command holding this name.
   bool NameTakenByOther(const std::string& name) const;
   void Rename(const std::string& name);
 
   std::unique_ptr<CommandFormHTMLImpl> impl;
   std::string pagePath;
-  HTMLEventSinkMap<CommandFormHTML> sinks;
+  nbui::html::HTMLEventSinkMap<CommandFormHTML> sinks;
 };
 
 }  // namespace nbui::commands

@@ -8,6 +8,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/commands/CommandCategories.h"
 
+using nbui::html::HtmlDoc;
+
 namespace nbui::commands {
 
 using nbrt::ToUpperUtf8;

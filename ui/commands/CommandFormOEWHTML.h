@@ -15,7 +15,7 @@ namespace nbui::commands {
 
 struct CommandFormOEWHTMLImpl : CommandFormHTMLImpl {
   explicit CommandFormOEWHTMLImpl(std::shared_ptr<CommandOEW> command);
-  void FillPage(const HtmlDoc& doc);
+  void FillPage(const nbui::html::HtmlDoc& doc);
 
   // Side, market, contra, instruction, display, through, size, time in force.
   struct Extra {
@@ -41,8 +41,8 @@ class CommandFormOEWHTML : public CommandFormHTML {
   void LoadFromCommand() override;
 
  protected:
-  void FillSections(const HtmlDoc& doc) override;
-  void SaveSections(const HtmlDoc& doc) override;
+  void FillSections(const nbui::html::HtmlDoc& doc) override;
+  void SaveSections(const nbui::html::HtmlDoc& doc) override;
 
  private:
   CommandFormOEWHTMLImpl* state = nullptr;  // the base's impl, seen as this form's

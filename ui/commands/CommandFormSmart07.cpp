@@ -10,6 +10,9 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+
 namespace nbui::commands {
 
 using nbrt::FormatDuration;

@@ -16,7 +16,7 @@ namespace nbui::commands {
 
 struct CommandFormSmart07Impl : CommandFormHTMLImpl {
   explicit CommandFormSmart07Impl(std::shared_ptr<CommandSmart07> command);
-  void FillPage(const HtmlDoc& doc);
+  void FillPage(const nbui::html::HtmlDoc& doc);
 
   struct Own {
     bool buy = true;
@@ -42,8 +42,8 @@ class CommandFormSmart07 : public CommandFormHTML {
   void LoadFromCommand() override;
 
  protected:
-  void FillSections(const HtmlDoc& doc) override;
-  void SaveSections(const HtmlDoc& doc) override;
+  void FillSections(const nbui::html::HtmlDoc& doc) override;
+  void SaveSections(const nbui::html::HtmlDoc& doc) override;
 
  private:
   CommandFormSmart07Impl* state = nullptr;  // the base's impl, seen as this form's

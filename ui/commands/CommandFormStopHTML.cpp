@@ -13,6 +13,12 @@
 #include "ui/commands/CommandLoops.h"
 #include "ui/commands/CustomCommandsPage.h"
 
+using nbui::html::ComPtr;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlDispId = nbui::html::HtmlDispId;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+
 namespace nbui::commands {
 
 using nbrt::FormatDuration;

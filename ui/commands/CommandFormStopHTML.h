@@ -17,7 +17,7 @@ namespace nbui::commands {
 
 struct CommandFormStopHTMLImpl : CommandFormHTMLImpl {
   explicit CommandFormStopHTMLImpl(std::shared_ptr<CommandStop> command);
-  void FillPage(const HtmlDoc& doc);
+  void FillPage(const nbui::html::HtmlDoc& doc);
 
   struct Values {
     bool isStop = true;
@@ -47,15 +47,15 @@ class CommandFormStopHTML : public CommandFormHTML {
   const CommandFormStopHTMLImpl& State() const { return *state; }
 
  protected:
-  void FillSections(const HtmlDoc& doc) override;
-  void SaveSections(const HtmlDoc& doc) override;
+  void FillSections(const nbui::html::HtmlDoc& doc) override;
+  void SaveSections(const nbui::html::HtmlDoc& doc) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void OnCategory(HtmlElement*, HtmlEvent*) { FillList(); }
-  void OnChoose(HtmlElement*, HtmlEvent*) { ChooseSubCommand(); }
+  void OnCategory(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { FillList(); }
+  void OnChoose(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { ChooseSubCommand(); }
   CommandFormStopHTMLImpl* state = nullptr;  // the base's impl, seen as this form's
-  HTMLEventSinkMap<CommandFormStopHTML> stopSinks;
+  nbui::html::HTMLEventSinkMap<CommandFormStopHTML> stopSinks;
 };
 
 }  // namespace nbui::commands

@@ -24,7 +24,7 @@ namespace nbui::commands {
 class CommandForm;
 class QVFormCustomCommands2;
 
-class QVFormCustomCommandsMasterHTML : public QVFormWindowsHtml {
+class QVFormCustomCommandsMasterHTML : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NB_CustomCommands_All.htm";
   static constexpr int32_t kListCategory = 9;
@@ -42,23 +42,23 @@ class QVFormCustomCommandsMasterHTML : public QVFormWindowsHtml {
   void RenameReferences(const std::string& oldName, const std::string& newName);
   void RemoveReferences(const std::string& name);
 
-  void OnListClick(HtmlElement* element, HtmlEvent* event);
-  void OnEdit(HtmlElement*, HtmlEvent*);
-  void OnDelete(HtmlElement*, HtmlEvent*);
-  void OnClone(HtmlElement*, HtmlEvent*);
-  void OnCreateOpposite(HtmlElement*, HtmlEvent*);
-  void OnMapKeyNow(HtmlElement*, HtmlEvent*);
-  void OnNameFilter(HtmlElement*, HtmlEvent*);
-  void OnRename(HtmlElement*, HtmlEvent*);
-  void OnTypeChange(HtmlElement*, HtmlEvent*);
-  void OnNew(HtmlElement*, HtmlEvent*);
+  void OnListClick(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
+  void OnEdit(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnDelete(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnClone(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnCreateOpposite(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnMapKeyNow(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnNameFilter(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnRename(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnTypeChange(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnNew(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
 
   QVFormCustomCommands2* tab;  // the owner
   std::shared_ptr<QVFormCustomCommands2Impl> state;
   // The forms opened, by command name; a closed one comes back as it was.
   std::map<std::string, std::shared_ptr<CommandForm>> forms;
   bool pageReady = false;
-  HTMLEventSinkMap<QVFormCustomCommandsMasterHTML> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormCustomCommandsMasterHTML> sinks;
 
  private:
   void SetButtonsDisabled(const std::vector<const char*>& ids, bool disabled);

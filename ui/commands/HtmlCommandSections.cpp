@@ -13,6 +13,9 @@
 #include "runtime/TimeInForce.h"
 #include "ui/html/NBHTMLControl.h"
 
+using nbui::html::HtmlDoc;
+using nbui::html::NBHTMLControlBase;
+
 namespace nbui::commands {
 
 using nbrt::FormatDuration;

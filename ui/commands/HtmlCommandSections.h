@@ -14,7 +14,9 @@
 #include "ui/html/HtmlDoc.h"
 
 class CommandTrading;
+namespace nbui::html {
 class NBHTMLControlBase;
+}  // namespace nbui::html
 
 namespace nbui::commands {
 
@@ -83,24 +85,24 @@ void LoadTrading(Values& v, const Options& options, const CommandTrading& comman
 long RoundQuantity(double amount);
 
 // ---- to the page ----
-void FillSide(const HtmlDoc& doc, const Values& v);
-void FillDisplay(const HtmlDoc& doc, const Values& v);
+void FillSide(const nbui::html::HtmlDoc& doc, const Values& v);
+void FillDisplay(const nbui::html::HtmlDoc& doc, const Values& v);
 // The offered list: rights decide pegs, "Stop" and "Trailing Stop", but the current
 // instruction is always offered.
-void FillInstruction(const HtmlDoc& doc, const Values& v, const Options& options);
-void FillThrough(const HtmlDoc& doc, NBHTMLControlBase& control, const Values& v, const Options& options);
-void FillSizes(const HtmlDoc& doc, const Values& v, const Options& options);
-void FillConfirm(const HtmlDoc& doc, const Values& v);
-void FillTif(const HtmlDoc& doc, const Values& v);
+void FillInstruction(const nbui::html::HtmlDoc& doc, const Values& v, const Options& options);
+void FillThrough(const nbui::html::HtmlDoc& doc, nbui::html::NBHTMLControlBase& control, const Values& v, const Options& options);
+void FillSizes(const nbui::html::HtmlDoc& doc, const Values& v, const Options& options);
+void FillConfirm(const nbui::html::HtmlDoc& doc, const Values& v);
+void FillTif(const nbui::html::HtmlDoc& doc, const Values& v);
 
 // ---- from the page ----
-void ReadSide(const HtmlDoc& doc, Values& v);
-void ReadDisplay(const HtmlDoc& doc, Values& v);
-void ReadInstruction(const HtmlDoc& doc, Values& v, const Options& options);
-void ReadThrough(const HtmlDoc& doc, Values& v);
-void ReadSizes(const HtmlDoc& doc, Values& v, const Options& options);
-void ReadConfirm(const HtmlDoc& doc, Values& v);
-void ReadTif(const HtmlDoc& doc, Values& v);
+void ReadSide(const nbui::html::HtmlDoc& doc, Values& v);
+void ReadDisplay(const nbui::html::HtmlDoc& doc, Values& v);
+void ReadInstruction(const nbui::html::HtmlDoc& doc, Values& v, const Options& options);
+void ReadThrough(const nbui::html::HtmlDoc& doc, Values& v);
+void ReadSizes(const nbui::html::HtmlDoc& doc, Values& v, const Options& options);
+void ReadConfirm(const nbui::html::HtmlDoc& doc, Values& v);
+void ReadTif(const nbui::html::HtmlDoc& doc, Values& v);
 
 // ---- to the command ----
 // "OTYP" with each of the form's tags added or removed by its flag; other tags kept.

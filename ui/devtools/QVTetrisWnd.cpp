@@ -14,6 +14,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::devtools {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -209,3 +211,5 @@ BOOL QVTetrisWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (impl_->game.Command(LOWORD(wParam))) return TRUE;
   return QVColumnedWnd2::OnCommand(wParam, lParam);
 }
+
+}  // namespace nbui::devtools

@@ -13,6 +13,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
+namespace nbui::devtools {
+
 class QVTetrisWnd;
 
 namespace tetriscols {
@@ -86,3 +88,5 @@ class QVTetrisWnd : public QVColumnedWnd2 {
 // Makes "Tetris" build this window from now on.
 void InstallTetrisWnd();
 QVWnd* NewQVTetrisWnd();
+
+}  // namespace nbui::devtools

@@ -25,6 +25,8 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::devtools {
+
 using nbrt::DateTimeParts;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::MarketTimeZone;
@@ -299,3 +301,5 @@ void QVTraceWnd::SetEmbedString(int version, const std::string& text) {
     at = comma + 1;
   }
 }
+
+}  // namespace nbui::devtools

@@ -16,6 +16,8 @@
 #include "ui/grid/ColumnedObject.h"
 #include "ui/grid/QVStreamWindow.h"
 
+namespace nbui::devtools {
+
 class QVTraceWnd;
 
 // One traced message.
@@ -94,3 +96,5 @@ class QVTraceWnd : public QVStreamWindow, public Observer {
 
 // Makes "Trace" build this window from now on.
 void InstallTraceWnd();
+
+}  // namespace nbui::devtools

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace nbui::devtools {
+
 namespace {
 
 // The cells of each kind at rotation 0, as (dx, dy).
@@ -183,3 +185,5 @@ bool TetrisGame::Command(uint32_t id) {
   Redraw();
   return true;
 }
+
+}  // namespace nbui::devtools

@@ -7,6 +7,8 @@
 #include <random>
 #include <vector>
 
+namespace nbui::devtools {
+
 class TetrisGame {
  public:
   enum CellState : int32_t { kEmpty = 0, kFilled = 1, kClearing = 2 };
@@ -85,3 +87,5 @@ class TetrisGame {
   bool active_ = false;
   Board board_, next_;
 };
+
+}  // namespace nbui::devtools

@@ -18,6 +18,20 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+namespace nbui::extensions {
+
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::FocusPageElement;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+using nbui::html::LoadSaveHtmlPage;
+using nbui::html::QVFormWindowsHtml;
+
 using nbrt::DpiRect;
 using nbrt::DpiSize;
 using nbrt::ToLowerUtf8;
@@ -171,3 +185,5 @@ bool QVFormGrayBox::OKToCancel() {
 
 GrayBoxSettingsPage::GrayBoxSettingsPage(NBGrayBoxWnd& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormGrayBox>(w, parent); }) {}
+
+}  // namespace nbui::extensions

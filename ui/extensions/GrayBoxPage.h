@@ -12,12 +12,14 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::extensions {
+
 class NBGrayBoxWnd;
 
 // Asks "Stop <name>?"; true on Yes.
 bool ConfirmStopExtension(const std::string& name);
 
-class QVFormGrayBox : public LoadSaveHtmlPage, public Observer {
+class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public Observer {
  public:
   static constexpr const char* kPage = "/GrayBox.htm";
   // What the log folder input shows while "LP" is empty.
@@ -33,14 +35,14 @@ class QVFormGrayBox : public LoadSaveHtmlPage, public Observer {
   void OnReady() override;
   void LoadHtml() override;
   void SaveHtml() override;
-  void OnBrowseDll(HtmlElement* element, HtmlEvent* event);
-  void OnBrowsePath(HtmlElement* element, HtmlEvent* event);
+  void OnBrowseDll(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
+  void OnBrowsePath(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
   std::string GetName() const override { return "QVFormGrayBox"; }
 
   NBGrayBoxWnd& window;
   // "DN", "AS" and "LP" as text when the page was made.
   std::string savedDllName, savedAutoStart, savedLogPath;
-  HTMLEventSinkMap<QVFormGrayBox> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormGrayBox> sinks;
 
  private:
   // Whether the page may replace what the running extension uses (asks when it runs and
@@ -55,3 +57,5 @@ class GrayBoxSettingsPage : public FormHostPage<QVFormGrayBox> {
   static constexpr UINT kTemplate = 11402;
   explicit GrayBoxSettingsPage(NBGrayBoxWnd& window);
 };
+
+}  // namespace nbui::extensions

@@ -30,6 +30,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::extensions {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -439,3 +441,5 @@ void NBGrayBoxWnd::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
   pages.emplace_back("Extension", std::make_shared<GrayBoxSettingsPage>(*this));
 }
+
+}  // namespace nbui::extensions

@@ -29,11 +29,13 @@ class ClickText;
 class LogFile;
 class DEBackground;
 class DETextInRect;
-class NBGrayBoxWnd;
-
 namespace plat {
 class RegistryStore;
 }
+
+namespace nbui::extensions {
+
+class NBGrayBoxWnd;
 
 namespace grayboxcols {
 extern const ColumnIDPtr COL_TIME, COL_CATEGORY, COL_MESSAGE;
@@ -155,3 +157,5 @@ class NBGrayBoxWnd : public QVColumnedWnd2 {
 // Makes "Gray Box" build this window from now on.
 void InstallGrayBoxWnd();
 QVWnd* NewNBGrayBoxWnd();
+
+}  // namespace nbui::extensions

@@ -7,6 +7,20 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementColorById;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::QVFormWindowsHtml;
+using nbui::html::StyleFormPage;
+
 namespace {
 
 using Page = QVFormWindowsColumnsLayoutHTML;

@@ -19,7 +19,7 @@
 class QVBaseWnd2;
 class QVColumnedWnd2;
 
-class QVFormWindowsColumnsLayoutHTML : public StyleFormPage {
+class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
  public:
   static constexpr uint32_t kGridlineColour = 0x100000E;
   static constexpr const char* kPage = "/NB_Columned_Layout.htm";
@@ -45,7 +45,7 @@ class QVFormWindowsColumnsLayoutHTML : public StyleFormPage {
   QVColumnedWnd2* grid;
   // (key, text form) of the settings as they were when the page was made.
   std::vector<std::pair<std::string, std::string>> snapshot;
-  HTMLEventSinkMap<QVFormWindowsColumnsLayoutHTML> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsColumnsLayoutHTML> sinks;
   int32_t busy = 0;
 
  private:

@@ -3,6 +3,18 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace nbui::hotbuttons {
+
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::QVFormWindowsHtml;
+using nbui::html::StyleFormPage;
+
 namespace {
 constexpr const char* kSwatch = "bgcolordiv";
 constexpr const char* kSwatchCell = "b1";
@@ -91,3 +103,5 @@ HotButtonStyleSettingsPage::HotButtonStyleSettingsPage(QVHotButtonsWnd& b)
           kTemplate, b,
           [&b](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsHotButtonStyle>(b, parent); }),
       bar(b) {}
+
+}  // namespace nbui::hotbuttons

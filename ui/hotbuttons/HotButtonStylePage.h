@@ -10,9 +10,11 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormPage.h"
 
+namespace nbui::hotbuttons {
+
 class QVHotButtonsWnd;
 
-class QVFormWindowsHotButtonStyle : public StyleFormPage {
+class QVFormWindowsHotButtonStyle : public nbui::html::StyleFormPage {
  public:
   static constexpr const char* kPage = "/NB_HotButtonsStyle.htm";
 
@@ -32,7 +34,7 @@ class QVFormWindowsHotButtonStyle : public StyleFormPage {
   QVHotButtonsWnd& bar;
   // "BC" as text when the page was made.
   std::string backgroundAtOpen;
-  HTMLEventSinkMap<QVFormWindowsHotButtonStyle> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsHotButtonStyle> sinks;
   int32_t busy = 0;
   bool ready = false;
 
@@ -47,3 +49,5 @@ class HotButtonStyleSettingsPage : public FormHostPage<QVFormWindowsHotButtonSty
   explicit HotButtonStyleSettingsPage(QVHotButtonsWnd& bar);
   QVHotButtonsWnd& bar;
 };
+
+}  // namespace nbui::hotbuttons

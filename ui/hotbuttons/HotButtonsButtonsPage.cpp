@@ -22,6 +22,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::hotbuttons {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -447,3 +449,5 @@ void InstallHotButtonsPages() {
     return std::make_shared<HotButtonsSettingsPage>(bar);
   };
 }
+
+}  // namespace nbui::hotbuttons

@@ -19,8 +19,11 @@
 #include "ui/settings/KeyMappingModel.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVHotButtonsWnd;
 struct DialogTemplate;
+
+namespace nbui::hotbuttons {
+
+class QVHotButtonsWnd;
 
 // A colour selector: the button's colour, and a sample of the label colour on it.
 class HotButtonColourSwatch : public CButton {
@@ -101,3 +104,5 @@ class HotButtonsSettingsPage : public FormHostPage<QVFormWindowsHotButtonsButton
 
 // Makes the bar's settings book offer its "Style" and "Buttons" pages.
 void InstallHotButtonsPages();
+
+}  // namespace nbui::hotbuttons

@@ -5,8 +5,11 @@
 
 #include "ui/settings/QVOptionsDlg.h"
 
-class QVHotButtonsWnd;
 class SettingsPage;
+
+namespace nbui::hotbuttons {
+
+class QVHotButtonsWnd;
 
 struct HotButtonsHooks {
   // Runs the settings dialog modally on a tab with an open path; unset: QVOptionsDlg::Run.
@@ -16,3 +19,5 @@ struct HotButtonsHooks {
   std::function<std::shared_ptr<SettingsPage>(QVHotButtonsWnd& bar)> buttonsPage;
   static HotButtonsHooks& Instance();
 };
+
+}  // namespace nbui::hotbuttons

@@ -20,6 +20,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::hotbuttons {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -42,7 +44,6 @@ std::string JoinCaret(const std::vector<std::string>& parts) {
   for (size_t i = 0; i < parts.size(); ++i) text += (i ? "^" : "") + parts[i];
   return text;
 }
-
 
 }  // namespace
 
@@ -414,3 +415,5 @@ SettingsPageList QVHotButtonsWnd::CreateSettingsForm() {
   if (hooks.buttonsPage) pages.emplace_back("Buttons", hooks.buttonsPage(*this));
   return pages;
 }
+
+}  // namespace nbui::hotbuttons

@@ -17,6 +17,8 @@
 
 class Message;
 
+namespace nbui::hotbuttons {
+
 // Makes the "HotButtons" and "Shortcuts" window types build the bar from now on.
 void InstallHotButtonsWnd();
 QVWnd* NewQVHotButtonsWnd();
@@ -95,3 +97,5 @@ class QVHotButtonsWnd : public QVBaseWnd2 {
   OffDrawGraphics::TextFont font_;
   bool layoutEverDone_ = false;
 };
+
+}  // namespace nbui::hotbuttons

@@ -7,6 +7,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+namespace nbui::html {
+
 using nbrt::GetScreenDpi;
 using nbrt::ParseDouble;
 using nbrt::ToLowerUtf8;
@@ -581,3 +583,5 @@ double PixelsToPoints(int pixels) {
   const double points = static_cast<double>(pixels) / GetScreenDpi() * 72.0;
   return std::round(points * 1000.0) / 1000.0;
 }
+
+}  // namespace nbui::html

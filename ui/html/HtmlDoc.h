@@ -11,6 +11,8 @@
 
 #include "ui/html/HtmlDom.h"
 
+namespace nbui::html {
+
 // An owned handle and the last status recorded for it.
 template <class T>
 class ComPtr {
@@ -189,3 +191,5 @@ class HtmlDoc : public ComPtr<HtmlElementCollection> {
 
 // Pixels to points at the screen DPI, three decimals (7 px at 96 DPI gives 5.25).
 double PixelsToPoints(int pixels);
+
+}  // namespace nbui::html

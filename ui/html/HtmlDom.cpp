@@ -15,6 +15,8 @@
 
 #include "ui/html/HtmlText.h"
 
+namespace nbui::html {
+
 namespace {
 
 using HtmlText::Utf8OrAnsiToWide;
@@ -1000,3 +1002,5 @@ void HtmlDocument::ChooseOption(const HtmlElement::Ptr& select, int index) {
   Fire(select, "input");
   Fire(select, "change");
 }
+
+}  // namespace nbui::html

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+namespace nbui::html {
+
 // Status codes the element layer records and answers.
 namespace HtmlStatus {
 constexpr int32_t kOk = 0;
@@ -346,3 +348,5 @@ class HtmlDocument : public std::enable_shared_from_this<HtmlDocument> {
   std::u16string focusValue_;
   WriteObserver writeObserver_;
 };
+
+}  // namespace nbui::html

@@ -11,6 +11,8 @@
 
 #include "ui/html/HtmlDoc.h"
 
+namespace nbui::html {
+
 // Calls one member of a page (no arguments) on every event of the property it is set on.
 template <class T>
 class EventHandlerSimple final : public CountedHtmlDispatch {
@@ -100,7 +102,6 @@ class HTMLEventSink final : public CountedHtmlDispatch {
     ++handlerCount_;
   }
 
-
   int32_t Invoke(int32_t dispId, HtmlEvent* event, ComVariant* result) override {
     if (!result) return HtmlStatus::kPointer;
     if (handlerCount_ == 0) return HtmlStatus::kOk;
@@ -186,3 +187,5 @@ void Release(HTMLEventSinkMap<Page>& map) {
 }
 
 }  // namespace HTMLEventSinks
+
+}  // namespace nbui::html

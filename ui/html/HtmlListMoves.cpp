@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace nbui::html {
+
 void MoveSelectedItems(std::vector<std::string>& items, std::vector<bool>& selected, bool up) {
   selected.resize(items.size(), false);
   if (!up) {
@@ -19,3 +21,5 @@ void MoveSelectedItems(std::vector<std::string>& items, std::vector<bool>& selec
     std::reverse(selected.begin(), selected.end());
   }
 }
+
+}  // namespace nbui::html

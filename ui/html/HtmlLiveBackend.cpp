@@ -13,6 +13,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+namespace nbui::html {
+
 namespace json = boost::json;
 
 namespace {
@@ -596,3 +598,5 @@ void UseLiveHtmlBackend() {
   });
   SetHtmlBackendFactory([](NBHTMLControlImpl& host) -> std::unique_ptr<HtmlBackend> { return MakeLiveHtmlBackend(host); });
 }
+
+}  // namespace nbui::html

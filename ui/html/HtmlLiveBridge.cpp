@@ -1,5 +1,7 @@
 #include "ui/html/HtmlLiveBridge.h"
 
+namespace nbui::html {
+
 // The bridge runs in the page's own world: page script sees neither the channel nor the
 // node keys (a WeakMap of this world). Messages to C++ carry the changed form values and the
 // changed child lists (known nodes by key) first, then the event. Operations from C++ are applied with the mutation
@@ -250,3 +252,5 @@ const char* const kHtmlBridgeScript = R"js(
   connect();
 })();
 )js";
+
+}  // namespace nbui::html

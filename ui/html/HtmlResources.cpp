@@ -3,6 +3,8 @@
 #include "platform/core/ProcessInfo.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbui::html {
+
 namespace {
 
 std::function<void(const std::string&)>& DebugLogSink() {
@@ -52,3 +54,5 @@ void SetHtmlDebugLog(std::function<void(const std::string&)> log) { DebugLogSink
 void HtmlDebugLog(const std::string& line) {
   if (DebugLogSink()) DebugLogSink()(line);
 }
+
+}  // namespace nbui::html

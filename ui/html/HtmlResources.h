@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbui::html {
+
 struct HtmlResource {
   const char* name;
   const unsigned char* data;
@@ -27,3 +29,5 @@ std::optional<std::string> HtmlResourceNameFromUrl(std::string_view url);
 // Where the page layer's debug-log lines go (null drops them).
 void SetHtmlDebugLog(std::function<void(const std::string&)> log);
 void HtmlDebugLog(const std::string& line);
+
+}  // namespace nbui::html

@@ -8,6 +8,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/html/HtmlText.h"
 
+namespace nbui::html {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::ParseDouble;
 
@@ -131,3 +133,5 @@ std::shared_ptr<DETextInRect> MakeDETextInRect(std::string_view text, const RECT
                     DpiPoints::ToPixels(rect.bottom)};
   return std::make_shared<DETextInRect>(text, pixels, font, colour, flags, secondColour);
 }
+
+}  // namespace nbui::html

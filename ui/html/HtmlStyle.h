@@ -15,6 +15,8 @@ namespace OffDrawGraphics {
 struct TextFont;
 }
 
+namespace nbui::html {
+
 // "#46584b" for 0x4B5846.
 std::string HtmlColorText(COLORREF colour);
 // The reading rules of a style colour value; unreadable gives 0.
@@ -36,3 +38,5 @@ bool HTMLGetElementFontById(const HtmlDoc& doc, std::string_view id, std::string
 std::shared_ptr<DETextInRect> MakeDETextInRect(std::string_view text, const RECT& rect, const OffDrawGraphics::TextFont* font,
                                                COLORREF colour, int32_t flags,
                                                std::optional<COLORREF> secondColour = std::nullopt);
+
+}  // namespace nbui::html

@@ -5,6 +5,8 @@
 
 #include "runtime/Utf8.h"
 
+namespace nbui::html {
+
 using nbrt::AppendUtf8;
 
 namespace HtmlText {
@@ -232,3 +234,5 @@ std::string EscapeMarkup(std::string_view text) {
 }
 
 }  // namespace HtmlText
+
+}  // namespace nbui::html

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbui::html {
+
 namespace HtmlText {
 
 // UTF-16 [begin, end) to UTF-8; stops at a code point it cannot write.
@@ -36,3 +38,5 @@ int64_t ParseInt64(std::string_view text);
 std::string EscapeMarkup(std::string_view text);
 
 }  // namespace HtmlText
+
+}  // namespace nbui::html

@@ -9,6 +9,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+namespace nbui::html {
+
 namespace {
 
 std::map<std::string, HtmlScriptStandIn>& StandIns() {
@@ -279,3 +281,5 @@ LRESULT NBHTMLControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (HandleHostMessage(message, wParam, lParam)) return 0;
   return CWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::html

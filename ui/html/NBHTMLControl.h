@@ -14,6 +14,8 @@
 #include "platform/gui/Wnd.h"
 #include "ui/html/HtmlDoc.h"
 
+namespace nbui::html {
+
 class NBHTMLControlImpl;
 
 // What shows a page. Load reports the document through ready() (on the user-interface
@@ -127,3 +129,5 @@ class NBHTMLControl : public NBHTMLControlBase, public CWnd {
 using HtmlScriptStandIn = std::function<void(const std::vector<ComVariant>& params)>;
 void RegisterHtmlScriptStandIn(std::string name, HtmlScriptStandIn standIn);
 void ClearHtmlScriptStandIns();
+
+}  // namespace nbui::html

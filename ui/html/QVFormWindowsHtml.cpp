@@ -11,6 +11,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+namespace nbui::html {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 void RegisterHtmlPageTemplates() {
@@ -197,3 +199,5 @@ void FocusPageElement(QVFormWindowsHtml& page, const char* id) {
     if (auto e = doc->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id))) doc->Focus(e);
   EvalScript(page.control, std::string("var e = document.getElementById('") + id + "'); if (e) e.focus();");
 }
+
+}  // namespace nbui::html

@@ -20,6 +20,8 @@ struct RpRect {
 };
 }  // namespace GraphicsUnits
 
+namespace nbui::html {
+
 class QVFormWindowsHtml : public QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 11277, kTemplateFill = 11362;
@@ -103,3 +105,5 @@ void SetElementFontFromRecord(HtmlElement* element, const LOGFONTW& font);
 ComVariant EvalScript(NBHTMLControlBase& host, std::string_view script);
 // The page's control takes the keyboard, then the element (in the model, and in a live page).
 void FocusPageElement(QVFormWindowsHtml& page, const char* id);
+
+}  // namespace nbui::html

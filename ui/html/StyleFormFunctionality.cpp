@@ -10,6 +10,8 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/StyleFormPage.h"
 
+namespace nbui::html {
+
 namespace {
 
 constexpr const char* kNameBox = "StyleNameToAdd";
@@ -228,3 +230,5 @@ void StyleFormFunctionality::StyleSaveHtml() {
     if (QVConfigStyle* styles = Styles()) styles->StoreStyle(state->currentName, state->working);
   UpdateStyleButtons();
 }
+
+}  // namespace nbui::html

@@ -10,6 +10,8 @@
 #include "config/QVConfigStyle.h"
 #include "ui/html/HtmlDoc.h"
 
+namespace nbui::html {
+
 class QVFormWindowsHtml;
 
 class StyleFormFunctionality {
@@ -49,3 +51,5 @@ class StyleFormFunctionality {
   QVConfigStyle* Styles() const;
   void FillNames(const HtmlDoc& doc, const std::string& selected) const;
 };
+
+}  // namespace nbui::html

@@ -7,6 +7,8 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/StyleFormFunctionality.h"
 
+namespace nbui::html {
+
 class StyleFormPage : public LoadSaveHtmlPage, public StyleFormFunctionality {
  public:
   // page: the page's path under the resource prefix ("/COEStyle.htm").
@@ -14,3 +16,5 @@ class StyleFormPage : public LoadSaveHtmlPage, public StyleFormFunctionality {
 
   bool OKToCloseOut() override { return true; }
 };
+
+}  // namespace nbui::html

@@ -2,6 +2,8 @@
 // What the login folder's dialogs share.
 #include <string>
 
+namespace nbui::login {
+
 namespace loginui {
 
 // Overwrites a secret's bytes, then empties it.
@@ -11,3 +13,5 @@ inline void WipeSecret(std::string& secret) {
 }
 
 }  // namespace loginui
+
+}  // namespace nbui::login

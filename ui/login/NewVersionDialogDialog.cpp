@@ -7,6 +7,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+namespace nbui::login {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;
@@ -77,3 +79,5 @@ int RunNewVersionNotice(const std::string& programVersion, const std::vector<std
   dontShowAgain = dialog.DontShowAgain();
   return result;
 }
+
+}  // namespace nbui::login

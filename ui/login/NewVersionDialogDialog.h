@@ -10,6 +10,8 @@
 
 class QVCheckBox;
 
+namespace nbui::login {
+
 class NewVersionDialogDialog : public YesNoDialog {
  public:
   NewVersionDialogDialog(const std::string& programVersion, const std::string& newVersion,
@@ -31,3 +33,5 @@ class NewVersionDialogDialog : public YesNoDialog {
 // The frame's notice hook: runs the dialog modal; IDOK to download, dontShowAgain set.
 int RunNewVersionNotice(const std::string& programVersion, const std::vector<std::string>& releaseNotes,
                         bool& dontShowAgain);
+
+}  // namespace nbui::login

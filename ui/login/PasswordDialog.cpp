@@ -14,6 +14,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/login/LoginSupport.h"
 
+namespace nbui::login {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;
@@ -43,7 +45,6 @@ std::shared_ptr<DETextInRect> PasswordText(const std::string& text, double l, do
       QVResources::TextFontOf(GetStyleFont(DpiPoints::ToPixelsCached(points), bold)), ResolveColor(kPasswordText),
       format);
 }
-
 
 std::string TakeText(CEdit* edit) {
   if (!edit || !edit->GetSafeHwnd()) return {};
@@ -169,3 +170,5 @@ void PasswordDialog::OnCancel() {
   if (IsModalRunning()) EndDialog(IDCANCEL);
   else if (GetSafeHwnd()) ShowWindow(SW_HIDE);
 }
+
+}  // namespace nbui::login

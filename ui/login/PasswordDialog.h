@@ -14,6 +14,9 @@ class CEdit;
 class ClickText;
 class DETextInRect;
 class FormLayout;
+
+namespace nbui::login {
+
 class PasswordDialog;
 
 // The dialog's look: background, title, the rules (one line each, each ended by "\n") and
@@ -72,3 +75,5 @@ class PasswordDialog : public QVForm {
   bool waiting_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbui::login

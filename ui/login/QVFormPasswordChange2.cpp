@@ -14,6 +14,8 @@
 #include "ui/login/PasswordDialog.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::login {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 
@@ -35,7 +37,6 @@ UINT RegisterAccountsTemplate() {
   (void)registered;
   return QVFormPasswordChange2::kTemplate;
 }
-
 
 }  // namespace
 
@@ -139,3 +140,5 @@ void QVFormPasswordChange2::OnCancel() {
   if (password_ && password_->GetSafeHwnd()) password_->SetWindowText("");
   QVTabForm::OnCancel();
 }
+
+}  // namespace nbui::login

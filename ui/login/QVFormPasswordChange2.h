@@ -14,6 +14,8 @@ class ClickText;
 class DETextInRect;
 class QVResources;
 
+namespace nbui::login {
+
 class QVFormPasswordChange2 : public QVTabForm {
  public:
   static constexpr UINT kTemplate = 1187;
@@ -55,3 +57,5 @@ class QVFormPasswordChange2 : public QVTabForm {
   bool waiting_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbui::login

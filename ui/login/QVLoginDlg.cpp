@@ -21,6 +21,8 @@
 #include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 
+namespace nbui::login {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::GetScreenDpi;
@@ -295,3 +297,5 @@ void QVLoginDlg::OnDone(bool ok, const std::string& text) {
 }
 
 std::unique_ptr<LoginSequence> QVLoginDlg::TakeSequence() { return std::move(login_); }
+
+}  // namespace nbui::login

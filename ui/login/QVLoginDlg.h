@@ -24,6 +24,8 @@ namespace OffDrawGraphics {
 class BitmapBits;
 }
 
+namespace nbui::login {
+
 class QVLoginDlg : public QVForm {
  public:
   static constexpr UINT kTemplate = 1106;
@@ -112,3 +114,5 @@ class QVLoginDlg : public QVForm {
   std::shared_ptr<Logos> logos_;
   static std::shared_ptr<Logos>& LogosAhead();  // the user-interface thread's
 };
+
+}  // namespace nbui::login

@@ -10,6 +10,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+namespace nbui::messages {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::GlobalQuoteData;
@@ -305,3 +307,5 @@ MessagesTicksPage::MessagesTicksPage(QVMessagesWnd2& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsMessages2Ticks>(w, parent);
       }) {}
+
+}  // namespace nbui::messages

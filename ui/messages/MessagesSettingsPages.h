@@ -17,8 +17,11 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVMessagesWnd2;
 struct DialogTemplate;
+
+namespace nbui::messages {
+
+class QVMessagesWnd2;
 
 class QVFormWindowsMessages2 : public QVWindowsTabForm {
  public:
@@ -89,3 +92,5 @@ class MessagesTicksPage : public FormHostPage<QVFormWindowsMessages2Ticks> {
   static constexpr UINT kTemplate = 11394;
   explicit MessagesTicksPage(QVMessagesWnd2& window);
 };
+
+}  // namespace nbui::messages

@@ -20,6 +20,8 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::messages {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbalerts::DepthText;
@@ -447,3 +449,5 @@ void QVMessagesWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   pages.emplace_back("Ticks", std::make_shared<MessagesTicksPage>(*this));
   pages.emplace_back("Rows", std::make_shared<MessagesRowsPage>(*this));
 }
+
+}  // namespace nbui::messages

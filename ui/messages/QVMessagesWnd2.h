@@ -23,6 +23,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
+namespace nbui::messages {
+
 class LayoutMessages2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutMessages2> {
  public:
   LayoutMessages2();
@@ -119,3 +121,5 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
 // Makes "Messages2" and "Messages3" build this window from now on.
 void InstallMessagesWnd();
 QVWnd* NewQVMessagesWnd2();
+
+}  // namespace nbui::messages

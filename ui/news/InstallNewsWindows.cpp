@@ -10,6 +10,8 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+namespace nbui::news {
+
 void InstallNewsWindows() {
   InstallNewsWnd();
   InstallNewsStoryWnd();
@@ -29,3 +31,5 @@ void InstallNewsWindows() {
     return config && config->Rights().HasEntitlement(name);
   };
 }
+
+}  // namespace nbui::news

@@ -5,6 +5,11 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::browser::BrowserBaseWnd;
+using nbui::browser::WindowsAddress;
+
+namespace nbui::news {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 NB_WINDOW_KIND(NBNewsCastWnd)
@@ -30,3 +35,5 @@ void NBNewsCastWnd::OnInitialized() {
   BrowserBaseWnd::OnInitialized();
   DisabledLoadURLAndOnReady(WindowsAddress("NewsCastUrl"));
 }
+
+}  // namespace nbui::news

@@ -5,12 +5,14 @@
 
 #include "ui/browser/BrowserBaseWnd.h"
 
+namespace nbui::news {
+
 class LayoutNewsCast : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutNewsCast> {
  public:
   LayoutNewsCast();
 };
 
-class NBNewsCastWnd : public BrowserBaseWnd {
+class NBNewsCastWnd : public nbui::browser::BrowserBaseWnd {
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
 
@@ -24,3 +26,5 @@ class NBNewsCastWnd : public BrowserBaseWnd {
 // Makes "News Cast" build this window from now on.
 void InstallNewsCastWnd();
 QVWnd* NewNBNewsCastWnd();
+
+}  // namespace nbui::news

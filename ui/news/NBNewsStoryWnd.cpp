@@ -17,6 +17,17 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::browser::HTMLBaseWnd;
+
+using nbui::html::ComPtr;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+using nbui::html::NBHTMLControlBase;
+
+namespace nbui::news {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbnews::NewsEnvironment;
@@ -214,3 +225,5 @@ void InstallNewsStoryWnd() {
   SetLayoutTypeMaker("News Story", [] { return std::make_shared<LayoutNewsStory>(); });
   NewsEnvironment::Get().openStoryWindow = OpenNewsStoryWindow;
 }
+
+}  // namespace nbui::news

@@ -13,6 +13,9 @@
 namespace nbnews {
 struct HeadlinesSnapShot;
 }  // namespace nbnews
+
+namespace nbui::news {
+
 struct NewsWndHandle;
 class QVNewsWnd2;
 
@@ -21,7 +24,7 @@ class LayoutNewsStory : public Layout2, public nbcommon::nb_adt::algebra_case<La
   LayoutNewsStory();
 };
 
-class NBNewsStoryWnd : public HTMLBaseWnd {
+class NBNewsStoryWnd : public nbui::browser::HTMLBaseWnd {
  public:
   static constexpr double kWidthPoints = 663, kHeightPoints = 339;
 
@@ -42,7 +45,7 @@ class NBNewsStoryWnd : public HTMLBaseWnd {
   // Where an unpinned story opens for a click point (screen pixels), before it is fitted
   // onto the monitors.
   static RECT PlaceAt(POINT click);
-  void OnTickerClick(HtmlElement* element, HtmlEvent* event);
+  void OnTickerClick(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
 
  protected:
   void OnInitialized() override;
@@ -56,7 +59,7 @@ class NBNewsStoryWnd : public HTMLBaseWnd {
   std::shared_ptr<const nbnews::HeadlinesSnapShot> headline_;
   std::string story_, page_, caption_;
   bool built_ = false;
-  HTMLEventSinkMap<NBNewsStoryWnd> sinks_;
+  nbui::html::HTMLEventSinkMap<NBNewsStoryWnd> sinks_;
 };
 
 // Opens a story window for the news cache (its story-window seam).
@@ -64,3 +67,5 @@ void OpenNewsStoryWindow(const nbnews::NewsStoryOpen& open);
 // Makes "News Story" build this window and the news cache open it from now on.
 void InstallNewsStoryWnd();
 QVWnd* NewNBNewsStoryWnd();
+
+}  // namespace nbui::news

@@ -3,6 +3,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/news/QVNewsWnd2.h"
 
+namespace nbui::news {
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsCache;
 using nbnews::NewsKey;
@@ -68,3 +70,5 @@ int NewsRow::CompareSequence(const RowData& other) const {
 void NewsRow::OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t, const ColumnSpec&, POINT, const RECT&) {
   if (auto* news = dynamic_cast<QVNewsWnd2*>(wnd)) news->OpenStory(key);
 }
+
+}  // namespace nbui::news

@@ -10,6 +10,8 @@
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/RowData.h"
 
+namespace nbui::news {
+
 namespace newscols {
 extern const ColumnIDPtr COL_SYMBOLS, COL_TEXT, COL_TIME, COL_REFID, COL_SOURCE, COL_INSTRBYTE, COL_DATE,
     COL_TIMEOFDAY;
@@ -34,3 +36,5 @@ class NewsRow : public RowData {
   int64_t time = 0;  // UTC ticks
   char instruction = ' ';
 };
+
+}  // namespace nbui::news

@@ -5,6 +5,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/news/QVNewsWnd2.h"
 
+namespace nbui::news {
+
 namespace {
 constexpr COLORREF kText = 0xFFFFFF;
 }  // namespace
@@ -76,3 +78,5 @@ BOOL QVFormWindowsNews2::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 NewsSettingsPage::NewsSettingsPage(QVNewsWnd2& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsNews2>(w, parent); }) {}
+
+}  // namespace nbui::news

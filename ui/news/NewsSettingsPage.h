@@ -9,8 +9,11 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVNewsWnd2;
 struct DialogTemplate;
+
+namespace nbui::news {
+
+class QVNewsWnd2;
 
 class QVFormWindowsNews2 : public QVWindowsTabForm {
  public:
@@ -38,3 +41,5 @@ class NewsSettingsPage : public FormHostPage<QVFormWindowsNews2> {
   static constexpr UINT kTemplate = 11389;
   explicit NewsSettingsPage(QVNewsWnd2& window);
 };
+
+}  // namespace nbui::news

@@ -16,6 +16,12 @@
 #include "ui/html/HtmlDom.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
+
+namespace nbui::news {
+
 using nbmarketdata::IsValidSymbol;
 
 using nbnews::HeadlinesSnapShot;
@@ -226,3 +232,5 @@ std::optional<std::string> TickerSymbol(std::string_view href) {
 }
 
 }  // namespace newsstory
+
+}  // namespace nbui::news

@@ -13,6 +13,8 @@ namespace nbnews {
 struct HeadlinesSnapShot;
 }  // namespace nbnews
 
+namespace nbui::news {
+
 namespace newsstory {
 
 // What the page takes from the news window's grid ("FNN", "FNS", "TC", "BC", "FC").
@@ -43,3 +45,5 @@ std::optional<std::string> TickerSymbol(std::string_view href);
 std::string HexColour(COLORREF colour);
 
 }  // namespace newsstory
+
+}  // namespace nbui::news

@@ -16,6 +16,8 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::news {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTicksPerDay;
 
@@ -249,3 +251,5 @@ void QVNewsWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) {
   QVColumnedWnd2::AddSettingsPages(pages, parent);
   pages.emplace_back("News", std::make_shared<NewsSettingsPage>(*this));
 }
+
+}  // namespace nbui::news

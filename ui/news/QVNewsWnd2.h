@@ -16,6 +16,8 @@
 #include "ui/grid/StringRow.h"
 #include "ui/news/NewsRows.h"
 
+namespace nbui::news {
+
 class LayoutNews2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutNews2> {
  public:
   LayoutNews2();
@@ -102,3 +104,5 @@ struct NewsWndEnvironment {
 // Makes "News2" build this window from now on.
 void InstallNewsWnd();
 QVWnd* NewQVNewsWnd2();
+
+}  // namespace nbui::news

@@ -10,6 +10,8 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::news {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbnews::TAFilter;
@@ -187,3 +189,5 @@ void QVTickerAlertWnd2::AddSettingsPages(SettingsPageList& pages, CWnd* parent) 
 }
 
 std::string QVTickerAlertWnd2::GetDetailName() { return IsWindowVisible() ? "Ticker Alert" : std::string(); }
+
+}  // namespace nbui::news

@@ -15,6 +15,8 @@
 
 class WindowCommand;
 
+namespace nbui::news {
+
 class LayoutTickerAlert2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTickerAlert2> {
  public:
   LayoutTickerAlert2();
@@ -76,3 +78,5 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
 // Makes "Ticker Alert", "Ticker Alert 2" and "Ticker Alert 3" build this window from now on.
 void InstallTickerAlertWnd();
 QVWnd* NewQVTickerAlertWnd2();
+
+}  // namespace nbui::news

@@ -4,6 +4,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
+namespace nbui::news {
+
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;
 
 using TickerAlertMessages::MsgAlertQuoteLine;
@@ -171,3 +173,5 @@ void TickerAlertCache::Add(const MsgAlertQuoteLine& line) {
   if (auto* m = EditMessage<MsgRspNewLine>(note)) m->row = std::move(row);
   if (note) Notify(note);
 }
+
+}  // namespace nbui::news

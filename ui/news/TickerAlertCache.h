@@ -18,6 +18,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbui::news {
+
 namespace tacols {
 extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_CHANGE, COL_TYPE, COL_RECTS, COL_VOLUME, COL_TIME, COL_MARKET,
     COL_UPCIND, COL_HIGHHIT, COL_LOWHIT;
@@ -71,3 +73,5 @@ class TickerAlertCache : public Observer, public Observable {
   attachment serviceAttachment_;
   std::shared_ptr<void> starter_;
 };
+
+}  // namespace nbui::news

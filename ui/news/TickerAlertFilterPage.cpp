@@ -7,6 +7,16 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::LoadSaveHtmlPage;
+using nbui::html::QVFormWindowsHtml;
+
+namespace nbui::news {
+
 using nbnews::PriceBand;
 using nbnews::TAFilter;
 using nbnews::ValueTAFilter;
@@ -194,3 +204,5 @@ TickerAlertFilterPage::TickerAlertFilterPage(QVBaseWnd2& w)
     : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
         return std::make_unique<QVFormWindowsTickerAlert2Filter>(window, parent);
       }) {}
+
+}  // namespace nbui::news

@@ -16,6 +16,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::news {
+
 class QVTickerAlertWnd2;
 
 // What the page edits, apart from the page itself.
@@ -40,7 +42,7 @@ struct TickerAlertFilterWork {
 // belongs to symbols such as "BRK.A"), empty pieces dropped, merged into the set.
 void PasteSymbols(std::set<std::string>& into, std::string_view clipboard);
 
-class QVFormWindowsTickerAlert2Filter : public LoadSaveHtmlPage {
+class QVFormWindowsTickerAlert2Filter : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/QVTickerAlert.htm";
 
@@ -53,13 +55,13 @@ class QVFormWindowsTickerAlert2Filter : public LoadSaveHtmlPage {
   void OnReady() override;
   void LoadHtml() override;
   void SaveHtml() override;
-  void PasteIncludes(HtmlElement*, HtmlEvent*) { PasteInto("IncludedSymbols"); }
-  void PasteExcludes(HtmlElement*, HtmlEvent*) { PasteInto("ExcludedSymbols"); }
+  void PasteIncludes(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto("IncludedSymbols"); }
+  void PasteExcludes(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto("ExcludedSymbols"); }
 
   QVBaseWnd2& window;
   nbnews::ValueTAFilter* filterValue = nullptr;
   TickerAlertFilterWork work;
-  HTMLEventSinkMap<QVFormWindowsTickerAlert2Filter> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsTickerAlert2Filter> sinks;
   // The clipboard's text; unset: the system clipboard.
   std::function<std::string()> clipboardText;
   // Whether the user holds a market-data entitlement; unset: the configuration's rights.
@@ -76,3 +78,5 @@ class TickerAlertFilterPage : public FormHostPage<QVFormWindowsTickerAlert2Filte
   static constexpr UINT kTemplate = 11388;
   explicit TickerAlertFilterPage(QVBaseWnd2& window);
 };
+
+}  // namespace nbui::news

@@ -16,6 +16,16 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLSetElementColorById;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+using nbui::html::QVFormWindowsHtml;
+
 using nbrt::AppendFixed;
 using nbrt::ParseDouble;
 

@@ -21,7 +21,9 @@
 #include "ui/options/OptionPageOps.h"
 
 class Command;
+namespace nbui::html {
 class HtmlDoc;
+}  // namespace nbui::html
 class QVConfigCommands;
 
 class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
@@ -42,10 +44,10 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   // The live editor: follows the typed name and reads the editor definition.
   void SaveHtml() override;
 
-  void OnAddOrUpdate(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void OnRemove(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void OnListClick(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void OnChainClick(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void OnAddOrUpdate(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void OnRemove(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void OnListClick(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void OnChainClick(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
 
   // The working state.
   optionsquote::OL2CommandMap existing, added;
@@ -60,7 +62,7 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   std::vector<std::string> markets, orderTypes, tifCaptions;
   std::vector<int32_t> tifValues;
 
-  HTMLEventSinkMap<QVFormWindowsOL2CommandsHTML> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsOL2CommandsHTML> sinks;
 
  private:
   struct Snapshot {
@@ -72,15 +74,15 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   } snapshot;
 
   QVConfig* Config() const;
-  void ShowCommand(const HtmlDoc& doc);
+  void ShowCommand(const nbui::html::HtmlDoc& doc);
   // Checks a quantity radio, writes its amount and shows its box (the others of its group hidden).
-  void SetQuantityMode(const HtmlDoc& doc, std::string_view radio, double amount);
-  void ShowDefinition(const HtmlDoc& doc);
+  void SetQuantityMode(const nbui::html::HtmlDoc& doc, std::string_view radio, double amount);
+  void ShowDefinition(const nbui::html::HtmlDoc& doc);
   void ListStoredNames();
-  void ReadEditor(const HtmlDoc& doc);
-  void FillList(const HtmlDoc& doc, const std::vector<std::string>& names, const std::vector<bool>& selected);
-  void ShowAddButton(const HtmlDoc& doc);
-  void SetChainBoxes(const HtmlDoc& doc, const std::string& name);
+  void ReadEditor(const nbui::html::HtmlDoc& doc);
+  void FillList(const nbui::html::HtmlDoc& doc, const std::vector<std::string>& names, const std::vector<bool>& selected);
+  void ShowAddButton(const nbui::html::HtmlDoc& doc);
+  void SetChainBoxes(const nbui::html::HtmlDoc& doc, const std::string& name);
   bool IsAddedName(const std::string& name) const;
   void Commit(QVConfig& c);
   void Restore(QVConfig& c);

@@ -12,6 +12,21 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::EventHandlerSimple;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementColorById;
+using nbui::html::HtmlDispatchRef;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+using nbui::html::MoveSelectedItems;
+using nbui::html::QVFormWindowsHtml;
+
 namespace {
 
 // Every piece between the separators; none for an empty text, an empty last piece dropped.

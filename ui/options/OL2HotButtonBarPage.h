@@ -45,9 +45,9 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
   void OnSelectedClick();
   void OnMoveUpClick() { Move(true); }
   void OnMoveDownClick() { Move(false); }
-  void OnColorSwatchClick(HtmlElement* element, HtmlEvent* event);
+  void OnColorSwatchClick(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
 
-  HTMLEventSinkMap<QVFormWindowsOL2HotButtonBarHTML> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsOL2HotButtonBarHTML> sinks;
   std::vector<std::string> allNames, available, bar, captionEntries;
   std::map<std::string, std::string> captionByName, nameByCaption;
   std::map<std::string, std::pair<COLORREF, COLORREF>> coloursByName;
@@ -63,9 +63,9 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
   void RenameCaptionEntries(const std::string& from, const std::string& to);
   std::vector<std::string> DisplayTexts() const;
   // A bar item is selected in the list now, and it is the current button.
-  bool BarItemPicked(const HtmlDoc& doc) const;
+  bool BarItemPicked(const nbui::html::HtmlDoc& doc) const;
   // No bar button is current: the caption box empty, its buttons dimmed, the default colours.
-  void ForgetCurrentButton(const HtmlDoc& doc);
+  void ForgetCurrentButton(const nbui::html::HtmlDoc& doc);
   void LiveApply();
   void Move(bool up);
 };

@@ -14,12 +14,14 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::html {
 class HtmlDoc;
+}  // namespace nbui::html
 class QVConfigOptionDefaults;
 class QVOptionsQuote;
 
 // What the window's pages share: the load state and its protocol.
-class QVFormWindowsOL2Html : public LoadSaveHtmlPage {
+class QVFormWindowsOL2Html : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr int kNotLoaded = 0, kShown = 1, kSaving = 2;
   QVFormWindowsOL2Html(QVOptionsQuote& window, CWnd* parent, const char* page);
@@ -34,7 +36,7 @@ class QVFormWindowsOL2Html : public LoadSaveHtmlPage {
  protected:
   // The page filled once, from not loaded to shown: fill runs with the page quiet over the
   // document, the settings (the page's, else the current ones) and their option defaults.
-  void FillOnce(const std::function<void(const HtmlDoc&, QVConfig*, QVConfigOptionDefaults&)>& fill);
+  void FillOnce(const std::function<void(const nbui::html::HtmlDoc&, QVConfig*, QVConfigOptionDefaults&)>& fill);
 
   int32_t busy_ = 0;
 };
@@ -50,9 +52,9 @@ class QVFormWindowsOL2SettingsHTML : public QVFormWindowsOL2Html {
   void OnReady() override;
   void LoadHtml() override;
   void SaveHtml() override;
-  void OnHighlightColorClick(HtmlElement* element, HtmlEvent* event);
+  void OnHighlightColorClick(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
 
-  HTMLEventSinkMap<QVFormWindowsOL2SettingsHTML> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsOL2SettingsHTML> sinks;
 };
 
 // A whole number as typed: blanks skipped, a sign, the digits up to the first other

@@ -17,6 +17,21 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::EventHandlerSimple;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFontById;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementColorById;
+using nbui::html::HtmlDispatchRef;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 struct Ol2Font {

@@ -47,11 +47,11 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
   void LoadHtml() override;
   void SaveHtml() override;
   void OnSetDefaultClick();
-  void OnColorSwatchClick(HtmlElement* element, HtmlEvent* event);
+  void OnColorSwatchClick(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
   void OnLevel1Click();
   void OnLevel2Click();
 
-  HTMLEventSinkMap<QVFormWindowsOL2StyleHTML> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsOL2StyleHTML> sinks;
   COLORREF controlsColorAtOpen = kDefaultControlsColor;
   COLORREF lastPreviewedColor = kDefaultControlsColor;
   // The stored fonts and controls colour at the load, put back by a cancel after a save (the

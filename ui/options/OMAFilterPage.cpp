@@ -8,6 +8,13 @@
 #include "platform/gui/Clipboard.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::QVFormWindowsHtml;
+
 namespace {
 constexpr const char* kItemClass = "sellistitem";
 constexpr const char* kListIds[3] = {"IncludedSymbols", "ExcludedSymbols", "HighlightedSymbols"};

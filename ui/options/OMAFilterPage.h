@@ -17,7 +17,7 @@
 // not at "." (".SPX", "BRK.A"); empty pieces and symbols already listed are dropped.
 void PasteSymbolsInto(std::vector<std::string>& list, std::string_view clipboard);
 
-class QVFormWindowsOMA : public QVFormWindowsHtml {
+class QVFormWindowsOMA : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/OMAOptions.htm";
 
@@ -28,9 +28,9 @@ class QVFormWindowsOMA : public QVFormWindowsHtml {
   void UpdateHTMLFromConfig() override { LoadHtml(); }
   void UpdateConfigFromHTML() override;
   void LoadHtml();
-  void OnPasteIncludes(HtmlElement*, HtmlEvent*) { PasteInto("IncludedSymbols"); }
-  void OnPasteExcludes(HtmlElement*, HtmlEvent*) { PasteInto("ExcludedSymbols"); }
-  void OnPasteHighlights(HtmlElement*, HtmlEvent*) { PasteInto("HighlightedSymbols"); }
+  void OnPasteIncludes(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto("IncludedSymbols"); }
+  void OnPasteExcludes(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto("ExcludedSymbols"); }
+  void OnPasteHighlights(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto("HighlightedSymbols"); }
 
   // The window's lists as stored (include, exclude, highlight).
   std::vector<std::string> List(int which) const;
@@ -39,7 +39,7 @@ class QVFormWindowsOMA : public QVFormWindowsHtml {
   NBOptionsMostActive& window;
   std::string filterSnapshot;
   std::vector<std::string> snapshots[3];
-  HTMLEventSinkMap<QVFormWindowsOMA> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsOMA> sinks;
   // The clipboard's text; unset: the system clipboard.
   std::function<std::string()> clipboardText;
 

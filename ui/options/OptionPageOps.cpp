@@ -11,6 +11,12 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/OptionsQuoteTicket.h"
 
+using nbui::html::ComVariant;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
+
 using nbrt::AppendFixed;
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;

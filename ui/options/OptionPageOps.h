@@ -12,7 +12,9 @@
 #include "commands/OL2CommandDef.h"
 #include "config/QVConfigOptionDefaults.h"
 
+namespace nbui::html {
 class HtmlDoc;
+}  // namespace nbui::html
 
 namespace optionsquote {
 
@@ -38,25 +40,25 @@ std::map<chainclickchoice, std::string> ChainCommands(ChainCommandMap& map);
 // The command names as items of tag; bit i of selectedBits marks item i selected. An item
 // whose name the chain double-click commands use carries "chainselected" and the letters of
 // those keys, sorted ("b" bid, "a" ask, "o" other; mid adds none) in "chainselectedcommands".
-bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
+bool FillCommandList(const nbui::html::HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
                      uint64_t selectedBits, const std::map<chainclickchoice, std::string>& chainMap,
                      std::string_view itemClass, std::string_view selectedClass, std::string_view tag);
 // The same with one selected flag per name (missing flags: not selected).
-bool FillCommandList(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
+bool FillCommandList(const nbui::html::HtmlDoc& page, std::string_view id, const std::vector<std::string>& names,
                      const std::vector<bool>& selected, const std::map<chainclickchoice, std::string>& chainMap,
                      std::string_view itemClass, std::string_view selectedClass, std::string_view tag);
 // Selects the first option whose value reads as the price base code (texts that are no key
 // read as ask).
-bool SelectPriceBase(const HtmlDoc& page, std::string_view id, int32_t code);
-bool GetSelectedPriceBase(const HtmlDoc& page, std::string_view id, int32_t& code);
+bool SelectPriceBase(const nbui::html::HtmlDoc& page, std::string_view id, int32_t code);
+bool GetSelectedPriceBase(const nbui::html::HtmlDoc& page, std::string_view id, int32_t& code);
 // Options with values in two decimals.
-bool FillNumberSelect(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& captions,
+bool FillNumberSelect(const nbui::html::HtmlDoc& page, std::string_view id, const std::vector<std::string>& captions,
                       const std::vector<double>& values);
 // Options valued by the price base keys of the codes.
-bool FillPriceBaseSelect(const HtmlDoc& page, std::string_view id, const std::vector<std::string>& captions,
+bool FillPriceBaseSelect(const nbui::html::HtmlDoc& page, std::string_view id, const std::vector<std::string>& captions,
                          const std::vector<int32_t>& codes);
 // The element's font: size in points (at most three decimals), family, style and weight.
-bool SetHtmlFontElement(const HtmlDoc& page, std::string_view id, std::string_view family, double points,
+bool SetHtmlFontElement(const nbui::html::HtmlDoc& page, std::string_view id, std::string_view family, double points,
                         std::string_view style, std::string_view weight);
 
 }  // namespace optionsquote

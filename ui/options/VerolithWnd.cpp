@@ -40,6 +40,25 @@
 #include "ui/html/HtmlText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::browser::BrowserBaseWnd;
+using nbui::browser::EngineMember;
+using nbui::browser::EngineString;
+using nbui::browser::EngineText;
+using nbui::browser::FormAIChatWnd;
+using nbui::browser::FormAddressPage;
+using nbui::browser::HtmlFormPage;
+using nbui::browser::MaskedValueText;
+using nbui::browser::PercentEncode;
+
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::EvalScript;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;

@@ -140,7 +140,7 @@ class NBVerolithWndImpl : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class NBVerolithWnd : public BrowserBaseWnd {
+class NBVerolithWnd : public nbui::browser::BrowserBaseWnd {
  public:
   static const char* const kBridgeScript;
   NBVerolithWnd();

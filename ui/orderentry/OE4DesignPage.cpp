@@ -9,6 +9,19 @@
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementColorById;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::QVFormWindowsHtml;
+using nbui::html::StyleFormPage;
+
 namespace nbui::orderentry {
 
 using nborderentry::IsSellSideChar;

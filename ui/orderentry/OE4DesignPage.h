@@ -13,7 +13,7 @@
 
 namespace nbui::orderentry {
 
-class QVFormWindowsOE4Design : public StyleFormPage {
+class QVFormWindowsOE4Design : public nbui::html::StyleFormPage {
  public:
   static constexpr const char* kPage = "/OE4Design.htm";
   // The sixteen design keys of the window's settings.
@@ -37,7 +37,7 @@ class QVFormWindowsOE4Design : public StyleFormPage {
   // (key, text) of the design values as the page found them, and the three shared switches.
   std::vector<std::pair<std::string, std::string>> snapshot;
   bool goButtonAtOpen = true, solidButtonsAtOpen = false, buyRightAtOpen = true;
-  HTMLEventSinkMap<QVFormWindowsOE4Design> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsOE4Design> sinks;
   int32_t busy = 0;
   // Reloads the page when another page of the same settings saved.
   std::shared_ptr<std::function<void()>> reload;

@@ -19,7 +19,7 @@ std::string RouteItemMarkup(const std::string& market, const std::string& contra
 std::vector<std::pair<std::string, std::string>> OrderedRoutes(const std::set<std::string>& routes,
                                                                const std::vector<std::string>& order);
 
-class QVFormWindowsOrderEntryRoutes : public QVFormWindowsHtml {
+class QVFormWindowsOrderEntryRoutes : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NB_OEW_Routes.htm";
   QVFormWindowsOrderEntryRoutes(ConfigEmbed* embed, CWnd* parent);

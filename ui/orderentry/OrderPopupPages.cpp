@@ -15,6 +15,13 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 namespace nbui::orderentry {
 
 using nbmarketdata::GlobalQuoteData;

@@ -37,7 +37,7 @@ std::vector<std::string> PopupVenueChoices(const std::vector<std::string>& quote
                                            const std::vector<std::string>& additional, bool nbpt, bool nbpd, bool nbpf,
                                            const std::vector<std::string>& listed);
 
-class QVFormOrderPopupPage : public QVFormWindowsHtml {
+class QVFormOrderPopupPage : public nbui::html::QVFormWindowsHtml {
  public:
   QVFormOrderPopupPage(CWnd* parent, const char* page);
   // Shows and focuses the control before filling it.
@@ -45,7 +45,7 @@ class QVFormOrderPopupPage : public QVFormWindowsHtml {
 
  protected:
   // The current configuration taken; false while the page is not loaded or has no elements.
-  bool Begin(ComPtr<HtmlElementCollection>& all);
+  bool Begin(nbui::html::ComPtr<nbui::html::HtmlElementCollection>& all);
 };
 
 class QVFormOrderPopupIncrements : public QVFormOrderPopupPage {

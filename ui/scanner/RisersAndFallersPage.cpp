@@ -18,6 +18,20 @@
 #include "ui/scanner/QVRandFWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::html::ComPtr;
+using nbui::html::ElementFontRecord;
+using nbui::html::EvalScript;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementFontById;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+using nbui::html::SetElementFontFromRecord;
+
 namespace nbui::scanner {
 
 namespace {

@@ -18,7 +18,7 @@ namespace nbui::scanner {
 long RnFMinimumOption(double price);
 long RnFMaximumOption(double price);
 
-class QVFormRisersAndFallersHTML : public QVFormWindowsHtml {
+class QVFormRisersAndFallersHTML : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NB_RisersAndFallers.htm";
 
@@ -30,14 +30,14 @@ class QVFormRisersAndFallersHTML : public QVFormWindowsHtml {
   void OnReady() override;
   void UpdateHTMLFromConfig() override;
   void UpdateConfigFromHTML() override;
-  void OnFontSampleClick(HtmlElement* element, HtmlEvent* event);
+  void OnFontSampleClick(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
 
   // The font dialog on a font (true: chosen, the font changed); the program's dialog unless
   // replaced.
   std::function<bool(LOGFONTW& font)> chooseFont;
 
   bool fontChosen = false;
-  HTMLEventSinkMap<QVFormRisersAndFallersHTML> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormRisersAndFallersHTML> sinks;
 
  private:
   // The price options shown at load (-1 before).

@@ -10,6 +10,16 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::LoadSaveHtmlPage;
+using nbui::html::QVFormWindowsHtml;
+
 namespace nbui::scanner {
 
 namespace {

@@ -17,7 +17,7 @@ namespace nbui::scanner {
 
 class NBRisersAndFallersWnd;
 
-class QVFormWindowsRnF : public LoadSaveHtmlPage {
+class QVFormWindowsRnF : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/RnFOptions.htm";
 
@@ -28,9 +28,9 @@ class QVFormWindowsRnF : public LoadSaveHtmlPage {
   void OnReady() override;
   void LoadHtml() override;
   void SaveHtml() override;
-  void OnPasteIncludes(HtmlElement*, HtmlEvent*) { PasteInto(0); }
-  void OnPasteExcludes(HtmlElement*, HtmlEvent*) { PasteInto(1); }
-  void OnPasteHighlights(HtmlElement*, HtmlEvent*) { PasteInto(2); }
+  void OnPasteIncludes(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto(0); }
+  void OnPasteExcludes(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto(1); }
+  void OnPasteHighlights(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { PasteInto(2); }
   // The markup of the market check boxes (names escaped).
   static std::string MarketBoxes(const std::vector<std::string>& names);
 
@@ -39,7 +39,7 @@ class QVFormWindowsRnF : public LoadSaveHtmlPage {
   RnFFilter savedFilter;
   std::vector<std::string> savedLists[3];
   std::vector<std::string> marketNames;
-  HTMLEventSinkMap<QVFormWindowsRnF> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsRnF> sinks;
   // The clipboard's text; unset: the system clipboard.
   std::function<std::string()> clipboardText;
 

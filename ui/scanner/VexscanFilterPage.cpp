@@ -8,6 +8,17 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::LoadSaveHtmlPage;
+using nbui::html::QVFormWindowsHtml;
+
 namespace nbui::scanner {
 
 using nbsorter::DefaultScannerMarkets;

@@ -52,7 +52,7 @@ struct VexscanFilterWork {
 // "lower to upper", a bound in the price format or "*".
 std::string RangeText(const nbsorter::IntervalSet::Bound& lower, const nbsorter::IntervalSet::Bound& upper);
 
-class QVFormWindowsVexscanFilter : public LoadSaveHtmlPage {
+class QVFormWindowsVexscanFilter : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/VexscanOptions.htm";
 
@@ -66,10 +66,10 @@ class QVFormWindowsVexscanFilter : public LoadSaveHtmlPage {
   void LoadHtml() override;
   void SaveHtml() override;
   void RefreshList();
-  void OnAdd(HtmlElement*, HtmlEvent*);
-  void OnRemove(HtmlElement*, HtmlEvent*);
-  void OnClear(HtmlElement*, HtmlEvent*);
-  void OnItemClick(HtmlElement*, HtmlEvent*);
+  void OnAdd(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnRemove(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnClear(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
+  void OnItemClick(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
   // The markup of the market table's rows (names escaped).
   static std::vector<std::string> MarketRows(const std::set<int32_t>& checked);
 
@@ -77,7 +77,7 @@ class QVFormWindowsVexscanFilter : public LoadSaveHtmlPage {
   ValueAtomic<nbsorter::VexscanFilter>* filterValue = nullptr;
   ValueAtomic<std::vector<std::string>>* symbolsValue = nullptr;
   VexscanFilterWork work;
-  HTMLEventSinkMap<QVFormWindowsVexscanFilter> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsVexscanFilter> sinks;
   // The message box; unset: the program's.
   std::function<void(const std::string&)> messageBox;
 

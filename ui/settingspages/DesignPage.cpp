@@ -22,6 +22,14 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::ElementEventHandler;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::QVFormWindowsHtml;
+
 namespace nbui::settingspages {
 
 namespace {

@@ -20,7 +20,7 @@ namespace nbui::settingspages {
 // above 2; a stored value above 3 by its own name. 2 never. Pairs of text and value.
 std::vector<std::pair<std::string, int32_t>> DesignUiVersions(bool newUiCapable, int32_t stored);
 
-class QVFormDesign : public QVFormWindowsHtml {
+class QVFormDesign : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NBDesignTab.htm";
   static constexpr const char* kCustomNews = "<Custom>";

@@ -7,12 +7,12 @@
 namespace nbui::settingspages {
 
 // A check box into a flag, set only when it differs; a missing box leaves the flag.
-inline void ReadFlag(const HtmlDoc& doc, const char* id, ConfigValueBool& flag) {
+inline void ReadFlag(const nbui::html::HtmlDoc& doc, const char* id, ConfigValueBool& flag) {
   bool on = false;
   if (doc.GetChecked(id, on)) flag.Set(on, true);
 }
 
-inline bool Checked(const HtmlDoc& doc, const char* id) {
+inline bool Checked(const nbui::html::HtmlDoc& doc, const char* id) {
   bool on = false;
   return doc.GetChecked(id, on) && on;
 }

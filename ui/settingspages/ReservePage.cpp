@@ -13,6 +13,13 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 namespace nbui::settingspages {
 
 namespace {

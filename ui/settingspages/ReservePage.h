@@ -15,7 +15,7 @@ bool IsReserveVenueCode(const std::string& code);
 // storedSize too when it is none of the usual choices.
 std::string ReserveBoxMarkup(const std::string& code, const std::string& title, uint32_t storedSize);
 
-class QVFormReserve2 : public QVFormWindowsHtml {
+class QVFormReserve2 : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NBReserve.htm";
   explicit QVFormReserve2(CWnd* parent);

@@ -18,6 +18,14 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::NBHTMLControl;
+
 namespace nbui::settingspages {
 
 namespace DpiPoints = nbrt::DpiPoints;

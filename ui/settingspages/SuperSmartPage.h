@@ -12,7 +12,9 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class CommandSmart07;
+namespace nbui::html {
 class HtmlDoc;
+}  // namespace nbui::html
 
 namespace nbui::settingspages {
 
@@ -22,13 +24,13 @@ class QVFormSmart07OrdersImpl {
  public:
   explicit QVFormSmart07OrdersImpl(QVFormSmart07Orders& page);
   // The document's elements; false before the page is ready.
-  bool GetAllElements(ComPtr<HtmlElementCollection>& out) const;
+  bool GetAllElements(nbui::html::ComPtr<nbui::html::HtmlElementCollection>& out) const;
   void Fill(const CommandSmart07& d);
   void Store(CommandSmart07& d);
 
   std::shared_ptr<CommandSmart07> definitions[2];
   std::shared_ptr<QVTabButton> superSmart2Button, superSmart1Button;
-  NBHTMLControl control;
+  nbui::html::NBHTMLControl control;
   bool loaded = false;
   QVFormSmart07Orders& page;
 };

@@ -16,6 +16,16 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 namespace nbui::settingspages {
 
 using nbmarketdata::IsValidSymbol;

@@ -27,7 +27,7 @@ std::string TierListText(const std::map<std::string, int32_t>& sizes);
 // One item's markup (the symbol escaped).
 std::string TierListItemMarkup(const std::string& symbol, int32_t size);
 
-class QVFormTierSizesHTML : public QVFormWindowsHtml {
+class QVFormTierSizesHTML : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NB_Tier_Sizes.htm";
   static constexpr const char* kRefused =
@@ -42,7 +42,7 @@ class QVFormTierSizesHTML : public QVFormWindowsHtml {
   void OnReady() override;
   void UpdateHTMLFromConfig() override;
   void UpdateConfigFromHTML() override;
-  void OnSymbolChangeSave(HtmlElement* element, HtmlEvent* event);
+  void OnSymbolChangeSave(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
 
   // The symbols of the open quote windows, "" for one without a valid symbol; the program's
   // quote windows unless replaced.
@@ -51,7 +51,7 @@ class QVFormTierSizesHTML : public QVFormWindowsHtml {
   std::function<void(const std::string& text)> tell;
 
   bool conflictMark = false;
-  HTMLEventSinkMap<QVFormTierSizesHTML> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormTierSizesHTML> sinks;
 };
 
 }  // namespace nbui::settingspages

@@ -24,6 +24,16 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::EventHandlerSimple;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDispatchRef;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 namespace nbui::settingspages {
 
 using nbrt::ParseDuration;

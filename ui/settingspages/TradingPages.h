@@ -22,14 +22,14 @@ namespace nbui::settingspages {
 
 // What the trading sub-pages share: the page rectangle, the loaded-document check and the
 // suppressed writes.
-class QVFormTradingPage : public QVFormWindowsHtml {
+class QVFormTradingPage : public nbui::html::QVFormWindowsHtml {
  public:
   QVFormTradingPage(CWnd* parent, const char* page);
 
  protected:
   // Runs fn over the document's elements with the suppress count raised; false (fn not run)
   // before the page is loaded or without a document.
-  bool WithDocument(const std::function<void(const HtmlDoc&)>& fn);
+  bool WithDocument(const std::function<void(const nbui::html::HtmlDoc&)>& fn);
 };
 
 class QVFormTradingConfirmsHTML : public QVFormTradingPage {
@@ -47,7 +47,7 @@ class QVFormTradingConfirmsHTML : public QVFormTradingPage {
   std::function<int(const std::string& text, int type)> ask;
 
  private:
-  void ShowAutoHedge(const HtmlDoc& doc);
+  void ShowAutoHedge(const nbui::html::HtmlDoc& doc);
 };
 
 // A route option of the closeout selects: the stored code and its text.
@@ -83,12 +83,12 @@ class QVFormTradingCloseoutsHTML : public QVFormTradingPage {
 // negative one as 0) and the action (0 don't warn, 1 warn at, 2 do not allow) into its radios;
 // an action outside those leaves the radios. Back: the limit (0 when unreadable) and the
 // action of the first checked of not-allow, warn-at, else 0.
-void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, double limit);
-void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, int32_t limit);
-void WarningToHtml(const std::string& prefix, const HtmlDoc& doc, int32_t action, int64_t limit);
-void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, double& limit);
-void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, int32_t& limit);
-void WarningFromHtml(const std::string& prefix, const HtmlDoc& doc, int32_t& action, int64_t& limit);
+void WarningToHtml(const std::string& prefix, const nbui::html::HtmlDoc& doc, int32_t action, double limit);
+void WarningToHtml(const std::string& prefix, const nbui::html::HtmlDoc& doc, int32_t action, int32_t limit);
+void WarningToHtml(const std::string& prefix, const nbui::html::HtmlDoc& doc, int32_t action, int64_t limit);
+void WarningFromHtml(const std::string& prefix, const nbui::html::HtmlDoc& doc, int32_t& action, double& limit);
+void WarningFromHtml(const std::string& prefix, const nbui::html::HtmlDoc& doc, int32_t& action, int32_t& limit);
+void WarningFromHtml(const std::string& prefix, const nbui::html::HtmlDoc& doc, int32_t& action, int64_t& limit);
 
 class QVFormTradingWarningsHTML : public QVFormTradingPage {
  public:
@@ -106,7 +106,7 @@ class QVFormTradingWarningsHTML : public QVFormTradingPage {
     bool radios[3] = {};
     bool operator==(const Shown&) const = default;
   };
-  static Shown Read(const HtmlDoc& doc, const std::string& prefix);
+  static Shown Read(const nbui::html::HtmlDoc& doc, const std::string& prefix);
   std::map<std::string, Shown> shown;
 };
 

@@ -14,6 +14,18 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+using nbui::html::LoadSaveHtmlPage;
+using nbui::html::MoveSelectedItems;
+using nbui::html::QVFormWindowsHtml;
+
 using nbcommon::Utf8ToUtf16String;
 
 namespace {

@@ -18,10 +18,12 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::html {
 class HtmlDoc;
+}  // namespace nbui::html
 class NBListOrderEntryWnd;
 
-class QVFormWindowsLOECommands : public LoadSaveHtmlPage {
+class QVFormWindowsLOECommands : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/LOECommands.htm";
 
@@ -36,17 +38,17 @@ class QVFormWindowsLOECommands : public LoadSaveHtmlPage {
   void SaveHtml() override;
 
   // The click handlers.
-  void Add(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void Remove(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void Pick(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void MoveUp(HtmlElement*, HtmlEvent*) { Move(true); }
-  void MoveDown(HtmlElement*, HtmlEvent*) { Move(false); }
-  void SetAsDefault(HtmlElement* = nullptr, HtmlEvent* = nullptr);
-  void ResetToDefault(HtmlElement* = nullptr, HtmlEvent* = nullptr);
+  void Add(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void Remove(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void Pick(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void MoveUp(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { Move(true); }
+  void MoveDown(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { Move(false); }
+  void SetAsDefault(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
+  void ResetToDefault(nbui::html::HtmlElement* = nullptr, nbui::html::HtmlEvent* = nullptr);
 
   // The page's command fields into a command (its name untouched) and back.
-  static void ReadPage(const HtmlDoc& doc, LOECommand& into);
-  void WritePage(const HtmlDoc& doc, const LOECommand& command);
+  static void ReadPage(const nbui::html::HtmlDoc& doc, LOECommand& into);
+  void WritePage(const nbui::html::HtmlDoc& doc, const LOECommand& command);
 
   LOECommand edited;
   ValueAtomic<LOECommand>* current = nullptr;
@@ -56,14 +58,14 @@ class QVFormWindowsLOECommands : public LoadSaveHtmlPage {
   LOEShared sharedAtOpen;
   NBListOrderEntryWnd& window;
   LOECommand pendingDefault;
-  HTMLEventSinkMap<QVFormWindowsLOECommands> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsLOECommands> sinks;
 
  private:
   void Move(bool up);
   // The list's names in page order, without those that have no saved command; saved commands
   // not among them are removed.
-  std::vector<std::string> SyncNames(const HtmlDoc& doc);
-  void FillNames(const HtmlDoc& doc, const std::vector<std::string>& shown, const std::vector<bool>& selected);
+  std::vector<std::string> SyncNames(const nbui::html::HtmlDoc& doc);
+  void FillNames(const nbui::html::HtmlDoc& doc, const std::vector<std::string>& shown, const std::vector<bool>& selected);
   void SetShared(const std::vector<std::string>& order);
   static std::map<std::string, LOECommand> SavedCommands();
   static void StoreCommand(const std::string& name, LOECommand command);

@@ -23,6 +23,11 @@
 
 using nbui::account::NBIndexWndSettings;
 
+using nbui::html::ComVariant;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "ui/alerts/AlertTexts.h"
 #include "ui/alerts/PAlertAddStockDlg.h"
 
+using nbui::alerts::AlertDialogState;
+
 using nbrt::ConvertTime;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;

@@ -14,6 +14,11 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/Increments.h"
 
+using nbui::alerts::AlertMapCopy;
+using nbui::alerts::CopyAlertMap;
+using nbui::alerts::StoreAlertMap;
+namespace alerttext = nbui::alerts::alerttext;
+
 using nbrt::ConvertTime;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;

@@ -33,6 +33,15 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::alerts::AlertDialogHooks;
+using nbui::alerts::AlertRow;
+using nbui::alerts::AlertsWndHooks;
+using nbui::alerts::InstallAlertsWnd;
+using nbui::alerts::PAlertAddStockDlg;
+using nbui::alerts::QVAlertDlg;
+using nbui::alerts::QVAlertsWnd;
+namespace alertcols = nbui::alerts::alertcols;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

@@ -22,6 +22,9 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
 
+using nbui::alerts::PersonalTickerColorComboBox;
+using nbui::alerts::QVFormPersonalAlerts;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace alertpage {

@@ -13,6 +13,11 @@
 
 #include "ui/browser/BrowserRuntime.h"
 
+using nbui::browser::BrowserEngineSettings;
+using nbui::browser::BrowserProfile;
+using nbui::browser::BrowserRuntime;
+using nbui::browser::BrowserUserAgent;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -49,15 +49,15 @@ struct WindowFixture : testing::Test {
     sched.Install();
     config = std::make_unique<QVConfig>("trader7", true);
     config->SetPassword("s3cret-pass");
-    SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
-    HeadlessWebPages::Install();
+    nbui::html::SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
+    nbui::browser::HeadlessWebPages::Install();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
   }
   ~WindowFixture() override {
-    HTMLLoggedInWnd::ResetLogin();
+    nbui::browser::HTMLLoggedInWnd::ResetLogin();
     Settle();
-    HeadlessWebPages::Reset();
-    SetHtmlDebugLog(nullptr);
+    nbui::browser::HeadlessWebPages::Reset();
+    nbui::html::SetHtmlDebugLog(nullptr);
     nbtest::PumpPending();
     sched.Uninstall();
     plat::SetUtcClock(nullptr);

@@ -6,6 +6,16 @@
 #include "ui/browser/BrowserBaseWnd.h"
 #include "ui/browser/HeadlessBrowser.h"
 
+using nbui::browser::BrowserBaseWnd;
+using nbui::browser::BrowserWndHandler;
+using nbui::browser::CreateBrowserWindow;
+using nbui::browser::EngineDictionaryOf;
+using nbui::browser::EngineListToJson;
+using nbui::browser::EngineString;
+using nbui::browser::HeadlessBrowserPage;
+using nbui::browser::OriginOf;
+using nbui::browser::kBridgeToHostMessage;
+
 using nbcommon::EngineList;
 using nbcommon::EngineListPtr;
 

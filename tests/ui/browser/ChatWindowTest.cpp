@@ -9,6 +9,11 @@
 #include "ui/browser/HeadlessBrowser.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::browser::ContentWindowHooks;
+using nbui::browser::HeadlessBrowserPage;
+using nbui::browser::NBAIChatWnd;
+using nbui::browser::NBBrowserTestWnd;
+
 namespace {
 
 using browsertest::WindowFixture;

@@ -9,6 +9,27 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::browser::ChangeSymbolScript;
+using nbui::browser::ContentWindowHooks;
+using nbui::browser::HTMLBaseWnd;
+using nbui::browser::HeadlessWebPages;
+using nbui::browser::JsonString;
+using nbui::browser::NBCAEarningsWatcher;
+using nbui::browser::NBFundamentalsWnd;
+using nbui::browser::NBRankingsWnd;
+using nbui::browser::NBShortRequestWnd;
+using nbui::browser::NewNBCASentimentOdometer;
+using nbui::browser::PercentEncode;
+using nbui::browser::SymbolPageAddress;
+using nbui::browser::ValidLaunchUrl;
+using nbui::browser::ValidTab;
+using nbui::browser::ValidTicker;
+using nbui::browser::WidgetAddress;
+
+using nbui::html::ComVariant;
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlEvent;
+
 namespace {
 
 [[maybe_unused]] const bool g_freshGroups = nbtest::InstallFreshGroupsEachTest();

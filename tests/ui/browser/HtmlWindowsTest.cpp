@@ -7,6 +7,16 @@
 #include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::browser::HTMLBaseWnd;
+using nbui::browser::HTMLLoggedInWnd;
+using nbui::browser::HeadlessWebPages;
+
+using nbui::html::ComVariant;
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlEvent;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 using browsertest::WindowFixture;

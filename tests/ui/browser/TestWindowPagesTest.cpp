@@ -18,6 +18,29 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::browser::CloseTestBrowserWindows;
+using nbui::browser::FormAIChatWnd;
+using nbui::browser::FormAddressPage;
+using nbui::browser::FormBrowserTestWnd;
+using nbui::browser::FormHtmlTestLoggedInWnd;
+using nbui::browser::FormHtmlTestWnd;
+using nbui::browser::HeadlessBrowserPage;
+using nbui::browser::HeadlessWebPages;
+using nbui::browser::HtmlFormPage;
+using nbui::browser::InstallBrowserWindows;
+using nbui::browser::NBAIChatWnd;
+using nbui::browser::NBBrowserTestWnd;
+using nbui::browser::NBHtmlTestLoggedInWnd;
+using nbui::browser::NBHtmlTestWnd;
+using nbui::browser::OpenTestBrowserWindow;
+using nbui::browser::TestBrowserWindowCount;
+using nbui::browser::kDemonstrationPage;
+
+using nbui::html::ComVariant;
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElement;
+using nbui::html::QVFormWindowsHtml;
+
 namespace {
 
 using browsertest::WindowFixture;

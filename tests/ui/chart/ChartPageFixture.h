@@ -36,32 +36,32 @@ class ChartPageFixture : public ChartWindowFixture {
     }));
     return *holder;
   }
-  static HtmlDoc Doc(QVFormWindowsHtml& page) {
-    ComPtr<HtmlElementCollection> all;
+  static nbui::html::HtmlDoc Doc(nbui::html::QVFormWindowsHtml& page) {
+    nbui::html::ComPtr<nbui::html::HtmlElementCollection> all;
     page.GetAllElements(all);
-    return HtmlDoc(all);
+    return nbui::html::HtmlDoc(all);
   }
-  static HtmlElement::Ptr El(QVFormWindowsHtml& page, const std::string& id) {
-    auto e = page.control.Document()->FindByIdOrName(HtmlText::Utf8OrAnsiToWide(id));
+  static nbui::html::HtmlElement::Ptr El(nbui::html::QVFormWindowsHtml& page, const std::string& id) {
+    auto e = page.control.Document()->FindByIdOrName(nbui::html::HtmlText::Utf8OrAnsiToWide(id));
     EXPECT_TRUE(e) << id;
     return e;
   }
-  static void Click(QVFormWindowsHtml& page, const std::string& id) {
+  static void Click(nbui::html::QVFormWindowsHtml& page, const std::string& id) {
     if (auto e = El(page, id)) page.control.Document()->Click(e);
   }
   // Typed as a user does: the value, then the change the field fires.
-  static void Type(QVFormWindowsHtml& page, const std::string& id, const std::string& text) {
+  static void Type(nbui::html::QVFormWindowsHtml& page, const std::string& id, const std::string& text) {
     auto e = El(page, id);
     if (!e) return;
-    e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
+    e->SetValue(nbui::html::HtmlText::Utf8OrAnsiToWide(text));
     page.control.Document()->Fire(e, "change");
   }
-  static std::string Value(QVFormWindowsHtml& page, const std::string& id) {
+  static std::string Value(nbui::html::QVFormWindowsHtml& page, const std::string& id) {
     std::string v;
     Doc(page).GetValue<std::string>(id, v);
     return v;
   }
-  static bool IsChecked(QVFormWindowsHtml& page, const std::string& id) {
+  static bool IsChecked(nbui::html::QVFormWindowsHtml& page, const std::string& id) {
     bool on = false;
     return Doc(page).GetChecked(id, on) && on;
   }

@@ -12,6 +12,9 @@
 #include "ui/chart/AChartParamsPage.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::HtmlDoc;
+using nbui::html::QVFormWindowsHtml;
+
 namespace chartsettingspagestest {
 
 using namespace charttest;

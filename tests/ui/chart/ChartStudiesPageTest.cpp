@@ -16,6 +16,12 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace chartstudiespagetest {
 
 using namespace charttest;

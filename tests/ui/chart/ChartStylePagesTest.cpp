@@ -17,6 +17,11 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::QVFormWindowsHtml;
+
 namespace chartstylepagestest {
 
 using namespace charttest;

@@ -28,6 +28,7 @@ using nbui::commands::CommandFormRouteHTML;
 using nbui::commands::CommandFormSmart07;
 using nbui::commands::CommandFormStopHTML;
 
+namespace HtmlText = nbui::html::HtmlText;
 namespace {
 
 using namespace customorderstest;

@@ -78,10 +78,10 @@ class CustomOrders : public SettingsPageFixture {
     EXPECT_TRUE(list.pageReady);
     return list;
   }
-  static std::vector<std::string> Names(QVFormWindowsHtml& page) {
+  static std::vector<std::string> Names(nbui::html::QVFormWindowsHtml& page) {
     std::vector<std::string> out;
     if (auto list = El(page, "all-commands"))
-      for (const auto& child : list->Children()) out.push_back(HtmlText::WideToUtf8(child->InnerText().value_or(u"")));
+      for (const auto& child : list->Children()) out.push_back(nbui::html::HtmlText::WideToUtf8(child->InnerText().value_or(u"")));
     return out;
   }
   // Clicks the list item of that name, as the trader does.
@@ -89,14 +89,14 @@ class CustomOrders : public SettingsPageFixture {
     auto list = El(page, "all-commands");
     ASSERT_TRUE(list);
     for (const auto& child : list->Children())
-      if (HtmlText::WideToUtf8(child->InnerText().value_or(u"")) == name) {
+      if (nbui::html::HtmlText::WideToUtf8(child->InnerText().value_or(u"")) == name) {
         page.control.Document()->Click(child);
         ASSERT_EQ(page.SelectedName(), name);
         return;
       }
     FAIL() << "no item " << name;
   }
-  static bool Disabled(QVFormWindowsHtml& page, const std::string& id) {
+  static bool Disabled(nbui::html::QVFormWindowsHtml& page, const std::string& id) {
     auto e = El(page, id);
     return e && e->Disabled();
   }

@@ -30,6 +30,10 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::devtools::InstallTetrisWnd;
+using nbui::devtools::QVTetrisWnd;
+using nbui::devtools::TetrisGame;
+
 namespace {
 
 struct TetrisShot : nbtest::PinnedShotFixture {

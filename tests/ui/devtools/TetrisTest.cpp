@@ -18,6 +18,13 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::devtools::InstallTetrisWnd;
+using nbui::devtools::LayoutTetrisWnd;
+using nbui::devtools::QVTetrisWnd;
+using nbui::devtools::QVTetrisWndImpl;
+using nbui::devtools::TetrisGame;
+namespace tetriscols = nbui::devtools::tetriscols;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace nb_adt = nbcommon::nb_adt;

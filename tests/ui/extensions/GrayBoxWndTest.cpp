@@ -55,6 +55,18 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::extensions::GrayBoxRow;
+using nbui::extensions::GrayBoxSettingsPage;
+using nbui::extensions::GrayBoxWndHooks;
+using nbui::extensions::InstallGrayBoxWnd;
+using nbui::extensions::NBGrayBoxWnd;
+using nbui::extensions::NBGrayBoxWndImpl;
+using nbui::extensions::QVFormGrayBox;
+
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbextensions::ApiAccount;

@@ -15,6 +15,13 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFontById;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlDoc;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace gridtest {
 namespace {
 

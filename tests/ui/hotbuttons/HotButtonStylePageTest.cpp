@@ -24,6 +24,15 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::hotbuttons::HotButtonStyleSettingsPage;
+using nbui::hotbuttons::HotButtonsHooks;
+using nbui::hotbuttons::InstallHotButtonsWnd;
+using nbui::hotbuttons::QVFormWindowsHotButtonStyle;
+using nbui::hotbuttons::QVHotButtonsWnd;
+
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HtmlDoc;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace stylepage {

@@ -28,6 +28,12 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::hotbuttons::HotButtonsHooks;
+using nbui::hotbuttons::HotButtonsSettingsPage;
+using nbui::hotbuttons::InstallHotButtonsWnd;
+using nbui::hotbuttons::QVFormWindowsHotButtonsButtons;
+using nbui::hotbuttons::QVHotButtonsWnd;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

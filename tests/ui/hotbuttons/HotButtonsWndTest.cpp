@@ -20,6 +20,11 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::hotbuttons::HotButtonsGrid;
+using nbui::hotbuttons::HotButtonsHooks;
+using nbui::hotbuttons::InstallHotButtonsWnd;
+using nbui::hotbuttons::QVHotButtonsWnd;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

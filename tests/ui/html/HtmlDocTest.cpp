@@ -10,6 +10,17 @@
 
 #include "HtmlTestSupport.h"
 
+using nbui::html::BStr;
+using nbui::html::ComPtr;
+using nbui::html::ComVariant;
+using nbui::html::HtmlCollection;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlListItem;
+using nbui::html::HtmlSelect;
+namespace HtmlStatus = nbui::html::HtmlStatus;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 constexpr const char* kDocPage = R"(<html><body>

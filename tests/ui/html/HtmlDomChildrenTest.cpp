@@ -10,6 +10,9 @@
 
 #include "ui/html/HtmlDom.h"
 
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElement;
+
 namespace {
 
 TEST(HtmlDomChildrenTest, ReplaceChildrenMovesKnownNodesAndRefusesCycles) {

@@ -8,6 +8,31 @@
 #include "ui/draw/DEText.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComVariant;
+using nbui::html::ElementEventHandler;
+using nbui::html::EventHandlerSimple;
+using nbui::html::HTMLEventSink;
+using nbui::html::HTMLEventSinkMap;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HTMLGetElementFontById;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementColorById;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlColorFromVariant;
+using nbui::html::HtmlColorText;
+namespace HtmlDispId = nbui::html::HtmlDispId;
+using nbui::html::HtmlDispatch;
+using nbui::html::HtmlDispatchRef;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlEvent;
+namespace HtmlStatus = nbui::html::HtmlStatus;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::MakeDETextInRect;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -14,33 +14,33 @@ namespace htmltest {
 
 struct Page {
   explicit Page(std::string_view markup)
-      : document(HtmlDocument::Parse(markup)), doc(HtmlElementCollection::AllOf(document), HtmlStatus::kOk) {}
-  HtmlElement::Ptr El(std::string_view id) const { return doc.GetElement(id).shared(); }
+      : document(nbui::html::HtmlDocument::Parse(markup)), doc(nbui::html::HtmlElementCollection::AllOf(document), nbui::html::HtmlStatus::kOk) {}
+  nbui::html::HtmlElement::Ptr El(std::string_view id) const { return doc.GetElement(id).shared(); }
   std::string Value(std::string_view id) const {
     auto e = El(id);
-    return e && e->Value() ? HtmlText::WideToUtf8(*e->Value()) : std::string("<none>");
+    return e && e->Value() ? nbui::html::HtmlText::WideToUtf8(*e->Value()) : std::string("<none>");
   }
-  std::string Attr(const HtmlElement::Ptr& e, std::string_view name) const {
+  std::string Attr(const nbui::html::HtmlElement::Ptr& e, std::string_view name) const {
     auto v = e->GetAttribute(name);
-    return v ? HtmlText::WideToUtf8(*v) : std::string("<none>");
+    return v ? nbui::html::HtmlText::WideToUtf8(*v) : std::string("<none>");
   }
-  std::shared_ptr<HtmlDocument> document;
-  HtmlDoc doc;
+  std::shared_ptr<nbui::html::HtmlDocument> document;
+  nbui::html::HtmlDoc doc;
 };
 
-inline HtmlElement::Ptr Input(QVFormWindowsHtml& form, const char16_t* id) {
+inline nbui::html::HtmlElement::Ptr Input(nbui::html::QVFormWindowsHtml& form, const char16_t* id) {
   auto doc = form.control.Document();
   return doc ? doc->FindByIdOrName(id) : nullptr;
 }
-inline std::string Value(QVFormWindowsHtml& form, const char16_t* id) {
+inline std::string Value(nbui::html::QVFormWindowsHtml& form, const char16_t* id) {
   auto e = Input(form, id);
-  return e ? HtmlText::WideToUtf8(e->Value().value_or(u"")) : std::string("<none>");
+  return e ? nbui::html::HtmlText::WideToUtf8(e->Value().value_or(u"")) : std::string("<none>");
 }
 // Sets the input's value and fires its change, as typing does.
-inline void Type(QVFormWindowsHtml& form, const char16_t* id, const std::string& text) {
+inline void Type(nbui::html::QVFormWindowsHtml& form, const char16_t* id, const std::string& text) {
   auto e = Input(form, id);
   ASSERT_TRUE(e);
-  e->SetValue(HtmlText::Utf8OrAnsiToWide(text));
+  e->SetValue(nbui::html::HtmlText::Utf8OrAnsiToWide(text));
   form.control.Document()->Fire(e, "propertychange");
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace HtmlText = nbui::html::HtmlText;
+
 using namespace HtmlText;
 
 TEST(HtmlText, Utf16ToUtf8CarriesEscapedBytesAndEndsLoneSurrogates) {

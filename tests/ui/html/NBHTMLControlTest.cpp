@@ -12,6 +12,23 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ClearHtmlScriptStandIns;
+using nbui::html::ComPtr;
+using nbui::html::ComVariant;
+using nbui::html::ElementEventHandler;
+using nbui::html::EvalScript;
+using nbui::html::FindHtmlResource;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlResourceNameFromUrl;
+using nbui::html::HtmlScriptArgsJson;
+namespace HtmlStatus = nbui::html::HtmlStatus;
+using nbui::html::NBHTMLControl;
+using nbui::html::RegisterHtmlScriptStandIn;
+using nbui::html::SetHtmlDebugLog;
+
 namespace {
 
 struct HostFixture : ::testing::Test {

@@ -14,6 +14,20 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HTMLEventSinkMap;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::PixelsToPoints;
+using nbui::html::QVFormWindowsHtml;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

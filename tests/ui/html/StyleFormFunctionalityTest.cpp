@@ -14,6 +14,17 @@
 #include "ui/html/HtmlText.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbui::html::ComPtr;
+using nbui::html::ComVariant;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+using nbui::html::StyleFormFunctionality;
+
 namespace {
 
 // A window's style as the page edits it.

@@ -10,6 +10,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::login::NewVersionDialogDialog;
+
 namespace {
 
 TEST(NewVersionDialog, TextsCheckBoxAndButtons) {

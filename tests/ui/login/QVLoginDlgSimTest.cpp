@@ -35,6 +35,11 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::login::MakePasswordDialogLayout;
+using nbui::login::PasswordDialog;
+using nbui::login::QVFormPasswordChange2;
+using nbui::login::QVLoginDlg;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::SetScreenDpiProvider;

@@ -25,6 +25,12 @@
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::messages::InstallMessagesWnd;
+using nbui::messages::MessageGridRow;
+using nbui::messages::QVFormWindowsMessages2;
+using nbui::messages::QVFormWindowsMessages2Ticks;
+using nbui::messages::QVMessagesWnd2;
+
 using nbrt::ConvertTime;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;

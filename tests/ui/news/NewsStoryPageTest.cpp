@@ -10,6 +10,11 @@
 #include "ui/html/HtmlDom.h"
 #include "ui/news/NewsStoryPage.h"
 
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElement;
+
+namespace newsstory = nbui::news::newsstory;
+
 using nbnews::HeadlinesSnapShot;
 
 namespace newsstorypage {

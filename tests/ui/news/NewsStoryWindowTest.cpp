@@ -24,6 +24,20 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::browser::HeadlessBrowserPage;
+
+using nbui::html::ComPtr;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+
+using nbui::news::InstallNewsCastWnd;
+using nbui::news::InstallNewsStoryWnd;
+using nbui::news::LayoutNews2;
+using nbui::news::NBNewsCastWnd;
+using nbui::news::NBNewsStoryWnd;
+using nbui::news::NewsWndEnvironment;
+using nbui::news::QVNewsWnd2;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbnews::HeadlinesSnapShot;

@@ -19,6 +19,14 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::news::InstallNewsWnd;
+using nbui::news::NewsRow;
+using nbui::news::NewsWndEnvironment;
+using nbui::news::QVFormWindowsNews2;
+using nbui::news::QVNewsWnd2;
+using nbui::news::kNoNewsRightText;
+namespace newscols = nbui::news::newscols;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbnews::HeadlinesSnapShot;

@@ -19,6 +19,12 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+using nbui::html::HtmlDoc;
+
+using nbui::news::LayoutTickerAlert2;
+using nbui::news::QVFormWindowsTickerAlert2Filter;
+using nbui::news::QVTickerAlertWnd2;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbnews::TAFilter;

@@ -24,6 +24,16 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::news::InstallTickerAlertWnd;
+using nbui::news::PasteSymbols;
+using nbui::news::QVTickerAlertWnd2;
+using nbui::news::TickerAlertCache;
+using nbui::news::TickerAlertCacheEnvironment;
+using nbui::news::TickerAlertFilterPage;
+using nbui::news::TickerAlertFilterWork;
+using nbui::news::TickerAlertRow;
+namespace tacols = nbui::news::tacols;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbnews::TAFilter;

@@ -49,7 +49,7 @@ struct OL2PageFixture : optiontest::OptionPages {
   }
   std::vector<std::string> OptionValues(const char* id) {
     std::vector<std::string> out;
-    for (const auto& o : Doc().GetElement(id)->Options()) out.push_back(HtmlText::WideToUtf8(o->GetAttribute("value").value_or(u"")));
+    for (const auto& o : Doc().GetElement(id)->Options()) out.push_back(nbui::html::HtmlText::WideToUtf8(o->GetAttribute("value").value_or(u"")));
     return out;
   }
   void Type(const char* id, const std::string& text) { Doc().SetValue<std::string>(id, text); }

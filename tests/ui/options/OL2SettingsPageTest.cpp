@@ -35,6 +35,11 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::html::ComPtr;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+
 namespace ol2settingstest {
 namespace {
 

@@ -16,6 +16,8 @@
 #include "tests/support/QueuePump.h"
 #include "ui/options/OMAFilterPage.h"
 
+using nbui::html::HtmlDoc;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace omapage {

@@ -32,7 +32,7 @@ struct OptionPages : testing::Test {
   plat::WindowLayerFakeBackend fake;
   QVConfig config{"trader", true};
   PageHost host;
-  std::unique_ptr<QVFormWindowsHtml> page;
+  std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 
   explicit OptionPages(void (*beforeConfig)() = nullptr) : attached(beforeConfig) { QVConfig::current = &config; }
   ~OptionPages() override {
@@ -53,7 +53,7 @@ struct OptionPages : testing::Test {
     nbtest::ShowPage(*page, page->loaded);
     return p;
   }
-  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  nbui::html::HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   bool IsChecked(const char* id) { return nbtest::PageChecked(*page, id); }
 };
 

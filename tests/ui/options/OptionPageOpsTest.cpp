@@ -9,6 +9,8 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "tests/ui/html/HtmlTestSupport.h"
 
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 using htmltest::Page;

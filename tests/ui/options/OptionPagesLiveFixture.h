@@ -35,7 +35,7 @@ struct OptionPagesLive : ::testing::Test {
   }
   void TearDown() override {
     page.reset();
-    SetHtmlBackendFactory(nullptr);
+    nbui::html::SetHtmlBackendFactory(nullptr);
     QVConfig::current = nullptr;
   }
   bool CreateParent() { return parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 280), nullptr, 0); }
@@ -54,7 +54,7 @@ struct OptionPagesLive : ::testing::Test {
     EXPECT_TRUE(plat::GuiApplication::Instance()->RunUntil([&] { return page->loaded; }, 60000));
     return p;
   }
-  HtmlDoc Doc() { return nbtest::PageDoc(*page); }
+  nbui::html::HtmlDoc Doc() { return nbtest::PageDoc(*page); }
   std::string Text(const char* id) { return nbtest::PageText(*page, id); }
   bool IsChecked(const char* id) { return nbtest::PageChecked(*page, id); }
   bool After(const std::string& script, const std::function<bool()>& done) {
@@ -64,7 +64,7 @@ struct OptionPagesLive : ::testing::Test {
 
   QVConfig config{"trader", true};
   PageHost parent;
-  std::unique_ptr<QVFormWindowsHtml> page;
+  std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 };
 
 }  // namespace optiontest

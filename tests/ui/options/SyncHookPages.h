@@ -18,16 +18,16 @@
 
 namespace optiontest {
 
-class SyncHookBackend final : public HtmlBackend {
+class SyncHookBackend final : public nbui::html::HtmlBackend {
  public:
   explicit SyncHookBackend(std::function<void()>& onSync) : onSync(onSync) {}
-  void Load(std::string_view url, std::function<void(std::shared_ptr<HtmlDocument>)> ready) override {
+  void Load(std::string_view url, std::function<void(std::shared_ptr<nbui::html::HtmlDocument>)> ready) override {
     std::string_view markup;
-    if (auto name = HtmlResourceNameFromUrl(url))
-      if (auto found = FindHtmlResource(*name)) markup = *found;
-    ready(HtmlDocument::Parse(markup, std::string(url)));
+    if (auto name = nbui::html::HtmlResourceNameFromUrl(url))
+      if (auto found = nbui::html::FindHtmlResource(*name)) markup = *found;
+    ready(nbui::html::HtmlDocument::Parse(markup, std::string(url)));
   }
-  void CallScript(std::string_view, const std::vector<ComVariant>&) override {}
+  void CallScript(std::string_view, const std::vector<nbui::html::ComVariant>&) override {}
   void Sync(int) override {
     if (auto hook = std::exchange(onSync, nullptr)) hook();
   }
@@ -40,12 +40,12 @@ class SyncHookBackend final : public HtmlBackend {
 // Both are undone at the end.
 struct SyncHookPages {
   SyncHookPages() {
-    SetHtmlBackendFactory([this](NBHTMLControlImpl&) { return std::make_unique<SyncHookBackend>(onSync); });
+    nbui::html::SetHtmlBackendFactory([this](nbui::html::NBHTMLControlImpl&) { return std::make_unique<SyncHookBackend>(onSync); });
     QVFormWindows::Register();
   }
   ~SyncHookPages() {
     QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
-    SetHtmlBackendFactory(nullptr);
+    nbui::html::SetHtmlBackendFactory(nullptr);
   }
   SyncHookPages(const SyncHookPages&) = delete;
   SyncHookPages& operator=(const SyncHookPages&) = delete;

@@ -19,6 +19,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbui::browser::EngineListFromJson;
+using nbui::browser::EngineListToJson;
+using nbui::browser::HeadlessBrowserPage;
+
 using nbcommon::EngineList;
 using nbcommon::EngineValuePtr;
 

@@ -46,6 +46,13 @@ using nbui::orderentry::QVOrderEntryWnd2;
 using nbui::orderentry::RouteItemMarkup;
 using nbui::orderentry::no_wnd_popup_config_embed;
 
+using nbui::html::ComPtr;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColor;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

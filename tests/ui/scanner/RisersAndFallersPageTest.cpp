@@ -22,6 +22,11 @@ using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RnFMaximumOption;
 using nbui::scanner::RnFMinimumOption;
 
+using nbui::html::ComPtr;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -41,6 +41,7 @@ using nbui::scanner::RnFModeName;
 using nbui::scanner::RnFModeNames;
 namespace rnf = nbui::scanner::rnf;
 
+using nbui::html::HtmlDoc;
 using nbrt::SetScreenDpiProvider;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -16,6 +16,9 @@
 using nbui::settingspages::DesignUiVersions;
 using nbui::settingspages::QVFormDesign;
 
+using nbui::html::ComVariant;
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
 namespace {
 
 using settingstest::SettingsPageFixture;

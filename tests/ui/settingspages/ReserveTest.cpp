@@ -14,6 +14,8 @@ using nbui::settingspages::IsReserveVenueCode;
 using nbui::settingspages::QVFormReserve2;
 using nbui::settingspages::ReserveBoxMarkup;
 
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
 namespace {
 
 using settingstest::SettingsPageFixture;

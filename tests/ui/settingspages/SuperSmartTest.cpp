@@ -15,6 +15,7 @@
 using nbui::settingspages::QVFormSmart07Orders;
 using nbui::settingspages::QVFormSmart07OrdersImpl;
 
+namespace HtmlText = nbui::html::HtmlText;
 using nbmarketdata::MarketCodeSynonyms;
 
 namespace {

@@ -10,6 +10,9 @@
 #include "config/QVConfigSettings.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::html::ComPtr;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
 using nbui::settingspages::ParseTierList;
 using nbui::settingspages::QVFormTierSizesHTML;
 using nbui::settingspages::TierListItemMarkup;

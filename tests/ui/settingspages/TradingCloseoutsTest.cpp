@@ -16,6 +16,8 @@ using nbui::settingspages::CloseoutRoutes;
 using nbui::settingspages::QVFormTrading;
 using nbui::settingspages::QVFormTradingCloseoutsHTML;
 
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
 namespace {
 
 using settingstest::TradingTabFixture;

@@ -32,7 +32,7 @@ class TradingTabFixture : public SettingsPageFixture {
     return shown;
   }
   // Runs on the sub-page before its button is clicked (it is shown and loaded then).
-  std::function<void(QVFormWindowsHtml&)> beforeClick;
+  std::function<void(nbui::html::QVFormWindowsHtml&)> beforeClick;
 };
 
 }  // namespace settingstest

@@ -15,6 +15,8 @@ using nbui::settingspages::QVFormTradingTifHTML;
 using nbui::settingspages::TifMarkets;
 using nbui::settingspages::TifShown;
 
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

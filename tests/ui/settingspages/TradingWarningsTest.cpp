@@ -9,6 +9,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbui::html::QVFormWindowsHtml;
 using nbui::settingspages::QVFormTrading;
 using nbui::settingspages::QVFormTradingWarningsHTML;
 

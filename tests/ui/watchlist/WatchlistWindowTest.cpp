@@ -69,6 +69,9 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::html::HtmlDoc;
+using nbui::html::MoveSelectedItems;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -12,6 +12,20 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementColorById;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::QVFormWindowsHtml;
+using nbui::html::StyleFormPage;
+
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;

@@ -17,7 +17,7 @@
 
 class NBComplexOptionOrderEntryWnd;
 
-class QVFormWindowsCOEStyle : public StyleFormPage {
+class QVFormWindowsCOEStyle : public nbui::html::StyleFormPage {
  public:
   static constexpr const char* kPage = "/COEStyle.htm";
 
@@ -39,14 +39,14 @@ class QVFormWindowsCOEStyle : public StyleFormPage {
   std::vector<std::pair<std::string, std::string>> snapshot;
   // The label font as the order entry part of a style keeps it.
   OEUIStyle labelStyle{0x64E164, 0x3232FF};
-  HTMLEventSinkMap<QVFormWindowsCOEStyle> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormWindowsCOEStyle> sinks;
   int32_t busy = 0;
 
  private:
   void ApplyToWindow();
 };
 
-class QVFormWindowsCOEDefsHTML : public QVFormWindowsHtml {
+class QVFormWindowsCOEDefsHTML : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/COEDefs.htm";
   // 0 before the page is filled, 1 once filled, 2 while saving.

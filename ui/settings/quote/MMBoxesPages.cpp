@@ -24,6 +24,22 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 
+using nbui::html::AttachEventProperty;
+using nbui::html::ComPtr;
+using nbui::html::EventHandlerSimple;
+using nbui::html::GetResourceUrlPrefix;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColor;
+using nbui::html::HtmlColorText;
+using nbui::html::HtmlDispatchRef;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+using nbui::html::HtmlEvent;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 using nbrt::ToUpperUtf8;
 
 using nbmarketdata::GlobalQuoteData;

@@ -37,7 +37,7 @@ void OpenLevel2Setup();
 bool IsPlainMarketName(const std::string& name);
 
 // What the HTML sub-pages share: the page rectangle, the load state and the colour picker.
-class QVMMBoxes2HtmlPage : public QVFormWindowsHtml {
+class QVMMBoxes2HtmlPage : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr int kNotFilled = 0, kFilled = 1, kSaveRequested = 2;
 
@@ -63,7 +63,7 @@ class QVMMBoxes2HtmlPage : public QVFormWindowsHtml {
  protected:
   // Runs fn with the level 2 boxes section of the current configuration over the document,
   // the suppress count raised; false (fn not run) before the page is ready or without one.
-  bool WithDocument(const std::function<void(const HtmlDoc&, QVConfigMMBoxes&)>& fn);
+  bool WithDocument(const std::function<void(const nbui::html::HtmlDoc&, QVConfigMMBoxes&)>& fn);
 };
 
 // The ECN names of the quote service (the current global quote data's direct books).
@@ -116,11 +116,11 @@ class QVFormMMBoxes2PriceLevelsHTML : public QVMMBoxes2HtmlPage {
   void OnReady() override;
   void LoadHtml() override;
   void SaveHtml() override;
-  void OnPriceDiffColorClick(HtmlElement* element, HtmlEvent* event);
+  void OnPriceDiffColorClick(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
 
   std::function<char()> marketStatus;
   std::string notAvailableText;
-  HTMLEventSinkMap<QVFormMMBoxes2PriceLevelsHTML> sinks;
+  nbui::html::HTMLEventSinkMap<QVFormMMBoxes2PriceLevelsHTML> sinks;
 };
 
 // One entry of the highlight editor's working list.
@@ -147,9 +147,9 @@ class QVFormMMBoxes2HilitesHTML : public QVMMBoxes2HtmlPage {
   void LoadHtml() override;
   void SaveHtml() override;
   void RefillHighlightList();
-  void OnHighlightLineClicked(HtmlElement* element, HtmlEvent* event);
-  void OnHighlightSwatchClicked(HtmlElement* element, HtmlEvent* event);
-  void OnClearEditor(HtmlElement*, HtmlEvent*) { ClearHighlightEditor(); }
+  void OnHighlightLineClicked(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
+  void OnHighlightSwatchClicked(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
+  void OnClearEditor(nbui::html::HtmlElement*, nbui::html::HtmlEvent*) { ClearHighlightEditor(); }
   void ClearHighlightEditor();
   void OnAddHighlight();
   void OnDeleteHighlight();
@@ -160,12 +160,12 @@ class QVFormMMBoxes2HilitesHTML : public QVMMBoxes2HtmlPage {
   bool editing = false;
   COLORREF swatchColour = kYellow;
   COLORREF orderColour = kYellow;
-  HTMLEventSinkMap<QVFormMMBoxes2HilitesHTML> sinks, lineSinks;
+  nbui::html::HTMLEventSinkMap<QVFormMMBoxes2HilitesHTML> sinks, lineSinks;
 
  private:
   // Runs fn over the document with the suppress count raised (no configuration needed).
-  void WithElements(const std::function<void(const HtmlDoc&)>& fn);
-  void SetStockBox(const HtmlDoc& doc, bool all);
+  void WithElements(const std::function<void(const nbui::html::HtmlDoc&)>& fn);
+  void SetStockBox(const nbui::html::HtmlDoc& doc, bool all);
 };
 
 class QVFormMMBoxes2ShortcutsHTML : public QVMMBoxes2HtmlPage {
@@ -184,8 +184,8 @@ class QVFormMMBoxes2ShortcutsHTML : public QVMMBoxes2HtmlPage {
   int selectedIndex = -1;
 
  private:
-  void WithElements(const std::function<void(const HtmlDoc&)>& fn);
-  void RefillList(const HtmlDoc& doc);
+  void WithElements(const std::function<void(const nbui::html::HtmlDoc&)>& fn);
+  void RefillList(const nbui::html::HtmlDoc& doc);
 };
 
 // The base of the code-drawn sub-page (Layout): five appliers, bound by the derived page.

@@ -19,6 +19,12 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/NBHTMLControl.h"
 
+using nbui::html::GetResourceUrlPrefix;
+namespace HtmlStatus = nbui::html::HtmlStatus;
+using nbui::html::NBHTMLControl;
+using nbui::html::SetHtmlBackendFactory;
+using nbui::html::UseLiveHtmlBackend;
+
 namespace {
 
 // The program's first page, from a start without the GL stack; what went wrong, or nothing.

@@ -29,6 +29,21 @@
 #include <QTest>
 #include <QWindow>
 
+using nbui::html::ComVariant;
+using nbui::html::CountedHtmlDispatch;
+using nbui::html::FindHtmlResource;
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HtmlDispatchRef;
+using nbui::html::HtmlDocument;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlEvent;
+namespace HtmlStatus = nbui::html::HtmlStatus;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::NBHTMLControl;
+using nbui::html::SetHtmlBackendFactory;
+using nbui::html::SetHtmlDebugLog;
+using nbui::html::UseLiveHtmlBackend;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

@@ -26,6 +26,9 @@
 #include <QWidget>
 
 using nbui::account::NBIndexWndSettings;
+using nbui::html::EvalScript;
+using nbui::html::HtmlDoc;
+using nbui::html::SetHtmlBackendFactory;
 
 namespace {
 

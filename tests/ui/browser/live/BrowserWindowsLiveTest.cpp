@@ -57,6 +57,25 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using nbui::browser::BrowserUserAgent;
+using nbui::browser::BrowserWndHandler;
+using nbui::browser::HTMLLoggedInWnd;
+using nbui::browser::NBAIChatWnd;
+using nbui::browser::NBBrowserTestWnd;
+using nbui::browser::NBFundamentalsWnd;
+using nbui::browser::UseLiveBrowser;
+
+using nbui::html::ComVariant;
+using nbui::html::SetHtmlBackendFactory;
+using nbui::html::SetHtmlDebugLog;
+using nbui::html::UseLiveHtmlBackend;
+
+using nbui::news::LayoutNews2;
+using nbui::news::LayoutNewsStory;
+using nbui::news::NBNewsStoryWnd;
+using nbui::news::NewsWndEnvironment;
+using nbui::news::QVNewsWnd2;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsStoryOpen;
 

@@ -28,6 +28,14 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+using nbui::extensions::NBGrayBoxWnd;
+using nbui::extensions::QVFormGrayBox;
+
+using nbui::html::EvalScript;
+using nbui::html::FocusPageElement;
+using nbui::html::HtmlDoc;
+using nbui::html::SetHtmlBackendFactory;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

@@ -17,6 +17,15 @@
 #include "ui/html/HtmlText.h"
 #include "ui/html/NBHTMLControl.h"
 
+using nbui::html::GetResourceUrlPrefix;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HTMLSetElementBackgroundColorById;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::NBHTMLControl;
+using nbui::html::SetHtmlBackendFactory;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

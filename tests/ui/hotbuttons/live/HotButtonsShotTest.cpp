@@ -30,6 +30,9 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::hotbuttons::InstallHotButtonsWnd;
+using nbui::hotbuttons::QVHotButtonsWnd;
+
 namespace {
 
 using ShotHost = nbtest::HostFrameWnd;

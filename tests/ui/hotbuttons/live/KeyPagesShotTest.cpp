@@ -40,6 +40,11 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::hotbuttons::HotButtonsHooks;
+using nbui::hotbuttons::InstallHotButtonsWnd;
+using nbui::hotbuttons::QVFormWindowsHotButtonsButtons;
+using nbui::hotbuttons::QVHotButtonsWnd;
+
 namespace {
 
 struct KeyPagesShot : testing::Test {

@@ -29,6 +29,16 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::html::ComPtr;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLGetElementFont;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlColorText;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElement;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace coepagestest {
 namespace {
 

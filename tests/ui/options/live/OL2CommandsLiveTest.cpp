@@ -10,6 +10,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/OL2CommandsPage.h"
 
+using nbui::html::EvalScript;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 struct OL2CommandsLive : ol2live::OL2PagesLive {

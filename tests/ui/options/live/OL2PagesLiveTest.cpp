@@ -5,6 +5,8 @@
 
 #include "tests/ui/options/live/OL2PagesLiveFixture.h"
 
+using nbui::html::HTMLGetElementBackgroundColor;
+
 namespace {
 
 using ol2live::OL2PagesLive;

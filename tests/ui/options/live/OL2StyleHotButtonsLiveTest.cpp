@@ -10,6 +10,8 @@
 #include "ui/options/OL2HotButtonBarPage.h"
 #include "ui/options/OL2StylePage.h"
 
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 struct OL2BarPagesLive : ol2live::OL2PagesLive {

@@ -9,6 +9,9 @@
 #include "tests/ui/options/pages/OL2PagesFixture.h"
 #include "ui/options/OL2HotButtonBarPage.h"
 
+using nbui::html::HtmlElement;
+namespace HtmlText = nbui::html::HtmlText;
+
 namespace ol2pagestest {
 namespace {
 

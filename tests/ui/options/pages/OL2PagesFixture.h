@@ -62,21 +62,21 @@ class OL2Pages : public settingstest::SettingsPageFixture {
   QVConfigOptionDefaults& O() { return *QVConfig::current->OptionDefaults(); }
 
   template <class Page>
-  static HtmlDoc Doc(Page& page) {
-    ComPtr<HtmlElementCollection> all;
+  static nbui::html::HtmlDoc Doc(Page& page) {
+    nbui::html::ComPtr<nbui::html::HtmlElementCollection> all;
     page.GetAllElements(all);
-    return HtmlDoc(all);
+    return nbui::html::HtmlDoc(all);
   }
   template <class Page>
   static COLORREF Background(Page& page, const std::string& id) {
     COLORREF colour = 0xFF000000;
-    if (auto e = El(page, id)) HTMLGetElementBackgroundColor(e.get(), colour);
+    if (auto e = El(page, id)) nbui::html::HTMLGetElementBackgroundColor(e.get(), colour);
     return colour;
   }
   template <class Page>
   static std::string Style(Page& page, const std::string& id, const char* property) {
     auto e = El(page, id);
-    return e ? HtmlText::WideToUtf8(e->GetStyle(property)) : std::string("<none>");
+    return e ? nbui::html::HtmlText::WideToUtf8(e->GetStyle(property)) : std::string("<none>");
   }
   // The requests that name the key.
   static std::vector<std::string> Naming(const std::vector<std::string>& requests, const std::string& key) {

@@ -35,6 +35,8 @@ using nbui::orderentry::QVFormWindowsOE4Design;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::no_wnd_popup_config_embed;
 
+using nbui::html::HTMLGetElementBackgroundColor;
+namespace HtmlText = nbui::html::HtmlText;
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -21,6 +21,13 @@
 #include "ui/html/HtmlStyle.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::html::ComPtr;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
+using nbui::html::QVFormWindowsHtml;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -48,6 +48,11 @@ using nbui::settingspages::QVFormTradingConfirmsHTML;
 using nbui::settingspages::QVFormTradingTifHTML;
 using nbui::settingspages::QVFormTradingWarningsHTML;
 
+using nbui::html::ComPtr;
+using nbui::html::EvalScript;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+namespace HtmlText = nbui::html::HtmlText;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MarketCodeSynonyms;
 

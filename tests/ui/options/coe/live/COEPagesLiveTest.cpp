@@ -16,6 +16,8 @@
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 
+using nbui::html::HTMLGetElementBackgroundColor;
+
 namespace {
 
 struct COEPagesLive : optiontest::OptionPagesLive {

@@ -67,6 +67,8 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::chart::InstallChartWindows;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Quote;

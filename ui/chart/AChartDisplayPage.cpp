@@ -5,6 +5,8 @@
 #include "ui/chart/PlotParam.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace nbui::chart {
+
 using chartpages::Checked;
 
 const QVFormWindowsAChartDisplay::Switch QVFormWindowsAChartDisplay::kSwitches[] = {
@@ -209,3 +211,5 @@ AChartTradingSettingsPage::AChartTradingSettingsPage(NBAChartWnd& w)
     : FormHostPage(kTemplate, w, [&w, text = w.Impl().chartStyle.ToText()](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsAChartTrading>(w, parent, text);
       }) {}
+
+}  // namespace nbui::chart

@@ -12,6 +12,8 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlResources.h"
 
+namespace nbui::chart {
+
 using nbcommon::Utf8ToUtf16String;
 
 namespace {
@@ -351,3 +353,5 @@ AChartParamsSettingsPage::AChartParamsSettingsPage(NBAChartWnd& w)
                    [&w, at = QVFormWindowsAChartParams::TakeAtOpen(w)](QVBaseWnd2&, CWnd* parent) {
                      return std::make_unique<QVFormWindowsAChartParams>(w, parent, at);
                    }) {}
+
+}  // namespace nbui::chart

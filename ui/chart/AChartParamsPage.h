@@ -16,8 +16,11 @@
 #include "ui/html/QVFormWindowsHtml.h"
 
 class HtmlDoc;
-class NBAChartWnd;
 class QVConfigSettings;
+
+namespace nbui::chart {
+
+class NBAChartWnd;
 
 class QVFormWindowsAChartParams : public LoadSaveHtmlPage {
  public:
@@ -78,3 +81,5 @@ class AChartParamsSettingsPage : public FormHostPage<QVFormWindowsAChartParams> 
   static constexpr UINT kTemplate = 11440;
   explicit AChartParamsSettingsPage(NBAChartWnd& window);
 };
+
+}  // namespace nbui::chart

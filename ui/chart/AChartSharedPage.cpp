@@ -12,6 +12,8 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace nbui::chart {
+
 using nbrt::ParseDouble;
 
 using chartpages::Checked;
@@ -335,3 +337,5 @@ AChartSharedSettingsPage::AChartSharedSettingsPage(NBAChartWnd& w)
     : FormHostPage(kTemplate, w, [&w, at = QVFormWindowsAChartShared::TakeAtOpen(w)](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsAChartShared>(w, parent, at);
       }) {}
+
+}  // namespace nbui::chart

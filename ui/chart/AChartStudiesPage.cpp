@@ -14,6 +14,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace nbui::chart {
+
 namespace {
 
 constexpr const char* kStudyList = "studies";
@@ -437,3 +439,5 @@ AChartStudiesSettingsPage::AChartStudiesSettingsPage(NBAChartWnd& w)
                    [&w, at = QVFormWindowsAChartStudies::TakeAtOpen(w)](QVBaseWnd2&, CWnd* parent) {
                      return std::make_unique<QVFormWindowsAChartStudies>(w, parent, at);
                    }) {}
+
+}  // namespace nbui::chart

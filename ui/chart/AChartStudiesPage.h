@@ -22,6 +22,9 @@
 #include "ui/html/QVFormWindowsHtml.h"
 
 class HtmlDoc;
+
+namespace nbui::chart {
+
 class NBAChartWnd;
 
 // The price and volume plots as the page edits them: their text fields as numbers (the bar
@@ -129,3 +132,5 @@ class AChartStudiesSettingsPage : public FormHostPage<QVFormWindowsAChartStudies
   static constexpr UINT kTemplate = 11441;
   explicit AChartStudiesSettingsPage(NBAChartWnd& window);
 };
+
+}  // namespace nbui::chart

@@ -16,6 +16,8 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace nbui::chart {
+
 namespace studyblocks {
 
 // How a block element shows one field of the study's text.
@@ -513,3 +515,5 @@ void QVFormWindowsAChartStudies::OfferNewStudyColours() {
   for (const auto& [ids, colour] : offers)
     for (const char* id : ids) HTMLSetElementBackgroundColorById(doc, id, colour);
 }
+
+}  // namespace nbui::chart

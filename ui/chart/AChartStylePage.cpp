@@ -6,6 +6,8 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/html/HtmlStyle.h"
 
+namespace nbui::chart {
+
 namespace {
 
 using StylePage = QVFormWindowsAChartStyle;
@@ -146,3 +148,5 @@ AChartStyleSettingsPage::AChartStyleSettingsPage(NBAChartWnd& w)
     : FormHostPage(kTemplate, w, [&w, style = w.Impl().chartStyle.Get()](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsAChartStyle>(w, parent, style);
       }) {}
+
+}  // namespace nbui::chart

@@ -6,6 +6,8 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/html/HtmlResources.h"
 
+namespace nbui::chart {
+
 ChartSettingsHtmlPage::ChartSettingsHtmlPage(NBAChartWnd& w, CWnd* parent, std::string_view page)
     : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + std::string(page), {0, 2, 766, 254}), window(w) {
   reloadCallback->callback = [this] { LoadHtml(); };
@@ -73,3 +75,5 @@ int32_t SelectedNumber(const HtmlDoc& doc, std::string_view id, int32_t fallback
 }
 
 }  // namespace chartpages
+
+}  // namespace nbui::chart

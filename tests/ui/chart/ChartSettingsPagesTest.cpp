@@ -12,6 +12,11 @@
 #include "ui/chart/AChartParamsPage.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::chart::AChartParamsSettingsPage;
+using nbui::chart::NBAChartWnd;
+using nbui::chart::NBAChartWndImpl;
+using nbui::chart::QVFormWindowsAChartParams;
+
 namespace chartsettingspagestest {
 
 using namespace charttest;

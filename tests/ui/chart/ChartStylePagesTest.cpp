@@ -17,6 +17,16 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::chart::InstallChartToolFactory;
+using nbui::chart::NBAChartWnd;
+using nbui::chart::OrdersPlotParam;
+using nbui::chart::PlotParam;
+using nbui::chart::QVFormWindowsAChartDisplay;
+using nbui::chart::QVFormWindowsAChartShared;
+using nbui::chart::QVFormWindowsAChartStyle;
+using nbui::chart::QVFormWindowsAChartTrading;
+using nbui::chart::TrendlinePlotParam;
+
 namespace chartstylepagestest {
 
 using namespace charttest;

@@ -19,6 +19,13 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::chart::QVFormWindowsAChartDisplay;
+using nbui::chart::QVFormWindowsAChartParams;
+using nbui::chart::QVFormWindowsAChartShared;
+using nbui::chart::QVFormWindowsAChartStudies;
+using nbui::chart::QVFormWindowsAChartStyle;
+using nbui::chart::QVFormWindowsAChartTrading;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

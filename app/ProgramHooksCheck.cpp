@@ -29,6 +29,8 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::options::OptionChainHooks;
+
 using nbnews::NewsEnvironment;
 
 namespace nbapp {

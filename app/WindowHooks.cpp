@@ -67,6 +67,11 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::options::InstallComplexOrderEntryWindow;
+using nbui::options::InstallOptionWindows;
+using nbui::options::InstallVerolithWindow;
+using nbui::options::NBComplexOptionOrderEntryWnd;
+
 using nbui::chart::InstallChartWindows;
 
 namespace DpiPoints = nbrt::DpiPoints;

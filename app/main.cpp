@@ -76,6 +76,8 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::options::OptionChainHooks;
+
 using nbadmin::InstallSelfTestRunners;
 namespace NBTest = nbadmin::NBTest;
 

@@ -10,6 +10,10 @@
 #include "ui/options/PLChart.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbui::options::PLChart;
+using nbui::options::PLVisualParams;
+namespace verolith = nbui::options::verolith;
+
 using nbrt::SetScreenDpiProvider;
 
 using nboptions::OptionProfitLoss;

@@ -32,6 +32,10 @@
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
 
+using nbui::options::InstallComplexOrderEntryWindow;
+using nbui::options::NBComplexOptionOrderEntryWnd;
+namespace coentry = nbui::options::coentry;
+
 namespace {
 
 using accttest::PumpPending;

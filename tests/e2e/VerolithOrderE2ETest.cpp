@@ -28,6 +28,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbui::options::NBVerolithWnd;
+namespace verolith = nbui::options::verolith;
+
 namespace {
 
 using accttest::PumpPending;

@@ -16,6 +16,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+namespace nbui::options {
+
 using nbrt::AppendFixed;
 using nbrt::ParseDouble;
 
@@ -554,3 +556,5 @@ OL2CommandsPage::OL2CommandsPage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2CommandsHTML>(w, parent);
       }) {}
+
+}  // namespace nbui::options

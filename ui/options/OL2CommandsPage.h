@@ -24,6 +24,8 @@ class Command;
 class HtmlDoc;
 class QVConfigCommands;
 
+namespace nbui::options {
+
 class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
  public:
   static constexpr const char* kPage = "/OL2CustomOrders.htm";
@@ -93,3 +95,5 @@ class OL2CommandsPage : public FormHostPage<QVFormWindowsOL2CommandsHTML> {
   static constexpr UINT kTemplate = 11436;
   explicit OL2CommandsPage(QVOptionsQuote& window);
 };
+
+}  // namespace nbui::options

@@ -12,6 +12,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+namespace nbui::options {
+
 namespace {
 
 // Every piece between the separators; none for an empty text, an empty last piece dropped.
@@ -456,3 +458,5 @@ OL2HotButtonBarPage::OL2HotButtonBarPage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2HotButtonBarHTML>(w, parent);
       }) {}
+
+}  // namespace nbui::options

@@ -16,6 +16,8 @@
 #include "ui/options/OptionPageOps.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+namespace nbui::options {
+
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;
@@ -284,3 +286,5 @@ OL2OESettingsPage::OL2OESettingsPage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2OESettingsHTML>(w, parent);
       }) {}
+
+}  // namespace nbui::options

@@ -16,6 +16,9 @@
 
 class HtmlDoc;
 class QVConfigOptionDefaults;
+
+namespace nbui::options {
+
 class QVOptionsQuote;
 
 // What the window's pages share: the load state and its protocol.
@@ -89,3 +92,5 @@ class OL2OESettingsPage : public FormHostPage<QVFormWindowsOL2OESettingsHTML> {
   // An unusable default quantity keeps the page.
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
 };
+
+}  // namespace nbui::options

@@ -17,6 +17,8 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+namespace nbui::options {
+
 namespace {
 
 struct Ol2Font {
@@ -245,3 +247,5 @@ OL2StylePage::OL2StylePage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2StyleHTML>(w, parent);
       }) {}
+
+}  // namespace nbui::options

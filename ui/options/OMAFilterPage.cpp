@@ -8,6 +8,8 @@
 #include "platform/gui/Clipboard.h"
 #include "ui/html/HtmlResources.h"
 
+namespace nbui::options {
+
 namespace {
 constexpr const char* kItemClass = "sellistitem";
 constexpr const char* kListIds[3] = {"IncludedSymbols", "ExcludedSymbols", "HighlightedSymbols"};
@@ -106,3 +108,5 @@ void QVFormWindowsOMA::PasteInto(std::string_view listId) {
 
 OMAFilterPage::OMAFilterPage(NBOptionsMostActive& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsOMA>(w, parent); }) {}
+
+}  // namespace nbui::options

@@ -15,6 +15,8 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+namespace nbui::options {
+
 namespace {
 
 constexpr DWORD kOptL1Drawn = WS_VISIBLE | SS_OWNERDRAW;
@@ -147,3 +149,5 @@ bool QVFormWindowsOptLevel1::OKToCloseOut() {
 
 OptLevel1SettingsPage::OptLevel1SettingsPage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsOptLevel1>(w, parent); }) {}
+
+}  // namespace nbui::options

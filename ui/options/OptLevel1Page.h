@@ -9,6 +9,8 @@
 #include "ui/quote/L1LayoutEditor.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
+namespace nbui::options {
+
 class QVOptionsQuote;
 
 class QVFormWindowsOptLevel1 : public QVWindowsTabForm {
@@ -51,3 +53,5 @@ class OptLevel1SettingsPage : public FormHostPage<QVFormWindowsOptLevel1> {
   // Leaving the page commits the layout.
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
 };
+
+}  // namespace nbui::options

@@ -11,6 +11,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/OptionsQuoteTicket.h"
 
+namespace nbui::options {
+
 using nbrt::AppendFixed;
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
@@ -147,3 +149,5 @@ bool SetHtmlFontElement(const HtmlDoc& page, std::string_view id, std::string_vi
 }
 
 }  // namespace optionsquote
+
+}  // namespace nbui::options

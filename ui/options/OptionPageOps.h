@@ -14,6 +14,8 @@
 
 class HtmlDoc;
 
+namespace nbui::options {
+
 namespace optionsquote {
 
 // The option markets of the trading setting's ','-separated text (empty names skipped).
@@ -60,3 +62,5 @@ bool SetHtmlFontElement(const HtmlDoc& page, std::string_view id, std::string_vi
                         std::string_view style, std::string_view weight);
 
 }  // namespace optionsquote
+
+}  // namespace nbui::options

@@ -40,6 +40,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::options {
+
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;
@@ -1031,3 +1033,5 @@ void OpenVerolithWindow() {
 QVWnd* NewNBVerolithWnd() { return new (std::nothrow) NBVerolithWnd; }
 
 void InstallVerolithWindow() { SetModuleWindowCreator(ModuleWindow::kVerolith, NewNBVerolithWnd); }
+
+}  // namespace nbui::options

@@ -31,6 +31,9 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::options::OpenDefaultComplexOrderWindow;
+using nbui::options::OpenVerolithWindow;
+
 using nbrt::CivilFromDays;
 using nbrt::ConvertTime;
 using nbrt::MarketTimeZone;

@@ -10,6 +10,8 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 
+using nbui::options::PasteSymbolsInto;
+
 namespace {
 constexpr const char* kRnFItemClass = "sellistitem";
 constexpr const char* kRnFListIds[3] = {"IncludedSymbols", "ExcludedSymbols", "HighlightedSymbols"};

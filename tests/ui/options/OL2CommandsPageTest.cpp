@@ -25,6 +25,11 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::options::OL2CommandsPage;
+using nbui::options::QVFormWindowsOL2CommandsHTML;
+using nbui::options::QVOptionsQuote;
+namespace optionsquote = nbui::options::optionsquote;
+
 namespace ol2commandstest {
 namespace {
 

@@ -35,6 +35,15 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::options::OL2OESettingsPage;
+using nbui::options::OL2SettingsPage;
+using nbui::options::OptLevel1SettingsPage;
+using nbui::options::ParseTypedWholeNumber;
+using nbui::options::QVFormWindowsOL2OESettingsHTML;
+using nbui::options::QVFormWindowsOL2SettingsHTML;
+using nbui::options::QVFormWindowsOptLevel1;
+using nbui::options::QVOptionsQuote;
+
 namespace ol2settingstest {
 namespace {
 

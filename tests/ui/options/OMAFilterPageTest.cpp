@@ -16,6 +16,11 @@
 #include "tests/support/QueuePump.h"
 #include "ui/options/OMAFilterPage.h"
 
+using nbui::options::LayoutOptionsMostActive;
+using nbui::options::NBOptionsMostActive;
+using nbui::options::PasteSymbolsInto;
+using nbui::options::QVFormWindowsOMA;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace omapage {

@@ -9,6 +9,8 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "tests/ui/html/HtmlTestSupport.h"
 
+namespace optionsquote = nbui::options::optionsquote;
+
 namespace {
 
 using htmltest::Page;

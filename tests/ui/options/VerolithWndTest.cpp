@@ -19,6 +19,13 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbui::options::BuildCloseRequest;
+using nbui::options::ClosingOp;
+using nbui::options::NBVerolithWnd;
+using nbui::options::NBVerolithWndImpl;
+using nbui::options::StrategySubscription;
+namespace verolith = nbui::options::verolith;
+
 using nbcommon::EngineList;
 using nbcommon::EngineValuePtr;
 

@@ -12,6 +12,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+namespace nbui::options {
+
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;
@@ -357,3 +359,5 @@ COEStyleSettingsPage::COEStyleSettingsPage(NBComplexOptionOrderEntryWnd& w)
 COEDefaultsSettingsPage::COEDefaultsSettingsPage(NBComplexOptionOrderEntryWnd& w)
     : FormHostPage(kTemplate, w,
                    [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsCOEDefsHTML>(w, parent); }) {}
+
+}  // namespace nbui::options

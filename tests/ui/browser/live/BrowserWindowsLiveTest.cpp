@@ -57,6 +57,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using nbui::options::NBVerolithWnd;
+namespace verolith = nbui::options::verolith;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsStoryOpen;
 

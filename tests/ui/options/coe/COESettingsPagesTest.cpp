@@ -29,6 +29,13 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::options::COEDefaultsSettingsPage;
+using nbui::options::COEStyleSettingsPage;
+using nbui::options::NBComplexOptionOrderEntryImpl;
+using nbui::options::NBComplexOptionOrderEntryWnd;
+using nbui::options::QVFormWindowsCOEDefsHTML;
+using nbui::options::QVFormWindowsCOEStyle;
+
 namespace coepagestest {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/OL2CommandsPage.h"
 
+using nbui::options::QVFormWindowsOL2CommandsHTML;
+
 namespace {
 
 struct OL2CommandsLive : ol2live::OL2PagesLive {

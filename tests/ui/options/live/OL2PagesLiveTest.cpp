@@ -5,6 +5,9 @@
 
 #include "tests/ui/options/live/OL2PagesLiveFixture.h"
 
+using nbui::options::QVFormWindowsOL2OESettingsHTML;
+using nbui::options::QVFormWindowsOL2SettingsHTML;
+
 namespace {
 
 using ol2live::OL2PagesLive;

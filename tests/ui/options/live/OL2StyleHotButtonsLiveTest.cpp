@@ -10,6 +10,9 @@
 #include "ui/options/OL2HotButtonBarPage.h"
 #include "ui/options/OL2StylePage.h"
 
+using nbui::options::QVFormWindowsOL2HotButtonBarHTML;
+using nbui::options::QVFormWindowsOL2StyleHTML;
+
 namespace {
 
 struct OL2BarPagesLive : ol2live::OL2PagesLive {

@@ -9,6 +9,10 @@
 #include "tests/ui/options/pages/OL2PagesFixture.h"
 #include "ui/options/OL2HotButtonBarPage.h"
 
+using nbui::options::OL2HotButtonBarPage;
+using nbui::options::QVFormWindowsOL2HotButtonBarHTML;
+using nbui::options::QVOptionsQuote;
+
 namespace ol2pagestest {
 namespace {
 

@@ -16,6 +16,10 @@
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 
+using nbui::options::NBComplexOptionOrderEntryWnd;
+using nbui::options::QVFormWindowsCOEDefsHTML;
+using nbui::options::QVFormWindowsCOEStyle;
+
 namespace {
 
 struct COEPagesLive : optiontest::OptionPagesLive {

@@ -60,6 +60,8 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::settings::RunSettingsCommand;
+
 using nbui::chart::RunChartPageCommand;
 
 using nbrt::LoadTimeZones;

@@ -29,6 +29,9 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::BookWindowHooks;
+using nbui::settings::OptionsDialogEnvironment;
+
 using nbui::options::OptionChainHooks;
 
 using nbnews::NewsEnvironment;

@@ -67,6 +67,12 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::settings::InstallSettingsDialog;
+using nbui::settings::MMBoxesSetupDialogs;
+using nbui::settings::OptionsDialogEnvironment;
+using nbui::settings::QVFormMMBoxes2;
+using nbui::settings::QVOptionsDlg;
+
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::InstallOptionWindows;
 using nbui::options::InstallVerolithWindow;

@@ -21,6 +21,10 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::KeyMappingPage;
+using nbui::settings::QVFormKeyboardMapping2;
+using nbui::settings::QVOptionsDlg;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -21,6 +21,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+
 namespace {
 
 using Page = NBIndexWndSettings;

@@ -20,7 +20,7 @@ class LayoutAccount2;
 class QVAccountWnd2;
 struct DialogTemplate;
 
-class QVFormWindowsAccount : public QVWindowsTabForm {
+class QVFormWindowsAccount : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1086;
   static constexpr int kChosenList = 10992, kMoveSpin = 11057, kCaptionEdit = 10901, kAdd = 10572, kDelete = 10573,

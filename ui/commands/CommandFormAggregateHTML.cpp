@@ -15,6 +15,8 @@
 #include "ui/commands/CustomCommandsPage.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 using nbrt::ParseDouble;
 
 namespace hs = htmlsections;

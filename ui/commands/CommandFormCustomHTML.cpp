@@ -6,6 +6,8 @@
 #include "commands/CommandRoute.h"
 #include "runtime/TextHelpers.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 using nbrt::ToUpperUtf8;
 
 namespace hs = htmlsections;

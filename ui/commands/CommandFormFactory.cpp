@@ -17,6 +17,8 @@
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormSmart.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 std::shared_ptr<CommandFormFactory>& CommandFormFactory::Instance() {
   static std::shared_ptr<CommandFormFactory> factory;
   if (!factory) factory = std::make_shared<CommandFormFactory>();

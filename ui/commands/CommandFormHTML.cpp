@@ -9,6 +9,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 using nbrt::ToUpperUtf8;
 
 namespace {

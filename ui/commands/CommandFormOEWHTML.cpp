@@ -8,6 +8,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/commands/CommandCategories.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 using nbrt::ToUpperUtf8;
 
 namespace hs = htmlsections;

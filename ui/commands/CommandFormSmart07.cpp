@@ -10,6 +10,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 using nbrt::FormatDuration;
 using nbrt::ParseDouble;
 using nbrt::ParseDuration;

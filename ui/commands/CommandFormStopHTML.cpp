@@ -13,6 +13,8 @@
 #include "ui/commands/CommandLoops.h"
 #include "ui/commands/CustomCommandsPage.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 using nbrt::FormatDuration;
 using nbrt::ParseDuration;
 using nbrt::kTifSettingDay;

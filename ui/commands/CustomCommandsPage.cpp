@@ -28,6 +28,10 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::QVFormCustomCommands2Impl;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabFormWithTabs2;
+
 using nbrt::ToUpperUtf8;
 
 namespace {

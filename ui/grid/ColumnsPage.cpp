@@ -23,6 +23,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::settings::QVWindowsTabForm;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DrawTextFormat;
 

@@ -7,6 +7,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::settings::QVTabFormAutoConfig;
+
 namespace {
 
 using Page = QVFormWindowsColumnsLayoutHTML;

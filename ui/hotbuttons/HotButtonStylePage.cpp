@@ -3,6 +3,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::settings::QVTabFormAutoConfig;
+
 namespace {
 constexpr const char* kSwatch = "bgcolordiv";
 constexpr const char* kSwatchCell = "b1";

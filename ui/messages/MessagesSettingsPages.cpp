@@ -10,6 +10,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbui::settings::QVWindowsTabForm;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::GlobalQuoteData;

@@ -7,6 +7,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/news/QVTickerAlertWnd2.h"
 
+using nbui::settings::QVTabFormAutoConfig;
+
 using nbnews::PriceBand;
 using nbnews::TAFilter;
 using nbnews::ValueTAFilter;

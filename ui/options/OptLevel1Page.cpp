@@ -15,6 +15,8 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+using nbui::settings::QVWindowsTabForm;
+
 namespace nbui::options {
 
 namespace {

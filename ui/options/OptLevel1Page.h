@@ -13,7 +13,7 @@ namespace nbui::options {
 
 class QVOptionsQuote;
 
-class QVFormWindowsOptLevel1 : public QVWindowsTabForm {
+class QVFormWindowsOptLevel1 : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplateId = 1277;
   static constexpr int kUseDefault = 11131, kLevel1Setup = 4, kLevel2Setup = 11132;

@@ -9,6 +9,8 @@
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::settings::QVTabFormAutoConfig;
+
 using nborderentry::IsSellSideChar;
 
 namespace {

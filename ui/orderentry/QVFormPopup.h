@@ -14,12 +14,14 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class ConfigEmbed;
+namespace nbui::settings {
 class QVOptionsDlg;
+}  // namespace nbui::settings
 class QVOrderEntryWnd2;
 class no_wnd_popup_config_embed;
 struct DialogTemplate;
 
-class QVFormPopup : public QVTabFormWithTabs2 {
+class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
  public:
   static constexpr UINT kTemplateId = 1075;
   static constexpr UINT kIncrementsTab = 1138, kKeyboardTab = 1142;
@@ -27,7 +29,7 @@ class QVFormPopup : public QVTabFormWithTabs2 {
   // The nine captions in button order.
   static const std::array<const char*, 9> kCaptions;
 
-  explicit QVFormPopup(QVOptionsDlg* dialog);
+  explicit QVFormPopup(nbui::settings::QVOptionsDlg* dialog);
   ~QVFormPopup() override;
   static const DialogTemplate& Template();
   // Puts the tab's maker into the settings dialog.
@@ -37,7 +39,7 @@ class QVFormPopup : public QVTabFormWithTabs2 {
   void RefreshPage(QVConfig* config) override;
   // Saves the shown sub-pages, takes the ticket pages out and writes a holder back.
   void PassValues(QVConfig* config) override;
-  QVTabForm* CreateCopy(QVOptionsDlg* dialog) override;
+  nbui::settings::QVTabForm* CreateCopy(nbui::settings::QVOptionsDlg* dialog) override;
   // Asks every sub-page: the ticket pages that write their edits at once put them back.
   bool OKToCancel() override;
 
@@ -61,5 +63,5 @@ class QVFormPopup : public QVTabFormWithTabs2 {
 
 // The popup ticket's seven pages on the settings, in the tab order; a page not offered is
 // left null.
-std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
+std::array<std::shared_ptr<nbui::settings::QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
                                                                                        CWnd* parent);

@@ -5,6 +5,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbui::settings::QVWindowsTabForm;
+
 namespace {
 constexpr COLORREF kWhite = 0xFFFFFF;
 constexpr DWORD kBox = WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_RIGHT | BS_OWNERDRAW;

@@ -18,6 +18,8 @@
 #include "ui/scanner/QVRandFWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::QVOptionsDlg;
+
 namespace {
 
 constexpr long kMinimumOptions[] = {0, 1, 3, 5, 10, 20, 50, 100, 200, 500};

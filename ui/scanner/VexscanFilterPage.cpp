@@ -8,6 +8,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::settings::QVTabFormAutoConfig;
+
 using nbsorter::DefaultScannerMarkets;
 using nbsorter::IntervalSet;
 using nbsorter::ScannerMarketName;

@@ -13,6 +13,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::QVOptionsDlg;
+
 namespace {
 
 constexpr uint32_t kSizes[] = {0,    100,  200,  300,  400,  500,  600,  700,  800,  900,  1000, 1200,

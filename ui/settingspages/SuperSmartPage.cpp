@@ -18,6 +18,10 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabFormWithTabs;
+using nbui::settings::SmartRemainders;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatDuration;
 using nbrt::ParseDuration;

@@ -16,6 +16,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbui::settings::QVOptionsDlg;
+
 using nbmarketdata::IsValidSymbol;
 
 namespace {

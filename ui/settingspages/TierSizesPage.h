@@ -14,7 +14,9 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::settings {
 class QVOptionsDlg;
+}  // namespace nbui::settings
 
 // The custom list's hidden text "SYM,size|..." read into symbols and sizes: a piece without
 // a comma has size 0, the first of two pieces of one symbol wins, pieces with an empty symbol

@@ -24,6 +24,9 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabFormWithTabs2;
+
 using nbrt::ParseDuration;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingDay;

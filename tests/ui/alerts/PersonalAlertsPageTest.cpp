@@ -22,6 +22,9 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
 
+using nbui::settings::PagePart;
+namespace pageparts = nbui::settings::pageparts;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace alertpage {

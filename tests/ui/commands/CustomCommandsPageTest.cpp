@@ -28,6 +28,8 @@
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/commands/CommandFormSmart.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 namespace {
 
 using namespace customorderstest;

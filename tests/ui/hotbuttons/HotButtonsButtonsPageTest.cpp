@@ -28,6 +28,13 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::settings::CommandListBox;
+using nbui::settings::OpenPath;
+using nbui::settings::OpenPathItem;
+using nbui::settings::PagePart;
+using nbui::settings::QVFormWindowPage;
+namespace pageparts = nbui::settings::pageparts;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

@@ -20,6 +20,10 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::settings::OpenPath;
+using nbui::settings::OpenPathItem;
+using nbui::settings::QVOptionsDlg;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

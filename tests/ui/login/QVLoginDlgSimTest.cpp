@@ -35,6 +35,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::QVOptionsDlg;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::SetScreenDpiProvider;

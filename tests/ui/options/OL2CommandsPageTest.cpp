@@ -25,6 +25,11 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::OpenPathItem;
+using nbui::settings::QVFormWindowPage;
+using nbui::settings::QVFormWindows;
+using nbui::settings::QVOptionsDlg;
+
 using nbui::options::OL2CommandsPage;
 using nbui::options::QVFormWindowsOL2CommandsHTML;
 using nbui::options::QVOptionsQuote;

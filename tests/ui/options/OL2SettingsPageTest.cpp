@@ -35,6 +35,11 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::OpenPathItem;
+using nbui::settings::QVFormWindowPage;
+using nbui::settings::QVFormWindows;
+using nbui::settings::QVOptionsDlg;
+
 using nbui::options::OL2OESettingsPage;
 using nbui::options::OL2SettingsPage;
 using nbui::options::OptLevel1SettingsPage;

@@ -41,10 +41,10 @@ class SyncHookBackend final : public HtmlBackend {
 struct SyncHookPages {
   SyncHookPages() {
     SetHtmlBackendFactory([this](NBHTMLControlImpl&) { return std::make_unique<SyncHookBackend>(onSync); });
-    QVFormWindows::Register();
+    nbui::settings::QVFormWindows::Register();
   }
   ~SyncHookPages() {
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
+    nbui::settings::QVOptionsDlg::RegisterPage(nbui::settings::QVOptionsDlg::kWindows, nullptr);
     SetHtmlBackendFactory(nullptr);
   }
   SyncHookPages(const SyncHookPages&) = delete;

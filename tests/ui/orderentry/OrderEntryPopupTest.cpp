@@ -52,6 +52,9 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbui::settings::QVTabForm;
+using nbui::settings::QVWindowsTabForm;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbmarketdata::Quote;

@@ -29,6 +29,9 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::settings::OptionsDialogEnvironment;
+using nbui::settings::QVOptionsDlg;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
+using nbui::settings::QVOptionsDlg;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

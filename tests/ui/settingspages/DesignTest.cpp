@@ -13,6 +13,8 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settings::QVOptionsDlg;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

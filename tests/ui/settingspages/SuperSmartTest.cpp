@@ -12,6 +12,9 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::SmartRemainders;
+
 using nbmarketdata::MarketCodeSynonyms;
 
 namespace {

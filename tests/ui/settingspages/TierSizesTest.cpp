@@ -10,6 +10,8 @@
 #include "config/QVConfigSettings.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settings::QVOptionsDlg;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

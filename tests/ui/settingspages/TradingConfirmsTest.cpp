@@ -10,6 +10,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbui::settings::QVOptionsDlg;
+
 namespace {
 
 using settingstest::TradingTabFixture;

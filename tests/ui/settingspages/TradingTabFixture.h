@@ -16,13 +16,13 @@ class TradingTabFixture : public SettingsPageFixture {
   }
   void TearDown() override {
     SettingsPageFixture::TearDown();
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
+    nbui::settings::QVOptionsDlg::RegisterPage(nbui::settings::QVOptionsDlg::kTrading, nullptr);
   }
   QVFormTrading& Tab() { return dynamic_cast<QVFormTrading&>(*dialog_->currentPage); }
   // The dialog opened on the Trading tab, the sub-tab's button clicked, the page once loaded.
   template <class Page>
   Page& OpenSubPage(Page& (QVFormTrading::*page)() const, std::shared_ptr<QVTabButton> QVFormTrading::*button) {
-    OpenDialog(QVOptionsDlg::kTrading);
+    OpenDialog(nbui::settings::QVOptionsDlg::kTrading);
     QVFormTrading& tab = Tab();
     Page& shown = (tab.*page)();
     if (beforeClick) beforeClick(shown);

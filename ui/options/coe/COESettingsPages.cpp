@@ -12,6 +12,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+using nbui::settings::QVTabFormAutoConfig;
+
 namespace nbui::options {
 
 using nbrt::kTifDay;

@@ -24,6 +24,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 
+namespace nbui::settings {
+
 using nbrt::ToUpperUtf8;
 
 using nbmarketdata::GlobalQuoteData;
@@ -850,7 +852,6 @@ QVMMBoxes2TabForm::QVMMBoxes2TabForm(std::shared_ptr<FormLayout> layout, CWnd* o
 
 QVMMBoxes2TabForm::~QVMMBoxes2TabForm() = default;
 
-
 QVFormMMBoxes2::QVFormMMBoxes2(QVOptionsDlg* dialog)
     : QVTabFormWithTabs2(RegisterTemplates(), QVResources::Get().GetFormLayout("QVFormMMBoxes2"), kQuotesId, dialog) {
   quotesButton = AddSubTab("Quotes", kQuotesId, std::make_shared<QVFormMMBoxes2QuotesHTML>(this));
@@ -890,3 +891,5 @@ QVFormMMBoxes2HilitesHTML& QVFormMMBoxes2::Highlights() const {
 QVFormMMBoxes2ShortcutsHTML& QVFormMMBoxes2::Shortcuts() const {
   return PageOf<QVFormMMBoxes2ShortcutsHTML>(shortcutsButton.get());
 }
+
+}  // namespace nbui::settings

@@ -17,6 +17,8 @@
 #include "tests/support/LivePageFixture.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
+using nbui::settings::QVOptionsDlg;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

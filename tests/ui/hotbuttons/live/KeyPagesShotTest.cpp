@@ -40,6 +40,11 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::settings::CommandListBox;
+using nbui::settings::FormMouseStyleKeyboardMapping;
+using nbui::settings::KeyMappingPage;
+using nbui::settings::QVFormKeyboardMapping2;
+
 namespace {
 
 struct KeyPagesShot : testing::Test {

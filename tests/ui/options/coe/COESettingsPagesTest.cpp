@@ -29,6 +29,11 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::OpenPathItem;
+using nbui::settings::QVFormWindowPage;
+using nbui::settings::QVFormWindows;
+using nbui::settings::QVOptionsDlg;
+
 using nbui::options::COEDefaultsSettingsPage;
 using nbui::options::COEStyleSettingsPage;
 using nbui::options::NBComplexOptionOrderEntryImpl;

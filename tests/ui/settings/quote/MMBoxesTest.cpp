@@ -21,6 +21,19 @@
 #include "ui/html/HtmlStyle.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settings::BuildIntegrateRow;
+using nbui::settings::FormatIncrement;
+using nbui::settings::HighlightLineText;
+using nbui::settings::IsPlainMarketName;
+using nbui::settings::LevelOptionText;
+using nbui::settings::MMBoxesSetupDialogs;
+using nbui::settings::QVFormMMBoxes2;
+using nbui::settings::QVFormMMBoxes2PriceLevelsHTML;
+using nbui::settings::QVFormMMBoxes2QuotesHTML;
+using nbui::settings::QVMMBoxes2HtmlPage;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -36,6 +36,8 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::settings::QVOptionsDlg;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MarketCodeSynonyms;
 

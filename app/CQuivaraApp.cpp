@@ -60,12 +60,14 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
-namespace executions_report = nbui::account::executions_report;
-using nbui::orderentry::InstallOEPopupPageHook;
-using nbui::orders::OrderCache;
-
+using nbui::chart::RunChartPageCommand;
 using nbui::login::QVLoginDlg;
 using nbui::login::RunNewVersionNotice;
+using nbui::orderentry::InstallOEPopupPageHook;
+using nbui::orders::OrderCache;
+using nbui::settings::RunSettingsCommand;
+namespace executions_report = nbui::account::executions_report;
+
 using nbrt::LoadTimeZones;
 
 namespace nbapp {

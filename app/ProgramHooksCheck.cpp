@@ -32,7 +32,10 @@
 using nbui::alerts::AlertsWndHooks;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::news::TickerAlertCacheEnvironment;
+using nbui::options::OptionChainHooks;
 using nbui::orders::OrderRowHooks;
+using nbui::settings::BookWindowHooks;
+using nbui::settings::OptionsDialogEnvironment;
 
 using nbnews::NewsEnvironment;
 

@@ -67,10 +67,20 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::chart::InstallChartWindows;
 using nbui::commands::QVFormCustomCommands2;
 using nbui::login::QVFormPasswordChange2;
+using nbui::options::InstallComplexOrderEntryWindow;
+using nbui::options::InstallOptionWindows;
+using nbui::options::InstallVerolithWindow;
+using nbui::options::NBComplexOptionOrderEntryWnd;
 using nbui::orderentry::QVFormPopup;
 using nbui::scanner::QVFormRisersAndFallersHTML;
+using nbui::settings::InstallSettingsDialog;
+using nbui::settings::MMBoxesSetupDialogs;
+using nbui::settings::OptionsDialogEnvironment;
+using nbui::settings::QVFormMMBoxes2;
+using nbui::settings::QVOptionsDlg;
 using nbui::settingspages::QVFormDesign;
 using nbui::settingspages::QVFormReserve2;
 using nbui::settingspages::QVFormSmart07Orders;

@@ -95,6 +95,7 @@ using nbui::html::SetHtmlDebugLog;
 using nbui::html::UseLiveHtmlBackend;
 using nbui::messages::InstallMessagesWnd;
 using nbui::news::InstallNewsWindows;
+using nbui::options::OptionChainHooks;
 using nbui::orderentry::InstallDrawnOrderConfirmer;
 using nbui::orderentry::InstallOEPopupMaker;
 using nbui::orderentry::InstallOrderEntryWndCreator;

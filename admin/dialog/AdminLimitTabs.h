@@ -48,9 +48,9 @@ class QVFormAdminTrading2 : public QVAdminTabForm {
       l1WanMax, l2WanMax;
   std::array<CShadeButtonST, 3> setButtons, clearButtons;
   std::array<CListBox, 3> lists;
-  ConfigurationApplierEditValidate<uint32_t> unsignedEdits;
-  ConfigurationApplierEditValidate<int32_t> longEdits;
-  ConfigurationApplierEditValidate<double> doubleEdits;
+  nbui::settings::ConfigurationApplierEditValidate<uint32_t> unsignedEdits;
+  nbui::settings::ConfigurationApplierEditValidate<int32_t> longEdits;
+  nbui::settings::ConfigurationApplierEditValidate<double> doubleEdits;
 
   DECLARE_MESSAGE_MAP()
 };

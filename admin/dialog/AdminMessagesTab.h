@@ -58,10 +58,10 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   QVCheckBox closeOnSendBox;
   CShadeButtonST sendButton, receiveButton, traceButton, stopTraceButton;
   CListBox lines;
-  ConfigurationApplierComboBox<std::string> textCombos;
-  ConfigurationApplierEditValidate<std::string> textEdits;
-  ConfigurationApplierCheckBoxBool checkBoxes;
-  ConfigurationApplierComboBox<int32_t> numberCombos;
+  nbui::settings::ConfigurationApplierComboBox<std::string> textCombos;
+  nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierComboBox<int32_t> numberCombos;
 
  private:
   std::vector<std::string> names_;

@@ -46,7 +46,7 @@ class QVFormAdminQuotes : public QVAdminTabForm {
   CListBox list;
   CEdit nameEdit;
   CShadeButtonST addButton, deleteButton;
-  ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
 };
 
 }  // namespace nbadmin

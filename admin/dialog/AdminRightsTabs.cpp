@@ -10,6 +10,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::settings::ConfigurationApplierCheckBoxBool;
+
 namespace nbadmin {
 
 namespace {

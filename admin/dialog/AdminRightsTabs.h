@@ -25,10 +25,10 @@ class QVFormAdminRights : public QVAdminTabForm {
   std::vector<std::unique_ptr<QVCheckBox>> boxes;
   ColoredComboBox listedStyle, optionsLevel;
   QVEditValidateCharArrayNotAllowed doneTradeAccounts{""}, scannerListUser{""};
-  ConfigurationApplierCheckBoxBool checkBoxes;
-  ConfigurationApplierComboBox<uint32_t> combos;
-  ConfigurationApplierEditValidate<std::set<std::string>> setEdits;
-  ConfigurationApplierEditValidate<std::string> textEdits;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierComboBox<uint32_t> combos;
+  nbui::settings::ConfigurationApplierEditValidate<std::set<std::string>> setEdits;
+  nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;
 
   DECLARE_MESSAGE_MAP()
 };
@@ -42,8 +42,8 @@ class QVFormAdminFeatures : public QVAdminTabForm {
 
   std::vector<std::unique_ptr<QVCheckBox>> boxes;
   ColoredComboBox tradeDeskDelay;
-  ConfigurationApplierCheckBoxBool checkBoxes;
-  ConfigurationApplierComboBox<uint32_t> combos;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierComboBox<uint32_t> combos;
 };
 
 }  // namespace nbadmin

@@ -69,11 +69,11 @@ class QVFormAdminRisk : public QVAdminTabForm {
   CListBox rules;
   CShadeButtonST addRuleButton, updateButton, deleteButton, addActionButton;
 
-  ConfigurationApplierComboBox<uint32_t> codeCombos;
-  ConfigurationApplierComboBox<std::string> textCombos;
-  ConfigurationApplierEditValidate<double> doubleEdits;
-  ConfigurationApplierEditValidate<std::string> textEdits;
-  ConfigurationApplierRadioButtons<int32_t> radios;
+  nbui::settings::ConfigurationApplierComboBox<uint32_t> codeCombos;
+  nbui::settings::ConfigurationApplierComboBox<std::string> textCombos;
+  nbui::settings::ConfigurationApplierEditValidate<double> doubleEdits;
+  nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;
+  nbui::settings::ConfigurationApplierRadioButtons<int32_t> radios;
 
   DECLARE_MESSAGE_MAP()
 

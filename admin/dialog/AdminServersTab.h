@@ -73,9 +73,9 @@ struct QVFormAdminServersImpl {
   QVFormAdminServers& tab;
   std::vector<std::shared_ptr<ServerSettings>> rows;
   std::shared_ptr<ServerSettings> selected;
-  ConfigurationApplierEditValidate<std::string> textEdits;
-  ConfigurationApplierEditValidate<uint16_t> numberEdits;
-  ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;
+  nbui::settings::ConfigurationApplierEditValidate<uint16_t> numberEdits;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
   CListCtrl serverList, tagList;
   QVEditValidateCharArrayAllowed hostEdit;
   ValueAtomic<std::string> hostText{""};

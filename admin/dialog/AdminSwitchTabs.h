@@ -21,7 +21,7 @@ class QVFormAdminWindows : public QVAdminTabForm {
   QVFormAdminWindows(CWnd* host, bool editable);
 
   QVCheckBox displayTriggered, orderDetails;
-  ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
 };
 
 class QVFormAdminTest : public QVAdminTabForm {
@@ -37,8 +37,8 @@ class QVFormAdminTest : public QVAdminTabForm {
   std::vector<std::unique_ptr<QVCheckBox>> boxes;
   QVCheckBox logPerformanceEvents;  // bound to nothing
   ColoredComboBox tradingType;
-  ConfigurationApplierCheckBoxBool checkBoxes;
-  ConfigurationApplierComboBox<int32_t> combos;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierComboBox<int32_t> combos;
 };
 
 class QVFormAdminTrace : public QVAdminTabForm {
@@ -51,7 +51,7 @@ class QVFormAdminTrace : public QVAdminTabForm {
   void PassValues(QVConfig* config) override;
 
   std::vector<std::unique_ptr<QVCheckBox>> boxes;  // the eight bound, then the four that are not
-  ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
 };
 
 // The trace switches of the application's connections from the servers section's settings:

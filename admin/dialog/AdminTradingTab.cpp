@@ -9,6 +9,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::settings::ConfigurationApplier;
+namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
+
 using nbrt::ToUpperUtf8;
 
 namespace nbadmin {

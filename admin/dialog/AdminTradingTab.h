@@ -46,7 +46,7 @@ int32_t ParseTimeKey(std::string_view key);
 }  // namespace tradinglevels
 
 // A date-time picker showing a number of seconds after midnight as a time of day.
-class ConfigurationApplierTimeOfDay : public ConfigurationApplier {
+class ConfigurationApplierTimeOfDay : public nbui::settings::ConfigurationApplier {
  public:
   void Add(CDateTimeCtrl* picker, ValueAtomic<int32_t>* value) { bindings.push_back({picker, value}); }
   void LoadControls(QVConfig* config) override;
@@ -121,12 +121,12 @@ class QVFormAdminTrading : public QVAdminTabForm {
   CShadeButtonST symbolSet, timeSet, timeClear, priceSet, priceClear, sizeSet, sizeClear;
   std::unique_ptr<QVCheckBox> newPositionsBox, oddLotsBox;
 
-  ConfigurationApplierComboBox<int32_t> levelCombos;
-  ConfigurationApplierEditValidate<std::string> symbolEdits;
-  ConfigurationApplierEditValidate<double> priceEdits;
-  ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierComboBox<int32_t> levelCombos;
+  nbui::settings::ConfigurationApplierEditValidate<std::string> symbolEdits;
+  nbui::settings::ConfigurationApplierEditValidate<double> priceEdits;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
   ConfigurationApplierTimeOfDay timePickers;
-  ConfigurationApplierEditValidate<int32_t> sizeEdits;
+  nbui::settings::ConfigurationApplierEditValidate<int32_t> sizeEdits;
 
   DECLARE_MESSAGE_MAP()
 

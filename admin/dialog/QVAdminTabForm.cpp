@@ -7,6 +7,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::settings::QVTabForm;
+using nbui::settings::QVTabFormAutoConfig;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbadmin {

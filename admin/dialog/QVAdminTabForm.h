@@ -12,7 +12,7 @@ class FormLayout;
 
 namespace nbadmin {
 
-class QVAdminTabForm : public QVTabFormAutoConfig {
+class QVAdminTabForm : public nbui::settings::QVTabFormAutoConfig {
  public:
   // host: the administration page the tab is shown on.
   QVAdminTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* host, bool editable);
@@ -37,7 +37,7 @@ constexpr COLORREF kText = RGB(255, 255, 255);
 DialogTemplate TabTemplate();
 // The colours of the tabs with static labels: the settings page's, then white labels on a
 // transparent background, labels and the page itself on the page colour.
-HBRUSH LabelColours(QVTabForm& tab, CDC* dc, CWnd* wnd, UINT ctlColor);
+HBRUSH LabelColours(nbui::settings::QVTabForm& tab, CDC* dc, CWnd* wnd, UINT ctlColor);
 // A check box of the tabs' look for the template's control of that id.
 std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id);
 // Gives made check boxes the page's text face, 13 units high (without it they draw their

@@ -12,6 +12,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+using nbui::settings::QVTabFormWithTabs2;
+
 namespace nbadmin {
 
 const std::array<QVFormAdmin::Tab, 14> QVFormAdmin::kTabs{{

@@ -10,11 +10,13 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class QVConfig;
+namespace nbui::settings {
 class QVOptionsDlg;
+}  // namespace nbui::settings
 
 namespace nbadmin {
 
-class QVFormAdmin : public QVTabFormWithTabs2 {
+class QVFormAdmin : public nbui::settings::QVTabFormWithTabs2 {
  public:
   static constexpr UINT kTemplate = 1012;
   static constexpr UINT kAboutId = 10072, kFeaturesId = 10073, kMessagesId = 10074, kQuotesId = 10076,

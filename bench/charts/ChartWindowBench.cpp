@@ -21,6 +21,26 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::chart::AChartODParam;
+using nbui::chart::ChartColours;
+using nbui::chart::ChartLayout;
+using nbui::chart::ChartServices;
+using nbui::chart::FibonacciLinesPlotParam;
+using nbui::chart::Gridlines;
+using nbui::chart::LRCPlotParam;
+using nbui::chart::LayoutChart;
+using nbui::chart::NBAChartDraw;
+using nbui::chart::NBAChartWnd;
+using nbui::chart::NBAChartWndImpl;
+using nbui::chart::OffDrawParamPaneRange;
+using nbui::chart::PlotParam;
+using nbui::chart::SimplePlotLayer;
+using nbui::chart::StockChartRawData;
+using nbui::chart::ToolLinesLayer;
+using nbui::chart::XLabelLayer;
+using nbui::chart::YLabelLayer;
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include "ui/chart/studies/Plotable.h"
 
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace {

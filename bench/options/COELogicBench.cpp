@@ -12,6 +12,10 @@
 #include "runtime/AppRuntime.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::options::COEWindowHost;
+using nbui::options::NBComplexOptionOrderEntryImpl;
+namespace coentry = nbui::options::coentry;
+
 using nbsecmaster::MarketMidnight;
 
 namespace {

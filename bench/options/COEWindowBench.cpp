@@ -19,6 +19,14 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+using nbui::options::COEOffDraw;
+using nbui::options::MakeCOEOffDraw;
+using nbui::options::NBComplexOptionOrderEntryImpl;
+using nbui::options::NBComplexOptionOrderEntryWnd;
+using nbui::options::OffDrawParamDestRect;
+using nbui::options::PLVisualParams;
+namespace coentry = nbui::options::coentry;
+
 using nbrt::SetScreenDpiProvider;
 
 using nboptions::OptionProfitLoss;

@@ -11,6 +11,8 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "ui/options/OptionChainData.h"
 
+namespace optionchain = nbui::options::optionchain;
+
 using nbsecmaster::FullOptionChain;
 using nbsecmaster::MarketMidnight;
 

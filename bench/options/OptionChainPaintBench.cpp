@@ -22,6 +22,12 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/options/OptionChainWnd.h"
 
+using nbui::options::ChainPaneBase;
+using nbui::options::ChainRow;
+using nbui::options::LayoutOptionChain;
+using nbui::options::NBOptionChainWnd;
+namespace optionchain = nbui::options::optionchain;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::FullOptionChain;

@@ -11,6 +11,9 @@
 #include "ui/options/VerolithWnd.h"
 
 using nbui::browser::EngineListFromJson;
+using nbui::options::PLChart;
+using nbui::options::PLVisualParams;
+namespace verolith = nbui::options::verolith;
 
 using nbrt::SetScreenDpiProvider;
 

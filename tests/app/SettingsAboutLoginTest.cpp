@@ -10,6 +10,10 @@
 #include "sim/ConfigServer.h"
 #include "ui/settings/QVFormAbout.h"
 
+using nbui::settings::AboutFacts;
+using nbui::settings::AboutService;
+using nbui::settings::QVFormAbout;
+
 namespace {
 
 using namespace apptest;

@@ -55,6 +55,9 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::options::NBComplexOptionOrderEntryWnd;
+namespace coentry = nbui::options::coentry;
+
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::QuoteSelection;
 using nbmarketdata::SetGroupNotifier;

@@ -32,9 +32,12 @@
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
 
+using nbui::options::InstallComplexOrderEntryWindow;
+using nbui::options::NBComplexOptionOrderEntryWnd;
 using nbui::orders::InstallOrderWindows;
 using nbui::orders::OrderRow;
 using nbui::orders::OrderRowHooks;
+namespace coentry = nbui::options::coentry;
 
 namespace {
 

@@ -23,12 +23,15 @@
 
 using nbui::commands::CommandFormCustomHTML;
 using nbui::commands::QVFormCustomCommands2;
-
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::html::HtmlElementCollection;
+using nbui::settings::KeyMappingPage;
+using nbui::settings::QVFormKeyboardMapping2;
+using nbui::settings::QVOptionsDlg;
 namespace HtmlText = nbui::html::HtmlText;
+
 using nbmarketdata::Quote;
 
 namespace {

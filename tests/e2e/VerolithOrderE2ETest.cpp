@@ -30,6 +30,8 @@
 
 using nbui::browser::HeadlessBrowserPage;
 using nbui::browser::HeadlessWebPages;
+using nbui::options::NBVerolithWnd;
+namespace verolith = nbui::options::verolith;
 
 namespace {
 

@@ -66,9 +66,9 @@ class SettingsPageFixture : public apptest::AppFixture {
   // Seeds the trader's rows and logs in.
   void LogIn(const ConfigRows& rows = {});
 
-  QVOptionsDlg& OpenDialog(UINT tab) {
-    dialog_ = std::make_unique<QVOptionsDlg>(tab, host_.get());
-    EXPECT_TRUE(dialog_->Create(QVOptionsDlg::kTemplate, host_.get()));
+  nbui::settings::QVOptionsDlg& OpenDialog(UINT tab) {
+    dialog_ = std::make_unique<nbui::settings::QVOptionsDlg>(tab, host_.get());
+    EXPECT_TRUE(dialog_->Create(nbui::settings::QVOptionsDlg::kTemplate, host_.get()));
     return *dialog_;
   }
   // OK and Cancel as the dialog's buttons do.
@@ -141,7 +141,7 @@ class SettingsPageFixture : public apptest::AppFixture {
   std::shared_ptr<QVConfig> config_;
   std::unique_ptr<LoginSequence> login_;
   std::unique_ptr<CWnd> host_;
-  std::unique_ptr<QVOptionsDlg> dialog_;
+  std::unique_ptr<nbui::settings::QVOptionsDlg> dialog_;
 
  private:
   int markers_ = 0;

@@ -47,6 +47,8 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::options::OpenDefaultComplexOrderWindow;
+
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -23,7 +23,6 @@
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementFont;
 using nbui::html::HTMLSetElementColorById;
 using nbui::html::HTMLSetElementFont;
@@ -31,10 +30,13 @@ using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::html::HtmlElementCollection;
 using nbui::html::HtmlEvent;
-namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::LoadSaveHtmlPage;
 using nbui::html::PixelsToPoints;
 using nbui::html::QVFormWindowsHtml;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::account {
 

@@ -7,6 +7,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::settings::QVWindowsTabForm;
+
 namespace nbui::account {
 
 namespace {

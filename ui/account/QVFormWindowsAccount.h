@@ -23,7 +23,7 @@ namespace nbui::account {
 class LayoutAccount2;
 class QVAccountWnd2;
 
-class QVFormWindowsAccount : public QVWindowsTabForm {
+class QVFormWindowsAccount : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1086;
   static constexpr int kChosenList = 10992, kMoveSpin = 11057, kCaptionEdit = 10901, kAdd = 10572, kDelete = 10573,

@@ -23,6 +23,9 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+
 namespace nbui::alerts {
 
 using nbrt::ConvertTime;

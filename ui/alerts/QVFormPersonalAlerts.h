@@ -20,12 +20,14 @@
 #include "ui/settings/QVTabForm.h"
 
 class DETextInRect;
+namespace nbui::settings {
 class QVOptionsDlg;
+}  // namespace nbui::settings
 class StandardButton;
 
 namespace nbui::alerts {
 
-class QVFormPersonalAlerts : public QVTabForm {
+class QVFormPersonalAlerts : public nbui::settings::QVTabForm {
  public:
   static constexpr UINT kTemplate = 1060;
   static constexpr int kPrice = 10851, kPriceKind = 11350, kVolume = 10853, kShowMessage = 10448, kColour = 10720,

@@ -14,6 +14,8 @@ using nbui::html::HtmlElement;
 using nbui::html::HtmlEvent;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::chart {
+
 using chartpages::Checked;
 
 const QVFormWindowsAChartDisplay::Switch QVFormWindowsAChartDisplay::kSwitches[] = {
@@ -218,3 +220,5 @@ AChartTradingSettingsPage::AChartTradingSettingsPage(NBAChartWnd& w)
     : FormHostPage(kTemplate, w, [&w, text = w.Impl().chartStyle.ToText()](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsAChartTrading>(w, parent, text);
       }) {}
+
+}  // namespace nbui::chart

@@ -11,6 +11,8 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/html/HtmlEvents.h"
 
+namespace nbui::chart {
+
 class QVFormWindowsAChartDisplay : public ChartSettingsHtmlPage {
  public:
   static constexpr const char* kPage = "/AChartDisplay.htm";
@@ -65,3 +67,5 @@ class AChartTradingSettingsPage : public FormHostPage<QVFormWindowsAChartTrading
   static constexpr UINT kTemplate = 11449;
   explicit AChartTradingSettingsPage(NBAChartWnd& window);
 };
+
+}  // namespace nbui::chart

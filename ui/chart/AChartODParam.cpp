@@ -7,6 +7,8 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/pictures/TriArrowPic.h"
 
+namespace nbui::chart {
+
 namespace {
 std::atomic<int64_t> g_generation{0};
 
@@ -92,3 +94,5 @@ AChartODParam::AChartODParam(const AChartODParam& o)
       upArrow(o.upArrow),
       downArrow(o.downArrow),
       generation(++g_generation) {}
+
+}  // namespace nbui::chart

@@ -22,6 +22,8 @@ namespace OffDrawGraphics {
 class TriArrowPic;
 }
 
+namespace nbui::chart {
+
 struct AChartODParam {
   static constexpr double kDefaultPriceScale = 1.05;
   using Buttons = std::vector<std::shared_ptr<ClickText>>;
@@ -64,3 +66,5 @@ struct AChartODParam {
 
   int64_t generation = 0;
 };
+
+}  // namespace nbui::chart

@@ -25,6 +25,8 @@ using nbui::html::LoadSaveHtmlPage;
 using nbui::html::MoveSelectedItems;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::chart {
+
 using nbcommon::Utf8ToUtf16String;
 
 namespace {
@@ -364,3 +366,5 @@ AChartParamsSettingsPage::AChartParamsSettingsPage(NBAChartWnd& w)
                    [&w, at = QVFormWindowsAChartParams::TakeAtOpen(w)](QVBaseWnd2&, CWnd* parent) {
                      return std::make_unique<QVFormWindowsAChartParams>(w, parent, at);
                    }) {}
+
+}  // namespace nbui::chart

@@ -18,8 +18,11 @@
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
-class NBAChartWnd;
 class QVConfigSettings;
+
+namespace nbui::chart {
+
+class NBAChartWnd;
 
 class QVFormWindowsAChartParams : public nbui::html::LoadSaveHtmlPage {
  public:
@@ -80,3 +83,5 @@ class AChartParamsSettingsPage : public FormHostPage<QVFormWindowsAChartParams> 
   static constexpr UINT kTemplate = 11440;
   explicit AChartParamsSettingsPage(NBAChartWnd& window);
 };
+
+}  // namespace nbui::chart

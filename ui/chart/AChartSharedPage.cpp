@@ -23,6 +23,8 @@ using nbui::html::HtmlEvent;
 using nbui::html::MoveSelectedItems;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::chart {
+
 using nbrt::ParseDouble;
 
 using chartpages::Checked;
@@ -346,3 +348,5 @@ AChartSharedSettingsPage::AChartSharedSettingsPage(NBAChartWnd& w)
     : FormHostPage(kTemplate, w, [&w, at = QVFormWindowsAChartShared::TakeAtOpen(w)](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsAChartShared>(w, parent, at);
       }) {}
+
+}  // namespace nbui::chart

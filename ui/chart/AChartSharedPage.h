@@ -17,6 +17,8 @@
 
 class QVConfigSettings;
 
+namespace nbui::chart {
+
 class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
  public:
   static constexpr const char* kPage = "/AChartShared.htm";
@@ -72,3 +74,5 @@ class AChartSharedSettingsPage : public FormHostPage<QVFormWindowsAChartShared> 
   static constexpr UINT kTemplate = 11448;
   explicit AChartSharedSettingsPage(NBAChartWnd& window);
 };
+
+}  // namespace nbui::chart

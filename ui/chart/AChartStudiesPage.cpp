@@ -29,6 +29,8 @@ using nbui::html::HtmlListItem;
 using nbui::html::LoadSaveHtmlPage;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::chart {
+
 namespace {
 
 constexpr const char* kStudyList = "studies";
@@ -452,3 +454,5 @@ AChartStudiesSettingsPage::AChartStudiesSettingsPage(NBAChartWnd& w)
                    [&w, at = QVFormWindowsAChartStudies::TakeAtOpen(w)](QVBaseWnd2&, CWnd* parent) {
                      return std::make_unique<QVFormWindowsAChartStudies>(w, parent, at);
                    }) {}
+
+}  // namespace nbui::chart

@@ -24,6 +24,9 @@
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
+
+namespace nbui::chart {
+
 class NBAChartWnd;
 
 // The price and volume plots as the page edits them: their text fields as numbers (the bar
@@ -131,3 +134,5 @@ class AChartStudiesSettingsPage : public FormHostPage<QVFormWindowsAChartStudies
   static constexpr UINT kTemplate = 11441;
   explicit AChartStudiesSettingsPage(NBAChartWnd& window);
 };
+
+}  // namespace nbui::chart

@@ -22,6 +22,8 @@ using nbui::html::HTMLSetElementBackgroundColorById;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 
+namespace nbui::chart {
+
 namespace studyblocks {
 
 // How a block element shows one field of the study's text.
@@ -519,3 +521,5 @@ void QVFormWindowsAChartStudies::OfferNewStudyColours() {
   for (const auto& [ids, colour] : offers)
     for (const char* id : ids) HTMLSetElementBackgroundColorById(doc, id, colour);
 }
+
+}  // namespace nbui::chart

@@ -18,6 +18,8 @@ using nbui::html::HtmlEvent;
 using nbui::html::QVFormWindowsHtml;
 using nbui::html::StyleFormFunctionality;
 
+namespace nbui::chart {
+
 namespace {
 
 using StylePage = QVFormWindowsAChartStyle;
@@ -158,3 +160,5 @@ AChartStyleSettingsPage::AChartStyleSettingsPage(NBAChartWnd& w)
     : FormHostPage(kTemplate, w, [&w, style = w.Impl().chartStyle.Get()](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsAChartStyle>(w, parent, style);
       }) {}
+
+}  // namespace nbui::chart

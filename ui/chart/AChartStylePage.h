@@ -14,6 +14,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormFunctionality.h"
 
+namespace nbui::chart {
+
 class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public nbui::html::StyleFormFunctionality {
  public:
   static constexpr const char* kPage = "/AChartLayout.htm";
@@ -48,3 +50,5 @@ class AChartStyleSettingsPage : public FormHostPage<QVFormWindowsAChartStyle> {
   static constexpr UINT kTemplate = 11447;
   explicit AChartStyleSettingsPage(NBAChartWnd& window);
 };
+
+}  // namespace nbui::chart

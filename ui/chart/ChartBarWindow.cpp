@@ -4,6 +4,8 @@
 
 #include "platform/core/Clock.h"
 
+namespace nbui::chart {
+
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
@@ -101,3 +103,5 @@ void ChartBarWindow::PixelsToPositionsAndTimes(int32_t left, int32_t width, cons
     *times = TimeOfPosition(pos);
   }
 }
+
+}  // namespace nbui::chart

@@ -8,6 +8,8 @@
 
 #include "Business/charts/ChartBars.h"
 
+namespace nbui::chart {
+
 class ChartBarWindow {
  public:
   std::shared_ptr<const nbcharts::HistChartMessages::MsgHistChart> data;
@@ -39,3 +41,5 @@ class ChartBarWindow {
 
 // The length of a bar period in seconds: 1 = 60 ... 11 = 31536000; any other code 1.
 int64_t BarPeriodSeconds(int32_t code);
+
+}  // namespace nbui::chart

@@ -9,6 +9,8 @@
 #include "ui/pictures/CursorPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::chart {
+
 // One picture per colour, shape and variant, made on first request and kept with its cursor
 // for the life of the process (never destroyed: the window layer may be gone at exit).
 HCURSOR ChartCursor(uint32_t colour, int32_t shape, int32_t variant) {
@@ -40,3 +42,5 @@ int32_t ChartCursorIndex(uint32_t f) {
   if (f & MouseLoc::kToolMask) return 7;
   return 0;
 }
+
+}  // namespace nbui::chart

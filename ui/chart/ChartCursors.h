@@ -7,6 +7,8 @@
 
 #include "platform/gui/PixelCursor.h"
 
+namespace nbui::chart {
+
 // Shapes: 0 horizontal resize, 1 vertical resize, 2 move, 3 cross, 4 the pointer arrow;
 // variant 1 draws the mark beside the arrow. Never freed (the cache keeps it).
 HCURSOR ChartCursor(uint32_t colour, int32_t shape, int32_t variant);
@@ -16,3 +18,5 @@ std::array<HCURSOR, 8> ChartCursorSet(uint32_t colour);
 
 // The index (0 to 7) of the cursor for a flag word.
 int32_t ChartCursorIndex(uint32_t flags);
+
+}  // namespace nbui::chart

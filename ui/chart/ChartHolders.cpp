@@ -7,6 +7,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+namespace nbui::chart {
+
 using chartholders::MakePlain;
 using chartholders::MakeQueued;
 using chartholders::QueuePtr;
@@ -60,3 +62,5 @@ NBPtr::local_ptr<YLabelLayer> MakeYLabelLayer(YLabelLayer* layer, QueuePtr queue
 }
 
 NBPtr::local_ptr<MouseLoc> MakeMouseLoc(MouseLoc* location) { return MakePlain(location); }
+
+}  // namespace nbui::chart

@@ -11,6 +11,10 @@
 #include "runtime/WaitlessQueue.h"
 
 class FillLayer;
+class DETextInRect;
+
+namespace nbui::chart {
+
 class Gridlines;
 class LegendLayer;
 class XLabelLayer;
@@ -20,7 +24,6 @@ struct MouseLoc;
 struct AChartODParam;
 struct OffDrawParamPaneRange;
 class TrendlinePlotParam;
-class DETextInRect;
 struct OffDrawParamDestRect;
 
 namespace chartholders {
@@ -84,3 +87,5 @@ NBPtr::local_ptr<LegendLayer> MakeLegendLayer(LegendLayer* layer, chartholders::
 NBPtr::local_ptr<XLabelLayer> MakeXLabelLayer(XLabelLayer* layer, chartholders::QueuePtr queue);
 NBPtr::local_ptr<YLabelLayer> MakeYLabelLayer(YLabelLayer* layer, chartholders::QueuePtr queue);
 NBPtr::local_ptr<MouseLoc> MakeMouseLoc(MouseLoc* location);
+
+}  // namespace nbui::chart

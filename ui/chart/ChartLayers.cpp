@@ -28,6 +28,8 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 
+namespace nbui::chart {
+
 using nbrt::DateTimeParts;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::MarketTimeZone;
@@ -1140,3 +1142,5 @@ void ButtonPaneLayer::Draw(OffDrawGraphics::Canvas& canvas) {
     canvas.DrawTextInRect(e.label, &font_, colours_.text, text, 1, 1);
   }
 }
+
+}  // namespace nbui::chart

@@ -26,11 +26,14 @@
 
 class BitsView;
 class ClickText;
-struct AChartODParam;
 struct AChartStyle;
 namespace OffDrawGraphics {
 class BitmapBits;
 }
+
+namespace nbui::chart {
+
+struct AChartODParam;
 
 // A one-pixel line from (x0, y0) to (x1, y1), clipped to the view; written, or blended.
 void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c,
@@ -382,3 +385,5 @@ class ButtonPaneLayer : public DisplayElement {
 // thousands separated; volumes shortened with K, M, B and T.
 std::string FormatPriceValue(double value, double range);
 std::string FormatVolumeValue(double value);
+
+}  // namespace nbui::chart

@@ -13,6 +13,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+namespace nbui::chart {
+
 using nbrt::CurrentUtcDay;
 
 using nbcharts::FloorToBarPeriod;
@@ -167,7 +169,6 @@ RECT ChartLayout::PlotRect() const {
 }
 
 namespace {
-
 
 double Round4(double v) { return std::round(v * 10000) / 10000; }
 
@@ -445,3 +446,5 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param, std::shared_ptr
   out.timeAxis.plotWidth = price.plotWidth;
   return out;
 }
+
+}  // namespace nbui::chart

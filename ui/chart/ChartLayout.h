@@ -15,8 +15,11 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/draw/TextRenderer.h"
 
-struct AChartODParam;
 struct AChartParam;
+
+namespace nbui::chart {
+
+struct AChartODParam;
 
 // Where a drawing lands: the destination rectangle in client pixels.
 struct OffDrawParamDestRect {
@@ -153,3 +156,5 @@ ChartLayout LayoutChart(RECT client, const AChartODParam& param,
                         const std::vector<chartstudies::PlotablePtr>* studies = nullptr,
                         const chartstudies::RollingBand* liveBand = nullptr,
                         const std::vector<double>* orderPrices = nullptr);
+
+}  // namespace nbui::chart

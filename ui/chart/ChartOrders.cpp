@@ -28,6 +28,8 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+namespace nbui::chart {
+
 using nbrt::kRoundNearest;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -425,7 +427,7 @@ ChartOrderHooks& ChartOrderHooks::Instance() {
 void CancelChartOrders(const std::vector<std::shared_ptr<Order>>& orders) {
   for (const std::shared_ptr<Order>& order : orders) {
     if (!order || order->activeShares == 0) continue;
-    std::shared_ptr<CommandCancel> command = MakeForOrder(order, chart);
+    std::shared_ptr<CommandCancel> command = MakeForOrder(order, cancel_type::chart);
     if (!command) continue;
     command->SetDescription("Chart Cancel Order:");
     CommandManager::Instance().ExecuteStandalone("Chart Window", command);
@@ -484,3 +486,5 @@ void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, doubl
     });
   }
 }
+
+}  // namespace nbui::chart

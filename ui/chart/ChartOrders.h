@@ -19,8 +19,11 @@
 #include "ui/draw/DisplayScale.h"
 #include "ui/draw/RoundRect.h"
 
-struct ChartLayout;
 class Order;
+
+namespace nbui::chart {
+
+struct ChartLayout;
 
 // The time an order counts as shown over: from the first bar in view to the end limit, the
 // start of the bar after the last one in view (now while the newest bars are in view).
@@ -147,3 +150,5 @@ std::string ReplaceText(const Order& order, double oldPrice, double newPrice);
 // sent and told by a task given to `post` (the user-interface thread).
 void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, double distance,
                         const std::function<void(std::function<void()>)>& post);
+
+}  // namespace nbui::chart

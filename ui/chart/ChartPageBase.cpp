@@ -13,6 +13,8 @@ using nbui::html::HtmlElementCollection;
 using nbui::html::LoadSaveHtmlPage;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::chart {
+
 ChartSettingsHtmlPage::ChartSettingsHtmlPage(NBAChartWnd& w, CWnd* parent, std::string_view page)
     : LoadSaveHtmlPage(&w, parent, GetResourceUrlPrefix() + std::string(page), {0, 2, 766, 254}), window(w) {
   reloadCallback->callback = [this] { LoadHtml(); };
@@ -80,3 +82,5 @@ int32_t SelectedNumber(const HtmlDoc& doc, std::string_view id, int32_t fallback
 }
 
 }  // namespace chartpages
+
+}  // namespace nbui::chart

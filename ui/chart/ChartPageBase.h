@@ -11,6 +11,8 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::chart {
+
 class NBAChartWnd;
 class ChartStyleValue;
 
@@ -45,3 +47,5 @@ bool Checked(const nbui::html::HtmlDoc& doc, std::string_view id);
 // The selected option's value as a whole number; the fallback without a selection.
 int32_t SelectedNumber(const nbui::html::HtmlDoc& doc, std::string_view id, int32_t fallback);
 }  // namespace chartpages
+
+}  // namespace nbui::chart

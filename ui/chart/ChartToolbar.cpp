@@ -14,6 +14,8 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::chart {
+
 namespace {
 
 struct CommandText {
@@ -370,3 +372,5 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> ToolPicture(const ToolParam& tool, 
     }
   return it->second;
 }
+
+}  // namespace nbui::chart

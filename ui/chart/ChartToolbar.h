@@ -10,11 +10,14 @@
 #include "config/ConfigRecords.h"
 #include "ui/chart/PlotParam.h"
 
-class NBAChartWnd;
 struct AChartStyle;
 namespace OffDrawGraphics {
 class BitmapBits;
 }
+
+namespace nbui::chart {
+
+class NBAChartWnd;
 
 class ToolParam : public ChartToolShape {
  public:
@@ -96,3 +99,5 @@ uint32_t ToolCheckColour(const ToolParam& tool, const AChartStyle& style);
 // again.
 std::shared_ptr<OffDrawGraphics::BitmapBits> ToolPicture(const ToolParam& tool, bool on, uint32_t checkColour,
                                                                int32_t side, const ToolColours& colours = {});
+
+}  // namespace nbui::chart

@@ -10,6 +10,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+namespace nbui::chart {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
@@ -668,3 +670,5 @@ void CrosshairLayer::Draw(OffDrawGraphics::Canvas& canvas) {
                    RECT{0, 0, clipped.right - clipped.left, clipped.bottom - clipped.top});
   }
 }
+
+}  // namespace nbui::chart

@@ -14,6 +14,9 @@
 #include "ui/draw/DisplayElement.h"
 
 class BitsView;
+
+namespace nbui::chart {
+
 struct ChartLayout;
 struct OffDrawParamPaneRange;
 
@@ -145,3 +148,5 @@ class CrosshairLayer : public DisplayElement {
   ChartColours colours_;
   bool snapTime_, snapPrice_;
 };
+
+}  // namespace nbui::chart

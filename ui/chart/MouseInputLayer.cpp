@@ -11,6 +11,8 @@
 #include "ui/chart/ChartOrders.h"
 #include "ui/controls/Units.h"
 
+namespace nbui::chart {
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 using HistChartMessages::ChartPoint;
@@ -570,3 +572,5 @@ void MouseInputLayer::RebuildPreviews(const OffDrawParamCrossHairs& cross, const
     if (layersTask_) layersTask_();
   }
 }
+
+}  // namespace nbui::chart

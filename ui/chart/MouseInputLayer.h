@@ -13,6 +13,8 @@
 #include "ui/chart/NBAChartDraw.h"
 #include "ui/draw/IMouseHandler.h"
 
+namespace nbui::chart {
+
 struct OffDrawParamPaneRange;
 
 // What the chart window does when a gesture ends (window thread).
@@ -97,3 +99,5 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   NBPtr::local_ptr<MouseInputLayer> self_;
   friend NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer*, NBPtr::local_ptr<WaitlessQueue>);
 };
+
+}  // namespace nbui::chart

@@ -8,6 +8,8 @@
 #include "ui/chart/ChartTools.h"
 #include "ui/controls/Units.h"
 
+namespace nbui::chart {
+
 namespace {
 
 const auto kEmptyList = std::make_shared<const PlotParam::List>();
@@ -323,3 +325,5 @@ bool NBAChartDraw::SelectAndDrag(std::shared_ptr<const MouseLoc> m, std::shared_
   if (changed && onSelectionChanged) onSelectionChanged();
   return changed;
 }
+
+}  // namespace nbui::chart

@@ -16,6 +16,10 @@
 #include "ui/chart/studies/Plotable.h"
 #include "ui/draw/OffDraw.h"
 
+class Order;
+
+namespace nbui::chart {
+
 // The chart symbol's level-1 figures as the header shows them (empty: all zero).
 struct Level1Data {
   bool valid = false;
@@ -82,8 +86,6 @@ struct MouseLoc {
   POINT boxGrab{};  // a press on the summaries' box: the box's top left corner then
   uint8_t inside = 0;
 };
-
-class Order;
 
 // What the overlays draw: fills of the chart's symbol, its working orders and its position.
 struct ExecutionMarker {
@@ -257,3 +259,5 @@ class NBAChartDraw : public OffDraw {
   std::set<int32_t> selectedOrders_;
   uint32_t lastSelectFlags_ = 0;
 };
+
+}  // namespace nbui::chart

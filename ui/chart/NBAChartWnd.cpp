@@ -30,6 +30,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace nbui::chart {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbcharts::BarsPerDay;
@@ -1010,3 +1012,5 @@ void InstallChartWindows() {
   InstallChartToolFactory();
   SetAChartWndCreator(NewNBAChartWnd);
 }
+
+}  // namespace nbui::chart

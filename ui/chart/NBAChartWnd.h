@@ -16,8 +16,12 @@
 #include "ui/frame/base/ThreadedWindow.h"
 #include "ui/grid/WeakCallbackList.h"
 
-class NBAChartWndImpl;
 struct AChartParam;
+struct AChartStyle;
+
+namespace nbui::chart {
+
+class NBAChartWndImpl;
 struct StockChartRawData;
 
 class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, public ChartGestures {
@@ -142,7 +146,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
 
  private:
   void LeaveRegistry();
-  void StoreStyle(const struct AChartStyle& style);
+  void StoreStyle(const AChartStyle& style);
   void ClearSelection();
   bool IsLine(const PlotParam& study) const;
   uint32_t LayoutForeground() const;
@@ -157,3 +161,5 @@ void InstallChartWindows();
 // The application's chart-button commands (31581 previous, 31582 next) for the chart of the
 // current desktop page; false for any other command.
 bool RunChartPageCommand(UINT id, int page);
+
+}  // namespace nbui::chart

@@ -40,6 +40,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace nbui::chart {
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using nbcharts::BarsPerDay;
@@ -1502,3 +1504,5 @@ void NBAChartWndImpl::BeginClose(NBAChartWnd* closing, OffDrawGraphics::IThreade
   else
     post();
 }
+
+}  // namespace nbui::chart

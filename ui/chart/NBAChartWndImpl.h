@@ -48,10 +48,8 @@ class Account;
 class ClickText;
 class CFont;
 class EditDrop;
-class MouseInputLayer;
 class ConfigValueWatch;
 class Execution;
-class NBAChartWnd;
 class Order;
 class QVConfig;
 namespace nbsecmaster {
@@ -64,6 +62,11 @@ class ServiceQuote;
 namespace nbsecmaster::MarketData {
 class Data;
 }
+
+namespace nbui::chart {
+
+class MouseInputLayer;
+class NBAChartWnd;
 
 // A chart's bars of one symbol: history from the chart server, intraday bars kept current
 // from the quote server, and the series the studies draw, built from both for the period.
@@ -284,3 +287,5 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   uint32_t legendPictureColour_ = 0;
   std::array<std::unique_ptr<CFont>, 2> symbolFonts_;
 };
+
+}  // namespace nbui::chart

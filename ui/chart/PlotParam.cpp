@@ -14,6 +14,8 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/NBAChartWndImpl.h"
 
+namespace nbui::chart {
+
 using nbcharts::BarsPerDay;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
@@ -836,3 +838,5 @@ const std::array<PlotParamCloner, PlotParam::kKinds + 1>& CloneByKind() {
       Copy<NullPlotParam>, [](const PlotParam&) -> PlotParam::Ptr { return nullptr; }};
   return table;
 }
+
+}  // namespace nbui::chart

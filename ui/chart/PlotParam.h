@@ -16,6 +16,9 @@
 #include "ui/chart/studies/Plotable.h"
 
 struct AChartParam;
+
+namespace nbui::chart {
+
 class NBAChartWndImpl;
 
 // The identity of a kind: every object of a kind holds the address of its kind's tag.
@@ -279,3 +282,5 @@ using PlotParamParser = PlotParam::Ptr (*)(std::string_view text);
 using PlotParamCloner = PlotParam::Ptr (*)(const PlotParam& study);
 const std::array<PlotParamParser, PlotParam::kKinds + 1>& MakeByKind();
 const std::array<PlotParamCloner, PlotParam::kKinds + 1>& CloneByKind();
+
+}  // namespace nbui::chart

@@ -8,6 +8,12 @@
 #include "ui/draw/DEText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::ConfigurationApplier;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+using nbui::settings::QVTabFormAutoConfig;
+using nbui::settings::QVTabFormWithTabs2;
+
 namespace nbui::commands {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -17,13 +17,13 @@ class DEText;
 
 namespace nbui::commands {
 
-class CommandForm : public QVTabFormAutoConfig {
+class CommandForm : public nbui::settings::QVTabFormAutoConfig {
  public:
   static constexpr UINT kDoneButton = 10158, kTifPicker = 11063;
   static constexpr UINT kKeyboardTab = 10360;
 
   CommandForm(UINT templateId, std::shared_ptr<FormLayout> layout, std::shared_ptr<Command> command,
-              QVTabFormWithTabs2* owner);
+              nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandForm() override;
 
   // Removes the form's tab from its owner, which saves a form that was shown.
@@ -55,23 +55,23 @@ class CommandForm : public QVTabFormAutoConfig {
   const std::string& TypeLabel() const;
   const std::string& NameLabel() const;
 
-  ConfigurationApplierRadioButtons<bool> boolRadios;
-  ConfigurationApplierRadioButtons<long> longRadios;
-  ConfigurationApplierRadioButtons<char> charRadios;
-  ConfigurationApplierCheckBoxBool checkBoxes;
-  ConfigurationApplierEditValidate<long> longEdits;
-  ConfigurationApplierComboBox<double> doubleCombos;
-  ConfigurationApplierComboBox<long> longCombos;
-  ConfigurationApplierComboBox<std::string> textCombos;
-  ConfigurationApplierEditValidate<std::string> textEdits;
-  ConfigurationApplierTif tifs;
+  nbui::settings::ConfigurationApplierRadioButtons<bool> boolRadios;
+  nbui::settings::ConfigurationApplierRadioButtons<long> longRadios;
+  nbui::settings::ConfigurationApplierRadioButtons<char> charRadios;
+  nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
+  nbui::settings::ConfigurationApplierEditValidate<long> longEdits;
+  nbui::settings::ConfigurationApplierComboBox<double> doubleCombos;
+  nbui::settings::ConfigurationApplierComboBox<long> longCombos;
+  nbui::settings::ConfigurationApplierComboBox<std::string> textCombos;
+  nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;
+  nbui::settings::ConfigurationApplierTif tifs;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void WriteIfInitialised();
 
   std::shared_ptr<Command> command;
-  QVTabFormWithTabs2* owner;  // not owned
+  nbui::settings::QVTabFormWithTabs2* owner;  // not owned
   bool initialised = false;
   // Drawn at the form's top left: "Type: ..." and "Name: ...", white Arial.
   OffDrawGraphics::TextFont labelFont;

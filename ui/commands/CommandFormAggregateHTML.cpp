@@ -16,13 +16,14 @@
 #include "ui/html/QVFormWindowsHtml.h"
 
 using nbui::html::ComPtr;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
-namespace HtmlDispId = nbui::html::HtmlDispId;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::html::HtmlElementCollection;
 using nbui::html::HtmlEvent;
 using nbui::html::QVFormWindowsHtml;
+using nbui::settings::QVTabFormWithTabs2;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlDispId = nbui::html::HtmlDispId;
 
 namespace nbui::commands {
 

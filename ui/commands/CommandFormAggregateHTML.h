@@ -36,7 +36,7 @@ class CommandFormAggregateHTML : public CommandFormHTML {
   static constexpr const char* kPage = "/NB_CustomCommands_Aggregate.htm";
   static const htmlsections::Options& Options();
 
-  CommandFormAggregateHTML(std::shared_ptr<CommandAggregate> command, QVTabFormWithTabs2* owner);
+  CommandFormAggregateHTML(std::shared_ptr<CommandAggregate> command, nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormAggregateHTML() override;
   void LoadFromCommand() override;
   void OnPageReady() override;

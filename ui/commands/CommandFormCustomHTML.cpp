@@ -7,6 +7,7 @@
 #include "runtime/TextHelpers.h"
 
 using nbui::html::HtmlDoc;
+using nbui::settings::QVTabFormWithTabs2;
 
 namespace nbui::commands {
 

@@ -26,7 +26,7 @@ class CommandFormCustomHTML : public CommandFormHTML {
   static constexpr const char* kPage = "/NB_CustomCommands_Custom.htm";
   static const htmlsections::Options& Options();
 
-  CommandFormCustomHTML(std::shared_ptr<CommandCustom> command, QVTabFormWithTabs2* owner);
+  CommandFormCustomHTML(std::shared_ptr<CommandCustom> command, nbui::settings::QVTabFormWithTabs2* owner);
   void LoadFromCommand() override;
 
  protected:
@@ -51,7 +51,7 @@ class CommandFormRouteHTML : public CommandFormHTML {
   static constexpr const char* kPage = "/NB_CustomCommands_Route.htm";
   static const htmlsections::Options& Options();
 
-  CommandFormRouteHTML(std::shared_ptr<CommandRoute> command, QVTabFormWithTabs2* owner);
+  CommandFormRouteHTML(std::shared_ptr<CommandRoute> command, nbui::settings::QVTabFormWithTabs2* owner);
   void LoadFromCommand() override;
 
  protected:

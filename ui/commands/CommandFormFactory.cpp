@@ -17,6 +17,8 @@
 #include "ui/commands/CommandForm.h"
 #include "ui/commands/CommandFormSmart.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 namespace nbui::commands {
 
 std::shared_ptr<CommandFormFactory>& CommandFormFactory::Instance() {

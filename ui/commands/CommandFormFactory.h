@@ -7,7 +7,9 @@
 
 #include "commands/Command.h"
 
+namespace nbui::settings {
 class QVTabFormWithTabs2;
+}  // namespace nbui::settings
 
 namespace nbui::commands {
 
@@ -15,7 +17,7 @@ class CommandForm;
 
 class FormVisitor : public CommandVisitorHierarchical {
  public:
-  FormVisitor(QVTabFormWithTabs2* page, const std::string& name, const std::shared_ptr<Command>& command)
+  FormVisitor(nbui::settings::QVTabFormWithTabs2* page, const std::string& name, const std::shared_ptr<Command>& command)
       : page(page), name(name), command(command) {}
   using CommandVisitorHierarchical::Visit;
   void Visit(const std::shared_ptr<CommandSmart>& c) override;
@@ -29,7 +31,7 @@ class FormVisitor : public CommandVisitorHierarchical {
   void Visit(const std::shared_ptr<CommandOEWKey>&) override {}
   void Visit(const std::shared_ptr<Command>&) override {}
 
-  QVTabFormWithTabs2* page;
+  nbui::settings::QVTabFormWithTabs2* page;
   const std::string& name;
   const std::shared_ptr<Command>& command;
   std::shared_ptr<CommandForm> result;
@@ -40,7 +42,7 @@ class CommandFormFactory {
   static std::shared_ptr<CommandFormFactory>& Instance();
 
   // Names the command, then makes its class's form on the page; empty without one.
-  std::shared_ptr<CommandForm> CreateForm(QVTabFormWithTabs2* page, const std::string& name,
+  std::shared_ptr<CommandForm> CreateForm(nbui::settings::QVTabFormWithTabs2* page, const std::string& name,
                                           const std::shared_ptr<Command>& command);
 };
 

@@ -11,12 +11,13 @@
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::html::NBHTMLControl;
 using nbui::html::QVFormWindowsHtml;
 using nbui::html::RegisterHtmlPageTemplates;
+using nbui::settings::QVTabFormWithTabs2;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 
 namespace nbui::commands {
 

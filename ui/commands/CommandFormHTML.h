@@ -36,7 +36,7 @@ class CommandFormHTML : public CommandForm {
   static constexpr const char* kEmptyName = "Name cannot be empty.";
   static constexpr const char* kNameUsed = "Name Already Used.";
 
-  CommandFormHTML(std::shared_ptr<Command> command, QVTabFormWithTabs2* owner, std::unique_ptr<CommandFormHTMLImpl> impl,
+  CommandFormHTML(std::shared_ptr<Command> command, nbui::settings::QVTabFormWithTabs2* owner, std::unique_ptr<CommandFormHTMLImpl> impl,
                   std::string pagePath);
   ~CommandFormHTML() override;
 

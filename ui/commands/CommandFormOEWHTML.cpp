@@ -9,6 +9,7 @@
 #include "ui/commands/CommandCategories.h"
 
 using nbui::html::HtmlDoc;
+using nbui::settings::QVTabFormWithTabs2;
 
 namespace nbui::commands {
 

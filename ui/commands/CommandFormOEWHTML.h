@@ -37,7 +37,7 @@ class CommandFormOEWHTML : public CommandFormHTML {
                                                     "apply-size",        "apply-tif"};
   static const htmlsections::Options& Options();
 
-  CommandFormOEWHTML(std::shared_ptr<CommandOEW> command, QVTabFormWithTabs2* owner);
+  CommandFormOEWHTML(std::shared_ptr<CommandOEW> command, nbui::settings::QVTabFormWithTabs2* owner);
   void LoadFromCommand() override;
 
  protected:

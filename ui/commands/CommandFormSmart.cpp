@@ -11,6 +11,8 @@
 #include "platform/gui/WinControls.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::settings::QVTabFormWithTabs2;
+
 namespace nbui::commands {
 
 using nbmarketdata::GlobalQuoteData;

@@ -23,7 +23,7 @@ class CommandFormSmart : public CommandFormTradingSimple {
     kAllowanceEdit = 10807, kAllowanceSpin = 11019, kMarketList = 10945, kNyseList = 10948,
   };
 
-  CommandFormSmart(std::shared_ptr<CommandSmart> command, QVTabFormWithTabs2* owner);
+  CommandFormSmart(std::shared_ptr<CommandSmart> command, nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormSmart() override;
 
   void LoadFromCommand() override;

@@ -12,6 +12,7 @@
 
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
+using nbui::settings::QVTabFormWithTabs2;
 
 namespace nbui::commands {
 

@@ -38,7 +38,7 @@ class CommandFormSmart07 : public CommandFormHTML {
   static constexpr const char* kPage = "/CommandFormSmart07.htm";
   static const htmlsections::Options& Options();
 
-  CommandFormSmart07(std::shared_ptr<CommandSmart07> command, QVTabFormWithTabs2* owner);
+  CommandFormSmart07(std::shared_ptr<CommandSmart07> command, nbui::settings::QVTabFormWithTabs2* owner);
   void LoadFromCommand() override;
 
  protected:

@@ -14,10 +14,11 @@
 #include "ui/commands/CustomCommandsPage.h"
 
 using nbui::html::ComPtr;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
-namespace HtmlDispId = nbui::html::HtmlDispId;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
+using nbui::settings::QVTabFormWithTabs2;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlDispId = nbui::html::HtmlDispId;
 
 namespace nbui::commands {
 

@@ -35,7 +35,7 @@ class CommandFormStopHTML : public CommandFormHTML {
  public:
   static constexpr const char* kPage = "/NB_CustomCommands_Stop.htm";
 
-  CommandFormStopHTML(std::shared_ptr<CommandStop> command, QVTabFormWithTabs2* owner);
+  CommandFormStopHTML(std::shared_ptr<CommandStop> command, nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormStopHTML() override;
   void LoadFromCommand() override;
   void OnPageReady() override;

@@ -33,7 +33,7 @@ class CommandFormTrading : public CommandForm {
   };
 
   CommandFormTrading(std::shared_ptr<FormLayout> layout, std::shared_ptr<CommandTrading> command,
-                     QVTabFormWithTabs2* owner);
+                     nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormTrading() override;
 
   // Half the through control's range, in thousandths.
@@ -87,7 +87,7 @@ struct CommandFormTrading::State {
 class CommandFormTradingSimple : public CommandFormTrading {
  public:
   CommandFormTradingSimple(std::shared_ptr<FormLayout> layout, std::shared_ptr<CommandTradingSimple> command,
-                           QVTabFormWithTabs2* owner);
+                           nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormTradingSimple() override;
 
  protected:

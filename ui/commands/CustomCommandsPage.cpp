@@ -30,13 +30,16 @@
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
-namespace HtmlDispId = nbui::html::HtmlDispId;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::html::HtmlElementCollection;
 using nbui::html::HtmlEvent;
 using nbui::html::QVFormWindowsHtml;
+using nbui::settings::QVFormCustomCommands2Impl;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabFormWithTabs2;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlDispId = nbui::html::HtmlDispId;
 
 namespace nbui::commands {
 

@@ -17,7 +17,9 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class Command;
+namespace nbui::settings {
 class QVOptionsDlg;
+}  // namespace nbui::settings
 
 namespace nbui::commands {
 
@@ -29,7 +31,7 @@ class QVFormCustomCommandsMasterHTML : public nbui::html::QVFormWindowsHtml {
   static constexpr const char* kPage = "/NB_CustomCommands_All.htm";
   static constexpr int32_t kListCategory = 9;
 
-  QVFormCustomCommandsMasterHTML(QVFormCustomCommands2* tab, std::shared_ptr<QVFormCustomCommands2Impl> state);
+  QVFormCustomCommandsMasterHTML(QVFormCustomCommands2* tab, std::shared_ptr<nbui::settings::QVFormCustomCommands2Impl> state);
   ~QVFormCustomCommandsMasterHTML() override;
 
   void OnReady() override;
@@ -54,7 +56,7 @@ class QVFormCustomCommandsMasterHTML : public nbui::html::QVFormWindowsHtml {
   void OnNew(nbui::html::HtmlElement*, nbui::html::HtmlEvent*);
 
   QVFormCustomCommands2* tab;  // the owner
-  std::shared_ptr<QVFormCustomCommands2Impl> state;
+  std::shared_ptr<nbui::settings::QVFormCustomCommands2Impl> state;
   // The forms opened, by command name; a closed one comes back as it was.
   std::map<std::string, std::shared_ptr<CommandForm>> forms;
   bool pageReady = false;
@@ -66,11 +68,11 @@ class QVFormCustomCommandsMasterHTML : public nbui::html::QVFormWindowsHtml {
   void SetText(const char* id, const std::string& text);
 };
 
-class QVFormCustomCommands2 : public QVTabFormWithTabs2 {
+class QVFormCustomCommands2 : public nbui::settings::QVTabFormWithTabs2 {
  public:
   static constexpr UINT kTemplate = 1029, kAllId = 10206;
 
-  explicit QVFormCustomCommands2(QVOptionsDlg* dialog);
+  explicit QVFormCustomCommands2(nbui::settings::QVOptionsDlg* dialog);
   ~QVFormCustomCommands2() override;
   // Puts the tab's maker into the settings dialog.
   static void Register();
@@ -81,14 +83,14 @@ class QVFormCustomCommands2 : public QVTabFormWithTabs2 {
   void PassValues(QVConfig* config) override;
 
   QVFormCustomCommandsMasterHTML& ListPage() const;
-  QVOptionsDlg* Dialog() const;
+  nbui::settings::QVOptionsDlg* Dialog() const;
 
   // Key-map edits waiting for the save, in order: a removal (to empty) or a rename.
   struct KeyEdit {
     std::string from, to;
   };
   std::vector<KeyEdit> keyEdits;
-  std::shared_ptr<QVFormCustomCommands2Impl> state;
+  std::shared_ptr<nbui::settings::QVFormCustomCommands2Impl> state;
 };
 
 }  // namespace nbui::commands

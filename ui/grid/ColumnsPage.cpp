@@ -24,6 +24,7 @@
 #include "ui/html/HtmlStyle.h"
 
 using nbui::html::MakeDETextInRect;
+using nbui::settings::QVWindowsTabForm;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DrawTextFormat;

@@ -27,7 +27,7 @@
 class QVColumnedWnd2;
 class DETextInRect;
 
-class QVFormWindowsColumns : public QVWindowsTabForm {
+class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1088;
   enum : int {

@@ -14,6 +14,7 @@ using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::html::QVFormWindowsHtml;
 using nbui::html::StyleFormPage;
+using nbui::settings::QVTabFormAutoConfig;
 
 namespace {
 constexpr const char* kSwatch = "bgcolordiv";

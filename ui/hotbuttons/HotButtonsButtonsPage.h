@@ -34,7 +34,7 @@ class HotButtonColourSwatch : public CButton {
   bool sample = false;
 };
 
-class QVFormWindowsHotButtonsButtons : public QVWindowsTabForm {
+class QVFormWindowsHotButtonsButtons : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1091;
   static constexpr int kButtons = 10996, kCommands = 10997, kAdd = 10589, kRemove = 10594, kDefault = 10592,
@@ -73,14 +73,14 @@ class QVFormWindowsHotButtonsButtons : public QVWindowsTabForm {
   std::vector<std::string> names, labels;
   std::vector<uint32_t> colours, fontColours;
   int32_t currentCategory = 9;
-  std::map<int32_t, std::vector<KeyMappingModel::Entry>> categorySets;
-  std::vector<KeyMappingModel::Category> order;
+  std::map<int32_t, std::vector<nbui::settings::KeyMappingModel::Entry>> categorySets;
+  std::vector<nbui::settings::KeyMappingModel::Category> order;
   std::map<int32_t, std::unique_ptr<QVCheckBox>> categoryBoxes;
   // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; tests set their own.
   std::function<void(COLORREF& colour, const std::string& title)> runColorDialog;
 
-  CommandListBox buttonList{false, CommandListBox::kByOrder, true};
-  CommandListBox commandList{false, CommandListBox::kByOrder, true};
+  nbui::settings::CommandListBox buttonList{false, nbui::settings::CommandListBox::kByOrder, true};
+  nbui::settings::CommandListBox commandList{false, nbui::settings::CommandListBox::kByOrder, true};
   CButton addButton, removeButton, defaultButton;
   CEdit labelEdit;
   CSpinButtonCtrl moveSpin;

@@ -20,6 +20,10 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::settings::OpenPath;
+using nbui::settings::OpenPathItem;
+using nbui::settings::QVOptionsDlg;
+
 namespace nbui::hotbuttons {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -11,6 +11,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::settings::QVWindowsTabForm;
+
 namespace nbui::html {
 
 namespace DpiPoints = nbrt::DpiPoints;

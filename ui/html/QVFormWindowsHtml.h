@@ -22,7 +22,7 @@ struct RpRect {
 
 namespace nbui::html {
 
-class QVFormWindowsHtml : public QVWindowsTabForm {
+class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 11277, kTemplateFill = 11362;
   static constexpr const char* kLayout = "QVFormWindowsHTMLLayout";

@@ -14,6 +14,9 @@
 #include "ui/login/PasswordDialog.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+
 namespace nbui::login {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -16,7 +16,7 @@ class QVResources;
 
 namespace nbui::login {
 
-class QVFormPasswordChange2 : public QVTabForm {
+class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
  public:
   static constexpr UINT kTemplate = 1187;
   static constexpr int kTraderId = 1001, kPasswordId = 1002;

@@ -10,6 +10,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbui::settings::QVWindowsTabForm;
+
 namespace nbui::messages {
 
 namespace DpiPoints = nbrt::DpiPoints;

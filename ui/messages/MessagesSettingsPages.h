@@ -23,7 +23,7 @@ namespace nbui::messages {
 
 class QVMessagesWnd2;
 
-class QVFormWindowsMessages2 : public QVWindowsTabForm {
+class QVFormWindowsMessages2 : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1093;
   static constexpr int kUser = 10777, kAdmin = 10773, kTrading = 10782, kTicks = 10778;
@@ -44,7 +44,7 @@ class QVFormWindowsMessages2 : public QVWindowsTabForm {
   DECLARE_MESSAGE_MAP()
 };
 
-class QVFormWindowsMessages2Ticks : public QVWindowsTabForm {
+class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1095;
   static constexpr int kPositions = 10781, kPhantoms = 10780, kSymbolEdit = 10910, kSymbolLevel = 10779,

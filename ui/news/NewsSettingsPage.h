@@ -15,7 +15,7 @@ namespace nbui::news {
 
 class QVNewsWnd2;
 
-class QVFormWindowsNews2 : public QVWindowsTabForm {
+class QVFormWindowsNews2 : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1096;
   static constexpr int kDays = 10783, kHeadlines = 10784;

@@ -9,11 +9,12 @@
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::html::LoadSaveHtmlPage;
 using nbui::html::QVFormWindowsHtml;
+using nbui::settings::QVTabFormAutoConfig;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 
 namespace nbui::news {
 

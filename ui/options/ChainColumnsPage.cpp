@@ -9,6 +9,10 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/options/OptionChainWnd.h"
 
+using nbui::settings::QVWindowsTabForm;
+
+namespace nbui::options {
+
 namespace {
 
 DialogTemplate ChainColumnsTemplate() {
@@ -124,3 +128,5 @@ ChainColumnsSettingsPage::ChainColumnsSettingsPage(NBOptionChainWnd& w)
     : FormHostPage<QVFormWindowsChainColumns>(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsChainColumns>(w, parent);
       }) {}
+
+}  // namespace nbui::options

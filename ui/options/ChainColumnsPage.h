@@ -10,6 +10,8 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnsPage.h"
 
+namespace nbui::options {
+
 class NBOptionChainWnd;
 
 class QVFormWindowsChainColumns : public QVFormWindowsColumns {
@@ -39,3 +41,5 @@ class ChainColumnsSettingsPage : public FormHostPage<QVFormWindowsChainColumns> 
   static constexpr UINT kTemplate = 11404;
   explicit ChainColumnsSettingsPage(NBOptionChainWnd& chain);
 };
+
+}  // namespace nbui::options

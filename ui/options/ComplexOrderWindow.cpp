@@ -12,6 +12,8 @@
 #include "ui/options/OptionsQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::options {
+
 namespace {
 constexpr const char* kWindowType = "Complex Options Order Entry";
 }  // namespace
@@ -33,3 +35,5 @@ void InstallOptionWindows() {
   InstallOptionsMostActiveWnd();
   SetLayoutTypeMaker(kWindowType, [] { return std::make_shared<LayoutCOE>(); });
 }
+
+}  // namespace nbui::options

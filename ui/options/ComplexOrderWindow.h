@@ -7,6 +7,8 @@
 
 #include "ui/frame/main/LayoutTypes.h"
 
+namespace nbui::options {
+
 // Opens one complex order window in its own detached frame at the main frame's top-left
 // corner plus (200, 300) pixels; nothing when one is open already (it is not activated).
 void OpenDefaultComplexOrderWindow();
@@ -14,3 +16,5 @@ void OpenDefaultComplexOrderWindow();
 // At start: option orders built from legs go out through the complex order launcher, and the
 // option window types make their windows.
 void InstallOptionWindows();
+
+}  // namespace nbui::options

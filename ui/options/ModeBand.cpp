@@ -7,6 +7,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace nbui::options {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 void ModeBand::Make(QVColumnedWnd2& w, const std::vector<EditDrop::Entry>& entries, const std::string& current,
@@ -53,3 +55,5 @@ void ModeBand::Update(QVColumnedWnd2& w, double widthPoints) {
                                              w.GetColor(0x100001B));
   w.AddElement(separator);
 }
+
+}  // namespace nbui::options

@@ -13,6 +13,8 @@
 class DEBackground;
 class QVColumnedWnd2;
 
+namespace nbui::options {
+
 class ModeBand {
  public:
   // Before the window's own creation: the drop-down with its entries showing current, and
@@ -36,3 +38,5 @@ class ModeBand {
   std::shared_ptr<DEBackground> separator;
   int32_t height = 0;
 };
+
+}  // namespace nbui::options

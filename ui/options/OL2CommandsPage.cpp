@@ -26,6 +26,8 @@ using nbui::html::HtmlElementCollection;
 using nbui::html::HtmlEvent;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::options {
+
 using nbrt::AppendFixed;
 using nbrt::ParseDouble;
 
@@ -564,3 +566,5 @@ OL2CommandsPage::OL2CommandsPage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2CommandsHTML>(w, parent);
       }) {}
+
+}  // namespace nbui::options

@@ -26,6 +26,8 @@ class HtmlDoc;
 }  // namespace nbui::html
 class QVConfigCommands;
 
+namespace nbui::options {
+
 class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
  public:
   static constexpr const char* kPage = "/OL2CustomOrders.htm";
@@ -95,3 +97,5 @@ class OL2CommandsPage : public FormHostPage<QVFormWindowsOL2CommandsHTML> {
   static constexpr UINT kTemplate = 11436;
   explicit OL2CommandsPage(QVOptionsQuote& window);
 };
+
+}  // namespace nbui::options

@@ -27,6 +27,8 @@ using nbui::html::HtmlEvent;
 using nbui::html::MoveSelectedItems;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::options {
+
 namespace {
 
 // Every piece between the separators; none for an empty text, an empty last piece dropped.
@@ -471,3 +473,5 @@ OL2HotButtonBarPage::OL2HotButtonBarPage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2HotButtonBarHTML>(w, parent);
       }) {}
+
+}  // namespace nbui::options

@@ -17,6 +17,8 @@
 
 class QVConfigOptionDefaults;
 
+namespace nbui::options {
+
 class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
  public:
   static constexpr const char* kPage = "/OL2HotButtonBar.htm";
@@ -75,3 +77,5 @@ class OL2HotButtonBarPage : public FormHostPage<QVFormWindowsOL2HotButtonBarHTML
   static constexpr UINT kTemplate = 11429;
   explicit OL2HotButtonBarPage(QVOptionsQuote& window);
 };
+
+}  // namespace nbui::options

@@ -29,6 +29,8 @@ using nbui::html::HtmlEvent;
 using nbui::html::LoadSaveHtmlPage;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::options {
+
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;
@@ -297,3 +299,5 @@ OL2OESettingsPage::OL2OESettingsPage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2OESettingsHTML>(w, parent);
       }) {}
+
+}  // namespace nbui::options

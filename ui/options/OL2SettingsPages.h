@@ -18,6 +18,9 @@ namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
 class QVConfigOptionDefaults;
+
+namespace nbui::options {
+
 class QVOptionsQuote;
 
 // What the window's pages share: the load state and its protocol.
@@ -91,3 +94,5 @@ class OL2OESettingsPage : public FormHostPage<QVFormWindowsOL2OESettingsHTML> {
   // An unusable default quantity keeps the page.
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
 };
+
+}  // namespace nbui::options

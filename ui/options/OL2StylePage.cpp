@@ -32,6 +32,8 @@ using nbui::html::HtmlElementCollection;
 using nbui::html::HtmlEvent;
 namespace HtmlText = nbui::html::HtmlText;
 
+namespace nbui::options {
+
 namespace {
 
 struct Ol2Font {
@@ -260,3 +262,5 @@ OL2StylePage::OL2StylePage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsOL2StyleHTML>(w, parent);
       }) {}
+
+}  // namespace nbui::options

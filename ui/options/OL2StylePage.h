@@ -14,6 +14,8 @@
 #include "config/QVConfigOptionDefaults.h"
 #include "ui/options/OL2SettingsPages.h"
 
+namespace nbui::options {
+
 // A font text: family, size in points, CSS style, CSS weight and the text colour (decimal
 // COLORREF), joined by ','. The size is written with at most three decimals and the unit "p"
 // (11p, 7.5p); reading takes it with or without the unit. Commas are dropped from the family.
@@ -72,3 +74,5 @@ class OL2StylePage : public FormHostPage<QVFormWindowsOL2StyleHTML> {
   static constexpr UINT kTemplate = 11428;
   explicit OL2StylePage(QVOptionsQuote& window);
 };
+
+}  // namespace nbui::options

@@ -15,6 +15,8 @@ using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::options {
+
 namespace {
 constexpr const char* kItemClass = "sellistitem";
 constexpr const char* kListIds[3] = {"IncludedSymbols", "ExcludedSymbols", "HighlightedSymbols"};
@@ -113,3 +115,5 @@ void QVFormWindowsOMA::PasteInto(std::string_view listId) {
 
 OMAFilterPage::OMAFilterPage(NBOptionsMostActive& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsOMA>(w, parent); }) {}
+
+}  // namespace nbui::options

@@ -13,6 +13,8 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/options/OptionsMostActiveWnd.h"
 
+namespace nbui::options {
+
 // Symbols pasted into a list, in order: split at ",", ";", blanks, tabs and line ends, but
 // not at "." (".SPX", "BRK.A"); empty pieces and symbols already listed are dropped.
 void PasteSymbolsInto(std::vector<std::string>& list, std::string_view clipboard);
@@ -52,3 +54,5 @@ class OMAFilterPage : public FormHostPage<QVFormWindowsOMA> {
   static constexpr UINT kTemplate = 11395;
   explicit OMAFilterPage(NBOptionsMostActive& window);
 };
+
+}  // namespace nbui::options

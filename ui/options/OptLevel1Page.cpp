@@ -15,6 +15,10 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+using nbui::settings::QVWindowsTabForm;
+
+namespace nbui::options {
+
 namespace {
 
 constexpr DWORD kOptL1Drawn = WS_VISIBLE | SS_OWNERDRAW;
@@ -147,3 +151,5 @@ bool QVFormWindowsOptLevel1::OKToCloseOut() {
 
 OptLevel1SettingsPage::OptLevel1SettingsPage(QVOptionsQuote& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsOptLevel1>(w, parent); }) {}
+
+}  // namespace nbui::options

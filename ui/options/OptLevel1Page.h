@@ -9,9 +9,11 @@
 #include "ui/quote/L1LayoutEditor.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
+namespace nbui::options {
+
 class QVOptionsQuote;
 
-class QVFormWindowsOptLevel1 : public QVWindowsTabForm {
+class QVFormWindowsOptLevel1 : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplateId = 1277;
   static constexpr int kUseDefault = 11131, kLevel1Setup = 4, kLevel2Setup = 11132;
@@ -51,3 +53,5 @@ class OptLevel1SettingsPage : public FormHostPage<QVFormWindowsOptLevel1> {
   // Leaving the page commits the layout.
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
 };
+
+}  // namespace nbui::options

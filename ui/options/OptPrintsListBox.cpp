@@ -2,6 +2,8 @@
 
 #include "ui/options/OptionsQuoteWnd.h"
 
+namespace nbui::options {
+
 void OptPrintsListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
   if (owner_) owner_->OnDrawItem(static_cast<int>(GetDlgCtrlID()), dis);
 }
@@ -17,3 +19,5 @@ LRESULT OptPrintsListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
   }
   return PrintsListBox::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::options

@@ -5,6 +5,8 @@
 // the list again.
 #include "ui/quote/QuotePrintsList.h"
 
+namespace nbui::options {
+
 class QVOptionsQuote;
 
 class OptPrintsListBox : public PrintsListBox {
@@ -20,3 +22,5 @@ class OptPrintsListBox : public PrintsListBox {
  private:
   QVOptionsQuote* owner_;
 };
+
+}  // namespace nbui::options

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbui::options {
+
 using nbrt::AppendFixed;
 using nbrt::ParseDouble;
 using nbrt::kPriceTolerance;
@@ -364,3 +366,5 @@ LinePlan PlanLines(ChainResponse& response, const PlanInputs& in) {
 }
 
 }  // namespace optionchain
+
+}  // namespace nbui::options

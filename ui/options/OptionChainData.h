@@ -20,6 +20,8 @@ namespace nbsecmaster {
 struct FullOptionChain;
 }  // namespace nbsecmaster
 
+namespace nbui::options {
+
 namespace optionchain {
 
 // Expiration filter: 0 "All Dates", 1 "Near Date", 2 "Near Month", 3 one expiration.
@@ -149,3 +151,5 @@ constexpr int64_t kNearMonthTicks = 35 * 86400 * plat::kTicksPerSecond;
 constexpr uint32_t kTermColour = 0x100001B, kInTheMoneyColour = 0x1000007, kOutOfTheMoneyColour = 0x100000B;
 
 }  // namespace optionchain
+
+}  // namespace nbui::options

@@ -3,6 +3,8 @@
 #include "commands/QVPermissions.h"
 #include "ui/grid/ColumnID.h"
 
+namespace nbui::options {
+
 namespace {
 
 // The chooser's groups, in the catalogue's order.
@@ -169,3 +171,5 @@ ColumnSpecList ChainColumnSet(const std::string& name) {
             ChainSpec("COL_OPT_DESC", "Option", 100)};
   return {};
 }
+
+}  // namespace nbui::options

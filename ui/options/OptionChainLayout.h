@@ -5,7 +5,11 @@
 
 #include "ui/grid/LayoutColumnedWnd2.h"
 
+namespace nbui::options {
+
 // Enters the catalogue's definitions; the chooser opens on "Level 1".
 void AddChainColumnCatalogue(LayoutColumnedWnd2& layout);
 // A named set's columns; empty for another name.
 ColumnSpecList ChainColumnSet(const std::string& name);
+
+}  // namespace nbui::options

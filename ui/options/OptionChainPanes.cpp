@@ -21,6 +21,8 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+namespace nbui::options {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -430,3 +432,5 @@ TermRow::TermRow(int64_t exp, double k, int32_t block, int32_t call, int32_t put
   strikeCell->showZero = true;
   SetCell(COL_TERM_PRICE, strikeCell);
 }
+
+}  // namespace nbui::options

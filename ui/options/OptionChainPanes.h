@@ -25,6 +25,8 @@ namespace nbsecmaster::MarketData {
 class Data;
 }
 
+namespace nbui::options {
+
 // What a pane asks of the window that holds it.
 class IPaneParent {
  public:
@@ -214,3 +216,5 @@ class TermRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, T
 
 extern const ColumnIDPtr COL_TERM_DATE;
 extern const ColumnIDPtr COL_TERM_PRICE;
+
+}  // namespace nbui::options

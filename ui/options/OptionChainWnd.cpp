@@ -53,6 +53,8 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+namespace nbui::options {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::ParseDouble;
 
@@ -1456,3 +1458,5 @@ void InstallOptionChainWnd() {
   SetModuleWindowCreator(ModuleWindow::kOptionChain, NewNBOptionChainWnd);
   SetLayoutTypeMaker("Option Chain", [] { return std::make_shared<LayoutOptionChain>(); });
 }
+
+}  // namespace nbui::options

@@ -29,13 +29,17 @@ class Service;
 class EditSpin;
 class NBScrollBar;
 class QVSizeBox;
-class NBOptionChainWnd;
+struct OL2CommandDef;
 namespace nbsecmaster {
 struct FullOptionChain;
 }  // namespace nbsecmaster
 namespace nbsecmaster::MarketData {
 class Data;
 }
+
+namespace nbui::options {
+
+class NBOptionChainWnd;
 
 // What the chain reaches in windows built over it (the mock trade popup, the watchlists):
 // the program installs these at start.
@@ -221,7 +225,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void OnSelectOptionsToCOE();
   void CopySelection();
   // An option command that sends ('M'): its order on the row's option through the launcher.
-  bool RunSendCommand(const ChainRow& row, const struct OL2CommandDef& d);
+  bool RunSendCommand(const ChainRow& row, const OL2CommandDef& d);
   // The one selected option in an options quote window of a new group of its own.
   void OpenSelectionInLevel2();
   // The first selected option (calls first) in the mock trade popup at the cursor.
@@ -272,3 +276,5 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
 QVWnd* NewNBOptionChainWnd();
 // At start: "Option Chain" builds this window.
 void InstallOptionChainWnd();
+
+}  // namespace nbui::options

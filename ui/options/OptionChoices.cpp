@@ -7,6 +7,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/controls/EditDrop.h"
 
+namespace nbui::options {
+
 using nbrt::PricesEqual;
 
 using nbsecmaster::FormatExpiryDate;
@@ -39,3 +41,5 @@ void NarrowChoices(const Options& chain, std::optional<int64_t> expiry, std::opt
 }
 
 }  // namespace optionchoice
+
+}  // namespace nbui::options

@@ -12,6 +12,8 @@
 class EditDrop;
 struct OptionInfo;
 
+namespace nbui::options {
+
 namespace optionchoice {
 
 using Options = std::vector<std::shared_ptr<const OptionInfo>>;
@@ -29,3 +31,5 @@ void NarrowChoices(const Options& chain, std::optional<int64_t> expiry, std::opt
                    const Lists& lists);
 
 }  // namespace optionchoice
+
+}  // namespace nbui::options

@@ -17,6 +17,8 @@ using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 namespace HtmlText = nbui::html::HtmlText;
 
+namespace nbui::options {
+
 using nbrt::AppendFixed;
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
@@ -153,3 +155,5 @@ bool SetHtmlFontElement(const HtmlDoc& page, std::string_view id, std::string_vi
 }
 
 }  // namespace optionsquote
+
+}  // namespace nbui::options

@@ -16,6 +16,8 @@ namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
 
+namespace nbui::options {
+
 namespace optionsquote {
 
 // The option markets of the trading setting's ','-separated text (empty names skipped).
@@ -62,3 +64,5 @@ bool SetHtmlFontElement(const nbui::html::HtmlDoc& page, std::string_view id, st
                         std::string_view style, std::string_view weight);
 
 }  // namespace optionsquote
+
+}  // namespace nbui::options

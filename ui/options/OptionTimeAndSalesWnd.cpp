@@ -30,6 +30,8 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::options {
+
 using nbrt::AppendFixed;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::ParseDouble;
@@ -609,3 +611,5 @@ BOOL NBOptionTimeAndSalesWnd::PreTranslateMessage(MSG* msg) {
   }
   return QVColumnedWnd2::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::options

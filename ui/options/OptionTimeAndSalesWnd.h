@@ -23,13 +23,16 @@
 class DEBackground;
 class EditDrop;
 class EditRadio;
-class NBOptionTimeAndSalesWnd;
 namespace nbsecmaster {
 struct FullOptionChain;
 }  // namespace nbsecmaster
 namespace nbsecmaster::MarketData {
 class Data;
 }
+
+namespace nbui::options {
+
+class NBOptionTimeAndSalesWnd;
 
 namespace optionts {
 // A quote's prints (newest first) oldest first for a reload; prints of one time keep their
@@ -146,3 +149,5 @@ class NBOptionTimeAndSalesWnd : public QVColumnedWnd2 {
 QVWnd* NewNBOptionTimeAndSalesWnd();
 // At start: "Option Time && Sales" builds this window.
 void InstallOptionTimeAndSalesWnd();
+
+}  // namespace nbui::options

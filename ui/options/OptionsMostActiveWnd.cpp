@@ -22,6 +22,8 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::options {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::OptionDescription;
 
@@ -390,3 +392,5 @@ void NBOptionsMostActive::HandleMessage(const Message* message) {
   ReplaceRows(rows);
   GridImpl().EnsureVisible(0, true);
 }
+
+}  // namespace nbui::options

@@ -23,11 +23,14 @@
 class DEBackground;
 class ServiceStarter;
 class EditDrop;
-class NBOptionsMostActive;
 namespace RandFMessages {
 struct OptionActiveEntry;
 struct UnderlierActiveEntry;
 }  // namespace RandFMessages
+
+namespace nbui::options {
+
+class NBOptionsMostActive;
 
 // The eight lists: 100 and 101 options, 102 to 107 underliers.
 using OMAWindowMode = int32_t;
@@ -127,3 +130,5 @@ class NBOptionsMostActive : public QVColumnedWnd2 {
 QVWnd* NewNBOptionsMostActive();
 // At start: "Options Most Active" builds this window.
 void InstallOptionsMostActiveWnd();
+
+}  // namespace nbui::options

@@ -9,6 +9,8 @@
 #include "common/StringToInt.h"
 #include "runtime/TextHelpers.h"
 
+namespace nbui::options {
+
 using nbrt::AppendFixed;
 using nbrt::ParseDouble;
 using nbrt::kTifDay;
@@ -464,3 +466,5 @@ std::string Ticket::RouteText() const {
 }
 
 }  // namespace optionsquote
+
+}  // namespace nbui::options

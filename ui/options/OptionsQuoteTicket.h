@@ -21,6 +21,8 @@
 
 struct OptionInfo;
 
+namespace nbui::options {
+
 namespace optionsquote {
 
 // "bid" 0, "ask" 1, "mid" 2, "last" 3, "prev_close" 4, "position_price" 5,
@@ -195,3 +197,5 @@ struct Ticket {
 };
 
 }  // namespace optionsquote
+
+}  // namespace nbui::options

@@ -68,6 +68,8 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+namespace nbui::options {
+
 using nbrt::AppendFixed;
 using nbrt::kRoundDown;
 using nbrt::kRoundUp;
@@ -2432,3 +2434,5 @@ void InstallOptionsQuoteWindows() {
   static OptionsQuoteWindowHost host;
   CommandOptions::SetWindowHost(&host);
 }
+
+}  // namespace nbui::options

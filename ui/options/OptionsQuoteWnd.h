@@ -27,7 +27,6 @@
 #include "ui/quote/QuotePrintsList.h"
 
 class ClickText;
-class OptPrintsListBox;
 class EditDrop;
 class EditRadio;
 class EditSpin;
@@ -36,7 +35,6 @@ namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 class QVConfig;
-class QVOptionsQuote;
 class SymDataRequest;
 namespace QuoteMessages {
 class MsgRspL1;
@@ -47,6 +45,11 @@ class BitmapBits;
 namespace nbsecmaster::MarketData {
 class Data;
 }
+
+namespace nbui::options {
+
+class OptPrintsListBox;
+class QVOptionsQuote;
 
 namespace optionsquote {
 // One line of a book side: a quote row, or an own open order placed between the levels.
@@ -439,3 +442,5 @@ QVWnd* CreateOptionsQuoteWindow();
 void ReapplyAllOptionsQuoteSettings();
 // At start: the window type makes this window and the option commands find these windows.
 void InstallOptionsQuoteWindows();
+
+}  // namespace nbui::options

@@ -10,6 +10,8 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+namespace nbui::options {
+
 using nbrt::GetScreenDpi;
 using nbrt::kPriceTolerance;
 
@@ -448,3 +450,5 @@ void PLChart::DrawLabels(OffDrawGraphics::TextMeasurer& measurer, const BitsView
   for (const auto& [v, l] : hoverPriceLabels) draw(l, true, params.hoverTextColor);
   for (const auto& [v, l] : hoverLevelLabels) draw(l, false, params.hoverTextColor);
 }
+
+}  // namespace nbui::options

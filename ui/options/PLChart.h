@@ -19,6 +19,8 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::options {
+
 struct PLVisualParams {
   int32_t width = 0, height = 0;
   COLORREF textColor = 0xFFFFFF, backColor = 0x000000, gridColor = 0xFFFFFF, hoverTextColor = 0xFFFF80,
@@ -120,3 +122,5 @@ class PLChart {
 bool PLOverlap(const RECT& a, const RECT& b);
 // Drops every label that overlaps the last one kept, in ascending value.
 void PLThin(PLChart::LabelMap& labels);
+
+}  // namespace nbui::options

@@ -4,6 +4,8 @@
 #include "platform/gui/GdiObjects.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+namespace nbui::options {
+
 BEGIN_MESSAGE_MAP(SaveSpreadDlg, CDialog)
   ON_WM_CTLCOLOR()
   ON_EN_CHANGE(SaveSpreadDlg::kNameEdit, &SaveSpreadDlg::OnNameChange)
@@ -73,3 +75,5 @@ HBRUSH SaveSpreadDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (HBRUSH brush = ctl::SettingsDialogColour(dc, ctlColor)) return brush;
   return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
+
+}  // namespace nbui::options

@@ -9,6 +9,8 @@
 
 class QVConfig;
 
+namespace nbui::options {
+
 // What the dialog fills in of the window that runs it.
 struct SpreadNameTarget {
   std::string pendingSpreadName;
@@ -48,3 +50,5 @@ class SaveSpreadDlg : public CDialog {
   std::string name_;
   SpreadNameTarget* window_;
 };
+
+}  // namespace nbui::options

@@ -59,6 +59,8 @@ using nbui::html::HtmlElementCollection;
 namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::options {
+
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;
@@ -1050,3 +1052,5 @@ void OpenVerolithWindow() {
 QVWnd* NewNBVerolithWnd() { return new (std::nothrow) NBVerolithWnd; }
 
 void InstallVerolithWindow() { SetModuleWindowCreator(ModuleWindow::kVerolith, NewNBVerolithWnd); }
+
+}  // namespace nbui::options

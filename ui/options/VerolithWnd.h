@@ -18,10 +18,13 @@
 #include "runtime/ObserverSet.h"
 #include "ui/browser/BrowserBaseWnd.h"
 
-class NBVerolithWnd;
 namespace nbsecmaster::MarketData {
 class Data;
 }
+
+namespace nbui::options {
+
+class NBVerolithWnd;
 
 namespace verolith {
 // The page's order choices.
@@ -166,3 +169,5 @@ class NBVerolithWnd : public nbui::browser::BrowserBaseWnd {
 void OpenVerolithWindow();
 QVWnd* NewNBVerolithWnd();
 void InstallVerolithWindow();
+
+}  // namespace nbui::options

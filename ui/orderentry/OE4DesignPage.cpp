@@ -11,7 +11,6 @@
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFont;
 using nbui::html::HTMLSetElementBackgroundColorById;
@@ -21,6 +20,8 @@ using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::html::QVFormWindowsHtml;
 using nbui::html::StyleFormPage;
+using nbui::settings::QVTabFormAutoConfig;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 
 namespace nbui::orderentry {
 

@@ -19,6 +19,9 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
+using nbui::settings::QVWindowsTabForm;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

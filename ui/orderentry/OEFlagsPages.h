@@ -36,7 +36,7 @@ struct OEFlagsRow {
   }
 };
 
-class OEFlagsEdit : public ConfigurationApplier {
+class OEFlagsEdit : public nbui::settings::ConfigurationApplier {
  public:
   enum Row { kSideRow, kPriceRow, kAllowanceRow, kTypeRow, kMarketRow, kQuantityRow, kVisibleRow, kTifRow, kRows };
   static constexpr std::array<const char*, kRows> kLabels = {"Buy/Sell", "Price",    "Allowance", "Type",
@@ -66,7 +66,7 @@ class OEFlagsEdit : public ConfigurationApplier {
 // Appends the entries of a row.
 void AddRowChoices(OEFlagsEdit& editor, OEFlagsEdit::Row row, std::initializer_list<std::pair<long, const char*>> entries);
 
-class QVFormWindowsOEFlagsBase : public QVWindowsTabForm {
+class QVFormWindowsOEFlagsBase : public nbui::settings::QVWindowsTabForm {
  public:
   QVFormWindowsOEFlagsBase(UINT templateId, std::shared_ptr<FormLayout> layout, ConfigEmbed* embed, CWnd* parent);
   ~QVFormWindowsOEFlagsBase() override;

@@ -8,6 +8,9 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 
+using nbui::settings::FormMouseStyleKeyboardMapping;
+using nbui::settings::QVTabForm;
+
 namespace nbui::orderentry {
 
 namespace {

@@ -9,7 +9,9 @@
 
 class ConfigEmbed;
 class CWnd;
+namespace nbui::settings {
 class QVTabForm;
+}  // namespace nbui::settings
 class SettingsPage;
 
 namespace nbui::orderentry {

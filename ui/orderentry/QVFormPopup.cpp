@@ -17,6 +17,10 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+using nbui::settings::QVTabFormWithTabs2;
+
 namespace nbui::orderentry {
 
 const std::array<const char*, 9> QVFormPopup::kCaptions = {"Increments", "Settings", "Routes", "Markets", "Keyboard",

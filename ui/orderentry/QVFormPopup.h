@@ -14,7 +14,9 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class ConfigEmbed;
+namespace nbui::settings {
 class QVOptionsDlg;
+}  // namespace nbui::settings
 struct DialogTemplate;
 
 namespace nbui::orderentry {
@@ -22,7 +24,7 @@ namespace nbui::orderentry {
 class QVOrderEntryWnd2;
 class no_wnd_popup_config_embed;
 
-class QVFormPopup : public QVTabFormWithTabs2 {
+class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
  public:
   static constexpr UINT kTemplateId = 1075;
   static constexpr UINT kIncrementsTab = 1138, kKeyboardTab = 1142;
@@ -30,7 +32,7 @@ class QVFormPopup : public QVTabFormWithTabs2 {
   // The nine captions in button order.
   static const std::array<const char*, 9> kCaptions;
 
-  explicit QVFormPopup(QVOptionsDlg* dialog);
+  explicit QVFormPopup(nbui::settings::QVOptionsDlg* dialog);
   ~QVFormPopup() override;
   static const DialogTemplate& Template();
   // Puts the tab's maker into the settings dialog.
@@ -40,7 +42,7 @@ class QVFormPopup : public QVTabFormWithTabs2 {
   void RefreshPage(QVConfig* config) override;
   // Saves the shown sub-pages, takes the ticket pages out and writes a holder back.
   void PassValues(QVConfig* config) override;
-  QVTabForm* CreateCopy(QVOptionsDlg* dialog) override;
+  nbui::settings::QVTabForm* CreateCopy(nbui::settings::QVOptionsDlg* dialog) override;
   // Asks every sub-page: the ticket pages that write their edits at once put them back.
   bool OKToCancel() override;
 
@@ -64,7 +66,7 @@ class QVFormPopup : public QVTabFormWithTabs2 {
 
 // The popup ticket's seven pages on the settings, in the tab order; a page not offered is
 // left null.
-std::array<std::shared_ptr<QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
+std::array<std::shared_ptr<nbui::settings::QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
                                                                                        CWnd* parent);
 
 }  // namespace nbui::orderentry

@@ -10,6 +10,9 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbui::settings::QVTabForm;
+using nbui::settings::QVWindowsTabForm;
+
 namespace nbui::orders {
 
 using nbrt::order_color;

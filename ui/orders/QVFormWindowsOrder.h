@@ -21,7 +21,7 @@ namespace nbui::orders {
 
 class QVOrderWnd;
 
-class QVFormWindowsOrder : public QVWindowsTabForm {
+class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1104;
   static constexpr int kShowActive = 10609, kShowExecuted = 10611, kShowCancelled = 10610, kShowTriggered = 10612,

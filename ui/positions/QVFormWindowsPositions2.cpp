@@ -5,6 +5,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbui::settings::QVWindowsTabForm;
+
 namespace nbui::positions {
 
 namespace {

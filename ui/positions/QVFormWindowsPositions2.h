@@ -16,7 +16,7 @@ namespace nbui::positions {
 
 class QVPositionsWnd2;
 
-class QVFormWindowsPositions2 : public QVWindowsTabForm {
+class QVFormWindowsPositions2 : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1105;
   static constexpr int kShowClosed = 10617, kShowHidden = 10618, kShowMock = 11135, kShowPhantom = 11134,

@@ -32,6 +32,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbui::account::NBMockTradeWnd;
+using nbui::options::OpenDefaultComplexOrderWindow;
+using nbui::options::OpenVerolithWindow;
 
 namespace nbui::positions {
 

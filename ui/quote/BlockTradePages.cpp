@@ -23,6 +23,9 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbui::settings::QVTabForm;
+using nbui::settings::QVWindowsTabForm;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

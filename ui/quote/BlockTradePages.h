@@ -26,7 +26,7 @@ struct DialogTemplate;
 
 // What the three pages share: the window, the page colours, the owner-drawn list lines, the
 // drawn group frames and the colour dialog.
-class BlockTradePageBase : public QVWindowsTabForm {
+class BlockTradePageBase : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr COLORREF kPageColour = 0x73866B;
   static constexpr COLORREF kSelectedLine = 0x232D23;  // red 0x23, green 0x2D, blue 0x23

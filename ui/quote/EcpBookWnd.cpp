@@ -20,6 +20,8 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::settings::BookWindowHooks;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -17,6 +17,8 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+using nbui::settings::QVFormWindowsBook;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -9,6 +9,9 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::settings::QVTabForm;
+using nbui::settings::QVWindowsTabForm;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

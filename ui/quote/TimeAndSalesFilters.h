@@ -13,7 +13,7 @@
 
 class QVTimeAndSalesWnd;
 
-class QVFormWindowsTimeAndSales : public QVWindowsTabForm {
+class QVFormWindowsTimeAndSales : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1108;
   static constexpr int kCentersList = 11002, kSourcesList = 11003, kShowOtherBox = 31661;

@@ -23,6 +23,9 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::options::AllocatedIdFromText;
+using nbui::options::AllocatedIdText;
+
 namespace nbui::scanner {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -89,7 +89,7 @@ struct RisersAndFallersWndData {
   ValueLong mode{1};
   ValueString windowId{"-1"};
   ValueRnFFilter filter{RnFFilter()};
-  ModeBand band;
+  nbui::options::ModeBand band;
   NBRisersAndFallersWnd* window;
   std::unordered_set<std::string> included, excluded, highlighted;
   attachment subscription;

@@ -22,15 +22,16 @@ using nbui::html::ComPtr;
 using nbui::html::ElementFontRecord;
 using nbui::html::EvalScript;
 using nbui::html::GetResourceUrlPrefix;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementFontById;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::html::HtmlElementCollection;
 using nbui::html::HtmlEvent;
-namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::QVFormWindowsHtml;
 using nbui::html::SetElementFontFromRecord;
+using nbui::settings::QVOptionsDlg;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::scanner {
 

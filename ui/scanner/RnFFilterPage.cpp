@@ -13,12 +13,13 @@
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
-namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::LoadSaveHtmlPage;
 using nbui::html::QVFormWindowsHtml;
+using nbui::options::PasteSymbolsInto;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::scanner {
 

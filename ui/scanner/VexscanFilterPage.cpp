@@ -10,14 +10,15 @@
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::html::HtmlElementCollection;
 using nbui::html::HtmlEvent;
-namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::LoadSaveHtmlPage;
 using nbui::html::QVFormWindowsHtml;
+using nbui::settings::QVTabFormAutoConfig;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::scanner {
 

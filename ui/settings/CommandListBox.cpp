@@ -14,6 +14,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -194,3 +196,5 @@ void CommandListBox::DrawItem(LPDRAWITEMSTRUCT dis) {
     PaintItem(canvas, r, index, selected);
   });
 }
+
+}  // namespace nbui::settings

@@ -16,6 +16,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::settings {
+
 class CommandListBox : public ConfigLB {
  public:
   static constexpr COLORREF kRowA = 0xADC6A8, kRowB = 0xA1B99C, kPlainKey = 0xADC6FF, kModifierLetters = 0x000080;
@@ -62,3 +64,5 @@ class CommandListBox : public ConfigLB {
   std::set<Entry*> holders_;
   std::map<const CommandWrapper*, bool> shades_;
 };
+
+}  // namespace nbui::settings

@@ -10,6 +10,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+namespace nbui::settings {
+
 using nbrt::kTifSettingDay;
 
 namespace ConfigurationApplierDetails {
@@ -320,3 +322,5 @@ template class ConfigurationApplierDetails::Bindings<RadioBinding<int32_t>>;
 template class ConfigurationApplierRadioButtons<int32_t>;
 template class ConfigurationApplierDetails::Bindings<RadioBinding<char>>;
 template class ConfigurationApplierRadioButtons<char>;
+
+}  // namespace nbui::settings

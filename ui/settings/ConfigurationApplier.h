@@ -19,6 +19,8 @@ class CDateTimeCtrl;
 class DEText;
 class QVCheckBox;
 
+namespace nbui::settings {
+
 namespace ConfigurationApplierDetails {
 
 // Owns the binding records; finds them by control id (from BindControls) and by value.
@@ -430,3 +432,5 @@ class ConfigLB : public CListBox {
 
   DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace nbui::settings

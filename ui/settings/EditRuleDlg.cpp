@@ -18,6 +18,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;
@@ -284,3 +286,5 @@ void EditRuleDlg::OnOK() {
   if (config_) SettingsOf(config_)->LinkXlateRuleA.Set(LinkTranslationRules::Join(Lines()), true);
   QVForm::OnOK();
 }
+
+}  // namespace nbui::settings

@@ -14,6 +14,12 @@
 namespace OffDrawGraphics {
 class Canvas;
 }
+class QVConfig;
+class ClickText;
+class DETextInRect;
+class StandardButton;
+
+namespace nbui::settings {
 
 // The editor's rule rows: white (a light violet when selected), the from part and the to part
 // in black with a black line between them.
@@ -22,11 +28,6 @@ class EditRuleListBox : public CListBox {
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, bool selected, const std::string& text);
 };
-
-class QVConfig;
-class ClickText;
-class DETextInRect;
-class StandardButton;
 
 class EditRuleDlg : public QVForm {
  public:
@@ -78,3 +79,5 @@ class EditRuleDlg : public QVForm {
   EditRuleListBox list_;
   std::vector<std::pair<int, std::unique_ptr<StandardButton>>> buttons_;
 };
+
+}  // namespace nbui::settings

@@ -6,6 +6,8 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
 
+namespace nbui::settings {
+
 namespace {
 
 const std::set<std::string>& TestOnlyCommands() {
@@ -150,3 +152,5 @@ bool KeyMappingModel::Listed(const CommandWrapper& e, bool enhancedKeys, bool te
   if (!enhancedKeys && e.registrationFlag) return false;
   return testMode || !TestOnlyCommands().count(e.name);
 }
+
+}  // namespace nbui::settings

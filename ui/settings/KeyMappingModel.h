@@ -16,6 +16,8 @@
 
 class QVConfig;
 
+namespace nbui::settings {
+
 class KeyMappingModel {
  public:
   using Entry = std::shared_ptr<CommandWrapper>;
@@ -62,3 +64,5 @@ class KeyMappingModel {
   // The description of a command name a key holds; unset, the command entry's.
   std::function<std::string(const std::string&)> describe;
 };
+
+}  // namespace nbui::settings

@@ -19,6 +19,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVTabForm.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace pageparts {
@@ -318,3 +320,5 @@ void LogShown(CWnd& page, const std::string& name) {
 }
 
 }  // namespace pageparts
+
+}  // namespace nbui::settings

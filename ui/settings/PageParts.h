@@ -12,6 +12,8 @@
 
 class CWnd;
 
+namespace nbui::settings {
+
 struct PagePart {
   enum class Kind { kControl, kText, kFrame, kTab };
   Kind kind = Kind::kControl;
@@ -37,3 +39,5 @@ std::vector<std::string> PlaceFaults(CWnd& page);
 void LogShown(CWnd& page, const std::string& name);
 
 }  // namespace pageparts
+
+}  // namespace nbui::settings

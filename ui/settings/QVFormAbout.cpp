@@ -22,6 +22,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -198,3 +200,5 @@ BOOL QVFormAbout::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   return QVTabForm::OnCommand(wParam, lParam);
 }
+
+}  // namespace nbui::settings

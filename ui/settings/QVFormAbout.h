@@ -11,6 +11,9 @@
 #include "ui/settings/QVTabForm.h"
 
 class QVConfig;
+
+namespace nbui::settings {
+
 class QVOptionsDlg;
 
 // One service line as the page shows it.
@@ -70,3 +73,5 @@ class QVFormAbout : public QVTabForm {
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
+
+}  // namespace nbui::settings

@@ -2,6 +2,8 @@
 
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbui::settings {
+
 QVFormCustomCommands2Impl::QVFormCustomCommands2Impl(QVTabFormWithTabs2* page) {
   allButton = std::make_shared<QVTabButton>(
       "All",
@@ -10,3 +12,5 @@ QVFormCustomCommands2Impl::QVFormCustomCommands2Impl(QVTabFormWithTabs2* page) {
       },
       true);  // the sub-tab look
 }
+
+}  // namespace nbui::settings

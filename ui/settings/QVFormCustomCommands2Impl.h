@@ -10,6 +10,9 @@
 #include "ui/controls/QVTabButton.h"
 
 class Command;
+
+namespace nbui::settings {
+
 class QVTabFormWithTabs2;
 
 class QVFormCustomCommands2Impl {
@@ -21,3 +24,5 @@ class QVFormCustomCommands2Impl {
   QVConfigMessages::CustomCommandsChanged notice;
   std::shared_ptr<QVTabButton> allButton;
 };
+
+}  // namespace nbui::settings

@@ -22,6 +22,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::GlobalQuoteData;
@@ -419,3 +421,5 @@ HBRUSH QVFormECNOrders::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   }
   return QVTabForm::OnCtlColor(dc, wnd, ctlColor);
 }
+
+}  // namespace nbui::settings

@@ -12,6 +12,8 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/settings/QVTabForm.h"
 
+namespace nbui::settings {
+
 class QVOptionsDlg;
 
 // A shave row: the value stands for `digits` decimals of a price unit.
@@ -96,3 +98,5 @@ class QVFormECNOrders : public QVTabForm {
   std::map<int, int> loadedPositions_;
   std::map<std::string, LoadedRow> loadedRows_;
 };
+
+}  // namespace nbui::settings

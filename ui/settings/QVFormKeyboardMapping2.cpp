@@ -20,6 +20,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -539,3 +541,5 @@ void FormMouseStyleKeyboardMapping::PassValues(QVConfig* c) {
   if (auto* section = CommandsSectionOf(config)) section->PopupCommandMap.Set(model.working, true);
   config->Settings().CommandCategoryDisplayed.Set(static_cast<uint32_t>(model.current), true);
 }
+
+}  // namespace nbui::settings

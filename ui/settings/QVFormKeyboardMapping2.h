@@ -16,8 +16,11 @@
 #include "ui/settings/KeyMappingModel.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVOptionsDlg;
 struct DialogTemplate;
+
+namespace nbui::settings {
+
+class QVOptionsDlg;
 
 class KeyMappingPage : public QVWindowsTabForm {
  public:
@@ -121,3 +124,5 @@ class FormMouseStyleKeyboardMapping : public KeyMappingPage {
   bool filled_ = false;
   bool lastSort_ = false;
 };
+
+}  // namespace nbui::settings

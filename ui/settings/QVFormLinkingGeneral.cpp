@@ -9,6 +9,8 @@
 #include "ui/frame/groups/ExternalWindowTable.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+namespace nbui::settings {
+
 namespace {
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -125,3 +127,5 @@ bool QVFormLinkingGeneral::RemoveLink(int selection) {
   Store(stored);
   return true;
 }
+
+}  // namespace nbui::settings

@@ -12,6 +12,9 @@
 #include "platform/gui/InterProcessWindows.h"
 
 class QVConfig;
+
+namespace nbui::settings {
+
 class QVWindowCaptureDlg;
 class EditRuleDlg;
 
@@ -51,3 +54,5 @@ class QVFormLinkingGeneral {
   void Store(const std::vector<std::string>& stored);
   QVConfig* config_;
 };
+
+}  // namespace nbui::settings

@@ -22,6 +22,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::settings {
+
 using nbrt::CivilFromDays;
 using nbrt::CurrentDayNumber;
 namespace DpiPoints = nbrt::DpiPoints;
@@ -383,3 +385,5 @@ HBRUSH QVFormSmartOrders::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   }
   return QVTabForm::OnCtlColor(dc, wnd, ctlColor);
 }
+
+}  // namespace nbui::settings

@@ -20,6 +20,9 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class CommandSmart;
+
+namespace nbui::settings {
+
 class QVOptionsDlg;
 
 // The remainder routes offered for a stored one: nothing (""), the stored route when it is
@@ -82,3 +85,5 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
 
   DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace nbui::settings

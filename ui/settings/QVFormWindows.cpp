@@ -12,6 +12,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiSize;
 
@@ -244,3 +246,5 @@ BOOL QVFormWindows::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   return QVTabFormWithTabs2::OnCommand(wParam, lParam);
 }
+
+}  // namespace nbui::settings

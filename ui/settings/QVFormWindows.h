@@ -12,6 +12,8 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbui::settings {
+
 class QVOptionsDlg;
 
 // One window page inside the Windows tab.
@@ -79,3 +81,5 @@ class QVFormWindows : public QVTabFormWithTabs2 {
   void LogPagePlaces();
   int leaveKey_ = 0;
 };
+
+}  // namespace nbui::settings

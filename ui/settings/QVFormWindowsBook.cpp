@@ -13,6 +13,8 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+namespace nbui::settings {
+
 namespace {
 
 const char* const kBookDecimalItems[3] = {".00", ".000", ".0000"};
@@ -353,3 +355,5 @@ void QVFormWindowsBook::SavePage(QVConfig* cfg) {
   if (s.BookSequenceQuantityPrice.value != quantityPrice) s.BookSequenceQuantityPrice.Set(quantityPrice, true);
   if (hooks.resumeAll) hooks.resumeAll(command);
 }
+
+}  // namespace nbui::settings

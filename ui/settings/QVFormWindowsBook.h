@@ -16,6 +16,8 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
+namespace nbui::settings {
+
 // What the page needs of the book windows, installed by them.
 struct BookWindowHooks {
   std::function<void()> deferAll;               // raises every book window's deferred flag
@@ -94,3 +96,5 @@ class QVFormWindowsBook : public QVWindowsTabForm {
   void ShowSingleButtons();
   void ShowOrderBoxes();
 };
+
+}  // namespace nbui::settings

@@ -14,6 +14,8 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::settings {
+
 namespace {
 
 class LinkingCheckApplier : public ConfigurationApplier {
@@ -281,3 +283,5 @@ QVFormLinking::QVFormLinking(QVOptionsDlg* dialog)
 void QVFormLinking::Register() {
   QVOptionsDlg::RegisterPage(QVOptionsDlg::kLinking, [](QVOptionsDlg* d) { return new QVFormLinking(d); });
 }
+
+}  // namespace nbui::settings

@@ -16,12 +16,15 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class ConfigValueBool;
-class QVOptionsDlg;
 class ConfigValueLong;
 class StandardButton;
 namespace OffDrawGraphics {
 class Canvas;
 }
+
+namespace nbui::settings {
+
+class QVOptionsDlg;
 
 class QVLinkingTabForm : public QVTabFormAutoConfig {
  public:
@@ -104,3 +107,5 @@ class QVFormLinking : public QVTabFormWithTabs2 {
   // Puts the tab's maker into the settings dialog.
   static void Register();
 };
+
+}  // namespace nbui::settings

@@ -22,6 +22,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -613,3 +615,5 @@ LRESULT QVOptionsDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return QVForm::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::settings

@@ -15,10 +15,13 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/QVTabForm.h"
 
+class Command;
+
+namespace nbui::settings {
+
 using OpenPath = std::vector<OpenPathItem>;
 
 class QVOptionsDlg;
-class Command;
 
 // What the dialog asks of the rest of the program; the program installs each, tests their own.
 struct OptionsDialogEnvironment {
@@ -123,3 +126,5 @@ class QVOptionsDlg : public QVForm {
   static QVOptionsDlg* open_;
   ConfigHandle config_;
 };
+
+}  // namespace nbui::settings

@@ -11,6 +11,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -205,3 +207,5 @@ void QVTabFormAutoConfig::ReloadControls() {
 void QVTabFormAutoConfig::SetReadOnly(bool readOnly) {
   for (ConfigurationApplier* a : appliers) a->SetReadOnly(readOnly);
 }
+
+}  // namespace nbui::settings

@@ -12,8 +12,11 @@
 
 class QVConfig;
 class ConfigEmbed;
-class QVOptionsDlg;
 class CFont;
+
+namespace nbui::settings {
+
+class QVOptionsDlg;
 
 // One step of the way to the page the dialog opens on: a window, a page by name, or a
 // command. A page with sub-pages reads its items and hands the rest on; nobody owns what
@@ -120,3 +123,5 @@ class QVTabFormAutoConfig : public QVTabForm {
 
   std::vector<ConfigurationApplier*> appliers;  // not owned, in binding order
 };
+
+}  // namespace nbui::settings

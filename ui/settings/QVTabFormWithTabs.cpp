@@ -8,6 +8,8 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -71,7 +73,6 @@ bool QVTabFormWithTabs::SelectTab(int index) {
   AfterTabChange();
   return true;
 }
-
 
 void QVTabFormWithTabs::SelectTabById(int controlId) {
   for (size_t i = 0; i < tabButtons.size(); ++i)
@@ -323,3 +324,5 @@ void QVTabFormWithTabs2::LayoutTabs() {
   if (currentTabButton && currentTabButton->row != 0) SwapRowWithFirst(currentTabButton->row);
   for (auto& b : tabButtons) b->UpdatePosition(this);
 }
+
+}  // namespace nbui::settings

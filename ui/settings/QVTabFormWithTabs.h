@@ -10,6 +10,8 @@
 #include "ui/controls/QVTabButton.h"
 #include "ui/settings/QVTabForm.h"
 
+namespace nbui::settings {
+
 class QVTabFormWithTabs : public QVTabForm {
  public:
   QVTabFormWithTabs(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent);
@@ -89,3 +91,5 @@ class QVTabFormWithTabs2 : public QVTabForm {
  private:
   void SwapRowWithFirst(int row);
 };
+
+}  // namespace nbui::settings

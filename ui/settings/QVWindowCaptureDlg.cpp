@@ -6,6 +6,8 @@
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -206,3 +208,5 @@ void QVWindowCaptureDlg::OnCaptureChanged(CWnd* wnd) {
   EndDrag();
   ClearPick();
 }
+
+}  // namespace nbui::settings

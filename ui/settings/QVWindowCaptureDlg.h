@@ -13,6 +13,8 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/frame/base/LinkPic.h"
 
+namespace nbui::settings {
+
 // The icon control: shows one bitmap and lets the mouse through to the dialog.
 class CaptureIconWnd : public CWnd {
  public:
@@ -75,3 +77,5 @@ class QVWindowCaptureDlg : public CDialog {
   void EndDrag();
   void ClearPick();
 };
+
+}  // namespace nbui::settings

@@ -2,6 +2,8 @@
 
 #include "runtime/DpiPoints.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -44,3 +46,5 @@ void QVWindowsTabForm::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
   QVTabFormAutoConfig::OnVScroll(code, pos, bar);
   numberEdits.OnSpin(bar);
 }
+
+}  // namespace nbui::settings

@@ -9,6 +9,8 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVTabForm.h"
 
+namespace nbui::settings {
+
 class QVWindowsTabForm : public QVTabFormAutoConfig {
  public:
   static constexpr double kLeftOffset = 10;  // 1/96 inch
@@ -35,3 +37,5 @@ class QVWindowsTabForm : public QVTabFormAutoConfig {
 
   DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace nbui::settings

@@ -10,6 +10,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+namespace nbui::settings {
+
 void RegisterSettingsPages() {
   QVFormAbout::Register();
   QVFormWindows::Register();
@@ -45,3 +47,5 @@ void InstallSettingsDialog() {
     QVOptionsDlg::Run(QVOptionsDlg::kWindows, parentOf(wnd), std::move(path), wnd.HandedConfig());
   };
 }
+
+}  // namespace nbui::settings

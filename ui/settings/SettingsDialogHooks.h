@@ -7,6 +7,8 @@
 
 class CWnd;
 
+namespace nbui::settings {
+
 // Registers every settings page there is.
 void RegisterSettingsPages();
 // Tool windows open the dialog on their tab with themselves in the open path (a named page
@@ -15,3 +17,5 @@ void InstallSettingsDialog();
 // A main frame command whose id is a tab offered in the configuration opens the dialog there,
 // editing it; false for others.
 bool RunSettingsCommand(UINT id, CWnd* main, ConfigHandle config = {});
+
+}  // namespace nbui::settings

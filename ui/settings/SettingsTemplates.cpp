@@ -4,6 +4,8 @@
 #include "platform/gui/WinControls.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+namespace nbui::settings {
+
 namespace SettingsTemplates {
 
 const std::vector<TabControl>& SettingsDialogTabs() {
@@ -73,3 +75,5 @@ void Register() {
 }
 
 }  // namespace SettingsTemplates
+
+}  // namespace nbui::settings

@@ -3,6 +3,8 @@
 // window layer's template table.
 #include "platform/gui/Dialog.h"
 
+namespace nbui::settings {
+
 namespace SettingsTemplates {
 
 constexpr UINT kSettingsDialog = 1115;  // the settings dialog: its tab buttons, OK and Cancel
@@ -24,3 +26,5 @@ const std::vector<TabControl>& SettingsDialogTabs();
 void Register();
 
 }  // namespace SettingsTemplates
+
+}  // namespace nbui::settings

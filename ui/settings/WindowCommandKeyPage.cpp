@@ -11,6 +11,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+namespace nbui::settings {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 const DialogTemplate& QVFormWindowsCommandKeyboard::Template() {
@@ -204,3 +206,5 @@ WindowCommandKeyPage::WindowCommandKeyPage(QVBaseWnd2& w, std::string name)
           [name](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsCommandKeyboard>(parent, name); }, 390,
           165),
       commandName(std::move(name)) {}
+
+}  // namespace nbui::settings

@@ -19,6 +19,8 @@
 
 struct DialogTemplate;
 
+namespace nbui::settings {
+
 class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1262;
@@ -66,3 +68,5 @@ class WindowCommandKeyPage : public FormHostPage<QVFormWindowsCommandKeyboard> {
   WindowCommandKeyPage(QVBaseWnd2& window, std::string commandName);
   const std::string commandName;
 };
+
+}  // namespace nbui::settings

@@ -29,6 +29,7 @@ using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::html::QVFormWindowsHtml;
+using nbui::settings::QVOptionsDlg;
 
 namespace nbui::settingspages {
 

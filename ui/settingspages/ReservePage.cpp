@@ -17,8 +17,9 @@ using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
-namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::QVFormWindowsHtml;
+using nbui::settings::QVOptionsDlg;
+namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::settingspages {
 

@@ -23,8 +23,11 @@ using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::html::HtmlElementCollection;
-namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::NBHTMLControl;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabFormWithTabs;
+using nbui::settings::SmartRemainders;
+namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::settingspages {
 

@@ -35,7 +35,7 @@ class QVFormSmart07OrdersImpl {
   QVFormSmart07Orders& page;
 };
 
-class QVFormSmart07Orders : public QVTabFormWithTabs {
+class QVFormSmart07Orders : public nbui::settings::QVTabFormWithTabs {
  public:
   static constexpr UINT kTemplate = 1256;
   static constexpr int kSuperSmart1Id = 10480, kSuperSmart2Id = 10481;

@@ -14,7 +14,9 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+namespace nbui::settings {
 class QVOptionsDlg;
+}  // namespace nbui::settings
 
 namespace nbui::settingspages {
 

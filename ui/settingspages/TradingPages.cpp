@@ -31,8 +31,10 @@ using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDispatchRef;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
-namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::QVFormWindowsHtml;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabFormWithTabs2;
+namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::settingspages {
 

@@ -16,7 +16,9 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbui::settings {
 class QVOptionsDlg;
+}  // namespace nbui::settings
 
 namespace nbui::settingspages {
 
@@ -150,12 +152,12 @@ class QVFormTradingCancelsHTML : public QVFormTradingPage {
   std::function<void()> rebuildKeyTables;
 };
 
-class QVFormTrading : public QVTabFormWithTabs2 {
+class QVFormTrading : public nbui::settings::QVTabFormWithTabs2 {
  public:
   static constexpr UINT kTemplate = 1076;
   static constexpr UINT kConfirmsId = 10543, kWarningsId = 10547, kTifId = 10546, kCloseoutsId = 10548;
 
-  explicit QVFormTrading(QVOptionsDlg* dialog);
+  explicit QVFormTrading(nbui::settings::QVOptionsDlg* dialog);
   ~QVFormTrading() override;
   // Puts the tab's maker into the settings dialog.
   static void Register();

@@ -14,6 +14,10 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
+using nbui::settings::QVTabForm;
+using nbui::settings::QVWindowsTabForm;
+
 namespace {
 
 constexpr COLORREF kEditorText = 0xFFFFFF;

@@ -53,8 +53,8 @@ class WatchlistEditor {
   QVEditValidateCharArrayNotAllowed nameEdit{""};
   ValueString nameText{""};
   CShadeButtonST deleteButton, newButton, copyButton, renameButton, sortButton;
-  ConfigurationApplierEditValidate<std::string> textBinder;
-  ConfigurationApplierComboBox<long> typeBinder;
+  nbui::settings::ConfigurationApplierEditValidate<std::string> textBinder;
+  nbui::settings::ConfigurationApplierComboBox<long> typeBinder;
   StockInput symbolEdit;
   ValueString symbolText{""};
   ColoredComboBox typeCombo;
@@ -64,7 +64,7 @@ class WatchlistEditor {
   CSpinButtonCtrl spin;
 };
 
-class QVFormWatchlistBase : public QVWindowsTabForm {
+class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1109;
   static constexpr int kChooser = 10760, kNameEdit = 10899, kDelete = 10567, kNew = 10569, kCopy = 10566,

@@ -6,6 +6,8 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::settings::QVWindowsTabForm;
+
 namespace {
 constexpr COLORREF kText = 0xFFFFFF, kPage = 0x404040;
 constexpr DWORD kBox = BS_OWNERDRAW | WS_TABSTOP;

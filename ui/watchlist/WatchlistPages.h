@@ -16,7 +16,7 @@
 class QVWatchlistWndCommon;
 struct DialogTemplate;
 
-class QVFormWindowsWatchlistOptions : public QVWindowsTabForm {
+class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
  public:
   static constexpr UINT kTemplate = 1110;
   static constexpr int kHighlightNone = 10628, kHighlightTrades = 10629, kHighlightHighLow = 10627,

@@ -19,7 +19,7 @@ struct AdminPageFixture : settingstest::SettingsPageFixture {
     nbadmin::QVFormAdmin::Register();
   }
   nbadmin::QVFormAdmin& Open() {
-    OpenDialog(QVOptionsDlg::kAdmin).ShowWindow(SW_SHOW);
+    OpenDialog(nbui::settings::QVOptionsDlg::kAdmin).ShowWindow(SW_SHOW);
     auto* page = dynamic_cast<nbadmin::QVFormAdmin*>(dialog_->currentPage);
     EXPECT_NE(page, nullptr);
     return *page;

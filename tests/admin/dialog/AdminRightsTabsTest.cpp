@@ -19,6 +19,9 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using nbui::settings::PagePart;
+namespace pageparts = nbui::settings::pageparts;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbadmin::QVFormAdmin;

@@ -11,6 +11,8 @@
 #include "admin/dialog/QVAdminTabForm.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbui::settings::QVOptionsDlg;
+
 using nbadmin::QVAdminTabForm;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminTrace;

@@ -24,6 +24,8 @@
 
 using nbui::alerts::PersonalTickerColorComboBox;
 using nbui::alerts::QVFormPersonalAlerts;
+using nbui::settings::PagePart;
+namespace pageparts = nbui::settings::pageparts;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -8,6 +8,8 @@
 
 #include "tests/support/SeededTimeZones.h"
 
+using nbui::chart::ChartBarWindow;
+
 using nbcharts::FloorToBarPeriod;
 namespace HistChartMessages = nbcharts::HistChartMessages;
 

@@ -13,6 +13,18 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "ui/chart/ChartLayout.h"
 
+using nbui::chart::ChartLayout;
+using nbui::chart::ChartMouseTools;
+using nbui::chart::ElementCount;
+using nbui::chart::MouseLoc;
+using nbui::chart::NBAChartWnd;
+using nbui::chart::NBAChartWndImpl;
+using nbui::chart::OffDrawParamPaneRange;
+using nbui::chart::PlotParam;
+using nbui::chart::SMAPlotParam;
+using nbui::chart::VisibleBars;
+using nbui::chart::VisibleRange;
+
 using nbrt::CurrentUtcDay;
 using nbrt::kTicksPerMinute;
 

@@ -15,6 +15,21 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using nbui::chart::LegendEntry;
+using nbui::chart::MakeFillLayer;
+using nbui::chart::MakeLegendLayer;
+using nbui::chart::MakeMouseInputLayer;
+using nbui::chart::MakeMouseLoc;
+using nbui::chart::MakeOffDrawParamDestRect;
+using nbui::chart::MakeOffDrawParamPaneRange;
+using nbui::chart::MakeQueuedDETextInRect;
+using nbui::chart::MouseInputLayer;
+using nbui::chart::NBAChartDraw;
+using nbui::chart::NullPlotParam;
+using nbui::chart::OffDrawParamDestRect;
+using nbui::chart::OffDrawParamPaneRange;
+namespace chartholders = nbui::chart::chartholders;
+
 namespace chartholderstest {
 
 // Counts the watched objects alive and tells on which thread the last one died.

@@ -28,6 +28,35 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbui::chart::AChartODParam;
+using nbui::chart::AxisLabelHeight;
+using nbui::chart::AxisMarks;
+using nbui::chart::AxisTag;
+using nbui::chart::ChartColours;
+using nbui::chart::ChartLabelSpacing;
+using nbui::chart::ChartLayout;
+using nbui::chart::ChartXMapping;
+using nbui::chart::FormatPriceValue;
+using nbui::chart::Gridlines;
+using nbui::chart::HeaderFigure;
+using nbui::chart::HeaderFigureOptions;
+using nbui::chart::HeaderPaneLayer;
+using nbui::chart::LayoutChart;
+using nbui::chart::Level1Data;
+using nbui::chart::MeasureValueLabelWidth;
+using nbui::chart::MouseLoc;
+using nbui::chart::NBAChartDraw;
+using nbui::chart::OffDrawParamPaneRange;
+using nbui::chart::OscillatorGuides;
+using nbui::chart::TimesToBarPositions;
+using nbui::chart::ToolHit;
+using nbui::chart::TrendlinePlotParam;
+using nbui::chart::VisibleBars;
+using nbui::chart::VisibleRange;
+using nbui::chart::XLabelLayer;
+using nbui::chart::YLabelLayer;
+namespace chartstudies = nbui::chart::chartstudies;
+
 using nbrt::CurrentUtcDay;
 namespace DpiPoints = nbrt::DpiPoints;
 

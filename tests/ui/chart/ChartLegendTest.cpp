@@ -10,6 +10,13 @@
 #include "ui/chart/ChartLayers.h"
 #include "ui/chart/PlotParam.h"
 
+using nbui::chart::ChartLayout;
+using nbui::chart::LegendEntry;
+using nbui::chart::LegendLayer;
+using nbui::chart::OffDrawParamPaneRange;
+using nbui::chart::PlotParam;
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace chartlegendtest {

@@ -14,6 +14,10 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "ui/chart/ChartOrders.h"
 
+using nbui::chart::CancelChartOrders;
+using nbui::chart::ChartOrderHooks;
+using nbui::chart::ChartTradingModify;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace chartorderstest {

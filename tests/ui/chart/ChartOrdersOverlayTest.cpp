@@ -18,6 +18,26 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::chart::ChartColours;
+using nbui::chart::ChartExecution;
+using nbui::chart::ChartLayout;
+using nbui::chart::ChartOrder;
+using nbui::chart::ExecutionMarker;
+using nbui::chart::ExecutionsPlotLayer;
+using nbui::chart::MouseLoc;
+using nbui::chart::NBAChartDraw;
+using nbui::chart::OffDrawParamPaneRange;
+using nbui::chart::OrderLegendEntry;
+using nbui::chart::OrderPicks;
+using nbui::chart::OrdersLegend;
+using nbui::chart::OrdersPlotLayer;
+using nbui::chart::OrdersPlotParam;
+using nbui::chart::OrdersView;
+using nbui::chart::PickByPrice;
+using nbui::chart::PositionInBand;
+using nbui::chart::PositionSnapshot;
+using nbui::chart::ShownOrders;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace chartordersoverlaytest {

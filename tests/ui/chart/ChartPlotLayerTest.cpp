@@ -7,6 +7,11 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using nbui::chart::ChartColours;
+using nbui::chart::OffDrawParamPaneRange;
+using nbui::chart::SimplePlotLayer;
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace chartplotlayertest {

@@ -12,6 +12,10 @@
 #include "ui/chart/AChartParamsPage.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::chart::AChartParamsSettingsPage;
+using nbui::chart::NBAChartWnd;
+using nbui::chart::NBAChartWndImpl;
+using nbui::chart::QVFormWindowsAChartParams;
 using nbui::html::HtmlDoc;
 using nbui::html::QVFormWindowsHtml;
 

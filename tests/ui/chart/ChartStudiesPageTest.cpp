@@ -16,6 +16,17 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::chart::FibonacciLinesPlotParam;
+using nbui::chart::NBAChartWnd;
+using nbui::chart::NBAChartWndImpl;
+using nbui::chart::OffDrawParamCrossHairs;
+using nbui::chart::PlotParam;
+using nbui::chart::PricePlotParam;
+using nbui::chart::QVFormWindowsAChartParams;
+using nbui::chart::QVFormWindowsAChartStudies;
+using nbui::chart::SMAPlotParam;
+using nbui::chart::TrendlinePlotParam;
+using nbui::chart::VolumePlotParam;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColorById;
 using nbui::html::HtmlDoc;

@@ -10,6 +10,11 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "tests/ui/draw/PngFile.h"
 
+using nbui::chart::NBAChartWnd;
+using nbui::chart::NBAChartWndImpl;
+using nbui::chart::OffDrawParamPaneRange;
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace chartstudiestest {
 
 using namespace charttest;

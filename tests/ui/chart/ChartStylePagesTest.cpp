@@ -17,6 +17,15 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::chart::InstallChartToolFactory;
+using nbui::chart::NBAChartWnd;
+using nbui::chart::OrdersPlotParam;
+using nbui::chart::PlotParam;
+using nbui::chart::QVFormWindowsAChartDisplay;
+using nbui::chart::QVFormWindowsAChartShared;
+using nbui::chart::QVFormWindowsAChartStyle;
+using nbui::chart::QVFormWindowsAChartTrading;
+using nbui::chart::TrendlinePlotParam;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColorById;
 using nbui::html::HTMLSetElementFont;

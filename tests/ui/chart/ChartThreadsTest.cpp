@@ -23,6 +23,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::chart::ChartServices;
+using nbui::chart::NBAChartWnd;
+using nbui::chart::NBAChartWndImpl;
+
 namespace chartthreadstest {
 
 using HostWnd = nbtest::HostFrameWnd;

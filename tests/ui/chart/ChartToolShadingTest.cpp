@@ -12,6 +12,20 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using nbui::chart::ChartColours;
+using nbui::chart::ChartLayout;
+using nbui::chart::ChartXMapping;
+using nbui::chart::EllipsePoints;
+using nbui::chart::GradientFill;
+using nbui::chart::MouseLoc;
+using nbui::chart::NBAChartDraw;
+using nbui::chart::PlotParam;
+using nbui::chart::ShadeBand;
+using nbui::chart::ShadeFigure;
+using nbui::chart::ToolLinesLayer;
+using nbui::chart::TrendlinePlotParam;
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace charttoolshadingtest {
 
 struct Picture {

@@ -14,6 +14,16 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbui::chart::BasicTool;
+using nbui::chart::InstallChartToolFactory;
+using nbui::chart::OrdersPlotParam;
+using nbui::chart::StudyTool;
+using nbui::chart::ToolCheckColour;
+using nbui::chart::ToolColours;
+using nbui::chart::ToolIsOn;
+using nbui::chart::ToolParam;
+using nbui::chart::ToolPicture;
+
 namespace charttoolbartest {
 
 TEST(ChartToolbar, ToolsFromTheirTexts) {

@@ -60,9 +60,9 @@ class ChartWindowFixture : public ChartServicesFixture {
     // The charts' market data subscribes through the model's quote service.
     marketData_.emplace();
     marketData_->quoteService = [this] { return quote_; };
-    NBAChartWnd::StrandSource() = [this] { return drawStrand_; };
-    NBAChartWnd::ServicesSource() = [this] {
-      ChartServices s;
+    nbui::chart::NBAChartWnd::StrandSource() = [this] { return drawStrand_; };
+    nbui::chart::NBAChartWnd::ServicesSource() = [this] {
+      nbui::chart::ChartServices s;
       s.cache = cache_.get();
       s.quoteService = quote_.get();
       s.histChartService = histChart_.get();
@@ -76,27 +76,27 @@ class ChartWindowFixture : public ChartServicesFixture {
     windows_.clear();
     drawPort_.Drain();
     nettest::PumpPending();
-    NBAChartWnd::StrandSource() = nullptr;
+    nbui::chart::NBAChartWnd::StrandSource() = nullptr;
     marketData_.reset();
-    NBAChartWnd::ServicesSource() = [] { return ChartServices::FromApplication(); };
+    nbui::chart::NBAChartWnd::ServicesSource() = [] { return nbui::chart::ChartServices::FromApplication(); };
     StopChartServices();
     GroupManager::Instance().Reset();
     ServiceQuoteFixture::TearDown();
   }
 
-  NBAChartWnd& Open() {
+  nbui::chart::NBAChartWnd& Open() {
     auto l = std::make_shared<LayoutAChart>();
     l->windowTypeName = "NB Chart";
     l->parentWindow = &host_;
     l->rect = RECT{0, 0, 626, 325};
-    auto w = std::make_unique<NBAChartWnd>();
+    auto w = std::make_unique<nbui::chart::NBAChartWnd>();
     EXPECT_TRUE(w->Create(l));
     fake_.Pump();  // the creation step: the core starts
     Settle();
     windows_.push_back(std::move(w));
     return *windows_.back();
   }
-  void Close(NBAChartWnd& w) {
+  void Close(nbui::chart::NBAChartWnd& w) {
     w.DestroyWindowThreaded(nullptr);
     drawPort_.Drain();
     nettest::PumpPending();
@@ -123,7 +123,7 @@ class ChartWindowFixture : public ChartServicesFixture {
       if (r.rfind("AS", 0) == 0) out.push_back(r.substr(0, r.rfind('|')));
     return out;
   }
-  void SetParams(NBAChartWndImpl& m, int32_t period, uint64_t count, bool days = false, int32_t session = 0) {
+  void SetParams(nbui::chart::NBAChartWndImpl& m, int32_t period, uint64_t count, bool days = false, int32_t session = 0) {
     AChartParam p;
     p.period = period;
     p.barCount = count;
@@ -134,9 +134,9 @@ class ChartWindowFixture : public ChartServicesFixture {
   }
 
   // A window showing IBM's bars for the parameters, laid out.
-  NBAChartWnd& OpenWithBars(int32_t period = 8, uint64_t count = 90, bool days = false) {
-    NBAChartWnd& w = Open();
-    NBAChartWndImpl& m = w.Impl();
+  nbui::chart::NBAChartWnd& OpenWithBars(int32_t period = 8, uint64_t count = 90, bool days = false) {
+    nbui::chart::NBAChartWnd& w = Open();
+    nbui::chart::NBAChartWndImpl& m = w.Impl();
     SetParams(m, period, count, days);
     m.SetSymbolFromWindow("IBM");
     // Once laid out over all its bars it counts as open. An intraday chart draws from the
@@ -146,7 +146,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     bool laidOut = false;
     EXPECT_TRUE(Until([&] {
       auto r = m.RawData("IBM");
-      const OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
+      const nbui::chart::OffDrawParamCrossHairs cross = m.drawHost->GetCrossHairs();
       const bool complete = r && r->combined && r->history && (period >= 8 || r->intraday);
       laidOut = laidOut || (complete && cross.layout && !cross.layout->panes.empty() &&
                             cross.layout->panes[0].series == r->combined && cross.param->params.barCount == count);
@@ -157,20 +157,20 @@ class ChartWindowFixture : public ChartServicesFixture {
   }
   // The studies' series the chart draws over its panes (the volume's series aside: the
   // chart draws the volume bars itself).
-  static std::vector<chartstudies::PlotablePtr> StudySeries(NBAChartWndImpl& m) {
-    std::vector<chartstudies::PlotablePtr> out;
-    for (const chartstudies::PlotablePtr& p : m.drawHost->plotables)
+  static std::vector<nbui::chart::chartstudies::PlotablePtr> StudySeries(nbui::chart::NBAChartWndImpl& m) {
+    std::vector<nbui::chart::chartstudies::PlotablePtr> out;
+    for (const nbui::chart::chartstudies::PlotablePtr& p : m.drawHost->plotables)
       if (p && p->Params().kind != 1) out.push_back(p);
     return out;
   }
   // Each layout handed out lives to the test's end: a test keeps a pane across relayouts.
-  const ChartLayout& Geometry(NBAChartWnd& w) {
+  const nbui::chart::ChartLayout& Geometry(nbui::chart::NBAChartWnd& w) {
     geometries_.push_back(w.Impl().drawHost->GetCrossHairs().layout);
     return *geometries_.back();
   }
   // The centre of a shown bar (0 the first shown) at a price.
-  POINT BarPoint(NBAChartWnd& w, int32_t bar, double price) {
-    const OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
+  POINT BarPoint(nbui::chart::NBAChartWnd& w, int32_t bar, double price) {
+    const nbui::chart::OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
     return POINT{p.BarToX(p.first + bar), p.ValueToY(price)};
   }
   // Scripted input at client points of the window (its client area is at the screen origin).
@@ -193,7 +193,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     Release(p);
   }
 
-  std::vector<std::shared_ptr<const ChartLayout>> geometries_;
+  std::vector<std::shared_ptr<const nbui::chart::ChartLayout>> geometries_;
   // The thread's strand is there before the configuration, which announces its changes through it.
   bool attached_ = (AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake_;
@@ -201,7 +201,7 @@ class ChartWindowFixture : public ChartServicesFixture {
   HostWnd host_;
   rt_test::ManualPort drawPort_;
   StrandPtr drawStrand_ = Strand::Create(drawPort_.Port());
-  std::vector<std::unique_ptr<NBAChartWnd>> windows_;
+  std::vector<std::unique_ptr<nbui::chart::NBAChartWnd>> windows_;
   std::vector<std::string> logs_;
   std::optional<nbtest::FakeMarketDataHost> marketData_;
 };

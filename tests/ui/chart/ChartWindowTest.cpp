@@ -28,6 +28,35 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbui::chart::AChartODParam;
+using nbui::chart::AttributePane;
+using nbui::chart::BarPeriodSeconds;
+using nbui::chart::ChannelFitIn;
+using nbui::chart::ChartCursorIndex;
+using nbui::chart::ChartCursorSet;
+using nbui::chart::ChartLayout;
+using nbui::chart::ChartOrder;
+using nbui::chart::FibonacciLinesPlotParam;
+using nbui::chart::HeaderPaneLayer;
+using nbui::chart::LRCPlotParam;
+using nbui::chart::LegendLayer;
+using nbui::chart::MakeMouseLoc;
+using nbui::chart::MouseLoc;
+using nbui::chart::NBAChartWnd;
+using nbui::chart::NBAChartWndImpl;
+using nbui::chart::OffDrawParamCrossHairs;
+using nbui::chart::OffDrawParamPaneRange;
+using nbui::chart::OrdersPlotParam;
+using nbui::chart::PlotParam;
+using nbui::chart::PositionSnapshot;
+using nbui::chart::PricePlotParam;
+using nbui::chart::RoundToolPrice;
+using nbui::chart::RunChartPageCommand;
+using nbui::chart::ToolHit;
+using nbui::chart::ToolParam;
+using nbui::chart::TrendlinePlotParam;
+namespace chartstudies = nbui::chart::chartstudies;
+
 using nbcharts::FloorToBarPeriod;
 
 namespace chartwindowtest {

@@ -11,6 +11,22 @@
 #include "config/ConfigRecords.h"
 #include "config/DelimitedWriter.h"
 
+using nbui::chart::CloneByKind;
+using nbui::chart::ComparisonPlotParam;
+using nbui::chart::ExecutionsPlotParam;
+using nbui::chart::FibonacciLinesPlotParam;
+using nbui::chart::LRCPlotParam;
+using nbui::chart::MakeByKind;
+using nbui::chart::NullPlotParam;
+using nbui::chart::OrdersPlotParam;
+using nbui::chart::PlotParam;
+using nbui::chart::PricePlotParam;
+using nbui::chart::RoundToolPrice;
+using nbui::chart::SMAPlotParam;
+using nbui::chart::TrendlinePlotParam;
+using nbui::chart::VWAPPlotParam;
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace plotparamtest {

@@ -12,12 +12,12 @@ constexpr int64_t kStart = 639'000'000'000'000'000;  // a minute boundary
 
 inline int64_t Bar(int i) { return kStart + i * kMinute; }
 
-inline std::shared_ptr<const ChartLayout> PriceLayout() {
+inline std::shared_ptr<const nbui::chart::ChartLayout> PriceLayout() {
   auto chart = std::make_shared<nbcharts::HistChartMessages::MsgHistChart>("IBM");
   for (int i = 0; i < 29; ++i) chart->bars.push_back(nbcharts::HistChartMessages::ChartPoint(Bar(i), 100, 10, 10.2, 9.8, 10));
   chart->currentBar = nbcharts::HistChartMessages::ChartPoint(Bar(29), 100, 10, 10.2, 9.8, 10);
-  auto layout = std::make_shared<ChartLayout>();
-  OffDrawParamPaneRange pane;
+  auto layout = std::make_shared<nbui::chart::ChartLayout>();
+  nbui::chart::OffDrawParamPaneRange pane;
   pane.rect = RECT{0, 0, 300, 100};
   pane.top = 11;
   pane.bottom = 9;

@@ -32,6 +32,7 @@ using nbui::commands::CommandForm;
 using nbui::commands::CommandFormFactory;
 using nbui::commands::CommandFormSmart;
 using nbui::commands::QVFormCustomCommands2;
+using nbui::settings::QVTabFormWithTabs2;
 
 namespace {
 

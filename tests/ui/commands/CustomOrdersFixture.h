@@ -53,7 +53,7 @@ class CustomOrders : public SettingsPageFixture {
     slot_ = {};
     recorder_.reset();
     SettingsPageFixture::TearDown();
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kCustomOrders, nullptr);
+    nbui::settings::QVOptionsDlg::RegisterPage(nbui::settings::QVOptionsDlg::kCustomOrders, nullptr);
     plat::KeyState::Clear();
   }
   QVConfigCommands& Section() { return *dynamic_cast<QVConfigCommands*>(QVConfig::current->Commands()); }
@@ -69,7 +69,7 @@ class CustomOrders : public SettingsPageFixture {
   }
   nbui::commands::QVFormCustomCommands2& Tab() { return dynamic_cast<nbui::commands::QVFormCustomCommands2&>(*dialog_->currentPage); }
   nbui::commands::QVFormCustomCommandsMasterHTML& OpenList() {
-    OpenDialog(QVOptionsDlg::kCustomOrders);
+    OpenDialog(nbui::settings::QVOptionsDlg::kCustomOrders);
     auto* tab = dynamic_cast<nbui::commands::QVFormCustomCommands2*>(dialog_->currentPage);
     EXPECT_NE(tab, nullptr) << "the tab is offered";
     auto& list = tab->ListPage();

@@ -33,6 +33,12 @@ using nbui::hotbuttons::HotButtonsSettingsPage;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVFormWindowsHotButtonsButtons;
 using nbui::hotbuttons::QVHotButtonsWnd;
+using nbui::settings::CommandListBox;
+using nbui::settings::OpenPath;
+using nbui::settings::OpenPathItem;
+using nbui::settings::PagePart;
+using nbui::settings::QVFormWindowPage;
+namespace pageparts = nbui::settings::pageparts;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;

@@ -24,6 +24,9 @@ using nbui::hotbuttons::HotButtonsGrid;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;
+using nbui::settings::OpenPath;
+using nbui::settings::OpenPathItem;
+using nbui::settings::QVOptionsDlg;
 
 using nbrt::SetScreenDpiProvider;
 

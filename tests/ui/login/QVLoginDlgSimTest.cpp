@@ -39,6 +39,7 @@ using nbui::login::MakePasswordDialogLayout;
 using nbui::login::PasswordDialog;
 using nbui::login::QVFormPasswordChange2;
 using nbui::login::QVLoginDlg;
+using nbui::settings::QVOptionsDlg;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

@@ -28,7 +28,15 @@
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
+using nbui::options::OL2CommandsPage;
+using nbui::options::QVFormWindowsOL2CommandsHTML;
+using nbui::options::QVOptionsQuote;
+using nbui::settings::OpenPathItem;
+using nbui::settings::QVFormWindowPage;
+using nbui::settings::QVFormWindows;
+using nbui::settings::QVOptionsDlg;
 namespace HtmlText = nbui::html::HtmlText;
+namespace optionsquote = nbui::options::optionsquote;
 
 namespace ol2commandstest {
 namespace {

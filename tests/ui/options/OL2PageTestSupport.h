@@ -26,7 +26,7 @@ struct OL2PageFixture : optiontest::OptionPages {
 
   OL2PageFixture() : OptionPages(&RegisterCommandsLibrary) {
     config.Rights().MarketPerm.value.insert("OPTIONS");
-    InstallOptionWindows();
+    nbui::options::InstallOptionWindows();
     IWindowManager::Install(&manager);
     CreateHost();
   }
@@ -35,9 +35,9 @@ struct OL2PageFixture : optiontest::OptionPages {
     manager.CloseAll();
     IWindowManager::Install(nullptr);
   }
-  QVOptionsQuote* OpenWindow() { return manager.OpenLast<QVOptionsQuote>("Option Level 2"); }
-  template <class Page = QVFormWindowsOL2SettingsHTML>
-  Page& Open(QVOptionsQuote& window) {
+  nbui::options::QVOptionsQuote* OpenWindow() { return manager.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2"); }
+  template <class Page = nbui::options::QVFormWindowsOL2SettingsHTML>
+  Page& Open(nbui::options::QVOptionsQuote& window) {
     return OpenOn<Page>(window);
   }
   void Click(const char* id) { page->control.Document()->Click(Doc().GetElement(id).shared()); }
@@ -58,7 +58,7 @@ struct OL2PageFixture : optiontest::OptionPages {
     Doc().GetValue<std::string>(id, v);
     return v;
   }
-  std::string CallPut(QVOptionsQuote& w) { return dynamic_cast<ValueString*>(w.FindValue("DCP"))->value; }
+  std::string CallPut(nbui::options::QVOptionsQuote& w) { return dynamic_cast<ValueString*>(w.FindValue("DCP"))->value; }
 };
 
 }  // namespace ol2test

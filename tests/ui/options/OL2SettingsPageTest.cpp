@@ -39,6 +39,18 @@ using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
+using nbui::options::OL2OESettingsPage;
+using nbui::options::OL2SettingsPage;
+using nbui::options::OptLevel1SettingsPage;
+using nbui::options::ParseTypedWholeNumber;
+using nbui::options::QVFormWindowsOL2OESettingsHTML;
+using nbui::options::QVFormWindowsOL2SettingsHTML;
+using nbui::options::QVFormWindowsOptLevel1;
+using nbui::options::QVOptionsQuote;
+using nbui::settings::OpenPathItem;
+using nbui::settings::QVFormWindowPage;
+using nbui::settings::QVFormWindows;
+using nbui::settings::QVOptionsDlg;
 
 namespace ol2settingstest {
 namespace {

@@ -17,6 +17,10 @@
 #include "ui/options/OMAFilterPage.h"
 
 using nbui::html::HtmlDoc;
+using nbui::options::LayoutOptionsMostActive;
+using nbui::options::NBOptionsMostActive;
+using nbui::options::PasteSymbolsInto;
+using nbui::options::QVFormWindowsOMA;
 
 using nbrt::SetScreenDpiProvider;
 

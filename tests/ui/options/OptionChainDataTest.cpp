@@ -11,6 +11,8 @@
 #include "runtime/TextHelpers.h"
 #include "ui/options/OptionChainData.h"
 
+namespace optionchain = nbui::options::optionchain;
+
 using nbrt::AppendFixed;
 
 using nbsecmaster::FormatExpiryDate;

@@ -55,6 +55,18 @@
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::options::ChainPaneBase;
+using nbui::options::ChainRow;
+using nbui::options::InstallOptionWindows;
+using nbui::options::LayoutOptionChain;
+using nbui::options::LayoutOptionChainWndKind;
+using nbui::options::NBOptionChainWnd;
+using nbui::options::NBOptionChainWndImpl;
+using nbui::options::OptionChainHooks;
+using nbui::options::QVFormWindowsChainColumns;
+using nbui::options::QVOptionsQuote;
+namespace optionchain = nbui::options::optionchain;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -10,6 +10,7 @@
 #include "tests/ui/html/HtmlTestSupport.h"
 
 namespace HtmlText = nbui::html::HtmlText;
+namespace optionsquote = nbui::options::optionsquote;
 
 namespace {
 

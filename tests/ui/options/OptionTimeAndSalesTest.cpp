@@ -28,6 +28,13 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::options::InstallOptionWindows;
+using nbui::options::LayoutOptionTimeAndSales;
+using nbui::options::NBOptionTimeAndSalesWnd;
+using nbui::options::NBOptionTimeAndSalesWndImpl;
+using nbui::options::OptionTradeRow;
+namespace optionts = nbui::options::optionts;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -16,6 +16,9 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbui::options::SaveSpreadDlg;
+using nbui::options::SpreadNameTarget;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -23,6 +23,17 @@
 #include "config/QVConfigSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::options::AllocatedIdFromText;
+using nbui::options::AllocatedIdText;
+using nbui::options::InstallOptionWindows;
+using nbui::options::LayoutOptionsMostActive;
+using nbui::options::ModeCaption;
+using nbui::options::NBOptionsMostActive;
+using nbui::options::OMAFilter;
+using nbui::options::OlderModeColumnsKey;
+using nbui::options::OptionsMostActiveRow;
+using nbui::options::OptionsMostActiveState;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -33,6 +33,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::options::InstallOptionWindows;
+using nbui::options::QVOptionsQuote;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

@@ -51,6 +51,10 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::options::InstallOptionWindows;
+using nbui::options::QVFormWindowsOptLevel1;
+using nbui::options::QVOptionsQuote;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;

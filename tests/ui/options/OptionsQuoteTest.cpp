@@ -11,6 +11,8 @@
 #include "ui/options/OptionsQuoteTicket.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+namespace optionsquote = nbui::options::optionsquote;
+
 using nbrt::ParseDouble;
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillCanceled;

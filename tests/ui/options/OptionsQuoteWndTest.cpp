@@ -55,6 +55,11 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::options::InstallOptionWindows;
+using nbui::options::QVOptionsQuote;
+using nbui::options::QVOptionsQuoteImpl;
+namespace optionsquote = nbui::options::optionsquote;
+
 using nbrt::kTifDay;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -13,6 +13,12 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/options/PLChart.h"
 
+using nbui::options::PLChart;
+using nbui::options::PLLabel;
+namespace PLText = nbui::options::PLText;
+using nbui::options::PLThin;
+using nbui::options::PLVisualParams;
+
 using nboptions::FuzzyLess;
 using nboptions::OptionProfitLoss;
 

@@ -41,10 +41,10 @@ class SyncHookBackend final : public nbui::html::HtmlBackend {
 struct SyncHookPages {
   SyncHookPages() {
     nbui::html::SetHtmlBackendFactory([this](nbui::html::NBHTMLControlImpl&) { return std::make_unique<SyncHookBackend>(onSync); });
-    QVFormWindows::Register();
+    nbui::settings::QVFormWindows::Register();
   }
   ~SyncHookPages() {
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kWindows, nullptr);
+    nbui::settings::QVOptionsDlg::RegisterPage(nbui::settings::QVOptionsDlg::kWindows, nullptr);
     nbui::html::SetHtmlBackendFactory(nullptr);
   }
   SyncHookPages(const SyncHookPages&) = delete;

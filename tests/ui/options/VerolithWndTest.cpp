@@ -22,6 +22,12 @@
 using nbui::browser::EngineListFromJson;
 using nbui::browser::EngineListToJson;
 using nbui::browser::HeadlessBrowserPage;
+using nbui::options::BuildCloseRequest;
+using nbui::options::ClosingOp;
+using nbui::options::NBVerolithWnd;
+using nbui::options::NBVerolithWndImpl;
+using nbui::options::StrategySubscription;
+namespace verolith = nbui::options::verolith;
 
 using nbcommon::EngineList;
 using nbcommon::EngineValuePtr;

@@ -61,6 +61,8 @@ using nbui::orderentry::OrderEntryDlg2;
 using nbui::orderentry::QVFormPopup;
 using nbui::orderentry::QVFormWindowsOE4Design;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbui::settings::QVTabForm;
+using nbui::settings::QVWindowsTabForm;
 
 using nbrt::SetScreenDpiProvider;
 

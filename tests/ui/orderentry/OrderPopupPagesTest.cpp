@@ -29,6 +29,12 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::html::ComPtr;
+using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::html::HTMLSetElementBackgroundColor;
+using nbui::html::HTMLSetElementFont;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
 using nbui::orderentry::AsOrderEntryWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::OrderedRoutes;
@@ -45,14 +51,10 @@ using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;
 using nbui::orderentry::RouteItemMarkup;
 using nbui::orderentry::no_wnd_popup_config_embed;
-
-using nbui::html::ComPtr;
-using nbui::html::HTMLGetElementBackgroundColor;
-using nbui::html::HTMLSetElementBackgroundColor;
-using nbui::html::HTMLSetElementFont;
-using nbui::html::HtmlDoc;
-using nbui::html::HtmlElementCollection;
+using nbui::settings::OptionsDialogEnvironment;
+using nbui::settings::QVOptionsDlg;
 namespace HtmlText = nbui::html::HtmlText;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -28,6 +28,9 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::settings::BookWindowHooks;
+using nbui::settings::QVFormWindowsBook;
+
 namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
 using nbmarketdata::EcnQuote;
 

@@ -16,17 +16,18 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
+using nbui::html::ComPtr;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
+using nbui::html::QVFormWindowsHtml;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVFormRisersAndFallersHTML;
 using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RnFMaximumOption;
 using nbui::scanner::RnFMinimumOption;
-
-using nbui::html::ComPtr;
-using nbui::html::HtmlDoc;
-using nbui::html::HtmlElementCollection;
+using nbui::settings::QVOptionsDlg;
 namespace HtmlText = nbui::html::HtmlText;
-using nbui::html::QVFormWindowsHtml;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -21,6 +21,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbui::settings::CommandListBox;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

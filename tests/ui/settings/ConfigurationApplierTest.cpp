@@ -14,6 +14,17 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbui::settings::ConfigLB;
+using nbui::settings::ConfigurationApplierCheckBoxBool;
+using nbui::settings::ConfigurationApplierComboBox;
+using nbui::settings::ConfigurationApplierEditValidate;
+using nbui::settings::ConfigurationApplierEditValidateNumeric;
+using nbui::settings::ConfigurationApplierRadioButtons;
+using nbui::settings::ConfigurationApplierTif;
+using nbui::settings::QVTabFormAutoConfig;
+using nbui::settings::SpinWindow;
+using nbui::settings::SpinWindowFor;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

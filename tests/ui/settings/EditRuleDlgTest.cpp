@@ -20,6 +20,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbui::settings::EditRuleDlg;
+using nbui::settings::EditRuleListBox;
+
 using nbrt::DpiRect;
 using nbrt::DpiSize;
 

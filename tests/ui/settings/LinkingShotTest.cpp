@@ -41,6 +41,10 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using nbui::settings::EditRuleDlg;
+using nbui::settings::QVFormLinkingGeneralPage;
+using nbui::settings::QVWindowCaptureDlg;
+
 namespace {
 
 constexpr const char* kLinkShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -11,6 +11,13 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::AboutFacts;
+using nbui::settings::AboutService;
+using nbui::settings::OptionsDialogEnvironment;
+using nbui::settings::PagePart;
+using nbui::settings::QVFormAbout;
+namespace pageparts = nbui::settings::pageparts;
+
 namespace {
 
 std::vector<std::string> openedAddresses;

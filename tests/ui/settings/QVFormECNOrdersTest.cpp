@@ -15,6 +15,13 @@
 #include "tests/support/SettingsPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+namespace EcnOrdersText = nbui::settings::EcnOrdersText;
+using nbui::settings::PagePart;
+using nbui::settings::QVFormECNOrders;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::ShaveItem;
+namespace pageparts = nbui::settings::pageparts;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

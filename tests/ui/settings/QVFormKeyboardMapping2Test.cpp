@@ -27,6 +27,14 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+using nbui::settings::CommandListBox;
+using nbui::settings::FormMouseStyleKeyboardMapping;
+using nbui::settings::KeyMappingModel;
+using nbui::settings::KeyMappingPage;
+using nbui::settings::QVFormKeyboardMapping2;
+using nbui::settings::QVFormWindowsCommandKeyboard;
+using nbui::settings::QVOptionsDlg;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -24,6 +24,10 @@
 #include "ui/frame/groups/LinkedWindowFinder.h"
 #include "config/LinkedAppWindows.h"
 
+using nbui::settings::EditRuleDlg;
+using nbui::settings::QVFormLinkingGeneral;
+using nbui::settings::QVWindowCaptureDlg;
+
 namespace {
 
 using RecordingWindows = linktest::AliveWindows;

@@ -14,6 +14,11 @@
 #include "platform/gui/KeyState.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settings::OptionsDialogEnvironment;
+using nbui::settings::QVFormSmartOrders;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::SmartMinimumSizes;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

@@ -24,6 +24,17 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::settings::InstallSettingsDialog;
+using nbui::settings::OpenPath;
+using nbui::settings::OpenPathItem;
+using nbui::settings::OptionsDialogEnvironment;
+using nbui::settings::QVFormWindowPage;
+using nbui::settings::QVFormWindows;
+using nbui::settings::QVFormWindowsChooser;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+using nbui::settings::RunSettingsCommand;
+
 namespace {
 
 constexpr UINT kJournalPageTemplate = 29413;

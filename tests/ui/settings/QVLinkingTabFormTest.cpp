@@ -24,6 +24,14 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
+using nbui::settings::EditRuleDlg;
+using nbui::settings::LinkRuleListBox;
+using nbui::settings::QVFormLinking;
+using nbui::settings::QVFormLinkingGeneralPage;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVWindowCaptureDlg;
+
 namespace {
 
 using PageWindows = linktest::AliveWindows;

@@ -20,6 +20,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::settings::OptionsDialogEnvironment;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

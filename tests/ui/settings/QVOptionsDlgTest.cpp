@@ -26,6 +26,12 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+using nbui::settings::OptionsDialogEnvironment;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+using nbui::settings::QVTabFormWithTabs2;
+namespace pageparts = nbui::settings::pageparts;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -13,6 +13,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::settings::QVTabForm;
+using nbui::settings::QVTabFormWithTabs;
+using nbui::settings::QVTabFormWithTabs2;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

@@ -14,6 +14,8 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+using nbui::settings::QVWindowCaptureDlg;
+
 namespace {
 
 // Answers the scripted window for the pointer and records the outlines asked for (0: none).

@@ -11,6 +11,9 @@
 #include "platform/gui/GuiApplication.h"
 #include "runtime/DpiPoints.h"
 
+using nbui::settings::ConfigurationApplier;
+using nbui::settings::QVWindowsTabForm;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "platform/gui/WinControls.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+namespace SettingsTemplates = nbui::settings::SettingsTemplates;
+
 namespace {
 
 TEST(SettingsTemplates, MakeTheirControls) {

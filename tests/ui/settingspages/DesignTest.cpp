@@ -13,12 +13,13 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "tests/support/SettingsPageFixture.h"
 
-using nbui::settingspages::DesignUiVersions;
-using nbui::settingspages::QVFormDesign;
-
 using nbui::html::ComVariant;
 using nbui::html::HtmlElement;
+using nbui::settings::QVOptionsDlg;
+using nbui::settingspages::DesignUiVersions;
+using nbui::settingspages::QVFormDesign;
 namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

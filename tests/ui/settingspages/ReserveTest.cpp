@@ -10,12 +10,13 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::html::QVFormWindowsHtml;
+using nbui::settings::QVOptionsDlg;
 using nbui::settingspages::IsReserveVenueCode;
 using nbui::settingspages::QVFormReserve2;
 using nbui::settingspages::ReserveBoxMarkup;
-
 namespace HtmlText = nbui::html::HtmlText;
-using nbui::html::QVFormWindowsHtml;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

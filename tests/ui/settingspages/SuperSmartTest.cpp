@@ -12,10 +12,12 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::SmartRemainders;
 using nbui::settingspages::QVFormSmart07Orders;
 using nbui::settingspages::QVFormSmart07OrdersImpl;
-
 namespace HtmlText = nbui::html::HtmlText;
+
 using nbmarketdata::MarketCodeSynonyms;
 
 namespace {

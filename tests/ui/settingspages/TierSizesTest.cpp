@@ -13,6 +13,7 @@
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
+using nbui::settings::QVOptionsDlg;
 using nbui::settingspages::ParseTierList;
 using nbui::settingspages::QVFormTierSizesHTML;
 using nbui::settingspages::TierListItemMarkup;

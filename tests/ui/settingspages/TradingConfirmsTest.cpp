@@ -10,6 +10,7 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbui::settings::QVOptionsDlg;
 using nbui::settingspages::QVFormTrading;
 using nbui::settingspages::QVFormTradingConfirmsHTML;
 

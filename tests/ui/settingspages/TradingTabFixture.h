@@ -16,13 +16,13 @@ class TradingTabFixture : public SettingsPageFixture {
   }
   void TearDown() override {
     SettingsPageFixture::TearDown();
-    QVOptionsDlg::RegisterPage(QVOptionsDlg::kTrading, nullptr);
+    nbui::settings::QVOptionsDlg::RegisterPage(nbui::settings::QVOptionsDlg::kTrading, nullptr);
   }
   nbui::settingspages::QVFormTrading& Tab() { return dynamic_cast<nbui::settingspages::QVFormTrading&>(*dialog_->currentPage); }
   // The dialog opened on the Trading tab, the sub-tab's button clicked, the page once loaded.
   template <class Page>
   Page& OpenSubPage(Page& (nbui::settingspages::QVFormTrading::*page)() const, std::shared_ptr<QVTabButton> nbui::settingspages::QVFormTrading::*button) {
-    OpenDialog(QVOptionsDlg::kTrading);
+    OpenDialog(nbui::settings::QVOptionsDlg::kTrading);
     nbui::settingspages::QVFormTrading& tab = Tab();
     Page& shown = (tab.*page)();
     if (beforeClick) beforeClick(shown);

@@ -9,6 +9,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::chart {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 using nbrt::PriceAtOrAbove;
@@ -625,3 +627,5 @@ void PaintSeries(const OHLCDraw& painter, const BitsView& view, RECT clip, const
 }
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

@@ -18,6 +18,8 @@
 
 class BitsView;
 
+namespace nbui::chart {
+
 namespace chartstudies {
 
 // What a painter reads of the series it draws. Point i is the i-th shown point.
@@ -280,3 +282,5 @@ OHLCDrawPtr MakeVolumePainter(int32_t barKind, uint32_t up, uint32_t down, uint3
 void PaintSeries(const OHLCDraw& painter, const BitsView& view, RECT clip, const PaintedSeries& series);
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

@@ -5,6 +5,8 @@
 
 #include "ui/chart/studies/StudyMath.h"
 
+namespace nbui::chart {
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace chartstudies {
@@ -219,3 +221,5 @@ bool FiguresIntersect(const Figure& a, const Figure& b) {
 }
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

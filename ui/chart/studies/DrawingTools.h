@@ -10,6 +10,8 @@
 #include "Business/charts/ChartBars.h"
 #include "ui/draw/Edge.h"
 
+namespace nbui::chart {
+
 namespace chartstudies {
 
 // ---- Fibonacci lines ------------------------------------------------------------------------
@@ -112,3 +114,5 @@ bool FigureContainsPoint(const Figure& figure, OffDrawGraphics::PointD p);
 bool FiguresIntersect(const Figure& a, const Figure& b);
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

@@ -11,6 +11,8 @@
 #include "ui/chart/studies/StudyMath.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+namespace nbui::chart {
+
 using nbrt::kPriceTolerance;
 
 using nbcharts::FloorToBarPeriod;
@@ -967,3 +969,5 @@ PlotablePtr MakeSeries(const SeriesParams& p) {
 }
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

@@ -16,6 +16,8 @@
 
 #include "Business/charts/ChartBars.h"
 
+namespace nbui::chart {
+
 namespace chartstudies {
 
 // The numbers of a study record that its series computes and draws with.
@@ -188,3 +190,5 @@ std::vector<double> AlignComparison(const Chart& main, size_t first, size_t end,
                                     size_t& leadingGap);
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

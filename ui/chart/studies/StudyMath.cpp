@@ -6,6 +6,8 @@
 
 #include "runtime/PriceTolerance.h"
 
+namespace nbui::chart {
+
 using nbrt::kPriceTolerance;
 
 namespace chartstudies {
@@ -565,3 +567,5 @@ void AverageStage::Run(const double* x, size_t n, double* out) {
 }
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace nbui::chart {
+
 namespace chartstudies {
 
 // A least-squares fit whose denominator is this small has no slope.
@@ -229,3 +231,5 @@ class AverageStage {
 };
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

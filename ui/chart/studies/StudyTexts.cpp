@@ -8,6 +8,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbui::chart {
+
 using nbrt::ConvertTime;
 using nbrt::DateTimeParts;
 using nbrt::DaysFromCivil;
@@ -199,3 +201,5 @@ double RollingBand::Add(double price) {
 }
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbui::chart {
+
 namespace chartstudies {
 
 // A number as its whole part (with the sign, thousands separated) and its decimals.
@@ -63,3 +65,5 @@ class RollingBand {
 };
 
 }  // namespace chartstudies
+
+}  // namespace nbui::chart

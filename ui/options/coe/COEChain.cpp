@@ -18,6 +18,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace nbui::options {
+
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
@@ -330,3 +332,5 @@ void NBComplexOptionOrderEntryImpl::HandleMarketData(const Message* message) {
   }
   ArmRefresh();
 }
+
+}  // namespace nbui::options

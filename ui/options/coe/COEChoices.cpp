@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace nbui::options {
+
 using nbrt::kTifGoodTillCanceled;
 
 void NBComplexOptionOrderEntryImpl::OnMenuCommand(const std::string& caption, int32_t id) {
@@ -237,3 +239,5 @@ void NBComplexOptionOrderEntryImpl::OnEquitySharesChanged(const std::string& tex
   equityShares = text.empty() ? 0 : static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10));
   ClearDerivedPrices();
 }
+
+}  // namespace nbui::options

@@ -11,6 +11,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace nbui::options {
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 using nbrt::kTifDay;
@@ -345,3 +347,5 @@ int TifPositionOfCode(int32_t code) {
 }
 
 }  // namespace coentry
+
+}  // namespace nbui::options

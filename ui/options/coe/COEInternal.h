@@ -12,6 +12,8 @@ namespace OffDrawGraphics {
 class IWindowElement;
 }
 
+namespace nbui::options {
+
 namespace coentry {
 
 // The complex-order-entry defaults, the routes and the rights, from the configuration (the
@@ -46,3 +48,5 @@ constexpr int64_t kRefreshDelay = kRefreshDelayTicks;
 constexpr int64_t kDiagramPeriod = plat::kTicksPerSecond;
 
 }  // namespace coentry
+
+}  // namespace nbui::options

@@ -19,6 +19,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace nbui::options {
+
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::CurrentMarketDataHost;
@@ -782,3 +784,5 @@ void NBComplexOptionOrderEntryImpl::RefillLegPrice(int r, bool newOption) {
   autoPrice[r] = buyPriceBasis >= 0 || sellPriceBasis >= 0;
   ArmRefresh();
 }
+
+}  // namespace nbui::options

@@ -5,6 +5,8 @@
 
 #include "ui/draw/Canvas.h"
 
+namespace nbui::options {
+
 using nboptions::OptionProfitLoss;
 
 namespace {
@@ -145,3 +147,5 @@ std::shared_ptr<COEOffDraw> MakeCOEOffDraw(OffDrawGraphics::WindowService* host,
   made->PostDraw([made] { made->CreateLayers(); });
   return renderer;
 }
+
+}  // namespace nbui::options

@@ -24,6 +24,8 @@ struct two_vec {
 };
 }  // namespace OffDrawGraphics
 
+namespace nbui::options {
+
 // The diagram's rectangle in the window's client coordinates.
 struct OffDrawParamDestRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -108,3 +110,5 @@ struct COEOffDrawDeleter {
 // strand by the first job posted there.
 std::shared_ptr<COEOffDraw> MakeCOEOffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand,
                                            const StrandPtr& drawStrand);
+
+}  // namespace nbui::options

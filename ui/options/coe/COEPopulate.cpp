@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <set>
 
+namespace nbui::options {
+
 namespace coentry {
 
 namespace {
@@ -99,3 +101,5 @@ PopulationPlan PlanPopulation(const PopulationRequest& in, const std::vector<std
 }
 
 }  // namespace coentry
+
+}  // namespace nbui::options

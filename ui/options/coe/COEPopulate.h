@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace nbui::options {
+
 namespace coentry {
 
 struct PopulationRequest {
@@ -50,3 +52,5 @@ PopulationPlan PlanPopulation(const PopulationRequest& request, const std::vecto
 int32_t CommonDivisor(const std::vector<int32_t>& quantities);
 
 }  // namespace coentry
+
+}  // namespace nbui::options

@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace nbui::options {
+
 namespace MarketData = nbsecmaster::MarketData;
 
 using nboptions::OptionProfitLoss;
@@ -236,3 +238,5 @@ void NBComplexOptionOrderEntryImpl::SetEquityPriceText(const std::string& text, 
   equityPrice = value;
   if (window) window->ScheduleApply();
 }
+
+}  // namespace nbui::options

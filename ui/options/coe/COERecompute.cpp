@@ -4,6 +4,8 @@
 
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace nbui::options {
+
 namespace coentry {
 
 namespace {
@@ -94,3 +96,5 @@ RecomputeResult Recompute(const RecomputeInput& in) {
 }
 
 }  // namespace coentry
+
+}  // namespace nbui::options

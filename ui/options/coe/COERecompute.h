@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace nbui::options {
+
 namespace coentry {
 
 // Completeness bits of a leg row; a row is complete at kRowComplete.
@@ -61,3 +63,5 @@ struct RecomputeResult {
 RecomputeResult Recompute(const RecomputeInput& in);
 
 }  // namespace coentry
+
+}  // namespace nbui::options

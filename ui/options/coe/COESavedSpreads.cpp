@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace nbui::options {
+
 using nbsecmaster::GetOptionUnderlying;
 
 namespace {
@@ -172,3 +174,5 @@ void NBComplexOptionOrderEntryImpl::HandleSavedSpreadChoice(const std::string&, 
     SetLegRatioText(std::to_string(spread.ratios[k]), coentry::kLegRatioId + n);
   }
 }
+
+}  // namespace nbui::options

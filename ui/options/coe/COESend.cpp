@@ -12,6 +12,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace nbui::options {
+
 using nbrt::kTifGoodTillCanceled;
 
 using nbalerts::MessagesCache;
@@ -111,3 +113,5 @@ void NBComplexOptionOrderEntryImpl::HandleOrderReply(const Message* message) {
   }
   if (window) window->ScheduleApply();
 }
+
+}  // namespace nbui::options

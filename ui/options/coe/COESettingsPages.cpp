@@ -15,7 +15,6 @@
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
-namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFont;
 using nbui::html::HTMLSetElementBackgroundColorById;
@@ -25,6 +24,10 @@ using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::html::QVFormWindowsHtml;
 using nbui::html::StyleFormPage;
+using nbui::settings::QVTabFormAutoConfig;
+namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
+
+namespace nbui::options {
 
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
@@ -371,3 +374,5 @@ COEStyleSettingsPage::COEStyleSettingsPage(NBComplexOptionOrderEntryWnd& w)
 COEDefaultsSettingsPage::COEDefaultsSettingsPage(NBComplexOptionOrderEntryWnd& w)
     : FormHostPage(kTemplate, w,
                    [&w](QVBaseWnd2&, CWnd* parent) { return std::make_unique<QVFormWindowsCOEDefsHTML>(w, parent); }) {}
+
+}  // namespace nbui::options

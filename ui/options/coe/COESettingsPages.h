@@ -15,6 +15,8 @@
 #include "ui/html/HtmlEvents.h"
 #include "ui/html/StyleFormPage.h"
 
+namespace nbui::options {
+
 class NBComplexOptionOrderEntryWnd;
 
 class QVFormWindowsCOEStyle : public nbui::html::StyleFormPage {
@@ -89,3 +91,5 @@ class COEDefaultsSettingsPage : public FormHostPage<QVFormWindowsCOEDefsHTML> {
   // A zero quantity keeps the page.
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
 };
+
+}  // namespace nbui::options

@@ -12,6 +12,7 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace nbui::options {
 
 namespace {
 
@@ -139,3 +140,5 @@ void NBComplexOptionOrderEntryImpl::ApplyCOEStyle() {
     }
   }
 }
+
+}  // namespace nbui::options

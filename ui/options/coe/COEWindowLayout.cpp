@@ -5,6 +5,8 @@
 
 #include "runtime/DpiPoints.h"
 
+namespace nbui::options {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace coentry {
@@ -141,3 +143,5 @@ COELayout LayOutCOE(const COELayoutInput& in) {
 }
 
 }  // namespace coentry
+
+}  // namespace nbui::options

@@ -8,6 +8,8 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::options {
+
 namespace coentry {
 
 // Leg table columns, left to right.
@@ -65,3 +67,5 @@ int32_t CaptionBandHeight(int32_t headerTextHeight);
 COELayout LayOutCOE(const COELayoutInput& in);
 
 }  // namespace coentry
+
+}  // namespace nbui::options

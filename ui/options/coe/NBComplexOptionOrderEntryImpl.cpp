@@ -30,6 +30,8 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
+namespace nbui::options {
+
 using nbrt::ParseDouble;
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
@@ -508,3 +510,5 @@ void NBComplexOptionOrderEntryImpl::OnStopPriceText(const std::string& text) {
   // The apply builds the order again with the stop price, then lays out and repaints.
   if (window) window->ScheduleApply();
 }
+
+}  // namespace nbui::options

@@ -31,7 +31,6 @@
 
 class CFont;
 class ClickText;
-class COEOffDraw;
 class EditHighlightGroup;
 class EditRadio;
 class EditSpin;
@@ -61,6 +60,10 @@ class WindowService;
 namespace nbcomplexorders {
 class ComplexOrderLauncher;
 }
+
+namespace nbui::options {
+
+class COEOffDraw;
 
 // ---- pure helpers (no window, no market data)
 namespace coentry {
@@ -603,3 +606,5 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::string watchedSymbol_;  // the option legWatchQuote was made for
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+}  // namespace nbui::options

@@ -40,6 +40,8 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+namespace nbui::options {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
@@ -1284,3 +1286,5 @@ QVWnd* NewNBComplexOptionOrderEntryWnd() { return new (std::nothrow) NBComplexOp
 void InstallComplexOrderEntryWindow() {
   SetModuleWindowCreator(ModuleWindow::kComplexOrderEntry, NewNBComplexOptionOrderEntryWnd);
 }
+
+}  // namespace nbui::options

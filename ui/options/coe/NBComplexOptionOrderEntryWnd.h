@@ -24,9 +24,12 @@
 #include "ui/options/coe/COEWindowLayout.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-class COEOffDraw;
 class Order;
 struct FontSpec;
+
+namespace nbui::options {
+
+class COEOffDraw;
 
 namespace coentry {
 // The three fonts' starting values from the default font description ("face,size,B,I,U,set";
@@ -264,3 +267,5 @@ QVWnd* NewNBComplexOptionOrderEntryWnd();
 
 // At start: the complex order window type makes this window.
 void InstallComplexOrderEntryWindow();
+
+}  // namespace nbui::options

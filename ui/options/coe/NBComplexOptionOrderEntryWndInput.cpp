@@ -30,6 +30,8 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+namespace nbui::options {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Quote;
@@ -546,3 +548,5 @@ void NBComplexOptionOrderEntryWnd::ClearWindowFigures() {
   underlierDescription.clear();
   hoveredEquityKind = kNoQuote;
 }
+
+}  // namespace nbui::options

@@ -18,6 +18,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+namespace nbui::settings {
+
 namespace {
 
 constexpr COLORREF L1PagekWhite = 0xFFFFFF;
@@ -238,3 +240,5 @@ void QVFormWindowsEqLevel1::PassValues(QVConfig* c) {
   editor.edit.changed = false;
   QVMMBoxes2TabForm::PassValues(c);
 }
+
+}  // namespace nbui::settings

@@ -18,6 +18,8 @@
 
 class NBFont;
 
+namespace nbui::settings {
+
 class QVFormWindowsEqLevel1 : public QVMMBoxes2TabForm {
  public:
   static constexpr int kTemplateGrid = L1LayoutEditor::kTemplateGrid, kColumnStrip = L1LayoutEditor::kColumnStrip,
@@ -67,3 +69,5 @@ class QVFormWindowsEqLevel1 : public QVMMBoxes2TabForm {
   std::shared_ptr<NBFont> labelFont_, dataFont_;
   bool initialNetImbalance_ = false, initialAligned_ = false;
 };
+
+}  // namespace nbui::settings

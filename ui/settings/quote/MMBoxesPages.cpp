@@ -40,6 +40,8 @@ using nbui::html::HtmlEvent;
 namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::QVFormWindowsHtml;
 
+namespace nbui::settings {
+
 using nbrt::ToUpperUtf8;
 
 using nbmarketdata::GlobalQuoteData;
@@ -866,7 +868,6 @@ QVMMBoxes2TabForm::QVMMBoxes2TabForm(std::shared_ptr<FormLayout> layout, CWnd* o
 
 QVMMBoxes2TabForm::~QVMMBoxes2TabForm() = default;
 
-
 QVFormMMBoxes2::QVFormMMBoxes2(QVOptionsDlg* dialog)
     : QVTabFormWithTabs2(RegisterTemplates(), QVResources::Get().GetFormLayout("QVFormMMBoxes2"), kQuotesId, dialog) {
   quotesButton = AddSubTab("Quotes", kQuotesId, std::make_shared<QVFormMMBoxes2QuotesHTML>(this));
@@ -906,3 +907,5 @@ QVFormMMBoxes2HilitesHTML& QVFormMMBoxes2::Highlights() const {
 QVFormMMBoxes2ShortcutsHTML& QVFormMMBoxes2::Shortcuts() const {
   return PageOf<QVFormMMBoxes2ShortcutsHTML>(shortcutsButton.get());
 }
+
+}  // namespace nbui::settings

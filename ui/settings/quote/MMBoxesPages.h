@@ -21,6 +21,9 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class QVConfigMMBoxes;
+
+namespace nbui::settings {
+
 class QVOptionsDlg;
 
 // The level 1 and level 2 set-up dialogs, opened modally from the Design and Layout
@@ -229,3 +232,5 @@ class QVFormMMBoxes2 : public QVTabFormWithTabs2 {
   std::shared_ptr<QVTabButton> quotesButton, designButton, layoutButton, priceLevelsButton, highlightsButton,
       shortcutsButton;
 };
+
+}  // namespace nbui::settings

@@ -64,17 +64,17 @@ using nbui::browser::NBAIChatWnd;
 using nbui::browser::NBBrowserTestWnd;
 using nbui::browser::NBFundamentalsWnd;
 using nbui::browser::UseLiveBrowser;
-
 using nbui::html::ComVariant;
 using nbui::html::SetHtmlBackendFactory;
 using nbui::html::SetHtmlDebugLog;
 using nbui::html::UseLiveHtmlBackend;
-
 using nbui::news::LayoutNews2;
 using nbui::news::LayoutNewsStory;
 using nbui::news::NBNewsStoryWnd;
 using nbui::news::NewsWndEnvironment;
 using nbui::news::QVNewsWnd2;
+using nbui::options::NBVerolithWnd;
+namespace verolith = nbui::options::verolith;
 
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsStoryOpen;

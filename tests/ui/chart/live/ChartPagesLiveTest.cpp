@@ -19,6 +19,12 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::chart::QVFormWindowsAChartDisplay;
+using nbui::chart::QVFormWindowsAChartParams;
+using nbui::chart::QVFormWindowsAChartShared;
+using nbui::chart::QVFormWindowsAChartStudies;
+using nbui::chart::QVFormWindowsAChartStyle;
+using nbui::chart::QVFormWindowsAChartTrading;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

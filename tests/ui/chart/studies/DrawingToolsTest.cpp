@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace drawingtoolstest {

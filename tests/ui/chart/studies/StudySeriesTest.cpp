@@ -12,6 +12,8 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/chart/studies/StudyMath.h"
 
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace studiestest {

@@ -8,6 +8,8 @@
 
 #include "ui/chart/studies/StudyTexts.h"
 
+namespace chartstudies = nbui::chart::chartstudies;
+
 namespace studytextstest {
 
 using namespace chartstudies;

@@ -20,11 +20,12 @@
 using nbui::commands::CommandFormHTML;
 using nbui::commands::QVFormCustomCommands2;
 using nbui::commands::QVFormCustomCommandsMasterHTML;
-
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
+using nbui::settings::QVOptionsDlg;
 namespace HtmlText = nbui::html::HtmlText;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

@@ -44,6 +44,10 @@ using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVFormWindowsHotButtonsButtons;
 using nbui::hotbuttons::QVHotButtonsWnd;
+using nbui::settings::CommandListBox;
+using nbui::settings::FormMouseStyleKeyboardMapping;
+using nbui::settings::KeyMappingPage;
+using nbui::settings::QVFormKeyboardMapping2;
 
 namespace {
 

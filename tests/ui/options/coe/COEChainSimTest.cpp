@@ -17,6 +17,9 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::options::NBComplexOptionOrderEntryImpl;
+namespace coentry = nbui::options::coentry;
+
 namespace {
 
 class COEChainSimTest : public quotetest::ServiceQuoteFixture {

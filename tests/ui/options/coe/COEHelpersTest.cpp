@@ -7,6 +7,8 @@
 
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+namespace coentry = nbui::options::coentry;
+
 using nboptions::OptionProfitLoss;
 
 namespace coehelperstest {

@@ -14,6 +14,10 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+using nbui::options::NBComplexOptionOrderEntryImpl;
+using nbui::options::PLVisualParams;
+namespace coentry = nbui::options::coentry;
+
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifGoodTillClose;

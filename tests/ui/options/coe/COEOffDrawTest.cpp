@@ -14,6 +14,11 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/WindowServiceHost.h"
 
+using nbui::options::COEOffDraw;
+using nbui::options::MakeCOEOffDraw;
+using nbui::options::OffDrawParamDestRect;
+using nbui::options::PLVisualParams;
+
 using nbrt::SetScreenDpiProvider;
 
 using nboptions::OptionProfitLoss;

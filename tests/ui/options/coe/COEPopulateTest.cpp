@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace coentry = nbui::options::coentry;
+
 namespace {
 
 using coentry::PlanPopulation;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace coentry = nbui::options::coentry;
+
 namespace {
 
 using coentry::RecomputeInput;

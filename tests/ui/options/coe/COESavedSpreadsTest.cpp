@@ -7,6 +7,9 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::options::NBComplexOptionOrderEntryImpl;
+namespace coentry = nbui::options::coentry;
+
 using nbsecmaster::MarketMidnight;
 
 namespace coespreadstest {

@@ -37,6 +37,16 @@ using nbui::html::HtmlColorText;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::html::HtmlElementCollection;
+using nbui::options::COEDefaultsSettingsPage;
+using nbui::options::COEStyleSettingsPage;
+using nbui::options::NBComplexOptionOrderEntryImpl;
+using nbui::options::NBComplexOptionOrderEntryWnd;
+using nbui::options::QVFormWindowsCOEDefsHTML;
+using nbui::options::QVFormWindowsCOEStyle;
+using nbui::settings::OpenPathItem;
+using nbui::settings::QVFormWindowPage;
+using nbui::settings::QVFormWindows;
+using nbui::settings::QVOptionsDlg;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace coepagestest {

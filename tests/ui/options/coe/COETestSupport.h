@@ -29,7 +29,7 @@
 
 namespace coetest {
 
-class FakeHost : public COEWindowHost {
+class FakeHost : public nbui::options::COEWindowHost {
  public:
   OffDrawGraphics::WindowService service{nullptr, nullptr, nullptr};
   OffDrawGraphics::WindowService* ElementService() override { return &service; }
@@ -61,7 +61,7 @@ class FakeHost : public COEWindowHost {
   bool DiagramShown() override { return true; }
   RECT ClientRect() override { return RECT{0, 0, 400, 500}; }
   std::pair<int, int> DiagramBand() override { return {300, 480}; }
-  void UpdateDiagData(RECT, std::shared_ptr<const PLVisualParams> v, std::shared_ptr<const nboptions::OptionProfitLoss> pl,
+  void UpdateDiagData(RECT, std::shared_ptr<const nbui::options::PLVisualParams> v, std::shared_ptr<const nboptions::OptionProfitLoss> pl,
                       double price) override {
     lastVisual = v;
     lastProfitLoss = pl;
@@ -77,7 +77,7 @@ class FakeHost : public COEWindowHost {
   std::vector<uint32_t> reposted, timers;
   bool modifying = false, answerOk = false, ctrl = false;
   std::function<void(const std::vector<std::string>&, const std::vector<int32_t>&)> loader;
-  std::shared_ptr<const PLVisualParams> lastVisual;
+  std::shared_ptr<const nbui::options::PLVisualParams> lastVisual;
   std::shared_ptr<const nboptions::OptionProfitLoss> lastProfitLoss;
   double lastPrice = 0;
 };
@@ -110,7 +110,7 @@ struct COELogicTest : testing::Test {
   nbtest::HandDrivenScheduler scheduler;
   QVConfig config{"trader", true};
   FakeHost host;
-  std::unique_ptr<NBComplexOptionOrderEntryImpl> impl;
+  std::unique_ptr<nbui::options::NBComplexOptionOrderEntryImpl> impl;
 
   COELogicTest() {
     plat::GuiApplication::EnsureCreated();
@@ -120,7 +120,7 @@ struct COELogicTest : testing::Test {
     config.Trading().OptionMarkets.value = "CITI,SMRT,BOX";
     config.Trading().ComplexOptionMarkets.value = "CITI,ISE";
     config.Trading().GTCOrderMarketOptions.value = "SMRT";
-    coentry::SavedSpreadRecords().clear();
+    nbui::options::coentry::SavedSpreadRecords().clear();
   }
   ~COELogicTest() override {
     impl.reset();
@@ -128,11 +128,11 @@ struct COELogicTest : testing::Test {
     scheduler.Uninstall();
     plat::SetUtcClock(nullptr);
     QVConfig::current = nullptr;
-    coentry::SavedSpreadRecords().clear();
-    coentry::SavedSpreadClock() = nullptr;
+    nbui::options::coentry::SavedSpreadRecords().clear();
+    nbui::options::coentry::SavedSpreadClock() = nullptr;
   }
-  NBComplexOptionOrderEntryImpl& Make() {
-    impl = std::make_unique<NBComplexOptionOrderEntryImpl>(&host, &config);
+  nbui::options::NBComplexOptionOrderEntryImpl& Make() {
+    impl = std::make_unique<nbui::options::NBComplexOptionOrderEntryImpl>(&host, &config);
     return *impl;
   }
   void Settle() { scheduler.Settle(fake); }
@@ -157,7 +157,7 @@ struct COELogicTest : testing::Test {
   }
   // Chooses the entry row's call or put, expiration and strike by caption.
   void ChooseLeg(int row, char cp, std::string expiration, std::string strike) {
-    NBComplexOptionOrderEntryImpl& o = *impl;
+    nbui::options::NBComplexOptionOrderEntryImpl& o = *impl;
     o.FillLegLists(row);
     o.OnMenuCommand(cp == 'C' ? "Call" : "Put", row * 1000 + (cp == 'C' ? 500001 : 500002));
     for (size_t i = 0; i < o.expirationTexts.size(); ++i)

@@ -6,6 +6,8 @@
 
 #include "runtime/DpiPoints.h"
 
+namespace coentry = nbui::options::coentry;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

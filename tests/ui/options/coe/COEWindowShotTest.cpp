@@ -36,6 +36,10 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::options::NBComplexOptionOrderEntryImpl;
+using nbui::options::NBComplexOptionOrderEntryWnd;
+namespace coentry = nbui::options::coentry;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace coeshot {

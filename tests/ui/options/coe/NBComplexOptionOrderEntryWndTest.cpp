@@ -41,6 +41,14 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::options::InstallComplexOrderEntryWindow;
+using nbui::options::InstallOptionWindows;
+using nbui::options::NBComplexOptionOrderEntryImpl;
+using nbui::options::NBComplexOptionOrderEntryWnd;
+using nbui::options::OpenDefaultComplexOrderWindow;
+using nbui::options::QVOptionsQuote;
+namespace coentry = nbui::options::coentry;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

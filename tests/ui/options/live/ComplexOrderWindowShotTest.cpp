@@ -31,6 +31,11 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::options::InstallComplexOrderEntryWindow;
+using nbui::options::InstallOptionWindows;
+using nbui::options::NBComplexOptionOrderEntryWnd;
+namespace coentry = nbui::options::coentry;
+
 namespace {
 
 using ShotHost = nbtest::HostFrameWnd;

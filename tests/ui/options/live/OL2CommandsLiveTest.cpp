@@ -11,6 +11,7 @@
 #include "ui/options/OL2CommandsPage.h"
 
 using nbui::html::EvalScript;
+using nbui::options::QVFormWindowsOL2CommandsHTML;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace {

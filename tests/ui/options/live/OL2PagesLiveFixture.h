@@ -29,10 +29,10 @@ struct OL2PagesLive : optiontest::OptionPagesLive {
     if (Skipped()) return;
     config.Rights().MarketPerm.value.insert("OPTIONS");
     BeforeWindowOpens();
-    InstallOptionWindows();
+    nbui::options::InstallOptionWindows();
     IWindowManager::Install(&manager);
     ASSERT_TRUE(CreateParent());
-    window = manager.OpenLast<QVOptionsQuote>("Option Level 2");
+    window = manager.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2");
     ASSERT_NE(window, nullptr);
   }
   // Settings the window finds when it opens.
@@ -49,7 +49,7 @@ struct OL2PagesLive : optiontest::OptionPagesLive {
   }
 
   optiontest::OpenedWindows manager;
-  QVOptionsQuote* window = nullptr;
+  nbui::options::QVOptionsQuote* window = nullptr;
 };
 
 }  // namespace ol2live

@@ -6,6 +6,8 @@
 #include "tests/ui/options/live/OL2PagesLiveFixture.h"
 
 using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::options::QVFormWindowsOL2OESettingsHTML;
+using nbui::options::QVFormWindowsOL2SettingsHTML;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "ui/options/OL2HotButtonBarPage.h"
 #include "ui/options/OL2StylePage.h"
 
+using nbui::options::QVFormWindowsOL2HotButtonBarHTML;
+using nbui::options::QVFormWindowsOL2StyleHTML;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace {

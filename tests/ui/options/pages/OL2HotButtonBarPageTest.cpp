@@ -10,6 +10,9 @@
 #include "ui/options/OL2HotButtonBarPage.h"
 
 using nbui::html::HtmlElement;
+using nbui::options::OL2HotButtonBarPage;
+using nbui::options::QVFormWindowsOL2HotButtonBarHTML;
+using nbui::options::QVOptionsQuote;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace ol2pagestest {

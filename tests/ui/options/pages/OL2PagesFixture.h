@@ -40,14 +40,14 @@ class OL2Pages : public settingstest::SettingsPageFixture {
     rows.push_back({"OpLvl2DefaultColorsWereSet", "1"});
     LogIn(rows);
     QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
-    InstallOptionWindows();
+    nbui::options::InstallOptionWindows();
     IWindowManager::Install(&manager_);
   }
-  QVOptionsQuote* OpenWindow() { return manager_.OpenLast<QVOptionsQuote>("Option Level 2"); }
+  nbui::options::QVOptionsQuote* OpenWindow() { return manager_.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2"); }
   // The window's page of that caption, made and shown as the settings book does, its
   // document loaded.
   template <class Host>
-  Host& OpenPage(QVOptionsQuote& window, const std::string& caption) {
+  Host& OpenPage(nbui::options::QVOptionsQuote& window, const std::string& caption) {
     std::shared_ptr<SettingsPage> made;
     for (const auto& [name, page] : window.CreateSettingsForm())
       if (name == caption) made = page;

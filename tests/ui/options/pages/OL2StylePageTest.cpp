@@ -11,6 +11,12 @@
 #include "tests/ui/options/pages/OL2PagesFixture.h"
 #include "ui/options/OL2StylePage.h"
 
+using nbui::options::OL2FontText;
+using nbui::options::OL2StylePage;
+using nbui::options::QVFormWindowsOL2StyleHTML;
+using nbui::options::QVOptionsQuote;
+using nbui::options::SameOL2Font;
+
 namespace ol2pagestest {
 namespace {
 

@@ -24,6 +24,8 @@
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbui::settings::QVFormWindowsEqLevel1;
+
 namespace {
 
 using Labels = std::vector<std::string>;

@@ -25,8 +25,20 @@ using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
-namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::QVFormWindowsHtml;
+using nbui::settings::BuildIntegrateRow;
+using nbui::settings::FormatIncrement;
+using nbui::settings::HighlightLineText;
+using nbui::settings::IsPlainMarketName;
+using nbui::settings::LevelOptionText;
+using nbui::settings::MMBoxesSetupDialogs;
+using nbui::settings::QVFormMMBoxes2;
+using nbui::settings::QVFormMMBoxes2PriceLevelsHTML;
+using nbui::settings::QVFormMMBoxes2QuotesHTML;
+using nbui::settings::QVMMBoxes2HtmlPage;
+using nbui::settings::QVOptionsDlg;
+using nbui::settings::QVTabForm;
+namespace HtmlText = nbui::html::HtmlText;
 
 using nbmarketdata::GlobalQuoteData;
 

@@ -36,7 +36,12 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::html::ComPtr;
+using nbui::html::EvalScript;
+using nbui::html::HtmlDoc;
+using nbui::html::HtmlElementCollection;
 using nbui::scanner::QVFormRisersAndFallersHTML;
+using nbui::settings::QVOptionsDlg;
 using nbui::settingspages::QVFormDesign;
 using nbui::settingspages::QVFormSmart07Orders;
 using nbui::settingspages::QVFormSmart07OrdersImpl;
@@ -47,12 +52,8 @@ using nbui::settingspages::QVFormTradingCloseoutsHTML;
 using nbui::settingspages::QVFormTradingConfirmsHTML;
 using nbui::settingspages::QVFormTradingTifHTML;
 using nbui::settingspages::QVFormTradingWarningsHTML;
-
-using nbui::html::ComPtr;
-using nbui::html::EvalScript;
-using nbui::html::HtmlDoc;
-using nbui::html::HtmlElementCollection;
 namespace HtmlText = nbui::html::HtmlText;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MarketCodeSynonyms;
 

@@ -17,6 +17,9 @@
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 
 using nbui::html::HTMLGetElementBackgroundColor;
+using nbui::options::NBComplexOptionOrderEntryWnd;
+using nbui::options::QVFormWindowsCOEDefsHTML;
+using nbui::options::QVFormWindowsCOEStyle;
 
 namespace {
 

@@ -17,6 +17,14 @@
 #include "tests/support/LivePageFixture.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
+using nbui::settings::QVFormMMBoxes2;
+using nbui::settings::QVFormMMBoxes2DesignHTML;
+using nbui::settings::QVFormMMBoxes2HilitesHTML;
+using nbui::settings::QVFormMMBoxes2PriceLevelsHTML;
+using nbui::settings::QVFormMMBoxes2QuotesHTML;
+using nbui::settings::QVFormMMBoxes2ShortcutsHTML;
+using nbui::settings::QVOptionsDlg;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

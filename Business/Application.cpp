@@ -99,6 +99,12 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::ContextPort;
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::WindowThread;
+using nbrt::WindowThreadPort;
+
 using nbrt::MemGroup;
 
 using nbrt::CollectibleStatCategory;

@@ -33,7 +33,9 @@ class ApplicationAccountServices;
 class ApplicationConfigHosts;
 class ApplicationMarketDataHost;
 class MessageAlerter;
+namespace nbrt {
 class ContextPort;
+}  // namespace nbrt
 class LogFile;
 class LogSession;
 namespace nbrt {
@@ -82,7 +84,9 @@ class ServiceHistChart;
 namespace nbnews {
 class TickerAlert;
 }  // namespace nbnews
+namespace nbrt {
 class WindowThreadPort;
+}  // namespace nbrt
 
 class Application {
  public:
@@ -125,11 +129,11 @@ class Application {
   const StrandPtr& StatisticsStrand() const { return statisticsStrand_; }
   const StrandPtr& DefaultStrand() const { return defaultStrand_; }
   const std::shared_ptr<ObserverQueue>& DefaultQueue() const;
-  ContextPort* GeneralPort() const { return generalPort_; }
-  ContextPort* ChartsPort() const { return chartsPort_; }
+  nbrt::ContextPort* GeneralPort() const { return generalPort_; }
+  nbrt::ContextPort* ChartsPort() const { return chartsPort_; }
   // A context port in network mode 1, else a window-thread port with a thread of its own.
   bool NetworkPortIsContextPort() const { return networkContextPort_ != nullptr; }
-  ContextPort* NetworkContextPort() const { return networkContextPort_; }
+  nbrt::ContextPort* NetworkContextPort() const { return networkContextPort_; }
   int NetworkWorkerCount() const { return networkWorkers_; }
   // A new strand of the service port (where the services run).
   StrandPtr NewServiceStrand();
@@ -371,10 +375,10 @@ class Application {
   StartupSettings settings_;
   std::filesystem::path dataFolder_;
   std::shared_ptr<nbrt::MemGroup> generalGroup_, networkGroup_, chartsGroup_;
-  ContextPort* generalPort_ = nullptr;
-  ContextPort* chartsPort_ = nullptr;
-  ContextPort* networkContextPort_ = nullptr;
-  WindowThreadPort* networkWindowPort_ = nullptr;
+  nbrt::ContextPort* generalPort_ = nullptr;
+  nbrt::ContextPort* chartsPort_ = nullptr;
+  nbrt::ContextPort* networkContextPort_ = nullptr;
+  nbrt::WindowThreadPort* networkWindowPort_ = nullptr;
   int networkWorkers_ = 0;
   StrandPtr defaultStrand_, generalStrand_, statisticsStrand_, serviceStrand_, chartsMaintenance_,
       networkMaintenance_;

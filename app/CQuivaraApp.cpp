@@ -60,6 +60,8 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+using nbrt::WindowThread;
+
 using nbrt::LoadTimeZones;
 
 namespace nbapp {

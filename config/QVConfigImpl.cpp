@@ -12,6 +12,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::NBThread;
+
 char MarketStatusToLetter(const std::string& text) {
   static const std::pair<const char*, char> kLetters[] = {
       {"Extended Session open", 'G'}, {"Market open", 'F'},   {"Market Preopening", 'P'}, {"Market halted", 'H'},

@@ -11,6 +11,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::NBThread;
+
 namespace {
 std::atomic<int> g_live{0};
 }

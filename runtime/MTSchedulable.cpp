@@ -10,6 +10,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::NBThread;
+
 using nbrt::HasMemGroup;
 using nbrt::MemGroup;
 

@@ -8,6 +8,11 @@
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::CallEntry;
+using nbrt::CallLane;
+using nbrt::NBThread;
+using nbrt::ThreadCallCache;
+
 namespace {
 std::atomic<ObserverQueue::CpuClock> cpuClock{&plat::ThreadCpuTicks};
 std::atomic<ObserverQueue::StepHook> stepHook{nullptr};

@@ -17,6 +17,10 @@
 #include "runtime/StrandWork.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::ContextPort;
+using nbrt::NBThread;
+using nbrt::ThreadCallCache;
+
 struct ObserverScheduler::Liveness {
   std::mutex m;
   ObserverScheduler* scheduler;

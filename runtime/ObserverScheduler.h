@@ -19,7 +19,9 @@
 #include "runtime/StrandMethod.h"
 
 namespace NimbrelTrader { class N_Buffer; }
+namespace nbrt {
 class ContextPort;
+}  // namespace nbrt
 class ObserverState;
 
 class ObserverScheduler final : public StrandMethod {
@@ -45,7 +47,7 @@ class ObserverScheduler final : public StrandMethod {
   // On the default strand with the default port's UTC timer.
   static NBPtr::local_ptr<ObserverScheduler> Create();
   // The UTC clock's timer on a port's reactor; null where the system has none.
-  static std::unique_ptr<Timer> WallClockTimer(ContextPort* port);
+  static std::unique_ptr<Timer> WallClockTimer(nbrt::ContextPort* port);
   static NBPtr::local_ptr<ObserverScheduler> Create(Strand* strand, std::unique_ptr<Timer> timer);
 
   // The application's scheduler, created on first use. The pointer lives until the next
@@ -60,7 +62,7 @@ class ObserverScheduler final : public StrandMethod {
 
   // Any thread; the item's reference moves in.
   void Schedule(int64_t time, const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
-  void Run(NBThread* thread) override;
+  void Run(nbrt::NBThread* thread) override;
   void OnTimer(bool expired);
   // Returns once every run begun before the call has ended: what a run reads and the
   // caller swapped out before the call (a test's clock) is no longer read. On the

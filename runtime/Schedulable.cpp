@@ -5,6 +5,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::NBThread;
+
 using nbrt::MemGroup;
 
 namespace {

@@ -9,6 +9,11 @@
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
 
+using nbrt::ContextPort;
+namespace NBPrimSync = nbrt::NBPrimSync;
+using nbrt::NBThread;
+using nbrt::WaitlessQueue;
+
 using nbrt::InstanceRegistry;
 
 Strand::Strand() : self_(NBPtr::WeakFeature()) {}

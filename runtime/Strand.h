@@ -10,11 +10,15 @@
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderThreading.h"
 
+namespace nbrt {
 class NBThread;
+}  // namespace nbrt
 class Observer;
 class ObserverQueue;
 class StrandWork;
+namespace nbrt {
 class WaitlessQueue;
+}  // namespace nbrt
 
 class Strand : public NimbrelTrader::N_Strand {
  public:
@@ -22,7 +26,7 @@ class Strand : public NimbrelTrader::N_Strand {
 
   // Made when a strand first stores a value under a registered key; when the key is
   // removed it runs on the strand and clears the value there.
-  class StorageRemove final : public NBPrimSync::FastDo {
+  class StorageRemove final : public nbrt::NBPrimSync::FastDo {
    public:
     StorageRemove(const void* key, const StrandPtr& strand);
     ~StorageRemove();
@@ -45,14 +49,14 @@ class Strand : public NimbrelTrader::N_Strand {
 
   StrandPtr Self() const { return StrandPtr(self_); }
   StrandWork* Work() const { return work_; }
-  const NBPtr::local_ptr<WaitlessQueue>& Waitless() const { return waitless_; }
+  const NBPtr::local_ptr<nbrt::WaitlessQueue>& Waitless() const { return waitless_; }
   const std::shared_ptr<ObserverQueue>& Queue() const { return queue_; }
   Observer* OwnObserver() const { return ownObserver_.get(); }
 
   // Runs fn on this strand, at once (queued, never inline) or after delay 100-ns ticks.
   void Post(std::function<void()> fn, int64_t delay = 0);
   // Any thread: the item's Do runs on this strand.
-  void PostDeferredDelete(NBPrimSync::FastDo* item);
+  void PostDeferredDelete(nbrt::NBPrimSync::FastDo* item);
 
   // Strand-local storage, on the strand itself, keyed by InstanceRegistry nodes (or any
   // other address, which then gets no removal record). A null value clears the entry; a
@@ -62,7 +66,7 @@ class Strand : public NimbrelTrader::N_Strand {
   void* GetStorage(const void* key) const;
 
   // Called by the work item when the strand's last reference has gone.
-  static void Destroy(Strand* strand, NBThread* thread);
+  static void Destroy(Strand* strand, nbrt::NBThread* thread);
 
  private:
   Strand();
@@ -79,7 +83,7 @@ class Strand : public NimbrelTrader::N_Strand {
 
   StrandPtr self_;  // weak
   StrandWork* work_ = nullptr;  // counted
-  NBPtr::local_ptr<WaitlessQueue> waitless_;
+  NBPtr::local_ptr<nbrt::WaitlessQueue> waitless_;
   std::shared_ptr<ObserverQueue> queue_;
   std::unique_ptr<Observer> ownObserver_;
   std::unordered_map<const void*, StorageEntry> storage_;

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
+namespace nbrt {
 class NBThread;
+}  // namespace nbrt
 class Strand;
 class StrandWork;
 
@@ -14,7 +16,7 @@ class StrandMethod {
   StrandMethod(const StrandMethod&) = delete;
   StrandMethod& operator=(const StrandMethod&) = delete;
 
-  virtual void Run(NBThread* thread) = 0;
+  virtual void Run(nbrt::NBThread* thread) = 0;
 
   // Raises the pending flag; on its 0 to 1 transition schedules the strand's work item.
   // Only by whoever keeps the method alive throughout (its own run does).

@@ -10,6 +10,10 @@
 #include "runtime/StrandMethod.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::ContextPort;
+using nbrt::NBThread;
+using nbrt::ThreadCallCache;
+
 using nbrt::HasMemGroup;
 
 StrandWork::StrandWork(Strand* strand, NimbrelTrader::N_Port* port)

@@ -14,6 +14,8 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+using nbrt::ContextPort;
+
 // The texts on their way to the file, shared with the writer strand. Each text has its
 // generation; the file only ever moves to a later one.
 struct OpenOrdersKeeper::Writer {

@@ -30,6 +30,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using nbrt::MemGroup;
 
 using nbrt::InstanceRegistry;

@@ -36,7 +36,9 @@ class Quote;
 namespace nbsecmaster {
 class Summary;
 }  // namespace nbsecmaster
+namespace nbrt {
 class WindowThreadPort;
+}  // namespace nbrt
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter

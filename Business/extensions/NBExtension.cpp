@@ -13,6 +13,9 @@
 #include "runtime/NBWinThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using nbrt::MemGroup;
 
 using nbrt::NBWinThread;

@@ -31,8 +31,8 @@ class Service;
 class ServiceQuote;
 namespace nbrt {
 class MemGroup;
-}  // namespace nbrt
 class WindowThreadPort;
+}  // namespace nbrt
 
 namespace nbextensions {
 
@@ -165,7 +165,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   const std::string& LogFolder() const { return logFolder_; }
   const ExtensionSettings& Settings() const { return settings_; }
   const StrandPtr& GetStrand() const { return strand_; }
-  WindowThreadPort* Port() const { return port_; }
+  nbrt::WindowThreadPort* Port() const { return port_; }
   const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
   ApiApplication* Application() const { return application_.get(); }
   // The version the library declared (0 before the load).
@@ -181,7 +181,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   friend class ExtLifetime2;
 
   NBExtension(std::string dllPath, std::string name, std::string logFolder, ExtensionSettings settings,
-              std::shared_ptr<const ExtensionFile> file, std::shared_ptr<nbrt::MemGroup> group, WindowThreadPort* port,
+              std::shared_ptr<const ExtensionFile> file, std::shared_ptr<nbrt::MemGroup> group, nbrt::WindowThreadPort* port,
               StrandPtr strand);
   // On the extension's strand.
   void Load();
@@ -205,7 +205,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   ExtensionSettings settings_;
   std::unique_ptr<ApiApplication> application_;
   std::shared_ptr<nbrt::MemGroup> group_;
-  WindowThreadPort* port_ = nullptr;
+  nbrt::WindowThreadPort* port_ = nullptr;
   StrandPtr strand_;
   std::atomic<uint64_t> version_{0};
   EntryFn initInstance_ = nullptr;

@@ -8,6 +8,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::NBThread;
+
 using nbrt::MemGroup;
 
 using nbsecmaster::Summary;

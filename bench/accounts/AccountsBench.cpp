@@ -27,6 +27,10 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using nbmarketdata::Quote;
 
 namespace {

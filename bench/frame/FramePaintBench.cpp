@@ -15,6 +15,8 @@
 #include "ui/frame/main/FrameShape.h"
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 
+using nbrt::ContextPort;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

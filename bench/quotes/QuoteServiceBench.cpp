@@ -31,6 +31,8 @@
 #include "sim/QuoteServer.h"
 #include "tests/support/QueuePump.h"
 
+using nbrt::ContextPort;
+
 namespace q = nbsim::quote;
 using namespace QuoteMessages;
 

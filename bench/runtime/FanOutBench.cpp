@@ -11,6 +11,8 @@
 #include "runtime/Observable.h"
 #include "runtime/Strand.h"
 
+using nbrt::ContextPort;
+
 namespace {
 
 class Counter final : public Observer {

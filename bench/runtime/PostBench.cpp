@@ -32,6 +32,8 @@
 #include <boost/lockfree/queue.hpp>
 #endif
 
+using nbrt::ContextPort;
+
 namespace {
 
 Observer* TargetObserver() {

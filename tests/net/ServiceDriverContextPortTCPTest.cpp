@@ -16,6 +16,8 @@
 #include "sim/peers/StreamBuilders.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+using nbrt::ContextPort;
+
 namespace {
 
 using nbnet::ServiceDriverContextPortTCP;

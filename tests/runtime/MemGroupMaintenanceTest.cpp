@@ -22,6 +22,13 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::NBThread;
+using nbrt::ObserverCallNode;
+using nbrt::PortService;
+using nbrt::ThreadCallCache;
+using nbrt::ThreadKind;
+using nbrt::WindowThreadPort;
+
 using nbrt::MakeRecordSnapshot;
 using nbrt::MemGroup;
 using nbrt::SizedMessageMemBase;

@@ -14,6 +14,8 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/ObserverQueue.h"
 
+using nbrt::ContextPort;
+
 namespace {
 
 class LoggingObserver : public Observer {

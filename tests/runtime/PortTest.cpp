@@ -13,6 +13,15 @@
 #include "runtime/Signaler.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::ContextPort;
+using nbrt::EventSignaler;
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::ThreadKind;
+using nbrt::WindowMessageSignaler;
+using nbrt::WindowThread;
+using nbrt::WindowThreadPort;
+
 using nbrt::HasMemGroup;
 
 namespace {

@@ -14,6 +14,11 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/Observer.h"
 
+using nbrt::ContextPort;
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using nbtest::heapAllocations;
 
 namespace {

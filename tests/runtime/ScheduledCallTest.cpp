@@ -20,6 +20,8 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::ContextPort;
+
 using nbrt::CollectibleStatCategory;
 using nbrt::CollectibleStatNumber;
 using nbrt::CollectibleStatValue;

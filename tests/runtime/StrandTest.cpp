@@ -9,10 +9,16 @@
 
 #include "RuntimeTestSupport.h"
 #include "runtime/ContextPort.h"
+#include "runtime/InstanceRegistry.h"
 #include "runtime/ObserverQueue.h"
 #include "runtime/StrandMethod.h"
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
+
+using nbrt::ContextPort;
+using nbrt::InstanceRegistry;
+namespace NBPrimSync = nbrt::NBPrimSync;
+using nbrt::NBThread;
 
 namespace {
 
@@ -202,10 +208,6 @@ TEST(StrandTest, CountedPointerWithStrandQueueDestroysOnTheStrand) {
 }
 
 }  // namespace
-
-#include "runtime/InstanceRegistry.h"
-
-using nbrt::InstanceRegistry;
 
 namespace {
 

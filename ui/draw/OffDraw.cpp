@@ -6,6 +6,8 @@
 
 #include "ui/draw/Canvas.h"
 
+namespace SpinLock = nbrt::SpinLock;
+
 using nbrt::FormatSecondsFromNanos;
 
 namespace {

@@ -101,7 +101,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
 
   std::string name_;  // under tilesLock_: set on the window thread, read on the strand
   std::atomic<bool> logging_{false};
-  SpinLock::Word flagsLock_{0};
+  nbrt::SpinLock::Word flagsLock_{0};
   std::atomic<bool> drawPending_{false};
   RECT dirty_{};
   RECT client_{};

@@ -33,6 +33,8 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbrt::WindowThread;
+
 using nbrt::order_color;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -23,6 +23,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::NBThread;
+
 using nbextensions::ApiApplication;
 using nbextensions::ApiHost;
 using nbextensions::ExtLifetime;

@@ -11,6 +11,9 @@
 #include "ExecutorTestSupport.h"
 #include "sim/ExecutorServer.h"
 
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 namespace {
 
 using namespace ordertest;

@@ -15,6 +15,8 @@
 #include "sim/QuoteMarket.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::ContextPort;
+
 using nbrt::MemGroup;
 using nbrt::SizedMsgAllocatorBase;
 using nbrt::ThreadBlockCache;

@@ -31,6 +31,9 @@
 #include "sim/QuoteWire.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using namespace QuoteMessages;
 namespace q = nbsim::quote;
 

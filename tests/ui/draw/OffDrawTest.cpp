@@ -22,6 +22,8 @@
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/OffDraw.h"
 
+using nbrt::ContextPort;
+
 using nbrt::FormatSecondsFromNanos;
 
 namespace {

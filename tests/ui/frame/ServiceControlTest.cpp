@@ -24,6 +24,8 @@
 #include "ui/frame/main/GroupFrameHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+using nbrt::ContextPort;
+
 namespace {
 
 namespace asio = boost::asio;

@@ -32,6 +32,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 
+using nbrt::NBThread;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbsecmaster::Summary;

@@ -99,6 +99,9 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::ContextPort;
 using nbrt::NBThread;
 using nbrt::PortService;

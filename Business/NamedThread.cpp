@@ -7,6 +7,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::Strand;
+
 using nbrt::NBThread;
 using nbrt::PortService;
 using nbrt::WindowThreadPort;

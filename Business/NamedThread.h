@@ -21,7 +21,7 @@ class NamedThread {
   NamedThread& operator=(const NamedThread&) = delete;
 
   const std::string& Name() const { return name_; }
-  const StrandPtr& GetStrand() const { return strand_; }
+  const nbrt::StrandPtr& GetStrand() const { return strand_; }
   nbrt::WindowThreadPort* Port() const { return port_; }
   const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
   // The thread's id once it has run its first item (0 before).
@@ -33,6 +33,6 @@ class NamedThread {
   std::string name_;
   std::shared_ptr<nbrt::MemGroup> group_;
   nbrt::WindowThreadPort* port_ = nullptr;
-  StrandPtr strand_;
+  nbrt::StrandPtr strand_;
   std::shared_ptr<std::atomic<unsigned long>> threadId_ = std::make_shared<std::atomic<unsigned long>>(0);
 };

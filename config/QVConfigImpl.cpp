@@ -12,6 +12,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::Schedulable;
+
 using nbrt::NBThread;
 
 char MarketStatusToLetter(const std::string& text) {

@@ -11,6 +11,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::NBThread;
 
 namespace {

@@ -92,7 +92,7 @@ class ServiceDriver : public Observer {
   Service* service_;
   nbrt::InFlightCounter* outstanding_ = nbrt::InFlightCounter::Create();
   int32_t outstandingLimit_ = kOutstandingLimit;
-  StrandPtr strand_;
+  nbrt::StrandPtr strand_;
   std::shared_ptr<std::atomic<bool>> alive_;
   std::shared_ptr<ServiceLife> life_;
   ObserverSlot sideSlot_;

@@ -9,11 +9,10 @@
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderThreading.h"
 
-class Strand;
-
 namespace nbrt {
 
 class MemGroup;
+class Strand;
 class ThreadBlockCache;
 class ThreadCallCache;
 

@@ -5,6 +5,8 @@
 #include "runtime/Strand.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::Strand;
+
 using nbrt::NBThread;
 
 namespace {

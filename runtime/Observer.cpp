@@ -13,6 +13,8 @@
 #include "runtime/StrandWork.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::Strand;
+
 using nbrt::NBThread;
 using nbrt::ObserverCallNode;
 using nbrt::ThreadCallCache;

@@ -8,6 +8,10 @@
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::Strand;
+using nbrt::StrandMethod;
+using nbrt::StrandWork;
+
 using nbrt::CallEntry;
 using nbrt::CallLane;
 using nbrt::NBThread;

@@ -17,13 +17,13 @@
 
 namespace NimbrelTrader { class N_Buffer; }
 
-class ObserverQueue final : public StrandMethod {
+class ObserverQueue final : public nbrt::StrandMethod {
  public:
   static constexpr int64_t kBudgetTicks = 100000;  // 10 ms of thread CPU time
   static constexpr int kBatch = 100;
 
   // Registered with the strand's work item; the last release removes it on the strand.
-  static std::shared_ptr<ObserverQueue> Create(Strand* strand);
+  static std::shared_ptr<ObserverQueue> Create(nbrt::Strand* strand);
 
   // Any thread. The item's reference moves into the queue only when true is returned.
   // cache: the calling thread's call cache when the caller has it at hand, else null.
@@ -50,7 +50,7 @@ class ObserverQueue final : public StrandMethod {
   static void SetStepHookForTest(StepHook hook);
 
  private:
-  explicit ObserverQueue(Strand* strand);
+  explicit ObserverQueue(nbrt::Strand* strand);
   ~ObserverQueue() override;
   // The calling thread's lane, made and registered on its first post (NewLane).
   nbrt::CallLane* LaneOf(nbrt::ThreadCallCache* cache);

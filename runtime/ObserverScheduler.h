@@ -24,7 +24,7 @@ class ContextPort;
 }  // namespace nbrt
 class ObserverState;
 
-class ObserverScheduler final : public StrandMethod {
+class ObserverScheduler final : public nbrt::StrandMethod {
  public:
   // 1 January 1601 in ticks since 1970: cancels every waiting call of the observer.
   static constexpr int64_t CancelAllTime = -116444736000000000;
@@ -48,7 +48,7 @@ class ObserverScheduler final : public StrandMethod {
   static NBPtr::local_ptr<ObserverScheduler> Create();
   // The UTC clock's timer on a port's reactor; null where the system has none.
   static std::unique_ptr<Timer> WallClockTimer(nbrt::ContextPort* port);
-  static NBPtr::local_ptr<ObserverScheduler> Create(Strand* strand, std::unique_ptr<Timer> timer);
+  static NBPtr::local_ptr<ObserverScheduler> Create(nbrt::Strand* strand, std::unique_ptr<Timer> timer);
 
   // The application's scheduler, created on first use. The pointer lives until the next
   // SetApplication: a thread that does not hold the scheduler otherwise schedules through
@@ -84,7 +84,7 @@ class ObserverScheduler final : public StrandMethod {
   };
   struct Liveness;
 
-  ObserverScheduler(Strand* strand, std::unique_ptr<Timer> timer);
+  ObserverScheduler(nbrt::Strand* strand, std::unique_ptr<Timer> timer);
   ~ObserverScheduler() override;
   // Arms the timer for time; under mutex_.
   void ArmLocked(int64_t time, int64_t now);

@@ -9,12 +9,7 @@
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
 
-using nbrt::ContextPort;
-namespace NBPrimSync = nbrt::NBPrimSync;
-using nbrt::NBThread;
-using nbrt::WaitlessQueue;
-
-using nbrt::InstanceRegistry;
+namespace nbrt {
 
 Strand::Strand() : self_(NBPtr::WeakFeature()) {}
 
@@ -122,3 +117,5 @@ Strand::~Strand() {
   work_ = nullptr;
   w->Release();
 }
+
+}  // namespace nbrt

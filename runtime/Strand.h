@@ -10,15 +10,14 @@
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderThreading.h"
 
-namespace nbrt {
-class NBThread;
-}  // namespace nbrt
 class Observer;
 class ObserverQueue;
-class StrandWork;
+
 namespace nbrt {
+
+class NBThread;
+class StrandWork;
 class WaitlessQueue;
-}  // namespace nbrt
 
 class Strand : public NimbrelTrader::N_Strand {
  public:
@@ -26,7 +25,7 @@ class Strand : public NimbrelTrader::N_Strand {
 
   // Made when a strand first stores a value under a registered key; when the key is
   // removed it runs on the strand and clears the value there.
-  class StorageRemove final : public nbrt::NBPrimSync::FastDo {
+  class StorageRemove final : public NBPrimSync::FastDo {
    public:
     StorageRemove(const void* key, const StrandPtr& strand);
     ~StorageRemove();
@@ -49,14 +48,14 @@ class Strand : public NimbrelTrader::N_Strand {
 
   StrandPtr Self() const { return StrandPtr(self_); }
   StrandWork* Work() const { return work_; }
-  const NBPtr::local_ptr<nbrt::WaitlessQueue>& Waitless() const { return waitless_; }
+  const NBPtr::local_ptr<WaitlessQueue>& Waitless() const { return waitless_; }
   const std::shared_ptr<ObserverQueue>& Queue() const { return queue_; }
   Observer* OwnObserver() const { return ownObserver_.get(); }
 
   // Runs fn on this strand, at once (queued, never inline) or after delay 100-ns ticks.
   void Post(std::function<void()> fn, int64_t delay = 0);
   // Any thread: the item's Do runs on this strand.
-  void PostDeferredDelete(nbrt::NBPrimSync::FastDo* item);
+  void PostDeferredDelete(NBPrimSync::FastDo* item);
 
   // Strand-local storage, on the strand itself, keyed by InstanceRegistry nodes (or any
   // other address, which then gets no removal record). A null value clears the entry; a
@@ -66,7 +65,7 @@ class Strand : public NimbrelTrader::N_Strand {
   void* GetStorage(const void* key) const;
 
   // Called by the work item when the strand's last reference has gone.
-  static void Destroy(Strand* strand, nbrt::NBThread* thread);
+  static void Destroy(Strand* strand, NBThread* thread);
 
  private:
   Strand();
@@ -83,10 +82,12 @@ class Strand : public NimbrelTrader::N_Strand {
 
   StrandPtr self_;  // weak
   StrandWork* work_ = nullptr;  // counted
-  NBPtr::local_ptr<nbrt::WaitlessQueue> waitless_;
+  NBPtr::local_ptr<WaitlessQueue> waitless_;
   std::shared_ptr<ObserverQueue> queue_;
   std::unique_ptr<Observer> ownObserver_;
   std::unordered_map<const void*, StorageEntry> storage_;
 };
 
 using StrandPtr = Strand::StrandPtr;
+
+}  // namespace nbrt

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 namespace nbrt {
+
 class NBThread;
-}  // namespace nbrt
 class Strand;
 class StrandWork;
 
@@ -16,7 +16,7 @@ class StrandMethod {
   StrandMethod(const StrandMethod&) = delete;
   StrandMethod& operator=(const StrandMethod&) = delete;
 
-  virtual void Run(nbrt::NBThread* thread) = 0;
+  virtual void Run(NBThread* thread) = 0;
 
   // Raises the pending flag; on its 0 to 1 transition schedules the strand's work item.
   // Only by whoever keeps the method alive throughout (its own run does).
@@ -33,3 +33,5 @@ class StrandMethod {
   StrandWork* work_;  // counted
   alignas(64) std::atomic<uint32_t> pending_{0};
 };
+
+}  // namespace nbrt

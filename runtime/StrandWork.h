@@ -11,14 +11,12 @@
 #include "runtime/ThreadCallCache.h"
 
 namespace nbrt {
+
 class NBThread;
-}  // namespace nbrt
 class Strand;
 class StrandMethod;
-namespace nbrt {
 class HasMemGroup;
 class ContextPort;
-}  // namespace nbrt
 
 class StrandWork final : public NimbrelTrader::N_Work {
  public:
@@ -69,10 +67,12 @@ class StrandWork final : public NimbrelTrader::N_Work {
   std::atomic<int32_t> state_{kIdle};
   Strand* strand_;
   NimbrelTrader::N_Port* port_;
-  nbrt::HasMemGroup* portMemory_;  // held: the port stays addressable while the strand lives
-  nbrt::ContextPort* contextPort_;  // port_ when it is a context port, which takes node_ as it is
+  HasMemGroup* portMemory_;  // held: the port stays addressable while the strand lives
+  ContextPort* contextPort_;  // port_ when it is a context port, which takes node_ as it is
   std::atomic<int32_t> refs_{1};
   // The item's own port node: posted at most once at a time, so a post that finds the
   // strand idle takes no node from the poster's cache and gives none back.
-  nbrt::PortNode node_;
+  PortNode node_;
 };
+
+}  // namespace nbrt

@@ -30,6 +30,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::NBThread;
 using nbrt::PortService;
 using nbrt::WindowThreadPort;

@@ -14,6 +14,8 @@
 #include "net/ServiceDetails.h"
 #include "runtime/NBThread.h"
 
+using nbrt::Strand;
+
 using nbrt::NBThread;
 
 using nbmarketdata::FullQuoteView;

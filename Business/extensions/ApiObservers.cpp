@@ -5,6 +5,8 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/Strand.h"
 
+using nbrt::Strand;
+
 using nbrt::NBThread;
 
 namespace nbextensions {

@@ -10,6 +10,8 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::Strand;
+
 using nbrt::NBThread;
 
 using nbrt::RoundToFraction;

@@ -9,6 +9,8 @@
 #include "net/NetLog.h"
 #include "runtime/Utf8.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::InFlightCounter;
 
 using nbrt::DecodeUtf8;

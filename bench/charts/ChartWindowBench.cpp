@@ -21,6 +21,9 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace {

@@ -19,6 +19,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::SetScreenDpiProvider;
 
 using nboptions::OptionProfitLoss;

@@ -33,6 +33,8 @@
 #endif
 
 using nbrt::ContextPort;
+using nbrt::Strand;
+using nbrt::StrandPtr;
 
 namespace {
 

@@ -55,6 +55,8 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbrt::StrandPtr;
+
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::QuoteSelection;
 using nbmarketdata::SetGroupNotifier;

@@ -32,6 +32,8 @@
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 using accttest::PumpPending;

@@ -17,6 +17,8 @@
 #include "sim/peers/StreamBuilders.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 using nbnet::ServiceDriverFactory;

@@ -22,6 +22,9 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::NBThread;
 using nbrt::ObserverCallNode;
 using nbrt::PortService;

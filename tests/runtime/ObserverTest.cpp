@@ -14,6 +14,9 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/ObserverQueue.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::ContextPort;
 
 namespace {

@@ -13,6 +13,10 @@
 #include "runtime/Signaler.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+using nbrt::StrandWork;
+
 using nbrt::ContextPort;
 using nbrt::EventSignaler;
 using nbrt::NBThread;

@@ -14,6 +14,10 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/Observer.h"
 
+using nbrt::MTSchedulable;
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::ContextPort;
 using nbrt::NBThread;
 using nbrt::PortService;

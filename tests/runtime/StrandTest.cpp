@@ -15,6 +15,10 @@
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
 
+using nbrt::Strand;
+using nbrt::StrandMethod;
+using nbrt::StrandPtr;
+
 using nbrt::ContextPort;
 using nbrt::InstanceRegistry;
 namespace NBPrimSync = nbrt::NBPrimSync;

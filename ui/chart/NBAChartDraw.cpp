@@ -8,6 +8,8 @@
 #include "ui/chart/ChartTools.h"
 #include "ui/controls/Units.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 const auto kEmptyList = std::make_shared<const PlotParam::List>();

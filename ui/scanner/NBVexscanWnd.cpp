@@ -29,6 +29,8 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::NBThread;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -19,6 +19,8 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbrt::Schedulable;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::LookupOptionSymbol;

@@ -23,6 +23,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::Strand;
+
 using nbrt::NBThread;
 
 using nbextensions::ApiApplication;

@@ -15,6 +15,9 @@
 #include "sim/QuoteMarket.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::ContextPort;
 
 using nbrt::MemGroup;

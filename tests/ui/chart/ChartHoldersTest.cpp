@@ -15,6 +15,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace chartholderstest {
 
 // Counts the watched objects alive and tells on which thread the last one died.

@@ -28,6 +28,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbrt::Strand;
+
 using nbrt::CurrentUtcDay;
 namespace DpiPoints = nbrt::DpiPoints;
 

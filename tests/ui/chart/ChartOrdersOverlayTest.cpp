@@ -18,6 +18,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbrt::Strand;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 
 namespace chartordersoverlaytest {

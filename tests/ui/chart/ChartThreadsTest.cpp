@@ -21,6 +21,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbrt::Strand;
+
 using nbrt::ContextPort;
 
 namespace chartthreadstest {

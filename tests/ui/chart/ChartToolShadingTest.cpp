@@ -12,6 +12,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using nbrt::Strand;
+
 namespace charttoolshadingtest {
 
 struct Picture {

@@ -20,6 +20,9 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -55,6 +55,8 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Strand;
+
 using nbrt::SetScreenDpiProvider;
 
 using nbextensions::ApiAccount;

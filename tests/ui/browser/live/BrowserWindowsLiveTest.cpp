@@ -57,6 +57,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbnews::HeadlinesSnapShot;
 using nbnews::NewsStoryOpen;
 

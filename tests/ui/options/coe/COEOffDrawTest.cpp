@@ -14,6 +14,9 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/WindowServiceHost.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::SetScreenDpiProvider;
 
 using nboptions::OptionProfitLoss;

@@ -29,6 +29,8 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbrt::StrandPtr;
+
 namespace coepagestest {
 namespace {
 

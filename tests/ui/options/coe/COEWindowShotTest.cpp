@@ -36,6 +36,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace coeshot {

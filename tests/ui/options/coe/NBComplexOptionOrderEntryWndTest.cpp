@@ -41,6 +41,9 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -16,6 +16,8 @@
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 struct COEPagesLive : optiontest::OptionPagesLive {

@@ -99,6 +99,15 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::WindowThread;
+using nbrt::WindowThreadPort;
+
 using nbrt::MemGroup;
 
 using nbrt::CollectibleStatCategory;

@@ -33,7 +33,9 @@ class ApplicationAccountServices;
 class ApplicationConfigHosts;
 class ApplicationMarketDataHost;
 class MessageAlerter;
+namespace nbrt {
 class ContextPort;
+}  // namespace nbrt
 class LogFile;
 class LogSession;
 namespace nbrt {
@@ -82,7 +84,9 @@ class ServiceHistChart;
 namespace nbnews {
 class TickerAlert;
 }  // namespace nbnews
+namespace nbrt {
 class WindowThreadPort;
+}  // namespace nbrt
 
 class Application {
  public:
@@ -121,20 +125,20 @@ class Application {
   int GetNetworkMode() const { return settings_.networkMode; }
 
   // Runtime pieces.
-  const StrandPtr& GeneralStrand() const { return generalStrand_; }
-  const StrandPtr& StatisticsStrand() const { return statisticsStrand_; }
-  const StrandPtr& DefaultStrand() const { return defaultStrand_; }
+  const nbrt::StrandPtr& GeneralStrand() const { return generalStrand_; }
+  const nbrt::StrandPtr& StatisticsStrand() const { return statisticsStrand_; }
+  const nbrt::StrandPtr& DefaultStrand() const { return defaultStrand_; }
   const std::shared_ptr<ObserverQueue>& DefaultQueue() const;
-  ContextPort* GeneralPort() const { return generalPort_; }
-  ContextPort* ChartsPort() const { return chartsPort_; }
+  nbrt::ContextPort* GeneralPort() const { return generalPort_; }
+  nbrt::ContextPort* ChartsPort() const { return chartsPort_; }
   // A context port in network mode 1, else a window-thread port with a thread of its own.
   bool NetworkPortIsContextPort() const { return networkContextPort_ != nullptr; }
-  ContextPort* NetworkContextPort() const { return networkContextPort_; }
+  nbrt::ContextPort* NetworkContextPort() const { return networkContextPort_; }
   int NetworkWorkerCount() const { return networkWorkers_; }
   // A new strand of the service port (where the services run).
-  StrandPtr NewServiceStrand();
+  nbrt::StrandPtr NewServiceStrand();
   // Strands of the "Charts" port: up to 8 per processor, then handed out again.
-  StrandPtr NewChartStrand();
+  nbrt::StrandPtr NewChartStrand();
   static int NetworkWorkersFor(int processors);
 
   // Login.
@@ -279,7 +283,7 @@ class Application {
   // The market sorter on "MarketSortPort" (null before CreateServices) and its strand, on
   // which the scanner's sort objects are made.
   nbsorter::MarketSorter* RootMarketSorter() const { return marketSorter_.get(); }
-  StrandPtr MarketSortStrand() const;
+  nbrt::StrandPtr MarketSortStrand() const;
   nbsecmaster::ThermographFilteredSet* Thermographs() const { return thermographs_.get(); }
   // Points the quote services at the servers of the logged-in configuration ("SRV_Ip_",
   // "SRV_Port_", "SRV_SSL_") with the user's rights, and starts them.
@@ -371,15 +375,15 @@ class Application {
   StartupSettings settings_;
   std::filesystem::path dataFolder_;
   std::shared_ptr<nbrt::MemGroup> generalGroup_, networkGroup_, chartsGroup_;
-  ContextPort* generalPort_ = nullptr;
-  ContextPort* chartsPort_ = nullptr;
-  ContextPort* networkContextPort_ = nullptr;
-  WindowThreadPort* networkWindowPort_ = nullptr;
+  nbrt::ContextPort* generalPort_ = nullptr;
+  nbrt::ContextPort* chartsPort_ = nullptr;
+  nbrt::ContextPort* networkContextPort_ = nullptr;
+  nbrt::WindowThreadPort* networkWindowPort_ = nullptr;
   int networkWorkers_ = 0;
-  StrandPtr defaultStrand_, generalStrand_, statisticsStrand_, serviceStrand_, chartsMaintenance_,
+  nbrt::StrandPtr defaultStrand_, generalStrand_, statisticsStrand_, serviceStrand_, chartsMaintenance_,
       networkMaintenance_;
   std::mutex chartMutex_;
-  std::vector<StrandPtr> chartStrands_;
+  std::vector<nbrt::StrandPtr> chartStrands_;
   size_t nextChartStrand_ = 0;
 
   std::unique_ptr<LogSession> logSession_;
@@ -414,7 +418,7 @@ class Application {
   std::shared_ptr<ServiceAppServ> appServ_;
   std::shared_ptr<ServiceExecutor> executor_;
   std::shared_ptr<ServiceStarter> executorStarter_;
-  std::shared_ptr<ServiceQuote> MakeQuoteService(const std::string& name, const StrandPtr& strand);
+  std::shared_ptr<ServiceQuote> MakeQuoteService(const std::string& name, const nbrt::StrandPtr& strand);
   // What the market data model takes from the application, handed once the services are made.
   friend class ApplicationMarketDataHost;
   std::unique_ptr<ApplicationMarketDataHost> marketDataHost_;

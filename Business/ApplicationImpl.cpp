@@ -10,6 +10,8 @@
 #include "runtime/HeapCall.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::PostLaterFromHeap;
 
 using nbrt::ConvertTime;

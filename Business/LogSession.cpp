@@ -14,6 +14,8 @@
 #include "platform/core/DataPaths.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 

@@ -83,7 +83,7 @@ class LogFileImpl : public Observer {
 
 class LogFile {
  public:
-  LogFile(StrandPtr strand, std::string name, std::filesystem::path path);
+  LogFile(nbrt::StrandPtr strand, std::string name, std::filesystem::path path);
   ~LogFile();
 
   // Any thread: stamps the entry now and queues it for writing.
@@ -103,7 +103,7 @@ class LogFile {
 // The session's own observer: the file map, the user name and the upload.
 class LogSessionImpl : public Observer {
  public:
-  explicit LogSessionImpl(StrandPtr strand);
+  explicit LogSessionImpl(nbrt::StrandPtr strand);
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "LogSession"; }
 
@@ -116,7 +116,7 @@ class LogSessionImpl : public Observer {
                   const std::function<void(bool)>& done);
 
  private:
-  StrandPtr strand_;
+  nbrt::StrandPtr strand_;
   mutable std::mutex mutex_;
   std::string user_;
   std::unordered_map<std::string, std::shared_ptr<LogFile>> files_;
@@ -125,7 +125,7 @@ class LogSessionImpl : public Observer {
 
 class LogSession {
  public:
-  explicit LogSession(StrandPtr strand);
+  explicit LogSession(nbrt::StrandPtr strand);
   ~LogSession();
 
   // The file of that log name; a new one when the name is unknown or its path differs.
@@ -144,9 +144,9 @@ class LogSession {
                   std::function<void(bool)> done = nullptr);
   // Blocks until everything queued so far is written (shutdown and tests).
   void Drain();
-  const StrandPtr& GetStrand() const { return strand_; }
+  const nbrt::StrandPtr& GetStrand() const { return strand_; }
 
  private:
-  StrandPtr strand_;
+  nbrt::StrandPtr strand_;
   std::unique_ptr<LogSessionImpl, std::function<void(LogSessionImpl*)>> impl_;
 };

@@ -20,6 +20,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThread.h"
 
+using nbrt::WindowThread;
+
 using namespace ConfigMessages;
 
 LoginSequence::LoginSequence(Application& app, Done done)

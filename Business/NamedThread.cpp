@@ -7,6 +7,12 @@
 #include "runtime/NBThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::Strand;
+
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using nbrt::MemGroup;
 
 NamedThread::NamedThread(std::string name) : name_(std::move(name)) {

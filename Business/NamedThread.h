@@ -9,8 +9,8 @@
 
 namespace nbrt {
 class MemGroup;
-}  // namespace nbrt
 class WindowThreadPort;
+}  // namespace nbrt
 
 class NamedThread {
  public:
@@ -21,8 +21,8 @@ class NamedThread {
   NamedThread& operator=(const NamedThread&) = delete;
 
   const std::string& Name() const { return name_; }
-  const StrandPtr& GetStrand() const { return strand_; }
-  WindowThreadPort* Port() const { return port_; }
+  const nbrt::StrandPtr& GetStrand() const { return strand_; }
+  nbrt::WindowThreadPort* Port() const { return port_; }
   const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
   // The thread's id once it has run its first item (0 before).
   unsigned long ThreadId() const { return threadId_->load(); }
@@ -32,7 +32,7 @@ class NamedThread {
  private:
   std::string name_;
   std::shared_ptr<nbrt::MemGroup> group_;
-  WindowThreadPort* port_ = nullptr;
-  StrandPtr strand_;
+  nbrt::WindowThreadPort* port_ = nullptr;
+  nbrt::StrandPtr strand_;
   std::shared_ptr<std::atomic<unsigned long>> threadId_ = std::make_shared<std::atomic<unsigned long>>(0);
 };

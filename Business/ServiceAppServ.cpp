@@ -2,6 +2,8 @@
 
 #include "Business/ServiceAppServDetails.h"
 
+using nbrt::StrandPtr;
+
 ServiceAppServ::ServiceAppServ(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {}
 
 ServiceAppServ::~ServiceAppServ() { Stop(); }

@@ -10,7 +10,7 @@ class ServiceAppServDetails;
 
 class ServiceAppServ : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceAppServ> {
  public:
-  explicit ServiceAppServ(StrandPtr strand, const std::string& name = "AppServ");
+  explicit ServiceAppServ(nbrt::StrandPtr strand, const std::string& name = "AppServ");
   ~ServiceAppServ() override;
   std::shared_ptr<ServiceDetails> CreateDetails() override;
   // Listens on 127.0.0.1 only (0 lets the system choose the port).

@@ -60,6 +60,7 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+using nbrt::WindowThread;
 using nbui::chart::RunChartPageCommand;
 using nbui::login::QVLoginDlg;
 using nbui::login::RunNewVersionNotice;

@@ -12,6 +12,10 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::Schedulable;
+
+using nbrt::NBThread;
+
 char MarketStatusToLetter(const std::string& text) {
   static const std::pair<const char*, char> kLetters[] = {
       {"Extended Session open", 'G'}, {"Market open", 'F'},   {"Market Preopening", 'P'}, {"Market halted", 'H'},

@@ -10,7 +10,9 @@
 #include <string>
 
 class QVConfig;
+namespace nbrt {
 class Schedulable;
+}  // namespace nbrt
 
 // Status letter of a market status text; ' ' for any other text.
 char MarketStatusToLetter(const std::string& text);
@@ -60,7 +62,7 @@ class QVConfigImpl {
 
  private:
   QVConfig* root_;
-  std::unique_ptr<Schedulable> flush_;
+  std::unique_ptr<nbrt::Schedulable> flush_;
   char liveStatus_ = ' ';
   char historyStatus_ = ' ';
   bool historyComplete_ = false;

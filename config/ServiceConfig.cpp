@@ -3,6 +3,8 @@
 #include "config/ConfigServiceDetails.h"
 #include "net/InternalMessages.h"
 
+using nbrt::StrandPtr;
+
 using namespace ConfigMessages;
 
 ServiceConfig::ServiceConfig(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {}

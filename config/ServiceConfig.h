@@ -17,7 +17,7 @@
 
 class ServiceConfig : public Service, public ConfigServiceLink, public nbcommon::nb_adt::algebra_case<Service, ServiceConfig> {
  public:
-  explicit ServiceConfig(StrandPtr strand, const std::string& name = "Config");
+  explicit ServiceConfig(nbrt::StrandPtr strand, const std::string& name = "Config");
   ~ServiceConfig() override;
 
   std::shared_ptr<ServiceDetails> CreateDetails() override;

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+namespace nbrt {
 class ContextPort;
+}  // namespace nbrt
 class ObserverQueue;
 
 namespace nbnet {
@@ -20,7 +22,7 @@ struct NetEnvironment {
   int tracesent = 0;
   // 1: completion-port transports; anything else: window-thread transports.
   int networkMode = 0;
-  ContextPort* networkPort = nullptr;
+  nbrt::ContextPort* networkPort = nullptr;
   std::string dataFolder;
   std::string loginUser;
   // The application thread's shared observer queue (services' side observers live there).

@@ -139,7 +139,7 @@ class ServiceImpl {
 // the concrete kinds (nb_adt::match, nb_adt::case_cast), each of which is a case of it.
 class Service : public Observable, public Observer, public nbcommon::nb_adt::algebra<Service> {
  public:
-  Service(const std::string& name, StrandPtr strand);
+  Service(const std::string& name, nbrt::StrandPtr strand);
   ~Service() override;
 
   virtual void Nothing() {}
@@ -187,7 +187,7 @@ class Service : public Observable, public Observer, public nbcommon::nb_adt::alg
   const std::shared_ptr<std::atomic<bool>>& Alive() const { return alive_; }
   // Uses of the service from other threads; the destructor waits for those under way.
   const std::shared_ptr<ServiceLife>& Life() const { return life_; }
-  const StrandPtr& GetStrand() const { return strand_; }
+  const nbrt::StrandPtr& GetStrand() const { return strand_; }
   const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
   std::atomic<int64_t>& LastActivity() { return lastActivity_; }
   // The current transport, referenced (empty without one or while it is going).
@@ -218,7 +218,7 @@ class Service : public Observable, public Observer, public nbcommon::nb_adt::alg
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
   std::shared_ptr<ServiceLife> life_ = std::make_shared<ServiceLife>(alive_);
   std::unique_ptr<ServiceImpl> impl_;
-  StrandPtr strand_;
+  nbrt::StrandPtr strand_;
   std::shared_ptr<nbrt::MemGroup> group_;
   std::atomic<int64_t> lastActivity_;
 };

@@ -11,6 +11,10 @@
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::StrandPtr;
+
+using nbrt::NBThread;
+
 namespace {
 std::atomic<int> g_live{0};
 }

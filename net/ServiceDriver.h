@@ -90,9 +90,9 @@ class ServiceDriver : public Observer {
   std::atomic<int32_t> references_{1};
   std::shared_ptr<ServiceDetails> details_;
   Service* service_;
-  InFlightCounter* outstanding_ = InFlightCounter::Create();
+  nbrt::InFlightCounter* outstanding_ = nbrt::InFlightCounter::Create();
   int32_t outstandingLimit_ = kOutstandingLimit;
-  StrandPtr strand_;
+  nbrt::StrandPtr strand_;
   std::shared_ptr<std::atomic<bool>> alive_;
   std::shared_ptr<ServiceLife> life_;
   ObserverSlot sideSlot_;

@@ -13,7 +13,9 @@
 #include "net/ServiceDriver.h"
 #include "net/SslContext.h"
 
+namespace nbrt {
 class ContextPort;
+}  // namespace nbrt
 
 namespace nbnet {
 
@@ -21,7 +23,7 @@ class ContextPortConnection;
 
 class ServiceDriverContextPortTCP : public ServiceDriver {
  public:
-  ServiceDriverContextPortTCP(Service* service, const std::shared_ptr<ServiceDetails>& details, ContextPort* networkPort,
+  ServiceDriverContextPortTCP(Service* service, const std::shared_ptr<ServiceDetails>& details, nbrt::ContextPort* networkPort,
                               std::string_view host, uint16_t port, bool secure);
   ~ServiceDriverContextPortTCP() override;
 
@@ -85,7 +87,7 @@ class ServiceDriverContextPortTCP : public ServiceDriver {
 
   std::set<std::shared_ptr<ContextPortConnection>> connected_;
   std::set<std::shared_ptr<ContextPortConnection>> unconnected_;
-  ContextPort* port_ref_;
+  nbrt::ContextPort* port_ref_;
   std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor_;
   std::vector<boost::asio::ip::tcp::endpoint> resolved_;
   size_t pendingAcceptLimit_;

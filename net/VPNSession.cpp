@@ -3,6 +3,8 @@
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 std::vector<std::pair<std::u16string, std::u16string>> DefaultRoutes() {

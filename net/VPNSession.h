@@ -49,7 +49,7 @@ class VPNSessionImpl : public Observer, public Observable {
 
 class VPNSession : public Observer, public Observable {
  public:
-  explicit VPNSession(StrandPtr strand, nbnet::RasDialer::Loader loader = {}, nbnet::RasDialer::Runner runner = {});
+  explicit VPNSession(nbrt::StrandPtr strand, nbnet::RasDialer::Loader loader = {}, nbnet::RasDialer::Runner runner = {});
   ~VPNSession() override;
   std::string GetName() const override { return "VPNSession"; }
   void HandleMessage(const Message* message) override;

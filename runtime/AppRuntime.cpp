@@ -8,6 +8,13 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::ContextPort;
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::ThreadKind;
+using nbrt::WindowThread;
+using nbrt::WindowThreadPort;
+
 using nbrt::MemGroup;
 
 namespace {

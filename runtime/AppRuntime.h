@@ -8,20 +8,22 @@ namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
 class ObserverScheduler;
+namespace nbrt {
 class WindowThread;
 class WindowThreadPort;
 class ContextPort;
+}  // namespace nbrt
 
 class AppRuntime {
  public:
   static const std::shared_ptr<nbrt::MemGroup>& AppGroup();
   // The window-thread port of the user-interface thread (service AppThread).
-  static WindowThreadPort* AppPort();
+  static nbrt::WindowThreadPort* AppPort();
   // On the user-interface thread, once: attach it as the Main thread. Its port items run
   // when its message queue is drained (GetMessage or PeekMessage, then DispatchMessage),
   // by our loop or by a foreign one watching the queue's descriptor.
-  static WindowThread* AttachMainThread();
-  static WindowThread* MainThread();
-  static ContextPort* DefaultPort();
+  static nbrt::WindowThread* AttachMainThread();
+  static nbrt::WindowThread* MainThread();
+  static nbrt::ContextPort* DefaultPort();
   static ObserverScheduler* GetObserverScheduler();
 };

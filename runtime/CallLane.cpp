@@ -5,6 +5,8 @@
 
 #include "runtime/NimbrelTraderThreading.h"
 
+namespace nbrt {
+
 namespace {
 constexpr uint32_t kFirstCapacity = 16;
 constexpr uint32_t kMaxCapacity = 256;
@@ -103,3 +105,5 @@ void CallLane::DropUnread() {
     Advance();
   }
 }
+
+}  // namespace nbrt

@@ -15,6 +15,8 @@
 
 namespace NimbrelTrader { class N_Buffer; }
 
+namespace nbrt {
+
 struct alignas(64) CallEntry {
   uint64_t seq = 0;  // place in the queue's order of posts
   ObserverSlot slot;
@@ -126,3 +128,5 @@ class CallLane {
   std::atomic<bool> queueGone_{false};
   uint64_t queueId_ = 0;
 };
+
+}  // namespace nbrt

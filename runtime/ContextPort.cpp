@@ -16,8 +16,7 @@
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
-using nbrt::HasMemGroup;
-using nbrt::MemGroup;
+namespace nbrt {
 
 namespace {
 
@@ -363,3 +362,5 @@ void ContextPort::Release() {
   EndHookCall(this, EndStep::Released);
   ReleaseMemory();
 }
+
+}  // namespace nbrt

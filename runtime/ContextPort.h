@@ -16,6 +16,8 @@ namespace boost::asio {
 class io_context;
 }
 
+namespace nbrt {
+
 class ContextPort final : public NimbrelTrader::N_Port,
                           public NimbrelTrader::N_Buffer,
                           public nbrt::HasMemGroup {
@@ -129,3 +131,5 @@ class ContextPort final : public NimbrelTrader::N_Port,
   alignas(64) std::atomic<bool> popLock_{false};
   alignas(64) MpscQueue<PortNode> queue_;
 };
+
+}  // namespace nbrt

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace nbrt {
+
 class InFlightCounter {
  public:
   // The producer's own reference; give it back with ReleaseOwner.
@@ -33,3 +35,5 @@ class InFlightCounter {
   std::atomic<int32_t> count_{0};
   std::atomic<int32_t> refs_{1};
 };
+
+}  // namespace nbrt

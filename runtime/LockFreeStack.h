@@ -5,6 +5,8 @@
 
 #include "runtime/CpuPause.h"
 
+namespace nbrt {
+
 template <class Node>
 class LockFreeStack {
  public:
@@ -50,3 +52,5 @@ class LockFreeStack {
  private:
   std::atomic<Node*> head_{nullptr};
 };
+
+}  // namespace nbrt

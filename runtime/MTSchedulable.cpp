@@ -10,8 +10,7 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
-using nbrt::HasMemGroup;
-using nbrt::MemGroup;
+namespace nbrt {
 
 template <class T, class... Args>
 T* MTSchedulableImpl::Place(const StrandPtr& given, Args&&... args) {
@@ -96,3 +95,5 @@ void MTRecurringImpl::HandleMessage(const Message*) {
   PostTrigger(plat::UtcNowTicks() + period_.load());
   fn_();
 }
+
+}  // namespace nbrt

@@ -11,8 +11,8 @@
 #include "runtime/Strand.h"
 
 namespace nbrt {
+
 class MemGroup;
-}  // namespace nbrt
 
 class MTSchedulableImpl : public Observer {
  public:
@@ -31,14 +31,14 @@ class MTSchedulableImpl : public Observer {
   static void Release(MTSchedulableImpl* impl);
 
  protected:
-  MTSchedulableImpl(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<nbrt::MemGroup> group,
+  MTSchedulableImpl(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<MemGroup> group,
                     std::function<void()> fn);
   ~MTSchedulableImpl() override;
   bool PostTrigger(int64_t time);  // 0: at once
   template <class T, class... Args>
   static T* Place(const StrandPtr& strand, Args&&... args);
 
-  std::shared_ptr<nbrt::MemGroup> group_;
+  std::shared_ptr<MemGroup> group_;
   ObserverSlot triggerSlot_;
   NimbrelTrader::N_Buffer* trigger_ = nullptr;
   std::function<void()> fn_;
@@ -56,7 +56,7 @@ class MTRecurringImpl final : public MTSchedulableImpl {
 
  private:
   friend class MTSchedulableImpl;
-  MTRecurringImpl(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<nbrt::MemGroup> group,
+  MTRecurringImpl(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<MemGroup> group,
                   std::function<void()> fn, int64_t period)
       : MTSchedulableImpl(std::move(queue), std::move(group), std::move(fn)), period_(period) {}
   std::atomic<int64_t> period_;
@@ -96,3 +96,5 @@ class MTRecurring {
   void (*release_)(MTSchedulableImpl*) = &MTSchedulableImpl::Release;
   MTRecurringImpl* impl_;
 };
+
+}  // namespace nbrt

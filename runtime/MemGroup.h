@@ -30,11 +30,11 @@
 namespace nbextensions {
 class ExtLifetime2;
 }  // namespace nbextensions
-class Strand;
 
 namespace nbrt {
 
 class MemWake;
+class Strand;
 class ThreadBlockCache;
 namespace NBMemory { class NBHeap; }
 

@@ -8,11 +8,10 @@
 
 #include "runtime/NBPtr.h"
 
-class Strand;
-
 namespace nbrt {
 
 class MemGroup;
+class Strand;
 
 class MemWake {
  public:

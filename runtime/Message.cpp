@@ -4,6 +4,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/SizedMessageMem.h"
 
+using nbrt::NBThread;
+
 using nbrt::MemGroup;
 
 namespace message_detail {

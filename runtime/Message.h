@@ -47,7 +47,7 @@ class Message : public NBPtr::enable_buffer_from_this {
   // buffer back pointer: enable_buffer_from_this
   uint64_t key;
   std::string text;
-  InFlightCounter* outstanding = nullptr;
+  nbrt::InFlightCounter* outstanding = nullptr;
 };
 
 namespace message_detail {

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace nbrt {
+
 // No-op hooks of the queue; tests substitute their own to stop a pop at a chosen step.
 struct MpscQueueNoHooks {
   // Pop found the last node it holds also newest, and is about to put the stub back.
@@ -112,3 +114,5 @@ class MpscQueue {
   alignas(64) std::atomic<Node*> tail_{&stub_};
   alignas(64) std::atomic<Node*> head_{&stub_};  // written by the consumer only
 };
+
+}  // namespace nbrt

@@ -6,6 +6,8 @@
 #include "runtime/CpuPause.h"
 #include "runtime/LockFreeStack.h"
 
+namespace nbrt {
+
 namespace NBPrimSync {
 
 using ::CpuPause;
@@ -51,3 +53,5 @@ class FastDo {
 };
 
 }  // namespace NBPrimSync
+
+}  // namespace nbrt

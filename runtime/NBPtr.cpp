@@ -1,5 +1,7 @@
 #include "runtime/NBPtr.h"
 
+namespace NBPrimSync = nbrt::NBPrimSync;
+
 namespace NBPtr {
 
 int32_t count_block::AddStrong() {

@@ -19,7 +19,9 @@
 #include "runtime/NBPrimSync.h"
 #include "runtime/NimbrelTraderThreading.h"
 
+namespace nbrt {
 class WaitlessQueue;
+}  // namespace nbrt
 
 namespace NBPtr {
 
@@ -180,7 +182,7 @@ class DefaultRefCountD final : public count_block {
 
 template <class Queue>
 struct deferred_queue_traits {
-  static void Push(Queue& q, NBPrimSync::FastDo* item) { q.PostDeferredDelete(item); }
+  static void Push(Queue& q, nbrt::NBPrimSync::FastDo* item) { q.PostDeferredDelete(item); }
 };
 
 template <class T>
@@ -189,8 +191,8 @@ class local_ptr;
 // Count block whose object is destroyed on the strand that owns it: when the last strong
 // reference goes the block queues itself on the owner's waitless queue and runs the deleter
 // there; without a queue the deleter runs at once on the releasing thread.
-template <class T, class D = void (*)(T*), class Queue = WaitlessQueue>
-class DefaultRefCountDQ final : public count_block, public NBPrimSync::FastDo {
+template <class T, class D = void (*)(T*), class Queue = nbrt::WaitlessQueue>
+class DefaultRefCountDQ final : public count_block, public nbrt::NBPrimSync::FastDo {
  public:
   DefaultRefCountDQ(T* obj, D deleter, local_ptr<Queue> queue)
       : obj_(obj), deleter_(std::move(deleter)), queue_(std::move(queue)) {}

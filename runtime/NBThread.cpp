@@ -10,8 +10,7 @@
 #include "runtime/ThreadBlockCache.h"
 #include "runtime/ThreadCallCache.h"
 
-using nbrt::MemGroup;
-using nbrt::ThreadBlockCache;
+namespace nbrt {
 
 namespace {
 
@@ -119,3 +118,5 @@ NBThread* NBThread::ApplicationThread() { return applicationThread.load(std::mem
 void NBThread::SetApplicationThread(NBThread* thread) {
   applicationThread.store(thread, std::memory_order_release);
 }
+
+}  // namespace nbrt

@@ -10,12 +10,10 @@
 #include "runtime/NimbrelTraderThreading.h"
 
 namespace nbrt {
+
 class MemGroup;
-}  // namespace nbrt
 class Strand;
-namespace nbrt {
 class ThreadBlockCache;
-}  // namespace nbrt
 class ThreadCallCache;
 
 enum class ThreadKind : int32_t {
@@ -89,3 +87,5 @@ class NBThread : public NimbrelTrader::N_Thread {
   NBPtr::local_ptr<std::function<bool()>> maintenance_;
   NimbrelTrader::N_Port* port_ = nullptr;
 };
+
+}  // namespace nbrt

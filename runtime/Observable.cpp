@@ -5,6 +5,10 @@
 #include "runtime/Strand.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::Strand;
+
+using nbrt::NBThread;
+
 namespace {
 std::shared_ptr<ObserverQueue> CallingThreadQueue() {
   Strand* s = NBThread::Current()->CurrentStrand();

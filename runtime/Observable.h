@@ -6,7 +6,9 @@
 
 #include "runtime/ObserverSet.h"
 
+namespace nbrt {
 class Strand;
+}  // namespace nbrt
 
 class Observable {
  public:
@@ -24,7 +26,7 @@ class Observable {
   ObserverSlot Attach(Observer* observer, std::vector<filter_code_t> filters);
   attachment AttachReturningAttachment(Observer* observer, std::vector<filter_code_t> filters);
 
-  Strand* GetQueue() const;
+  nbrt::Strand* GetQueue() const;
   const std::shared_ptr<ObserverSet>& Set() const { return set_; }
 
  protected:

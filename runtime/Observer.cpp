@@ -13,6 +13,12 @@
 #include "runtime/StrandWork.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::Strand;
+
+using nbrt::NBThread;
+using nbrt::ObserverCallNode;
+using nbrt::ThreadCallCache;
+
 bool ObserverState::TryAddRef() {
   int32_t n = slotCount.load(std::memory_order_relaxed);
   do {

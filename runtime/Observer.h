@@ -15,7 +15,9 @@
 class Message;
 class ObserverQueue;
 class Observer;
+namespace nbrt {
 struct ObserverCallNode;
+}  // namespace nbrt
 
 // Posters on other threads read the queue with every post while the owner strand writes
 // the count and the dispatch fields with every delivery: two lines, so neither side
@@ -27,7 +29,7 @@ class alignas(64) ObserverState {
   // destruction clears it and then waits out a dispatch marked on another thread: one of the
   // two sees the other.
   std::atomic<Observer*> observer{nullptr};
-  alignas(64) ObserverCallNode* pending = nullptr;  // deferred calls, newest first; owner strand only
+  alignas(64) nbrt::ObserverCallNode* pending = nullptr;  // deferred calls, newest first; owner strand only
   // Two counts. References (the observer itself, attached slot handles, acquired states)
   // keep the queue: the last one lets it go. Holds keep the memory: every slot handle
   // holds the state from its making to its end, detached or not, so whoever holds a

@@ -8,6 +8,15 @@
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::Strand;
+using nbrt::StrandMethod;
+using nbrt::StrandWork;
+
+using nbrt::CallEntry;
+using nbrt::CallLane;
+using nbrt::NBThread;
+using nbrt::ThreadCallCache;
+
 namespace {
 std::atomic<ObserverQueue::CpuClock> cpuClock{&plat::ThreadCpuTicks};
 std::atomic<ObserverQueue::StepHook> stepHook{nullptr};

@@ -17,21 +17,21 @@
 
 namespace NimbrelTrader { class N_Buffer; }
 
-class ObserverQueue final : public StrandMethod {
+class ObserverQueue final : public nbrt::StrandMethod {
  public:
   static constexpr int64_t kBudgetTicks = 100000;  // 10 ms of thread CPU time
   static constexpr int kBatch = 100;
 
   // Registered with the strand's work item; the last release removes it on the strand.
-  static std::shared_ptr<ObserverQueue> Create(Strand* strand);
+  static std::shared_ptr<ObserverQueue> Create(nbrt::Strand* strand);
 
   // Any thread. The item's reference moves into the queue only when true is returned.
   // cache: the calling thread's call cache when the caller has it at hand, else null.
-  bool Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, ThreadCallCache* cache = nullptr);
+  bool Post(const ObserverSlot& slot, NimbrelTrader::N_Buffer* item, nbrt::ThreadCallCache* cache = nullptr);
   // Any thread: the function travels in the lane entry itself. True when queued.
   bool PostFunction(const ObserverSlot& slot, std::function<void()>&& fn);
 
-  void Run(NBThread* thread) override;
+  void Run(nbrt::NBThread* thread) override;
 
   // During a run: slots let go of by deliveries, released after the run.
   void DeferSlotRelease(ObserverSlot&& slot) { deferredSlots_.push_back(std::move(slot)); }
@@ -50,35 +50,35 @@ class ObserverQueue final : public StrandMethod {
   static void SetStepHookForTest(StepHook hook);
 
  private:
-  explicit ObserverQueue(Strand* strand);
+  explicit ObserverQueue(nbrt::Strand* strand);
   ~ObserverQueue() override;
   // The calling thread's lane, made and registered on its first post (NewLane).
-  CallLane* LaneOf(ThreadCallCache* cache);
-  CallLane* NewLane(ThreadCallCache* cache);
+  nbrt::CallLane* LaneOf(nbrt::ThreadCallCache* cache);
+  nbrt::CallLane* NewLane(nbrt::ThreadCallCache* cache);
   // Publishes the lane's next entry; the post that finds the lane idle queues it, and the
   // one whose push finds the queue asleep schedules the strand.
-  void Publish(ThreadCallCache* cache, CallLane* lane);
+  void Publish(nbrt::ThreadCallCache* cache, nbrt::CallLane* lane);
   void WakeFromSleep();
   // On the strand: a lane whose poster ended, idle, leaves the list.
-  void DropLane(CallLane* lane);
+  void DropLane(nbrt::CallLane* lane);
   void DropGoneLanes();
 
   // Strand: the lane holding the call numbered seq, or null when none has it published.
-  CallLane* LaneWithNext(uint64_t seq);
+  nbrt::CallLane* LaneWithNext(uint64_t seq);
 
   const uint64_t id_;
   // The next number of a post: one fetch-and-add per post.
   alignas(64) std::atomic<uint64_t> seq_{0};
   // Lanes that turned from idle to holding calls, each at most once; asleep between runs
   // that left every lane idle: a run is under way or due whenever it is awake.
-  alignas(64) MpscQueue<CallLane> incoming_;
+  alignas(64) nbrt::MpscQueue<nbrt::CallLane> incoming_;
   // Strand only: lanes taken from incoming_ and not idle again, and the next number to run.
-  std::vector<CallLane*> active_;
+  std::vector<nbrt::CallLane*> active_;
   uint64_t nextSeq_ = 0;
   std::vector<ObserverSlot> deferredSlots_;
   // Every lane of this queue, for its end; changed under the lock.
   std::mutex lanesLock_;
-  CallLane* lanes_ = nullptr;
+  nbrt::CallLane* lanes_ = nullptr;
   std::atomic<uint32_t> registered_{0};
   uint32_t sweptAt_ = 0;  // strand only
 };

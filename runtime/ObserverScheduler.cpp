@@ -17,6 +17,15 @@
 #include "runtime/StrandWork.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::Strand;
+using nbrt::StrandMethod;
+using nbrt::StrandPtr;
+using nbrt::StrandWork;
+
+using nbrt::ContextPort;
+using nbrt::NBThread;
+using nbrt::ThreadCallCache;
+
 struct ObserverScheduler::Liveness {
   std::mutex m;
   ObserverScheduler* scheduler;

@@ -19,10 +19,12 @@
 #include "runtime/StrandMethod.h"
 
 namespace NimbrelTrader { class N_Buffer; }
+namespace nbrt {
 class ContextPort;
+}  // namespace nbrt
 class ObserverState;
 
-class ObserverScheduler final : public StrandMethod {
+class ObserverScheduler final : public nbrt::StrandMethod {
  public:
   // 1 January 1601 in ticks since 1970: cancels every waiting call of the observer.
   static constexpr int64_t CancelAllTime = -116444736000000000;
@@ -45,8 +47,8 @@ class ObserverScheduler final : public StrandMethod {
   // On the default strand with the default port's UTC timer.
   static NBPtr::local_ptr<ObserverScheduler> Create();
   // The UTC clock's timer on a port's reactor; null where the system has none.
-  static std::unique_ptr<Timer> WallClockTimer(ContextPort* port);
-  static NBPtr::local_ptr<ObserverScheduler> Create(Strand* strand, std::unique_ptr<Timer> timer);
+  static std::unique_ptr<Timer> WallClockTimer(nbrt::ContextPort* port);
+  static NBPtr::local_ptr<ObserverScheduler> Create(nbrt::Strand* strand, std::unique_ptr<Timer> timer);
 
   // The application's scheduler, created on first use. The pointer lives until the next
   // SetApplication: a thread that does not hold the scheduler otherwise schedules through
@@ -60,7 +62,7 @@ class ObserverScheduler final : public StrandMethod {
 
   // Any thread; the item's reference moves in.
   void Schedule(int64_t time, const ObserverSlot& slot, NimbrelTrader::N_Buffer* item);
-  void Run(NBThread* thread) override;
+  void Run(nbrt::NBThread* thread) override;
   void OnTimer(bool expired);
   // Returns once every run begun before the call has ended: what a run reads and the
   // caller swapped out before the call (a test's clock) is no longer read. On the
@@ -82,7 +84,7 @@ class ObserverScheduler final : public StrandMethod {
   };
   struct Liveness;
 
-  ObserverScheduler(Strand* strand, std::unique_ptr<Timer> timer);
+  ObserverScheduler(nbrt::Strand* strand, std::unique_ptr<Timer> timer);
   ~ObserverScheduler() override;
   // Arms the timer for time; under mutex_.
   void ArmLocked(int64_t time, int64_t now);

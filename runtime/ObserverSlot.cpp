@@ -8,6 +8,10 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::LockFreeStack;
+using nbrt::ObserverCallNode;
+using nbrt::ThreadCallCache;
+
 ObserverSlot ObserverSlot::Make(ObserverState* state) {
   ObserverSlot s;
   s.h_ = new Handle();

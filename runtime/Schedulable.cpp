@@ -5,7 +5,7 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
-using nbrt::MemGroup;
+namespace nbrt {
 
 namespace {
 std::shared_ptr<ObserverQueue> QueueOf(const StrandPtr& strand) {
@@ -70,3 +70,5 @@ STRecurringImpl::STRecurringImpl(std::function<void()> fn, Period period)
 STRecurringImpl* STRecurringImpl::Create(std::function<void()> fn, Period period) {
   return new STRecurringImpl(std::move(fn), period);
 }
+
+}  // namespace nbrt

@@ -10,6 +10,8 @@
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
 
+namespace nbrt {
+
 // The trigger message.
 class MsgOnce : public Message {
  public:
@@ -76,3 +78,5 @@ class Recurring {
  private:
   STRecurringImpl* impl_;
 };
+
+}  // namespace nbrt

@@ -4,6 +4,8 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+namespace nbrt {
+
 NBMsgWnd::NBMsgWnd(WindowThreadPort* port, WindowThread* thread) : port_(port), thread_(thread) {
   hwnd_ = CreateMessageWindow(this);
 }
@@ -63,3 +65,5 @@ bool EventSignaler::Signal() {
 void EventSignaler::ProcessOne(NimbrelTrader::N_Thread* thread) { port_->Process(thread); }
 
 NimbrelTrader::N_Port* EventSignaler::GetPort() { return port_; }
+
+}  // namespace nbrt

@@ -7,6 +7,8 @@
 #include "platform/core/WindowRegistry.h"
 #include "runtime/NimbrelTraderThreading.h"
 
+namespace nbrt {
+
 class WindowThread;
 class WindowThreadPort;
 
@@ -63,3 +65,5 @@ class EventSignaler final : public WindowMessageSignaler, public NimbrelTrader::
   plat::Event event_{true, false};
   WindowThreadPort* port_;
 };
+
+}  // namespace nbrt

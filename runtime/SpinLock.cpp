@@ -5,6 +5,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/NBPrimSync.h"
 
+namespace nbrt {
+
 namespace SpinLock {
 
 uint32_t SpinBudget() {
@@ -28,3 +30,5 @@ void Acquire(Word& word) {
 Lock::Lock(Word& word) : word_(&word) { Acquire(word); }
 
 }  // namespace SpinLock
+
+}  // namespace nbrt

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace nbrt {
+
 namespace SpinLock {
 
 using Word = std::atomic<uint32_t>;
@@ -35,3 +37,5 @@ void Acquire(Word& word);
 inline void Unlock(Word& word) { word.store(0, std::memory_order_release); }
 
 }  // namespace SpinLock
+
+}  // namespace nbrt

@@ -9,7 +9,7 @@
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
 
-using nbrt::InstanceRegistry;
+namespace nbrt {
 
 Strand::Strand() : self_(NBPtr::WeakFeature()) {}
 
@@ -117,3 +117,5 @@ Strand::~Strand() {
   work_ = nullptr;
   w->Release();
 }
+
+}  // namespace nbrt

@@ -10,9 +10,12 @@
 #include "runtime/NBPtr.h"
 #include "runtime/NimbrelTraderThreading.h"
 
-class NBThread;
 class Observer;
 class ObserverQueue;
+
+namespace nbrt {
+
+class NBThread;
 class StrandWork;
 class WaitlessQueue;
 
@@ -86,3 +89,5 @@ class Strand : public NimbrelTrader::N_Strand {
 };
 
 using StrandPtr = Strand::StrandPtr;
+
+}  // namespace nbrt

@@ -3,6 +3,8 @@
 #include "runtime/Strand.h"
 #include "runtime/StrandWork.h"
 
+namespace nbrt {
+
 StrandMethod::StrandMethod(Strand* strand) : work_(strand->Work()) { work_->AddRef(); }
 
 StrandMethod::~StrandMethod() { work_->Release(); }
@@ -20,3 +22,5 @@ void StrandMethod::WakeAfterPush() {
   work->Schedule();
   work->Release();
 }
+
+}  // namespace nbrt

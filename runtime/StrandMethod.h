@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace nbrt {
+
 class NBThread;
 class Strand;
 class StrandWork;
@@ -31,3 +33,5 @@ class StrandMethod {
   StrandWork* work_;  // counted
   alignas(64) std::atomic<uint32_t> pending_{0};
 };
+
+}  // namespace nbrt

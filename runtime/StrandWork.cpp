@@ -10,7 +10,7 @@
 #include "runtime/StrandMethod.h"
 #include "runtime/ThreadCallCache.h"
 
-using nbrt::HasMemGroup;
+namespace nbrt {
 
 StrandWork::StrandWork(Strand* strand, NimbrelTrader::N_Port* port)
     : strand_(strand),
@@ -133,3 +133,5 @@ void StrandWork::Run(NimbrelTrader::N_Thread* nthread, int, int, void*) {
   int32_t running = kRunning;
   if (!state_.compare_exchange_strong(running, kIdle, std::memory_order_acq_rel)) PostToPort();
 }
+
+}  // namespace nbrt

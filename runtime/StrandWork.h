@@ -10,12 +10,12 @@
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/ThreadCallCache.h"
 
+namespace nbrt {
+
 class NBThread;
 class Strand;
 class StrandMethod;
-namespace nbrt {
 class HasMemGroup;
-}  // namespace nbrt
 class ContextPort;
 
 class StrandWork final : public NimbrelTrader::N_Work {
@@ -67,10 +67,12 @@ class StrandWork final : public NimbrelTrader::N_Work {
   std::atomic<int32_t> state_{kIdle};
   Strand* strand_;
   NimbrelTrader::N_Port* port_;
-  nbrt::HasMemGroup* portMemory_;  // held: the port stays addressable while the strand lives
+  HasMemGroup* portMemory_;  // held: the port stays addressable while the strand lives
   ContextPort* contextPort_;  // port_ when it is a context port, which takes node_ as it is
   std::atomic<int32_t> refs_{1};
   // The item's own port node: posted at most once at a time, so a post that finds the
   // strand idle takes no node from the poster's cache and gives none back.
   PortNode node_;
 };
+
+}  // namespace nbrt

@@ -10,6 +10,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/NimbrelTraderThreading.h"
 
+namespace nbrt {
+
 void ObserverCallNode::ReleaseContents() {
   slot.Reset();
   if (item) {
@@ -351,3 +353,5 @@ void ThreadCallCache::Release() {
     ::operator delete(this, std::align_val_t(64));
   }
 }
+
+}  // namespace nbrt

@@ -13,14 +13,15 @@
 #include "runtime/NBThread.h"
 #include "runtime/ObserverSlot.h"
 
-class CallLane;
-namespace nbrt {
-class MemWake;
-}  // namespace nbrt
 namespace NimbrelTrader {
 class N_Buffer;
 class N_Work;
 }
+
+namespace nbrt {
+
+class CallLane;
+class MemWake;
 class ThreadCallCache;
 
 // Node of an observer queue: a call item, or a posted function held in the node itself
@@ -173,3 +174,5 @@ class ThreadCallCache {
   std::atomic<int32_t> refs_{1};
   std::atomic<bool> closed_{false};
 };
+
+}  // namespace nbrt

@@ -2,6 +2,8 @@
 
 #include "runtime/StrandWork.h"
 
+namespace nbrt {
+
 NBPtr::local_ptr<WaitlessQueue> WaitlessQueue::Create(Strand* strand) {
   auto* q = new WaitlessQueue(strand);
   StrandWork* work = q->Work();
@@ -30,3 +32,5 @@ WaitlessQueue::~WaitlessQueue() {
   // Deferred deletions are never lost.
   while (!stack_.Empty()) RunAll();
 }
+
+}  // namespace nbrt

@@ -6,6 +6,8 @@
 #include "runtime/NBPtr.h"
 #include "runtime/StrandMethod.h"
 
+namespace nbrt {
+
 class WaitlessQueue final : public StrandMethod {
  public:
   // Registered with the strand's work item; the last release removes it there.
@@ -22,3 +24,5 @@ class WaitlessQueue final : public StrandMethod {
 
   alignas(64) LockFreeStack<NBPrimSync::NBSimpleSListEntry<NBPrimSync::FastDo>> stack_;
 };
+
+}  // namespace nbrt

@@ -3,6 +3,8 @@
 #include "runtime/Signaler.h"
 #include "runtime/WindowThreadPort.h"
 
+namespace nbrt {
+
 WindowThread::WindowThread(WindowThreadPort* port, ThreadKind kind)
     : NBThread(kind, port ? port->Group() : nullptr), port_(port) {}
 
@@ -33,3 +35,5 @@ StrandPtr WindowThread::TakeOwnStrand() {
   ownStrand_.reset();
   return s;
 }
+
+}  // namespace nbrt

@@ -6,6 +6,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+namespace nbrt {
+
 class WindowThreadPort;
 
 class WindowThread : public NBThread {
@@ -27,3 +29,5 @@ class WindowThread : public NBThread {
   std::mutex strandMutex_;
   StrandPtr ownStrand_;
 };
+
+}  // namespace nbrt

@@ -7,10 +7,7 @@
 #include "runtime/Strand.h"
 #include "runtime/WindowThread.h"
 
-using nbrt::HasMemGroup;
-using nbrt::MemGroup;
-
-using nbrt::NBWinThread;
+namespace nbrt {
 
 WindowThreadPort::WindowThreadPort(std::shared_ptr<MemGroup> group) : HasMemGroup(std::move(group)) {}
 
@@ -176,3 +173,5 @@ WindowThreadPort::~WindowThreadPort() {
   giveBack(incoming_.TakeAll());
   delete signaler_.exchange(nullptr);
 }
+
+}  // namespace nbrt

@@ -12,6 +12,8 @@
 #include "runtime/NimbrelTraderThreading.h"
 #include "runtime/ThreadCallCache.h"
 
+namespace nbrt {
+
 class Signaler;
 class WindowThread;
 
@@ -83,3 +85,5 @@ class WindowThreadPort final : public NimbrelTrader::N_Port,
   alignas(64) PortNode* local_ = nullptr;
   WindowThread* servingThread_ = nullptr;
 };
+
+}  // namespace nbrt

@@ -12,6 +12,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nbrt::Recurring;
+
 using nbrt::PriceAtOrBelow;
 using nbrt::kPriceTolerance;
 

@@ -84,24 +84,24 @@ class AccountImpl {
 
   Account* account;
   BPAmount executorBP;
-  Schedulable bpInUseJob;
-  Schedulable repeatCancelJob;
+  nbrt::Schedulable bpInUseJob;
+  nbrt::Schedulable repeatCancelJob;
   bool repeatCancelStarted = false;
   bool repeatCancelArmed = false;
-  Schedulable timedOrdersJob;
+  nbrt::Schedulable timedOrdersJob;
   BPAmount lastBPInUse;
   double grossMargin;
   std::unique_ptr<PMSubscriptionImpl> pmSubscription;
   std::vector<std::tuple<std::string, double, int32_t>> mockEntries;
-  Schedulable marketDataJob;
-  Schedulable summaryJob;
+  nbrt::Schedulable marketDataJob;
+  nbrt::Schedulable summaryJob;
   // The summary's totals: the groups whose sums changed since the last refill are counted
   // again; every group is, on the first refill and when the test symbols join or leave.
   SummaryTotals summaryTotals;
   std::vector<std::weak_ptr<UnderlierGroup>> changedGroups;
   bool summaryCounted = false;
   bool summaryTestStats = false;
-  Schedulable shortSaleRefreshJob;
+  nbrt::Schedulable shortSaleRefreshJob;
   std::set<std::shared_ptr<Position>> queuedPositions;
   std::shared_ptr<const BPCalcParameters> calcParameters;
   double overnightFigures[6] = {0, 0, 0, 0, 0, 0};
@@ -112,7 +112,7 @@ class AccountImpl {
   std::unordered_map<std::string, int32_t> sellDuplicates;
   int64_t sellDupSecond = 0;
   double unrealizedBPMod = 0;
-  std::unique_ptr<Recurring> unrealizedTimer;
+  std::unique_ptr<nbrt::Recurring> unrealizedTimer;
   uint64_t unrealizedSampleCount = 0;
   std::deque<double> unrealizedSamples;
   std::shared_ptr<BPModel> bpModel;

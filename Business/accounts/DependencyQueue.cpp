@@ -11,6 +11,8 @@
 #include "Business/orders/SymData.h"
 #include "runtime/Message.h"
 
+using nbrt::InFlightCounter;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace ExecutorMessages;

@@ -51,7 +51,7 @@ class DependencyQueue : public std::enable_shared_from_this<DependencyQueue> {
   DependencyQueue();
   void Wake();
 
-  Schedulable releaser_;
+  nbrt::Schedulable releaser_;
   std::deque<std::shared_ptr<Dependency>> queue_;
   std::deque<Dependency*> interceptors_;
   uint64_t interceptorRemovals_ = 0;

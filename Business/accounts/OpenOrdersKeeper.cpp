@@ -14,6 +14,11 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+
 // The texts on their way to the file, shared with the writer strand. Each text has its
 // generation; the file only ever moves to a later one.
 struct OpenOrdersKeeper::Writer {

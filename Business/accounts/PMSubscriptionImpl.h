@@ -38,8 +38,8 @@ class PMSubscriptionImpl : public Observer, public Observable {
   void AttachService(const std::shared_ptr<ServicePortfolioMargin>& service);
   void Post(NBPtr::buffer_ptr message);
 
-  Schedulable send_;
-  Schedulable publish_;
+  nbrt::Schedulable send_;
+  nbrt::Schedulable publish_;
   std::weak_ptr<ServicePortfolioMargin> service_;
   Account* account_;
   Observer* notified_;

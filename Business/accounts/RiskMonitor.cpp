@@ -14,6 +14,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::Schedulable;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -21,8 +21,10 @@ class Position;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+namespace nbrt {
 class Schedulable;
 class Recurring;
+}  // namespace nbrt
 
 // The parts of one rule text.
 struct RiskRuleParts {
@@ -152,10 +154,10 @@ class RiskMonitor : public Observer, public ConfigRiskMonitor {
   LogFunction log_;
   PopupFunction popup_;
   std::map<std::string, std::shared_ptr<RiskActionResult>> results_;
-  std::unique_ptr<Schedulable> timer_;
+  std::unique_ptr<nbrt::Schedulable> timer_;
   bool timerArmed_ = false;
-  std::unique_ptr<Schedulable> evaluateTrigger_;
-  std::unique_ptr<Schedulable> reapplyTrigger_;
+  std::unique_ptr<nbrt::Schedulable> evaluateTrigger_;
+  std::unique_ptr<nbrt::Schedulable> reapplyTrigger_;
   Account* account_;
   attachment accountSubscription_;
   attachment executorSubscription_;

@@ -9,6 +9,8 @@
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::MemGroup;
 
 using namespace PortfolioMarginMessages;

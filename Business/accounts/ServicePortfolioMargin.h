@@ -36,7 +36,7 @@ class ServicePortfolioMargin : public Service,
                                public std::enable_shared_from_this<ServicePortfolioMargin>,
                                public nbcommon::nb_adt::algebra_case<Service, ServicePortfolioMargin> {
  public:
-  explicit ServicePortfolioMargin(StrandPtr strand);
+  explicit ServicePortfolioMargin(nbrt::StrandPtr strand);
   ~ServicePortfolioMargin() override;
 
   std::shared_ptr<ServiceDetails> CreateDetails() override;

@@ -8,6 +8,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::Recurring;
+
 namespace {
 
 constexpr int64_t kRegistryTicksPerSecond = 10'000'000;

@@ -11,7 +11,9 @@
 #include <string>
 
 class OrderSupervisor;
+namespace nbrt {
 class Recurring;
+}  // namespace nbrt
 
 // What the registry and the supervisors tell the windows: the message line, the messages
 // window, the orders window's supervisor rows and its commands, the pending figures.
@@ -79,6 +81,6 @@ class SupervisorRegistry {
   void StopTimer();
 
   std::set<std::shared_ptr<OrderSupervisor>> timed_;
-  std::unique_ptr<Recurring> timer_;
+  std::unique_ptr<nbrt::Recurring> timer_;
   bool timerFlag_ = false;
 };

@@ -5,6 +5,8 @@
 #include "Business/marketdata/Quote.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::STSchedulableImpl;
+
 namespace {
 void Add(BPCount& a, const BPCount& b) {
   a.equity += b.equity;

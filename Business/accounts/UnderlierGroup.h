@@ -13,7 +13,9 @@
 
 class Position;
 class PositionOwner;
+namespace nbrt {
 class STSchedulableImpl;
+}  // namespace nbrt
 struct SymData;
 
 // The sums of one recalculation, in a pooled block replaced as a whole.
@@ -56,9 +58,9 @@ class UnderlierGroup : public std::enable_shared_from_this<UnderlierGroup> {
   std::shared_ptr<const SymData> symData;
   // Deleted on its own queue (Observer::QueueDelete), never inline.
   struct QueueDeleter {
-    void operator()(STSchedulableImpl* job) const;
+    void operator()(nbrt::STSchedulableImpl* job) const;
   };
-  std::unique_ptr<STSchedulableImpl, QueueDeleter> recalc;
+  std::unique_ptr<nbrt::STSchedulableImpl, QueueDeleter> recalc;
   // Lives as long as the group: a recalculation already on its way when the group goes
   // finds it expired and does nothing.
   std::shared_ptr<char> alive = std::make_shared<char>();

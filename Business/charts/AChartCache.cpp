@@ -9,6 +9,8 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+using nbrt::MTRecurring;
+
 using nbrt::kTicksPerMinute;
 
 namespace nbcharts {

@@ -103,7 +103,7 @@ class AChartCacheImpl {
   AChartCache* owner;
   ServiceQuote* quoteService = nullptr;
   ServiceHistChart* histChartService = nullptr;
-  std::unique_ptr<MTRecurring> trimTask;
+  std::unique_ptr<nbrt::MTRecurring> trimTask;
 
  private:
   void OnChart(const HistChartMessages::MsgHistChart& reply);

@@ -22,6 +22,9 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::MTRecurring;
+using nbrt::StrandPtr;
+
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerMinute;

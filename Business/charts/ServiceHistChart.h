@@ -31,7 +31,9 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 
+namespace nbrt {
 class MTRecurring;
+}  // namespace nbrt
 
 namespace nbcharts {
 
@@ -109,12 +111,12 @@ class ServiceHistChartDetails final : public ServiceDetails {
   mutable std::mutex mutex_;
   std::unordered_map<int32_t, Pending> pending_;
   std::unordered_map<int32_t, NBPtr::buffer_ptr> assembly_;
-  std::unique_ptr<MTRecurring> stallCheck_;
+  std::unique_ptr<nbrt::MTRecurring> stallCheck_;
 };
 
 class ServiceHistChart final : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceHistChart> {
  public:
-  explicit ServiceHistChart(StrandPtr strand);
+  explicit ServiceHistChart(nbrt::StrandPtr strand);
   ~ServiceHistChart() override;
 
   std::shared_ptr<ServiceDetails> CreateDetails() override;

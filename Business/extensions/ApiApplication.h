@@ -36,7 +36,9 @@ class Quote;
 namespace nbsecmaster {
 class Summary;
 }  // namespace nbsecmaster
+namespace nbrt {
 class WindowThreadPort;
+}  // namespace nbrt
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
@@ -179,7 +181,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   bool wan_ = false;
   bool marketSummaries_ = false;
   std::function<nbsorter::MarketSorter*()> marketSorter_;
-  StrandPtr defaultStrand_;
+  nbrt::StrandPtr defaultStrand_;
   std::mutex sortMutex_;
   std::map<const NimbrelTrader::N_Sort*, std::shared_ptr<ApiSortObject>> sorts_;
   // Summaries that follow another summary on a strand; not counted against the limits. Each is
@@ -203,10 +205,10 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
 
   std::mutex mutex_;  // strands_ and keys_
   struct MadeStrand {
-    StrandPtr strand;
+    nbrt::StrandPtr strand;
     NimbrelTrader::N_Buffer* port;  // counted while the entry exists
   };
-  std::map<const Strand*, MadeStrand> strands_;
+  std::map<const nbrt::Strand*, MadeStrand> strands_;
   std::set<NimbrelTrader::N_TlsKey> keys_;
   std::shared_ptr<nbrt::MemGroup> group_;
   std::unique_ptr<ApiAccount> account_;

@@ -5,6 +5,10 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/Strand.h"
 
+using nbrt::Strand;
+
+using nbrt::NBThread;
+
 namespace nbextensions {
 
 namespace {

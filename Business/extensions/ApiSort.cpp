@@ -9,6 +9,11 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::Schedulable;
+using nbrt::StrandPtr;
+
+using nbrt::NBThread;
+
 using nbrt::MemGroup;
 
 using nbsecmaster::Summary;

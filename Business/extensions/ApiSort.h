@@ -124,7 +124,7 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
  public:
   // On the strand; null when it cannot be had. The last reference deletes it on the strand.
   static std::shared_ptr<ApiSortObject> Create(std::shared_ptr<ApiSortOperator> op, int32_t rows, int32_t firstRow,
-                                               StrandPtr strand, std::shared_ptr<nbrt::MemGroup> group);
+                                               nbrt::StrandPtr strand, std::shared_ptr<nbrt::MemGroup> group);
   ~ApiSortObject() override;
 
   // ---- N_Sort, in its order ----
@@ -145,13 +145,13 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
   // installs the filter when one is given; the filter's count is the caller's to hand over.
   using SorterSource = std::function<nbsorter::MarketSorter*()>;
   void AddMarketSummaryElements(SorterSource sorter, NimbrelTrader::N_SymbolFilterStatic* filter);
-  const StrandPtr& GetStrand() const { return strand_; }
+  const nbrt::StrandPtr& GetStrand() const { return strand_; }
   // The elements' keys in list order (passing or not), for checks.
   std::vector<uint64_t> Keys() const;
 
  private:
   class Client;
-  ApiSortObject(std::shared_ptr<ApiSortOperator> op, int32_t rows, int32_t firstRow, StrandPtr strand,
+  ApiSortObject(std::shared_ptr<ApiSortOperator> op, int32_t rows, int32_t firstRow, nbrt::StrandPtr strand,
                 std::shared_ptr<nbrt::MemGroup> group);
   std::shared_ptr<const ApiSortOperator> Operator() const;
   void SetOperator(std::shared_ptr<ApiSortOperator> op);
@@ -165,9 +165,9 @@ class ApiSortObject final : public Observable, public NimbrelTrader::N_Sort {
   void Post(std::function<void(ApiSortObject&)> fn);
 
   std::weak_ptr<ApiSortObject> self_;
-  StrandPtr strand_;
+  nbrt::StrandPtr strand_;
   std::shared_ptr<nbrt::MemGroup> group_;
-  std::unique_ptr<Schedulable> window_;
+  std::unique_ptr<nbrt::Schedulable> window_;
   std::list<ApiIndexElement*> active_, inactive_;
   std::unordered_map<uint64_t, ApiIndexElement*> index_;
   std::unordered_set<const ApiIndexElement*> visible_;

@@ -13,6 +13,12 @@
 #include "runtime/NBWinThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using nbrt::MemGroup;
 
 using nbrt::NBWinThread;

@@ -31,8 +31,8 @@ class Service;
 class ServiceQuote;
 namespace nbrt {
 class MemGroup;
-}  // namespace nbrt
 class WindowThreadPort;
+}  // namespace nbrt
 
 namespace nbextensions {
 
@@ -70,7 +70,7 @@ struct ExtensionSettings {
   // none once the program has let it go), and the strand of sorts made without one.
   bool marketSummaries = false;
   std::function<nbsorter::MarketSorter*()> marketSorter;
-  StrandPtr defaultStrand;
+  nbrt::StrandPtr defaultStrand;
 
   // The running program's: its rights, log session, services and the current account.
   static ExtensionSettings FromApplication();
@@ -164,8 +164,8 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   const std::string& DllPath() const { return dllPath_; }
   const std::string& LogFolder() const { return logFolder_; }
   const ExtensionSettings& Settings() const { return settings_; }
-  const StrandPtr& GetStrand() const { return strand_; }
-  WindowThreadPort* Port() const { return port_; }
+  const nbrt::StrandPtr& GetStrand() const { return strand_; }
+  nbrt::WindowThreadPort* Port() const { return port_; }
   const std::shared_ptr<nbrt::MemGroup>& Group() const { return group_; }
   ApiApplication* Application() const { return application_.get(); }
   // The version the library declared (0 before the load).
@@ -181,8 +181,8 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   friend class ExtLifetime2;
 
   NBExtension(std::string dllPath, std::string name, std::string logFolder, ExtensionSettings settings,
-              std::shared_ptr<const ExtensionFile> file, std::shared_ptr<nbrt::MemGroup> group, WindowThreadPort* port,
-              StrandPtr strand);
+              std::shared_ptr<const ExtensionFile> file, std::shared_ptr<nbrt::MemGroup> group, nbrt::WindowThreadPort* port,
+              nbrt::StrandPtr strand);
   // On the extension's strand.
   void Load();
   bool Refuse(const std::string& text, bool unloadModule);
@@ -205,8 +205,8 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
   ExtensionSettings settings_;
   std::unique_ptr<ApiApplication> application_;
   std::shared_ptr<nbrt::MemGroup> group_;
-  WindowThreadPort* port_ = nullptr;
-  StrandPtr strand_;
+  nbrt::WindowThreadPort* port_ = nullptr;
+  nbrt::StrandPtr strand_;
   std::atomic<uint64_t> version_{0};
   EntryFn initInstance_ = nullptr;
   EntryFn exitInstance_ = nullptr;

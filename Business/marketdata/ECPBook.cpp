@@ -10,6 +10,10 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::Strand;
+
+using nbrt::NBThread;
+
 using nbrt::RoundToFraction;
 using nbrt::kRoundDown;
 using nbrt::kRoundUp;

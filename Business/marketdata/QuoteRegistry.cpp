@@ -15,6 +15,10 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::Recurring;
+
+using nbrt::NBThread;
+
 namespace nbmarketdata {
 
 namespace {

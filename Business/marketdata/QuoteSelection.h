@@ -14,7 +14,9 @@
 #include "runtime/Observer.h"
 
 class Group;
+namespace nbrt {
 class Schedulable;
+}  // namespace nbrt
 class ServiceQuote;
 
 namespace nbmarketdata {
@@ -108,7 +110,7 @@ class QuoteSelectionImpl : public std::enable_shared_from_this<QuoteSelectionImp
   QuoteSelection* owner;
   std::weak_ptr<Group> group;
   std::string symbol;
-  std::unique_ptr<Schedulable> notification;
+  std::unique_ptr<nbrt::Schedulable> notification;
   int32_t currentGeneration = 0;
   uint8_t currentState = 0;
   Entries entries;

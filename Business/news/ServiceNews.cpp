@@ -7,6 +7,8 @@
 #include "config/EscapeChars.h"
 #include "net/NetLog.h"
 
+using nbrt::StrandPtr;
+
 namespace nbnews {
 
 using namespace NewsMessages;

@@ -53,7 +53,7 @@ class ServiceNewsDetails : public DelimitedServiceDetails {
 
 class ServiceNews : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceNews> {
  public:
-  explicit ServiceNews(StrandPtr strand);
+  explicit ServiceNews(nbrt::StrandPtr strand);
   ~ServiceNews() override;
 
   std::shared_ptr<ServiceDetails> CreateDetails() override;

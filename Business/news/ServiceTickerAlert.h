@@ -25,7 +25,7 @@ class ServiceTickerAlertDetails : public DelimitedServiceDetails {
 
 class ServiceTickerAlert : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceTickerAlert> {
  public:
-  explicit ServiceTickerAlert(StrandPtr strand) : Service("TAlert", std::move(strand)) {}
+  explicit ServiceTickerAlert(nbrt::StrandPtr strand) : Service("TAlert", std::move(strand)) {}
   std::shared_ptr<ServiceDetails> CreateDetails() override { return std::make_shared<ServiceTickerAlertDetails>(this); }
 };
 

@@ -2,6 +2,8 @@
 
 #include "Business/orders/ServiceExecutorDetails.h"
 
+using nbrt::StrandPtr;
+
 ServiceExecutor::ServiceExecutor(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {}
 
 ServiceExecutor::~ServiceExecutor() { Stop(); }

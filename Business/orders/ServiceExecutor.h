@@ -11,7 +11,7 @@ class ServiceExecutorDetails;
 
 class ServiceExecutor : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceExecutor> {
  public:
-  explicit ServiceExecutor(StrandPtr strand, const std::string& name = "Executor");
+  explicit ServiceExecutor(nbrt::StrandPtr strand, const std::string& name = "Executor");
   ~ServiceExecutor() override;
   std::shared_ptr<ServiceDetails> CreateDetails() override;
   ServiceExecutorDetails& Details();

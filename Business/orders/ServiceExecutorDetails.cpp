@@ -18,6 +18,8 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::MTSchedulable;
+
 using nbrt::MemGroup;
 
 using nbrt::FormatSecondsFromNanos;

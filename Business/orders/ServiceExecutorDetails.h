@@ -19,7 +19,9 @@
 #include "net/DelimitedServiceDetails.h"
 #include "platform/core/Clock.h"
 
+namespace nbrt {
 class MTSchedulable;
+}  // namespace nbrt
 class ServiceExecutor;
 
 class ServiceExecutorDetails : public CRLFServiceDetails {
@@ -109,7 +111,7 @@ class ServiceExecutorDetails : public CRLFServiceDetails {
   ExecutorBook* BookOf(const std::string& account);
 
   ServiceExecutor* executor_;
-  std::unique_ptr<MTSchedulable> keepAlive_;
+  std::unique_ptr<nbrt::MTSchedulable> keepAlive_;
   // Set by whichever thread sends a logon or a ping, cleared on the link's strand.
   std::atomic<bool> keepAliveArmed_{false};
   // Stamped by the reading thread, the sending thread (logon) and the side queue (connect).

@@ -41,7 +41,7 @@ class MapStaticCachedImpl {
   void Store(const std::string& key, Reply* reply) {
     if (!reply) return;
     // A cached reply no longer counts as in flight.
-    if (InFlightCounter* live = reply->outstanding) {
+    if (nbrt::InFlightCounter* live = reply->outstanding) {
       reply->outstanding = nullptr;
       live->Done();
     }

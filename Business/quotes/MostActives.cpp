@@ -10,6 +10,8 @@
 #include "net/NetLog.h"
 #include "runtime/Schedulable.h"
 
+using nbrt::Recurring;
+
 using namespace RandFMessages;
 using SubscriptionMessages::MsgSubscribeChange;
 

@@ -17,6 +17,9 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbrt::MTSchedulable;
+using nbrt::StrandPtr;
+
 using nbrt::MemGroup;
 
 using nbrt::CollectibleStatValue;

@@ -23,7 +23,9 @@
 #include "runtime/CollectibleStat.h"
 #include "runtime/ObserverManagement.h"
 
+namespace nbrt {
 class MTSchedulable;
+}  // namespace nbrt
 class ServiceQuote;
 class ServiceQuoteDetails;
 class SubscriptionMarketStatus;
@@ -191,15 +193,15 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   std::function<void()> Guarded(std::function<void()> fn);
 
   nbnet::EasternDayCache days_;
-  std::unique_ptr<MTSchedulable> heartbeat_;
-  std::unique_ptr<MTSchedulable> heartbeatTimeout_;
+  std::unique_ptr<nbrt::MTSchedulable> heartbeat_;
+  std::unique_ptr<nbrt::MTSchedulable> heartbeatTimeout_;
 };
 
 class ServiceQuote : public Service,
                      public std::enable_shared_from_this<ServiceQuote>,
                      public nbcommon::nb_adt::algebra_case<Service, ServiceQuote> {
  public:
-  ServiceQuote(const std::string& name, StrandPtr strand, QuoteServiceHooks hooks = {});
+  ServiceQuote(const std::string& name, nbrt::StrandPtr strand, QuoteServiceHooks hooks = {});
   ~ServiceQuote() override;
 
   std::shared_ptr<ServiceDetails> CreateDetails() override;

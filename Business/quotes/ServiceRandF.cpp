@@ -9,6 +9,10 @@
 #include "net/NetLog.h"
 #include "runtime/Utf8.h"
 
+using nbrt::StrandPtr;
+
+using nbrt::InFlightCounter;
+
 using nbrt::DecodeUtf8;
 
 using namespace RandFMessages;

@@ -60,7 +60,7 @@ class ServiceRandF : public Service,
  public:
   static constexpr int64_t kHistoryCapacity = 20000;
 
-  explicit ServiceRandF(StrandPtr strand);
+  explicit ServiceRandF(nbrt::StrandPtr strand);
   ~ServiceRandF() override;
 
   std::shared_ptr<ServiceDetails> CreateDetails() override;

@@ -4,6 +4,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 
+using nbrt::InFlightCounter;
+
 using namespace QuoteMessages;
 using SubscriptionMessages::MsgSubscribeChange;
 

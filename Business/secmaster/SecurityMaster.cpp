@@ -19,6 +19,10 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+using nbrt::Strand;
+
+using nbrt::NBThread;
+
 using nbrt::CurrentDayNumber;
 using nbrt::DaysFromCivil;
 

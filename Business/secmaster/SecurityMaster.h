@@ -23,6 +23,9 @@
 class ConfigValueWatch;
 class QVConfig;
 class ServiceQuote;
+namespace nbrt {
+class Strand;
+}  // namespace nbrt
 
 namespace ApplicationMessages {
 constexpr uint32_t kSecurityMasterUpdate = 7405;
@@ -117,7 +120,7 @@ class SecurityMasterImpl : public Observer {
   void HandleSymbolList(const Message* message);
 
   std::unordered_map<std::string, attachment> lookupAttachments_;
-  NBPtr::local_ptr<class Strand> chainStrand_;
+  NBPtr::local_ptr<nbrt::Strand> chainStrand_;
   uint64_t lookupNumber_ = 0;
 };
 

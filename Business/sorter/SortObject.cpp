@@ -8,6 +8,11 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::Schedulable;
+using nbrt::Strand;
+
+using nbrt::NBThread;
+
 using nbrt::MemGroup;
 
 using nbsecmaster::Summary;

@@ -35,6 +35,10 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbrt::MTSchedulable;
+using nbrt::STRecurringImpl;
+using nbrt::STSchedulableImpl;
+
 using nbrt::MemArena;
 
 using nbrt::PerformanceStatistics;

@@ -13,6 +13,8 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+using nbrt::Strand;
+
 namespace nbadmin {
 
 using nbapp::SetSelfTestRunners;

@@ -5,6 +5,8 @@
 #include "Business/sorter/SortColumns.h"
 #include "Business/sorter/SortObject.h"
 
+using nbrt::StrandPtr;
+
 using nbsecmaster::SummaryData;
 
 namespace nbadmin {

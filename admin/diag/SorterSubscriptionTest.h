@@ -27,7 +27,7 @@ class TestSubscribe2 final : public Observer {
  public:
   using Log = std::function<void(const std::string& category, const std::string& text)>;
   // On the user-interface thread. sorter may be null (the sort object is then fed by hand).
-  TestSubscribe2(nbsorter::MarketSorter* sorter, StrandPtr sorterStrand, Log log);
+  TestSubscribe2(nbsorter::MarketSorter* sorter, nbrt::StrandPtr sorterStrand, Log log);
   ~TestSubscribe2() override;
 
   // The keep rule of the check.
@@ -46,7 +46,7 @@ class TestSubscribe2 final : public Observer {
 
  private:
   nbsorter::MarketSorter* sorter_;
-  StrandPtr strand_;
+  nbrt::StrandPtr strand_;
   Log log_;
   std::shared_ptr<nbsorter::VexscanSortObject> sort_;
   std::unordered_set<std::string> symbols_;

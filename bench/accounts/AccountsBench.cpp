@@ -27,6 +27,14 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::STSchedulableImpl;
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -37,7 +37,7 @@ inline std::string Place(size_t length, std::initializer_list<std::pair<size_t, 
 struct ExecutorSetup {
   ExecutorSetup() {
     AppRuntime::AttachMainThread();
-    strand = Strand::Create(AppRuntime::AppPort());
+    strand = nbrt::Strand::Create(AppRuntime::AppPort());
     ServiceExecutorDetails::SetLogSink([](const std::string&, const std::string&, bool) {});
     SymDataQuotes::Set(std::make_shared<TableQuotes>());
     SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});
@@ -46,7 +46,7 @@ struct ExecutorSetup {
     services.log = [](const std::string&, const std::string&) {};
   }
   nbtest::FakeAccountServices services;
-  StrandPtr strand;
+  nbrt::StrandPtr strand;
   std::unique_ptr<ServiceExecutor> service;
 };
 

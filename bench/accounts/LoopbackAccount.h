@@ -32,11 +32,11 @@ inline int64_t SteadyNs() {
 struct Runtime {
   Runtime() {
     AppRuntime::AttachMainThread();
-    strand = Strand::Create(AppRuntime::AppPort());
-    side = Strand::Create(AppRuntime::AppPort());
+    strand = nbrt::Strand::Create(AppRuntime::AppPort());
+    side = nbrt::Strand::Create(AppRuntime::AppPort());
     nbnet::Net().sideQueue = side->Queue();
   }
-  StrandPtr strand, side;
+  nbrt::StrandPtr strand, side;
 };
 
 inline Runtime& Rt() {
@@ -74,7 +74,7 @@ struct Percentiles {
 // the hook sees every line the simulator reads. The executor connection runs on the given
 // strand (the benchmark thread's by default).
 struct LoopbackAccount {
-  explicit LoopbackAccount(std::function<void(const std::string&)> lineHook = {}, StrandPtr executorStrand = Rt().strand)
+  explicit LoopbackAccount(std::function<void(const std::string&)> lineHook = {}, nbrt::StrandPtr executorStrand = Rt().strand)
       : serviceStrand(executorStrand), service(std::move(executorStrand)) {
     Account::Environment() = AccountEnvironment();
     services.log = [this](const std::string& c, const std::string& t) {
@@ -107,7 +107,7 @@ struct LoopbackAccount {
 
   nbtest::FakeAccountServices services;  // handed first, taken back last
   std::string sink;                      // the last log line
-  StrandPtr serviceStrand;
+  nbrt::StrandPtr serviceStrand;
   nbsim::ExecutorServer sim;
   ServiceExecutor service;
   std::unique_ptr<Account> account;

@@ -48,9 +48,9 @@ inline std::shared_ptr<nbmarketdata::Quote> RegistryQuote(const std::string& sym
 // The executor connection on a thread of its own, as the program runs it; with
 // NB_WIRE_EXECUTOR_ON_BENCH_THREAD=1 on the benchmark's thread (the rows measured so up to
 // 2026-12-29: the record then waits for the command's whole run, the work after the send too).
-inline StrandPtr WireExecutorStrand() {
+inline nbrt::StrandPtr WireExecutorStrand() {
   if (const char* e = std::getenv("NB_WIRE_EXECUTOR_ON_BENCH_THREAD"); e && *e == '1') return Rt().strand;
-  static StrandPtr own = Strand::Create(WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::OwnThread));
+  static nbrt::StrandPtr own = nbrt::Strand::Create(nbrt::WindowThreadPort::Create(AppRuntime::AppGroup(), nbrt::PortService::OwnThread));
   return own;
 }
 

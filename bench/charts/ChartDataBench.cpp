@@ -20,6 +20,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/HistChartServer.h"
 
+using nbrt::Strand;
+
 using nbrt::LoadTimeZones;
 using nbrt::kTicksPerMinute;
 

@@ -24,6 +24,8 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+using nbrt::Strand;
+
 using nbcommon::AppendBase64;
 using nbcommon::AppendBase64Decoded;
 using nbcommon::StringToInt;

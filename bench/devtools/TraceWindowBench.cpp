@@ -19,6 +19,8 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
 using nbui::devtools::InstallTraceWnd;
 using nbui::devtools::QVTraceWnd;
 using nbui::devtools::TraceWndHooks;

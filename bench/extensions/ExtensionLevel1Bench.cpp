@@ -17,6 +17,10 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+using nbrt::Strand;
+
+using nbrt::NBThread;
+
 using nbextensions::ApiObserverImpl;
 
 namespace {

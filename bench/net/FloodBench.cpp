@@ -20,6 +20,9 @@
 #include "runtime/WindowThreadPort.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 constexpr int kMessages = 1'000'000;

@@ -22,6 +22,9 @@
 #include "sim/ExecutorServer.h"
 #include "tests/support/QueuePump.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 using namespace ExecutorMessages;

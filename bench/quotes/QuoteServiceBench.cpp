@@ -31,6 +31,11 @@
 #include "sim/QuoteServer.h"
 #include "tests/support/QueuePump.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+
 namespace q = nbsim::quote;
 using namespace QuoteMessages;
 

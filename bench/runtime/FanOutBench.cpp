@@ -11,6 +11,11 @@
 #include "runtime/Observable.h"
 #include "runtime/Strand.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+
 namespace {
 
 class Counter final : public Observer {

@@ -9,6 +9,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::NBThread;
+
 using nbrt::MemGroup;
 using nbrt::SizedMessageMemBase;
 using nbrt::SizedMsgAllocatorBase;

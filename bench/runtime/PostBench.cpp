@@ -32,6 +32,10 @@
 #include <boost/lockfree/queue.hpp>
 #endif
 
+using nbrt::ContextPort;
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 Observer* TargetObserver() {

@@ -45,6 +45,9 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbsecmaster::PermissionHolder;
 
 namespace {

@@ -15,6 +15,9 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 using namespace apptest;

@@ -34,6 +34,8 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbrt::Strand;
+
 using nbrt::CurrentDayNumber;
 using nbrt::CurrentUtcDay;
 using nbrt::RenewCurrentDayNumber;

@@ -19,6 +19,8 @@
 #include "runtime/ObserverQueue.h"
 #include "runtime/Strand.h"
 
+using nbrt::StrandPtr;
+
 using nbsorter::MakeSortComparator;
 using nbsorter::MarketSorter;
 using nbsorter::SorterComparatorPtr;

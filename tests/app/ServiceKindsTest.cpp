@@ -23,6 +23,9 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbnews::ServiceNews;

@@ -55,6 +55,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbrt::StrandPtr;
 using nbui::options::NBComplexOptionOrderEntryWnd;
 namespace coentry = nbui::options::coentry;
 

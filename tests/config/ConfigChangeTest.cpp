@@ -10,6 +10,8 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVConfigImpl.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 using namespace cfgtest;

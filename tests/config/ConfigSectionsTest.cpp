@@ -31,6 +31,8 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NetLogLines.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 using namespace cfgtest;

@@ -21,16 +21,16 @@ namespace cfgtest {
 using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
-inline StrandPtr MainStrand() {
+inline nbrt::StrandPtr MainStrand() {
   static std::once_flag once;
   std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  return Strand::Create(AppRuntime::AppPort());
+  return nbrt::Strand::Create(AppRuntime::AppPort());
 }
 
 
 
 // Runs fn on the strand and waits for it.
-inline void OnStrand(const StrandPtr& strand, std::function<void()> fn) {
+inline void OnStrand(const nbrt::StrandPtr& strand, std::function<void()> fn) {
   bool done = false;
   strand->Post([&] {
     fn();

@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+using nbrt::Strand;
+
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
 

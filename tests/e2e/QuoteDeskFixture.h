@@ -77,7 +77,7 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
   }
 
   plat::ManualUtcClock clock;
-  StrandPtr sched;
+  nbrt::StrandPtr sched;
   nbtest::ManualSchedulerTimer* timer = nullptr;
   std::unique_ptr<QVConfig> config;
   nbsim::QuoteServer quotes;

@@ -9,6 +9,9 @@
 
 #include "ServiceTestSupport.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 using namespace nettest;

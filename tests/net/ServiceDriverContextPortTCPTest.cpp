@@ -16,6 +16,11 @@
 #include "sim/peers/StreamBuilders.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+
 namespace {
 
 using nbnet::ServiceDriverContextPortTCP;

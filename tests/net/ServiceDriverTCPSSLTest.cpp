@@ -15,6 +15,8 @@
 #include "sim/peers/TestCertificateAuthority.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 using nbnet::ClientCertificateStore;

@@ -13,11 +13,11 @@ namespace nettest {
 
 // Attaches the main thread (once), makes the service strand and the side strand, and hands
 // the side strand's queue to the network layer. The fixture's TearDown resets that queue.
-inline void OpenServiceStrands(StrandPtr& strand, StrandPtr& side) {
+inline void OpenServiceStrands(nbrt::StrandPtr& strand, nbrt::StrandPtr& side) {
   static std::once_flag once;
   std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  strand = Strand::Create(AppRuntime::AppPort());
-  side = Strand::Create(AppRuntime::AppPort());
+  strand = nbrt::Strand::Create(AppRuntime::AppPort());
+  side = nbrt::Strand::Create(AppRuntime::AppPort());
   nbnet::Net().sideQueue = side->Queue();
 }
 

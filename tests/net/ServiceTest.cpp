@@ -18,6 +18,8 @@
 #include "tests/net/ServiceStrands.h"
 #include "tests/support/Files.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 using nbnet::ServiceDriverFactory;

@@ -72,7 +72,7 @@ class TestDetails : public DelimitedAndBinaryServiceDetails {
 
 class TestService : public Service {
  public:
-  TestService(const std::string& name, StrandPtr strand, int kind = 0, bool binary = false)
+  TestService(const std::string& name, nbrt::StrandPtr strand, int kind = 0, bool binary = false)
       : Service(name, std::move(strand)), kind_(kind), binary_(binary) {}
   ~TestService() override { Stop(); }
   std::shared_ptr<ServiceDetails> CreateDetails() override { return std::make_shared<TestDetails>(this, kind_, binary_); }

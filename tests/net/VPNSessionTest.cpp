@@ -6,6 +6,9 @@
 
 #include "ServiceTestSupport.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 using nbnet::RasApi;

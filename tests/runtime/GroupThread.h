@@ -12,7 +12,7 @@ namespace rt_test {
 
 inline void OnGroupThread(const std::shared_ptr<nbrt::MemGroup>& group, const std::function<void()>& fn) {
   std::thread t([&] {
-    auto* thread = new NBThread(ThreadKind::PortWorker, group);
+    auto* thread = new nbrt::NBThread(nbrt::ThreadKind::PortWorker, group);
     thread->Initialize();
     fn();
     thread->DetachFromThread();

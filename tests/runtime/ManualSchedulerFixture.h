@@ -19,8 +19,8 @@ struct ManualSchedulerFixture : ::testing::Test {
   void SetUp() override {
     AttachMain();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    strand = Strand::Create(port.Port());
+    schedStrand = nbrt::Strand::Create(schedPort.Port());
+    strand = nbrt::Strand::Create(port.Port());
     ObserverScheduler::SetApplication(
         ObserverScheduler::Create(schedStrand.get(), std::make_unique<nbtest::ManualSchedulerTimer>(&timer)));
     Settle();
@@ -46,7 +46,7 @@ struct ManualSchedulerFixture : ::testing::Test {
 
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   ManualPort schedPort, port;
-  StrandPtr schedStrand, strand;
+  nbrt::StrandPtr schedStrand, strand;
   nbtest::ManualSchedulerTimer* timer = nullptr;
 };
 

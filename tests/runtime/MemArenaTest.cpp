@@ -11,6 +11,8 @@
 #include "runtime/NBHeap.h"
 #include "runtime/SpinLock.h"
 
+namespace SpinLock = nbrt::SpinLock;
+
 using nbrt::MemArena;
 namespace NBMemory = nbrt::NBMemory;
 

@@ -22,6 +22,16 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::NBThread;
+using nbrt::ObserverCallNode;
+using nbrt::PortService;
+using nbrt::ThreadCallCache;
+using nbrt::ThreadKind;
+using nbrt::WindowThreadPort;
+
 using nbrt::MakeRecordSnapshot;
 using nbrt::MemGroup;
 using nbrt::SizedMessageMemBase;

@@ -7,6 +7,8 @@
 
 #include "runtime/MpscQueue.h"
 
+using nbrt::MpscQueue;
+
 namespace {
 
 struct MpscTestNode {

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace NBPrimSync = nbrt::NBPrimSync;
+
 namespace {
 
 struct Tracked {

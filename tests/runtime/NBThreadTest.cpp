@@ -8,6 +8,10 @@
 #include "runtime/MemGroup.h"
 #include "runtime/ThreadCallCache.h"
 
+using nbrt::NBThread;
+using nbrt::ThreadKind;
+using nbrt::WindowThread;
+
 using nbrt::MemGroup;
 
 namespace {

@@ -10,6 +10,9 @@
 #include "runtime/Observable.h"
 #include "runtime/ObserverQueue.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 class Recorder : public Observer {

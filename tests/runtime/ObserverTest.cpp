@@ -14,6 +14,11 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/ObserverQueue.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+
 namespace {
 
 class LoggingObserver : public Observer {

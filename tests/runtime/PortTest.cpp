@@ -13,6 +13,19 @@
 #include "runtime/Signaler.h"
 #include "runtime/StrandWork.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+using nbrt::StrandWork;
+
+using nbrt::ContextPort;
+using nbrt::EventSignaler;
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::ThreadKind;
+using nbrt::WindowMessageSignaler;
+using nbrt::WindowThread;
+using nbrt::WindowThreadPort;
+
 using nbrt::HasMemGroup;
 
 namespace {

@@ -14,6 +14,15 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/Observer.h"
 
+using nbrt::MTSchedulable;
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+using nbrt::NBThread;
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using nbtest::heapAllocations;
 
 namespace {

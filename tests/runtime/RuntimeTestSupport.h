@@ -20,25 +20,25 @@
 namespace rt_test {
 
 // The gtest thread attaches as the Main thread once (as the application does at start).
-inline WindowThread* AttachMain() { return AppRuntime::AttachMainThread(); }
+inline nbrt::WindowThread* AttachMain() { return AppRuntime::AttachMainThread(); }
 
 // An event-only port: nothing runs until the test calls Drain.
 class ManualPort {
  public:
-  ManualPort() : port_(WindowThreadPort::Create(AppRuntime::AppGroup(), PortService::EventOnly)) {}
+  ManualPort() : port_(nbrt::WindowThreadPort::Create(AppRuntime::AppGroup(), nbrt::PortService::EventOnly)) {}
   ~ManualPort() {
     Drain();
     port_->Release();
     port_->CallDeleter();
   }
-  WindowThreadPort* Port() const { return port_; }
+  nbrt::WindowThreadPort* Port() const { return port_; }
   // Runs items one at a time until none is waiting; returns how many ran.
   int Drain(int limit = 1000000) { return DrainPort(port_, limit); }
-  static int DrainPort(WindowThreadPort* port, int limit = 1000000) {
+  static int DrainPort(nbrt::WindowThreadPort* port, int limit = 1000000) {
     auto* ep = port->EventPort();
     int n = 0;
     while (ep->GetEvent()->IsSet() && n < limit) {
-      ep->ProcessOne(NBThread::Current());
+      ep->ProcessOne(nbrt::NBThread::Current());
       ++n;
     }
     return n;
@@ -46,7 +46,7 @@ class ManualPort {
   bool HasWork() const { return port_->EventPort()->GetEvent()->IsSet(); }
 
  private:
-  WindowThreadPort* port_;
+  nbrt::WindowThreadPort* port_;
 };
 
 // Blocks the test thread until the count is reached (no wall-clock sleeping; the

@@ -20,6 +20,15 @@
 #include "tests/runtime/ManualSchedulerFixture.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::MTRecurring;
+using nbrt::MTSchedulable;
+using nbrt::Recurring;
+using nbrt::Schedulable;
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+
 using nbrt::CollectibleStatCategory;
 using nbrt::CollectibleStatNumber;
 using nbrt::CollectibleStatValue;

@@ -9,10 +9,20 @@
 
 #include "RuntimeTestSupport.h"
 #include "runtime/ContextPort.h"
+#include "runtime/InstanceRegistry.h"
 #include "runtime/ObserverQueue.h"
 #include "runtime/StrandMethod.h"
 #include "runtime/StrandWork.h"
 #include "runtime/WaitlessQueue.h"
+
+using nbrt::Strand;
+using nbrt::StrandMethod;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+using nbrt::InstanceRegistry;
+namespace NBPrimSync = nbrt::NBPrimSync;
+using nbrt::NBThread;
 
 namespace {
 
@@ -202,10 +212,6 @@ TEST(StrandTest, CountedPointerWithStrandQueueDestroysOnTheStrand) {
 }
 
 }  // namespace
-
-#include "runtime/InstanceRegistry.h"
-
-using nbrt::InstanceRegistry;
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "RuntimeTestSupport.h"
 #include "runtime/MemGroup.h"
 
+using nbrt::NBThread;
+
 using nbrt::MemArena;
 using nbrt::MemGroup;
 using nbrt::SizedMessageMemBase;

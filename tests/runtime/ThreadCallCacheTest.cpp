@@ -6,6 +6,9 @@
 
 #include "runtime/Observer.h"
 
+using nbrt::ObserverCallNode;
+using nbrt::ThreadCallCache;
+
 namespace {
 
 // Far ahead of the real steady clock, so reclaims done inside allocation are never due.

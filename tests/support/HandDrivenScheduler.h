@@ -18,7 +18,7 @@ namespace nbtest {
 
 struct HandDrivenScheduler {
   void Install() {
-    strand = Strand::Create(port.Port());
+    strand = nbrt::Strand::Create(port.Port());
     ObserverScheduler::SetApplication(ObserverScheduler::Create(strand.get(), std::make_unique<ManualSchedulerTimer>(&timer)));
   }
   void Uninstall() {
@@ -56,7 +56,7 @@ struct HandDrivenScheduler {
   }
 
   rt_test::ManualPort port;
-  StrandPtr strand;
+  nbrt::StrandPtr strand;
   ManualSchedulerTimer* timer = nullptr;
 };
 

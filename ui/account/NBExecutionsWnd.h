@@ -100,7 +100,7 @@ class NBExecutionsWndImpl {
   int32_t barHeight = 100;
   COLORREF barColor = 0x73846B;
   std::shared_ptr<DEBackground> separator;
-  Schedulable rebuildTask;
+  nbrt::Schedulable rebuildTask;
   int32_t spinMax = 0;
   std::unique_ptr<EditRadio> modeRadio;
   std::unique_ptr<EditSpin> quantitySpin;

@@ -72,7 +72,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
     ValueAccountWnd2Specs rows;
     AccountWnd2Specs applied;
     std::unordered_set<std::shared_ptr<RowData>> rowSet;
-    Schedulable refresh;
+    nbrt::Schedulable refresh;
     attachment accountAttachment;
     bool attached = false;
     int32_t refreshRuns = 0;

@@ -28,7 +28,7 @@ struct OffDrawParamDestRect;
 
 namespace chartholders {
 
-using QueuePtr = NBPtr::local_ptr<WaitlessQueue>;
+using QueuePtr = NBPtr::local_ptr<nbrt::WaitlessQueue>;
 
 // The object's (virtual) deleting destructor; nothing for none.
 template <class T>

@@ -97,7 +97,7 @@ class MouseInputLayer : public OffDrawGraphics::IMouseHandler,
   // The layer's own reference, set by its maker: it lives until it is closed. Released once, by
   // the first Close.
   NBPtr::local_ptr<MouseInputLayer> self_;
-  friend NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer*, NBPtr::local_ptr<WaitlessQueue>);
+  friend NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer*, NBPtr::local_ptr<nbrt::WaitlessQueue>);
 };
 
 }  // namespace nbui::chart

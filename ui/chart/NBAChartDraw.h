@@ -157,7 +157,7 @@ class ChartMouseTools {
 
 class NBAChartDraw : public OffDraw {
  public:
-  NBAChartDraw(OffDrawGraphics::WindowService* host, const StrandPtr& drawStrand);
+  NBAChartDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& drawStrand);
   ~NBAChartDraw() override;
 
   // Any thread: the header's record, replaced whole.

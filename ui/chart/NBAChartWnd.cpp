@@ -30,6 +30,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace nbui::chart {
 
 namespace nb_adt = nbcommon::nb_adt;

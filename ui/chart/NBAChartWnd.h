@@ -128,7 +128,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
 
   // Where charts draw (the application's chart strands) and the services they use (the
   // application core's); tests replace them.
-  static std::function<StrandPtr()>& StrandSource();
+  static std::function<nbrt::StrandPtr()>& StrandSource();
   static std::function<struct ChartServices()>& ServicesSource();
 
  protected:

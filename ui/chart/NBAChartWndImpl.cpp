@@ -40,6 +40,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbrt::MTSchedulable;
+using nbrt::StrandPtr;
+
 namespace nbui::chart {
 
 namespace MarketData = nbsecmaster::MarketData;

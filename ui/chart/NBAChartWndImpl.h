@@ -116,7 +116,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   static std::vector<AChartParam> BuiltInButtons();
   static constexpr uint64_t kLeastUnits = 14'400;
 
-  NBAChartWndImpl(NBAChartWnd* window, StrandPtr chartStrand, ChartServices services = ChartServices::FromApplication());
+  NBAChartWndImpl(NBAChartWnd* window, nbrt::StrandPtr chartStrand, ChartServices services = ChartServices::FromApplication());
   ~NBAChartWndImpl() override;
 
   void Init();
@@ -195,7 +195,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   }
 
   NBAChartWnd* window;
-  StrandPtr chartStrand;
+  nbrt::StrandPtr chartStrand;
   std::unique_ptr<NBAChartDraw> drawHost;
   std::string pendingParamName;
   std::string pendingStyleName;
@@ -221,7 +221,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   nbcharts::ChartCallback onHistData, onIntradayData;
   nbcharts::AChartCache* chartCache;
 
-  std::unique_ptr<MTSchedulable> level1Task, refreshTask, layersTask, reloadTask, styleTask, cursorTask;
+  std::unique_ptr<nbrt::MTSchedulable> level1Task, refreshTask, layersTask, reloadTask, styleTask, cursorTask;
   std::unique_ptr<ConfigValueWatch> stylesWatch, sharedWatch, paramsWatch, toolsWatch;
   ValueAtomic<AChartParam> chartParam{AChartParam{}};
   ChartStyleValue chartStyle{AChartStyle{}};

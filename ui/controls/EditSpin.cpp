@@ -14,6 +14,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using nbrt::Recurring;
+
+using nbrt::NBThread;
+
 using nbrt::ParseDouble;
 
 namespace {

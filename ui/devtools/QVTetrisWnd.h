@@ -58,7 +58,7 @@ class QVTetrisWndImpl {
   std::shared_ptr<RowData> scoreRow, windowHighRow, globalHighRow;
   int64_t windowHighShown = -1, globalHighShown = -1;
   ValueLong high{0};
-  Schedulable tick;
+  nbrt::Schedulable tick;
 };
 
 class QVTetrisWnd : public QVColumnedWnd2 {

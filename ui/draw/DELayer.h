@@ -23,7 +23,7 @@ class DELayer : public DisplayElement, public OffDrawGraphics::WindowService {
 // A layer shared so that its last release, on any thread, deletes it on the drawing strand.
 template <class T, class... Args>
 std::shared_ptr<T> MakeLayer(OffDraw& renderer, Args&&... args) {
-  StrandPtr strand = renderer.DrawStrand();
+  nbrt::StrandPtr strand = renderer.DrawStrand();
   return std::shared_ptr<T>(new T(std::forward<Args>(args)...), [strand](T* layer) {
     strand->Post([layer] { delete layer; });
   });

@@ -6,6 +6,10 @@
 
 #include "ui/draw/Canvas.h"
 
+using nbrt::StrandPtr;
+
+namespace SpinLock = nbrt::SpinLock;
+
 using nbrt::FormatSecondsFromNanos;
 
 namespace {

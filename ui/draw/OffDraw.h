@@ -24,7 +24,7 @@
 
 class OffDraw : public OffDrawGraphics::WindowService {
  public:
-  OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand);
+  OffDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
   ~OffDraw() override;
 
   void SetName(std::string name);
@@ -63,7 +63,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
   std::vector<std::shared_ptr<DisplayElement>>& Layers() { return layers_; }
   void AddLayer(std::shared_ptr<DisplayElement> layer) { layers_.push_back(std::move(layer)); }
 
-  const StrandPtr& DrawStrand() const { return drawStrand_; }
+  const nbrt::StrandPtr& DrawStrand() const { return drawStrand_; }
   OffDrawGraphics::WindowService* Host() const { return host_; }
   size_t TileCount();
   std::vector<RECT> TileRects();
@@ -86,8 +86,8 @@ class OffDraw : public OffDrawGraphics::WindowService {
   void Trace(const char* entry, int32_t trip, int64_t nanos);
 
   OffDrawGraphics::WindowService* host_;
-  StrandPtr ownerStrand_;
-  StrandPtr drawStrand_;
+  nbrt::StrandPtr ownerStrand_;
+  nbrt::StrandPtr drawStrand_;
   std::shared_ptr<Life> life_;
   std::vector<std::shared_ptr<DisplayElement>> layers_;
 
@@ -101,7 +101,7 @@ class OffDraw : public OffDrawGraphics::WindowService {
 
   std::string name_;  // under tilesLock_: set on the window thread, read on the strand
   std::atomic<bool> logging_{false};
-  SpinLock::Word flagsLock_{0};
+  nbrt::SpinLock::Word flagsLock_{0};
   std::atomic<bool> drawPending_{false};
   RECT dirty_{};
   RECT client_{};

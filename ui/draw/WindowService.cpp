@@ -17,6 +17,8 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/UIMessages.h"
 
+using nbrt::NBThread;
+
 using nbrt::MemGroup;
 
 using nbrt::RectFromCorners;

@@ -47,5 +47,5 @@ class QVColumnMargin {
   Updater updater_;
   Factory factory_;
   QVColumnedWnd2* window_;
-  Schedulable task_;
+  nbrt::Schedulable task_;
 };

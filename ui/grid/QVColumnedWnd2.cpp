@@ -25,6 +25,8 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbrt::Schedulable;
+
 using nbrt::CurrentDayNumber;
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -114,7 +114,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   bool active = true;
   bool keepScrollPosition = false;
   std::vector<Row> selectionQueue;
-  std::unique_ptr<Schedulable> updateTask, layoutTask, selectionTask;
+  std::unique_ptr<nbrt::Schedulable> updateTask, layoutTask, selectionTask;
 
   // Selection state.
   int anchor = -1;

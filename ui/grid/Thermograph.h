@@ -18,7 +18,9 @@
 
 class QVColumnedWnd2;
 class RowContainer;
+namespace nbrt {
 class Schedulable;
+}  // namespace nbrt
 class ServiceQuote;
 
 struct ThermographActivity {
@@ -95,7 +97,7 @@ class ThermographColumnImpl : public ColumnImpl, public Observer {
   KeyFunction key_;
   std::set<ColumnIDPtr> tickColumns_;
   std::map<std::string, std::set<Row>> rowsByKey_;
-  std::unique_ptr<Schedulable> ticking_;
+  std::unique_ptr<nbrt::Schedulable> ticking_;
 };
 
 // Where the symbol thermograph subscribes; tests install their own.

@@ -90,7 +90,7 @@ class OrderCache : public Observer, public RowContainer {
   KeyedRowSet<Order, OrderRow> orderRows;
   KeyedRowSet<ComplexLeg, OrderLegRow> legRows;
   KeyedRowSet<OrderSupervisor, OrderSupervisorRow> supervisorRows;
-  Schedulable refreshTask;
+  nbrt::Schedulable refreshTask;
   std::shared_ptr<GroupedSelectionManager> selection;
   int32_t refreshRuns = 0;
 

@@ -33,6 +33,7 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbrt::WindowThread;
 using nbui::orderentry::OrderTypeFromTags;
 
 namespace nbui::orders {

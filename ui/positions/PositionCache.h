@@ -73,8 +73,8 @@ class PositionCache : public Observer, public MasterRowContainer {
 
   KeyedRowSet<Position, positions::PositionRow> rows;
   std::set<positions::PositionPtr> pendingUpdates, pendingAdds, pendingRemovals, deletedPositions;
-  Schedulable flushTask;
-  Schedulable rescanTask;
+  nbrt::Schedulable flushTask;
+  nbrt::Schedulable rescanTask;
   std::weak_ptr<SymbolActivityThermographColumnImpl> thermographColumn;
   std::map<ColumnIDPtr, int32_t> columnUse;
   std::set<ColumnIDPtr> columnsInUse;

@@ -29,6 +29,9 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::NBThread;
+using nbrt::StrandPtr;
+
 namespace nbui::scanner {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -38,7 +38,7 @@ using ValueSymbolList = ValueAtomic<std::vector<std::string>>;
 // What the window needs of the program; unset entries take the program's own.
 struct VexscanEnvironment {
   std::function<nbsorter::MarketSorter*()> sorter;
-  std::function<StrandPtr()> sortStrand;
+  std::function<nbrt::StrandPtr()> sortStrand;
   // The clipboard's new text (true when it was put there).
   std::function<bool(const std::string& text)> setClipboard;
   std::function<void(const std::string& category, const std::string& text)> log;
@@ -79,7 +79,7 @@ class NBVexscanWndImpl {
   int32_t lastSentVisible = 10, lastSentTop = 0;
   int32_t total = 0;
   std::shared_ptr<WindowCommand> topSymbolCommand;
-  Schedulable applyTask;
+  nbrt::Schedulable applyTask;
 
  private:
   // Releases a Scroll Best row from the wanted rows.

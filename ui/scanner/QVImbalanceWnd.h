@@ -43,8 +43,8 @@ class QVImbalanceWndImpl {
   std::vector<std::string> listCommandNames;
   ValueBool ILO{false}, INO{false}, IAO{false}, ISO{false};
   ValueString CCS{""};
-  Schedulable captionRefresher;
-  Schedulable resetEnd;
+  nbrt::Schedulable captionRefresher;
+  nbrt::Schedulable resetEnd;
   std::unordered_map<std::string, std::shared_ptr<ImbalanceRow>> symbols;
   int shown = 0, buys = 0, sells = 0;
   bool resetting = false;

@@ -25,6 +25,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Recurring;
+
 namespace nbui::scanner {
 
 namespace DpiPoints = nbrt::DpiPoints;

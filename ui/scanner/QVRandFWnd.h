@@ -162,7 +162,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   std::vector<std::shared_ptr<RandFLine>> lines_;
   std::shared_ptr<Listener> listener_;
   std::shared_ptr<ServiceStarter> starter_;
-  std::unique_ptr<Recurring> refresh_;
+  std::unique_ptr<nbrt::Recurring> refresh_;
   std::unique_ptr<NBScrollBar> horizontalBar_;
   bool horizontalShown_ = false;
   std::string fontSpec_;

@@ -88,9 +88,9 @@ class VexscanRowContainer : public Observer, public MasterRowContainer {
   attachment configAttachment_;
   RowMap shown_, ready_, pending_, wanted_;
   std::vector<RowPtr> dirty_;
-  Schedulable updateTask_;
-  Schedulable cleanupTask_;
-  Recurring cleanupTimer_;
+  nbrt::Schedulable updateTask_;
+  nbrt::Schedulable cleanupTask_;
+  nbrt::Recurring cleanupTimer_;
   SymbolRowLayoutDetails::ColumnSet shownColumns_;
   nbsorter::MarketSorter* sorter_;
   std::string timeSpan_ = "Day";

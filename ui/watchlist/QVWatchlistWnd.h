@@ -126,7 +126,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   // Waiting for the watchlist windows' one update timer (armed 25 ms ahead unless it is).
   bool updateArmed = false;
   void ArmUpdate();
-  Schedulable refreshTask;
+  nbrt::Schedulable refreshTask;
   ValueBool SUM{false};
   std::shared_ptr<WatchlistSumRow> sumRow;
   std::shared_ptr<RowData> shownSumRow;
@@ -141,7 +141,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   };
   std::vector<HighlightCall> highlightCalls;  // a ring: highlightHead, highlightCount
   size_t highlightHead = 0, highlightCount = 0;
-  Schedulable highlightTask;
+  nbrt::Schedulable highlightTask;
   void PushHighlightCall(const Row& row, int64_t due);
   // The delayed calls that fell due.
   void RunHighlightCalls();

@@ -19,6 +19,7 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbrt::Schedulable;
 using nbui::account::NBMockTradeWnd;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -21,6 +21,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbrt::InFlightCounter;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::MarketMidnight;

@@ -9,6 +9,8 @@
 #include "net/NetEnvironment.h"
 #include "sim/ExecutorServer.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 using namespace accttest;

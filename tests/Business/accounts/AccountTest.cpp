@@ -24,6 +24,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FakeAccountHost.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::CivilFromDays;
 using nbrt::CurrentDayNumber;
 

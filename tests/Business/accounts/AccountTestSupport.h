@@ -48,9 +48,9 @@ struct Delayed {
 
 // The loopback tests' strands on the application port: the services' own, and the network
 // side queue's, handed to the network layer (the test resets it at the end).
-inline void StartLoopbackStrands(StrandPtr& services, StrandPtr& side) {
-  services = Strand::Create(AppRuntime::AppPort());
-  side = Strand::Create(AppRuntime::AppPort());
+inline void StartLoopbackStrands(nbrt::StrandPtr& services, nbrt::StrandPtr& side) {
+  services = nbrt::Strand::Create(AppRuntime::AppPort());
+  side = nbrt::Strand::Create(AppRuntime::AppPort());
   nbnet::Net().sideQueue = side->Queue();
 }
 

@@ -168,7 +168,7 @@ class OrderRoadFixture : public AccountFixture {
 
   nbsim::ExecutorServer sim_;
   uint16_t port_ = 0;
-  StrandPtr strand_, side_;
+  nbrt::StrandPtr strand_, side_;
   std::vector<std::unique_ptr<ServiceExecutor>> services_;
   // One recorder per account: an observer attaches to one account only.
   Recorder* NewRecorder() {

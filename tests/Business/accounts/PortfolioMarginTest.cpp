@@ -24,6 +24,9 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 // The fuzz target's body, replayed over the corpus below.
 int PortfolioMarginFuzzOne(const uint8_t* data, size_t size);
 

@@ -161,8 +161,8 @@ struct PositionFixture : ::testing::Test {
   void SetUp() override {
     rt_test::AttachMain();
     plat::SetUtcClock(&clock);
-    schedStrand = Strand::Create(schedPort.Port());
-    strand = Strand::Create(port.Port());
+    schedStrand = nbrt::Strand::Create(schedPort.Port());
+    strand = nbrt::Strand::Create(port.Port());
     ObserverScheduler::SetApplication(
         ObserverScheduler::Create(schedStrand.get(), std::make_unique<ManualTimer>(&timer)));
     Settle();
@@ -204,7 +204,7 @@ struct PositionFixture : ::testing::Test {
 
   plat::ManualUtcClock clock{1'700'000'000LL * plat::kTicksPerSecond};
   rt_test::ManualPort schedPort, port;
-  StrandPtr schedStrand, strand;
+  nbrt::StrandPtr schedStrand, strand;
   ManualTimer* timer = nullptr;
   std::unique_ptr<FakeAccount> account = std::make_unique<FakeAccount>();
   std::vector<std::string> l1Subscriptions;

@@ -8,6 +8,8 @@
 #include "AccountTestSupport.h"
 #include "Business/orders/ServiceExecutor.h"
 
+using nbrt::Strand;
+
 namespace {
 
 using namespace accttest;

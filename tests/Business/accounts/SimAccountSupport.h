@@ -88,7 +88,7 @@ class SimAccountFixture : public AccountFixture {
   nbsim::ExecutorServer executor_;
   nbsim::ConfigServer config_;
   uint16_t eport_ = 0, cport_ = 0;
-  StrandPtr strand_, side_;
+  nbrt::StrandPtr strand_, side_;
   std::unique_ptr<ServiceConfig> configService_;
   std::unique_ptr<ServiceExecutor> executorService_;
 };

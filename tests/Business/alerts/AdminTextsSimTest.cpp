@@ -13,6 +13,9 @@
 #include "sim/ConfigServer.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbalerts::MessageRow;
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;

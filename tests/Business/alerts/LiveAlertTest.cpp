@@ -13,6 +13,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::DaysFromCivil;
 
 using nbalerts::AlertColor;

@@ -19,6 +19,8 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::DaysFromCivil;
 
 using nbalerts::MessageRow;

@@ -31,6 +31,8 @@
 #include "tests/support/SeededTimeZones.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::StrandPtr;
+
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerMinute;

@@ -20,6 +20,9 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::kTifDay;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -16,6 +16,8 @@
 #include "runtime/NBThread.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::NBThread;
+
 using nbrt::DateTimeParts;
 
 using nbextensions::ApiApplication;

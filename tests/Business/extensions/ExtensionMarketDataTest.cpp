@@ -14,6 +14,8 @@
 #include "runtime/Strand.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+using nbrt::Strand;
+
 using nbsecmaster::Summary;
 
 using nbextensions::ApiApplication;

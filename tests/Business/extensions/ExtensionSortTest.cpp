@@ -17,6 +17,8 @@
 #include "ExtensionTestSupport.h"
 #include "runtime/NBThread.h"
 
+using nbrt::NBThread;
+
 using nbsecmaster::Summary;
 
 using nbextensions::ApiApplication;

@@ -23,6 +23,10 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbrt::Strand;
+
+using nbrt::NBThread;
+
 using nbextensions::ApiApplication;
 using nbextensions::ApiHost;
 using nbextensions::ExtLifetime;

@@ -16,6 +16,9 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::QuoteSelection;
 using nbmarketdata::QuoteSelectionEntry;

@@ -22,6 +22,8 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::StrandPtr;
+
 namespace NewsMessages = nbnews::NewsMessages;
 using nbnews::ServiceNews;
 using nbnews::ServiceNewsDetails;

@@ -23,6 +23,8 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::StrandPtr;
+
 using nbnews::AlertLine;
 using nbnews::NoAlertStockFilter;
 using nbnews::PriceFilter;

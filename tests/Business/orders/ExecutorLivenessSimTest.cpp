@@ -11,6 +11,12 @@
 #include "ExecutorTestSupport.h"
 #include "sim/ExecutorServer.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 namespace {
 
 using namespace ordertest;

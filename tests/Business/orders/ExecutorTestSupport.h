@@ -83,7 +83,7 @@ class ExecutorFixture : public ::testing::Test {
   }
 
   LogLines log_;
-  StrandPtr strand_, side_;
+  nbrt::StrandPtr strand_, side_;
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<ServiceExecutor> service_;
   ServiceExecutorDetails* details_ = nullptr;

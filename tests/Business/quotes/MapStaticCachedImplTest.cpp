@@ -8,6 +8,8 @@
 
 #include "runtime/InFlightCounter.h"
 
+using nbrt::InFlightCounter;
+
 using namespace QuoteMessages;
 
 namespace {

@@ -22,6 +22,9 @@
 #include "runtime/ObserverQueue.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 using namespace QuoteMessages;

@@ -26,6 +26,8 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::StrandPtr;
+
 namespace {
 
 using namespace RandFMessages;

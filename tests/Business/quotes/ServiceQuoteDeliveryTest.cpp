@@ -15,6 +15,11 @@
 #include "sim/QuoteMarket.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+
 using nbrt::MemGroup;
 using nbrt::SizedMsgAllocatorBase;
 using nbrt::ThreadBlockCache;

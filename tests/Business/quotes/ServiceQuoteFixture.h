@@ -42,9 +42,9 @@ class ServiceQuoteFixture : public ::testing::Test {
     clock_.Set(plat::UtcNowTicks());
     plat::SetUtcClock(&clock_);
     nbrt::RenewCurrentDayNumber();  // the process caches the current day: take this clock's
-    strand_ = Strand::Create(AppRuntime::AppPort());
-    side_ = Strand::Create(AppRuntime::AppPort());
-    sched_ = Strand::Create(AppRuntime::AppPort());
+    strand_ = nbrt::Strand::Create(AppRuntime::AppPort());
+    side_ = nbrt::Strand::Create(AppRuntime::AppPort());
+    sched_ = nbrt::Strand::Create(AppRuntime::AppPort());
     ObserverScheduler::SetApplication(ObserverScheduler::Create(sched_.get(), std::make_unique<ManualTimer>(&timer_)));
     nbnet::Net().sideQueue = side_->Queue();
     nbnet::Net().networkMode = 0;
@@ -120,7 +120,7 @@ class ServiceQuoteFixture : public ::testing::Test {
   }
 
   plat::ManualUtcClock clock_;
-  StrandPtr strand_, side_, sched_;
+  nbrt::StrandPtr strand_, side_, sched_;
   ManualTimer* timer_ = nullptr;
   std::unique_ptr<nettest::Recorder> recorder_;
   QuoteSessionSettings settings_;

@@ -31,6 +31,12 @@
 #include "sim/QuoteWire.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::PortService;
+using nbrt::WindowThreadPort;
+
 using namespace QuoteMessages;
 namespace q = nbsim::quote;
 

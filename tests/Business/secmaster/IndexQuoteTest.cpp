@@ -8,6 +8,9 @@
 #include "Business/secmaster/IndexQuote.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbsecmaster::IndexQuote;
 using nbsecmaster::IndexQuoteData;
 

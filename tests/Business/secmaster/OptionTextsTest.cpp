@@ -11,6 +11,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::DateTimeParts;
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;

@@ -23,6 +23,9 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::DaysFromCivil;
 using nbrt::RenewCurrentDayNumber;
 using nbrt::kTicksPerDay;

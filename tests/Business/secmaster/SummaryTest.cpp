@@ -15,6 +15,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;

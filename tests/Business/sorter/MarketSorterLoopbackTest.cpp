@@ -19,6 +19,9 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbsecmaster::SecurityMaster;
 using nbsecmaster::SetSummaryFeeds;
 using nbsecmaster::Summary;

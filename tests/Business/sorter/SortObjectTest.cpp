@@ -15,6 +15,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbrt::NBThread;
+
 using nbrt::MemGroup;
 
 using nbsecmaster::Summary;

@@ -18,6 +18,9 @@
 #include "runtime/Strand.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelectionKey;
 using nbmarketdata::SetGroupNotifier;

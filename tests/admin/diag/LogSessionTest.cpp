@@ -19,6 +19,8 @@
 #include "runtime/Strand.h"
 #include "tests/support/Files.h"
 
+using nbrt::Strand;
+
 namespace {
 
 namespace fs = std::filesystem;

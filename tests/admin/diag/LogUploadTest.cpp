@@ -22,6 +22,8 @@
 #include "sim/peers/LoopbackServer.h"
 #include "tests/support/Files.h"
 
+using nbrt::Strand;
+
 namespace {
 
 namespace fs = std::filesystem;

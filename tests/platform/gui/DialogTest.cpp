@@ -30,6 +30,8 @@
 #include "runtime/WindowThread.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using nbrt::WindowThread;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

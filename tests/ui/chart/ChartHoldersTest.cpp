@@ -15,6 +15,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
 using nbui::chart::LegendEntry;
 using nbui::chart::MakeFillLayer;
 using nbui::chart::MakeLegendLayer;

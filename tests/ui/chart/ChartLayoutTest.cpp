@@ -28,6 +28,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbrt::Strand;
 using nbui::chart::AChartODParam;
 using nbui::chart::AxisLabelHeight;
 using nbui::chart::AxisMarks;

@@ -18,6 +18,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbrt::Strand;
 using nbui::chart::ChartColours;
 using nbui::chart::ChartExecution;
 using nbui::chart::ChartLayout;

@@ -23,6 +23,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbrt::ContextPort;
+using nbrt::Strand;
 using nbui::chart::ChartServices;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;

@@ -12,6 +12,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using nbrt::Strand;
 using nbui::chart::ChartColours;
 using nbui::chart::ChartLayout;
 using nbui::chart::ChartXMapping;

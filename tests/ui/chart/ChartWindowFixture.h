@@ -200,7 +200,7 @@ class ChartWindowFixture : public ChartServicesFixture {
   QVConfig config_{"trader", true};
   HostWnd host_;
   rt_test::ManualPort drawPort_;
-  StrandPtr drawStrand_ = Strand::Create(drawPort_.Port());
+  nbrt::StrandPtr drawStrand_ = nbrt::Strand::Create(drawPort_.Port());
   std::vector<std::unique_ptr<nbui::chart::NBAChartWnd>> windows_;
   std::vector<std::string> logs_;
   std::optional<nbtest::FakeMarketDataHost> marketData_;

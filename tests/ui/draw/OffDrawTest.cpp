@@ -22,6 +22,11 @@
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/OffDraw.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+
 using nbrt::FormatSecondsFromNanos;
 
 namespace {

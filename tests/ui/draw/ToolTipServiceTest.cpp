@@ -12,6 +12,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/draw/Canvas.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace OffDrawGraphics {
 namespace {
 

@@ -12,6 +12,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace OffDrawGraphics {
 namespace {
 

@@ -55,6 +55,7 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Strand;
 using nbui::extensions::GrayBoxRow;
 using nbui::extensions::GrayBoxSettingsPage;
 using nbui::extensions::GrayBoxWndHooks;
@@ -62,10 +63,9 @@ using nbui::extensions::InstallGrayBoxWnd;
 using nbui::extensions::NBGrayBoxWnd;
 using nbui::extensions::NBGrayBoxWndImpl;
 using nbui::extensions::QVFormGrayBox;
-
 using nbui::html::HtmlElement;
-namespace HtmlText = nbui::html::HtmlText;
 using nbui::html::QVFormWindowsHtml;
+namespace HtmlText = nbui::html::HtmlText;
 
 using nbrt::SetScreenDpiProvider;
 

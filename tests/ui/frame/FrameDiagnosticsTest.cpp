@@ -22,6 +22,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -25,6 +25,9 @@
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 #include "ui/frame/main/QVTestWnd2Texts.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::DaysFromCivil;
 using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;

@@ -18,6 +18,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVTestWnd2.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;
 

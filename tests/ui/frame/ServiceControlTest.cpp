@@ -24,6 +24,11 @@
 #include "ui/frame/main/GroupFrameHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
+using nbrt::ContextPort;
+
 namespace {
 
 namespace asio = boost::asio;

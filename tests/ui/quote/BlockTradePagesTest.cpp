@@ -30,6 +30,9 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 using BpHost = nbtest::HostFrameWnd;

@@ -43,6 +43,9 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

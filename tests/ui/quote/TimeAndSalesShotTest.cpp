@@ -40,6 +40,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbmarketdata::Trade;
 
 namespace {

@@ -29,6 +29,9 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+using nbui::html::HtmlDoc;
 using nbui::scanner::InstallRisersAndFallersWnd;
 using nbui::scanner::LayoutRisersAndFallersWnd;
 using nbui::scanner::NBRisersAndFallersWnd;
@@ -41,7 +44,6 @@ using nbui::scanner::RnFModeName;
 using nbui::scanner::RnFModeNames;
 namespace rnf = nbui::scanner::rnf;
 
-using nbui::html::HtmlDoc;
 using nbrt::SetScreenDpiProvider;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -32,6 +32,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 
+using nbrt::NBThread;
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;
 using nbui::scanner::NBVexscanWndImpl;

@@ -17,6 +17,8 @@
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbrt::Schedulable;
+
 using nbmarketdata::Quote;
 
 using nbsecmaster::IndexQuote;

@@ -355,5 +355,5 @@ class GroupManagerImpl : public Observer {
   // Numbers of the latest option lookups, so that only the newest moves its group.
   uint64_t optionRequestNumber = 0;
   // Runs ActivateFocusGroup; made on the first ScheduleActivation.
-  std::unique_ptr<Schedulable> activationTask;
+  std::unique_ptr<nbrt::Schedulable> activationTask;
 };

@@ -12,6 +12,8 @@
 #include "ui/frame/groups/IControlPortHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+using nbrt::StrandPtr;
+
 // ---- ServiceControlDetails ----
 
 ServiceControlDetails::ServiceControlDetails(ServiceControl* service)

@@ -56,7 +56,7 @@ class ServiceControlDetails : public DelimitedServiceDetails {
 
 class ServiceControl : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceControl> {
  public:
-  explicit ServiceControl(StrandPtr strand, const std::string& name = "Control");
+  explicit ServiceControl(nbrt::StrandPtr strand, const std::string& name = "Control");
   ~ServiceControl() override;
   std::shared_ptr<ServiceDetails> CreateDetails() override;
   std::string GetSecurityText() override { return "LocalMachineControl"; }
@@ -65,7 +65,7 @@ class ServiceControl : public Service, public nbcommon::nb_adt::algebra_case<Ser
 
   // After the login: a service on the strand, configured from the "Control" server settings,
   // handed to the group manager and started.
-  static std::shared_ptr<ServiceControl> StartAfterLogin(StrandPtr strand, QVConfig* config);
+  static std::shared_ptr<ServiceControl> StartAfterLogin(nbrt::StrandPtr strand, QVConfig* config);
   // Listens on loopback only: another configured host is logged and ignored.
   void ConfigureListener(const std::string& host, uint16_t port, bool trace = false);
   // Where the bound port goes: posted to the observer's thread (the user-interface thread),

@@ -9,6 +9,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/UIStyle.h"
 
+using nbrt::STSchedulableImpl;
+using nbrt::StrandPtr;
+
 using nbrt::AccountStyle;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::MarketTimeZone;

@@ -19,7 +19,9 @@
 #include "ui/frame/main/QVTestWnd2Texts.h"
 #include "ui/frame/base/ThreadedWindow.h"
 
+namespace nbrt {
 class STSchedulableImpl;
+}  // namespace nbrt
 class QVTestWnd2;
 
 class QVTestWnd2Impl {
@@ -41,7 +43,7 @@ class QVTestWnd2Impl {
   std::shared_ptr<DETextInRect> intervalText;
   int64_t lastTick = 0;  // 100-ns ticks, 0 before the first
   IntervalRing intervals;
-  STSchedulableImpl* tick = nullptr;
+  nbrt::STSchedulableImpl* tick = nullptr;
   StyleSpec style;
   ValueAtomic<AChartStyle> chartValue;
   ValueAtomic<OEUIStyle> orderEntryValue;
@@ -72,7 +74,7 @@ class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
 
   // Where the window's renderer draws (the application's chart strands) and the clock of
   // its ticks (UTC, 100-ns ticks); tests replace them.
-  static std::function<StrandPtr()>& DrawStrandSource();
+  static std::function<nbrt::StrandPtr()>& DrawStrandSource();
   static std::function<int64_t()>& Clock();
 
  protected:

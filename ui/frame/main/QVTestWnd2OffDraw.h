@@ -61,7 +61,7 @@ class QVTestWnd2OffDraw : public OffDraw {
     std::atomic<int32_t> mousePending{0};
   };
 
-  QVTestWnd2OffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand);
+  QVTestWnd2OffDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
   ~QVTestWnd2OffDraw() override;
 
   // Drawing strand, once: makes both layers and adds them, background first.

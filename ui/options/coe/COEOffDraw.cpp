@@ -5,6 +5,8 @@
 
 #include "ui/draw/Canvas.h"
 
+using nbrt::StrandPtr;
+
 namespace nbui::options {
 
 using nboptions::OptionProfitLoss;

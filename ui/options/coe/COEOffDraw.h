@@ -48,7 +48,7 @@ class COEOffDraw : public OffDraw {
     std::shared_ptr<const OffDrawParamDestRect> rect;
   };
 
-  COEOffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand, const StrandPtr& drawStrand);
+  COEOffDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
   ~COEOffDraw() override;
 
   // Drawing strand, once: the fill, static and overlay layers in this drawing order.
@@ -102,13 +102,13 @@ class COEOffDraw : public OffDraw {
 // Deletes the renderer on its drawing strand, after the work queued there before; the owner
 // has stopped it first.
 struct COEOffDrawDeleter {
-  StrandPtr strand;
+  nbrt::StrandPtr strand;
   void operator()(COEOffDraw* d) const;
 };
 
 // A renderer for a window: made here, shared with its deleter, its layers created on the
 // strand by the first job posted there.
-std::shared_ptr<COEOffDraw> MakeCOEOffDraw(OffDrawGraphics::WindowService* host, const StrandPtr& ownerStrand,
-                                           const StrandPtr& drawStrand);
+std::shared_ptr<COEOffDraw> MakeCOEOffDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& ownerStrand,
+                                           const nbrt::StrandPtr& drawStrand);
 
 }  // namespace nbui::options

@@ -30,6 +30,9 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
+using nbrt::STRecurringImpl;
+using nbrt::STSchedulableImpl;
+
 namespace nbui::options {
 
 using nbrt::ParseDouble;

@@ -42,8 +42,10 @@ class Message;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+namespace nbrt {
 class STRecurringImpl;
 class STSchedulableImpl;
+}  // namespace nbrt
 class SymDataRequest;
 class QVConfig;
 struct SymData;
@@ -588,8 +590,8 @@ class NBComplexOptionOrderEntryImpl : public Observer {
 
   // Diagram and refresh
   std::shared_ptr<COEOffDraw> diagram;  // made by the window with its deleter
-  STRecurringImpl* diagramTimer = nullptr;
-  STSchedulableImpl* refreshTask = nullptr;  // one-shot, armed 25 ms ahead
+  nbrt::STRecurringImpl* diagramTimer = nullptr;
+  nbrt::STSchedulableImpl* refreshTask = nullptr;  // one-shot, armed 25 ms ahead
 
  private:
   // What the last leg choice replaced (taken back when the row names no option).

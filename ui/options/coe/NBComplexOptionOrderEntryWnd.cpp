@@ -40,6 +40,8 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using nbrt::StrandPtr;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -13,6 +13,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/net/fuzz/FrameAndParse.h"
 
+using nbrt::Strand;
+
 namespace HistChartMessages = nbcharts::HistChartMessages;
 using nbcharts::ServiceHistChart;
 using nbcharts::ServiceHistChartDetails;

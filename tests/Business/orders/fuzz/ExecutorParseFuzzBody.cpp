@@ -12,6 +12,9 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 struct Codec {

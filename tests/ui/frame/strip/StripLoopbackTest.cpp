@@ -14,6 +14,9 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbsecmaster::IndexQuote;
 using nbsecmaster::PermissionCallback;
 

@@ -24,7 +24,7 @@ namespace rowtest {
 struct StrandFixture : ::testing::Test {
   void SetUp() override {
     rt_test::AttachMain();
-    strand = Strand::Create(port.Port());
+    strand = nbrt::Strand::Create(port.Port());
   }
   void TearDown() override {
     Run([] { nbmarketdata::Quote::ClearFixed(); });
@@ -37,7 +37,7 @@ struct StrandFixture : ::testing::Test {
     }
   }
   rt_test::ManualPort port;
-  StrandPtr strand;
+  nbrt::StrandPtr strand;
 };
 
 class WindowObserver : public Observer {

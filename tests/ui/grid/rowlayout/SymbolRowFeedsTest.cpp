@@ -8,6 +8,9 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

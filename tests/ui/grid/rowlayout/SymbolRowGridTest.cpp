@@ -13,6 +13,9 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;

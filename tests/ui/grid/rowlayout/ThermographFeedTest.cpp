@@ -11,6 +11,9 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
+
 namespace {
 
 struct FeedSymbolRow : RowData, SymbolRowMixin {

@@ -14,6 +14,8 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/WindowServiceHost.h"
 
+using nbrt::Strand;
+using nbrt::StrandPtr;
 using nbui::options::COEOffDraw;
 using nbui::options::MakeCOEOffDraw;
 using nbui::options::OffDrawParamDestRect;

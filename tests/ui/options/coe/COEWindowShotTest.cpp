@@ -36,6 +36,7 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbrt::StrandPtr;
 using nbui::options::NBComplexOptionOrderEntryImpl;
 using nbui::options::NBComplexOptionOrderEntryWnd;
 namespace coentry = nbui::options::coentry;

@@ -16,6 +16,7 @@
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 
+using nbrt::StrandPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::options::NBComplexOptionOrderEntryWnd;
 using nbui::options::QVFormWindowsCOEDefsHTML;

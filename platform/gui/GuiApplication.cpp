@@ -80,10 +80,6 @@ void GuiApplication::PrepareEnvironment() {
   unsetenv("QT_SCREEN_SCALE_FACTORS");
   // Wayland does not let a program place its top-level windows; saved layouts need that.
   setenv("QT_QPA_PLATFORM", "xcb", 0);
-  // Qt's own event loop rather than glib's: each wake-up costs less (no prepare, check and
-  // dispatch round over glib's sources), and nothing here needs a glib loop: the dialogs are
-  // Qt's own, never the desktop's.
-  setenv("QT_NO_GLIB", "1", 0);
   GoWithoutBusOfOurOwn();
 }
 

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QWidget>
 #include <cstdlib>
@@ -68,25 +67,6 @@ TEST(GuiApplicationStart, ShowsItsFirstWindowWithoutStartingASessionBus) {
   EXPECT_EXIT(ShowFirstWindow(server.Name(), root), ::testing::ExitedWithCode(0), "");
   std::error_code ec;
   fs::remove_all(root, ec);
-}
-
-// As the program starts, with nothing said about the event loop: exits with 3 when the loop
-// is glib's, else 0.
-[[noreturn]] void StartAndReportTheLoop() {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ::unsetenv("QT_NO_GLIB");
-  static int argc = 1;
-  static char name[] = "platform_gui_tests";
-  static char* argv[] = {name, nullptr};
-  plat::GuiApplication gui(argc, argv);
-  QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-  std::_Exit(loop && !loop->inherits("QEventDispatcherGlib") ? 0 : 3);
-}
-
-// glib's loop walks all its sources at every wake-up; the program's loop is Qt's own.
-TEST(GuiApplicationStart, RunsQtsOwnEventLoop) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(StartAndReportTheLoop(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -25,9 +25,13 @@
 
 using nbrt::ContextPort;
 using nbrt::Strand;
+using nbui::chart::ChartLayout;
 using nbui::chart::ChartServices;
+using nbui::chart::MouseLoc;
+using nbui::chart::NBAChartDraw;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
+using nbui::chart::OffDrawParamCrossHairs;
 
 namespace chartthreadstest {
 

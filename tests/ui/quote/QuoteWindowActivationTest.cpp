@@ -50,6 +50,9 @@ TEST_F(QuoteWindowActivationTest, MovingTheFramesActivationRepaintsNoneOfTheMont
   ASSERT_NE(otherFrame, nullptr);
   auto* montage = dynamic_cast<QVQuoteWnd*>(montageFrame->Hosted());
   ASSERT_NE(montage, nullptr);
+  montageFrame->ShowWindow(SW_SHOW);
+  otherFrame->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(montage->IsWindowVisible());
   // Each way once first: the active quote window settles.
   montageFrame->SetActiveWindow();
   otherFrame->SetActiveWindow();

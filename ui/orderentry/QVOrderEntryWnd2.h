@@ -245,6 +245,9 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   void PaintBackground(const BitsView& view, const RECT& rect) override;
   void OnFrameMoved(int x, int y) override;
   void InvalidateClient() override;
+  // Background and controls look the same whether the frame is active or not; the focused
+  // control repaints itself.
+  void InvalidateActiveLook() override {}
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnTeardown() override;

@@ -180,6 +180,9 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  // Its look follows the active quote window, not its frame's activation: that choice
+  // repaints the windows it moves between (SetActiveQuoteWindow).
+  void InvalidateActiveLook() override {}
   COLORREF GetColor(uint32_t colorId) override;
   SIZE GetMinTrackSize() override;
   int* GetFocusControlId() override;

@@ -1,12 +1,14 @@
 // Detached frames through the Qt backend: activating one (by a click or by the window layer)
 // and restoring one paint nothing inside the call, and the next paint pass puts on the screen
 // what the frame now shows (the caption in its new colour, the hosted window). A non-client
-// paint leaves the hosted window to the next pass too.
+// paint leaves the hosted window to the next pass too. An activation change repaints only the
+// frames' borders and captions and what of the hosted windows shows the activation.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The runtime's headers before Qt's, whose keyword macros ("slots") would rewrite them.
@@ -14,8 +16,10 @@
 #include "platform/gui/GuiApplication.h"
 #include "tests/support/FreshDrawServices.h"
 #include "ui/controls/Colors.h"
+#include "ui/draw/Canvas.h"
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/base/CaptionColors.h"
+#include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/LayoutTypes.h"
@@ -27,6 +31,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -52,6 +58,59 @@ class PaintCounter : public QObject {
   QWidget* widget_;
 };
 
+// Set while a window is rendered whole for a comparison (its paint events are not a pass's).
+bool grabbing = false;
+
+// Gathers the regions one widget is asked to paint by the paint passes.
+class PaintRegions : public QObject {
+ public:
+  explicit PaintRegions(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  ~PaintRegions() override { widget_->removeEventFilter(this); }
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint && !grabbing) painted += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+};
+
+bool FrameActive(QVBaseWnd& w) { return w.GetDetachedFrame() && w.GetDetachedFrame()->Impl().active; }
+
+// A placeholder that tells when its creation's last step (a posted one) has run.
+class SettledWnd : public PlaceholderWnd {
+ public:
+  bool initialised = false;
+
+ protected:
+  void OnInitialized() override { initialised = true; }
+};
+
+// A mark in the active colour while the frame is active; only the mark is invalidated.
+class MarkedWnd : public SettledWnd {
+ public:
+  static constexpr RECT kMark{10, 20, 50, 30};
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override {
+    PlaceholderWnd::PaintContent(canvas);
+    canvas.GetView().FillRect(kMark, FrameActive(*this) ? 0xFFFFD000u : 0xFF607060u);
+  }
+  void InvalidateActiveLook() override {
+    OffDrawGraphics::WindowService::Invalidate(POINT{kMark.left, kMark.top}, POINT{kMark.right, kMark.bottom});
+  }
+};
+
+// A whole background in the active colour, left to the base window's invalidation.
+class TintedWnd : public SettledWnd {
+ public:
+  void PaintContent(OffDrawGraphics::Canvas& canvas) override {
+    canvas.GetView().FillRect(canvas.GetRect(), FrameActive(*this) ? 0xFF204080u : 0xFF303030u);
+  }
+  void InvalidateActiveLook() override { QVBaseWnd::InvalidateActiveLook(); }
+};
+
 QWidget* WidgetOf(CWnd* wnd) { return plat::QtWindowBackend::WidgetOf(*wnd); }
 
 // What the window shows on the screen: the pixels its paint passes left in its backing store.
@@ -60,10 +119,16 @@ QImage OnScreen(CWnd* frame) {
 }
 
 // What the window would show were it painted whole now.
-QImage PaintedNow(CWnd* frame) { return WidgetOf(frame)->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage PaintedNow(CWnd* frame) {
+  grabbing = true;
+  QImage image = WidgetOf(frame)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  grabbing = false;
+  return image;
+}
 
-std::shared_ptr<Layout> ShownLayout() {
+std::shared_ptr<Layout> ShownLayout(WindowCreator creator = nullptr) {
   auto l = std::make_shared<LayoutWatchlistStandIn>();
+  if (creator) l->creator = creator;
   l->windowTypeName = "Watchlist3";
   l->background = 0x402010;
   l->rect = RECT{0, 0, 180, 60};
@@ -93,13 +158,13 @@ struct FrameActivationPaint : testing::Test {
     plat::SetBackend(previous);
   }
 
-  QVDetachedFrame* Open(int x, int y) {
+  QVDetachedFrame* Open(int x, int y, WindowCreator creator = nullptr) {
     DetachedFrameArgs args;
     args.x = x;
     args.y = y;
     args.width = 200;
     args.height = 90;
-    return manager.CreateDetachedFrame(ShownLayout(), 0, args);
+    return manager.CreateDetachedFrame(ShownLayout(creator), 0, args);
   }
 
   // Runs the event loop until every frame shows on the screen what it would paint now (the
@@ -216,6 +281,83 @@ TEST_F(FrameActivationPaint, ANonClientPaintLeavesTheHostedWindowToTheNextPass) 
   PaintCounter hosted(WidgetOf(f->Hosted()));
   ASSERT_TRUE(PumpUntilShown({f}));
   EXPECT_GE(hosted.paints, 1) << "the hosted window was not redrawn";
+}
+
+// The hosted window's rectangle in its frame's widget.
+QRegion HostedArea(QVDetachedFrame* f) { return QRegion(WidgetOf(f->Hosted())->geometry()); }
+
+TEST_F(FrameActivationPaint, AnActivationChangeRepaintsOnlyWhatShowsIt) {
+  struct Case {
+    const char* name;
+    WindowCreator creator;
+    // What the hosted window may be asked to paint, in its own coordinates (empty: nothing);
+    // null: the whole window.
+    std::function<QRegion(QWidget*)> allowed;
+  };
+  const Case cases[] = {
+      {"a window drawn alike either way", [] { return static_cast<QVWnd*>(new SettledWnd); },
+       [](QWidget*) { return QRegion(); }},
+      {"a window with a mark in the active colour", [] { return static_cast<QVWnd*>(new MarkedWnd); },
+       [](QWidget*) { return QRegion(QRect(10, 20, 40, 10)); }},
+      {"a window tinted whole", [] { return static_cast<QVWnd*>(new TintedWnd); },
+       [](QWidget* w) { return QRegion(w->rect()); }},
+  };
+  const struct Way {
+    const char* name;
+    std::function<void(QVDetachedFrame*)> activate;
+  } ways[] = {
+      {"the window layer", [](QVDetachedFrame* f) { f->SetActiveWindow(); }},
+      {"a press on the hosted window",
+       [](QVDetachedFrame* f) {
+         SendMouse(WidgetOf(f->Hosted()), QEvent::MouseButtonPress, QPoint(120, 40), Qt::LeftButton);
+         SendMouse(WidgetOf(f->Hosted()), QEvent::MouseButtonRelease, QPoint(120, 40), Qt::NoButton);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(c.name) + ", activated by " + way.name);
+      QVDetachedFrame* a = Open(20, 20, c.creator);
+      QVDetachedFrame* b = Open(260, 20, c.creator);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      a->SetActiveWindow();
+      const auto settled = [](QVDetachedFrame* f) { return static_cast<SettledWnd*>(f->Hosted())->initialised; };
+      for (int round = 0; round < 2000 && !(settled(a) && settled(b)); ++round) QCoreApplication::processEvents();
+      ASSERT_TRUE(settled(a) && settled(b));
+      ASSERT_TRUE(PumpUntilShown({a, b}));
+      ASSERT_TRUE(a->Impl().active);
+      const QImage aBefore = OnScreen(a), bBefore = OnScreen(b);
+
+      PaintRegions aFrame(WidgetOf(a)), aHosted(WidgetOf(a->Hosted())), bFrame(WidgetOf(b)),
+          bHosted(WidgetOf(b->Hosted()));
+      way.activate(b);
+      ASSERT_TRUE(b->Impl().active);
+      ASSERT_FALSE(a->Impl().active);
+      // The screen ends as a whole repaint of each frame would leave it.
+      ASSERT_TRUE(PumpUntilShown({a, b})) << "a frame is left showing something it would not paint now";
+      EXPECT_FALSE(OnScreen(a) == aBefore) << "the frame left is drawn as it was";
+      EXPECT_FALSE(OnScreen(b) == bBefore) << "the activated frame is drawn as it was";
+
+      for (const auto& [name, frame, framePaint, hostedPaint] :
+           {std::tuple{"the frame left", a, &aFrame, &aHosted}, std::tuple{"the frame activated", b, &bFrame, &bHosted}}) {
+        SCOPED_TRACE(name);
+        const QRegion hosted = HostedArea(frame);
+        EXPECT_FALSE(framePaint->painted.isEmpty()) << "the caption was not repainted";
+        // Whatever the frame's own paint covers of the hosted window is painted again in it.
+        const QRegion beyond = (framePaint->painted & hosted) - c.allowed(WidgetOf(frame->Hosted())).translated(hosted.boundingRect().topLeft());
+        EXPECT_TRUE(beyond.isEmpty()) << "the frame repainted over its hosted window: " << beyond.boundingRect().x() << ","
+                                      << beyond.boundingRect().y() << " " << beyond.boundingRect().width() << "x"
+                                      << beyond.boundingRect().height();
+        const QRegion allowed = c.allowed(WidgetOf(frame->Hosted()));
+        const QRegion extra = hostedPaint->painted - allowed;
+        EXPECT_TRUE(extra.isEmpty()) << "the hosted window repainted beyond what shows the activation: "
+                                     << extra.boundingRect().x() << "," << extra.boundingRect().y() << " "
+                                     << extra.boundingRect().width() << "x" << extra.boundingRect().height();
+        if (!allowed.isEmpty()) EXPECT_TRUE(hostedPaint->painted == allowed) << "what shows the activation was not repainted";
+      }
+      manager.CloseAll();
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ class PlaceholderWnd : public QVBaseWnd2 {
  public:
   PlaceholderWnd() = default;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
+  // Its text looks the same whether the frame is active or not.
+  void InvalidateActiveLook() override {}
   // The text it draws: the window-type name.
   std::string Text() { auto l = GetLayout(); return l ? l->windowTypeName : std::string(); }
 };

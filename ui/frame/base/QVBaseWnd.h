@@ -92,6 +92,10 @@ class QVBaseWnd : public CWnd,
   virtual void ResumeDrawing() {}
   virtual void SuspendDrawing() {}
   virtual void InvalidateClient();
+  // Invalidates what the window paints differently while its frame is active; the frame
+  // calls it when its activation changes. Unless a window knows better, its whole client
+  // area (a repaint only: no settings apply, no layout).
+  virtual void InvalidateActiveLook() { QVBaseWnd::InvalidateClient(); }
   virtual int GetEmbedVersion() { return 10; }
   virtual std::string GetEmbedString(int version) { return {}; }
   virtual void SetEmbedString(int version, const std::string& text) {}

@@ -561,7 +561,35 @@ void QVDetachedFrame::OnNcActivateFrame(bool a) {
   SetActiveState(a);
   // Painted with the next frame, not here: a click's activation would otherwise paint the
   // frame and all it hosts before the click itself is handled.
-  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
+  InvalidateActiveLook();
+}
+
+void QVDetachedFrame::InvalidateActiveLook() {
+  QVBaseWnd* hosted = impl_->hosted;
+  const RECT window = WindowRelativeRect();
+  RECT inner{};
+  if (hosted && hosted->GetSafeHwnd() && hosted->IsWindowVisible()) {
+    CRect h;
+    hosted->GetWindowRect(&h);
+    CRect own;
+    GetWindowRect(&own);
+    h.OffsetRect(-own.left, -own.top);
+    inner = IntersectRect(h, window);
+  }
+  if (IsRectEmpty(inner)) {
+    CWnd::Invalidate(FALSE);
+    return;
+  }
+  // Border and caption: the strips around the hosted window, which covers the rest.
+  const RECT strips[] = {
+      {window.left, window.top, window.right, inner.top},
+      {window.left, inner.top, inner.left, inner.bottom},
+      {inner.right, inner.top, window.right, inner.bottom},
+      {window.left, inner.bottom, window.right, window.bottom},
+  };
+  for (const RECT& r : strips)
+    if (!IsRectEmpty(r)) CWnd::InvalidateRect(&r, FALSE);
+  hosted->InvalidateActiveLook();
 }
 
 void QVDetachedFrame::OnWindowPosChanged(const WINDOWPOS& wp) {
@@ -681,8 +709,7 @@ void QVDetachedFrame::OnActivate(UINT state, CWnd*, BOOL minimised) {
   QVBaseWnd* hosted = m.hosted;
   if (nowActive != m.active) {
     m.active = nowActive;
-    CWnd::Invalidate(FALSE);
-    if (hosted) hosted->InvalidateClient();
+    InvalidateActiveLook();
     const bool appActive = IWindowManager::Current().ApplicationActive();
     if (m.active && appActive && hosted && hosted->GetGroup()) RecordOptionsQuoteWindow(*hosted);
     // The frame invalidated above is drawn by the next paint pass: a pass here would run
@@ -690,7 +717,6 @@ void QVDetachedFrame::OnActivate(UINT state, CWnd*, BOOL minimised) {
     if (!minimised && hosted && m.active && appActive) FocusHosted();
   }
   if (hosted) {
-    hosted->InvalidateClient();
     // Only the frame gaining activation brings its group forward: the window layer already
     // names the new window active while this one is told it lost it, so a losing member would
     // see itself inactive, focus its group again and hand activation back without end.

@@ -163,6 +163,9 @@ class QVDetachedFrame : public CFrameWnd,
   void OnNcActivateFrame(bool active);
   void OnExitSizeMove();
   void FocusHosted();
+  // Invalidates the frame's own pixels that follow its activation, and what of the hosted
+  // window does.
+  void InvalidateActiveLook();
   RECT WindowRelativeRect() const;
 
   WndServiceHost serviceHost_;

@@ -14,6 +14,7 @@
 
 namespace {
 
+using nbui::orderentry::AsOrderEntryWnd;
 using oewtest::TicketFixture;
 
 class TicketActivationTest : public TicketFixture {

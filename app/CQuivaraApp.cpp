@@ -60,6 +60,17 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::controls::ConfirmPageModeSwitch;
+using nbui::controls::ExitSaveDlg;
+using nbui::controls::ExitWaitDlg;
+using nbui::controls::InstallFrameMenuPopups;
+using nbui::controls::MainFrameSnapping;
+using nbui::controls::QVResources;
+using nbui::controls::RouteSizeMoveToSnapper;
+using nbui::controls::RunExitDialog;
+using nbui::controls::ShowAdminExitNotice;
+using nbui::controls::WindowSnapper;
+
 using nbrt::WindowThread;
 using nbui::chart::RunChartPageCommand;
 using nbui::login::QVLoginDlg;

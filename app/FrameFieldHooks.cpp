@@ -4,6 +4,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVDkidxWnd.h"
 
+using nbui::controls::IndexInput;
+
 namespace nbapp {
 
 void InstallFrameFieldHooks() {

@@ -14,6 +14,17 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeDEODBitmap;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::MakeQuestionMarkPic;
+using nbui::controls::NBPDMsgBox;
+using nbui::controls::QVMessageBox;
+using nbui::controls::QVResources;
+using nbui::controls::ResolveColor;
+using nbui::controls::YesNoDialog;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

@@ -29,6 +29,8 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::StockInputEnvironment;
+
 using nbui::alerts::AlertsWndHooks;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::news::TickerAlertCacheEnvironment;

@@ -67,6 +67,12 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::controls::ColorScheme;
+namespace Colors = nbui::controls::Colors;
+using nbui::controls::DefaultThemeColor;
+using nbui::controls::SetColorThemeSource;
+using nbui::controls::StockInputEnvironment;
+
 using nbui::chart::InstallChartWindows;
 using nbui::commands::QVFormCustomCommands2;
 using nbui::login::QVFormPasswordChange2;

@@ -76,6 +76,15 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace EditPictures = nbui::controls::EditPictures;
+using nbui::controls::InstallDynCheckBoxCreator;
+using nbui::controls::InstallGallerySigns;
+using nbui::controls::InstallStockInputCreator;
+using nbui::controls::MainFrameSnapping;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+using nbui::controls::RouteMessageBoxesToQVMessageBox;
+
 using nbui::account::InstallAccountWnd2;
 using nbui::account::InstallExecutionsWnd;
 using nbui::account::InstallMockTradeWnd;

@@ -19,6 +19,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace nbadmin {

@@ -10,6 +10,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 using nbrt::ToUpperUtf8;

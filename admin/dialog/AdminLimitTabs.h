@@ -43,10 +43,10 @@ class QVFormAdminTrading2 : public QVAdminTabForm {
   void RefillLists();
 
   std::array<std::map<std::string, int32_t>, 3> limits;  // working copies, by column
-  QVEditValidateCharArrayNotAllowed symbolEdit;
-  QVEditValidateCharArrayAllowed sizeEdit, listOrderLimit, dupOrderLimit, maxPosValue, maxPosSize, l1AbsMax, l2AbsMax,
+  nbui::controls::QVEditValidateCharArrayNotAllowed symbolEdit;
+  nbui::controls::QVEditValidateCharArrayAllowed sizeEdit, listOrderLimit, dupOrderLimit, maxPosValue, maxPosSize, l1AbsMax, l2AbsMax,
       l1WanMax, l2WanMax;
-  std::array<CShadeButtonST, 3> setButtons, clearButtons;
+  std::array<nbui::controls::CShadeButtonST, 3> setButtons, clearButtons;
   std::array<CListBox, 3> lists;
   nbui::settings::ConfigurationApplierEditValidate<uint32_t> unsignedEdits;
   nbui::settings::ConfigurationApplierEditValidate<int32_t> longEdits;

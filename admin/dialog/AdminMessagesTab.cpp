@@ -16,6 +16,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbadmin {
 
 namespace {

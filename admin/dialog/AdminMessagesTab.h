@@ -53,10 +53,10 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   ValueAtomic<int32_t> filterKind{0}, lineCount{50};
   ::Service* tracedService = nullptr;
 
-  ColoredComboBox serverCombo, filterKindCombo, lineCountCombo;
-  QVEditValidateCharArrayNotAllowed messageEdit{""}, filterEdit{""};
-  QVCheckBox closeOnSendBox;
-  CShadeButtonST sendButton, receiveButton, traceButton, stopTraceButton;
+  nbui::controls::ColoredComboBox serverCombo, filterKindCombo, lineCountCombo;
+  nbui::controls::QVEditValidateCharArrayNotAllowed messageEdit{""}, filterEdit{""};
+  nbui::controls::QVCheckBox closeOnSendBox;
+  nbui::controls::CShadeButtonST sendButton, receiveButton, traceButton, stopTraceButton;
   CListBox lines;
   nbui::settings::ConfigurationApplierComboBox<std::string> textCombos;
   nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;

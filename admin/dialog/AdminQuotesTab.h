@@ -40,12 +40,12 @@ class QVFormAdminQuotes : public QVAdminTabForm {
   void OnDelete();
 
   std::set<std::string> workingPermissions;
-  std::map<QVCheckBox*, std::string> boxPermission;
-  std::vector<std::unique_ptr<QVCheckBox>> permissionBoxes;
-  QVCheckBox newsBox, quoteResetBox;
+  std::map<nbui::controls::QVCheckBox*, std::string> boxPermission;
+  std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> permissionBoxes;
+  nbui::controls::QVCheckBox newsBox, quoteResetBox;
   CListBox list;
   CEdit nameEdit;
-  CShadeButtonST addButton, deleteButton;
+  nbui::controls::CShadeButtonST addButton, deleteButton;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
 };
 

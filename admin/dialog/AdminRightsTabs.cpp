@@ -10,6 +10,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 using nbui::settings::ConfigurationApplierCheckBoxBool;
 
 namespace nbadmin {

@@ -22,9 +22,9 @@ class QVFormAdminRights : public QVAdminTabForm {
   // White labels on the page colour.
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
-  std::vector<std::unique_ptr<QVCheckBox>> boxes;
-  ColoredComboBox listedStyle, optionsLevel;
-  QVEditValidateCharArrayNotAllowed doneTradeAccounts{""}, scannerListUser{""};
+  std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> boxes;
+  nbui::controls::ColoredComboBox listedStyle, optionsLevel;
+  nbui::controls::QVEditValidateCharArrayNotAllowed doneTradeAccounts{""}, scannerListUser{""};
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
   nbui::settings::ConfigurationApplierComboBox<uint32_t> combos;
   nbui::settings::ConfigurationApplierEditValidate<std::set<std::string>> setEdits;
@@ -40,8 +40,8 @@ class QVFormAdminFeatures : public QVAdminTabForm {
   QVFormAdminFeatures(CWnd* host, bool editable);
   BOOL OnInitDialog() override;
 
-  std::vector<std::unique_ptr<QVCheckBox>> boxes;
-  ColoredComboBox tradeDeskDelay;
+  std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> boxes;
+  nbui::controls::ColoredComboBox tradeDeskDelay;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
   nbui::settings::ConfigurationApplierComboBox<uint32_t> combos;
 };

@@ -62,12 +62,12 @@ class QVFormAdminRisk : public QVAdminTabForm {
   ValueAtomic<uint32_t> comparison{2};
   ValueAtomic<double> first{0}, second{0};
 
-  QVEditValidateCharArrayAllowed nameEdit, parameterEdit, firstEdit, secondEdit;
-  QVEditValidateCharArrayNotAllowed freeTextEdit, newActionTextEdit;
-  std::unique_ptr<QVCheckBox> comparisonBox, freeTextBox;
-  ColoredComboBox sourceCombo, comparisonCombo, actionCombo, newActionTypeCombo;
+  nbui::controls::QVEditValidateCharArrayAllowed nameEdit, parameterEdit, firstEdit, secondEdit;
+  nbui::controls::QVEditValidateCharArrayNotAllowed freeTextEdit, newActionTextEdit;
+  std::unique_ptr<nbui::controls::QVCheckBox> comparisonBox, freeTextBox;
+  nbui::controls::ColoredComboBox sourceCombo, comparisonCombo, actionCombo, newActionTypeCombo;
   CListBox rules;
-  CShadeButtonST addRuleButton, updateButton, deleteButton, addActionButton;
+  nbui::controls::CShadeButtonST addRuleButton, updateButton, deleteButton, addActionButton;
 
   nbui::settings::ConfigurationApplierComboBox<uint32_t> codeCombos;
   nbui::settings::ConfigurationApplierComboBox<std::string> textCombos;

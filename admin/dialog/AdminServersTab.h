@@ -77,15 +77,15 @@ struct QVFormAdminServersImpl {
   nbui::settings::ConfigurationApplierEditValidate<uint16_t> numberEdits;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
   CListCtrl serverList, tagList;
-  QVEditValidateCharArrayAllowed hostEdit;
+  nbui::controls::QVEditValidateCharArrayAllowed hostEdit;
   ValueAtomic<std::string> hostText{""};
-  QVEditValidateCharArrayAllowed portEdit;
+  nbui::controls::QVEditValidateCharArrayAllowed portEdit;
   ValueAtomic<uint16_t> portValue{0};
-  std::unique_ptr<QVCheckBox> sslBox;
+  std::unique_ptr<nbui::controls::QVCheckBox> sslBox;
   ValueAtomic<bool> sslValue{false};
-  QVEditValidateCharArrayAllowed tagEdit;
+  nbui::controls::QVEditValidateCharArrayAllowed tagEdit;
   ValueAtomic<std::string> tagText{""};
-  CShadeButtonST updateButton, deleteButton, stopButton, startButton, disconnectButton;
+  nbui::controls::CShadeButtonST updateButton, deleteButton, stopButton, startButton, disconnectButton;
 };
 
 class QVFormAdminServers : public QVAdminTabForm {

@@ -20,6 +20,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbadmin {
 
 namespace {

@@ -20,7 +20,7 @@ class QVFormAdminWindows : public QVAdminTabForm {
   static constexpr UINT kDisplayTriggered = 10013, kOrderDetails = 10002;
   QVFormAdminWindows(CWnd* host, bool editable);
 
-  QVCheckBox displayTriggered, orderDetails;
+  nbui::controls::QVCheckBox displayTriggered, orderDetails;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
 };
 
@@ -34,9 +34,9 @@ class QVFormAdminTest : public QVAdminTabForm {
   // selected now (the default account without one).
   BOOL OnInitDialog() override;
 
-  std::vector<std::unique_ptr<QVCheckBox>> boxes;
-  QVCheckBox logPerformanceEvents;  // bound to nothing
-  ColoredComboBox tradingType;
+  std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> boxes;
+  nbui::controls::QVCheckBox logPerformanceEvents;  // bound to nothing
+  nbui::controls::ColoredComboBox tradingType;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
   nbui::settings::ConfigurationApplierComboBox<int32_t> combos;
 };
@@ -50,7 +50,7 @@ class QVFormAdminTrace : public QVAdminTabForm {
   // Writes the changed settings, then sets every running connection's trace switch from them.
   void PassValues(QVConfig* config) override;
 
-  std::vector<std::unique_ptr<QVCheckBox>> boxes;  // the eight bound, then the four that are not
+  std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> boxes;  // the eight bound, then the four that are not
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
 };
 

@@ -15,6 +15,10 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbadmin {
@@ -277,7 +281,7 @@ QVFormAdminTables::~QVFormAdminTables() = default;
 BOOL QVFormAdminTables::OnInitDialog() {
   QVAdminTabForm::OnInitDialog();
   TableView& v = *view;
-  if (v.names.GetSafeHwnd()) v.names.SetFont(::GetFont("Arial", DpiPoints::ToPixels(12), false, false, false), FALSE);
+  if (v.names.GetSafeHwnd()) v.names.SetFont(nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), false, false, false), FALSE);
   if (v.list.GetSafeHwnd()) {
     v.list.SetBkColor(ctl::kSettingsDialogBack);
     v.list.SetTextBkColor(ctl::kSettingsDialogBack);

@@ -37,7 +37,7 @@ class ButtonFunc : public TableFunc {
   bool Run(const TableRow*) override { return false; }
 
   std::string caption;
-  CShadeButtonST button;
+  nbui::controls::CShadeButtonST button;
 };
 
 class SingleFunctionFunc : public ButtonFunc {
@@ -68,7 +68,7 @@ class KVEditFunc : public TableFunc {
   std::string caption;
   std::function<bool(const std::string&, const std::string&)> action;
   CEdit keyEdit, valueEdit;
-  CShadeButtonST button;
+  nbui::controls::CShadeButtonST button;
 };
 
 struct TableColumn {

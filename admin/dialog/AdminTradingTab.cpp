@@ -9,6 +9,11 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::ColoredComboBox;
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 using nbui::settings::ConfigurationApplier;
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
 

@@ -113,13 +113,13 @@ class QVFormAdminTrading : public QVAdminTabForm {
   std::map<int32_t, int32_t> timeTable, sizeTable;
   std::map<double, int32_t> priceTable;
 
-  std::vector<std::unique_ptr<ColoredComboBox>> combos;
-  QVEditValidateCharArrayNotAllowed symbolEdit;
-  QVEditValidateCharArrayAllowed priceEdit, sizeEdit;
+  std::vector<std::unique_ptr<nbui::controls::ColoredComboBox>> combos;
+  nbui::controls::QVEditValidateCharArrayNotAllowed symbolEdit;
+  nbui::controls::QVEditValidateCharArrayAllowed priceEdit, sizeEdit;
   CDateTimeCtrl timePicker;
   CListBox symbolList, timeList, priceList, sizeList;
-  CShadeButtonST symbolSet, timeSet, timeClear, priceSet, priceClear, sizeSet, sizeClear;
-  std::unique_ptr<QVCheckBox> newPositionsBox, oddLotsBox;
+  nbui::controls::CShadeButtonST symbolSet, timeSet, timeClear, priceSet, priceClear, sizeSet, sizeClear;
+  std::unique_ptr<nbui::controls::QVCheckBox> newPositionsBox, oddLotsBox;
 
   nbui::settings::ConfigurationApplierComboBox<int32_t> levelCombos;
   nbui::settings::ConfigurationApplierEditValidate<std::string> symbolEdits;

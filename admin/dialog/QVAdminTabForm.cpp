@@ -7,6 +7,11 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 using nbui::settings::QVTabForm;
 using nbui::settings::QVTabFormAutoConfig;
 

@@ -8,14 +8,14 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/settings/QVTabForm.h"
 
-class FormLayout;
+namespace nbui::controls { class FormLayout; }
 
 namespace nbadmin {
 
 class QVAdminTabForm : public nbui::settings::QVTabFormAutoConfig {
  public:
   // host: the administration page the tab is shown on.
-  QVAdminTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* host, bool editable);
+  QVAdminTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* host, bool editable);
 
   // Binds the controls; a tab that may not edit disables them.
   BOOL OnInitDialog() override;
@@ -39,10 +39,10 @@ DialogTemplate TabTemplate();
 // transparent background, labels and the page itself on the page colour.
 HBRUSH LabelColours(nbui::settings::QVTabForm& tab, CDC* dc, CWnd* wnd, UINT ctlColor);
 // A check box of the tabs' look for the template's control of that id.
-std::unique_ptr<QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id);
+std::unique_ptr<nbui::controls::QVCheckBox> MakeBox(QVAdminTabForm& tab, UINT id);
 // Gives made check boxes the page's text face, 13 units high (without it they draw their
 // captions in Arial of four fifths of their height, too wide for the columns).
-void UsePageFont(const std::vector<std::unique_ptr<QVCheckBox>>& boxes);
+void UsePageFont(const std::vector<std::unique_ptr<nbui::controls::QVCheckBox>>& boxes);
 
 }  // namespace admintab
 

@@ -12,6 +12,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::QVResources;
+using nbui::controls::QVTabButton;
+
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;
 using nbui::settings::QVTabFormWithTabs2;

@@ -49,12 +49,12 @@ class QVFormAdmin : public nbui::settings::QVTabFormWithTabs2 {
   static void Register();
 
   // The button of a tab by its id (made whether or not the tab was added).
-  QVTabButton* Button(UINT buttonId) const;
+  nbui::controls::QVTabButton* Button(UINT buttonId) const;
 
  private:
   bool IsTab(const CWnd* button) const;
 
-  std::array<std::shared_ptr<QVTabButton>, 14> buttons_;
+  std::array<std::shared_ptr<nbui::controls::QVTabButton>, 14> buttons_;
 };
 
 }  // namespace nbadmin

@@ -20,6 +20,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
+using nbui::controls::InstallDynCheckBoxCreator;
+using nbui::controls::InstallStockInputCreator;
+using nbui::controls::QVCheckBox;
+
 namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
 using nbmarketdata::EcnQuote;
 

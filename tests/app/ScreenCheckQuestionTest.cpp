@@ -12,6 +12,10 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/YesNoDialog.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+
 using nbapp::AskMoveOntoScreen;
 
 namespace {

@@ -55,6 +55,14 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::controls::ColorScheme;
+namespace Colors = nbui::controls::Colors;
+using nbui::controls::DefaultThemeColor;
+using nbui::controls::SetColorThemeSource;
+using nbui::controls::StockInputEnvironment;
+using nbui::controls::ThemeColor;
+using nbui::controls::ThemeFontFace;
+
 using nbrt::StrandPtr;
 using nbui::options::NBComplexOptionOrderEntryWnd;
 namespace coentry = nbui::options::coentry;

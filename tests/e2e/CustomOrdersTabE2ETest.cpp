@@ -21,6 +21,8 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::QVResources;
+
 using nbui::commands::CommandFormCustomHTML;
 using nbui::commands::QVFormCustomCommands2;
 using nbui::html::ComPtr;

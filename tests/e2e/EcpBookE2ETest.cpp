@@ -24,6 +24,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
+using nbui::controls::InstallDynCheckBoxCreator;
+using nbui::controls::InstallStockInputCreator;
+using nbui::controls::QVCheckBox;
+
 using nbmarketdata::GlobalQuoteData;
 
 namespace {

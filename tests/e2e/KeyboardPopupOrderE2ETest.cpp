@@ -20,6 +20,9 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+
 using nbui::orderentry::InstallOEPopupMaker;
 using nbui::orderentry::OrderEntryDlg2;
 

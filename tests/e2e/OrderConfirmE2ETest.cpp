@@ -13,6 +13,9 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+
 using nbui::orderentry::InstallDrawnOrderConfirmer;
 
 using nbmarketdata::Quote;

@@ -20,7 +20,7 @@
 
 namespace nbtest {
 
-inline plat::WindowBackend* InstallResourceShotServices(QVResources& res) {
+inline plat::WindowBackend* InstallResourceShotServices(nbui::controls::QVResources& res) {
   nbrt::SetScreenDpiProvider([] { return std::pair<int, int>{96, 96}; });
   plat::SetBitmapResourceFinder(&NimbrelRes_FindBitmap);
   ResourceBitmaps::SetLoader([&res](int bitmap) { return res.GetBitmapBits(bitmap); });
@@ -32,7 +32,7 @@ inline plat::WindowBackend* InstallResourceShotServices(QVResources& res) {
   return previous;
 }
 
-inline void UninstallResourceShotServices(QVResources& res, plat::WindowBackend* previous) {
+inline void UninstallResourceShotServices(nbui::controls::QVResources& res, plat::WindowBackend* previous) {
   plat::SetBackend(previous);
   ResourceBitmaps::SetLoader({});
   plat::SetBitmapResourceFinder(nullptr);

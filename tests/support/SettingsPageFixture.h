@@ -35,7 +35,7 @@ class SettingsPageFixture : public apptest::AppFixture {
   void SetUp() override {
     EnsureGuiTestApp();
     AppFixture::SetUp();
-    QVResources::Get();
+    nbui::controls::QVResources::Get();
     server_.AddUser(kUser, kPassword);
     server_.SetRequestLog([this](const std::string& line) {
       std::lock_guard<std::mutex> lock(mutex_);

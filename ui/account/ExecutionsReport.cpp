@@ -20,6 +20,9 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/grid/NumberText.h"
 
+using nbui::controls::FileDialog;
+using nbui::controls::QVMessageBox;
+
 namespace nbui::account {
 
 using nbrt::DateTimeParts;

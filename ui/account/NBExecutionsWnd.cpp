@@ -47,6 +47,18 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::EditOption;
+using nbui::controls::EditRadio;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::GetDrawFont;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::PointsToPixels;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+
 using nbui::options::OpenDefaultComplexOrderWindow;
 
 namespace nbui::account {

@@ -26,8 +26,10 @@
 class BPModel;
 class DEBackground;
 class DETextInRect;
+namespace nbui::controls {
 class EditDrop;
 class EditSpin;
+}  // namespace nbui::controls
 class Order;
 class SymDataRequest;
 struct OrderConfirmerDetails;
@@ -42,7 +44,7 @@ class NBExecutionsWnd;
 struct LabeledValueItem {
   LabeledValueItem(int32_t value, std::string label, std::string valueText, COLORREF color1, COLORREF color2)
       : value(value), label(std::move(label)), valueText(std::move(valueText)), color1(color1), color2(color2) {}
-  EditOption ToOption() const { return EditOption(value, label, color1, color2); }
+  nbui::controls::EditOption ToOption() const { return nbui::controls::EditOption(value, label, color1, color2); }
   int32_t value;
   std::string label;
   std::string valueText;
@@ -102,14 +104,14 @@ class NBExecutionsWndImpl {
   std::shared_ptr<DEBackground> separator;
   nbrt::Schedulable rebuildTask;
   int32_t spinMax = 0;
-  std::unique_ptr<EditRadio> modeRadio;
-  std::unique_ptr<EditSpin> quantitySpin;
+  std::unique_ptr<nbui::controls::EditRadio> modeRadio;
+  std::unique_ptr<nbui::controls::EditSpin> quantitySpin;
   std::shared_ptr<DETextInRect> status;
   std::shared_ptr<ClickText> hedgeButton;
   bool hedgeBarShown = false;
   ValueTp* fontSize = nullptr;
   ValueString* fontName = nullptr;
-  std::unique_ptr<EditDrop> symbolBox;
+  std::unique_ptr<nbui::controls::EditDrop> symbolBox;
   ValueLong mode{kStrategy};
   ValueBool showSum{true};
   std::shared_ptr<ExecutionSumRow> sumRow;

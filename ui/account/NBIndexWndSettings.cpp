@@ -21,6 +21,12 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::FontSpec;
+using nbui::controls::FormatFontSpec;
+using nbui::controls::NBFontDlg;
+using nbui::controls::ParseFontSpec;
+using nbui::controls::PointsToPixelsDirect;
+
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HTMLGetElementFont;

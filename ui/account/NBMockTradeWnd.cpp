@@ -40,6 +40,20 @@
 #include "ui/grid/NumberText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::EditOption;
+using nbui::controls::EditRadio;
+using nbui::controls::EditSpin;
+using nbui::controls::FontSpec;
+using nbui::controls::GetDrawFont;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::ParseFontSpec;
+using nbui::controls::PointsToPixels;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+using nbui::controls::Trim;
+
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

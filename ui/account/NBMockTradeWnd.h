@@ -27,9 +27,11 @@ class ClickText;
 class ConfigValueWatch;
 class CFont;
 class DETextInRect;
+namespace nbui::controls {
 class EditDrop;
 class EditRadio;
 class EditSpin;
+}  // namespace nbui::controls
 class QVDetachedFrame;
 class SymDataRequest;
 struct SymData;
@@ -128,9 +130,9 @@ class NBMockTradeWndImpl : public Observer {
   std::unique_ptr<ConfigValueWatch> accountsWatch;
   std::shared_ptr<DETextInRect> sideLabel, priceLabel, sizeLabel, symbolLabel, accountLabel, report;
   std::shared_ptr<ClickText> addButton;
-  std::unique_ptr<EditDrop> accountBox, symbolBox;
-  std::unique_ptr<EditRadio> sideRadio;
-  std::unique_ptr<EditSpin> priceSpin, sizeSpin;
+  std::unique_ptr<nbui::controls::EditDrop> accountBox, symbolBox;
+  std::unique_ptr<nbui::controls::EditRadio> sideRadio;
+  std::unique_ptr<nbui::controls::EditSpin> priceSpin, sizeSpin;
   CFont* fontA = nullptr;
   CFont* fontABold = nullptr;
   CFont* fontB = nullptr;

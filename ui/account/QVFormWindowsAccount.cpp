@@ -7,6 +7,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::QVResources;
+
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::account {

@@ -52,11 +52,11 @@ class QVFormWindowsAccount : public nbui::settings::QVWindowsTabForm {
   CListBox chosenList;
   // Any character is accepted.
   CEdit captionEdit;
-  CShadeButtonST addButton, deleteButton, setButton;
+  nbui::controls::CShadeButtonST addButton, deleteButton, setButton;
   CSpinButtonCtrl moveSpin;
   CListBox availableList;
-  QVCheckBox unusedRadio, allRadio;
-  ColoredComboBox presetCombo;
+  nbui::controls::QVCheckBox unusedRadio, allRadio;
+  nbui::controls::ColoredComboBox presetCombo;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -29,6 +29,20 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::controls::AlertDialogOpening;
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::EditOption;
+using nbui::controls::EditRadio;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::FormLayout;
+using nbui::controls::GetDrawFont;
+using nbui::controls::MakeAlertLayout;
+using nbui::controls::QVForm;
+using nbui::controls::QVMessageBox;
+using nbui::controls::QVResources;
+
 namespace nbui::alerts {
 
 namespace DpiPoints = nbrt::DpiPoints;

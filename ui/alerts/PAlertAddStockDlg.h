@@ -17,9 +17,11 @@
 
 class ClickText;
 class DEBorder;
+namespace nbui::controls {
 class EditDrop;
 class EditRadio;
 class EditSpin;
+}  // namespace nbui::controls
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -67,7 +69,7 @@ struct AlertDialogHooks {
   static AlertDialogHooks& Instance();
 };
 
-class PAlertAddStockDlg : public QVForm {
+class PAlertAddStockDlg : public nbui::controls::QVForm {
  public:
   static constexpr UINT kTemplate = 1010;
   static constexpr int kNoteEdit = 31711;
@@ -99,9 +101,9 @@ class PAlertAddStockDlg : public QVForm {
   RECT caller{};
   std::shared_ptr<ClickText> closePicture, okPicture, swatch[2];
   std::shared_ptr<DEBorder> border[2];
-  std::unique_ptr<EditRadio> priceOrVolume, playSoundChoice, expiryChoice;
-  std::unique_ptr<EditSpin> priceSpin, volumeSpin;
-  std::unique_ptr<EditDrop> priceKindDrop, soundDrop;
+  std::unique_ptr<nbui::controls::EditRadio> priceOrVolume, playSoundChoice, expiryChoice;
+  std::unique_ptr<nbui::controls::EditSpin> priceSpin, volumeSpin;
+  std::unique_ptr<nbui::controls::EditDrop> priceKindDrop, soundDrop;
   CEdit noteEdit;
   bool ended = false;
 

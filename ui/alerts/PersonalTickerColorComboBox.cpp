@@ -8,6 +8,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/Canvas.h"
 
+using nbui::controls::GetDrawFont;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbui::alerts {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -15,7 +15,7 @@ class QVFrameWnd;
 
 namespace nbui::alerts {
 
-class QVAlertDlg : public QVForm {
+class QVAlertDlg : public nbui::controls::QVForm {
  public:
   static constexpr UINT kTemplate = 1009;
   static constexpr int kClose = 2;

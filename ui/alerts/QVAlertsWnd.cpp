@@ -10,6 +10,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::QVMessageBox;
+
 namespace nbui::alerts {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -23,6 +23,12 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::GetDrawFont;
+using nbui::controls::QVMessageBox;
+using nbui::controls::QVResources;
+using nbui::controls::StockInput;
+
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;
 

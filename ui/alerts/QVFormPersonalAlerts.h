@@ -71,13 +71,13 @@ class QVFormPersonalAlerts : public nbui::settings::QVTabForm {
 
   double priceValue = 0;
   bool expirationInPast = false;
-  QVCheckBox noneBox, playSoundBox, showMessageBox, keepOpenBox, cascadeBox;
-  QVEditValidateCharArray volumeEdit, priceEdit, noteEdit;
+  nbui::controls::QVCheckBox noneBox, playSoundBox, showMessageBox, keepOpenBox, cascadeBox;
+  nbui::controls::QVEditValidateCharArray volumeEdit, priceEdit, noteEdit;
   PersonalTickerColorComboBox colourCombo;
-  ColoredComboBox soundCombo, priceKindCombo;
+  nbui::controls::ColoredComboBox soundCombo, priceKindCombo;
   QVListCtrl list;
   // Made from a layout, so it deletes itself with its window (the dialog closes the host first).
-  StockInput* symbolEntry = nullptr;
+  nbui::controls::StockInput* symbolEntry = nullptr;
   CDateTimeCtrl expiryPicker;
   std::unique_ptr<StandardButton> deleteButton, addButton, clearAllButton, importButton, exportButton;
   std::shared_ptr<DETextInRect> volumeLabel;

@@ -7,6 +7,8 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using nbui::controls::PointsToPixels;
+
 namespace nbui::chart {
 
 namespace {

@@ -12,6 +12,10 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::controls::HSLToRGB;
+using nbui::controls::HslColor;
+using nbui::controls::RGBToHSL;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::EvalScript;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;

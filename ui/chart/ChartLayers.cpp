@@ -28,6 +28,9 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbui::controls::PointsToPixels;
+using nbui::controls::PointsToPixelsDirect;
+
 namespace nbui::chart {
 
 using nbrt::DateTimeParts;

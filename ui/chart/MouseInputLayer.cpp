@@ -11,6 +11,8 @@
 #include "ui/chart/ChartOrders.h"
 #include "ui/controls/Units.h"
 
+using nbui::controls::PointsToPixels;
+
 namespace nbui::chart {
 
 namespace HistChartMessages = nbcharts::HistChartMessages;

@@ -30,6 +30,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::controls::HSLToRGB;
+using nbui::controls::HslColor;
+using nbui::controls::RGBToHSL;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

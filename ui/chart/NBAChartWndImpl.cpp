@@ -40,6 +40,11 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::PointsToPixels;
+using nbui::controls::PointsToPixelsDirect;
+
 using nbrt::MTSchedulable;
 using nbrt::StrandPtr;
 

@@ -47,7 +47,7 @@
 class Account;
 class ClickText;
 class CFont;
-class EditDrop;
+namespace nbui::controls { class EditDrop; }
 class ConfigValueWatch;
 class Execution;
 class Order;
@@ -202,7 +202,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::shared_ptr<std::function<void(const std::string&, bool)>> onSymbolCallback, onSymbolCallback2;
   std::string paramName;
   std::shared_ptr<ClickText> scrollBackButton, scaleResetButton;
-  std::shared_ptr<EditDrop> symbolEdit;
+  std::shared_ptr<nbui::controls::EditDrop> symbolEdit;
   std::shared_ptr<MouseInputLayer> mouseLayer;
   std::array<HCURSOR, 8> cursors{};
   HCURSOR cursor = nullptr;

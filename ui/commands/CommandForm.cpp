@@ -8,6 +8,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::FormLayout;
+
 using nbui::settings::ConfigurationApplier;
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;

@@ -22,7 +22,7 @@ class CommandForm : public nbui::settings::QVTabFormAutoConfig {
   static constexpr UINT kDoneButton = 10158, kTifPicker = 11063;
   static constexpr UINT kKeyboardTab = 10360;
 
-  CommandForm(UINT templateId, std::shared_ptr<FormLayout> layout, std::shared_ptr<Command> command,
+  CommandForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, std::shared_ptr<Command> command,
               nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandForm() override;
 

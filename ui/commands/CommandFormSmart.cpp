@@ -11,6 +11,12 @@
 #include "platform/gui/WinControls.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::controls::CheckItem;
+using nbui::controls::CheckListBox;
+using nbui::controls::CheckTextItem;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+
 using nbui::settings::QVTabFormWithTabs2;
 
 namespace nbui::commands {

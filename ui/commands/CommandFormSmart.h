@@ -48,10 +48,10 @@ struct CommandFormSmart::SmartState {
   SmartState(std::shared_ptr<CommandSmart> command, COLORREF background);
 
   std::shared_ptr<CommandSmart> command;
-  QVCheckBox buy, sell, targetBid, targetOffer, targetSame, targetOpposite, marketMakers;
-  CheckListBox markets, nyse;
-  ColoredComboBox minimumSize, remainderRoute;
-  QVSpinEdit allowanceEdit;
+  nbui::controls::QVCheckBox buy, sell, targetBid, targetOffer, targetSame, targetOpposite, marketMakers;
+  nbui::controls::CheckListBox markets, nyse;
+  nbui::controls::ColoredComboBox minimumSize, remainderRoute;
+  nbui::controls::QVSpinEdit allowanceEdit;
   CSpinButtonCtrl allowanceSpin;
 
   ValueAtomic<bool> side{true}, marketMakersValue{false};

@@ -12,6 +12,9 @@
 #include "ui/commands/CommandFormTemplates.h"
 #include "ui/draw/DEText.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::QVCheckBox;
+
 using nbui::settings::QVTabFormWithTabs2;
 
 namespace nbui::commands {

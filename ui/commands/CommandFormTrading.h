@@ -32,7 +32,7 @@ class CommandFormTrading : public CommandForm {
     kWithQuantity = 10812, kNoQuantity = 10813, kThroughEdit = 10815, kThroughSpin = 11022,
   };
 
-  CommandFormTrading(std::shared_ptr<FormLayout> layout, std::shared_ptr<CommandTrading> command,
+  CommandFormTrading(std::shared_ptr<nbui::controls::FormLayout> layout, std::shared_ptr<CommandTrading> command,
                      nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormTrading() override;
 
@@ -65,9 +65,9 @@ struct CommandFormTrading::State {
   explicit State(std::shared_ptr<CommandTrading> command, COLORREF background);
 
   std::shared_ptr<CommandTrading> command;
-  QVCheckBox confirmYes, confirmNo, withCloseout, withTiers, withQuantityRadio, noTiers, noQuantityRadio;
-  ColoredComboBox closeoutList, withTierList, noTierList;
-  QVEditValidateCharArrayAllowed withQuantity, noQuantity, throughEdit;
+  nbui::controls::QVCheckBox confirmYes, confirmNo, withCloseout, withTiers, withQuantityRadio, noTiers, noQuantityRadio;
+  nbui::controls::ColoredComboBox closeoutList, withTierList, noTierList;
+  nbui::controls::QVEditValidateCharArrayAllowed withQuantity, noQuantity, throughEdit;
   CDateTimeCtrl tifPicker;
   CSpinButtonCtrl throughSpin;
 
@@ -86,7 +86,7 @@ struct CommandFormTrading::State {
 
 class CommandFormTradingSimple : public CommandFormTrading {
  public:
-  CommandFormTradingSimple(std::shared_ptr<FormLayout> layout, std::shared_ptr<CommandTradingSimple> command,
+  CommandFormTradingSimple(std::shared_ptr<nbui::controls::FormLayout> layout, std::shared_ptr<CommandTradingSimple> command,
                            nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormTradingSimple() override;
 

@@ -23,6 +23,8 @@ using nbrt::DpiSize;
 using nbrt::DrawTextFormat;
 using nbrt::GetScreenDpi;
 
+namespace nbui::controls {
+
 namespace {
 
 using namespace PageGeometry;
@@ -401,3 +403,5 @@ std::shared_ptr<BlinkingFormLayout> QVResources::MakeAlertDlgLayout(char kind) {
   }
   return layout;
 }
+
+}  // namespace nbui::controls

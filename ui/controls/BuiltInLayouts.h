@@ -6,6 +6,8 @@
 
 #include "ui/controls/FormLayout.h"
 
+namespace nbui::controls {
+
 class QVResources;
 
 // Page geometry shared by the settings pages (1/96 inch).
@@ -24,3 +26,5 @@ void DeclareSecondLayoutGroup(QVResources& resources);
 std::shared_ptr<FormLayout> MakeOptionsDlgLayout();
 std::shared_ptr<FormLayout> MakeAlertLayout();
 std::shared_ptr<FormLayout> MakeConfirmDialogLayout();
+
+}  // namespace nbui::controls

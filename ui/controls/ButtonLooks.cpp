@@ -73,6 +73,8 @@ void RoundGradientRect::SetEdgeColors(COLORREF leftBottom, COLORREF rightBottom,
 
 }  // namespace OffDrawGraphics
 
+namespace nbui::controls {
+
 using OffDrawGraphics::RoundGradientRect;
 
 void BuildButtonLooks(QVResources& resources) {
@@ -136,3 +138,5 @@ const std::shared_ptr<OffDrawGraphics::BitmapBits>& GetArrowPictureByCode(char c
   if (!slot) slot = MakeArrowPictureByCode(code, colour, size);
   return slot;
 }
+
+}  // namespace nbui::controls

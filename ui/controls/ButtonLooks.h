@@ -8,7 +8,11 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/RoundRect.h"
 
+namespace nbui::controls {
+
 class QVResources;
+
+}  // namespace nbui::controls
 
 namespace OffDrawGraphics {
 
@@ -33,6 +37,8 @@ class RoundGradientRect : public RoundRect {
 
 }  // namespace OffDrawGraphics
 
+namespace nbui::controls {
+
 // Makes the eight looks into resources.buttonLooks.
 void BuildButtonLooks(QVResources& resources);
 
@@ -40,3 +46,5 @@ void BuildButtonLooks(QVResources& resources);
 // size / 2 x size; any other code the shared empty picture.
 const std::shared_ptr<OffDrawGraphics::BitmapBits>& GetArrowPictureByCode(char code, COLORREF colour, int32_t size);
 std::shared_ptr<OffDrawGraphics::BitmapBits> MakeArrowPictureByCode(char code, COLORREF colour, int32_t size);
+
+}  // namespace nbui::controls

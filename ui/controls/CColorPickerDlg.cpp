@@ -22,6 +22,8 @@
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiSize;
 
+namespace nbui::controls {
+
 namespace {
 
 constexpr COLORREF kPickerFill = 0x202020;
@@ -341,7 +343,7 @@ BOOL CColorPickerDlg::OnInitDialog() {
   SetFormat(PickerSettingValue(&QVConfigSettings::CCFormat));
   const GraphicsUnits::rgb_color initial = result != nullptr ? *result : 0;
   lastField = RGBToHSL(initial);
-  text_->SetFont(::GetFont("Courier New", MulDiv(10, CDC::ScreenLogPixels(), 72), false, false, false), FALSE);
+  text_->SetFont(nbui::controls::GetFont("Courier New", MulDiv(10, CDC::ScreenLogPixels(), 72), false, false, false), FALSE);
   RECT client{};
   GetClientRect(&client);
   field_ = std::make_unique<PowerColorPicker>(initial, [this](GraphicsUnits::rgb_color c) { SetColorText(c); }, mode);
@@ -474,3 +476,5 @@ LRESULT CColorPickerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   if (message == WM_DESTROY) swatches_.clear();
   return QVForm::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

@@ -13,11 +13,14 @@
 #include "ui/draw/BitmapBits.h"
 
 class ClickText;
-class QVCheckBox;
-class QVEditValidateCharArrayAllowed;
 namespace OffDrawGraphics {
 class Canvas;
 }
+
+namespace nbui::controls {
+
+class QVCheckBox;
+class QVEditValidateCharArrayAllowed;
 
 // The colour field and its slider, with the preview strip below.
 class PowerColorPicker : public CWnd {
@@ -106,3 +109,5 @@ class CColorPickerDlg : public QVForm {
 
 // The picker's form face: a line border (classic styles) or a rounded one, 427 x 457.
 std::shared_ptr<FormLayout> MakePickerLayout();
+
+}  // namespace nbui::controls

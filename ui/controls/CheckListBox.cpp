@@ -15,6 +15,8 @@
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
+namespace nbui::controls {
+
 namespace {
 int ListPx(double points) { return DpiPoints::ToPixels(points); }
 }  // namespace
@@ -27,7 +29,7 @@ std::string CheckTextDoubleItemValue::ValueText() const {
 
 CheckListBox::CheckListBox(COLORREF background)
     : backgroundColor(background),
-      font(::GetFont("Microsoft Sans Serif", ListPx(10), false, false, false)),
+      font(nbui::controls::GetFont("Microsoft Sans Serif", ListPx(10), false, false, false)),
       boxWidth(ListPx(13)),
       boxHeight(ListPx(13)) {}
 
@@ -295,3 +297,5 @@ void CheckListBoxSpin::SpinItem(int row, int step) {
   const RECT area{boxWidth, y, clientWidth + boxWidth - GetSpinWidth(), y + itemHeight};
   InvalidateRect(&area, FALSE);
 }
+
+}  // namespace nbui::controls

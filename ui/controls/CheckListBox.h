@@ -15,6 +15,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::controls {
+
 class CheckItem {
  public:
   virtual ~CheckItem() = default;
@@ -131,3 +133,5 @@ class CheckListBoxSpin : public CheckListBox {
 
   std::vector<std::unique_ptr<CScrollBar>> spinBars;
 };
+
+}  // namespace nbui::controls

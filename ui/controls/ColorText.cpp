@@ -8,6 +8,8 @@
 
 #include "ui/controls/Colors.h"
 
+namespace nbui::controls {
+
 namespace {
 
 std::string Trim(const std::string& s) {
@@ -139,3 +141,5 @@ GraphicsUnits::rgb_color ParseColorText(const std::string& text, int format) {
     default: return 0x000000;
   }
 }
+
+}  // namespace nbui::controls

@@ -5,6 +5,8 @@
 
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::controls {
+
 enum ColorTextFormat { kColorRgb = 0, kColorHsl = 1, kColorHex = 2 };
 
 std::string FormatRgbColor(GraphicsUnits::rgb_color colour);
@@ -19,3 +21,5 @@ GraphicsUnits::rgb_color ParseHexColor(const std::string& text);
 GraphicsUnits::rgb_color ParseRgbColor(const std::string& text);
 GraphicsUnits::rgb_color ParseHslColor(const std::string& text);
 GraphicsUnits::rgb_color ParseColorText(const std::string& text, int format);
+
+}  // namespace nbui::controls

@@ -9,6 +9,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 ColoredComboBox::ColoredComboBox(COLORREF background, COLORREF text, COLORREF highlight, int alignment)
     : textColour(text),
       backgroundColour(background),
@@ -48,3 +50,5 @@ void ColoredComboBox::DrawTo(OffDrawGraphics::Canvas& canvas, const DRAWITEMSTRU
     if (dis->itemState & ODS_FOCUS) ctl::DrawDottedFrame(canvas.GetView(), r, focusColour);
   }
 }
+
+}  // namespace nbui::controls

@@ -9,6 +9,9 @@
 namespace OffDrawGraphics {
 class Canvas;
 }
+
+namespace nbui::controls {
+
 class ColoredComboBox : public CComboBox {
  public:
   // alignment: 2 right, 1 centred, anything else left. Without a highlight colour the
@@ -31,3 +34,5 @@ class ColoredComboBox : public CComboBox {
   COLORREF disabledBackground = 0x414041;
   int alignment;
 };
+
+}  // namespace nbui::controls

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+namespace nbui::controls {
+
 ColoredRect::ColoredRect(const RECT& r, GraphicsUnits::rgb_color c)
     : color(c),
       left(std::min(r.left, r.right)),
@@ -129,3 +131,5 @@ void ColoredRegion::Normalize() {
     if (!changed) rows = std::move(out);
   }
 }
+
+}  // namespace nbui::controls

@@ -8,6 +8,8 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::controls {
+
 struct ColoredRect {
   GraphicsUnits::rgb_color color = 0;
   int32_t left = 0, right = 0, top = 0, bottom = 0;
@@ -35,3 +37,5 @@ class ColoredRegion {
 
   std::vector<Row> rows;
 };
+
+}  // namespace nbui::controls

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+namespace nbui::controls {
+
 namespace {
 
 uint32_t Channel(GraphicsUnits::rgb_color c, int shift) { return (c >> shift) & 0xFF; }
@@ -168,3 +170,5 @@ GraphicsUnits::rgb_color HSLToRGB(const HslColor& hsl) {
   };
   return channel(0) | (channel(8) << 8) | (channel(4) << 16);
 }
+
+}  // namespace nbui::controls

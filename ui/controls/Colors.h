@@ -7,6 +7,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::controls {
+
 namespace Colors {
 
 // Values from 0x1000000 up stand for a colour resolved when drawing; lower values are
@@ -68,3 +70,5 @@ GraphicsUnits::rgb_color AddWeightedColors(GraphicsUnits::rgb_color a, double wa
 HslColor RGBToHSL(GraphicsUnits::rgb_color color);
 // Channels outside 0..255 (from out-of-range input) are clamped instead of spilling over.
 GraphicsUnits::rgb_color HSLToRGB(const HslColor& hsl);
+
+}  // namespace nbui::controls

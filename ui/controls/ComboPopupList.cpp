@@ -13,6 +13,8 @@
 
 using nbrt::GetScreenDpi;
 
+namespace nbui::controls {
+
 namespace {
 const OffDrawGraphics::TextFont* ListFont(const ComboPopupList& list) {
   const int pixels = (list.fontSize * GetScreenDpi() + 36) / 72;
@@ -218,3 +220,5 @@ LRESULT ComboPopupList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ComboPopupList::PostNcDestroy() { state = 0; }
+
+}  // namespace nbui::controls

@@ -7,6 +7,8 @@
 
 #include "platform/gui/Wnd.h"
 
+namespace nbui::controls {
+
 class ComboPopupList : public CWnd {
  public:
   static constexpr UINT kMsgClosed = 2224, kMsgChoice = 2225;
@@ -64,3 +66,5 @@ class ComboPopupList : public CWnd {
   void OnButtonDown(POINT p);
   void OnButtonUp(POINT p, bool right);
 };
+
+}  // namespace nbui::controls

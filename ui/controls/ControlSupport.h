@@ -12,6 +12,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::controls {
+
 namespace ctl {
 
 // Left and top inclusive, right and bottom exclusive.
@@ -88,3 +90,5 @@ bool AttachState(Control& control, State& s, Service* service) {
 }
 
 }  // namespace ctl
+
+}  // namespace nbui::controls

@@ -14,6 +14,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 namespace {
 
 // Lower case by code point.
@@ -725,3 +727,5 @@ void EditDrop::Detach() {
   s.service = nullptr;
   s.parentWindow = nullptr;
 }
+
+}  // namespace nbui::controls

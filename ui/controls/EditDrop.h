@@ -19,6 +19,8 @@
 #include "ui/controls/NBPopupMenu.h"
 #include "ui/draw/ClickText.h"
 
+namespace nbui::controls {
+
 class EditDrop;
 
 class EditDropImpl : public OffDrawGraphics::IMouseHandler {
@@ -162,3 +164,5 @@ class EditDrop : public IEditGroupMember, public OffDrawGraphics::IWindowElement
  private:
   std::unique_ptr<EditDropImpl> impl_;
 };
+
+}  // namespace nbui::controls

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace nbui::controls {
+
 namespace {
 bool EmptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 }  // namespace
@@ -44,3 +46,5 @@ void EditHighlightGroup::OnMouseLeave() {
 bool EditHighlightGroup::HitTest(POINT p) {
   return !held && p.x >= rect.left && p.x < rect.right && p.y >= rect.top && p.y < rect.bottom;
 }
+
+}  // namespace nbui::controls

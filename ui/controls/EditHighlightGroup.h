@@ -7,6 +7,8 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/draw/IMouseHandler.h"
 
+namespace nbui::controls {
+
 class EditHighlightGroup : public OffDrawGraphics::IMouseHandler {
  public:
   explicit EditHighlightGroup(int groupNumber) : groupNumber(groupNumber) {}
@@ -31,3 +33,5 @@ class EditHighlightGroup : public OffDrawGraphics::IMouseHandler {
  private:
   void Tell(bool on);
 };
+
+}  // namespace nbui::controls

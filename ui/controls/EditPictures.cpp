@@ -3,6 +3,8 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/UIStyle.h"
 
+namespace nbui::controls {
+
 namespace EditPictures {
 
 int8_t ShapeCode(Place place) {
@@ -52,3 +54,5 @@ Picture RestingArrowFace(uint8_t direction, rgb_color base, rgb_color arrow, dou
 Picture EmptyPicture() { return std::make_shared<OffDrawGraphics::NullButton>(); }
 
 }  // namespace EditPictures
+
+}  // namespace nbui::controls

@@ -9,6 +9,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/NullButton.h"
 
+namespace nbui::controls {
+
 namespace EditPictures {
 
 using Picture = std::shared_ptr<OffDrawGraphics::BitmapBits>;
@@ -39,3 +41,5 @@ Picture ArrowFaceOfShade(uint8_t shade, uint8_t direction, rgb_color base, rgb_c
 Picture EmptyPicture();
 
 }  // namespace EditPictures
+
+}  // namespace nbui::controls

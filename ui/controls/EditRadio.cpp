@@ -9,6 +9,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 int8_t EditRadioImpl::ShapeCode(size_t i, size_t n) {
   using EditPictures::Place;
   if (n == 1) return EditPictures::ShapeCode(Place::RadioOnly);
@@ -218,3 +220,5 @@ void EditRadio::SetPlacement(RECT r) {
   s.BuildButtons();
   s.InvalidateAll();
 }
+
+}  // namespace nbui::controls

@@ -15,6 +15,10 @@
 #include "ui/draw/IWindowElement.h"
 #include "ui/draw/RoundRect.h"
 
+class CFont;
+
+namespace nbui::controls {
+
 struct EditOption {
   EditOption(int32_t value, std::string caption, COLORREF selectedTextColor, COLORREF textColor)
       : value(value), selectedCaption(caption), caption(std::move(caption)), selectedTextColor(selectedTextColor),
@@ -27,7 +31,6 @@ struct EditOption {
   COLORREF textColor;
 };
 
-class CFont;
 class EditRadio;
 
 class EditRadioImpl {
@@ -82,3 +85,5 @@ class EditRadio : public OffDrawGraphics::IWindowElement {
  private:
   std::unique_ptr<EditRadioImpl> impl_;
 };
+
+}  // namespace nbui::controls

@@ -15,10 +15,10 @@
 #include "ui/draw/WindowService.h"
 
 using nbrt::Recurring;
-
 using nbrt::NBThread;
-
 using nbrt::ParseDouble;
+
+namespace nbui::controls {
 
 namespace {
 
@@ -582,3 +582,5 @@ void EditSpin::SetPlacement(RECT r) {
   s.upElement->SetRect(RECT{r.right - s.arrowWidth, r.top, r.right, r.top + half}, cursor);
   s.downElement->SetRect(RECT{r.right - s.arrowWidth, r.bottom - half, r.right, r.bottom}, cursor);
 }
+
+}  // namespace nbui::controls

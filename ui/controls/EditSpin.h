@@ -21,6 +21,8 @@ namespace OffDrawGraphics {
 class WindowService;
 }
 
+namespace nbui::controls {
+
 // A control of an edit highlight group.
 class IEditGroupMember {
  public:
@@ -156,3 +158,5 @@ class EditSpin : public IEditGroupMember, public OffDrawGraphics::IWindowElement
  private:
   std::unique_ptr<EditSpinImpl> impl_;
 };
+
+}  // namespace nbui::controls

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+namespace nbui::controls {
+
 namespace {
 constexpr int64_t kMillion = 1000000;
 
@@ -95,3 +97,5 @@ FixedPrice FixedPrice::Subtract(const FixedPrice& a, const FixedPrice& b) {
 }
 
 bool FixedPrice::Less(const FixedPrice& a, const FixedPrice& b) { return Millionths(a) < Millionths(b); }
+
+}  // namespace nbui::controls

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbui::controls {
+
 struct FixedPrice {
   uint32_t integer = 0;
   uint32_t fraction = 0;  // millionths, 0 to 999999
@@ -34,3 +36,5 @@ struct FixedPrice {
     return p;
   }
 };
+
+}  // namespace nbui::controls

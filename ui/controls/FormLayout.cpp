@@ -6,6 +6,8 @@
 
 using nbrt::DpiSize;
 
+namespace nbui::controls {
+
 void FormLayout::SetTitleText(std::string_view text, POINT position, const CFont* font, COLORREF colour) {
   if (titleText) return;
   titleText = std::make_shared<DEText>(text, position, QVResources::TextFontOf(font), colour);
@@ -33,3 +35,5 @@ namespace QVResourcesUtil {
 void Adder<QVForm*>::operator()(const std::shared_ptr<DisplayElement>& e) const { form->Service().AddElement(e); }
 
 }  // namespace QVResourcesUtil
+
+}  // namespace nbui::controls

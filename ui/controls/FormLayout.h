@@ -14,6 +14,9 @@
 #include "ui/draw/DisplayElement.h"
 
 class CFont;
+
+namespace nbui::controls {
+
 class QVForm;
 
 class FormLayout {
@@ -71,3 +74,5 @@ struct Adder<QVForm*> {
 };
 
 }  // namespace QVResourcesUtil
+
+}  // namespace nbui::controls

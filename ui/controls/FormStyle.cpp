@@ -10,6 +10,8 @@
 
 using nbrt::GetScreenDpi;
 
+namespace nbui::controls {
+
 namespace {
 
 ColorThemeSource& Theme() {
@@ -55,3 +57,5 @@ std::shared_ptr<FormLayout> MakeFormBackground(SIZE size, bool framed, bool emph
   layout->Add(DEBorder::DEBorderStyled(rect, framed, emphasis, caution));
   return layout;
 }
+
+}  // namespace nbui::controls

@@ -11,6 +11,8 @@
 
 class CFont;
 
+namespace nbui::controls {
+
 // The main frame's colour theme as the configuration sections give it: its colour for a
 // value (ColorTheme::GetColor) and its font face. Until one is installed, the default style
 // record: the default colour scheme, then the classic table, and the face "Arial".
@@ -29,3 +31,5 @@ COLORREF ResolveColor(COLORREF value);
 // "Arial" below style 3, the theme's face from 3 on.
 CFont* GetStyleFont(int pixelHeight, bool bold);
 std::shared_ptr<FormLayout> MakeFormBackground(SIZE size, bool framed, bool emphasis, bool caution);
+
+}  // namespace nbui::controls

@@ -12,6 +12,8 @@ namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;
 
+namespace nbui::controls {
+
 namespace {
 constexpr COLORREF kExitText = 0x1000018;
 constexpr int32_t kCentredLine = 0x01 | 0x20;  // DT_CENTER | DT_SINGLELINE
@@ -167,3 +169,5 @@ void ExitWaitDlg::Close() {
 }
 
 bool ExitWaitDlg::Shown() { return g_waitForm != nullptr; }
+
+}  // namespace nbui::controls

@@ -9,6 +9,9 @@
 #include "ui/controls/YesNoDialog.h"
 
 class DETextInRect;
+
+namespace nbui::controls {
+
 class QVCheckBox;
 
 // The exit command's question with its save choices; each choice left unticked sets its
@@ -66,3 +69,5 @@ class ExitWaitDlg {
   static void Close();
   static bool Shown();
 };
+
+}  // namespace nbui::controls

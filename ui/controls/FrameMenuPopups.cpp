@@ -19,6 +19,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 namespace {
 
 class FramePopup : public FrameMenuPopup {
@@ -156,3 +158,5 @@ void InstallFrameMenuPopups(QVFrameWnd& frame) {
     return std::make_shared<FramePopup>(std::move(menu));
   };
 }
+
+}  // namespace nbui::controls

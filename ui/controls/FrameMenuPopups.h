@@ -1,6 +1,12 @@
 #pragma once
-// The main frame's menus on the drawn popup menu: the frame asks for a menu through its
-// showFrameMenu hook, which this fills.
+
 class QVFrameWnd;
 
+namespace nbui::controls {
+
+// The main frame's menus on the drawn popup menu: the frame asks for a menu through its
+// showFrameMenu hook, which this fills.
+
 void InstallFrameMenuPopups(QVFrameWnd& frame);
+
+}  // namespace nbui::controls

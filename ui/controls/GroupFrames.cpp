@@ -8,6 +8,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 namespace QVResourcesUtil {
 
 namespace {
@@ -42,3 +44,5 @@ void AddGroupFrameToForm(QVForm* form, int left, int top, int right, int bottom,
 }
 
 }  // namespace QVResourcesUtil
+
+}  // namespace nbui::controls

@@ -7,6 +7,8 @@
 
 #include "ui/controls/FormLayout.h"
 
+namespace nbui::controls {
+
 namespace QVResourcesUtil {
 
 // Pixels; the caption runs from captionLeft to captionRight right of the frame's left edge.
@@ -21,3 +23,5 @@ void AddGroupFrameToForm(QVForm* form, int left, int top, int right, int bottom,
                          int captionLeft, int captionRight);
 
 }  // namespace QVResourcesUtil
+
+}  // namespace nbui::controls

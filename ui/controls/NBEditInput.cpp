@@ -12,6 +12,8 @@
 
 namespace nb_adt = nbcommon::nb_adt;
 
+namespace nbui::controls {
+
 // ---- layout
 
 LayoutNBEditInput::LayoutNBEditInput(int32_t id, QVWnd* parent, int32_t maxLen) : maxLength(maxLen) {
@@ -261,3 +263,5 @@ LRESULT EditWithOnChar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return NBEditInput::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

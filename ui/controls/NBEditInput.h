@@ -15,6 +15,8 @@
 
 class CFont;
 
+namespace nbui::controls {
+
 class LayoutNBEditInput : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutNBEditInput> {
  public:
   LayoutNBEditInput(int32_t controlId, QVWnd* parent, int32_t maxLength);
@@ -92,3 +94,5 @@ class EditWithOnChar : public NBEditInput {
   void OnChar(char32_t c, WPARAM wParam, LPARAM lParam) override;
   void OnKillFocus(HWND newFocus) override;
 };
+
+}  // namespace nbui::controls

@@ -9,6 +9,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 namespace {
 
 // Leading blanks, an optional sign, digits up to the first other character.
@@ -154,3 +156,5 @@ OffDrawGraphics::TextFont FontSpecTextFont(const FontSpec& spec) {
   f.underline = spec.underline;
   return f;
 }
+
+}  // namespace nbui::controls

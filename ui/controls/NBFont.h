@@ -8,6 +8,8 @@
 #include "platform/gui/GdiObjects.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::controls {
+
 struct FontSpec {
   std::string face = "Arial";
   int pointSize = 9;
@@ -62,3 +64,5 @@ class NBFont {
   CFont font;
   CFont pendingFont;
 };
+
+}  // namespace nbui::controls

@@ -2,6 +2,8 @@
 
 #include "runtime/Observer.h"
 
+namespace nbui::controls {
+
 PageEventListener::Function NBFundamentalsWndImpl::MakeFunction(FundamentalsPageEvents* owner,
                                                                  const Observer& observer) {
   // A handle already being released gives no reference: the function then calls nothing.
@@ -29,3 +31,5 @@ NBFundamentalsWndImpl::~NBFundamentalsWndImpl() {
   if (!listener.pointer) listener.status = ListenerRef::kPointer;
   listener.pointer.reset();
 }
+
+}  // namespace nbui::controls

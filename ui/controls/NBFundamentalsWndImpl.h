@@ -12,6 +12,8 @@
 class Layout;
 class Observer;
 
+namespace nbui::controls {
+
 // What the record calls on its window.
 class FundamentalsPageEvents {
  public:
@@ -59,3 +61,5 @@ class NBFundamentalsWndImpl {
   std::string loadedSymbol;
   ValueString tab{""};  // the tab last selected in the page; saved with the window's settings under "T"
 };
+
+}  // namespace nbui::controls

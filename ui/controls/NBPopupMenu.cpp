@@ -20,6 +20,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 namespace {
 
 constexpr UINT kPopupCloseCommand = 0x8000;
@@ -633,3 +635,5 @@ LRESULT NBPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

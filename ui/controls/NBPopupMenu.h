@@ -18,13 +18,16 @@
 #include "ui/draw/IMouseHandler.h"
 
 class CFont;
-class NBPopupMenu;
-class NBScrollBar;
 namespace OffDrawGraphics {
 class WindowService;
 class Canvas;
 struct TextFont;
 }  // namespace OffDrawGraphics
+
+namespace nbui::controls {
+
+class NBPopupMenu;
+class NBScrollBar;
 
 class NBPopupMenuImpl;
 
@@ -176,3 +179,5 @@ inline void NBPopupMenu::AppendItem(int32_t flags, std::string valueText, int32_
 inline void NBPopupMenu::ResetItems() { impl_->items.clear(); }
 inline size_t NBPopupMenu::GetItemCount() const { return impl_->items.size(); }
 inline const std::vector<NBPopupMenu::Item>& NBPopupMenu::Items() const { return impl_->items; }
+
+}  // namespace nbui::controls

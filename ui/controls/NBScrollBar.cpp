@@ -10,6 +10,8 @@
 
 using nbrt::GetScreenDpi;
 
+namespace nbui::controls {
+
 namespace {
 
 constexpr COLORREF kScrollBarHighlight = 0xC8FFC8;
@@ -389,3 +391,5 @@ LRESULT NBScrollBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CScrollBar::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

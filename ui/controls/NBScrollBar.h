@@ -13,6 +13,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ScrollBarButton.h"
 
+namespace nbui::controls {
+
 class NBScrollBar;
 
 class NBScrollBarImpl {
@@ -91,3 +93,5 @@ class NBScrollBar : public CScrollBar {
 
   std::unique_ptr<NBScrollBarImpl> impl_;
 };
+
+}  // namespace nbui::controls

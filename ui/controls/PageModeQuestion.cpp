@@ -12,6 +12,8 @@ namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;
 
+namespace nbui::controls {
+
 namespace {
 constexpr COLORREF kQuestionText = 0x1000018;
 constexpr int32_t kSingleLine = 0x20;  // DT_SINGLELINE
@@ -56,3 +58,5 @@ bool ConfirmPageModeSwitch(bool laptop, const std::function<void(bool laptop)>& 
   if (question.Remember() && rememberMode) rememberMode(laptop);
   return true;
 }
+
+}  // namespace nbui::controls

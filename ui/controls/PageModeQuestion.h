@@ -7,6 +7,8 @@
 
 #include "ui/controls/YesNoDialog.h"
 
+namespace nbui::controls {
+
 class QVCheckBox;
 
 class PageModeYesNoDlg : public YesNoDialog {
@@ -39,3 +41,5 @@ class PageModeQuestion {
 // The main frame's switch between the page sets: asks, and on Yes with the box checked
 // records the mode through rememberMode first. True when the switch goes ahead.
 bool ConfirmPageModeSwitch(bool laptop, const std::function<void(bool laptop)>& rememberMode);
+
+}  // namespace nbui::controls

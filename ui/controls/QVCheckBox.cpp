@@ -17,8 +17,9 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
-
 namespace nb_adt = nbcommon::nb_adt;
+
+namespace nbui::controls {
 
 namespace {
 
@@ -225,7 +226,7 @@ LRESULT DynCheckBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   boxHeight = CheckPx(13);
   if (layout_) {
     const auto& box = static_cast<const LayoutCheckBox&>(*layout_);
-    font_ = ::GetFont(box.fontFace, box.fontSize, false, false, false);
+    font_ = nbui::controls::GetFont(box.fontFace, box.fontSize, false, false, false);
     if (font_ != nullptr) SetFont(font_, FALSE);
   }
   if (CWnd* parent = GetParent()) {
@@ -243,3 +244,5 @@ void DynCheckBox::PostNcDestroy() {
 void InstallDynCheckBoxCreator() {
   SetDynCheckBoxCreator([]() -> QVWnd* { return new (std::nothrow) DynCheckBox; });
 }
+
+}  // namespace nbui::controls

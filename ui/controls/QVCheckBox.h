@@ -16,6 +16,8 @@ class Canvas;
 struct TextFont;
 }
 
+namespace nbui::controls {
+
 class QVCheckBox : public CButton {
  public:
   QVCheckBox(GraphicsUnits::rgb_color textColour, GraphicsUnits::rgb_color backgroundColour, int tag, bool lowered);
@@ -79,3 +81,5 @@ class DynCheckBox : public QVCheckBox, public QVWnd {
 
 // Makes NewDynCheckBox create DynCheckBox windows.
 void InstallDynCheckBoxCreator();
+
+}  // namespace nbui::controls

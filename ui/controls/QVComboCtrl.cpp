@@ -14,6 +14,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+namespace nbui::controls {
+
 namespace {
 
 constexpr int kArrowWidth = 16;
@@ -711,7 +713,7 @@ void QVComboCtrl::SetFontRange(const std::string& face, int smallest, int larges
   smallestSize = std::max(1, smallest);
   largestSize = std::max(smallestSize, largest);
   fonts.clear();
-  for (int h = largest; h >= smallest && h >= 1; --h) fonts.push_back(::GetFont(face, h, true, false, false));
+  for (int h = largest; h >= smallest && h >= 1; --h) fonts.push_back(nbui::controls::GetFont(face, h, true, false, false));
   list.fontSize = largest;
   if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
 }
@@ -999,3 +1001,5 @@ LRESULT QVComboCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CButton::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

@@ -16,13 +16,16 @@
 #include "ui/controls/FixedPrice.h"
 
 class CFont;
-class QVEditValidate;
-class QVEditValidateCharArrayAllowed;
-class StockInput;
 class BitsView;
 namespace OffDrawGraphics {
 class Canvas;
 }
+
+namespace nbui::controls {
+
+class QVEditValidate;
+class QVEditValidateCharArrayAllowed;
+class StockInput;
 
 // A small filled triangle: the tip and 2 rows (3 when big) of 3, 5 and 7 pixels away from it.
 void DrawSmallArrow(const BitsView& view, POINT tip, bool down, bool big, COLORREF colour);
@@ -203,3 +206,5 @@ class QVComboCtrl : public CButton {
   std::unique_ptr<StockInput> symbolEdit_;
   std::vector<Item> items_;
 };
+
+}  // namespace nbui::controls

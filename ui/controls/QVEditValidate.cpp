@@ -6,6 +6,8 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 
+namespace nbui::controls {
+
 std::vector<char32_t> Utf8ToCodePoints(std::string_view text) {
   std::vector<char32_t> out;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -171,3 +173,5 @@ void QVEditValidateCharArray::AllowMinusSign() {
   AddToSetOnce(singleUse, U'-');
   AddToSetOnce(characterSet, U'-');
 }
+
+}  // namespace nbui::controls

@@ -11,6 +11,8 @@
 
 #include "platform/gui/Edit.h"
 
+namespace nbui::controls {
+
 // UTF-8 to code points; an undecodable byte becomes U+FFFD.
 std::vector<char32_t> Utf8ToCodePoints(std::string_view text);
 
@@ -74,3 +76,5 @@ class QVEditValidateCharArrayNotAllowed : public QVEditValidateCharArray {
                                              std::string_view leadingOnly = {})
       : QVEditValidateCharArray(set, 0, singleUse, leadingOnly) {}
 };
+
+}  // namespace nbui::controls

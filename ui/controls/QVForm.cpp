@@ -11,6 +11,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 
+namespace nbui::controls {
+
 namespace {
 
 QVForm::DebugLog& Log() {
@@ -150,3 +152,5 @@ LRESULT QVForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CDialog::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

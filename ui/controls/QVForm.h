@@ -18,6 +18,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::controls {
+
 class QVForm : public CDialog {
  public:
   // layout may be empty (a name nobody registered): the form then gets a plain background
@@ -71,3 +73,5 @@ class QVForm : public CDialog {
   WndServiceHost host_;
   OffDrawGraphics::WindowService service_;
 };
+
+}  // namespace nbui::controls

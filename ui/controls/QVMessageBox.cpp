@@ -15,6 +15,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 namespace {
 constexpr COLORREF kBoxText = 0x1000018;
 constexpr COLORREF kBoxBackground = 0x1000041;
@@ -136,3 +138,5 @@ void NBPDMsgBox::AddOptionChecks(QVForm& form, int boxWidth) {
     r.bottom += BoxPx(16);
   }
 }
+
+}  // namespace nbui::controls

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace nbui::controls {
+
 class FormLayout;
 class QVCheckBox;
 class QVForm;
@@ -53,3 +55,5 @@ class NBPDMsgBox {
   std::vector<std::pair<std::string, bool*>> checkLines;
   std::vector<std::pair<std::unique_ptr<QVCheckBox>, bool*>> checkBoxes;
 };
+
+}  // namespace nbui::controls

@@ -16,6 +16,8 @@
 
 using nbrt::DecodeUtf8;
 
+namespace nbui::controls {
+
 struct QVResources::FontEntry {
   CFont font;
   OffDrawGraphics::TextFont textFont;
@@ -189,7 +191,7 @@ void QVResources::SetFormLayout(const std::string& name, std::shared_ptr<FormLay
 
 std::shared_ptr<FormLayout> QVResources::MakeFormBackground(SIZE size, bool framed, bool emphasis,
                                                             bool caution) const {
-  return ::MakeFormBackground(size, framed, emphasis, caution);
+  return nbui::controls::MakeFormBackground(size, framed, emphasis, caution);
 }
 
 void QVResources::Shutdown() {
@@ -224,3 +226,5 @@ OffDrawGraphics::TextMeasurer& GetSharedTextRenderer() {
   }
   return measurer;
 }
+
+}  // namespace nbui::controls

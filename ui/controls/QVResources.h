@@ -26,6 +26,8 @@ class CFont;
 class CMenu;
 class ClickText;
 
+namespace nbui::controls {
+
 class QVResources {
  public:
   QVResources();
@@ -95,3 +97,5 @@ const OffDrawGraphics::TextFont* GetDrawFont(std::string_view face, int pixelHei
 
 // The text measurer display elements measure with (a one-pixel surface).
 OffDrawGraphics::TextMeasurer& GetSharedTextRenderer();
+
+}  // namespace nbui::controls

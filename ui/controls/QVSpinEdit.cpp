@@ -1,5 +1,7 @@
 #include "ui/controls/QVSpinEdit.h"
 
+namespace nbui::controls {
+
 LRESULT QVSpinEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETFOCUS || message == WM_LBUTTONDOWN) {
     const LRESULT result = CEdit::WindowProc(message, wParam, lParam);
@@ -16,3 +18,5 @@ BOOL QVSpaceForm::PreTranslateMessage(MSG* msg) {
   }
   return QVForm::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::controls

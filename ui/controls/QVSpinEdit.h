@@ -4,6 +4,8 @@
 #include "platform/gui/Edit.h"
 #include "ui/controls/QVForm.h"
 
+namespace nbui::controls {
+
 class QVSpinEdit : public CEdit {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -15,3 +17,5 @@ class QVSpaceForm : public QVForm {
   // Space anywhere in the form runs OK and goes no further.
   BOOL PreTranslateMessage(MSG* msg) override;
 };
+
+}  // namespace nbui::controls

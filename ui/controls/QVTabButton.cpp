@@ -10,6 +10,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 namespace {
 
 int Px(double units) { return DpiPoints::ToPixels(units); }
@@ -104,3 +106,5 @@ LRESULT QVTabButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CButton::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

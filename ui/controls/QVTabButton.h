@@ -12,6 +12,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::controls {
+
 class QVTabButton : public CButton {
  public:
   using ClickFn = std::function<void(QVTabButton&)>;
@@ -50,3 +52,5 @@ class QVTabButton : public CButton {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+}  // namespace nbui::controls

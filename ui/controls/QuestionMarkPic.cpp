@@ -92,6 +92,8 @@ void ExclamationMarkPic::Make(int32_t W, int32_t H) {
 
 }  // namespace OffDrawGraphics
 
+namespace nbui::controls {
+
 std::shared_ptr<OffDrawGraphics::BitmapBits> MakeQuestionMarkPic(COLORREF colour) {
   return std::make_shared<OffDrawGraphics::QuestionMarkPic>(colour);
 }
@@ -115,3 +117,5 @@ void InstallGallerySigns() {
         MakeQuestionMarkPic(ResolveColor(0x1000018))};
   };
 }
+
+}  // namespace nbui::controls

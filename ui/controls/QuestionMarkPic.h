@@ -9,6 +9,8 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/Transform.h"
 
+class DEODBitmap;
+
 namespace OffDrawGraphics {
 
 // Points of a closed circle (the first repeated at the end).
@@ -38,8 +40,9 @@ class ExclamationMarkPic : public BitmapBits {
 
 }  // namespace OffDrawGraphics
 
+namespace nbui::controls {
+
 std::shared_ptr<OffDrawGraphics::BitmapBits> MakeQuestionMarkPic(COLORREF colour);
-class DEODBitmap;
 // A picture element placed by a rectangle in 1/96 inch.
 std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::BitmapBits> picture, double left,
                                            double top, double right, double bottom);
@@ -47,3 +50,5 @@ std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::Bitm
 std::shared_ptr<DEODBitmap> MakeDEODBitmapAt(POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
 // Hands the test window's gallery its three signs, in the current colours.
 void InstallGallerySigns();
+
+}  // namespace nbui::controls

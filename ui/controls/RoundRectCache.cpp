@@ -4,6 +4,8 @@
 #include <functional>
 #include <unordered_map>
 
+namespace nbui::controls {
+
 namespace {
 
 struct KeyHash {
@@ -43,3 +45,5 @@ const std::shared_ptr<OffDrawGraphics::RoundRect>& GetRoundRectPicture(const Rou
 }
 
 size_t RoundRectPictureCount() { return Cache().size(); }
+
+}  // namespace nbui::controls

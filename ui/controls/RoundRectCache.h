@@ -6,6 +6,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/RoundRect.h"
 
+namespace nbui::controls {
+
 struct RoundRectKey {
   GraphicsUnits::rgb_color fill = 0;
   GraphicsUnits::rgb_color border = 0;
@@ -19,3 +21,5 @@ std::shared_ptr<OffDrawGraphics::RoundRect> MakeRoundRectPicture(const RoundRect
 const std::shared_ptr<OffDrawGraphics::RoundRect>& GetRoundRectPicture(const RoundRectKey& key);
 // The cached picture's count (tests).
 size_t RoundRectPictureCount();
+
+}  // namespace nbui::controls

@@ -3,6 +3,8 @@
 #include "platform/gui/GdiObjects.h"
 #include "ui/controls/ShadeButton.h"
 
+namespace nbui::controls {
+
 namespace ctl {
 
 HBRUSH SettingsDialogColour(CDC* dc, UINT ctlColor) {
@@ -17,3 +19,5 @@ HBRUSH SettingsDialogColour(CDC* dc, UINT ctlColor) {
 void ShadeSettingsButton(CShadeButtonST& button) { button.SetShade(7, 4, 30, 28, 0x30A030); }
 
 }  // namespace ctl
+
+}  // namespace nbui::controls

@@ -4,6 +4,8 @@
 #include "platform/gui/DC.h"
 #include "platform/gui/Wnd.h"
 
+namespace nbui::controls {
+
 class CShadeButtonST;
 
 namespace ctl {
@@ -17,3 +19,5 @@ HBRUSH SettingsDialogColour(CDC* dc, UINT ctlColor);
 void ShadeSettingsButton(CShadeButtonST& button);
 
 }  // namespace ctl
+
+}  // namespace nbui::controls

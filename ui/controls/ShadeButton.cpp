@@ -13,6 +13,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::controls {
+
 namespace {
 
 constexpr int kHardBump = 7;
@@ -116,3 +118,5 @@ LRESULT CShadeButtonST::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CButton::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

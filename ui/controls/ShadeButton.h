@@ -12,6 +12,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::controls {
+
 class CShadeButtonST : public CButton {
  public:
   // Shade kinds: 7 the hard bump (sharp ridge across the middle); any other kind a soft
@@ -40,3 +42,5 @@ class CShadeButtonST : public CButton {
  private:
   bool hot_ = false;
 };
+
+}  // namespace nbui::controls

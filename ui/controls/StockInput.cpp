@@ -12,6 +12,8 @@
 
 namespace nb_adt = nbcommon::nb_adt;
 
+namespace nbui::controls {
+
 namespace {
 bool ShiftLeftRightSetting() {
   QVConfig* config = QVConfig::current;
@@ -42,7 +44,7 @@ bool StockInput::Create(std::shared_ptr<Layout> base) {
   textColour = layout->color2;
   controlId = layout->controlId;
   characterSet = layout->rejectedChars;
-  if (!layout->fontFace.empty()) font = ::GetFont(layout->fontFace, layout->fontSize, false, false, false);
+  if (!layout->fontFace.empty()) font = nbui::controls::GetFont(layout->fontFace, layout->fontSize, false, false, false);
   fromLayout = true;
   DWORD style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
   CWnd* parent = layout->parentWindow ? layout->parentWindow->GetCWnd() : nullptr;
@@ -161,3 +163,5 @@ LRESULT IndexInput::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return QVEditValidate::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

@@ -15,6 +15,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::controls {
+
 // Set by the alert code while it creates an alert dialog: symbol boxes keep their text.
 bool& AlertDialogOpening();
 
@@ -82,3 +84,5 @@ class IndexInput : public QVEditValidateCharArrayNotAllowed {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+}  // namespace nbui::controls

@@ -8,6 +8,8 @@ using nbrt::AppendUtf8;
 using nbrt::DecodeUtf8;
 using nbrt::FieldSpec;
 
+namespace nbui::controls {
+
 namespace {
 
 void WriteField(StringWriter& writer, const std::string& reversed, const FieldSpec& spec) {
@@ -88,3 +90,5 @@ std::vector<std::string_view> SplitUtf8Views(std::string_view text, char32_t cod
   if (start < text.size()) pieces.push_back(text.substr(start));
   return pieces;
 }
+
+}  // namespace nbui::controls

@@ -8,6 +8,8 @@
 
 #include "runtime/TextHelpers.h"  // FieldSpec
 
+namespace nbui::controls {
+
 class StringWriter {
  public:
   StringWriter() : target_(&own_) {}
@@ -44,3 +46,5 @@ std::string_view TrimLeading(std::string_view view);
 std::string_view Trim(std::string_view view);
 // Pieces between the code point's occurrences; a trailing empty piece is dropped.
 std::vector<std::string_view> SplitUtf8Views(std::string_view text, char32_t codePoint);
+
+}  // namespace nbui::controls

@@ -6,6 +6,8 @@
 
 using nbrt::GetScreenDpi;
 
+namespace nbui::controls {
+
 namespace {
 
 int32_t RoundTenths(double v) {
@@ -28,3 +30,5 @@ RECT RectIntersection(const RECT& a, const RECT& b) {
                std::min(a.bottom, b.bottom)};
   return RectIsEmpty(r) ? RECT{} : r;
 }
+
+}  // namespace nbui::controls

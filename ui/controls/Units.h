@@ -4,6 +4,8 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::controls {
+
 // Whole pixels, halves away from zero, with the kept screen DPI.
 int32_t PointsToPixels(double points);
 // The same, computing the factor on every call.
@@ -23,3 +25,5 @@ RECT RectIntersection(const RECT& a, const RECT& b);
 inline RECT RectInflate(const RECT& r, int32_t dx, int32_t dy) {
   return RECT{r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
 }
+
+}  // namespace nbui::controls

@@ -16,6 +16,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 // ---- candidates
 
 SnapCandidates::SnapCandidates(int32_t distance, const RECT& cur, const RECT& prop)
@@ -275,3 +277,5 @@ LRESULT QVSizeBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::controls

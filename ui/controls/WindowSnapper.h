@@ -12,6 +12,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/CaptionColors.h"
 
+namespace nbui::controls {
+
 // The working record of one SnapRect call: the current and proposed rectangles, how each
 // edge moved, and the best line found for each edge (proposed + 1024: none).
 struct SnapCandidates {
@@ -95,3 +97,5 @@ class QVSizeBox : public CWnd {
   void OnPaint();
   void OnMouseMove(POINT pt);
 };
+
+}  // namespace nbui::controls

@@ -4,6 +4,8 @@
 #include "platform/gui/Wnd.h"
 #include "ui/draw/WindowService.h"
 
+namespace nbui::controls {
+
 void InvalidateClientArea(OffDrawGraphics::WindowService& service) {
   const RECT r = service.GetClientRect();
   service.Invalidate(POINT{r.left, r.top}, POINT{r.right, r.bottom});
@@ -15,3 +17,5 @@ CWnd* FocusedTopLevel() {
   CWnd* focus = CWnd::GetFocus();
   return focus != nullptr ? focus->GetTopLevelParent() : nullptr;
 }
+
+}  // namespace nbui::controls

@@ -13,6 +13,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::controls {
+
 namespace {
 
 constexpr COLORREF kFormText = 0x1000018;
@@ -278,3 +280,5 @@ std::string BrowseForFolder(const std::string& title) {
   if (dialog.DoModal() != IDOK) return {};
   return dialog.GetPathName();
 }
+
+}  // namespace nbui::controls

@@ -10,6 +10,9 @@
 #include "ui/controls/QVForm.h"
 
 class ClickText;
+
+namespace nbui::controls {
+
 class QVEditValidateCharArrayNotAllowed;
 
 // A drawn form button: caption in the form font, button face and outline; placed later.
@@ -103,3 +106,5 @@ class FileDialog {
 
 // The chosen folder (UTF-8, whole), empty when cancelled.
 std::string BrowseForFolder(const std::string& title);
+
+}  // namespace nbui::controls

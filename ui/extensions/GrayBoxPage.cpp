@@ -18,6 +18,16 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::controls::BrowseForFolder;
+using nbui::controls::FileDialog;
+using nbui::controls::GetDrawFont;
+using nbui::controls::MakeDEODBitmap;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::MakeQuestionMarkPic;
+using nbui::controls::PointsToPixels;
+using nbui::controls::ResolveColor;
+using nbui::controls::YesNoDialog;
+
 namespace nbui::extensions {
 
 using nbui::html::AttachEventProperty;

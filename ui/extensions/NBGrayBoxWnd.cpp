@@ -30,6 +30,14 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditOption;
+using nbui::controls::EditRadio;
+using nbui::controls::GetDrawFont;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::PointsToPixels;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+
 namespace nbui::extensions {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -104,7 +104,7 @@ class NBGrayBoxWndImpl {
   std::unordered_map<std::string, std::deque<std::shared_ptr<GrayBoxRow>>> rowsByCategory;
   std::shared_ptr<DETextInRect> title;
   std::shared_ptr<ClickText> viewLog;
-  std::unique_ptr<EditRadio> startStop;
+  std::unique_ptr<nbui::controls::EditRadio> startStop;
   bool created = false;
   std::shared_ptr<nbextensions::NBExtension> extension;
   std::shared_ptr<nbextensions::ExtLifetime> lifetime;

@@ -11,6 +11,10 @@
 #include "ui/draw/Canvas.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::controls::RectIntersection;
+using nbui::controls::RectIsEmpty;
+namespace ctl = nbui::controls::ctl;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 ColumnedHeaderCtrl::~ColumnedHeaderCtrl() {

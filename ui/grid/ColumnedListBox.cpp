@@ -12,6 +12,11 @@
 #include "ui/draw/ClickText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::RectIntersection;
+using nbui::controls::RectIsEmpty;
+namespace ctl = nbui::controls::ctl;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 ColumnedListBox::ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl)

@@ -23,6 +23,11 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::controls::CColorPickerDlg;
+using nbui::controls::CShadeButtonST;
+namespace Colors = nbui::controls::Colors;
+using nbui::controls::QVResources;
+
 using nbui::html::MakeDETextInRect;
 using nbui::settings::QVWindowsTabForm;
 
@@ -160,7 +165,7 @@ QVFormWindowsColumns::QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent,
 
   for (const PageLabel& label : kLabels) {
     const auto* font = QVResources::TextFontOf(
-        ::GetFont("Microsoft Sans Serif", DpiPoints::ToPixels(label.height), false, false, false));
+        nbui::controls::GetFont("Microsoft Sans Serif", DpiPoints::ToPixels(label.height), false, false, false));
     auto element = MakeDETextInRect(label.text, label.rect, font, 0xFFFFFF,
                                     static_cast<int32_t>(DrawTextFormat(label.alignment, 1)));
     if (std::string_view(label.text) == "Minutes:") {

@@ -98,15 +98,15 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
 
   CListBox chosenList, availableList;
   CSpinButtonCtrl upDown;
-  QVEditValidateCharArrayNotAllowed captionEdit{""};
-  CShadeButtonST addButton, deleteButton, switchButton, longButton, shortButton;
+  nbui::controls::QVEditValidateCharArrayNotAllowed captionEdit{""};
+  nbui::controls::CShadeButtonST addButton, deleteButton, switchButton, longButton, shortButton;
   CButton longSwatch, shortSwatch;
   // Light text on the lists' black, like the page's lists; boxes on the page colour.
-  ColoredComboBox layoutsCombo{0, 0xFFFFFF}, sortCombo{0, 0xFFFFFF}, sortModeCombo{0, 0xFFFFFF},
+  nbui::controls::ColoredComboBox layoutsCombo{0, 0xFFFFFF}, sortCombo{0, 0xFFFFFF}, sortModeCombo{0, 0xFFFFFF},
       argumentCombo{0, 0xFFFFFF}, categoryCombo{0, 0xFFFFFF};
-  QVCheckBox unusedRadio{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
-  QVCheckBox allRadio{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
-  QVCheckBox colourCheck{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
+  nbui::controls::QVCheckBox unusedRadio{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
+  nbui::controls::QVCheckBox allRadio{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
+  nbui::controls::QVCheckBox colourCheck{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
   // The drawn labels, "Minutes:" among them.
   std::vector<std::shared_ptr<DETextInRect>> labels;
   std::shared_ptr<DETextInRect> minutesLabel;

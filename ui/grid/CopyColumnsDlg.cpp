@@ -11,6 +11,10 @@
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/RowData.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::ToLowerUtf8;
 

@@ -13,7 +13,7 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/grid/ColumnID.h"
 
-class QVCheckBox;
+namespace nbui::controls { class QVCheckBox; }
 
 class QVCopyColumnsDlg : public CDialog {
  public:
@@ -44,9 +44,9 @@ class QVCopyColumnsDlg : public CDialog {
   int fixedIndex = -1;
   std::set<std::string> chosen;
   bool copyNames = false;
-  std::vector<std::unique_ptr<QVCheckBox>> boxes;
-  std::unique_ptr<QVCheckBox> copyNamesBox;
-  CShadeButtonST okButton, cancelButton, selectAllButton, clearAllButton;
+  std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> boxes;
+  std::unique_ptr<nbui::controls::QVCheckBox> copyNamesBox;
+  nbui::controls::CShadeButtonST okButton, cancelButton, selectAllButton, clearAllButton;
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -12,6 +12,10 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::GetFont;
+using nbui::controls::NBScrollBar;
+using nbui::controls::QVResources;
+
 namespace {
 
 bool Intersects(const RECT& a, const RECT& b) {

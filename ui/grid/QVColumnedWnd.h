@@ -22,7 +22,7 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/grid/ColumnedObject.h"
 
-class NBScrollBar;
+namespace nbui::controls { class NBScrollBar; }
 namespace OffDrawGraphics {
 struct TextFont;
 }
@@ -121,7 +121,7 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   virtual void DrawHeader(OffDrawGraphics::Canvas& canvas);
   void LayoutColumnsFrom(int left);
   void RebuildIdMap();
-  NBScrollBar* ScrollBar() { return scrollBar_.get(); }
+  nbui::controls::NBScrollBar* ScrollBar() { return scrollBar_.get(); }
 
   std::shared_ptr<LayoutTrace> layout_;
   const OffDrawGraphics::TextFont* lineFont_ = nullptr;
@@ -151,5 +151,5 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   bool scrollBarShown_ = false;
   POINT menuPoint_{0, 0};
   std::string pendingSettings_;
-  std::unique_ptr<NBScrollBar> scrollBar_;
+  std::unique_ptr<nbui::controls::NBScrollBar> scrollBar_;
 };

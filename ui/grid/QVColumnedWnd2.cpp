@@ -25,6 +25,17 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::controls::GetFont;
+using nbui::controls::LoadedCaptionColors;
+using nbui::controls::NBScrollBar;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+using nbui::controls::RectIntersection;
+using nbui::controls::RectIsEmpty;
+using nbui::controls::ResolveColor;
+using nbui::controls::ThemeColor;
+namespace ctl = nbui::controls::ctl;
+
 using nbrt::Schedulable;
 
 using nbrt::CurrentDayNumber;

@@ -8,6 +8,8 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+namespace ctl = nbui::controls::ctl;
+
 namespace {
 
 bool MMBoxFlag(QVConfig* config, bool space) {

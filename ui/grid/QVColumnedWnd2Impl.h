@@ -22,7 +22,7 @@
 #include "ui/grid/RowData.h"
 
 class ColumnedBackground;
-class NBScrollBar;
+namespace nbui::controls { class NBScrollBar; }
 
 // Style values as the window registers them under their keys.
 struct GridStyle {
@@ -90,7 +90,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
 
   std::unique_ptr<ColumnedHeaderCtrl> header;
   std::unique_ptr<ColumnedListBox> list;
-  std::unique_ptr<NBScrollBar> hScroll, vScroll;
+  std::unique_ptr<nbui::controls::NBScrollBar> hScroll, vScroll;
   std::shared_ptr<QVColumnMargin> leftMargin, rightMargin;
   RECT leftMarginRect{}, rightMarginRect{};
   void ScheduleMargins();

@@ -7,6 +7,8 @@
 #include "platform/gui/CommonControls.h"
 #include "ui/controls/NBScrollBar.h"
 
+using nbui::controls::NBScrollBar;
+
 namespace {
 
 // The general settings that let Enter (30250) and Space (30563) activate the focused row.

@@ -22,6 +22,10 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::CColorPickerDlg;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+
 using nbui::settings::KeyMappingModel;
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVWindowsTabForm;

@@ -75,7 +75,7 @@ class QVFormWindowsHotButtonsButtons : public nbui::settings::QVWindowsTabForm {
   int32_t currentCategory = 9;
   std::map<int32_t, std::vector<nbui::settings::KeyMappingModel::Entry>> categorySets;
   std::vector<nbui::settings::KeyMappingModel::Category> order;
-  std::map<int32_t, std::unique_ptr<QVCheckBox>> categoryBoxes;
+  std::map<int32_t, std::unique_ptr<nbui::controls::QVCheckBox>> categoryBoxes;
   // The colour picker: colour in and out, 0xFF000000 when nothing was chosen; tests set their own.
   std::function<void(COLORREF& colour, const std::string& title)> runColorDialog;
 
@@ -84,7 +84,7 @@ class QVFormWindowsHotButtonsButtons : public nbui::settings::QVWindowsTabForm {
   CButton addButton, removeButton, defaultButton;
   CEdit labelEdit;
   CSpinButtonCtrl moveSpin;
-  QVCheckBox orderPopupsBox;
+  nbui::controls::QVCheckBox orderPopupsBox;
   HotButtonColourSwatch colourSwatch, fontSwatch;
 
  protected:

@@ -11,6 +11,12 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::controls::CColorPickerDlg;
+using nbui::controls::FormLayout;
+using nbui::controls::NBFontDlg;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::html {

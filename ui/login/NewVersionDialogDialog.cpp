@@ -7,6 +7,14 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+using nbui::controls::ResolveColor;
+using nbui::controls::YesNoDialog;
+
 namespace nbui::login {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -8,11 +8,11 @@
 
 #include "ui/controls/YesNoDialog.h"
 
-class QVCheckBox;
+namespace nbui::controls { class QVCheckBox; }
 
 namespace nbui::login {
 
-class NewVersionDialogDialog : public YesNoDialog {
+class NewVersionDialogDialog : public nbui::controls::YesNoDialog {
  public:
   NewVersionDialogDialog(const std::string& programVersion, const std::string& newVersion,
                          const std::vector<std::string>& changes, CWnd* parent = nullptr);
@@ -22,12 +22,12 @@ class NewVersionDialogDialog : public YesNoDialog {
   bool DontShowAgain() const;
   const std::string& Announcement() const { return announcement_; }
   const std::string& ChangesText() const { return changes_; }
-  QVCheckBox* DontShowBox() const { return dontShow_.get(); }
+  nbui::controls::QVCheckBox* DontShowBox() const { return dontShow_.get(); }
 
  private:
   std::string announcement_;
   std::string changes_;
-  std::unique_ptr<QVCheckBox> dontShow_;
+  std::unique_ptr<nbui::controls::QVCheckBox> dontShow_;
 };
 
 // The frame's notice hook: runs the dialog modal; IDOK to download, dontShowAgain set.

@@ -14,6 +14,14 @@
 #include "ui/draw/DEText.h"
 #include "ui/login/LoginSupport.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::MakeFormButton;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+using nbui::controls::ResolveColor;
+
 namespace nbui::login {
 
 namespace DpiPoints = nbrt::DpiPoints;

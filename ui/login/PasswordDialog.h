@@ -13,7 +13,7 @@ class AccountRequests;
 class CEdit;
 class ClickText;
 class DETextInRect;
-class FormLayout;
+namespace nbui::controls { class FormLayout; }
 
 namespace nbui::login {
 
@@ -22,8 +22,8 @@ class PasswordDialog;
 // The dialog's look: background, title, the rules (one line each, each ended by "\n") and
 // the three labels. Without lines given, the current configuration's
 // PasswordRestrictionMessage.
-std::shared_ptr<FormLayout> MakePasswordDialogLayout();
-std::shared_ptr<FormLayout> MakePasswordDialogLayout(const std::vector<std::string>& rules);
+std::shared_ptr<nbui::controls::FormLayout> MakePasswordDialogLayout();
+std::shared_ptr<nbui::controls::FormLayout> MakePasswordDialogLayout(const std::vector<std::string>& rules);
 
 class PasswordDialogImpl {
  public:
@@ -39,14 +39,14 @@ class PasswordDialogImpl {
   PasswordDialog& owner_;
 };
 
-class PasswordDialog : public QVForm {
+class PasswordDialog : public nbui::controls::QVForm {
  public:
   static constexpr UINT kTemplate = 1118;
   static constexpr int kOldId = 1001, kNewId = 1002, kConfirmId = 1003;
   static constexpr int kMaxLength = 14;
 
   explicit PasswordDialog(AccountRequests& requests, CWnd* parent = nullptr,
-                          std::shared_ptr<FormLayout> layout = MakePasswordDialogLayout());
+                          std::shared_ptr<nbui::controls::FormLayout> layout = MakePasswordDialogLayout());
   ~PasswordDialog() override;
 
   BOOL OnInitDialog() override;

@@ -14,6 +14,11 @@
 #include "ui/login/PasswordDialog.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeFormButton;
+using nbui::controls::QVResources;
+using nbui::controls::ResolveColor;
+
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;
 

@@ -12,7 +12,7 @@ class AccountRequests;
 class CEdit;
 class ClickText;
 class DETextInRect;
-class QVResources;
+namespace nbui::controls { class QVResources; }
 
 namespace nbui::login {
 
@@ -21,7 +21,7 @@ class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
   static constexpr UINT kTemplate = 1187;
   static constexpr int kTraderId = 1001, kPasswordId = 1002;
 
-  QVFormPasswordChange2(AccountRequests& requests, QVResources& res, CWnd* parent);
+  QVFormPasswordChange2(AccountRequests& requests, nbui::controls::QVResources& res, CWnd* parent);
   ~QVFormPasswordChange2() override;
   // The settings dialog's "Accounts" tab makes this page, with requests of its own to the
   // running application (no page while there is none).

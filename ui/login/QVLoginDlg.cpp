@@ -21,6 +21,15 @@
 #include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeFormButton;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+using nbui::controls::ResolveColor;
+
 using nbrt::StrandPtr;
 
 namespace nbui::login {

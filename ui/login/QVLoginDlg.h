@@ -16,17 +16,19 @@ class Application;
 class CEdit;
 class ClickText;
 class DETextInRect;
-class EditDrop;
+namespace nbui::controls { class EditDrop; }
 class LoginSequence;
+namespace nbui::controls {
 class QVCheckBox;
 class QVResources;
+}  // namespace nbui::controls
 namespace OffDrawGraphics {
 class BitmapBits;
 }
 
 namespace nbui::login {
 
-class QVLoginDlg : public QVForm {
+class QVLoginDlg : public nbui::controls::QVForm {
  public:
   static constexpr UINT kTemplate = 1106;
   // Starts drawing the dialog's logos on the application's worker before the window layer
@@ -47,7 +49,7 @@ class QVLoginDlg : public QVForm {
   };
   enum class Outcome { Open, LoggedIn, Canceled };
 
-  QVLoginDlg(Application& app, QVResources& res, std::vector<Connection> connections, CWnd* parent = nullptr);
+  QVLoginDlg(Application& app, nbui::controls::QVResources& res, std::vector<Connection> connections, CWnd* parent = nullptr);
   ~QVLoginDlg() override;
 
   // Filled in before the window exists: the edits start with them; autoStart logs in at
@@ -70,8 +72,8 @@ class QVLoginDlg : public QVForm {
   std::string PasswordText() const;
   CEdit* PasswordEdit() const { return password_.get(); }
   CEdit* UserEdit() const { return user_.get(); }
-  QVCheckBox* VpnBox() const { return vpn_.get(); }
-  EditDrop* ConnectionDrop() const { return connection_.get(); }
+  nbui::controls::QVCheckBox* VpnBox() const { return vpn_.get(); }
+  nbui::controls::EditDrop* ConnectionDrop() const { return connection_.get(); }
   ClickText* CloseMark() const { return closeMark_.get(); }
   // The banner logo's picture once the dialog's init has taken it.
   const OffDrawGraphics::BitmapBits* BannerLogo() const;
@@ -91,7 +93,7 @@ class QVLoginDlg : public QVForm {
   void ClearPassword();
 
   Application& app_;
-  QVResources& res_;
+  nbui::controls::QVResources& res_;
   std::vector<Connection> connections_;
   size_t selected_ = 0;
   std::string prefillUser_;
@@ -102,8 +104,8 @@ class QVLoginDlg : public QVForm {
   std::string status_;
   std::unique_ptr<CEdit> user_;
   std::unique_ptr<CEdit> password_;
-  std::unique_ptr<QVCheckBox> vpn_;
-  std::unique_ptr<EditDrop> connection_;
+  std::unique_ptr<nbui::controls::QVCheckBox> vpn_;
+  std::unique_ptr<nbui::controls::EditDrop> connection_;
   std::shared_ptr<ClickText> loginButton_;
   std::shared_ptr<ClickText> cancelButton_;
   std::shared_ptr<ClickText> closeMark_;

@@ -10,6 +10,13 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/messages/QVMessagesWnd2.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::CheckItem;
+using nbui::controls::CheckTextItem;
+using nbui::controls::ColoredComboBox;
+using nbui::controls::GetFont;
+using nbui::controls::QVResources;
+
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::messages {

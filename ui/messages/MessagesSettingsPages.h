@@ -39,7 +39,7 @@ class QVFormWindowsMessages2 : public nbui::settings::QVWindowsTabForm {
 
   QVMessagesWnd2& window;
   ValueAtomic<long> user{50}, admin{50}, trading{50}, ticks{0};
-  ColoredComboBox userCombo, adminCombo, tradingCombo, ticksCombo;
+  nbui::controls::ColoredComboBox userCombo, adminCombo, tradingCombo, ticksCombo;
 
   DECLARE_MESSAGE_MAP()
 };
@@ -72,11 +72,11 @@ class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
   std::set<std::string> excludedSet;
   bool phantomRight = false, ecnRight = false;
 
-  ColoredComboBox positionsCombo, phantomsCombo, levelCombo;
-  QVEditValidateCharArrayNotAllowed symbolEdit;
-  CShadeButtonST addButton, deleteButton;
+  nbui::controls::ColoredComboBox positionsCombo, phantomsCombo, levelCombo;
+  nbui::controls::QVEditValidateCharArrayNotAllowed symbolEdit;
+  nbui::controls::CShadeButtonST addButton, deleteButton;
   CListBox symbolList;
-  CheckListBox ecnList;
+  nbui::controls::CheckListBox ecnList;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -31,7 +31,7 @@ class QVFormWindowsNews2 : public nbui::settings::QVWindowsTabForm {
 
   QVNewsWnd2& window;
   ValueAtomic<long> days{30}, headlines{50};
-  ColoredComboBox daysCombo, headlinesCombo;
+  nbui::controls::ColoredComboBox daysCombo, headlinesCombo;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -7,6 +7,10 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::PointsToPixels;
+using nbui::controls::QVResources;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

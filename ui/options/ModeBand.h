@@ -19,7 +19,7 @@ class ModeBand {
  public:
   // Before the window's own creation: the drop-down with its entries showing current, and
   // the separator (off screen until the first update) among the window's elements.
-  void Make(QVColumnedWnd2& window, const std::vector<EditDrop::Entry>& entries, const std::string& current,
+  void Make(QVColumnedWnd2& window, const std::vector<nbui::controls::EditDrop::Entry>& entries, const std::string& current,
             std::function<void(int32_t mode)> chosen);
   // After the window's creation: the drop-down shows.
   void Attach(QVColumnedWnd2& window);
@@ -34,7 +34,7 @@ class ModeBand {
     if (choice) choice->Detach();
   }
 
-  std::unique_ptr<EditDrop> choice;
+  std::unique_ptr<nbui::controls::EditDrop> choice;
   std::shared_ptr<DEBackground> separator;
   int32_t height = 0;
 };

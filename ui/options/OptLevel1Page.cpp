@@ -15,6 +15,10 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::options {

@@ -43,7 +43,7 @@ class QVFormWindowsOptLevel1 : public nbui::settings::QVWindowsTabForm {
   DECLARE_MESSAGE_MAP()
 
  private:
-  CShadeButtonST useDefault_, level1_, level2_;
+  nbui::controls::CShadeButtonST useDefault_, level1_, level2_;
 };
 
 class OptLevel1SettingsPage : public FormHostPage<QVFormWindowsOptLevel1> {

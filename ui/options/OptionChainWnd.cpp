@@ -53,6 +53,19 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::GetFont;
+using nbui::controls::LoadedCaptionColors;
+using nbui::controls::NBScrollBar;
+using nbui::controls::PointsToPixels;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+using nbui::controls::QVSizeBox;
+using nbui::controls::ThemeColor;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

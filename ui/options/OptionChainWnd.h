@@ -23,12 +23,14 @@
 #include "ui/options/OptionChainPanes.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-class EditDrop;
+namespace nbui::controls { class EditDrop; }
 class Level1Bar;
 class Service;
+namespace nbui::controls {
 class EditSpin;
 class NBScrollBar;
 class QVSizeBox;
+}  // namespace nbui::controls
 struct OL2CommandDef;
 namespace nbsecmaster {
 struct FullOptionChain;
@@ -110,8 +112,8 @@ class NBOptionChainWndImpl : public Observer {
   DateFilter effectiveDate, selectedDate;
   PriceFilter priceFilter;
   Root effectiveRoot, selectedRoot;
-  std::unique_ptr<EditDrop> symbolBox, dateBox, priceBox, rootBox;
-  std::unique_ptr<EditSpin> strikeSpin;
+  std::unique_ptr<nbui::controls::EditDrop> symbolBox, dateBox, priceBox, rootBox;
+  std::unique_ptr<nbui::controls::EditSpin> strikeSpin;
   // The underlier's level 1 at the right of the header strip.
   std::unique_ptr<Level1Bar> level1Bar;
   // The header strip's fonts: the symbol box's and the filter boxes' (kept while the
@@ -128,8 +130,8 @@ class NBOptionChainWndImpl : public Observer {
   // The panes and the window's bars and grip.
   std::unique_ptr<ChainPane> callsPane, putsPane;
   std::unique_ptr<TermPane> termPane;
-  std::unique_ptr<NBScrollBar> hBar, vBar;
-  std::unique_ptr<QVSizeBox> grip;
+  std::unique_ptr<nbui::controls::NBScrollBar> hBar, vBar;
+  std::unique_ptr<nbui::controls::QVSizeBox> grip;
   // The lines of the last build, in step over the three panes (separators included).
   std::vector<Row> callRows, termRows, putRows;
   std::vector<optionchain::PlanRow> terms;

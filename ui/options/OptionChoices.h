@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class EditDrop;
+namespace nbui::controls { class EditDrop; }
 struct OptionInfo;
 
 namespace nbui::options {
@@ -19,9 +19,9 @@ namespace optionchoice {
 using Options = std::vector<std::shared_ptr<const OptionInfo>>;
 
 struct Lists {
-  EditDrop& expirations;
-  EditDrop& strikes;
-  EditDrop& roots;
+  nbui::controls::EditDrop& expirations;
+  nbui::controls::EditDrop& strikes;
+  nbui::controls::EditDrop& roots;
   std::function<std::string(double)> strikeCaption;
   std::function<std::string(const OptionInfo&)> rootCaption;
 };

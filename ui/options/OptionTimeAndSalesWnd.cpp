@@ -30,6 +30,12 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditOption;
+using nbui::controls::EditRadio;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+
 namespace nbui::options {
 
 using nbrt::AppendFixed;

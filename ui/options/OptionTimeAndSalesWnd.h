@@ -21,8 +21,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 class DEBackground;
+namespace nbui::controls {
 class EditDrop;
 class EditRadio;
+}  // namespace nbui::controls
 namespace nbsecmaster {
 struct FullOptionChain;
 }  // namespace nbsecmaster
@@ -97,8 +99,8 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
 
   NBOptionTimeAndSalesWnd* window;
   FIFORowTracker<QVColumnedWnd2> rows;
-  std::unique_ptr<EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
-  std::unique_ptr<EditRadio> sideChoice;
+  std::unique_ptr<nbui::controls::EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
+  std::unique_ptr<nbui::controls::EditRadio> sideChoice;
   std::shared_ptr<DEBackground> separator;
   int32_t stripHeight = 24;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingPermission;

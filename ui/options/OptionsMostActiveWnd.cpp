@@ -22,6 +22,8 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDrop;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -22,7 +22,7 @@
 
 class DEBackground;
 class ServiceStarter;
-class EditDrop;
+namespace nbui::controls { class EditDrop; }
 namespace RandFMessages {
 struct OptionActiveEntry;
 struct UnderlierActiveEntry;

@@ -68,6 +68,20 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditOption;
+using nbui::controls::EditRadio;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::FontSpec;
+using nbui::controls::GetFont;
+using nbui::controls::ParseFontSpec;
+using nbui::controls::PointsToPixels;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+using nbui::controls::RectIsEmpty;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbui::options {
 
 using nbrt::AppendFixed;

@@ -27,9 +27,11 @@
 #include "ui/quote/QuotePrintsList.h"
 
 class ClickText;
+namespace nbui::controls {
 class EditDrop;
 class EditRadio;
 class EditSpin;
+}  // namespace nbui::controls
 class Order;
 namespace nbmarketdata {
 class Quote;
@@ -158,13 +160,13 @@ class QVOptionsQuoteImpl : public Observer {
 
   QVOptionsQuote* window;
   QVConfig* config = nullptr;
-  std::unique_ptr<EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
-  std::unique_ptr<EditRadio> callPutRadio;
-  std::unique_ptr<EditDrop> historyBox;
+  std::unique_ptr<nbui::controls::EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
+  std::unique_ptr<nbui::controls::EditRadio> callPutRadio;
+  std::unique_ptr<nbui::controls::EditDrop> historyBox;
   std::vector<std::string> historySymbols;
   std::string steppedOption;  // handed to the group from the recent list, not yet quoted
-  std::unique_ptr<EditSpin> quantitySpin, priceSpin, stopPriceSpin;
-  std::unique_ptr<EditDrop> tifBox, routeBox, orderTypeBox;
+  std::unique_ptr<nbui::controls::EditSpin> quantitySpin, priceSpin, stopPriceSpin;
+  std::unique_ptr<nbui::controls::EditDrop> tifBox, routeBox, orderTypeBox;
   std::shared_ptr<ClickText> buyButton, sellButton, cancelOrdersButton;
 
   optionsquote::Ticket ticket;

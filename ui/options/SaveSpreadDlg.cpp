@@ -4,6 +4,9 @@
 #include "platform/gui/GdiObjects.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::controls::CShadeButtonST;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbui::options {
 
 BEGIN_MESSAGE_MAP(SaveSpreadDlg, CDialog)

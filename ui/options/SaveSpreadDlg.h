@@ -39,13 +39,13 @@ class SaveSpreadDlg : public CDialog {
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   CWnd* CreateControlObject(const DialogItemTemplate& item) override;
 
-  CShadeButtonST& OkButton() { return ok_; }
+  nbui::controls::CShadeButtonST& OkButton() { return ok_; }
   const std::string& Name() const { return name_; }
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  CShadeButtonST ok_, cancel_;
+  nbui::controls::CShadeButtonST ok_, cancel_;
   CWnd* edit_ = nullptr;
   std::string name_;
   SpreadNameTarget* window_;

@@ -40,6 +40,10 @@
 #include "ui/html/HtmlText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::HslColor;
+using nbui::controls::RGBToHSL;
+using nbui::controls::StockInput;
+
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::EngineMember;
 using nbui::browser::EngineString;

@@ -13,6 +13,13 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEText.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::QVResources;
+using nbui::controls::ResolveColor;
+using nbui::controls::YesNoDialog;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

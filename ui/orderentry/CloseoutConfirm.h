@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-class FormLayout;
+namespace nbui::controls { class FormLayout; }
 class Position;
 namespace nborderentry {
 struct CloseoutConfirmContent;
@@ -13,7 +13,7 @@ struct CloseoutConfirmContent;
 namespace nbui::orderentry {
 
 // The face of the closeout form for its content.
-std::shared_ptr<FormLayout> MakeCloseoutConfirmLayout(const nborderentry::CloseoutConfirmContent& content);
+std::shared_ptr<nbui::controls::FormLayout> MakeCloseoutConfirmLayout(const nborderentry::CloseoutConfirmContent& content);
 
 // Empty: no. Nothing to close (every closeout size 0): yes without a form. Otherwise the
 // form; anything but Yes is no and publishes "Closeout Confirm Rejected".

@@ -15,6 +15,15 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
 
+namespace Colors = nbui::controls::Colors;
+using nbui::controls::FormLayout;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeFormLayout;
+using nbui::controls::NotifyFormShown;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+
 namespace nbui::orderentry {
 
 using nbrt::AppendFixed;

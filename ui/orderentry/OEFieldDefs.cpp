@@ -7,6 +7,9 @@
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/DEText.h"
 
+using nbui::controls::EditSpin;
+using nbui::controls::QVComboCtrl;
+
 namespace nbui::orderentry {
 
 void OrderEntryControlStyle::ApplyTo(QVComboCtrl& combo) const {

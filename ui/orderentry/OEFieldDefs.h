@@ -6,8 +6,10 @@
 #include <string>
 
 class DETextInRect;
+namespace nbui::controls {
 class EditSpin;
 class QVComboCtrl;
+}  // namespace nbui::controls
 
 namespace nbui::orderentry {
 
@@ -15,7 +17,7 @@ namespace nbui::orderentry {
 struct OrderEntryControlStyle {
   std::string caption;
   int32_t flags = 0;
-  void ApplyTo(QVComboCtrl& combo) const;
+  void ApplyTo(nbui::controls::QVComboCtrl& combo) const;
 };
 
 struct OENumberField {
@@ -24,17 +26,17 @@ struct OENumberField {
   std::string defaultText;  // shown for 0; empty: none
   // The label takes the caption; an empty or zero value shows the default text, another keeps
   // its text and takes the first colour set; the range becomes the limits.
-  void ResetEdit(EditSpin& spin, DETextInRect* label) const;
+  void ResetEdit(nbui::controls::EditSpin& spin, DETextInRect* label) const;
   // The default text for 0 (or none), the limits with a large step of five steps, the style.
-  void ApplyToCombo(QVComboCtrl& combo) const;
+  void ApplyToCombo(nbui::controls::QVComboCtrl& combo) const;
 };
 
 struct OEIntField {
   OrderEntryControlStyle style;
   int32_t minimum = 0, maximum = 0, tick = 0, step = 0;
   std::string defaultText;
-  void ResetEdit(EditSpin& spin, DETextInRect* label) const;
-  void ApplyToCombo(QVComboCtrl& combo) const;
+  void ResetEdit(nbui::controls::EditSpin& spin, DETextInRect* label) const;
+  void ApplyToCombo(nbui::controls::QVComboCtrl& combo) const;
   OENumberField AsNumber() const {
     return {style, double(minimum), double(maximum), double(tick), double(step), defaultText};
   }

@@ -19,6 +19,16 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::CheckItem;
+using nbui::controls::CheckTextItem;
+using nbui::controls::ColoredComboBox;
+using nbui::controls::FormLayout;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVComboCtrl;
+using nbui::controls::QVMessageBox;
+using nbui::controls::QVResources;
+
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
 using nbui::settings::QVWindowsTabForm;
 
@@ -104,7 +114,7 @@ OEFlagsEdit::OEFlagsEdit(QVFormWindowsOEFlagsBase* page, POINT origin, std::stri
 }
 
 void OEFlagsEdit::BindControls(CWnd&) {
-  const CFont* font = ::GetFont("Arial", QVFormWindowsOEFlagsBase::Px(15), true, true, false);
+  const CFont* font = nbui::controls::GetFont("Arial", QVFormWindowsOEFlagsBase::Px(15), true, true, false);
   const OffDrawGraphics::TextFont* textFont = QVResources::TextFontOf(font);
   const int x = origin.x, y = origin.y;
   const RECT frame{x, y + QVFormWindowsOEFlagsBase::Px(5), x + QVFormWindowsOEFlagsBase::Px(300),
@@ -155,7 +165,7 @@ void QVFormWindowsOEFlagsBase::AddEditor(std::unique_ptr<OEFlagsEdit> editor) {
 }
 
 BOOL QVFormWindowsOEFlagsBase::OnInitDialog() {
-  const CFont* labelFont = ::GetFont("Arial", Px(12), false, false, false);
+  const CFont* labelFont = nbui::controls::GetFont("Arial", Px(12), false, false, false);
   for (size_t i = 0; i < editors.size(); ++i) {
     OEFlagsEdit& e = *editors[i];
     const int x = e.origin.x, y0 = e.origin.y + Px(20);
@@ -174,7 +184,7 @@ BOOL QVFormWindowsOEFlagsBase::OnInitDialog() {
       // The closed box's height: the layer sizes the drop-down list itself.
       combo.Create(row.shown ? 0x50000213 : 0x40000213, RECT{x + Px(80), t + Px(1), x + Px(180), t + Px(19)}, this,
                    static_cast<UINT>(OEFlagsEdit::kModeIds + 5 * r + id));
-      combo.SetFont(::GetFont("Microsoft Sans Serif", Px(10), false, false, false));
+      combo.SetFont(nbui::controls::GetFont("Microsoft Sans Serif", Px(10), false, false, false));
       combo.SetItemHeight(0, static_cast<UINT>(Px(11)));
       QVComboCtrl& value = *valueControls[static_cast<size_t>(r)][i];
       value.Create(kValueStyles[r], RECT{x + Px(180), t + Px(3), x + Px(290), t + Px(20)}, this,
@@ -387,7 +397,7 @@ void BindBox(QVFormWindowsOEFlagsBase& page, QVCheckBox& box, int id, const char
 }  // namespace
 
 void QVFormWindowsOEFlagsBase::AddHelpText(const std::string& text, RECT r) {
-  const CFont* font = ::GetFont("Arial", Px(12), true, false, false);
+  const CFont* font = nbui::controls::GetFont("Arial", Px(12), true, false, false);
   Service().AddElement(std::make_shared<DETextInRect>(
       text, RECT{Px(r.left), Px(r.top), Px(r.right), Px(r.bottom)}, QVResources::TextFontOf(font), kWhite, 0));
 }
@@ -512,7 +522,7 @@ std::set<std::string> QVFormWindowsOrderEntryMarkets::MarketNames() {
 
 BOOL QVFormWindowsOrderEntryMarkets::OnInitDialog() {
   const BOOL result = QVFormWindowsOEFlagsBase::OnInitDialog();
-  list.SetFont(::GetFont("Arial", Px(12), true, false, false));
+  list.SetFont(nbui::controls::GetFont("Arial", Px(12), true, false, false));
   for (const std::string& name : MarketNames()) list.AddItem(std::make_unique<CheckTextItem>(name, false));
   list.RecalcItemHeight();
   return result;

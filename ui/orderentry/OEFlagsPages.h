@@ -53,7 +53,7 @@ class OEFlagsEdit : public nbui::settings::ConfigurationApplier {
   // The rows' modes and the edited values into a copy of the record, stored when it differs.
   void SaveControls(QVConfig* config) override;
 
-  std::shared_ptr<CShadeButtonST> clearButton, resetButton;
+  std::shared_ptr<nbui::controls::CShadeButtonST> clearButton, resetButton;
   QVFormWindowsOEFlagsBase* page;
   POINT origin;
   std::string title;
@@ -68,7 +68,7 @@ void AddRowChoices(OEFlagsEdit& editor, OEFlagsEdit::Row row, std::initializer_l
 
 class QVFormWindowsOEFlagsBase : public nbui::settings::QVWindowsTabForm {
  public:
-  QVFormWindowsOEFlagsBase(UINT templateId, std::shared_ptr<FormLayout> layout, ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOEFlagsBase(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, ConfigEmbed* embed, CWnd* parent);
   ~QVFormWindowsOEFlagsBase() override;
 
   void AddEditor(std::unique_ptr<OEFlagsEdit> editor);
@@ -93,9 +93,9 @@ class QVFormWindowsOEFlagsBase : public nbui::settings::QVWindowsTabForm {
   }
 
   std::vector<std::unique_ptr<OEFlagsEdit>> editors;
-  std::vector<std::shared_ptr<CShadeButtonST>> resetButtons, clearButtons;
-  std::array<std::vector<std::shared_ptr<ColoredComboBox>>, OEFlagsEdit::kRows> modeCombos;
-  std::array<std::vector<std::shared_ptr<QVComboCtrl>>, OEFlagsEdit::kRows> valueControls;
+  std::vector<std::shared_ptr<nbui::controls::CShadeButtonST>> resetButtons, clearButtons;
+  std::array<std::vector<std::shared_ptr<nbui::controls::ColoredComboBox>>, OEFlagsEdit::kRows> modeCombos;
+  std::array<std::vector<std::shared_ptr<nbui::controls::QVComboCtrl>>, OEFlagsEdit::kRows> valueControls;
   // A help text under the page's drawing list at a rectangle in points.
   void AddHelpText(const std::string& text, RECT points);
 
@@ -117,7 +117,7 @@ class QVFormWindowsOrderEntryLogin : public QVFormWindowsOEFlagsBase {
   static constexpr UINT kTemplate = 1099, kSaveAtLogoff = 10608;
   QVFormWindowsOrderEntryLogin(ConfigEmbed* embed, CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
-  QVCheckBox saveAtLogoff;
+  nbui::controls::QVCheckBox saveAtLogoff;
 };
 
 // "After Sending Order..." ("ENAO").
@@ -139,7 +139,7 @@ class QVFormWindowsOrderEntryMouse : public QVFormWindowsOEFlagsBase {
   // The box states after the click: at most one of the two stays on.
   void OnDoubleClickOption(int id);
   OEFlagsEdit* editor = nullptr;  // owned by editors
-  QVCheckBox reverse, go;
+  nbui::controls::QVCheckBox reverse, go;
   // The confirmation (the program's message box unless replaced); true for OK.
   std::function<bool(const std::string&)> confirm;
 };
@@ -150,7 +150,7 @@ class QVFormWindowsOrderEntryQuotes : public QVFormWindowsOEFlagsBase {
   static constexpr UINT kTemplate = 1101, kTierSize = 1098;
   QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed, CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
-  QVCheckBox tierSize;
+  nbui::controls::QVCheckBox tierSize;
 };
 
 // "Only show:": every market the ticket can offer, ticked unless "MARKETSFILTEREDOUT" names
@@ -166,7 +166,7 @@ class QVFormWindowsOrderEntryMarkets : public QVFormWindowsOEFlagsBase {
   // the rights' venues, once each in byte order.
   static std::set<std::string> MarketNames();
   std::vector<std::string> Listed() const;
-  CheckListBox list;
+  nbui::controls::CheckListBox list;
 };
 
 }  // namespace nbui::orderentry

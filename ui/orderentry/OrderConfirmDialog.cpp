@@ -13,6 +13,17 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::GetFont;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeDEODBitmap;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::MakeQuestionMarkPic;
+using nbui::controls::QVResources;
+using nbui::controls::ResolveColor;
+using nbui::controls::YesNoDialog;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -7,14 +7,14 @@
 #include "Business/orderentry/OrderConfirmForms.h"
 
 class Account;
-class FormLayout;
+namespace nbui::controls { class FormLayout; }
 
 namespace nbui::orderentry {
 
 // Text widths in layout units through the shared text renderer and the style font.
 nborderentry::ConfirmMeasure StyleFontMeasure();
 // The face of the form: background and elements at the screen's DPI.
-std::shared_ptr<FormLayout> MakeConfirmLayout(const nborderentry::ConfirmForm& form);
+std::shared_ptr<nbui::controls::FormLayout> MakeConfirmLayout(const nborderentry::ConfirmForm& form);
 // Runs the form modally; true only for an explicit Yes.
 bool AskConfirmForm(const nborderentry::ConfirmForm& form);
 

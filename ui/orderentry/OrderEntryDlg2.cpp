@@ -31,6 +31,12 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::FormLayout;
+using nbui::controls::MakeFormLayout;
+using nbui::controls::NotifyFormShown;
+using nbui::controls::QVForm;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

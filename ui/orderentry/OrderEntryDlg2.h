@@ -25,7 +25,7 @@ class DEBackground;
 class DEText;
 class DisplayElement;
 class DETextInRect;
-class EditDrop;
+namespace nbui::controls { class EditDrop; }
 class Group;
 class GroupMember;
 class GroupMemberWindow;
@@ -70,18 +70,18 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<DETextInRect> detailBox;
   std::string marketText;
   int32_t intOption = 4;
-  std::shared_ptr<EditDrop> destinationField, routeField;
+  std::shared_ptr<nbui::controls::EditDrop> destinationField, routeField;
   bool routeShown = false;
   int32_t secondaryMode = 0;
   std::string displaySizeText;
-  std::shared_ptr<EditDrop> displaySizeField;
+  std::shared_ptr<nbui::controls::EditDrop> displaySizeField;
   int32_t displaySizeMode = 0;
   int32_t stopAmountMode = 0;
   bool rawMarketCodes = false;
   std::string priceText;
-  std::shared_ptr<EditDrop> priceField;
+  std::shared_ptr<nbui::controls::EditDrop> priceField;
   int32_t size = 0;
-  std::shared_ptr<EditDrop> sizeField;
+  std::shared_ptr<nbui::controls::EditDrop> sizeField;
   int32_t priceMode = 0;
   // H, A, N, D, O.
   std::map<char, std::shared_ptr<ClickText>> flagButtons;
@@ -103,7 +103,7 @@ class OrderEntryDlg2Impl {
   OffDrawGraphics::TextFont titleFont, priceFont, statusFont, detailFont, flagFont, pinFont;
 };
 
-class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
+class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OEPopup {
  public:
   explicit OrderEntryDlg2(CWnd* parent, ConfigHandle config = {});
   ~OrderEntryDlg2() override;
@@ -205,7 +205,7 @@ class OrderEntryDlg2 : public QVForm, public Observer, public OEPopup {
   bool Exists() const { return GetSafeHwnd() != nullptr; }
   std::string Describe() const;
   RECT FieldRect(int leftUnits, int topUnits, int rightUnits, int bottomUnits) const;
-  void ShowField(EditDrop& field, bool show, RECT rect);
+  void ShowField(nbui::controls::EditDrop& field, bool show, RECT rect);
 };
 
 }  // namespace nbui::orderentry

@@ -14,6 +14,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::controls::QVMessageBox;
+
 namespace nbui::orderentry {
 
 using nborderentry::OrderEntryDefaults;

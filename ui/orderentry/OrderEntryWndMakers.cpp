@@ -15,6 +15,12 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/Increments.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::PointsToPixels;
+using nbui::controls::QVComboCtrl;
+
 namespace nbui::orderentry {
 
 namespace {

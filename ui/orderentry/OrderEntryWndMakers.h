@@ -20,7 +20,7 @@ std::vector<const void*> WatchedConfigValues(QVConfig& config);
 std::shared_ptr<DETextInRect> MakeTitleText();
 std::shared_ptr<DETextInRect> MakeLinkedText();
 // Colours of a classic control from the descriptor's background.
-void ConfigureClassicControl(QVComboCtrl& control, COLORREF background, bool blackBackground);
+void ConfigureClassicControl(nbui::controls::QVComboCtrl& control, COLORREF background, bool blackBackground);
 void CopyStyleSettings(QVOrderEntryWnd2& w);
 // Creates the drawn controls in their order, hands them to the window and enters them into
 // their kind's map; makes the twelve labels.

@@ -26,6 +26,12 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::EditSpin;
+using nbui::controls::PointsToPixels;
+using nbui::controls::QVComboCtrl;
+
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;
@@ -414,9 +420,9 @@ bool QVOrderEntryWnd2::ApplyStyle(bool force) {
   // variant, the spins never italic.
   const std::string face = controlFace.empty() ? "Arial" : controlFace;
   const int32_t px = PointsToPixels(controlSize);
-  CFont* mainFont = ::GetFont(face, px, i.controlBold, i.controlItalic, false);
-  CFont* boldFont = ::GetFont(face, px, true, i.controlItalic, false);
-  CFont* spinFont = ::GetFont(face, px, i.controlBold, false, false);
+  CFont* mainFont = nbui::controls::GetFont(face, px, i.controlBold, i.controlItalic, false);
+  CFont* boldFont = nbui::controls::GetFont(face, px, true, i.controlItalic, false);
+  CFont* spinFont = nbui::controls::GetFont(face, px, i.controlBold, false, false);
   for (const auto& d : {i.marketDrop, i.orderTypeDrop, i.tifDrop})
     if (d) d->SetFont(mainFont, boldFont);
   if (i.symbolDrop) i.symbolDrop->SetFont(boldFont, boldFont);

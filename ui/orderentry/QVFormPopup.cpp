@@ -17,6 +17,9 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::QVResources;
+using nbui::controls::QVTabButton;
+
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;
 using nbui::settings::QVTabFormWithTabs2;

@@ -50,12 +50,12 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
   // made again on a holder that carries its settings, so none touches the closed window.
   void OnPopupClosed(QVOrderEntryWnd2* ticket);
 
-  std::array<std::shared_ptr<QVTabButton>, 9> buttons;
+  std::array<std::shared_ptr<nbui::controls::QVTabButton>, 9> buttons;
   // What the ticket pages edit (null while they are out), and the holder when it is that.
   ConfigEmbed* settings = nullptr;
   std::shared_ptr<no_wnd_popup_config_embed> holder;
   std::shared_ptr<WeakSignal<QVOrderEntryWnd2*>::Listener> closedListener;
-  std::shared_ptr<QVTabButton> keyboardButton() const { return buttons[4]; }
+  std::shared_ptr<nbui::controls::QVTabButton> keyboardButton() const { return buttons[4]; }
 
  private:
   void AddTicketPages();

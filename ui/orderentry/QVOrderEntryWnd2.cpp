@@ -16,6 +16,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+using nbui::controls::QVComboCtrl;
+using nbui::controls::QVResources;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -24,9 +24,11 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/orderentry/OEConfigValues.h"
 
+namespace nbui::controls {
 class QVComboCtrl;
 class EditDrop;
 class EditSpin;
+}  // namespace nbui::controls
 class ClickText;
 class DETextInRect;
 class Group;
@@ -164,14 +166,14 @@ class QVOrderEntryWnd2Impl {
   int64_t quoteTaskRound = 0;
   int32_t lastGroupNumber = -1;
   std::string currentSymbol;
-  std::map<int, std::unique_ptr<QVComboCtrl>> legacyById;
+  std::map<int, std::unique_ptr<nbui::controls::QVComboCtrl>> legacyById;
   std::map<std::string, std::string> customOrderTypes;
-  std::map<int, std::shared_ptr<EditDrop>> dropsById;
-  std::map<int, std::shared_ptr<EditSpin>> spinsById;
+  std::map<int, std::shared_ptr<nbui::controls::EditDrop>> dropsById;
+  std::map<int, std::shared_ptr<nbui::controls::EditSpin>> spinsById;
   std::map<int, std::shared_ptr<ClickText>> buttonsById;
   std::map<int, std::shared_ptr<DETextInRect>> labelsById;
-  std::shared_ptr<EditDrop> orderTypeDrop, marketDrop, tifDrop, symbolDrop;
-  std::shared_ptr<EditSpin> priceSpin, stopPriceSpin, sizeSpin, displaySizeSpin, commissionPerShareSpin,
+  std::shared_ptr<nbui::controls::EditDrop> orderTypeDrop, marketDrop, tifDrop, symbolDrop;
+  std::shared_ptr<nbui::controls::EditSpin> priceSpin, stopPriceSpin, sizeSpin, displaySizeSpin, commissionPerShareSpin,
       commissionSpin;
   std::shared_ptr<ClickText> buyButton, sellButton, bidText, askText, cancelOrderButton, sendButton;
   std::string labelFace;
@@ -356,7 +358,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   QVOrderEntryWnd2Impl& Impl() { return *impl; }
   nborderentry::OrderEntryDefaults& Ticket() { return impl->routeState.ticket(); }
   // The control's window (classic) or element under the number; null when the kind has none.
-  QVComboCtrl* LegacyControl(int id) const;
+  nbui::controls::QVComboCtrl* LegacyControl(int id) const;
   bool HasControl(int id) const;
   // Every control number of this kind.
   std::set<int> ControlIds() const;

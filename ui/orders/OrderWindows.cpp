@@ -24,6 +24,13 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditSpin;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::QVResources;
+using nbui::controls::ResolveColor;
+using nbui::controls::YesNoDialog;
+
 namespace nbui::orders {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -6,8 +6,10 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::controls {
 class EditSpin;
 class YesNoDialog;
+}  // namespace nbui::controls
 
 namespace nbui::orders {
 
@@ -20,6 +22,6 @@ RECT PlaceModificationWindow(const RECT& reference, SIZE size, const RECT& scree
 
 // "Fill shares?" over the main frame with the shares in a spin box; on "Yes" the shares the
 // box holds. shown runs once the box is up (tests answer it there).
-bool AskFillShares(int32_t& shares, const std::function<void(YesNoDialog&, EditSpin&)>& shown = {});
+bool AskFillShares(int32_t& shares, const std::function<void(nbui::controls::YesNoDialog&, nbui::controls::EditSpin&)>& shown = {});
 
 }  // namespace nbui::orders

@@ -26,7 +26,7 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
   static constexpr UINT kTemplate = 1104;
   static constexpr int kShowActive = 10609, kShowExecuted = 10611, kShowCancelled = 10610, kShowTriggered = 10612,
                        kLinkFilter = 11249, kFirstSwatch = 11333, kLastSwatch = 11344, kReset = 6;
-  static constexpr COLORREF kPageColour = Colors::kPageColour;
+  static constexpr COLORREF kPageColour = nbui::controls::Colors::kPageColour;
   static constexpr COLORREF kRefused = 0xFF000000;
 
   QVFormWindowsOrder(QVOrderWnd& window, CWnd* parent);
@@ -55,8 +55,8 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
   std::function<COLORREF(COLORREF start, const std::string& name)> runColourPicker;
 
   QVOrderWnd& window;
-  std::array<std::unique_ptr<QVCheckBox>, 5> boxes;  // SA, SE, SC, ST, LF
-  CShadeButtonST resetButton;
+  std::array<std::unique_ptr<nbui::controls::QVCheckBox>, 5> boxes;  // SA, SE, SC, ST, LF
+  nbui::controls::CShadeButtonST resetButton;
   std::array<CButton, 12> swatches;
   std::array<COLORREF, 12> colours{};  // state × 3 + side
   std::array<RECT, 12> swatchRects{};

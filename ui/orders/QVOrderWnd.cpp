@@ -27,6 +27,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::controls::GetDrawFont;
+using nbui::controls::ResolveColor;
+
 namespace nbui::orders {
 
 namespace DpiPoints = nbrt::DpiPoints;

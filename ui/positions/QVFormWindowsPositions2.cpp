@@ -5,6 +5,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::positions {

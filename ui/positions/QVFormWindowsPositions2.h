@@ -33,7 +33,7 @@ class QVFormWindowsPositions2 : public nbui::settings::QVWindowsTabForm {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVPositionsWnd2& window;
-  std::array<std::unique_ptr<QVCheckBox>, 8> boxes;
+  std::array<std::unique_ptr<nbui::controls::QVCheckBox>, 8> boxes;
 };
 
 // Hosts the page in the settings dialog.

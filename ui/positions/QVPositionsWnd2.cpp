@@ -26,6 +26,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
 
+using nbui::controls::RectIsEmpty;
+
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -31,6 +31,9 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::FileDialog;
+using nbui::controls::QVMessageBox;
+
 using nbui::account::NBMockTradeWnd;
 using nbui::options::OpenDefaultComplexOrderWindow;
 using nbui::options::OpenVerolithWindow;

@@ -23,6 +23,26 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbui::controls::CColorPickerDlg;
+using nbui::controls::CShadeButtonST;
+using nbui::controls::CheckItem;
+using nbui::controls::CheckTextItem;
+using nbui::controls::ColoredComboBox;
+using nbui::controls::GetDrawFont;
+using nbui::controls::GetFont;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeDEODBitmap;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::MakeQuestionMarkPic;
+using nbui::controls::PointsToPixels;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+namespace QVResourcesUtil = nbui::controls::QVResourcesUtil;
+using nbui::controls::ResolveColor;
+using nbui::controls::StockInput;
+using nbui::controls::YesNoDialog;
+
 using nbui::settings::QVTabForm;
 using nbui::settings::QVWindowsTabForm;
 
@@ -96,7 +116,7 @@ bool BtIsEnter(const MSG* msg) {
   return msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_RETURN;
 }
 
-CFont* BtLineFont() { return ::GetFont("Arial", PointsToPixels(10), false, false, false); }
+CFont* BtLineFont() { return nbui::controls::GetFont("Arial", PointsToPixels(10), false, false, false); }
 
 }  // namespace
 

@@ -59,8 +59,8 @@ class BlockTradePageBase : public nbui::settings::QVWindowsTabForm {
   // The list's line height for its font.
   static void SizeListLines(CListBox& list);
   // A symbol edit made in code at a rectangle of 1/96 inch.
-  void MakeSymbolEdit(StockInput& edit, int id, RECT rect96);
-  void ShadeButtons(std::initializer_list<CShadeButtonST*> buttons);
+  void MakeSymbolEdit(nbui::controls::StockInput& edit, int id, RECT rect96);
+  void ShadeButtons(std::initializer_list<nbui::controls::CShadeButtonST*> buttons);
   COLORREF PickColour(COLORREF start, const std::string& title);
 };
 
@@ -97,12 +97,12 @@ class QVFormWindowsBlockTrades : public BlockTradePageBase {
   std::string excludedText;
   int excludedIndex = -1;
 
-  ColoredComboBox minSharesCombo{0, 0xFFFFFF}, maxSharesCombo{0, 0xFFFFFF}, minContractsCombo{0, 0xFFFFFF},
+  nbui::controls::ColoredComboBox minSharesCombo{0, 0xFFFFFF}, maxSharesCombo{0, 0xFFFFFF}, minContractsCombo{0, 0xFFFFFF},
       maxContractsCombo{0, 0xFFFFFF}, minPriceCombo{0, 0xFFFFFF}, maxPriceCombo{0, 0xFFFFFF};
   CListBox excludedList;
   CEdit excludedEdit;
-  CShadeButtonST addButton, deleteButton;
-  CheckListBox marketsList{kPageColour};
+  nbui::controls::CShadeButtonST addButton, deleteButton;
+  nbui::controls::CheckListBox marketsList{kPageColour};
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -128,7 +128,7 @@ class QVFormWindowsBlockTradesColors : public BlockTradePageBase {
     bool isNew = true, specDirty = false, enterAdds = false;
     int index = -1;
     CListBox list;
-    CShadeButtonST addButton, deleteButton, textButton, backButton;
+    nbui::controls::CShadeButtonST addButton, deleteButton, textButton, backButton;
     CButton textSwatch, backSwatch;
     CEdit* edit = nullptr;
   };
@@ -157,10 +157,10 @@ class QVFormWindowsBlockTradesColors : public BlockTradePageBase {
   Side markets{11297, 11240, 11135, 11136, 11139, 11140, 11306, 11307, GraphicsUnits::color_spec{0xFF8080, 0}};
   COLORREF shareFg = 0, shareBg = 0;
 
-  ColoredComboBox thresholdCombo{0, 0xFFFFFF};
-  CShadeButtonST shareTextButton, shareBackButton;
+  nbui::controls::ColoredComboBox thresholdCombo{0, 0xFFFFFF};
+  nbui::controls::CShadeButtonST shareTextButton, shareBackButton;
   CButton shareTextSwatch, shareBackSwatch;
-  StockInput symbolEdit;
+  nbui::controls::StockInput symbolEdit;
   CEdit marketEdit;
 
  protected:
@@ -205,12 +205,12 @@ class QVFormWindowsBlockTradesDesign : public BlockTradePageBase {
   bool fixedSymbolIsNew = false, enterAddsFixedSymbol = false;
   int fixedSymbolIndex = -1;
 
-  QVEditValidateCharArrayAllowed countEdit{"0123456789"};
-  QVCheckBox onSymbolBox, andBox, orBox, onSizeBox;
-  ColoredComboBox thresholdCombo{0, 0xFFFFFF};
+  nbui::controls::QVEditValidateCharArrayAllowed countEdit{"0123456789"};
+  nbui::controls::QVCheckBox onSymbolBox, andBox, orBox, onSizeBox;
+  nbui::controls::ColoredComboBox thresholdCombo{0, 0xFFFFFF};
   CListBox symbolList;
-  StockInput symbolEdit;
-  CShadeButtonST addButton, deleteButton;
+  nbui::controls::StockInput symbolEdit;
+  nbui::controls::CShadeButtonST addButton, deleteButton;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -20,6 +20,9 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::StockInput;
+
 using nbui::settings::BookWindowHooks;
 
 namespace DpiPoints = nbrt::DpiPoints;

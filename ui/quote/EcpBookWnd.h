@@ -16,7 +16,7 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
-class QVCheckBox;
+namespace nbui::controls { class QVCheckBox; }
 
 // One line of a side; owned by the side set that holds it.
 struct BookRow {
@@ -100,7 +100,7 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   bool ScrollKey(bool down);
 
   // The venue box with the id, or null.
-  QVCheckBox* VenueBox(unsigned id) const;
+  nbui::controls::QVCheckBox* VenueBox(unsigned id) const;
   void InvalidateArea(const RECT& r);
   void InvalidateWhole();
   static std::string FormatPrice(double price, int decimals);

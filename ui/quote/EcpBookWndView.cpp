@@ -17,6 +17,12 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+using nbui::controls::FontSpecTextFont;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::ParseFontSpec;
+using nbui::controls::QVCheckBox;
+using nbui::controls::StockInput;
+
 using nbui::settings::QVFormWindowsBook;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -8,6 +8,9 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::controls::CShadeButtonST;
+namespace ctl = nbui::controls::ctl;
+
 namespace {
 
 constexpr DWORD kCodeEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_UPPERCASE | ES_CENTER | ES_AUTOHSCROLL;

@@ -58,7 +58,7 @@ class ExchCodesDlg : public CDialog {
 
   const std::vector<Entry>& Entries() const { return entries_; }
   const std::string& DefaultCode() const { return defaultCode_; }
-  CShadeButtonST& Button(int id);
+  nbui::controls::CShadeButtonST& Button(int id);
   CListBox& List() { return list_; }
 
   DECLARE_MESSAGE_MAP()
@@ -75,6 +75,6 @@ class ExchCodesDlg : public CDialog {
   std::vector<Entry> entries_;
   std::string defaultCode_;
   std::string addCode_, addId_;
-  CShadeButtonST add_, change_, delete_, setDefault_, ok_, cancel_;
+  nbui::controls::CShadeButtonST add_, change_, delete_, setDefault_, ok_, cancel_;
   CListBox list_;
 };

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+using nbui::controls::CShadeButtonST;
+namespace ctl = nbui::controls::ctl;
+
 namespace {
 
 constexpr DWORD kSwatchStyle = WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY | SS_SUNKEN;

@@ -50,8 +50,8 @@ class GradientDlg : public CDialog {
 
   bool DarkToLight() const { return darkToLight_.checked; }
   COLORREF BaseColour() const { return base_; }
-  QVCheckBox& LightToDarkBox() { return lightToDark_; }
-  QVCheckBox& DarkToLightBox() { return darkToLight_; }
+  nbui::controls::QVCheckBox& LightToDarkBox() { return lightToDark_; }
+  nbui::controls::QVCheckBox& DarkToLightBox() { return darkToLight_; }
 
   DECLARE_MESSAGE_MAP()
 
@@ -62,6 +62,6 @@ class GradientDlg : public CDialog {
   Colours* result_;
   RECT anchor_;
   COLORREF base_ = 0;
-  CShadeButtonST pastel_, bright_, cancel_;
-  QVCheckBox lightToDark_, darkToLight_;
+  nbui::controls::CShadeButtonST pastel_, bright_, cancel_;
+  nbui::controls::QVCheckBox lightToDark_, darkToLight_;
 };

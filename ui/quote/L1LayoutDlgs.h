@@ -111,7 +111,7 @@ class L1LabelDlg : public CDialog {
  private:
   std::string* label_;
   bool optionsRules_;
-  CShadeButtonST ok_, cancel_;
+  nbui::controls::CShadeButtonST ok_, cancel_;
 };
 
 // "  Level 1 Vertical Spacing ...": a spacing in pixels, kept in units of 4 (rounded down).
@@ -137,5 +137,5 @@ class L1VSpaceDlg : public CDialog {
  private:
   int32_t* spacing_;
   bool optionsRules_;
-  CShadeButtonST ok_, cancel_;
+  nbui::controls::CShadeButtonST ok_, cancel_;
 };

@@ -8,6 +8,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

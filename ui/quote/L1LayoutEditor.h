@@ -56,7 +56,7 @@ class L1LayoutEditor : public L1LayoutHost {
   std::string labelBuffer;
   L1FieldDlg* activeDragPopup = nullptr;
   L1ListBox list;
-  QVCheckBox aligned, bestFit;
+  nbui::controls::QVCheckBox aligned, bestFit;
 
   // Modal steps, each the real one unless a test replaces it.
   std::function<void(L1FieldDlg&)> runDragPopup;

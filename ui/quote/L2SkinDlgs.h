@@ -38,7 +38,7 @@ class L2SkinsDlg : public CDialog {
   void ApplyExplicitSkinToWindow(std::string_view name, std::string_view text);
 
   CListBox& List() { return list_; }
-  CShadeButtonST& DeleteButton() { return delete_; }
+  nbui::controls::CShadeButtonST& DeleteButton() { return delete_; }
   int SelectedIndex() const { return selected_; }
   const std::string& ChosenName() const { return chosen_; }
 
@@ -52,7 +52,7 @@ class L2SkinsDlg : public CDialog {
   std::string chosen_;
   int selected_ = -1;
   CListBox list_;
-  CShadeButtonST ok_, cancel_, delete_;
+  nbui::controls::CShadeButtonST ok_, cancel_, delete_;
 };
 
 // Every open quote window in the montage mode takes the settings' level 2 column kinds and
@@ -82,12 +82,12 @@ class L2SkinNameDlg : public CDialog {
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   CWnd* CreateControlObject(const DialogItemTemplate& item) override;
 
-  CShadeButtonST& OkButton() { return ok_; }
+  nbui::controls::CShadeButtonST& OkButton() { return ok_; }
 
   DECLARE_MESSAGE_MAP()
 
  private:
-  CShadeButtonST ok_, cancel_;
+  nbui::controls::CShadeButtonST ok_, cancel_;
   std::string name_;
   QVConfig* config_ = nullptr;
 };

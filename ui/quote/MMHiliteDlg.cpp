@@ -44,6 +44,12 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::MakeFormLayout;
+using nbui::controls::QVForm;
+using nbui::controls::QVSpaceForm;
+namespace ctl = nbui::controls::ctl;
+
 using nbalerts::MessagesCache;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -49,7 +49,7 @@ class HiliteColorCombo : public CComboBox {
 
 // The small borderless dialog that gives one market maker of the window's symbol a
 // highlight colour, or clears it; placed above the quote window.
-class MMHiliteAdd : public QVSpaceForm {
+class MMHiliteAdd : public nbui::controls::QVSpaceForm {
  public:
   static constexpr UINT kTemplateId = 1112;
   static constexpr int kEditId = 10834;
@@ -59,7 +59,7 @@ class MMHiliteAdd : public QVSpaceForm {
   MMHiliteAdd(QVConfig* config, std::string symbol, COLORREF fill, RECT windowRect, CWnd* parent = nullptr);
   ~MMHiliteAdd() override;
 
-  static std::shared_ptr<FormLayout> BuildFormLayout(COLORREF fill);
+  static std::shared_ptr<nbui::controls::FormLayout> BuildFormLayout(COLORREF fill);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -72,7 +72,7 @@ class MMHiliteAdd : public QVSpaceForm {
   QVConfig* config;
   std::string symbol;
   RECT windowRect;
-  QVEditValidateCharArrayAllowed marketMakerEdit;
+  nbui::controls::QVEditValidateCharArrayAllowed marketMakerEdit;
   HiliteColorCombo colorCombo;
   std::shared_ptr<DEText> symbolElement;
 };

@@ -14,6 +14,11 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbui::controls::CColorPickerDlg;
+using nbui::controls::CShadeButtonST;
+using nbui::controls::NBFont;
+namespace ctl = nbui::controls::ctl;
+
 namespace {
 
 constexpr DWORD kBoxStyle = WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY;

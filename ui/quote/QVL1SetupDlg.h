@@ -11,7 +11,7 @@
 #include "platform/gui/Dialog.h"
 #include "ui/controls/ShadeButton.h"
 
-class NBFont;
+namespace nbui::controls { class NBFont; }
 class QVConfig;
 
 class QVL1SetupDlg : public CDialog {
@@ -47,8 +47,8 @@ class QVL1SetupDlg : public CDialog {
 
   // The colour of a colour box (the samples stand on the active background); 0 for others.
   COLORREF BoxColour(int id) const;
-  NBFont* SymbolFont() const { return symbolFont_.get(); }
-  NBFont* PositionFont() const { return positionFont_.get(); }
+  nbui::controls::NBFont* SymbolFont() const { return symbolFont_.get(); }
+  nbui::controls::NBFont* PositionFont() const { return positionFont_.get(); }
 
   // The colour dialog: the colour chosen, 0xFF000000 when none was; the program's colour
   // picker unless replaced.
@@ -57,11 +57,11 @@ class QVL1SetupDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void ChooseFont(NBFont* font, const char* caption);
+  void ChooseFont(nbui::controls::NBFont* font, const char* caption);
   void Repaint();
 
   QVConfig* config_ = nullptr;
   COLORREF active_ = 0, inactive_ = 0, good_ = 0, bad_ = 0, neutral_ = 0;
-  std::shared_ptr<NBFont> symbolFont_, positionFont_;
-  CShadeButtonST ok_, cancel_, defaultFonts_, defaultBackgrounds_, defaultGoodBad_;
+  std::shared_ptr<nbui::controls::NBFont> symbolFont_, positionFont_;
+  nbui::controls::CShadeButtonST ok_, cancel_, defaultFonts_, defaultBackgrounds_, defaultGoodBad_;
 };

@@ -19,6 +19,12 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbui::controls::CColorPickerDlg;
+using nbui::controls::CShadeButtonST;
+using nbui::controls::NBFont;
+using nbui::controls::QVCheckBox;
+namespace ctl = nbui::controls::ctl;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

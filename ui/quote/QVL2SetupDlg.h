@@ -15,7 +15,7 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/ShadeButton.h"
 
-class NBFont;
+namespace nbui::controls { class NBFont; }
 class QVConfig;
 
 class QVL2SetupDlg : public CDialog {
@@ -91,10 +91,10 @@ class QVL2SetupDlg : public CDialog {
   const Colours& InactiveText() const { return inactiveText_; }
   COLORREF PrintsBack() const { return printsBack_; }
   int DecimalsIndex() const { return decimalsIndex_; }
-  NBFont* DataFont() const { return dataFont_.get(); }
-  NBFont* PrintsFont() const { return printsFont_.get(); }
-  QVCheckBox* Box(int id) const;
-  CShadeButtonST* Button(int id) const;
+  nbui::controls::NBFont* DataFont() const { return dataFont_.get(); }
+  nbui::controls::NBFont* PrintsFont() const { return printsFont_.get(); }
+  nbui::controls::QVCheckBox* Box(int id) const;
+  nbui::controls::CShadeButtonST* Button(int id) const;
   CListBox& DecimalsList() { return decimals_; }
 
   // The sub-dialogs, the program's own unless replaced: the colour dialog (0xFF000000 when
@@ -118,16 +118,16 @@ class QVL2SetupDlg : public CDialog {
   void RefreshPositionBoxes();
   void HideExchange();
   void ShowExchangeAt(int position);
-  void ChooseFont(NBFont* font, const char* caption, bool withColour);
+  void ChooseFont(nbui::controls::NBFont* font, const char* caption, bool withColour);
   RECT SubDialogAnchor() const;
   void Repaint();
   void DrawBands(CDC& dc, const RECT& r, const Colours& back, const Colours& text);
 
   QVConfig* config_ = nullptr;
-  std::map<int, std::unique_ptr<CShadeButtonST>> buttons_;
-  std::map<int, std::unique_ptr<QVCheckBox>> boxes_;
+  std::map<int, std::unique_ptr<nbui::controls::CShadeButtonST>> buttons_;
+  std::map<int, std::unique_ptr<nbui::controls::QVCheckBox>> boxes_;
   CListBox decimals_;
-  std::shared_ptr<NBFont> dataFont_, printsFont_;
+  std::shared_ptr<nbui::controls::NBFont> dataFont_, printsFont_;
   Colours activeBack_{}, activeText_{}, activeGradient_{}, inactiveBack_{}, inactiveText_{}, inactiveGradient_{};
   COLORREF printsBack_ = 0;
   // [column][position]: market maker, price, quantity; and exchange, price, quantity.

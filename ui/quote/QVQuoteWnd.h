@@ -58,7 +58,7 @@ class CommandCancel;
 class CMenu;
 class ConfigValue;
 class DisplayElement;
-class EditDrop;
+namespace nbui::controls { class EditDrop; }
 class Order;
 class OrderSupervisor;
 class PrintsListBox;
@@ -439,7 +439,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   const std::shared_ptr<Position>& GetPosition() const { return position; }
   void SetPosition(std::shared_ptr<Position> p) { position = std::move(p); }
   QVQuoteWndImpl& Impl() { return *impl; }
-  EditDrop* SymbolBox() const { return symbolBox.get(); }
+  nbui::controls::EditDrop* SymbolBox() const { return symbolBox.get(); }
   int DecimalsMode() const { return decimalsMode; }
   void SetDecimalsMode(int mode) { decimalsMode = mode; }
   int OpenOrderCount() const { return openOrderCount; }
@@ -508,7 +508,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   AccountHandle account_;
   std::shared_ptr<Position> position;
   std::unique_ptr<QVQuoteWndImpl> impl;
-  std::unique_ptr<EditDrop> symbolBox;
+  std::unique_ptr<nbui::controls::EditDrop> symbolBox;
   int openOrderCount = 0;
   QuoteLayoutMetrics metrics;
   MarginDefaults marginDefaults;

@@ -5,6 +5,10 @@
 #include "config/QVConfig.h"
 #include "config/QuoteWindowSettings.h"
 
+using nbui::controls::FormatFontSpec;
+using nbui::controls::NBFont;
+using nbui::controls::ParseFontSpec;
+
 namespace {
 
 // Each font with the configuration text it last took: it takes the text again only when

@@ -9,9 +9,9 @@
 #include "ui/controls/NBFont.h"
 
 // The font of that name; null when neither the table nor the current configuration knows it.
-std::shared_ptr<NBFont> FindQuoteFont(const std::string& name);
+std::shared_ptr<nbui::controls::NBFont> FindQuoteFont(const std::string& name);
 // The font of that name, made with fallbackSpec when the configuration has no text for it.
-std::shared_ptr<NBFont> QuoteFont(const std::string& name, const std::string& fallbackSpec);
+std::shared_ptr<nbui::controls::NBFont> QuoteFont(const std::string& name, const std::string& fallbackSpec);
 // Drops every font (a new configuration comes in, or a test ends).
 void ResetQuoteFonts();
 

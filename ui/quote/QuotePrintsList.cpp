@@ -7,6 +7,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/Level1Bar.h"
 
+namespace ctl = nbui::controls::ctl;
+
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::Trade;

@@ -40,6 +40,8 @@
 #include "ui/quote/QuoteWndMouse.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace ctl = nbui::controls::ctl;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::NotifyGroupMembers;
 

@@ -11,6 +11,12 @@
 #include "ui/pictures/HaltedSymbolsPic.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using nbui::controls::FontSpec;
+using nbui::controls::FontSpecTextFont;
+using nbui::controls::FormatFontSpec;
+using nbui::controls::ParseFontSpec;
+using nbui::controls::QVResources;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace QuotePaint {

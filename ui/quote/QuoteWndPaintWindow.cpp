@@ -34,6 +34,8 @@
 #include "ui/quote/QuoteWndPaint.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace ctl = nbui::controls::ctl;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

@@ -29,6 +29,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::controls::StockInput;
+
 using nbcommon::UrlEncode;
 
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;

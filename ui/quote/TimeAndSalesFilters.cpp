@@ -9,6 +9,12 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::controls::CheckItem;
+using nbui::controls::CheckListBox;
+using nbui::controls::CheckTextItem;
+using nbui::controls::GetFont;
+using nbui::controls::QVResources;
+
 using nbui::settings::QVTabForm;
 using nbui::settings::QVWindowsTabForm;
 

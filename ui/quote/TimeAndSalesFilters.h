@@ -29,11 +29,11 @@ class QVFormWindowsTimeAndSales : public nbui::settings::QVWindowsTabForm {
   static void RegisterTemplate();
 
   QVTimeAndSalesWnd& window;
-  CheckListBox sourcesList;
+  nbui::controls::CheckListBox sourcesList;
   std::set<std::string> allSources{"ISLD"};
-  CheckListBox centersList;
+  nbui::controls::CheckListBox centersList;
   std::set<std::string> allCenters;
-  QVCheckBox showOtherBox;
+  nbui::controls::QVCheckBox showOtherBox;
 };
 
 // The page inside the window's settings dialog: hosts the form and saves it with the dialog.

@@ -26,6 +26,12 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::GetDrawFont;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

@@ -18,7 +18,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 class DEBackground;
-class EditDrop;
+namespace nbui::controls { class EditDrop; }
 class Level1Bar;
 namespace nbmarketdata {
 class Quote;
@@ -68,7 +68,7 @@ struct TimeAndSalesImpl {
 
   QVTimeAndSalesWnd* window;
   FIFORowTracker<QVColumnedWnd2> rows;
-  std::unique_ptr<EditDrop> symbolBox;
+  std::unique_ptr<nbui::controls::EditDrop> symbolBox;
   std::unique_ptr<Level1Bar> level1Bar;
   int32_t bandHeight = 0;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingSymbolCheck;

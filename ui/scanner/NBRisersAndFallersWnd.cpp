@@ -23,6 +23,8 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDrop;
+
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;
 

@@ -25,6 +25,11 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::FontSpec;
+using nbui::controls::FontSpecTextFont;
+using nbui::controls::NBScrollBar;
+using nbui::controls::ParseFontSpec;
+
 using nbrt::Recurring;
 
 namespace nbui::scanner {

@@ -16,7 +16,7 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/grid/QVNonSortedCapWnd.h"
 
-class NBScrollBar;
+namespace nbui::controls { class NBScrollBar; }
 class ServiceRandF;
 class ServiceStarter;
 namespace RandFMessages {
@@ -126,7 +126,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   Extent ExtentOf(int kind) const;
   int TotalWidth() const { return totalWidth_; }
   int HorizontalOffset() const { return offset_; }
-  NBScrollBar* HorizontalBar() const { return horizontalBar_.get(); }
+  nbui::controls::NBScrollBar* HorizontalBar() const { return horizontalBar_.get(); }
   bool HorizontalBarShown() const;
   const OffDrawGraphics::TextFont& LineFont() const { return font_; }
   // The five line colours of the layout: riser, faller, line number, riser and faller
@@ -163,7 +163,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   std::shared_ptr<Listener> listener_;
   std::shared_ptr<ServiceStarter> starter_;
   std::unique_ptr<nbrt::Recurring> refresh_;
-  std::unique_ptr<NBScrollBar> horizontalBar_;
+  std::unique_ptr<nbui::controls::NBScrollBar> horizontalBar_;
   bool horizontalShown_ = false;
   std::string fontSpec_;
   OffDrawGraphics::TextFont font_;

@@ -18,6 +18,12 @@
 #include "ui/scanner/QVRandFWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::FontSpec;
+using nbui::controls::FormatFontSpec;
+using nbui::controls::NBFontDlg;
+using nbui::controls::ParseFontSpec;
+using nbui::controls::PointsToPixelsDirect;
+
 using nbui::html::ComPtr;
 using nbui::html::ElementFontRecord;
 using nbui::html::EvalScript;

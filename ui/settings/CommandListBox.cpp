@@ -14,6 +14,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbui::controls::GetDrawFont;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;

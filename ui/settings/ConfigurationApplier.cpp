@@ -10,6 +10,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+
 namespace nbui::settings {
 
 using nbrt::kTifSettingDay;

@@ -17,7 +17,7 @@
 
 class CDateTimeCtrl;
 class DEText;
-class QVCheckBox;
+namespace nbui::controls { class QVCheckBox; }
 
 namespace nbui::settings {
 
@@ -54,14 +54,14 @@ void Enable(CWnd* control, bool enable);
 }  // namespace ConfigurationApplierDetails
 
 struct CheckBoxBinding {
-  QVCheckBox* control;
+  nbui::controls::QVCheckBox* control;
   ValueAtomic<bool>* value;
   bool applyAtOnce;
 };
 
 class ConfigurationApplierCheckBoxBool : public ConfigurationApplierDetails::Bindings<CheckBoxBinding> {
  public:
-  void Add(QVCheckBox* control, ValueAtomic<bool>* value, bool applyAtOnce = false);
+  void Add(nbui::controls::QVCheckBox* control, ValueAtomic<bool>* value, bool applyAtOnce = false);
   void BindControls(CWnd& page) override;
   void LoadControls(QVConfig* config) override;
   void SaveControls(QVConfig* config) override;
@@ -267,42 +267,42 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
 
 template <class T>
 struct RadioBinding {
-  std::vector<QVCheckBox*> buttons;
+  std::vector<nbui::controls::QVCheckBox*> buttons;
   ValueAtomic<T>* value;
   std::vector<T> values;  // one per button
-  std::map<QVCheckBox*, std::vector<CWnd*>> dependents;  // shown while their button is selected
+  std::map<nbui::controls::QVCheckBox*, std::vector<CWnd*>> dependents;  // shown while their button is selected
   bool applyAtOnce;
 };
 
 namespace ConfigurationApplierDetails {
-int ButtonId(const QVCheckBox* button);
-bool IsChecked(const QVCheckBox* button);
+int ButtonId(const nbui::controls::QVCheckBox* button);
+bool IsChecked(const nbui::controls::QVCheckBox* button);
 // Sets the flag; repaints only when it changed.
-void SetChecked(QVCheckBox* button, bool checked);
+void SetChecked(nbui::controls::QVCheckBox* button, bool checked);
 void ShowControls(const std::vector<CWnd*>& controls, bool show);
-void EnableButton(QVCheckBox* button, bool enable);
-void Repaint(QVCheckBox* button);
+void EnableButton(nbui::controls::QVCheckBox* button, bool enable);
+void Repaint(nbui::controls::QVCheckBox* button);
 }  // namespace ConfigurationApplierDetails
 
 template <class T>
 class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bindings<RadioBinding<T>> {
  public:
-  using Dependents = std::map<QVCheckBox*, std::vector<CWnd*>>;
+  using Dependents = std::map<nbui::controls::QVCheckBox*, std::vector<CWnd*>>;
 
-  void Add(std::vector<QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, bool applyAtOnce = false) {
+  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, bool applyAtOnce = false) {
     auto& r = this->Append(std::make_unique<RadioBinding<T>>(
         RadioBinding<T>{std::move(buttons), value, std::move(values), {}, applyAtOnce}));
     this->byValue[value] = &r;
   }
   // With dependent controls the binding always applies at once.
-  void Add(std::vector<QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, Dependents dependents) {
+  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, Dependents dependents) {
     auto& r = this->Append(std::make_unique<RadioBinding<T>>(
         RadioBinding<T>{std::move(buttons), value, std::move(values), std::move(dependents), true}));
     this->byValue[value] = &r;
   }
   void BindControls(CWnd&) override {
     for (auto& r : this->bindings)
-      for (QVCheckBox* b : r->buttons) this->byControl[static_cast<UINT>(ConfigurationApplierDetails::ButtonId(b))] = r.get();
+      for (nbui::controls::QVCheckBox* b : r->buttons) this->byControl[static_cast<UINT>(ConfigurationApplierDetails::ButtonId(b))] = r.get();
   }
   // A value outside the list selects the first button.
   void LoadControls(QVConfig*) override {
@@ -332,7 +332,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
   }
   void SetReadOnly(bool readOnly) override {
     for (auto& r : this->bindings)
-      for (QVCheckBox* b : r->buttons) {
+      for (nbui::controls::QVCheckBox* b : r->buttons) {
         ConfigurationApplierDetails::EnableButton(b, !readOnly);
         if (auto it = r->dependents.find(b); it != r->dependents.end())
           for (CWnd* w : it->second) ConfigurationApplierDetails::Enable(w, !readOnly);
@@ -341,7 +341,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
   void OnClicked(int controlId) {
     auto* r = this->ByControl(controlId);
     if (r == nullptr) return;
-    for (QVCheckBox* b : r->buttons)
+    for (nbui::controls::QVCheckBox* b : r->buttons)
       if (ConfigurationApplierDetails::ButtonId(b) == controlId) {
         Select(*r, b);
         return;
@@ -351,8 +351,8 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
  private:
   // Unchecks the others and hides their dependents, then checks the chosen one and shows
   // its dependents, so a control shared by several buttons stays shown.
-  void Select(RadioBinding<T>& r, QVCheckBox* chosen) {
-    for (QVCheckBox* b : r.buttons) {
+  void Select(RadioBinding<T>& r, nbui::controls::QVCheckBox* chosen) {
+    for (nbui::controls::QVCheckBox* b : r.buttons) {
       if (b == chosen) continue;
       ConfigurationApplierDetails::SetChecked(b, false);
       if (auto it = r.dependents.find(b); it != r.dependents.end()) ConfigurationApplierDetails::ShowControls(it->second, false);

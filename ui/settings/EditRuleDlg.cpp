@@ -18,6 +18,14 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TextRenderer.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+using nbui::controls::ResolveColor;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -29,7 +29,7 @@ class EditRuleListBox : public CListBox {
   static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, bool selected, const std::string& text);
 };
 
-class EditRuleDlg : public QVForm {
+class EditRuleDlg : public nbui::controls::QVForm {
  public:
   static constexpr UINT kTemplateId = 1273;
   static constexpr int kFrom = 11371, kTo = 11372, kList = 11239;
@@ -43,7 +43,7 @@ class EditRuleDlg : public QVForm {
   EditRuleDlg& operator=(const EditRuleDlg&) = delete;
   static const DialogTemplate& Template();
   // The form's background with the heading over its top.
-  static std::shared_ptr<FormLayout> MakeLayout();
+  static std::shared_ptr<nbui::controls::FormLayout> MakeLayout();
 
   BOOL OnInitDialog() override;
   void OnOK() override;

@@ -19,6 +19,10 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVTabForm.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVForm;
+using nbui::controls::QVTabButton;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -22,6 +22,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbui::controls::QVResources;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -156,7 +158,7 @@ BOOL QVFormAbout::OnInitDialog() {
     download.SetWindowText(("Download latest Nimbrel\nversion: " + facts.productionVersion).c_str());
   } else {
     download.ShowWindow(SW_HIDE);
-    const CFont* font = ::GetFont("Microsoft Sans Serif", AboutPx(13), true, false, false);
+    const CFont* font = nbui::controls::GetFont("Microsoft Sans Serif", AboutPx(13), true, false, false);
     Service().AddElement(std::make_shared<DETextInRect>(
         "Your version of Nimbrel\nis up to date!", RECT{AboutPx(10), AboutPx(98), AboutPx(280), AboutPx(133)},
         QVResources::TextFontOf(font), RGB(255, 255, 200), 1));

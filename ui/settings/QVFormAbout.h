@@ -67,7 +67,7 @@ class QVFormAbout : public QVTabForm {
   AboutFacts facts;
   CListCtrl information;
   CListCtrl services;
-  CShadeButtonST download;
+  nbui::controls::CShadeButtonST download;
   bool upToDate = false;
 
  protected:

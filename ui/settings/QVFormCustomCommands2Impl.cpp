@@ -2,6 +2,8 @@
 
 #include "ui/settings/QVTabFormWithTabs.h"
 
+using nbui::controls::QVTabButton;
+
 namespace nbui::settings {
 
 QVFormCustomCommands2Impl::QVFormCustomCommands2Impl(QVTabFormWithTabs2* page) {

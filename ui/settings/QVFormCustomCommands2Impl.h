@@ -22,7 +22,7 @@ class QVFormCustomCommands2Impl {
 
   std::map<std::string, std::shared_ptr<Command>> commands;
   QVConfigMessages::CustomCommandsChanged notice;
-  std::shared_ptr<QVTabButton> allButton;
+  std::shared_ptr<nbui::controls::QVTabButton> allButton;
 };
 
 }  // namespace nbui::settings

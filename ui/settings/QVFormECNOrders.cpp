@@ -22,6 +22,11 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::CheckTextDoubleItemValue2;
+using nbui::controls::FormLayout;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -188,7 +193,7 @@ BOOL QVFormECNOrders::OnInitDialog() {
   PlaceControl(hideAllBox, 146, 40, 244, 20);
   PlaceControl(nonRoutableBox, 146, 70, 244, 20);
   PlaceControl(addOnlyBox, 146, 100, 244, 20);
-  CFont* boxFont = ::GetFont("Arial", DpiPoints::ToPixels(12), false, false, false);
+  CFont* boxFont = nbui::controls::GetFont("Arial", DpiPoints::ToPixels(12), false, false, false);
   for (QVCheckBox* box : {&hideAllBox, &nonRoutableBox, &addOnlyBox})
     if (boxFont != nullptr) box->SetFont(boxFont, FALSE);
   const double rows[] = {52, 117};

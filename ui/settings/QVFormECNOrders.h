@@ -17,7 +17,7 @@ namespace nbui::settings {
 class QVOptionsDlg;
 
 // A shave row: the value stands for `digits` decimals of a price unit.
-class ShaveItem : public CheckTextDoubleItemValue2 {
+class ShaveItem : public nbui::controls::CheckTextDoubleItemValue2 {
  public:
   // A row of 3 to 6 digits with its spin range and acceleration.
   ShaveItem(std::string name, int digits);
@@ -69,8 +69,8 @@ class QVFormECNOrders : public QVTabForm {
   void UpdateTexts(const CSpinButtonCtrl& spin);
   ShaveItem* Row(int index) const;
 
-  CheckListBoxSpin shaveList;
-  QVCheckBox hideAllBox, nonRoutableBox, addOnlyBox;
+  nbui::controls::CheckListBoxSpin shaveList;
+  nbui::controls::QVCheckBox hideAllBox, nonRoutableBox, addOnlyBox;
   CStatic hiddenDecimal, amount2Decimal, amount1Decimal;
   CSpinButtonCtrl hiddenSpin;
   CStatic hiddenFraction;

@@ -20,6 +20,10 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVMessageBox;
+using nbui::controls::QVResources;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -59,7 +63,7 @@ void EnableControl(CWnd& w, bool enable) {
 
 // The page's text size on a check box, whatever its height.
 void PageFonts(CControlWnd& box) {
-  if (box.GetSafeHwnd()) box.SetFont(::GetFont("Arial", DpiPoints::ToPixels(13), false, false, false), FALSE);
+  if (box.GetSafeHwnd()) box.SetFont(nbui::controls::GetFont("Arial", DpiPoints::ToPixels(13), false, false, false), FALSE);
 }
 
 }  // namespace

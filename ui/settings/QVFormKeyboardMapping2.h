@@ -51,7 +51,7 @@ class KeyMappingPage : public QVWindowsTabForm {
   CommandListBox keyList;
   CommandListBox commandList;
   CButton mapButton, unmapButton;
-  QVCheckBox sortBox;
+  nbui::controls::QVCheckBox sortBox;
   CComboBox categorySelector;
   ValueBool sortValue{false};
   int32_t lastShownCategory = -1;
@@ -89,7 +89,7 @@ class QVFormKeyboardMapping2 : public KeyMappingPage {
   void ApplySpaceAsTab(bool spaceAsTab);
 
   QVOptionsDlg* dialog;
-  QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, enhancedBox, altAltBox, spaceToTabBox, disableCloseoutsBox,
+  nbui::controls::QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, enhancedBox, altAltBox, spaceToTabBox, disableCloseoutsBox,
       populateBox, smallPopupBox, largePopupBox;
   ValueBool shiftValue{true}, ctrlValue{true}, altValue{true}, multipleValue{false}, enhancedValue{false};
 

@@ -22,6 +22,14 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::CheckItem;
+using nbui::controls::CheckListBox;
+using nbui::controls::CheckTextItem;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+using nbui::controls::QVSpinEdit;
+using nbui::controls::QVTabButton;
+
 namespace nbui::settings {
 
 using nbrt::CivilFromDays;

@@ -63,15 +63,15 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
   // The time-in-force label for seconds.
   void ShowTifLabel(int seconds);
 
-  CheckListBox nyseList;
-  QVSpinEdit allowanceEdit;
+  nbui::controls::CheckListBox nyseList;
+  nbui::controls::QVSpinEdit allowanceEdit;
   CDateTimeCtrl timePicker;
   CSpinButtonCtrl throughSpin, allowanceSpin;
-  CheckListBox ecnList;
-  QVSpinEdit throughEdit;
-  QVCheckBox mmsBox, yesBox, noBox;
-  std::shared_ptr<QVTabButton> smart3Button, smart2Button, smart1Button;
-  ColoredComboBox sizeCombo, remainderCombo;
+  nbui::controls::CheckListBox ecnList;
+  nbui::controls::QVSpinEdit throughEdit;
+  nbui::controls::QVCheckBox mmsBox, yesBox, noBox;
+  std::shared_ptr<nbui::controls::QVTabButton> smart3Button, smart2Button, smart1Button;
+  nbui::controls::ColoredComboBox sizeCombo, remainderCombo;
   std::shared_ptr<CommandSmart> definitions[3];
 
  protected:

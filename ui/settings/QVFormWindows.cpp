@@ -12,6 +12,12 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::MakeFormLayout;
+namespace PageGeometry = nbui::controls::PageGeometry;
+using nbui::controls::QVResources;
+using nbui::controls::QVTabButton;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;

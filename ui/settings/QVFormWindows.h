@@ -50,7 +50,7 @@ class QVFormWindows : public QVTabFormWithTabs2 {
     bool pagesMade = false;
     std::string windowName;
     int selectedIndex = 0;
-    std::vector<std::shared_ptr<QVTabButton>> tabButtons;
+    std::vector<std::shared_ptr<nbui::controls::QVTabButton>> tabButtons;
     std::vector<std::shared_ptr<QVTabForm>> pageObjects;
   };
 

@@ -13,6 +13,12 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::controls::CColorPickerDlg;
+using nbui::controls::CShadeButtonST;
+using nbui::controls::NBFont;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+
 namespace nbui::settings {
 
 namespace {

@@ -73,25 +73,25 @@ class QVFormWindowsBook : public QVWindowsTabForm {
   int decimalsIndex = 0;
   std::string minSharesText;  // the edit's text
   bool priceQuantity = true, quantityPrice = false;
-  NBFont bookFont{"BookFont", "Arial,11,N,N,N,0"};
-  NBFont symbolFont{"BookSymbolFont", "Arial,14,N,N,N,0"};
+  nbui::controls::NBFont bookFont{"BookFont", "Arial,11,N,N,N,0"};
+  nbui::controls::NBFont symbolFont{"BookSymbolFont", "Arial,14,N,N,N,0"};
   bool colorsChanged = false, fontsChanged = false, decimalsChanged = false, orderChanged = false;
 
   // The page's controls behind the template's items.
-  std::array<CShadeButtonST, 22> shadeButtons;  // font colours, background colours, two fonts, two singles
+  std::array<nbui::controls::CShadeButtonST, 22> shadeButtons;  // font colours, background colours, two fonts, two singles
   CListBox decimalsList;
-  QVEditValidateCharArrayAllowed minSharesEdit{"1234567890"};
-  QVCheckBox priceQuantityBox, quantityPriceBox;
+  nbui::controls::QVEditValidateCharArrayAllowed minSharesEdit{"1234567890"};
+  nbui::controls::QVCheckBox priceQuantityBox, quantityPriceBox;
   // The hidden "Include" boxes: each shows its slot's visibility.
-  std::array<QVCheckBox, 9> includeBoxes{{IncludeBox(0), IncludeBox(1), IncludeBox(2), IncludeBox(3), IncludeBox(4),
+  std::array<nbui::controls::QVCheckBox, 9> includeBoxes{{IncludeBox(0), IncludeBox(1), IncludeBox(2), IncludeBox(3), IncludeBox(4),
                                           IncludeBox(5), IncludeBox(6), IncludeBox(7), IncludeBox(8)}};
 
  protected:
   DECLARE_MESSAGE_MAP()
 
  private:
-  static QVCheckBox IncludeBox(int slot) {
-    return QVCheckBox(RGB(255, 255, 255), RGB(107, 134, 115), kFirstInclude + slot, false);
+  static nbui::controls::QVCheckBox IncludeBox(int slot) {
+    return nbui::controls::QVCheckBox(RGB(255, 255, 255), RGB(107, 134, 115), kFirstInclude + slot, false);
   }
   void ShowSingleButtons();
   void ShowOrderBoxes();

@@ -14,6 +14,13 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::GetDrawFont;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+using nbui::controls::QVTabButton;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbui::settings {
 
 namespace {

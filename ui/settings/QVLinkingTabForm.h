@@ -30,7 +30,7 @@ class QVLinkingTabForm : public QVTabFormAutoConfig {
  public:
   static constexpr int kEnable = 10273, kGroup = 10693;
 
-  QVLinkingTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent);
+  QVLinkingTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
   ~QVLinkingTabForm() override;
 
   // Fills the group combo ("Link to Focus", then the listed groups), binds both controls,
@@ -42,7 +42,7 @@ class QVLinkingTabForm : public QVTabFormAutoConfig {
   virtual ConfigValueLong* GroupValue(QVConfig* config) = 0;
 
   // "Enable Linking To ...": white text on the page's background.
-  QVCheckBox enableBox;
+  nbui::controls::QVCheckBox enableBox;
 
  private:
   std::vector<std::unique_ptr<ConfigurationApplier>> ownedAppliers_;

@@ -22,6 +22,12 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::FormLayout;
+using nbui::controls::MakeOptionsDlgLayout;
+using nbui::controls::QVForm;
+using nbui::controls::QVTabButton;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;

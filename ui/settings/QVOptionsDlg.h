@@ -36,7 +36,7 @@ struct OptionsDialogEnvironment {
   static OptionsDialogEnvironment& Instance();
 };
 
-class QVOptionsDlg : public QVForm {
+class QVOptionsDlg : public nbui::controls::QVForm {
  public:
   static constexpr UINT kTemplate = 1115;
   static constexpr int kOK = 10351, kCancel = 10350;
@@ -100,13 +100,13 @@ class QVOptionsDlg : public QVForm {
   // Widths grown so each row ends at the limit, the narrowest tabs growing first.
   static std::vector<int> EqualiseRow(const std::vector<int>& widths, int space);
 
-  std::vector<std::shared_ptr<QVTabButton>> allButtons;  // the 23, in creation order
-  CShadeButtonST okButton, cancelButton;  // IDOK and IDCANCEL
-  std::shared_ptr<QVTabButton> currentButton;
+  std::vector<std::shared_ptr<nbui::controls::QVTabButton>> allButtons;  // the 23, in creation order
+  nbui::controls::CShadeButtonST okButton, cancelButton;  // IDOK and IDCANCEL
+  std::shared_ptr<nbui::controls::QVTabButton> currentButton;
   int currentIndex = -1;
   QVTabForm* currentPage = nullptr;
   std::vector<QVTabForm*> pages;  // owned, parallel to tabButtons
-  std::vector<std::shared_ptr<QVTabButton>> tabButtons;
+  std::vector<std::shared_ptr<nbui::controls::QVTabButton>> tabButtons;
   UINT initialTab;
   OpenPath openPath;
   // Commands waiting for a key ("Map Key Now"): the keyboard page selects the first and empties the list.
@@ -122,7 +122,7 @@ class QVOptionsDlg : public QVForm {
   void PlaceRows();
   // A debug-log line with every shown tab's rectangle (the program's log only).
   void LogTabPlaces();
-  std::shared_ptr<QVTabButton> ButtonById(UINT id) const;
+  std::shared_ptr<nbui::controls::QVTabButton> ButtonById(UINT id) const;
   static QVOptionsDlg* open_;
   ConfigHandle config_;
 };

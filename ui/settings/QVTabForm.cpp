@@ -11,6 +11,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;

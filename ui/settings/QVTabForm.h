@@ -39,7 +39,7 @@ class ConfigurationApplier {
   virtual void SetReadOnly(bool readOnly) {}
 };
 
-class QVTabForm : public QVForm {
+class QVTabForm : public nbui::controls::QVForm {
  public:
   // Commands the settings dialog takes as previous and next tab.
   static constexpr UINT kPreviousTabCommand = 30424, kNextTabCommand = 30423;
@@ -47,7 +47,7 @@ class QVTabForm : public QVForm {
   static constexpr COLORREF kDarkBackground = 0x404040;
 
   // leftOffset: pixels from the parent's left edge (null: 0).
-  QVTabForm(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent, const int* leftOffset = nullptr);
+  QVTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent, const int* leftOffset = nullptr);
 
   virtual void InitValues(QVConfig* config) {}
   virtual void PassValues(QVConfig* config) {}

@@ -8,6 +8,10 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::QVResources;
+using nbui::controls::QVTabButton;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;

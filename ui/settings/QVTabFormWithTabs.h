@@ -14,7 +14,7 @@ namespace nbui::settings {
 
 class QVTabFormWithTabs : public QVTabForm {
  public:
-  QVTabFormWithTabs(UINT templateId, std::shared_ptr<FormLayout> layout, CWnd* parent);
+  QVTabFormWithTabs(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
 
   virtual void BeforeTabChange() {}
   virtual void AfterTabChange() {}
@@ -25,17 +25,17 @@ class QVTabFormWithTabs : public QVTabForm {
   bool SelectTab(int index);
   void SelectTabById(int controlId);
 
-  std::shared_ptr<QVTabButton> currentTabButton;
+  std::shared_ptr<nbui::controls::QVTabButton> currentTabButton;
   int currentIndex = 0;
-  std::vector<std::shared_ptr<QVTabButton>> tabButtons;
+  std::vector<std::shared_ptr<nbui::controls::QVTabButton>> tabButtons;
 };
 
 class QVTabFormWithTabs2 : public QVTabForm {
  public:
-  using Pair = std::pair<std::shared_ptr<QVTabButton>, std::shared_ptr<QVTabForm>>;
+  using Pair = std::pair<std::shared_ptr<nbui::controls::QVTabButton>, std::shared_ptr<QVTabForm>>;
 
   // initialTabId: the button control id to open on (0: the first button's).
-  QVTabFormWithTabs2(UINT templateId, std::shared_ptr<FormLayout> layout, UINT initialTabId, CWnd* parent);
+  QVTabFormWithTabs2(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, UINT initialTabId, CWnd* parent);
 
   virtual void BeforeTabChange() {}
   virtual void AfterTabChange() {}
@@ -50,14 +50,14 @@ class QVTabFormWithTabs2 : public QVTabForm {
   // The current sub-page's answer (true without one).
   bool OKToCloseOut() override;
 
-  void AddPage(std::shared_ptr<QVTabButton> button, std::shared_ptr<QVTabForm> page, bool select);
+  void AddPage(std::shared_ptr<nbui::controls::QVTabButton> button, std::shared_ptr<QVTabForm> page, bool select);
   // A sub-tab added unselected: its button (the caption in the sub-tab looks, a click selects
   // the page) bound to the template's control of that id (0: none), returned.
-  std::shared_ptr<QVTabButton> AddSubTab(const std::string& caption, UINT controlId, std::shared_ptr<QVTabForm> page);
+  std::shared_ptr<nbui::controls::QVTabButton> AddSubTab(const std::string& caption, UINT controlId, std::shared_ptr<QVTabForm> page);
   // Takes the pair out (hidden, disabled, saved); two nulls for an unknown index or button.
   Pair RemovePage(int index);
-  Pair RemovePageByButton(QVTabButton* button);
-  bool ReplacePages(std::vector<std::shared_ptr<QVTabButton>> buttons, std::vector<std::shared_ptr<QVTabForm>> pages,
+  Pair RemovePageByButton(nbui::controls::QVTabButton* button);
+  bool ReplacePages(std::vector<std::shared_ptr<nbui::controls::QVTabButton>> buttons, std::vector<std::shared_ptr<QVTabForm>> pages,
                     int index);
 
   // False for an index outside the buttons, the selected or a disabled button, or when the
@@ -69,17 +69,17 @@ class QVTabFormWithTabs2 : public QVTabForm {
   // Creates missing button windows and spreads the buttons over rows of about equal width.
   void LayoutTabs();
 
-  int IndexOf(const QVTabButton* button) const;
+  int IndexOf(const nbui::controls::QVTabButton* button) const;
   // The sub-page of a button, as its type.
   template <class Page>
-  Page& PageOf(const QVTabButton* button) const {
+  Page& PageOf(const nbui::controls::QVTabButton* button) const {
     return dynamic_cast<Page&>(*pages.at(static_cast<size_t>(IndexOf(button))));
   }
 
-  std::shared_ptr<QVTabButton> currentTabButton;
+  std::shared_ptr<nbui::controls::QVTabButton> currentTabButton;
   std::shared_ptr<QVTabForm> currentPage;
   int currentIndex = -1;
-  std::vector<std::shared_ptr<QVTabButton>> tabButtons;
+  std::vector<std::shared_ptr<nbui::controls::QVTabButton>> tabButtons;
   std::vector<std::shared_ptr<QVTabForm>> pages;
   UINT initialTabId;
   int rowCount = 1;

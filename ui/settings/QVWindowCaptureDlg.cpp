@@ -6,6 +6,8 @@
 #include "platform/gui/Shell.h"
 #include "runtime/DpiPoints.h"
 
+using nbui::controls::CShadeButtonST;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;

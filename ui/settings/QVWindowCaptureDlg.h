@@ -67,7 +67,7 @@ class QVWindowCaptureDlg : public CDialog {
   HCURSOR dragCursor = nullptr;
   std::array<std::shared_ptr<OffDrawGraphics::LinkPic>, 3> pictures;
   CaptureIconWnd icon;
-  CShadeButtonST selectButton, cancelButton;
+  nbui::controls::CShadeButtonST selectButton, cancelButton;
 
   DECLARE_MESSAGE_MAP()
 

@@ -11,6 +11,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVMessageBox;
+using nbui::controls::QVResources;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -65,7 +69,7 @@ BOOL QVFormWindowsCommandKeyboard::OnInitDialog() {
   const BOOL result = QVWindowsTabForm::OnInitDialog();
   for (QVCheckBox* b : {&shiftBox, &ctrlBox, &altBox, &multipleBox, &sortBox}) {
     b->backgroundColour = GetBackgroundColor();
-    b->SetFont(::GetFont("Arial", DpiPoints::ToPixels(13), false, false, false), FALSE);
+    b->SetFont(nbui::controls::GetFont("Arial", DpiPoints::ToPixels(13), false, false, false), FALSE);
   }
   shiftBox.checked = ctrlBox.checked = altBox.checked = true;
   multipleBox.checked = sortBox.checked = false;
@@ -74,7 +78,7 @@ BOOL QVFormWindowsCommandKeyboard::OnInitDialog() {
   keyList.SetItemHeight(0, static_cast<UINT>(DpiPoints::ToPixels(21)));
   // The status line: 320 by 25 units in Arial at 12 points (16 units).
   if (status.GetSafeHwnd()) {
-    status.SetFont(::GetFont("Arial", DpiPoints::ToPixels(16), false, false, false), FALSE);
+    status.SetFont(nbui::controls::GetFont("Arial", DpiPoints::ToPixels(16), false, false, false), FALSE);
     status.SetWindowPos(static_cast<const CWnd*>(nullptr), 0, 0, DpiPoints::ToPixels(320), DpiPoints::ToPixels(25),
                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }

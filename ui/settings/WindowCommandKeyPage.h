@@ -53,7 +53,7 @@ class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
   CommandListBox keyList{true, CommandListBox::kByKey, true};
   CButton selectKeyButton;
   CStatic status;
-  QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, sortBox;
+  nbui::controls::QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, sortBox;
 
  private:
   bool KeyShown(QVKeyStroke k) const;

@@ -29,7 +29,7 @@ class QVFormSmart07OrdersImpl {
   void Store(CommandSmart07& d);
 
   std::shared_ptr<CommandSmart07> definitions[2];
-  std::shared_ptr<QVTabButton> superSmart2Button, superSmart1Button;
+  std::shared_ptr<nbui::controls::QVTabButton> superSmart2Button, superSmart1Button;
   nbui::html::NBHTMLControl control;
   bool loaded = false;
   QVFormSmart07Orders& page;

@@ -170,7 +170,7 @@ class QVFormTrading : public nbui::settings::QVTabFormWithTabs2 {
   QVFormTradingWarningsHTML& Warnings() const;
   QVFormTradingCancelsHTML& Cancels() const;
 
-  std::shared_ptr<QVTabButton> tifButton, confirmsButton, warningsButton, closeoutsButton, cancelsButton;
+  std::shared_ptr<nbui::controls::QVTabButton> tifButton, confirmsButton, warningsButton, closeoutsButton, cancelsButton;
 };
 
 }  // namespace nbui::settingspages

@@ -51,6 +51,17 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::EditOption;
+using nbui::controls::EditRadio;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::GetDrawFont;
+using nbui::controls::GetFont;
+using nbui::controls::PointsToPixels;
+using nbui::controls::QVMessageBox;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillClose;

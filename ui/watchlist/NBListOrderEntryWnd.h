@@ -22,9 +22,11 @@
 class ClickText;
 class DEBackground;
 class DETextInRect;
+namespace nbui::controls {
 class EditDrop;
 class EditRadio;
 class EditSpin;
+}  // namespace nbui::controls
 class ConfigValueWatch;
 class ListCommandLauncher;
 class NBListOrderEntryWnd;
@@ -128,11 +130,11 @@ class NBListOrderEntryWndImpl {
   std::shared_ptr<NBListOrderEntryWndImpl*> selfToken;
   std::shared_ptr<ListCommandLauncher> launcher;
   std::shared_ptr<ClickText> go, stop, selectAll, cancel, reset, freeze;
-  std::shared_ptr<EditDrop> listDrop, listedDrop, otcDrop, targetDrop, tifDrop, typeDrop;
+  std::shared_ptr<nbui::controls::EditDrop> listDrop, listedDrop, otcDrop, targetDrop, tifDrop, typeDrop;
   // "Side", "Target", "Price", "Size", "Listed Market", "OTC Market", "Type", "TIF".
   std::vector<std::shared_ptr<DETextInRect>> texts;
-  std::shared_ptr<EditRadio> sideChoice;
-  std::shared_ptr<EditSpin> priceSpin, sizeSpin;
+  std::shared_ptr<nbui::controls::EditRadio> sideChoice;
+  std::shared_ptr<nbui::controls::EditSpin> priceSpin, sizeSpin;
   std::shared_ptr<DEBackground> bar;
   LOEPanelGrid grid;
   std::string goPlace;

@@ -14,6 +14,9 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::FormLayout;
+
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
 using nbui::settings::QVTabForm;
 using nbui::settings::QVWindowsTabForm;

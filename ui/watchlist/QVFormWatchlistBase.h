@@ -48,18 +48,18 @@ class WatchlistEditor {
 
   QVFormWatchlistBase& owner;
   std::shared_ptr<WatchlistWorkingCopy> working;
-  ColoredComboBox chooser;
+  nbui::controls::ColoredComboBox chooser;
   ValueString selectedName{kDefaultName};
-  QVEditValidateCharArrayNotAllowed nameEdit{""};
+  nbui::controls::QVEditValidateCharArrayNotAllowed nameEdit{""};
   ValueString nameText{""};
-  CShadeButtonST deleteButton, newButton, copyButton, renameButton, sortButton;
+  nbui::controls::CShadeButtonST deleteButton, newButton, copyButton, renameButton, sortButton;
   nbui::settings::ConfigurationApplierEditValidate<std::string> textBinder;
   nbui::settings::ConfigurationApplierComboBox<long> typeBinder;
-  StockInput symbolEdit;
+  nbui::controls::StockInput symbolEdit;
   ValueString symbolText{""};
-  ColoredComboBox typeCombo;
+  nbui::controls::ColoredComboBox typeCombo;
   ValueAtomic<long> itemType{1};
-  CShadeButtonST addButton, removeButton;
+  nbui::controls::CShadeButtonST addButton, removeButton;
   CListBox itemsList;
   CSpinButtonCtrl spin;
 };
@@ -74,7 +74,7 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   static constexpr int kDividerDashes = 57;
 
   // embed: the window's settings (null for none); layout: the derived page's form layout.
-  QVFormWatchlistBase(ConfigEmbed* embed, std::shared_ptr<FormLayout> layout, CWnd* parent);
+  QVFormWatchlistBase(ConfigEmbed* embed, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
   ~QVFormWatchlistBase() override;
   static const DialogTemplate& Template();
 

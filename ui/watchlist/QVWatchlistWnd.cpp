@@ -28,6 +28,11 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::PointsToPixels;
+using nbui::controls::RectIntersection;
+using nbui::controls::RectIsEmpty;
+using nbui::controls::StockInput;
+
 using nbrt::kPriceTolerance;
 
 namespace nb_adt = nbcommon::nb_adt;

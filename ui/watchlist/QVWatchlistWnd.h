@@ -29,7 +29,7 @@
 
 class ConfigValueWatch;
 class DEBackground;
-class StockInput;
+namespace nbui::controls { class StockInput; }
 class SymbolRowData;
 class QVWatchlistWndCommon;
 
@@ -151,7 +151,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   // column, the focus request, the entry row's background, the account attachment, what the
   // last apply used, and the option lookups (a late answer for an old text is dropped).
   std::vector<Row> lines;
-  StockInput* entryBox = nullptr;
+  nbui::controls::StockInput* entryBox = nullptr;
   ColumnIDPtr entryColumn;
   bool focusRequest = false;
   std::shared_ptr<DEBackground> entryBackground;

@@ -6,6 +6,9 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+
 using nbui::settings::QVWindowsTabForm;
 
 namespace {

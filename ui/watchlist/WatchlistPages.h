@@ -37,9 +37,9 @@ class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
   // The page edits copies of the window's integer settings.
   ValueAtomic<long> highlight{0}, duration{1}, colouring{0}, listMode{0};
   ValueBool showSum{false};
-  QVCheckBox none, trades, highLow, netChange, fast, slow, colourNetChange, colourTrades, colourTick, colourHighLow,
+  nbui::controls::QVCheckBox none, trades, highLow, netChange, fast, slow, colourNetChange, colourTrades, colourTick, colourHighLow,
       sum;
-  ColoredComboBox listModeCombo;
+  nbui::controls::ColoredComboBox listModeCombo;
 
   DECLARE_MESSAGE_MAP()
 };

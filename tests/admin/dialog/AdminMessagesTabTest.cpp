@@ -20,6 +20,8 @@
 #include "sim/QuoteWire.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbui::controls::ColoredComboBox;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminMessages;
 

@@ -59,7 +59,7 @@ struct AdminPageFixture : settingstest::SettingsPageFixture {
   static void Command(CWnd& tab, CWnd& control, UINT code) {
     tab.SendMessage(WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(control.GetSafeHwnd()));
   }
-  static QVCheckBox& BoxOf(const std::vector<std::unique_ptr<QVCheckBox>>& boxes, int id) {
+  static nbui::controls::QVCheckBox& BoxOf(const std::vector<std::unique_ptr<nbui::controls::QVCheckBox>>& boxes, int id) {
     for (const auto& b : boxes)
       if (b->GetDlgCtrlID() == id) return *b;
     ADD_FAILURE() << "no box " << id;

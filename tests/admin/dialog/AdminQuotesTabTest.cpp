@@ -13,6 +13,8 @@
 #include "config/QVConfigRights.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbui::controls::QVCheckBox;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminQuotes;

@@ -21,6 +21,9 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::controls::FontSpec;
+using nbui::controls::ParseFontSpec;
+
 using nbui::account::NBIndexWndSettings;
 
 using nbui::html::ComVariant;

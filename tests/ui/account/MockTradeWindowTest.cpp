@@ -35,6 +35,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::controls::PointsToPixels;
+
 using nbui::account::LayoutMockTrade;
 using nbui::account::MakePriceTextElement;
 using nbui::account::MockTradeBlockSize;

@@ -9,6 +9,7 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+
 using nbui::browser::ChangeSymbolScript;
 using nbui::browser::ContentWindowHooks;
 using nbui::browser::HTMLBaseWnd;

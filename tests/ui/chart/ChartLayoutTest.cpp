@@ -28,6 +28,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbui::controls::PointsToPixels;
+
 using nbrt::Strand;
 using nbui::chart::AChartODParam;
 using nbui::chart::AxisLabelHeight;

@@ -21,7 +21,7 @@ class ChartPageFixture : public ChartWindowFixture {
  protected:
   void SetUp() override {
     EnsureGuiTestApp();
-    QVResources::Get();
+    nbui::controls::QVResources::Get();
     ChartWindowFixture::SetUp();
   }
   // The page held, shown and its document loaded.

@@ -28,6 +28,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbui::controls::EditDrop;
+
 using nbui::chart::AChartODParam;
 using nbui::chart::AttributePane;
 using nbui::chart::BarPeriodSeconds;

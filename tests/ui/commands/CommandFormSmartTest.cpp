@@ -12,6 +12,8 @@
 #include "config/QVConfigQuotes.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+using nbui::controls::CheckListBox;
+
 using nbui::commands::CommandForm;
 using nbui::commands::CommandFormSmart;
 using nbui::commands::CommandFormTrading;

@@ -28,6 +28,8 @@
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/commands/CommandFormSmart.h"
 
+using nbui::controls::QVTabButton;
+
 using nbui::commands::CommandForm;
 using nbui::commands::CommandFormFactory;
 using nbui::commands::CommandFormSmart;

@@ -16,6 +16,16 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbui::controls::CColorPickerDlg;
+using nbui::controls::GetDrawFont;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::PowerColorPicker;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+using nbui::controls::kColorHex;
+using nbui::controls::kColorHsl;
+using nbui::controls::kColorRgb;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -13,6 +13,14 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbui::controls::CheckListBox;
+using nbui::controls::CheckListBoxSpin;
+using nbui::controls::CheckTextDoubleItemValue;
+using nbui::controls::CheckTextDoubleItemValue2;
+using nbui::controls::CheckTextIntItem;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::QVResources;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -3,6 +3,16 @@
 
 #include <gtest/gtest.h>
 
+using nbui::controls::DetectColorFormat;
+using nbui::controls::FormatColorText;
+using nbui::controls::FormatHexColor;
+using nbui::controls::FormatHslColor;
+using nbui::controls::FormatRgbColor;
+using nbui::controls::ParseColorText;
+using nbui::controls::kColorHex;
+using nbui::controls::kColorHsl;
+using nbui::controls::kColorRgb;
+
 namespace {
 
 TEST(ColorText, DetectParseAndFormat) {

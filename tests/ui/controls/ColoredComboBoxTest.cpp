@@ -8,6 +8,8 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/Canvas.h"
 
+using nbui::controls::ColoredComboBox;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

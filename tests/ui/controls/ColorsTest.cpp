@@ -5,6 +5,16 @@
 
 #include <map>
 
+using nbui::controls::AddWeightedColors;
+using nbui::controls::ColorScheme;
+namespace Colors = nbui::controls::Colors;
+using nbui::controls::HSLToRGB;
+using nbui::controls::HslColor;
+using nbui::controls::MakeColorRef;
+using nbui::controls::MakePremultipliedARGB;
+using nbui::controls::RGBToHSL;
+using nbui::controls::ScaleColor;
+
 namespace {
 
 using GraphicsUnits::rgb_color;

@@ -8,6 +8,9 @@
 
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using nbui::controls::EditHighlightGroup;
+using nbui::controls::IEditGroupMember;
+
 namespace {
 
 struct RecordingMember : IEditGroupMember {

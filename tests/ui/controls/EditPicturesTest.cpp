@@ -7,6 +7,8 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/UIStyle.h"
 
+namespace EditPictures = nbui::controls::EditPictures;
+
 namespace {
 
 using EditPictures::Place;

@@ -12,6 +12,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using nbui::controls::EditOption;
+using nbui::controls::EditRadio;
+using nbui::controls::EditRadioImpl;
+
 namespace {
 
 TEST(EditRadioShapes, ByStyleAndPlace) {

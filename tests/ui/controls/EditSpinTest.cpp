@@ -15,6 +15,11 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/WindowService.h"
 
+namespace EditPictures = nbui::controls::EditPictures;
+using nbui::controls::EditSpin;
+using nbui::controls::SpinRepeat;
+using nbui::controls::SpinRepeatFactory;
+
 namespace {
 
 // A window service host over a plain window whose client area starts at its origin.

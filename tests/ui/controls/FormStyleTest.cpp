@@ -22,6 +22,24 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using nbui::controls::BuildButtonLooks;
+namespace Colors = nbui::controls::Colors;
+using nbui::controls::FormLayout;
+using nbui::controls::GetArrowPictureByCode;
+using nbui::controls::GetRoundRectPicture;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeAlertLayout;
+using nbui::controls::MakeConfirmDialogLayout;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::MakeFormLayout;
+using nbui::controls::MakeOptionsDlgLayout;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+namespace QVResourcesUtil = nbui::controls::QVResourcesUtil;
+using nbui::controls::ResolveColor;
+using nbui::controls::RoundRectPictureCount;
+using nbui::controls::SetColorThemeSource;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

@@ -17,6 +17,13 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::controls::AdminExitDlg;
+using nbui::controls::ExitSaveDlg;
+using nbui::controls::ExitWaitDlg;
+using nbui::controls::QVForm;
+using nbui::controls::RunExitDialog;
+using nbui::controls::SetFormShownHook;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -18,6 +18,10 @@
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditWithOnChar;
+using nbui::controls::LayoutNBEditInput;
+using nbui::controls::NBEditInput;
+
 namespace {
 
 using EditHost = nbtest::HostFrameWnd;

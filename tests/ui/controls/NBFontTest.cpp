@@ -6,6 +6,12 @@
 #include "platform/gui/DC.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using nbui::controls::FontSpec;
+using nbui::controls::FontSpecLogFont;
+using nbui::controls::FormatFontSpec;
+using nbui::controls::NBFont;
+using nbui::controls::ParseFontSpec;
+
 namespace {
 
 TEST(FontSpec, ParsingStopsAtTheFirstMissingOrEmptyField) {

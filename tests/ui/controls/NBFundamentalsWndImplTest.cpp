@@ -12,6 +12,10 @@
 #include "runtime/Observer.h"
 #include "ui/frame/base/ConfigEmbed.h"
 
+using nbui::controls::FundamentalsPageEvents;
+using nbui::controls::NBFundamentalsWndImpl;
+using nbui::controls::PageEventListener;
+
 namespace {
 
 class FakeWindow : public FundamentalsPageEvents, public Observer {

@@ -17,6 +17,8 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::controls::NBPopupMenu;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -14,6 +14,11 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::DynCheckBox;
+using nbui::controls::GetFont;
+using nbui::controls::InstallDynCheckBoxCreator;
+using nbui::controls::QVCheckBox;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

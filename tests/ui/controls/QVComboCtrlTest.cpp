@@ -14,6 +14,11 @@
 #include "tests/platform/gui/GuiTestApp.h"
 
 using nbrt::SetScreenDpiProvider;
+using nbui::controls::ComboPopupList;
+using nbui::controls::DrawSmallArrow;
+using nbui::controls::FixedPrice;
+using nbui::controls::PackHighLow;
+using nbui::controls::QVComboCtrl;
 
 namespace {
 
@@ -397,6 +402,10 @@ TEST_F(PopupListTest, MnemonicsAndAClickOnTheEdgeClose) {
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbui::controls::GetFont;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::QVResources;
+
 namespace {
 
 int TextWidth(const std::string& text, CFont* font) {
@@ -526,6 +535,9 @@ TEST_F(QVComboCtrlTest, IconTogglesHoverOnlyWhileTheirFormHasTheFocusAndDrawNoth
 }  // namespace
 
 #include "ui/controls/StockInput.h"
+
+using nbui::controls::StockInput;
+
 
 namespace {
 

@@ -10,6 +10,12 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using nbui::controls::QVEditValidate;
+using nbui::controls::QVEditValidateCharArray;
+using nbui::controls::QVEditValidateCharArrayAllowed;
+using nbui::controls::QVEditValidateCharArrayNotAllowed;
+using nbui::controls::Utf8ToCodePoints;
+
 namespace {
 
 // Records the edit's notifications.

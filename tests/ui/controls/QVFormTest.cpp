@@ -15,6 +15,11 @@
 #include "ui/draw/IMouseHandler.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::MakeFormLayout;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -27,6 +27,12 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using nbui::controls::BlinkingFormLayout;
+namespace Colors = nbui::controls::Colors;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::MakeFormLayout;
+using nbui::controls::QVResources;
+
 using nbrt::DpiSize;
 using nbrt::SetScreenDpiProvider;
 

@@ -13,6 +13,9 @@
 #include "ui/draw/ClickText.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using nbui::controls::QVResources;
+using nbui::controls::QVTabButton;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

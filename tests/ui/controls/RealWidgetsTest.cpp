@@ -16,6 +16,12 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/QVSpinEdit.h"
 
+using nbui::controls::NBPopupMenu;
+using nbui::controls::QVEditValidateCharArrayAllowed;
+using nbui::controls::QVEditValidateCharArrayNotAllowed;
+using nbui::controls::QVSpaceForm;
+using nbui::controls::QVSpinEdit;
+
 namespace {
 
 constexpr UINT kSpaceFormTemplate = 29011;

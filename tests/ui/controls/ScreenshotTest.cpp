@@ -32,6 +32,24 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using nbui::controls::CColorPickerDlg;
+using nbui::controls::EditDrop;
+using nbui::controls::EditHighlightGroup;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::FormLayout;
+using nbui::controls::MakeOptionsDlgLayout;
+using nbui::controls::NBPDMsgBox;
+using nbui::controls::NBPopupMenu;
+using nbui::controls::NBScrollBar;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVComboCtrl;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+using nbui::controls::QVTabButton;
+using nbui::controls::ScaleColor;
+using nbui::controls::SetFormShownHook;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

@@ -9,6 +9,8 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/Canvas.h"
 
+using nbui::controls::CShadeButtonST;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -17,6 +17,12 @@
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::AlertDialogOpening;
+using nbui::controls::IndexInput;
+using nbui::controls::InstallStockInputCreator;
+using nbui::controls::StockInput;
+using nbui::controls::StockInputEnvironment;
+
 namespace {
 
 // Records what the boxes post to it.

@@ -11,6 +11,21 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::controls::ColoredRect;
+using nbui::controls::ColoredRegion;
+using nbui::controls::FormatHexByte;
+using nbui::controls::FormatIntegerGrouped;
+using nbui::controls::PointsToPixels;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::PointsToPixelsInt;
+using nbui::controls::RectInflate;
+using nbui::controls::RectIntersection;
+using nbui::controls::RectIsEmpty;
+using nbui::controls::SplitUtf8Views;
+using nbui::controls::StringWriter;
+using nbui::controls::Trim;
+using nbui::controls::TrimLeading;
+
 using nbrt::FieldSpec;
 using nbrt::SetScreenDpiProvider;
 

@@ -16,6 +16,11 @@
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::controls::MainFrameSnapping;
+using nbui::controls::QVSizeBox;
+using nbui::controls::RouteSizeMoveToSnapper;
+using nbui::controls::WindowSnapper;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

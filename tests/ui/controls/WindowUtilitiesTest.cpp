@@ -13,6 +13,10 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/WindowServiceHost.h"
 
+using nbui::controls::CopyWindowToClipboard;
+using nbui::controls::FocusedTopLevel;
+using nbui::controls::InvalidateClientArea;
+
 namespace {
 
 struct RecordingHost : OffDrawGraphics::WindowServiceHost {

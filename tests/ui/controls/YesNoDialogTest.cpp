@@ -23,6 +23,26 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::controls::BrowseForFolder;
+using nbui::controls::ConfirmPageModeSwitch;
+using nbui::controls::FileDialog;
+using nbui::controls::FormLayout;
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::GetStyleFont;
+using nbui::controls::MakeFormBackground;
+using nbui::controls::NBPDMsgBox;
+using nbui::controls::OKDialog;
+using nbui::controls::PageModeQuestion;
+using nbui::controls::PageModeYesNoDlg;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVForm;
+using nbui::controls::QVMessageBox;
+using nbui::controls::QVResources;
+using nbui::controls::RouteMessageBoxesToQVMessageBox;
+using nbui::controls::SetFormShownHook;
+using nbui::controls::YesNoDialog;
+using nbui::controls::kYesNoDialogTemplate;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -55,6 +55,9 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+
 using nbrt::Strand;
 using nbui::extensions::GrayBoxRow;
 using nbui::extensions::GrayBoxSettingsPage;

@@ -39,6 +39,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace Colors = nbui::controls::Colors;
+
 namespace {
 
 // Counts the paint events one widget receives.

@@ -31,6 +31,9 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbui::controls::InstallFrameMenuPopups;
+using nbui::controls::NBPopupMenu;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

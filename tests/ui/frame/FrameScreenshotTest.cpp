@@ -28,6 +28,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace Colors = nbui::controls::Colors;
+
 namespace {
 constexpr const char* kFramesPinnedFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 

@@ -15,6 +15,9 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::DynCheckBox;
+using nbui::controls::InstallDynCheckBoxCreator;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -34,6 +34,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace Colors = nbui::controls::Colors;
+using nbui::controls::InstallFrameMenuPopups;
+
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;
 

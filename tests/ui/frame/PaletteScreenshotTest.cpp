@@ -31,6 +31,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace Colors = nbui::controls::Colors;
+using nbui::controls::QVResources;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

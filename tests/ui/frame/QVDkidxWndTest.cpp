@@ -19,6 +19,8 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::controls::IndexInput;
+
 using nbnews::TickerAlert;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;
 

@@ -36,6 +36,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+namespace Colors = nbui::controls::Colors;
+
 using nbrt::DaysFromCivil;
 
 namespace {

@@ -10,6 +10,7 @@
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
 
+
 namespace gridtest {
 namespace {
 

@@ -17,6 +17,11 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::controls::NBScrollBar;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+using nbui::controls::ThemeColor;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace gridtest {

@@ -14,6 +14,7 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+
 namespace gridtest {
 namespace {
 

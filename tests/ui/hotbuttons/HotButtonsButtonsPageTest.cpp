@@ -28,6 +28,8 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace PageGeometry = nbui::controls::PageGeometry;
+
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::HotButtonsSettingsPage;
 using nbui::hotbuttons::InstallHotButtonsWnd;

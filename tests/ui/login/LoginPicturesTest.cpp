@@ -6,6 +6,8 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using nbui::controls::MakeDEODBitmapAt;
+
 namespace {
 
 TEST(LoginPictures, ArrowFromAnIntegerColourAndElementAtAPosition) {

@@ -10,6 +10,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::controls::QVResources;
+using nbui::controls::kYesNoDialogTemplate;
+
 using nbui::login::NewVersionDialogDialog;
 
 namespace {

@@ -19,6 +19,7 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+
 using nbui::html::HtmlDoc;
 
 using nbui::news::LayoutTickerAlert2;

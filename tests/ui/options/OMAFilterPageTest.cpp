@@ -16,6 +16,7 @@
 #include "tests/support/QueuePump.h"
 #include "ui/options/OMAFilterPage.h"
 
+
 using nbui::html::HtmlDoc;
 using nbui::options::LayoutOptionsMostActive;
 using nbui::options::NBOptionsMostActive;

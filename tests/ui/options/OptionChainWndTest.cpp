@@ -55,6 +55,8 @@
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDropImpl;
+
 using nbui::options::ChainPaneBase;
 using nbui::options::ChainRow;
 using nbui::options::InstallOptionWindows;

@@ -28,6 +28,8 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDropImpl;
+
 using nbui::options::InstallOptionWindows;
 using nbui::options::LayoutOptionTimeAndSales;
 using nbui::options::NBOptionTimeAndSalesWnd;

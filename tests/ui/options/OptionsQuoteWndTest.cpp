@@ -55,6 +55,11 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditRadioImpl;
+using nbui::controls::PointsToPixels;
+using nbui::controls::QVResources;
+
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVOptionsQuote;
 using nbui::options::QVOptionsQuoteImpl;

@@ -13,6 +13,10 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+using nbui::controls::YesNoDialog;
+
 using nbui::orderentry::ShowCloseoutConfirmation;
 
 using nbrt::SetScreenDpiProvider;

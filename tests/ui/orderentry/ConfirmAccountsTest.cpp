@@ -16,6 +16,9 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+
 using nbui::orderentry::ShowCloseoutConfirmation;
 using nbui::orderentry::ShowDrawnOrderConfirm;
 

@@ -9,6 +9,9 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+
 using nbui::orderentry::LOEOrderConfirm;
 using nbui::orderentry::kLOETotal;
 

@@ -23,6 +23,11 @@
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OEFieldDefs.h"
 
+using nbui::controls::ColoredComboBox;
+using nbui::controls::EditSpin;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVComboCtrl;
+
 using nbui::orderentry::DefaultCommandPolicy;
 using nbui::orderentry::OEFlagsEdit;
 using nbui::orderentry::OEIntField;

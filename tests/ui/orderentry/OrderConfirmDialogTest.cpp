@@ -20,6 +20,12 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::QVForm;
+using nbui::controls::QVResources;
+using nbui::controls::SetFormShownHook;
+using nbui::controls::YesNoDialog;
+
 using nbui::orderentry::AskDrawnCancelReplace;
 using nbui::orderentry::InstallDrawnOrderConfirmer;
 using nbui::orderentry::MakeCloseoutConfirmLayout;

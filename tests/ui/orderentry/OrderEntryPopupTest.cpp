@@ -52,6 +52,9 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+
 using nbui::orderentry::InstallOEPopupMaker;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::MouseStylePopup;

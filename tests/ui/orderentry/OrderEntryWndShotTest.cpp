@@ -23,6 +23,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbui::controls::QVResources;
+
 using nbui::orderentry::QVFormWindowsOrderEntryCommand;
 using nbui::orderentry::QVOrderEntryWnd2;
 using nbui::orderentry::no_wnd_popup_config_embed;

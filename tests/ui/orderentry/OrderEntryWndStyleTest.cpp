@@ -23,6 +23,10 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::PointsToPixels;
+using nbui::controls::QVResources;
+
 using nbui::orderentry::FittedFontPoints;
 using nbui::orderentry::QVOrderEntryWnd2;
 namespace oew = nbui::orderentry::oew;
@@ -117,9 +121,9 @@ TEST_F(TicketFixture, TheFieldFontReachesTheDropDownsAndSpins) {
     s.FNI.Set(row.italic);
     ASSERT_TRUE(w->ApplyStyle(true));
     const int32_t px = PointsToPixels(row.points);
-    CFont* main = ::GetFont(row.face, px, row.bold, row.italic, false);
-    CFont* bold = ::GetFont(row.face, px, true, row.italic, false);
-    CFont* spin = ::GetFont(row.face, px, row.bold, false, false);
+    CFont* main = nbui::controls::GetFont(row.face, px, row.bold, row.italic, false);
+    CFont* bold = nbui::controls::GetFont(row.face, px, true, row.italic, false);
+    CFont* spin = nbui::controls::GetFont(row.face, px, row.bold, false, false);
     for (EditDrop* d : {i.marketDrop.get(), i.orderTypeDrop.get(), i.tifDrop.get(), i.symbolDrop.get()}) {
       const bool symbol = d == i.symbolDrop.get();
       EXPECT_EQ(d->Impl().font, symbol ? bold : main) << d->Impl().id;

@@ -40,6 +40,11 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::controls::EditDropImpl;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::QVComboCtrl;
+
 using nbui::orderentry::BuildOrderCommand;
 using nbui::orderentry::FittedFontPoints;
 using nbui::orderentry::OrderSendBuild;

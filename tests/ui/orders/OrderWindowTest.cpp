@@ -33,6 +33,11 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/YesNoDialog.h"
 
+using nbui::controls::EditSpin;
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+using nbui::controls::YesNoDialog;
+
 using nbui::orders::AccountDividerRow;
 using nbui::orders::AskFillShares;
 using nbui::orders::ConfirmAndSendManualFill;

@@ -37,6 +37,8 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using nbui::controls::QVResources;
+
 namespace {
 
 constexpr const char* kBtShotFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -30,6 +30,10 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbui::controls::QVForm;
+using nbui::controls::SetFormShownHook;
+using nbui::controls::YesNoDialog;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -28,6 +28,11 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::controls::InstallDynCheckBoxCreator;
+using nbui::controls::InstallStockInputCreator;
+using nbui::controls::QVCheckBox;
+using nbui::controls::StockInput;
+
 using nbui::settings::BookWindowHooks;
 using nbui::settings::QVFormWindowsBook;
 

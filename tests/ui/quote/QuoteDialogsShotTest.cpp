@@ -36,6 +36,9 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::controls::GetSharedTextRenderer;
+using nbui::controls::QVCheckBox;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace {

@@ -44,6 +44,9 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::controls::InstallStockInputCreator;
+using nbui::controls::StockInput;
+
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::MMQuote;

@@ -28,6 +28,9 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::controls::InstallDynCheckBoxCreator;
+using nbui::controls::InstallStockInputCreator;
+
 namespace {
 
 class SavedSymbolRoundTripTest : public ::testing::Test {

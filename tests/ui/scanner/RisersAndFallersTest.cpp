@@ -29,6 +29,7 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::html::HtmlDoc;

@@ -19,6 +19,7 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/scanner/VexscanFilterPage.h"
 
+
 using nbui::html::HtmlDoc;
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;

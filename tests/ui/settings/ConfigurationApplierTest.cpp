@@ -14,6 +14,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+
 using nbui::settings::ConfigLB;
 using nbui::settings::ConfigurationApplierCheckBoxBool;
 using nbui::settings::ConfigurationApplierComboBox;

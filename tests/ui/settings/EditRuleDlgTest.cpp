@@ -20,6 +20,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbui::controls::ResolveColor;
+
 using nbui::settings::EditRuleDlg;
 using nbui::settings::EditRuleListBox;
 

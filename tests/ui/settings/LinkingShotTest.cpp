@@ -41,6 +41,8 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using nbui::controls::QVResources;
+
 using nbui::settings::EditRuleDlg;
 using nbui::settings::QVFormLinkingGeneralPage;
 using nbui::settings::QVWindowCaptureDlg;

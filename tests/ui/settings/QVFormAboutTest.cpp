@@ -11,6 +11,8 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::QVResources;
+
 using nbui::settings::AboutFacts;
 using nbui::settings::AboutService;
 using nbui::settings::OptionsDialogEnvironment;

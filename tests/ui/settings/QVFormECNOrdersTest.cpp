@@ -15,6 +15,8 @@
 #include "tests/support/SettingsPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using nbui::controls::QVResources;
+
 namespace EcnOrdersText = nbui::settings::EcnOrdersText;
 using nbui::settings::PagePart;
 using nbui::settings::QVFormECNOrders;

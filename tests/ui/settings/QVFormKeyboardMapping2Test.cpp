@@ -27,6 +27,8 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+using nbui::controls::QVCheckBox;
+
 using nbui::settings::CommandListBox;
 using nbui::settings::FormMouseStyleKeyboardMapping;
 using nbui::settings::KeyMappingModel;

@@ -14,6 +14,8 @@
 #include "platform/gui/KeyState.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::controls::CheckListBox;
+
 using nbui::settings::OptionsDialogEnvironment;
 using nbui::settings::QVFormSmartOrders;
 using nbui::settings::QVOptionsDlg;

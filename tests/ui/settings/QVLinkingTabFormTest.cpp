@@ -24,6 +24,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+using nbui::controls::QVCheckBox;
+
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
 using nbui::settings::EditRuleDlg;
 using nbui::settings::LinkRuleListBox;

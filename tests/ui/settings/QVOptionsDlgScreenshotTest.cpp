@@ -20,6 +20,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::controls::QVResources;
+
 using nbui::settings::OptionsDialogEnvironment;
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;

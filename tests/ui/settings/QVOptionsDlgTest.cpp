@@ -26,6 +26,8 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+using nbui::controls::QVTabButton;
+
 using nbui::settings::OptionsDialogEnvironment;
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;

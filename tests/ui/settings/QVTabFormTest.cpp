@@ -14,6 +14,9 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::controls::MakeFormLayout;
+using nbui::controls::QVResources;
+
 using nbui::settings::QVTabFormAutoConfig;
 
 using nbrt::SetScreenDpiProvider;

@@ -13,6 +13,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::controls::QVResources;
+using nbui::controls::QVTabButton;
+
 using nbui::settings::QVTabForm;
 using nbui::settings::QVTabFormWithTabs;
 using nbui::settings::QVTabFormWithTabs2;

@@ -12,6 +12,7 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
 
+
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::SmartRemainders;
 using nbui::settingspages::QVFormSmart07Orders;

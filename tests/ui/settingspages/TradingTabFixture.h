@@ -21,7 +21,7 @@ class TradingTabFixture : public SettingsPageFixture {
   nbui::settingspages::QVFormTrading& Tab() { return dynamic_cast<nbui::settingspages::QVFormTrading&>(*dialog_->currentPage); }
   // The dialog opened on the Trading tab, the sub-tab's button clicked, the page once loaded.
   template <class Page>
-  Page& OpenSubPage(Page& (nbui::settingspages::QVFormTrading::*page)() const, std::shared_ptr<QVTabButton> nbui::settingspages::QVFormTrading::*button) {
+  Page& OpenSubPage(Page& (nbui::settingspages::QVFormTrading::*page)() const, std::shared_ptr<nbui::controls::QVTabButton> nbui::settingspages::QVFormTrading::*button) {
     OpenDialog(nbui::settings::QVOptionsDlg::kTrading);
     nbui::settingspages::QVFormTrading& tab = Tab();
     Page& shown = (tab.*page)();

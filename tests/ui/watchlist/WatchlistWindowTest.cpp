@@ -69,6 +69,9 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::controls::GetDrawFont;
+using nbui::controls::PointsToPixels;
+
 using nbui::html::HtmlDoc;
 using nbui::html::MoveSelectedItems;
 

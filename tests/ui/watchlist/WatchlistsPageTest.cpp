@@ -22,6 +22,8 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::controls::QVResources;
+
 namespace {
 
 using settingstest::SettingsPageFixture;

@@ -26,7 +26,7 @@ class IHostFrame;
 class QVConfig;
 class QVDetachedFrame;
 // The drawn popup menu of the controls; windows fill it through its inline item operations.
-class NBPopupMenu;
+namespace nbui::controls { class NBPopupMenu; }
 
 // A group the last link menu offered, with its text.
 using GroupListEntry = std::pair<std::weak_ptr<Group>, std::string>;
@@ -124,7 +124,7 @@ class QVBaseWnd : public CWnd,
   bool AppendLinkMenuItems(CMenu& menu, bool withGroupEntries);
   // The same items (group entries included) on the owner-drawn popup menu; choosing one
   // runs its command on the window's thread.
-  void SetLinkMenuItems(NBPopupMenu& menu);
+  void SetLinkMenuItems(nbui::controls::NBPopupMenu& menu);
   static void AppendGroupDetails(CMenu& menu, const std::shared_ptr<Group>& group);
   static std::string GroupDetailsText(const std::shared_ptr<Group>& group);
   static void AppendSeparator(CMenu& menu);

@@ -5,6 +5,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::controls::StockInput;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

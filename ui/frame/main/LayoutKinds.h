@@ -53,7 +53,7 @@ QVWnd* NewQVFrameWnd();
 QVWnd* NewQVPaletteWnd();
 
 // Symbol entry child control; its window kind is the symbol box's class.
-class StockInput;
+namespace nbui::controls { class StockInput; }
 class LayoutStockInput : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutStockInput> {
  public:
   explicit LayoutStockInput(int32_t maxLength = 20);

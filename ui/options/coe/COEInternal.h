@@ -36,7 +36,7 @@ std::vector<std::string> SplitKeepingEmpty(const std::string& text, char sep);
 // The route lists: none for an empty text.
 std::vector<std::string> SplitCommas(const std::string& text);
 int PositionOf(const std::vector<std::string>& list, const std::string& name);
-std::vector<EditDrop::Entry> EntriesFrom(const std::vector<std::string>& names, int32_t firstKey);
+std::vector<nbui::controls::EditDrop::Entry> EntriesFrom(const std::vector<std::string>& names, int32_t firstKey);
 // Leg side captions ("Buy - Open" ...); the plain forms with plain sides.
 std::string SideCaption(int32_t code, bool plain);
 std::string EquitySideCaption(int32_t side);

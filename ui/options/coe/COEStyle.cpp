@@ -12,6 +12,12 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditSpin;
+using nbui::controls::GetFont;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+
 namespace nbui::options {
 
 namespace {

@@ -30,6 +30,17 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::EditHighlightGroup;
+using nbui::controls::EditOption;
+using nbui::controls::EditRadio;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::GetFont;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+
 using nbrt::STRecurringImpl;
 using nbrt::STSchedulableImpl;
 

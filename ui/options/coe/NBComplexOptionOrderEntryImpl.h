@@ -31,9 +31,11 @@
 
 class CFont;
 class ClickText;
+namespace nbui::controls {
 class EditHighlightGroup;
 class EditRadio;
 class EditSpin;
+}  // namespace nbui::controls
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
@@ -535,7 +537,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::vector<std::string> orderTypeNames;
   std::vector<std::string> singleRoutes, complexRoutes;
   std::vector<std::string> strategyNames;
-  std::vector<EditDrop::Entry> savedSpreadEntries;
+  std::vector<nbui::controls::EditDrop::Entry> savedSpreadEntries;
   int32_t savedSpreadCount = 0;
   int32_t savedSpreadIndexPending = -1;
   std::string savedSpreadUnderlier;
@@ -556,19 +558,19 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   bool gtcAllowed = false, plainSides = false;
 
   // Controls
-  std::unique_ptr<EditDrop> symbolDrop;
-  std::unique_ptr<EditSpin> quantitySpin, priceSpin, stopPriceSpin;
-  std::unique_ptr<EditDrop> tifDrop, routeDrop, orderTypeDrop, savedSpreadDrop, strategyDrop;
-  std::unique_ptr<EditRadio> orderModeRadio;
+  std::unique_ptr<nbui::controls::EditDrop> symbolDrop;
+  std::unique_ptr<nbui::controls::EditSpin> quantitySpin, priceSpin, stopPriceSpin;
+  std::unique_ptr<nbui::controls::EditDrop> tifDrop, routeDrop, orderTypeDrop, savedSpreadDrop, strategyDrop;
+  std::unique_ptr<nbui::controls::EditRadio> orderModeRadio;
   std::shared_ptr<ClickText> cancelOrderButton, goButton, resetButton, reverseButton, equityLegButton, saveAsButton;
   std::array<std::shared_ptr<ClickText>, MaxLegs> legButtons;
   std::shared_ptr<OffDrawGraphics::BitmapBits> legButtonPicture;  // the shared close mark (a ClosePic)
-  std::array<std::unique_ptr<EditDrop>, MaxLegs> legTypeDrops, legExpirationDrops, legStrikeDrops, legContractDrops,
+  std::array<std::unique_ptr<nbui::controls::EditDrop>, MaxLegs> legTypeDrops, legExpirationDrops, legStrikeDrops, legContractDrops,
       legSideDrops;
-  std::array<std::unique_ptr<EditSpin>, MaxLegs> legRatioSpins, legPriceSpins;
-  std::array<std::shared_ptr<EditHighlightGroup>, MaxLegs> legHighlightGroups;
-  std::unique_ptr<EditDrop> equitySideDrop, equitySharesDrop;
-  std::unique_ptr<EditSpin> equityPriceSpin;
+  std::array<std::unique_ptr<nbui::controls::EditSpin>, MaxLegs> legRatioSpins, legPriceSpins;
+  std::array<std::shared_ptr<nbui::controls::EditHighlightGroup>, MaxLegs> legHighlightGroups;
+  std::unique_ptr<nbui::controls::EditDrop> equitySideDrop, equitySharesDrop;
+  std::unique_ptr<nbui::controls::EditSpin> equityPriceSpin;
   Level1Bar* level1Bar = nullptr;  // the window's (not owned)
 
   // Style (the window's embedded settings; the style page edits them)

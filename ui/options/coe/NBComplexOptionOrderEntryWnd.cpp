@@ -40,6 +40,12 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using nbui::controls::EditHighlightGroup;
+using nbui::controls::FontSpec;
+using nbui::controls::ParseFontSpec;
+using nbui::controls::PointsToPixelsDirect;
+using nbui::controls::QVResources;
+
 using nbrt::StrandPtr;
 
 namespace nbui::options {

@@ -25,7 +25,7 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
 class Order;
-struct FontSpec;
+namespace nbui::controls { struct FontSpec; }
 
 namespace nbui::options {
 

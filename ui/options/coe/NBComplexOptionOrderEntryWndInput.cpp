@@ -30,6 +30,8 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbui::controls::QVMessageBox;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

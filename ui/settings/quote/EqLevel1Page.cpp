@@ -18,6 +18,12 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbui::controls::CShadeButtonST;
+using nbui::controls::NBFont;
+using nbui::controls::QVCheckBox;
+using nbui::controls::QVResources;
+namespace ctl = nbui::controls::ctl;
+
 namespace nbui::settings {
 
 namespace {

@@ -16,7 +16,7 @@
 #include "ui/quote/L1LayoutEditor.h"
 #include "ui/settings/quote/MMBoxesPages.h"
 
-class NBFont;
+namespace nbui::controls { class NBFont; }
 
 namespace nbui::settings {
 
@@ -52,9 +52,9 @@ class QVFormWindowsEqLevel1 : public QVMMBoxes2TabForm {
   bool OKToCloseOut() override;
   bool OKToCancel() override { return true; }
 
-  QVCheckBox& Box(int id);
-  NBFont* LabelFont() const { return labelFont_.get(); }
-  NBFont* DataFont() const { return dataFont_.get(); }
+  nbui::controls::QVCheckBox& Box(int id);
+  nbui::controls::NBFont* LabelFont() const { return labelFont_.get(); }
+  nbui::controls::NBFont* DataFont() const { return dataFont_.get(); }
 
   L1LayoutEditor editor{*this};
   COLORREF background = 0, inactiveBackground = 0;
@@ -62,11 +62,11 @@ class QVFormWindowsEqLevel1 : public QVMMBoxes2TabForm {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void ChooseFont(NBFont* font, const char* caption, int sample);
+  void ChooseFont(nbui::controls::NBFont* font, const char* caption, int sample);
 
-  QVCheckBox netImbalance_;
-  CShadeButtonST useDefault_, level1_, level2_;
-  std::shared_ptr<NBFont> labelFont_, dataFont_;
+  nbui::controls::QVCheckBox netImbalance_;
+  nbui::controls::CShadeButtonST useDefault_, level1_, level2_;
+  std::shared_ptr<nbui::controls::NBFont> labelFont_, dataFont_;
   bool initialNetImbalance_ = false, initialAligned_ = false;
 };
 

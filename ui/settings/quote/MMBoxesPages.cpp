@@ -24,6 +24,9 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 
+using nbui::controls::FormLayout;
+using nbui::controls::QVResources;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;

@@ -196,7 +196,7 @@ class QVMMBoxes2TabForm : public QVTabFormAutoConfig {
  public:
   static constexpr UINT kTemplate = 1186;
   static constexpr double kMargin = 10;
-  QVMMBoxes2TabForm(std::shared_ptr<FormLayout> layout, CWnd* owner);
+  QVMMBoxes2TabForm(std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* owner);
   ~QVMMBoxes2TabForm() override;
 
   ConfigurationApplierCheckBoxBool checkBoxes;
@@ -229,7 +229,7 @@ class QVFormMMBoxes2 : public QVTabFormWithTabs2 {
   QVFormMMBoxes2HilitesHTML& Highlights() const;
   QVFormMMBoxes2ShortcutsHTML& Shortcuts() const;
 
-  std::shared_ptr<QVTabButton> quotesButton, designButton, layoutButton, priceLevelsButton, highlightsButton,
+  std::shared_ptr<nbui::controls::QVTabButton> quotesButton, designButton, layoutButton, priceLevelsButton, highlightsButton,
       shortcutsButton;
 };
 

@@ -17,6 +17,8 @@
 #include "tests/support/LivePageFixture.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
+using nbui::controls::QVResources;
+
 using nbui::commands::CommandFormHTML;
 using nbui::commands::QVFormCustomCommands2;
 using nbui::commands::QVFormCustomCommandsMasterHTML;

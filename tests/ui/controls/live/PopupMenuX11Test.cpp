@@ -20,6 +20,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using nbui::controls::NBPopupMenu;
+
 namespace {
 
 // The pointer moves to a screen point through the server, as a mouse moves it.

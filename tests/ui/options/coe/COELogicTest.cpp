@@ -14,6 +14,8 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+using nbui::controls::EditDrop;
+
 using nbui::options::NBComplexOptionOrderEntryImpl;
 using nbui::options::PLVisualParams;
 namespace coentry = nbui::options::coentry;

@@ -36,6 +36,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::controls::EditDrop;
+
 using nbrt::StrandPtr;
 using nbui::options::NBComplexOptionOrderEntryImpl;
 using nbui::options::NBComplexOptionOrderEntryWnd;

@@ -41,6 +41,13 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::controls::EditDrop;
+using nbui::controls::EditDropImpl;
+using nbui::controls::EditHighlightGroup;
+using nbui::controls::EditSpin;
+using nbui::controls::EditSpinImpl;
+using nbui::controls::QVResources;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;

@@ -36,6 +36,8 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using nbui::controls::QVResources;
+
 using nbui::html::ComPtr;
 using nbui::html::EvalScript;
 using nbui::html::HtmlDoc;

@@ -17,6 +17,8 @@
 #include "tests/support/LivePageFixture.h"
 #include "tests/support/WebEngineProcessEnd.h"
 
+using nbui::controls::QVResources;
+
 using nbui::settings::QVFormMMBoxes2;
 using nbui::settings::QVFormMMBoxes2DesignHTML;
 using nbui::settings::QVFormMMBoxes2HilitesHTML;

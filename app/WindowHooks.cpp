@@ -67,6 +67,8 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbnet::MessageOf;
+
 using nbui::chart::InstallChartWindows;
 using nbui::commands::QVFormCustomCommands2;
 using nbui::login::QVFormPasswordChange2;

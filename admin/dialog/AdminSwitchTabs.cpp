@@ -20,6 +20,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbnet::Service;
+
 namespace nbadmin {
 
 namespace {

@@ -29,6 +29,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbnet::Service;
+
 namespace nbui::alerts {
 
 namespace DpiPoints = nbrt::DpiPoints;

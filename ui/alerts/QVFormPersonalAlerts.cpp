@@ -23,6 +23,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::Service;
+
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;
 

@@ -40,6 +40,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 using nbrt::MTSchedulable;
 using nbrt::StrandPtr;
 

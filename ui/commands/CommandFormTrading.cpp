@@ -12,6 +12,8 @@
 #include "ui/commands/CommandFormTemplates.h"
 #include "ui/draw/DEText.h"
 
+using nbnet::Service;
+
 using nbui::settings::QVTabFormWithTabs2;
 
 namespace nbui::commands {

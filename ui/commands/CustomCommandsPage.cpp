@@ -28,6 +28,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

@@ -14,6 +14,8 @@
 #include "ui/login/PasswordDialog.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbnet::Service;
+
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;
 

@@ -21,6 +21,8 @@
 #include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 
+using nbnet::Service;
+
 using nbrt::StrandPtr;
 
 namespace nbui::login {

@@ -53,6 +53,8 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

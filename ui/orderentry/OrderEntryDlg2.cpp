@@ -31,6 +31,8 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbnet::Service;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

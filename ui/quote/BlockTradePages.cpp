@@ -23,6 +23,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbnet::Service;
+
 using nbui::settings::QVTabForm;
 using nbui::settings::QVWindowsTabForm;
 

@@ -23,6 +23,9 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 QVWnd* NewQVBlockTradeWnd() { return new (std::nothrow) QVBlockTradeWnd; }

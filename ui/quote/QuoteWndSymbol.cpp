@@ -29,6 +29,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbcommon::UrlEncode;
 
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;

@@ -23,6 +23,8 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::Service;
+
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;
 

@@ -29,6 +29,8 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbrt::NBThread;
 using nbrt::StrandPtr;
 

@@ -25,6 +25,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 using nbrt::Recurring;
 
 namespace nbui::scanner {

@@ -22,6 +22,10 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbnet::DriverRef;
+using nbnet::Service;
+using nbnet::ServiceHold;
+
 namespace nbui::settings {
 
 namespace DpiPoints = nbrt::DpiPoints;

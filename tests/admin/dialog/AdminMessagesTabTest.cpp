@@ -20,6 +20,8 @@
 #include "sim/QuoteWire.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbnet::Service;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminMessages;
 

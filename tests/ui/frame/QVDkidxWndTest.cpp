@@ -19,6 +19,10 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbnews::TickerAlert;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;
 

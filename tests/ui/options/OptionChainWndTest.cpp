@@ -55,6 +55,9 @@
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 using nbui::options::ChainPaneBase;
 using nbui::options::ChainRow;
 using nbui::options::InstallOptionWindows;

@@ -55,6 +55,9 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::EditMessage;
+using nbnet::MessageOf;
+
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVOptionsQuote;
 using nbui::options::QVOptionsQuoteImpl;

@@ -18,6 +18,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbnet::MessageOf;
+
 namespace nbui::options {
 
 using nbmarketdata::CurrentMarketDataHost;

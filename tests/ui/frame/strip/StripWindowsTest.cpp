@@ -35,6 +35,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbnet::MakeMessage;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -14,6 +14,8 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+using nbnet::MessageOf;
+
 using nbui::options::NBComplexOptionOrderEntryImpl;
 using nbui::options::PLVisualParams;
 namespace coentry = nbui::options::coentry;

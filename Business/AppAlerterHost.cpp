@@ -11,6 +11,9 @@
 #include "config/ServiceConfig.h"
 #include "config/Value.h"
 
+using nbnet::MessageAlerter;
+using nbnet::Service;
+
 Service* AppAlerterHost::QuoteService() { return app_.QuoteService(); }
 
 void AppAlerterHost::SubscribeAllQuote(Observer* observer) {

@@ -8,13 +8,13 @@
 
 class Application;
 
-class AppAlerterHost : public MessageAlerterHost {
+class AppAlerterHost : public nbnet::MessageAlerterHost {
  public:
   explicit AppAlerterHost(Application& app) : app_(app) {}
   // The executor services the application's accounts use (held by the application).
-  std::vector<std::shared_ptr<Service>> ExecutorServices() override;
-  Service* QuoteService() override;
-  Service* ConfigService() override;
+  std::vector<std::shared_ptr<nbnet::Service>> ExecutorServices() override;
+  nbnet::Service* QuoteService() override;
+  nbnet::Service* ConfigService() override;
   bool Setting(const std::string& key) override;
   bool IsShuttingDown() override;
   // The quote service passes its connection messages on through its internal map.

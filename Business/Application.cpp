@@ -99,6 +99,13 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageAlerter;
+using nbnet::RequestTextMessage;
+using nbnet::Service;
+using nbnet::ServiceHold;
+using nbnet::VPNSession;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -32,7 +32,9 @@ class AccountServices;
 class ApplicationAccountServices;
 class ApplicationConfigHosts;
 class ApplicationMarketDataHost;
+namespace nbnet {
 class MessageAlerter;
+}  // namespace nbnet
 namespace nbrt {
 class ContextPort;
 }  // namespace nbrt
@@ -50,7 +52,9 @@ class SummaryFeeds;
 class NamedThread;
 class ObserverQueue;
 class QVConfig;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 class ServiceAppServ;
 class ServiceStarter;
 class Observer;
@@ -70,7 +74,9 @@ class PerformanceStatistics;
 struct QuoteSessionSettings;
 class ServiceRandF;
 class SubscriptionMap;
+namespace nbnet {
 class VPNSession;
+}  // namespace nbnet
 // News and ticker alerts.
 namespace nbnews {
 class ServiceNews;
@@ -182,7 +188,7 @@ class Application {
   // the window code has installed none, the announcements' frame.
   void SetUpAccounts();
   // Posts the executor service (null: none) to the account's thread.
-  static void SetAccountExecutor(Account& account, Service* executor);
+  static void SetAccountExecutor(Account& account, nbnet::Service* executor);
   // The executor of the named link moves to the address (the connection reconfigured, a
   // started one reconnecting) and is handed again to the trading accounts with that link;
   // an empty name stands for every trading account.
@@ -323,7 +329,7 @@ class Application {
   // Trading VPN session, made on the general strand (replacing any kept before). The
   // session dials as soon as it exists: beforeStart runs there first, so an observer it
   // attaches sees the outcome.
-  void CreateVPNSession(std::function<void(VPNSession&)> beforeStart);
+  void CreateVPNSession(std::function<void(nbnet::VPNSession&)> beforeStart);
   void ReleaseVPNSession();
   bool HasVPNSession() const;
 
@@ -337,11 +343,11 @@ class Application {
 
   // Stops the service and waits (bounded, running this thread's queue) until its
   // connection is down, so that the service can be destroyed.
-  static void StopAndRelease(Service& service);
+  static void StopAndRelease(nbnet::Service& service);
 
   // The counted starter of a service: the first call starts it; it stays started while a
   // starter is held.
-  std::shared_ptr<ServiceStarter> StartService(Service* service);
+  std::shared_ptr<ServiceStarter> StartService(nbnet::Service* service);
 
   // The orderly stop; reason and counts go to the log. Safe to call twice.
   void Shutdown(const std::string& reason, bool cancelOrders);
@@ -354,7 +360,7 @@ class Application {
   // what to call on the interface thread once the box is closed. Without it a warning is
   // only logged.
   std::function<void(const std::string& text, std::function<void()> closed)> warningSink;
-  MessageAlerter* Alerter() const { return alerter_.get(); }
+  nbnet::MessageAlerter* Alerter() const { return alerter_.get(); }
 
   // The machine's IPv4 addresses other than loopback; "127.0.0.1" when there are none.
   static std::vector<std::string> GetLocalAddresses();
@@ -455,13 +461,13 @@ class Application {
   std::shared_ptr<ServiceStarter> histChartStarter_;
   std::unique_ptr<nbcharts::AChartCache> chartCache_;
   mutable std::mutex vpnMutex_;
-  std::shared_ptr<VPNSession> vpnSession_;
+  std::shared_ptr<nbnet::VPNSession> vpnSession_;
   std::unique_ptr<AppAlerterHost> alerterHost_;
-  std::unique_ptr<MessageAlerter> alerter_;
+  std::unique_ptr<nbnet::MessageAlerter> alerter_;
   std::unique_ptr<ApplicationImpl> impl_;
   std::unique_ptr<Observable> notifier_;
   std::mutex startersMutex_;
-  std::map<Service*, std::weak_ptr<ServiceStarter>> starters_;
+  std::map<nbnet::Service*, std::weak_ptr<ServiceStarter>> starters_;
   std::vector<std::string> shutdownSteps_;
   bool shutDown_ = false;
   bool snapshotFailed_ = false;

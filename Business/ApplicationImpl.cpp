@@ -10,6 +10,10 @@
 #include "runtime/HeapCall.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbnet::Service;
+using nbnet::ServiceHold;
+using nbnet::ServiceLife;
+
 using nbrt::StrandPtr;
 
 using nbrt::PostLaterFromHeap;

@@ -13,13 +13,15 @@
 class Application;
 class Observer;
 class QVConfig;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 class ServiceQuote;
 
 class ApplicationImpl {
  public:
   // Runs fn after delay 100-ns ticks on the given service's strand (null: the general strand).
-  using Scheduler = std::function<void(Service* service, std::function<void()> fn, int64_t delay)>;
+  using Scheduler = std::function<void(nbnet::Service* service, std::function<void()> fn, int64_t delay)>;
   // A random count of ticks in [0, bound).
   using Random = std::function<int64_t(int64_t bound)>;
 

@@ -20,6 +20,11 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThread.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MarketCodeTable;
+using nbnet::VPNSession;
+namespace VPNSessionMessages = nbnet::VPNSessionMessages;
+
 using nbrt::WindowThread;
 
 using namespace ConfigMessages;

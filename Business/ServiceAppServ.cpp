@@ -2,6 +2,9 @@
 
 #include "Business/ServiceAppServDetails.h"
 
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::StrandPtr;
 
 ServiceAppServ::ServiceAppServ(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {}

@@ -5,6 +5,10 @@
 #include "net/StreamConnection.h"
 #include "runtime/ObserverSet.h"
 
+using nbnet::MakeMessage;
+using nbnet::RequestTextMessage;
+using nbnet::StreamConnection;
+
 namespace {
 constexpr uint32_t kAppServText = 7300;
 }

@@ -12,7 +12,9 @@
 #include "net/DelimitedServiceDetails.h"
 #include "runtime/Observer.h"
 
+namespace nbnet {
 class StreamConnection;
+}  // namespace nbnet
 
 // Receives one connection's messages on the service's strand.
 class AppServConnectionHandler : public Observer {
@@ -23,23 +25,23 @@ class AppServConnectionHandler : public Observer {
   std::atomic<int> received{0};
 };
 
-class ServiceAppServDetails : public DelimitedServiceDetails {
+class ServiceAppServDetails : public nbnet::DelimitedServiceDetails {
  public:
-  using DelimitedServiceDetails::DelimitedServiceDetails;
+  using nbnet::DelimitedServiceDetails::DelimitedServiceDetails;
   static constexpr int32_t kMaxConnections = 5;
 
   int32_t GetDriverKind() override { return 1; }
   char GetDelimiter() override { return '@'; }
   int32_t GetMaxConnections() override { return kMaxConnections; }
   NBPtr::buffer_ptr parseMessage(const char* data, size_t length) override;
-  void OnConnectionAdded(StreamConnection* connection) override;
-  void OnConnectionRemoved(StreamConnection* connection) override;
+  void OnConnectionAdded(nbnet::StreamConnection* connection) override;
+  void OnConnectionRemoved(nbnet::StreamConnection* connection) override;
 
   size_t ConnectionCount() const;
-  std::shared_ptr<AppServConnectionHandler> HandlerOf(const StreamConnection* connection) const;
+  std::shared_ptr<AppServConnectionHandler> HandlerOf(const nbnet::StreamConnection* connection) const;
   std::vector<std::shared_ptr<AppServConnectionHandler>> Handlers() const;
 
  private:
   mutable std::mutex mutex_;
-  std::map<const StreamConnection*, std::shared_ptr<AppServConnectionHandler>> handlers_;
+  std::map<const nbnet::StreamConnection*, std::shared_ptr<AppServConnectionHandler>> handlers_;
 };

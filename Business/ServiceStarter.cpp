@@ -2,6 +2,8 @@
 
 #include "net/Service.h"
 
+using nbnet::Service;
+
 ServiceStarter::ServiceStarter(Service* service) : service_(service) {
   if (service_) service_->Start();
 }

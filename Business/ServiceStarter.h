@@ -3,16 +3,18 @@
 // the last holder lets go.
 #include <memory>
 
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 
 class ServiceStarter {
  public:
-  explicit ServiceStarter(Service* service);
+  explicit ServiceStarter(nbnet::Service* service);
   ~ServiceStarter();
   ServiceStarter(const ServiceStarter&) = delete;
   ServiceStarter& operator=(const ServiceStarter&) = delete;
-  Service* GetService() const { return service_; }
+  nbnet::Service* GetService() const { return service_; }
 
  private:
-  Service* service_;
+  nbnet::Service* service_;
 };

@@ -67,11 +67,12 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
-namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;
 using nbui::controls::SetColorThemeSource;
 using nbui::controls::StockInputEnvironment;
+namespace Colors = nbui::controls::Colors;
 
 using nbui::chart::InstallChartWindows;
 using nbui::commands::QVFormCustomCommands2;

@@ -5,6 +5,8 @@
 #include "config/CommandsChangedMessage.h"
 #include "net/InternalMessages.h"
 
+using nbnet::MakeMessage;
+
 namespace {
 void AnnounceCommandsChanged(QVConfigCommands& section) {
   QVConfig* root = section.Root();

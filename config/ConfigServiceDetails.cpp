@@ -12,6 +12,11 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+using nbnet::DelimitedServiceDetails;
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::ServiceDetails;
+
 using nbcommon::StringToIntExact;
 
 using namespace ConfigMessages;

@@ -4,9 +4,9 @@
 #include "config/ConfigMessages.h"
 #include "net/DelimitedServiceDetails.h"
 
-class ConfigServiceDetails : public DelimitedServiceDetails {
+class ConfigServiceDetails : public nbnet::DelimitedServiceDetails {
  public:
-  using DelimitedServiceDetails::DelimitedServiceDetails;
+  using nbnet::DelimitedServiceDetails::DelimitedServiceDetails;
 
   int32_t GetDriverKind() override { return 0; }
   char GetDelimiter() override { return '@'; }

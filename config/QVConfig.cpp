@@ -38,6 +38,8 @@
 #include "runtime/MessageLine.h"
 #include "runtime/TextHelpers.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbrt::MessageLine;
 
 using nbrt::RoundToFraction;

@@ -6,6 +6,8 @@
 #include "config/QVConfigMessages.h"
 #include "net/InternalMessages.h"
 
+using nbnet::MakeMessage;
+
 ConfigCallbackHolder QVConfigHandlersImpl::AddCallback(ConfigValue* value, ConfigCallback callback) {
   auto holder = std::make_shared<ConfigCallback>(std::move(callback));
   AddHandler(value, holder);

@@ -12,6 +12,9 @@
 #include "runtime/NBThread.h"
 #include "runtime/Schedulable.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+
 using nbrt::Schedulable;
 
 using nbrt::NBThread;

@@ -3,6 +3,13 @@
 #include "config/ConfigServiceDetails.h"
 #include "net/InternalMessages.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+using nbnet::ServiceLife;
+
 using nbrt::StrandPtr;
 
 using namespace ConfigMessages;

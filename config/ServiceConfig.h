@@ -15,12 +15,12 @@
 #include "config/ConfigServiceLink.h"
 #include "net/Service.h"
 
-class ServiceConfig : public Service, public ConfigServiceLink, public nbcommon::nb_adt::algebra_case<Service, ServiceConfig> {
+class ServiceConfig : public nbnet::Service, public ConfigServiceLink, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceConfig> {
  public:
   explicit ServiceConfig(nbrt::StrandPtr strand, const std::string& name = "Config");
   ~ServiceConfig() override;
 
-  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
 
   // Sends a message on the service's strand when connected (dropped otherwise).
   void Post(NBPtr::buffer_ptr message);

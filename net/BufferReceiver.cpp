@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace nbnet {
+
 size_t buffer_receiver::put(std::span<const char> data) {
   auto lent = get_buffer(data.size());
   if (lent) {
@@ -23,3 +25,5 @@ size_t buffer_receiver::fill(const std::function<size_t(std::span<char>)>& produ
   size_t written = producer(std::span<char>(local, std::min(n, sizeof local)));
   return commit(std::span<const char>(local, written));
 }
+
+}  // namespace nbnet

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+namespace nbnet {
+
 // A sink of bytes that may lend its own memory to be filled.
 class buffer_receiver {
  public:
@@ -44,3 +46,5 @@ class open_ssl_stream {
   buffer_receiver* sender = nullptr;    // bytes for the socket
   buffer_receiver* receiver = nullptr;  // clear text for the codec
 };
+
+}  // namespace nbnet

@@ -60,7 +60,6 @@ bool InflateFront(const char* in, size_t a, char* out, size_t room, size_t capac
 }
 
 }  // namespace
-}  // namespace nbnet
 
 bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error) {
   scratch.used = 0;
@@ -102,3 +101,5 @@ bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capac
   text.swap(scratch);
   return true;
 }
+
+}  // namespace nbnet

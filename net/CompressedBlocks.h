@@ -26,10 +26,10 @@ struct ByteBuffer {
 // The three buffer fields swap so the transport keeps the inflated bytes.
 void SwapBuffers(ByteBuffer& a, ByteBuffer& b);
 
-}  // namespace nbnet
-
 // Inflates the complete blocks at the front of buffer (scratch has the same
 // capacity). False on a zlib error, an overflow, or a block that can never
 // complete (closing 'Z' missing, or longer than the buffer); error then names it.
 bool InflateBlocks(nbnet::ByteBuffer& buffer, nbnet::ByteBuffer& scratch, std::string* error = nullptr);
 bool InflateBlocksToString(std::string& text, std::string& scratch, size_t capacity, std::string* error = nullptr);
+
+}  // namespace nbnet

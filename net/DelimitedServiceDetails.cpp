@@ -2,6 +2,8 @@
 
 #include "net/InternalMessages.h"
 
+namespace nbnet {
+
 ServiceDetails::Extracted DelimitedServiceDetailsBase::ExtractMessage(const char* begin, const char* end) {
   Extracted r;
   nbnet::DelimiterSpan s = FindDelimiter(begin, end);
@@ -60,3 +62,5 @@ nbnet::DelimiterSpan DelimitedAndBinaryServiceDetails::FindDelimiter(const char*
 }
 
 void CRLFServiceDetails::AppendDelimiter(std::string& out) { out += "\r\n"; }
+
+}  // namespace nbnet

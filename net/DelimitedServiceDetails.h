@@ -6,6 +6,8 @@
 #include "net/MessageFraming.h"
 #include "net/ServiceDetails.h"
 
+namespace nbnet {
+
 class DelimitedServiceDetailsBase : public ServiceDetails {
  public:
   using ServiceDetails::ServiceDetails;
@@ -62,3 +64,5 @@ class CRLFServiceDetails : public DelimitedServiceDetailsBase {
     return nbnet::FindCRLFDelimiter(begin, end);
   }
 };
+
+}  // namespace nbnet

@@ -9,6 +9,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace nbnet {
+
 using nbrt::kTicksPerMinute;
 
 namespace {
@@ -169,16 +171,10 @@ std::string FieldReader::ErrorText() const {
   return out;
 }
 
-
 bool FieldReader::AtMessageEnd() const {
   if (cursor_ >= end_) return true;
   return *cursor_ == '@' || (*cursor_ == '|' && cursor_[1] == '@');
 }
-
-
-
-
-
 
 bool FieldReader::ReadString(std::string& out) {
   const std::string_view v = ReadSpan();
@@ -691,3 +687,5 @@ void FieldReader::ExpandMarketCode(bool update, std::string& text, std::string& 
     previous = text;
   }
 }
+
+}  // namespace nbnet

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <unordered_map>
 
+namespace nbnet {
+
 // Market code table of the quote codec: code point to 4-character market name.
 using MarketCodeTable = std::unordered_map<uint32_t, std::string>;
 
@@ -176,3 +178,5 @@ class FieldReader : public FieldSpan {
 // part is dropped; the rest is ignored once the array is full.
 size_t SplitFields7(std::string_view text, std::string_view separators, std::string_view parts[7]);
 size_t SplitFields3(std::string_view text, std::string_view separators, std::string_view parts[3]);
+
+}  // namespace nbnet

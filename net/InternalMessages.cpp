@@ -1,5 +1,7 @@
 #include "net/InternalMessages.h"
 
+namespace nbnet {
+
 namespace InternalMessages {
 
 NBPtr::buffer_ptr MsgConnectionLost::New(Service* service, std::string host, bool remotelyLoggedOff,
@@ -8,3 +10,5 @@ NBPtr::buffer_ptr MsgConnectionLost::New(Service* service, std::string host, boo
 }
 
 }  // namespace InternalMessages
+
+}  // namespace nbnet

@@ -6,6 +6,8 @@
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 
+namespace nbnet {
+
 class Service;
 
 namespace InternalMessages {
@@ -81,3 +83,5 @@ template <class M>
 M* EditMessage(const NBPtr::buffer_ptr& p) {
   return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
 }
+
+}  // namespace nbnet

@@ -6,6 +6,8 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+namespace nbnet {
+
 namespace {
 
 std::mutex& BoxMutex() {
@@ -105,3 +107,5 @@ void ConnectionMBox(const std::string& text, Observable* service, MessageAlerter
     });
   });
 }
+
+}  // namespace nbnet

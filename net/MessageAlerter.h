@@ -10,6 +10,9 @@
 #include "runtime/Observer.h"
 
 class Observable;
+
+namespace nbnet {
+
 class Service;
 
 // What the alerter needs of the application: its services, the three trading
@@ -65,3 +68,5 @@ class MessageAlerter : public Observer {
 
 // Shows text in a warning box for service unless one is already queued or showing for it.
 void ConnectionMBox(const std::string& text, Observable* service, MessageAlerterHost* host);
+
+}  // namespace nbnet

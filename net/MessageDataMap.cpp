@@ -1,5 +1,7 @@
 #include "net/MessageDataMap.h"
 
+namespace nbnet {
+
 MessageData* MessageDataMap::Find(const std::string& key, bool create) {
   auto it = map_.find(key);
   if (it != map_.end()) return it->second.get();
@@ -59,3 +61,5 @@ NBPtr::buffer_ptr MessageDataMap::Collect(const Message& m, const std::string& k
   }
   return {};
 }
+
+}  // namespace nbnet

@@ -10,6 +10,8 @@
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 
+namespace nbnet {
+
 // A message that collects the pieces of a multi-piece reply.
 class MessageCorrelated : public Message {
  public:
@@ -70,3 +72,5 @@ class MessageDataMap {
  private:
   std::unordered_map<std::string, std::unique_ptr<MessageData>> map_;
 };
+
+}  // namespace nbnet

@@ -1,5 +1,7 @@
 #include "net/PassthroughHandler.h"
 
+namespace nbnet {
+
 bool passthrough_handler::process(std::string_view& outgoing) {
   if (!connection || !receiver || !sender) return false;
   if (!connectedReported_) {
@@ -25,3 +27,5 @@ bool passthrough_handler::process(std::string_view& outgoing) {
   outgoing.remove_prefix(std::min(taken, outgoing.size()));
   return taken != 0;
 }
+
+}  // namespace nbnet

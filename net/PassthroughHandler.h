@@ -3,6 +3,8 @@
 // text goes to the sender unchanged.
 #include "net/BufferReceiver.h"
 
+namespace nbnet {
+
 class passthrough_handler : public open_ssl_stream {
  public:
   size_t receive(std::span<const char> data) override { return receiver ? receiver->commit(data) : 0; }
@@ -21,3 +23,5 @@ class passthrough_handler : public open_ssl_stream {
   bool sendClosed_ = false;
   bool receiveClosed_ = false;
 };
+
+}  // namespace nbnet

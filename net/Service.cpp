@@ -15,6 +15,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/HasMemGroup.h"
 
+namespace nbnet {
+
 using nbrt::StrandPtr;
 
 using nbrt::HasMemGroup;
@@ -388,3 +390,5 @@ void Service::TraceToLog(std::string_view text) {
 void Service::LogEndpoints(std::string_view text) {
   Trace(GetLocalEndpoint() + "->" + GetRemoteEndpoint() + ": ", text);
 }
+
+}  // namespace nbnet

@@ -23,6 +23,9 @@
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
+
+namespace nbnet {
+
 class Service;
 class ServiceDetails;
 class ServiceImpl;
@@ -222,3 +225,5 @@ class Service : public Observable, public Observer, public nbcommon::nb_adt::alg
   std::shared_ptr<nbrt::MemGroup> group_;
   std::atomic<int64_t> lastActivity_;
 };
+
+}  // namespace nbnet

@@ -4,6 +4,8 @@
 #include "net/NetEnvironment.h"
 #include "net/Service.h"
 
+namespace nbnet {
+
 void ServiceDetails::OnConnected() {
   lastFailure_.clear();
   service_->LogEndpoints("Connected");
@@ -60,3 +62,5 @@ void ServiceDetails::OnMessageSent(std::string_view text) {
 
 int32_t ServiceDetails::GetReceiveBufferSetting() { return nbnet::Net().rcvbuf; }
 int32_t ServiceDetails::GetSendBufferSetting() { return nbnet::Net().sndbuf; }
+
+}  // namespace nbnet

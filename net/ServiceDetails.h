@@ -9,6 +9,9 @@
 #include "runtime/NBPtr.h"
 
 class Message;
+
+namespace nbnet {
+
 class Service;
 class ServiceDriver;
 class StreamConnection;
@@ -72,3 +75,5 @@ class ServiceDetails {
   std::string lastFailure_;
   bool remotelyLoggedOff_ = false;
 };
+
+}  // namespace nbnet

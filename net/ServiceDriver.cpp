@@ -11,6 +11,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/ThreadCallCache.h"
 
+namespace nbnet {
+
 using nbrt::StrandPtr;
 
 using nbrt::NBThread;
@@ -106,3 +108,5 @@ void ServiceDriver::Deliver(NBPtr::buffer_ptr& message) {
   CountInFlight(m);
   service_->NotifyMessage(message);
 }
+
+}  // namespace nbnet

@@ -16,6 +16,9 @@
 #include "runtime/Strand.h"
 
 class Message;
+
+namespace nbnet {
+
 class Service;
 class ServiceDetails;
 class ServiceLife;
@@ -132,3 +135,5 @@ class DriverRef {
  private:
   ServiceDriver* d_ = nullptr;
 };
+
+}  // namespace nbnet

@@ -6,10 +6,10 @@
 
 #include "net/ServiceDriver.h"
 
+namespace nbnet {
+
 class Service;
 class ServiceDetails;
-
-namespace nbnet {
 
 class ServiceDriverFactory {
  public:

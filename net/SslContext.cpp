@@ -1,5 +1,7 @@
 #include "net/SslContext.h"
 
+namespace nbnet {
+
 std::string_view VerifyErrorText(const x509_store_ctx_view& store) {
   const char* s = X509_verify_cert_error_string(store.error());
   SslCheck("X509_verify_cert_error_string");
@@ -67,3 +69,5 @@ int ssl_context::VerifyTrampoline(int preverify, X509_STORE_CTX* store) {
   if (!self || !self->callback_) return preverify;
   return self->callback_(*self, preverify, x509_store_ctx_view(store));
 }
+
+}  // namespace nbnet

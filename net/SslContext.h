@@ -8,6 +8,8 @@
 
 #include "net/SslHelpers.h"
 
+namespace nbnet {
+
 // View of the store context handed to the verification callback.
 class x509_store_ctx_view {
  public:
@@ -51,3 +53,5 @@ class ssl_context {
   int verifyMode_;
   verify_callback callback_;
 };
+
+}  // namespace nbnet

@@ -3,6 +3,8 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 
+namespace nbnet {
+
 ssl_handler::ssl_handler(ssl_context& context, int mode, std::optional<std::string> expectedHost) {
   SslCheck("ssl_handler create");
   if (!context) return;
@@ -196,3 +198,5 @@ bool ssl_handler::process(std::string_view& outgoing) {
   }
   return false;
 }
+
+}  // namespace nbnet

@@ -11,6 +11,8 @@
 #include "net/BufferReceiver.h"
 #include "net/SslContext.h"
 
+namespace nbnet {
+
 class ssl_handler : public open_ssl_stream, public buffer_receiver {
  public:
   using info_callback = std::function<void(ssl_handler&, int where, int ret)>;
@@ -52,3 +54,5 @@ class ssl_handler : public open_ssl_stream, public buffer_receiver {
   bool progressLatch_ = true;
   bool failed_ = false;
 };
+
+}  // namespace nbnet

@@ -6,6 +6,8 @@
 
 #include "net/NetLog.h"
 
+namespace nbnet {
+
 void SslCheck(std::string_view name) {
   if (ERR_peek_error() == 0) return;
   std::string category = "SSLCheck-";
@@ -131,3 +133,5 @@ std::string SslInfoText(int where, int ret, const SSL* ssl) {
   if (where & SSL_CB_WRITE) out += " WRITE";
   return out;
 }
+
+}  // namespace nbnet

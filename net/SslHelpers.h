@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbnet {
+
 // Logs and empties the thread's TLS error queue under "SSLCheck-" + name; never changes control flow.
 void SslCheck(std::string_view name);
 std::string SslErrorText();
@@ -53,3 +55,5 @@ std::string SubjectText(X509* cert);
 std::string IssuerText(X509* cert);
 // "where=.. ret=.." followed by the names of the set bits; state texts need the SSL object.
 std::string SslInfoText(int where, int ret, const SSL* ssl = nullptr);
+
+}  // namespace nbnet

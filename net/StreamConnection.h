@@ -10,6 +10,8 @@ namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
 
+namespace nbnet {
+
 class StreamConnection : public Observer, public Observable {
  public:
   StreamConnection(std::shared_ptr<ObserverQueue> queue, std::shared_ptr<nbrt::MemGroup> group)
@@ -19,3 +21,5 @@ class StreamConnection : public Observer, public Observable {
  protected:
   std::shared_ptr<nbrt::MemGroup> group_;
 };
+
+}  // namespace nbnet

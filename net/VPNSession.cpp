@@ -3,6 +3,8 @@
 #include "net/InternalMessages.h"
 #include "net/NetEnvironment.h"
 
+namespace nbnet {
+
 using nbrt::StrandPtr;
 
 namespace {
@@ -24,8 +26,6 @@ bool PostTo(Observer* target, NBPtr::buffer_ptr message) {
 
 }  // namespace
 
-namespace nbnet {
-
 VPNSessionImpl::VPNSessionImpl(std::shared_ptr<ObserverQueue> queue, VPNSession* session, RasDialer::Loader loader,
                                RasDialer::Runner runner)
     : Observer(queue),
@@ -43,8 +43,6 @@ void VPNSessionImpl::HandleMessage(const Message* message) {
   PostTo(session_, MakeMessage<VPNSessionMessages::MsgRspVPNConnectionStatus>(ok ? 1 : 2, ToUtf8(dialer_.StatusText())));
 }
 
-}  // namespace nbnet
-
 VPNSession::VPNSession(StrandPtr strand, nbnet::RasDialer::Loader loader, nbnet::RasDialer::Runner runner)
     : Observer(strand->Queue()), Observable(strand->Queue()) {
   impl_.reset(new nbnet::VPNSessionImpl(strand->Queue(), this, std::move(loader), std::move(runner)));
@@ -59,3 +57,5 @@ void VPNSession::HandleMessage(const Message* message) {
   NBPtr::buffer_ptr copy(message->buffer_from_this());
   Notify(copy);
 }
+
+}  // namespace nbnet

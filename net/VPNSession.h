@@ -11,6 +11,8 @@
 #include "runtime/Observer.h"
 #include "runtime/Strand.h"
 
+namespace nbnet {
+
 namespace VPNSessionMessages {
 
 enum : uint32_t { kReqStartVPNConnection = 7850, kRspVPNConnectionStatus = 7851 };
@@ -30,8 +32,6 @@ struct MsgRspVPNConnectionStatus : Message {
 
 class VPNSession;
 
-namespace nbnet {
-
 class VPNSessionImpl : public Observer, public Observable {
  public:
   VPNSessionImpl(std::shared_ptr<ObserverQueue> queue, VPNSession* session, RasDialer::Loader loader = {},
@@ -44,8 +44,6 @@ class VPNSessionImpl : public Observer, public Observable {
   RasDialer dialer_;
   VPNSession* session_;
 };
-
-}  // namespace nbnet
 
 class VPNSession : public Observer, public Observable {
  public:
@@ -63,3 +61,5 @@ class VPNSession : public Observer, public Observable {
   int32_t status_ = 0;
   std::unique_ptr<nbnet::VPNSessionImpl, QueueDeleter> impl_;
 };
+
+}  // namespace nbnet

@@ -37,6 +37,9 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbnet::MessageOf;
+using nbnet::Service;
+
 using nbrt::CurrentDayNumber;
 using nbrt::DaysFromCivil;
 using nbrt::InCommaList;

@@ -49,7 +49,9 @@ class OrderSupervisor;
 class Position;
 class QVConfig;
 class RiskMonitor;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 class TradingMonitor;
 class UnderlierGroup;
 struct SymData;
@@ -117,7 +119,7 @@ struct AccountEnvironment {
   int32_t writeAccessTimeoutMs = 5000;
   std::string deviceName;
   std::filesystem::path logFolder;
-  Service* configService = nullptr;
+  nbnet::Service* configService = nullptr;
   bool autoCancelAtLogoff = false;
 };
 
@@ -168,7 +170,7 @@ class Account : public Observer,
   void OpenLog(const std::string& accountName, int32_t linkId, const std::string& password,
                const std::string& secondary, const std::string& linkName, int32_t linkValue, Account* primary);
   void MakeLogName(const std::string& accountName, const std::string& secondary);
-  void OnExecutorIpChange(Service* executor);
+  void OnExecutorIpChange(nbnet::Service* executor);
   void OnPositionsReceived();
   // The log file path of an account name: sanitised, inside the folder; empty when it cannot
   // be kept inside.
@@ -425,8 +427,8 @@ class Account : public Observer,
   BPAmount baseBP;
   BPAmount bpFigures[3];  // the further figures of the executor's buying-power reply
   int32_t nextOrderId = 0;
-  Service* executor = nullptr;
-  Service* configService = nullptr;
+  nbnet::Service* executor = nullptr;
+  nbnet::Service* configService = nullptr;
   std::string name;
   std::string logonPassword;
   std::string secondaryName;

@@ -12,6 +12,8 @@
 #include "Business/orders/SymData.h"
 #include "net/InternalMessages.h"
 
+using nbnet::MessageOf;
+
 using namespace account_replies;
 
 

@@ -22,6 +22,11 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::Service;
+
 using nbrt::CivilFromDays;
 
 using namespace ExecutorMessages;

@@ -12,6 +12,10 @@
 #include "platform/core/Clock.h"
 #include "runtime/NumberText.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;
 using nbrt::NumberStyle;

@@ -22,7 +22,9 @@ namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
 class Position;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 struct SymData;
 
 namespace AccountMessages {
@@ -160,14 +162,14 @@ class MsgPositionPendingSharesChanged final : public Message {
 // A link's status: 0 an executor connection lost, 1 linked, 2 the quote connection lost, 3
 // the quote connection back; the connection named. The text (may be empty) is the message's.
 struct MsgLinkStatus : Message, NimbrelTrader::N_MsgLinkStatus {
-  explicit MsgLinkStatus(int32_t status, Service* connection = nullptr)
+  explicit MsgLinkStatus(int32_t status, nbnet::Service* connection = nullptr)
       : Message(kLinkStatus), status(status), connection(connection) {}
   const NimbrelTrader::N_Message* ExtensionView() const override { return this; }
   uint32_t GetMessageType() const override { return type; }
   const char* GetSymbol() const override { return text.c_str(); }
   int32_t GetStatus() const override { return status; }
   int32_t status = 0;
-  Service* connection = nullptr;
+  nbnet::Service* connection = nullptr;
 };
 
 struct MsgPositionDeleted : Message {
@@ -379,9 +381,9 @@ class MsgBPModelEdit final : public Message {
 class MsgReqAccSetExecutor final : public Message {
  public:
   NB_POOLED(MsgReqAccSetExecutor, 128)
-  explicit MsgReqAccSetExecutor(Service* s) : Message(kReqAccSetExecutor), executor(s) {}
-  static NBPtr::buffer_ptr Make(Service* executor, nbrt::MemGroup* group = nullptr) { return New(group, executor); }
-  Service* executor;
+  explicit MsgReqAccSetExecutor(nbnet::Service* s) : Message(kReqAccSetExecutor), executor(s) {}
+  static NBPtr::buffer_ptr Make(nbnet::Service* executor, nbrt::MemGroup* group = nullptr) { return New(group, executor); }
+  nbnet::Service* executor;
 };
 
 class MsgMockExec final : public Message {

@@ -29,6 +29,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+
 using nbrt::AppendFixed;
 using nbrt::PriceAtOrAbove;
 using nbrt::PriceAtOrBelow;

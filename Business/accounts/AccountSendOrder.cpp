@@ -20,6 +20,8 @@
 #include "runtime/TextHelpers.h"
 #include "platform/core/Clock.h"
 
+using nbnet::MakeMessage;
+
 using nbrt::InCommaList;
 using nbrt::kPriceTolerance;
 

@@ -27,6 +27,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::kPriceTolerance;
 
 using namespace ExecutorMessages;

@@ -10,6 +10,9 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace ExecutorMessages;

@@ -11,6 +11,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/TextHelpers.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbrt::AppendInteger;
 using nbrt::FormatFixed2;
 using nbrt::IntegerOptions;

@@ -10,6 +10,8 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "net/InternalMessages.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
 
 using namespace PortfolioMarginMessages;

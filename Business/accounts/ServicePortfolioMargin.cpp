@@ -9,6 +9,11 @@
 #include "net/InternalMessages.h"
 #include "net/NetLog.h"
 
+using nbnet::DelimitedServiceDetails;
+using nbnet::FieldReader;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::StrandPtr;
 
 using nbrt::MemGroup;

@@ -11,7 +11,7 @@
 
 class ServicePortfolioMargin;
 
-class ServicePortfolioMarginDetails : public DelimitedServiceDetails {
+class ServicePortfolioMarginDetails : public nbnet::DelimitedServiceDetails {
  public:
   explicit ServicePortfolioMarginDetails(ServicePortfolioMargin* service);
 
@@ -32,14 +32,14 @@ class ServicePortfolioMarginDetails : public DelimitedServiceDetails {
   ServicePortfolioMargin* service_;
 };
 
-class ServicePortfolioMargin : public Service,
+class ServicePortfolioMargin : public nbnet::Service,
                                public std::enable_shared_from_this<ServicePortfolioMargin>,
-                               public nbcommon::nb_adt::algebra_case<Service, ServicePortfolioMargin> {
+                               public nbcommon::nb_adt::algebra_case<nbnet::Service, ServicePortfolioMargin> {
  public:
   explicit ServicePortfolioMargin(nbrt::StrandPtr strand);
   ~ServicePortfolioMargin() override;
 
-  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   std::shared_ptr<ServicePortfolioMarginDetails> GetDetails();
 
   // The business core's service, when it has one.

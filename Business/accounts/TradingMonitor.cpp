@@ -24,6 +24,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbnet::Service;
+
 using nbrt::AppendFixed;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;

@@ -9,6 +9,10 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+using nbnet::EditMessage;
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+
 using nbrt::MTRecurring;
 
 using nbrt::kTicksPerMinute;

@@ -22,6 +22,13 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbnet::EditMessage;
+using nbnet::FieldReader;
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::MTRecurring;
 using nbrt::StrandPtr;
 

@@ -42,7 +42,7 @@ class ServiceHistChart;
 // The Adler-32 sum of the chart server: both running sums start at 0 (not at 1).
 uint32_t ChartAdler32(const unsigned char* data, size_t length);
 
-class ServiceHistChartDetails final : public ServiceDetails {
+class ServiceHistChartDetails final : public nbnet::ServiceDetails {
  public:
   static constexpr uint32_t kReceiveBufferSize = 0x1000000;  // 16 MiB
   // The largest inflated payload taken; a reply announcing more drops the connection.
@@ -114,12 +114,12 @@ class ServiceHistChartDetails final : public ServiceDetails {
   std::unique_ptr<nbrt::MTRecurring> stallCheck_;
 };
 
-class ServiceHistChart final : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceHistChart> {
+class ServiceHistChart final : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceHistChart> {
  public:
   explicit ServiceHistChart(nbrt::StrandPtr strand);
   ~ServiceHistChart() override;
 
-  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   ServiceHistChartDetails& Details() { return static_cast<ServiceHistChartDetails&>(*EnsureDetails()); }
 
   // The account name and program version the login carries.

@@ -21,6 +21,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TextHelpers.h"
 
+using nbnet::EditMessage;
+
 using nbrt::AppendFixed;
 
 using nbsecmaster::OptionDescription;

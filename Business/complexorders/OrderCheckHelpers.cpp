@@ -9,6 +9,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbnet::EditMessage;
+
 using nbrt::AppendFixed;
 using nbrt::FormatDuration;
 using nbrt::kTifFillOrKill;

@@ -30,6 +30,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbnet::Service;
+using nbnet::ServiceLife;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -27,8 +27,10 @@ class LogFile;
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
+namespace nbnet {
 class Service;
 class ServiceLife;
+}  // namespace nbnet
 class ServiceQuote;
 namespace nbmarketdata {
 class Quote;
@@ -188,12 +190,12 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   // deleted on its own strand when its last reference goes.
   std::mutex followerMutex_;
   std::map<const NimbrelTrader::N_Summary*, std::shared_ptr<nbsecmaster::Summary>> followers_;
-  Service* accountExecutor_ = nullptr;
+  nbnet::Service* accountExecutor_ = nullptr;
   std::atomic<bool> accountLinked_{false};
   std::atomic<bool> quoteLinked_{false};
   std::atomic<char> marketStatus_{0};
   ServiceQuote* quoteService_ = nullptr;
-  std::shared_ptr<ServiceLife> quoteLife_;  // the quote service's, which outlives it
+  std::shared_ptr<nbnet::ServiceLife> quoteLife_;  // the quote service's, which outlives it
   attachment programNotifications_;
   bool marketStatusJoined_ = false;
 

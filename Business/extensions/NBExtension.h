@@ -27,7 +27,9 @@ class LogSession;
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 class ServiceQuote;
 namespace nbrt {
 class MemGroup;
@@ -52,7 +54,7 @@ struct ExtensionSettings {
   // The quote service whose market status counts, and the main account's executor
   // connection, with their state at the start.
   ServiceQuote* quoteService = nullptr;
-  Service* accountExecutor = nullptr;
+  nbnet::Service* accountExecutor = nullptr;
   // The account the extension's account object mirrors (none: the extension has none).
   Account* account = nullptr;
   bool quoteLinked = false;

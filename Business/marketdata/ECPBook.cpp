@@ -10,6 +10,8 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbrt::Strand;
 
 using nbrt::NBThread;

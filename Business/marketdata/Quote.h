@@ -27,7 +27,7 @@
 #include "runtime/Observer.h"
 
 class LogFile;
-namespace InternalMessages {
+namespace nbnet::InternalMessages {
 struct MsgConnectionLost;
 }  // namespace InternalMessages
 namespace QuoteMessages {
@@ -386,7 +386,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   Trade PrintAtInside(double price, int32_t size, int64_t time, const std::string& market) const;
   // Applies one message; true when the quote's observers are to see it too.
   bool ApplyMessage(const Message& message);
-  bool HandleConnectionLost(const InternalMessages::MsgConnectionLost& lost);
+  bool HandleConnectionLost(const nbnet::InternalMessages::MsgConnectionLost& lost);
   bool HandleError(const QuoteMessages::MsgRspError& message);
   bool HandleDirectQuote(const QuoteMessages::MsgMmidWithSymbol& message);
   bool HandleDirectQuotesLost(const std::string& name);

@@ -12,6 +12,10 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+using nbnet::EditMessage;
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+
 using nbrt::kTicksPerDay;
 
 namespace nbnews {

@@ -8,7 +8,9 @@
 #include <string>
 #include <utility>
 
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 
 namespace nbnews {
 
@@ -43,7 +45,7 @@ struct NewsEnvironment {
   std::function<ServiceNews*()> service;
   std::function<bool()> hasNewsRight;  // "UserRightsNews"
   // The counted starter of a service (Application::StartService).
-  std::function<std::shared_ptr<void>(Service*)> startService;
+  std::function<std::shared_ptr<void>(nbnet::Service*)> startService;
   // Restores a story window frame and fills it; empty until the story window exists.
   std::function<void(const NewsStoryOpen&)> openStoryWindow;
   // The position of a symbol in the account selected for trading, else the default account.

@@ -7,6 +7,13 @@
 #include "config/EscapeChars.h"
 #include "net/NetLog.h"
 
+using nbnet::DelimitedServiceDetails;
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::RequestTextMessage;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::StrandPtr;
 
 namespace nbnews {

@@ -21,7 +21,7 @@ class ServiceNews;
 // '&', '<' and '>' of the text are written as entities, so server text never becomes markup.
 std::string StoryTextToHtml(std::string_view text);
 
-class ServiceNewsDetails : public DelimitedServiceDetails {
+class ServiceNewsDetails : public nbnet::DelimitedServiceDetails {
  public:
   explicit ServiceNewsDetails(ServiceNews* service);
 
@@ -51,12 +51,12 @@ class ServiceNewsDetails : public DelimitedServiceDetails {
   std::string held_;
 };
 
-class ServiceNews : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceNews> {
+class ServiceNews : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceNews> {
  public:
   explicit ServiceNews(nbrt::StrandPtr strand);
   ~ServiceNews() override;
 
-  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   ServiceNewsDetails& Details();
 
   // The trader id and version text the login carries.

@@ -9,6 +9,11 @@
 #include "net/NetLog.h"
 #include "runtime/TextHelpers.h"
 
+using nbnet::EditMessage;
+using nbnet::FieldReader;
+using nbnet::MakeMessage;
+using nbnet::RequestTextMessage;
+
 using nbrt::ParseDouble;
 
 namespace nbnews {

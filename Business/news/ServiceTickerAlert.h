@@ -10,9 +10,9 @@
 
 namespace nbnews {
 
-class ServiceTickerAlertDetails : public DelimitedServiceDetails {
+class ServiceTickerAlertDetails : public nbnet::DelimitedServiceDetails {
  public:
-  using DelimitedServiceDetails::DelimitedServiceDetails;
+  using nbnet::DelimitedServiceDetails::DelimitedServiceDetails;
 
   int32_t GetDriverKind() override { return 0; }
   char GetDelimiter() override { return '\n'; }
@@ -23,10 +23,10 @@ class ServiceTickerAlertDetails : public DelimitedServiceDetails {
   static NBPtr::buffer_ptr Parse(const char* data, size_t length);
 };
 
-class ServiceTickerAlert : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceTickerAlert> {
+class ServiceTickerAlert : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceTickerAlert> {
  public:
-  explicit ServiceTickerAlert(nbrt::StrandPtr strand) : Service("TAlert", std::move(strand)) {}
-  std::shared_ptr<ServiceDetails> CreateDetails() override { return std::make_shared<ServiceTickerAlertDetails>(this); }
+  explicit ServiceTickerAlert(nbrt::StrandPtr strand) : nbnet::Service("TAlert", std::move(strand)) {}
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override { return std::make_shared<ServiceTickerAlertDetails>(this); }
 };
 
 }  // namespace nbnews

@@ -6,6 +6,8 @@
 #include "Business/news/ServiceTickerAlert.h"
 #include "Business/news/TickerAlertMessages.h"
 
+using nbnet::Service;
+
 namespace nbnews {
 
 using namespace TickerAlertMessages;

@@ -14,7 +14,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 
 namespace nbnews {
 
@@ -108,7 +110,7 @@ class TickerAlert : public DataReceiver<AlertLine>, public Observer, public Obse
   // Starts the service through `start` unless this evaluator already holds its starter, and
   // attaches the evaluator to every message of the service unless it is attached already
   // (a ticker alert window may have started the service first).
-  void Connect(ServiceTickerAlert& service, const std::function<std::shared_ptr<void>(Service*)>& start);
+  void Connect(ServiceTickerAlert& service, const std::function<std::shared_ptr<void>(nbnet::Service*)>& start);
   bool IsAttached() const { return static_cast<bool>(serviceAttachment_); }
 
   int32_t DkidxFirst() const { return dkidxFirst_; }

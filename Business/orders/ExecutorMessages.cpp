@@ -6,6 +6,8 @@
 #include "Business/orders/Order.h"
 #include "net/InternalMessages.h"
 
+using nbnet::EditMessage;
+
 using nbrt::MemGroup;
 
 namespace ExecutorMessages {

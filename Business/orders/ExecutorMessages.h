@@ -16,7 +16,9 @@ namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
 class Order;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 
 // The message key of an account text: its short key, the one packing the executor messages
 // and the accounts share.
@@ -150,7 +152,7 @@ struct MsgRspLogonAccepted : Keyed {
   std::string linkAccount;
   std::string account;
   std::string deviceId;
-  Service* service = nullptr;
+  nbnet::Service* service = nullptr;
   int32_t logonValue = -1;
   int32_t linkId = 0;
   int32_t linkValue = 0;
@@ -163,7 +165,7 @@ struct MsgRspLogonDenied : Keyed {
   std::string reason;
   std::string account;
   std::string deviceId;
-  Service* service = nullptr;
+  nbnet::Service* service = nullptr;
   int32_t linkId = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include "Business/orders/ServiceExecutorDetails.h"
 
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::StrandPtr;
 
 ServiceExecutor::ServiceExecutor(StrandPtr strand, const std::string& name) : Service(name, std::move(strand)) {}

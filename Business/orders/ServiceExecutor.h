@@ -9,10 +9,10 @@
 
 class ServiceExecutorDetails;
 
-class ServiceExecutor : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceExecutor> {
+class ServiceExecutor : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceExecutor> {
  public:
   explicit ServiceExecutor(nbrt::StrandPtr strand, const std::string& name = "Executor");
   ~ServiceExecutor() override;
-  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   ServiceExecutorDetails& Details();
 };

@@ -18,6 +18,12 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TextHelpers.h"
 
+using nbnet::CRLFServiceDetails;
+using nbnet::DriverRef;
+using nbnet::EditMessage;
+using nbnet::MessageOf;
+using nbnet::ServiceLife;
+
 using nbrt::MTSchedulable;
 
 using nbrt::MemGroup;

@@ -24,7 +24,7 @@ class MTSchedulable;
 }  // namespace nbrt
 class ServiceExecutor;
 
-class ServiceExecutorDetails : public CRLFServiceDetails {
+class ServiceExecutorDetails : public nbnet::CRLFServiceDetails {
  public:
   static constexpr int64_t kKeepAlivePeriod = plat::kTicksPerSecond;
   // Nothing received for this long (five keep-alive periods): the connection is dropped.

@@ -2,6 +2,8 @@
 
 #include "Business/quotes/QuoteRequests.h"
 
+using nbnet::Service;
+
 using namespace QuoteMessages;
 
 GreeksSubscriptionMap::GreeksSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue)

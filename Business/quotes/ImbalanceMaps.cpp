@@ -4,6 +4,10 @@
 
 #include "net/InternalMessages.h"
 
+using nbnet::EditMessage;
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 using namespace QuoteMessages;
 using SubscriptionMessages::MsgSubscribeChange;
 

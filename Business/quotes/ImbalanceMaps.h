@@ -31,7 +31,7 @@ class IndicationsSubscriptionMapImpl : public MapStaticCachedImpl<QuoteMessages:
 // and the answer of keyed subscribers left waiting by a reconnection.
 class StreamSubscriptionMap : public SubscriptionMapDynamic {
  public:
-  StreamSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue);
+  StreamSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
   bool IsEmpty() const override { return false; }
   void CollectSubscriptions(SubscriptionEntries& out) override;
   size_t KeylessCount() const { return allSubscribers_.observers->SlotCount(); }
@@ -62,7 +62,7 @@ class StreamSubscriptionMap : public SubscriptionMapDynamic {
 
 class ImbalanceSubscriptionMap : public StreamSubscriptionMap {
  public:
-  ImbalanceSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue, bool n, bool q, bool p);
+  ImbalanceSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue, bool n, bool q, bool p);
   ~ImbalanceSubscriptionMap() override;
 
   void HandleMessage(const Message* message) override;
@@ -94,7 +94,7 @@ class ImbalanceSubscriptionMap : public StreamSubscriptionMap {
 
 class IndicationsSubscriptionMap : public StreamSubscriptionMap {
  public:
-  IndicationsSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue);
+  IndicationsSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
   ~IndicationsSubscriptionMap() override;
 
   void HandleMessage(const Message* message) override;

@@ -12,6 +12,8 @@
 #include "runtime/Observable.h"
 #include "runtime/ObserverSet.h"
 
+using nbnet::Service;
+
 using namespace QuoteMessages;
 
 namespace {

@@ -10,6 +10,9 @@
 #include "net/NetLog.h"
 #include "runtime/Schedulable.h"
 
+using nbnet::EditMessage;
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbrt::Recurring;
 
 using namespace RandFMessages;

@@ -3,6 +3,8 @@
 #include "net/InternalMessages.h"
 #include "runtime/Observer.h"
 
+using nbnet::EditMessage;
+
 using nbrt::MemGroup;
 
 namespace QuoteMessages {

@@ -27,7 +27,9 @@ namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
 class Observer;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 struct SymData;
 struct OptionInfo;
 
@@ -85,7 +87,7 @@ class MsgRspHeartbeat final : public Message {
   uint64_t peerStamp;
 };
 
-class MsgRspBegin final : public Message, public MessagePartCount {
+class MsgRspBegin final : public Message, public nbnet::MessagePartCount {
  public:
   MsgRspBegin(std::string key, int32_t count) : Message(kRspBegin), key(std::move(key)), count(count) {}
   int32_t AnnouncedParts() const override { return count; }
@@ -111,29 +113,29 @@ class MsgReqLogin final : public Message {
 class MsgRspLogin final : public Message {
  public:
   NB_POOLED(MsgRspLogin, 512)
-  explicit MsgRspLogin(Service* service = nullptr) : Message(kRspLogin), service(service) {}
+  explicit MsgRspLogin(nbnet::Service* service = nullptr) : Message(kRspLogin), service(service) {}
   std::array<std::string, 4> texts;
   int32_t flags = 0;
   int32_t version = 0;
   std::map<std::string, std::string> settings;
   bool nightMode = false;
-  Service* service;
+  nbnet::Service* service;
 };
 
 class MsgRejLogin final : public Message {
  public:
   NB_POOLED(MsgRejLogin, 128)
-  explicit MsgRejLogin(Service* service = nullptr) : Message(kRejLogin), service(service) {}
-  Service* service;
+  explicit MsgRejLogin(nbnet::Service* service = nullptr) : Message(kRejLogin), service(service) {}
+  nbnet::Service* service;
 };
 
 class MsgReqLogoff final : public Message {
  public:
   NB_POOLED(MsgReqLogoff, 128)
-  explicit MsgReqLogoff(std::string reason = {}, Service* service = nullptr)
+  explicit MsgReqLogoff(std::string reason = {}, nbnet::Service* service = nullptr)
       : Message(kReqLogoff), reason(std::move(reason)), service(service) {}
   std::string reason;
-  Service* service;
+  nbnet::Service* service;
 };
 
 class MsgRspQuoteShutdown final : public Message {
@@ -152,12 +154,12 @@ class MsgRspDirectQuotesLost final : public Message, public NimbrelTrader::N_Msg
 class MsgRspMarketStatus final : public Message, public NimbrelTrader::N_MsgMarketStatus {
  public:
   NB_POOLED(MsgRspMarketStatus, 128)
-  MsgRspMarketStatus(char status = 0, Service* service = nullptr)
+  MsgRspMarketStatus(char status = 0, nbnet::Service* service = nullptr)
       : Message(kRspMarketStatus), status(status), service(service) {}
   NB_VIEW_BASE
   char GetStatus() const override { return status; }
   char status;
-  Service* service;
+  nbnet::Service* service;
 };
 
 // ---- level 1, halts, bands -------------------------------------------------------------
@@ -690,7 +692,7 @@ class MsgRspIndicationUpdate final : public Message, public NimbrelTrader::N_Msg
 
 // ---- symbol lists and option chains (assembled from correlated parts) -----------------
 
-class MsgRspSymbolList : public Message, public MessageCorrelatedStart, public MessageCorrelatedReply {
+class MsgRspSymbolList : public Message, public nbnet::MessageCorrelatedStart, public nbnet::MessageCorrelatedReply {
  public:
   NB_POOLED(MsgRspSymbolList, 256)
   MsgRspSymbolList() : Message(kRspSymbolList) {}
@@ -718,7 +720,7 @@ class MsgRspSymbolListUpdate final : public Message {
   bool add = false;
 };
 
-class MsgRspOptionChain final : public Message, public MessageCorrelatedStart, public MessageCorrelatedReply {
+class MsgRspOptionChain final : public Message, public nbnet::MessageCorrelatedStart, public nbnet::MessageCorrelatedReply {
  public:
   NB_POOLED(MsgRspOptionChain, 128)
   MsgRspOptionChain() : Message(kRspOptionChain) {}
@@ -852,7 +854,7 @@ struct MsgReqIndicationCancel {
   static NBPtr::buffer_ptr New() { return NewQuoteMessage<MsgReqMarket>(nullptr, kReqIndicationCancel, '\0'); }
 };
 
-class MsgReqSymbolList final : public Message, public MessageCorrelatedStart {
+class MsgReqSymbolList final : public Message, public nbnet::MessageCorrelatedStart {
  public:
   static constexpr size_t kBlock = 128;
   MsgReqSymbolList(std::string_view listName, char flag) : Message(kReqSymbolList), listName(listName), flag(flag) {}
@@ -864,7 +866,7 @@ class MsgReqSymbolList final : public Message, public MessageCorrelatedStart {
   char flag;
 };
 
-class MsgReqOptionChain final : public Message, public MessageCorrelatedStart {
+class MsgReqOptionChain final : public Message, public nbnet::MessageCorrelatedStart {
  public:
   static constexpr size_t kBlock = 128;
   explicit MsgReqOptionChain(std::string_view root) : Message(kReqOptionChain) { text.assign(root); }

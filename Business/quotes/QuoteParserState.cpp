@@ -1,5 +1,7 @@
 #include "Business/quotes/QuoteParserState.h"
 
+using nbnet::MarketCodeTable;
+
 namespace {
 std::atomic<bool> g_quoteDrops{false};
 

@@ -52,7 +52,7 @@ class QuoteParserHost {
   // The status letter of the service's market status map.
   virtual char MarketStatusLetter() = 0;
   // The primary market code table of the user's configuration.
-  virtual const MarketCodeTable& PrimaryMarketCodes() = 0;
+  virtual const nbnet::MarketCodeTable& PrimaryMarketCodes() = 0;
   virtual void Log(const std::string& category, const std::string& text) = 0;
 
   // After a login reply: the connection's options, the transport marked logged in, and the
@@ -158,8 +158,8 @@ struct QuoteParserState {
   QuoteParserState();
 
   // Built-in market code tables.
-  static MarketCodeTable BuiltInExchangeCodes();
-  static MarketCodeTable BuiltInEcnCodes();
+  static nbnet::MarketCodeTable BuiltInExchangeCodes();
+  static nbnet::MarketCodeTable BuiltInEcnCodes();
   void RestoreCodeTables();
   // A new connection: every cache forgets its symbol and values.
   void ResetCaches();
@@ -181,8 +181,8 @@ struct QuoteParserState {
   ServiceQuoteImplCaches::InsideUpdateCompressionCache insideCache;
   ServiceQuoteImplCaches::L1UpdateCompressionCache l1Cache;
   std::set<std::string> ecnNames;
-  MarketCodeTable ecnCodes;
-  MarketCodeTable exchangeCodes;
+  nbnet::MarketCodeTable ecnCodes;
+  nbnet::MarketCodeTable exchangeCodes;
   std::set<std::string> permittedEcns;
   int64_t currentDay = 0;
   bool nightMode = false;

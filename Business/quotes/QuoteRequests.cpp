@@ -7,6 +7,9 @@
 #include "net/MessageDataMap.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbnet::EditMessage;
+using nbnet::RequestTextMessage;
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 using nbrt::kTicksPerMinute;

@@ -8,7 +8,9 @@
 
 #include "Business/quotes/QuoteMessages.h"
 
+namespace nbnet {
 class MessageDataMap;
+}  // namespace nbnet
 namespace nbrt {
 struct TimeZoneInfo;
 }  // namespace nbrt
@@ -133,7 +135,7 @@ struct QuoteRequestContext {
   int64_t currentDay = 0;  // UTC ticks of the exchange day's midnight
   const nbrt::TimeZoneInfo* exchangeZone = nullptr;
   int64_t* correlation = nullptr;  // the service's correlation counter
-  MessageDataMap* correlated = nullptr;
+  nbnet::MessageDataMap* correlated = nullptr;
   std::function<void(const std::string& category, const std::string& text)> log;
 };
 

@@ -17,6 +17,12 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbnet::DriverRef;
+using nbnet::EditMessage;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+using nbnet::ServiceLife;
+
 using nbrt::MTSchedulable;
 using nbrt::StrandPtr;
 

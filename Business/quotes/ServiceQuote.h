@@ -47,7 +47,7 @@ struct QuoteSessionSettings {
   int32_t marketscannerrcvbuf = 0x100000;
   // "MarketPerm" entries; "ECN:" ones name the permitted ECNs.
   std::set<std::string> marketPerm;
-  MarketCodeTable primaryMarketCodes = QuoteParserState::BuiltInExchangeCodes();
+  nbnet::MarketCodeTable primaryMarketCodes = QuoteParserState::BuiltInExchangeCodes();
 
   // The login flags: 2 compressed blocks, 4 field compression, 8 delimiter compression,
   // 16 binary messages.
@@ -132,7 +132,7 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   const nbrt::TimeZoneInfo& ExchangeZone() override;
   // The market status map's letter; 'F' before the first status message.
   char MarketStatusLetter() override;
-  const MarketCodeTable& PrimaryMarketCodes() override { return settings.primaryMarketCodes; }
+  const nbnet::MarketCodeTable& PrimaryMarketCodes() override { return settings.primaryMarketCodes; }
   void Log(const std::string& category, const std::string& text) override;
   void SetLoginOptions(bool fieldCompression, int32_t version) override;
   void SetLoggedIn() override;
@@ -197,14 +197,14 @@ class ServiceQuoteImpl : public Observer, public QuoteParserHost {
   std::unique_ptr<nbrt::MTSchedulable> heartbeatTimeout_;
 };
 
-class ServiceQuote : public Service,
+class ServiceQuote : public nbnet::Service,
                      public std::enable_shared_from_this<ServiceQuote>,
-                     public nbcommon::nb_adt::algebra_case<Service, ServiceQuote> {
+                     public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceQuote> {
  public:
   ServiceQuote(const std::string& name, nbrt::StrandPtr strand, QuoteServiceHooks hooks = {});
   ~ServiceQuote() override;
 
-  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   // The send gate: before the server has accepted the login only heartbeats and the
   // login pass; requests naming a key the wire cannot carry are refused.
   void HandleMessage(const Message* message) override;

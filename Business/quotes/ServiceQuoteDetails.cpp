@@ -11,6 +11,13 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/Utf8.h"
 
+using nbnet::DelimitedAndBinaryServiceDetails;
+using nbnet::EditMessage;
+using nbnet::FieldReader;
+using nbnet::MarketCodeTable;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::ConvertTime;
 using nbrt::DaysFromCivil;
 using nbrt::DecodeUtf8;

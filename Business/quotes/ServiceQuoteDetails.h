@@ -13,18 +13,18 @@
 #include "net/FieldReader.h"
 
 // The field reader of the quote parser: also tells how many bytes are left.
-class QuoteFieldReader : public FieldReader {
+class QuoteFieldReader : public nbnet::FieldReader {
  public:
-  using FieldReader::FieldReader;
+  using nbnet::FieldReader::FieldReader;
   size_t Left() const { return cursor_ < end_ ? static_cast<size_t>(end_ - cursor_) : 0; }
 };
 
-class ServiceQuoteDetails : public DelimitedAndBinaryServiceDetails {
+class ServiceQuoteDetails : public nbnet::DelimitedAndBinaryServiceDetails {
  public:
   static constexpr size_t kDecompressBufferSize = 0x100000;
 
   // host and state belong to the quote service and outlive the codec.
-  ServiceQuoteDetails(Service* service, QuoteParserHost& host, QuoteParserState& state);
+  ServiceQuoteDetails(nbnet::Service* service, QuoteParserHost& host, QuoteParserState& state);
 
   // The smallest binary message: its header and symbol.
   static constexpr size_t kBinaryHeader = 20;
@@ -56,7 +56,7 @@ class ServiceQuoteDetails : public DelimitedAndBinaryServiceDetails {
   bool nightMode = false;
 
  private:
-  using Routine = NBPtr::buffer_ptr (ServiceQuoteDetails::*)(FieldReader&, const char* data, size_t length);
+  using Routine = NBPtr::buffer_ptr (ServiceQuoteDetails::*)(nbnet::FieldReader&, const char* data, size_t length);
   NBPtr::buffer_ptr Dispatch(uint32_t id, QuoteFieldReader& r, const char* data, size_t length);
 
   // Session.
@@ -71,7 +71,7 @@ class ServiceQuoteDetails : public DelimitedAndBinaryServiceDetails {
   NBPtr::buffer_ptr ParseBegin(QuoteFieldReader& r);
   NBPtr::buffer_ptr ParseEnd(QuoteFieldReader& r);
   NBPtr::buffer_ptr ParseMarketStatus(char letter, const char* data, size_t length);
-  NBPtr::buffer_ptr ParseCodeTable(QuoteFieldReader& r, MarketCodeTable& table);
+  NBPtr::buffer_ptr ParseCodeTable(QuoteFieldReader& r, nbnet::MarketCodeTable& table);
   // Level 1.
   NBPtr::buffer_ptr ParseL1(QuoteFieldReader& r);
   NBPtr::buffer_ptr ParseL1Change(QuoteFieldReader& r);

@@ -9,6 +9,13 @@
 #include "net/NetLog.h"
 #include "runtime/Utf8.h"
 
+using nbnet::DelimitedServiceDetails;
+using nbnet::EditMessage;
+using nbnet::FieldReader;
+using nbnet::MarketCodeTable;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::StrandPtr;
 
 using nbrt::InFlightCounter;

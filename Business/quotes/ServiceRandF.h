@@ -22,9 +22,9 @@
 class ServiceRandF;
 
 // The rights' primary market codes, which "BO", "BF" and "BC" expand their market with.
-void SetRandFPrimaryMarketCodes(MarketCodeTable table);
+void SetRandFPrimaryMarketCodes(nbnet::MarketCodeTable table);
 
-class ServiceRandFDetails : public DelimitedServiceDetails {
+class ServiceRandFDetails : public nbnet::DelimitedServiceDetails {
  public:
   ServiceRandFDetails(ServiceRandF* service);
 
@@ -38,32 +38,32 @@ class ServiceRandFDetails : public DelimitedServiceDetails {
   static bool WriteRequest(const Message* message, std::string& out);
 
   // Code point to market name, from the server's "MS".
-  MarketCodeTable marketCodes;
+  nbnet::MarketCodeTable marketCodes;
 
  private:
-  NBPtr::buffer_ptr Parse(uint32_t id, FieldReader& r, const char* data, size_t length);
-  NBPtr::buffer_ptr ParseLogin(FieldReader& r, const char* data, size_t length);
-  NBPtr::buffer_ptr ParseRnF(FieldReader& r);
-  NBPtr::buffer_ptr ParseMostActiveStock(FieldReader& r);
-  NBPtr::buffer_ptr ParseMostActiveOption(FieldReader& r);
-  NBPtr::buffer_ptr ParseMostActiveUnderlier(FieldReader& r);
-  NBPtr::buffer_ptr ParseBlockTradeStock(FieldReader& r);
-  NBPtr::buffer_ptr ParseBlockTradeOption(FieldReader& r);
-  void ParseMarketCodes(FieldReader& r);
+  NBPtr::buffer_ptr Parse(uint32_t id, nbnet::FieldReader& r, const char* data, size_t length);
+  NBPtr::buffer_ptr ParseLogin(nbnet::FieldReader& r, const char* data, size_t length);
+  NBPtr::buffer_ptr ParseRnF(nbnet::FieldReader& r);
+  NBPtr::buffer_ptr ParseMostActiveStock(nbnet::FieldReader& r);
+  NBPtr::buffer_ptr ParseMostActiveOption(nbnet::FieldReader& r);
+  NBPtr::buffer_ptr ParseMostActiveUnderlier(nbnet::FieldReader& r);
+  NBPtr::buffer_ptr ParseBlockTradeStock(nbnet::FieldReader& r);
+  NBPtr::buffer_ptr ParseBlockTradeOption(nbnet::FieldReader& r);
+  void ParseMarketCodes(nbnet::FieldReader& r);
 
   ServiceRandF* randf_;
 };
 
-class ServiceRandF : public Service,
+class ServiceRandF : public nbnet::Service,
                      public std::enable_shared_from_this<ServiceRandF>,
-                     public nbcommon::nb_adt::algebra_case<Service, ServiceRandF> {
+                     public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceRandF> {
  public:
   static constexpr int64_t kHistoryCapacity = 20000;
 
   explicit ServiceRandF(nbrt::StrandPtr strand);
   ~ServiceRandF() override;
 
-  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   ServiceRandFDetails& Details();
 
   // Subscribes the observer to a list kind; destroying the attachment unsubscribes.

@@ -4,6 +4,9 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 using nbrt::InFlightCounter;
 
 using namespace QuoteMessages;

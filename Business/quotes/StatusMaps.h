@@ -10,7 +10,7 @@
 
 class SubscriptionStatus : public SubscriptionMap {
  public:
-  SubscriptionStatus(Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionStatus(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
   ~SubscriptionStatus() override;
 
   void HandleMessage(const Message* message) override;
@@ -31,7 +31,7 @@ class SubscriptionStatus : public SubscriptionMap {
 
 class SubscriptionMarketStatus : public SubscriptionStatus {
  public:
-  SubscriptionMarketStatus(Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionMarketStatus(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
   void HandleMessage(const Message* message) override;
   bool Accepts(const Message* message) const override;
   std::string GetMapName() const override { return "MarketStatus"; }
@@ -45,14 +45,14 @@ class SubscriptionMarketStatus : public SubscriptionStatus {
 
 class SubscriptionInternal : public SubscriptionStatus {
  public:
-  SubscriptionInternal(Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionInternal(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
   bool Accepts(const Message* message) const override;
   std::string GetMapName() const override { return "InternalMsgs"; }
 };
 
 class SubscriptionEcnList : public SubscriptionStatus {
  public:
-  SubscriptionEcnList(Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionEcnList(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
   ~SubscriptionEcnList() override;
   void HandleMessage(const Message* message) override;
   bool Accepts(const Message* message) const override;

@@ -5,6 +5,10 @@
 #include "net/Service.h"
 #include "runtime/ObserverQueue.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+using nbnet::ServiceLife;
+
 using SubscriptionMessages::MsgSubscribeChange;
 
 namespace {

@@ -16,7 +16,9 @@
 #include "runtime/ObserverManagement.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 class ObserverQueue;
 
 struct SubscriptionEntry {
@@ -28,12 +30,14 @@ struct SubscriptionEntry {
 
 using SubscriptionEntries = std::unordered_map<std::string, SubscriptionEntry>;
 
+namespace nbnet {
 class ServiceLife;
+}  // namespace nbnet
 
 class SubscriptionMap : public Observer {
  public:
   // An empty queue binds the map to the service's own strand.
-  SubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
   ~SubscriptionMap() override;
 
   std::string GetName() const override { return GetMapName(); }
@@ -62,10 +66,10 @@ class SubscriptionMap : public Observer {
   static bool PostToSlot(const ObserverSlot& slot, const Message* message);
   static SubscriptionEntry NewEntry(const std::shared_ptr<ObserverQueue>& queue, int32_t scope = 0);
 
-  Service* service_;
+  nbnet::Service* service_;
   // The service may go while changes still reach the map on its strand: every use of
   // service_ enters its life first.
-  std::shared_ptr<ServiceLife> serviceLife_;
+  std::shared_ptr<nbnet::ServiceLife> serviceLife_;
   std::vector<filter_code_t> filterCodes_;
 
  private:
@@ -77,7 +81,7 @@ class SubscriptionMap : public Observer {
 // Keyed maps: `active` keys have had their first reply; `pending` ones wait for a snapshot.
 class SubscriptionMapDynamic : public SubscriptionMap {
  public:
-  SubscriptionMapDynamic(Service* service, std::shared_ptr<ObserverQueue> queue);
+  SubscriptionMapDynamic(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
 
   void HandleMessage(const Message* message) override;
   void CollectSubscriptions(SubscriptionEntries& out) override;
@@ -124,7 +128,7 @@ class SubscriptionMapDynamic : public SubscriptionMap {
 // A keyed map with a name of its own (the market of an ECN book map).
 class NamedSubscriptionMap : public SubscriptionMapDynamic {
  public:
-  NamedSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue, std::string name)
+  NamedSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue, std::string name)
       : SubscriptionMapDynamic(service, std::move(queue)), name_(std::move(name)) {}
   virtual std::string GetBaseName() const = 0;
   std::string GetMapName() const override { return GetBaseName() + ":" + name_; }

@@ -2,6 +2,9 @@
 
 #include "net/InternalMessages.h"
 
+using nbnet::EditMessage;
+using nbnet::Service;
+
 using namespace QuoteMessages;
 
 SymbolListSubscriptionMap::SymbolListSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue)

@@ -19,6 +19,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+using nbnet::MakeMessage;
+
 using nbrt::Strand;
 
 using nbrt::NBThread;

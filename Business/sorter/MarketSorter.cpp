@@ -9,6 +9,9 @@
 #include "Business/sorter/SortObject.h"
 #include "net/InternalMessages.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 using nbsecmaster::SecurityMaster;
 using nbsecmaster::Summary;
 using nbsecmaster::SummaryFeeds;

@@ -35,6 +35,10 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbnet::EditMessage;
+using nbnet::Service;
+using nbnet::ServiceLife;
+
 using nbrt::MTSchedulable;
 using nbrt::STRecurringImpl;
 using nbrt::STSchedulableImpl;

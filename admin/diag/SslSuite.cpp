@@ -12,6 +12,17 @@
 #include "net/SslHandler.h"
 #include "net/SslHelpers.h"
 
+using nbnet::EvpKey;
+using nbnet::MakeSelfSignedCert;
+using nbnet::SslCheck;
+using nbnet::X509Cert;
+using nbnet::buffer_receiver;
+using nbnet::open_ssl_connection;
+using nbnet::open_ssl_stream;
+using nbnet::passthrough_handler;
+using nbnet::ssl_context;
+using nbnet::ssl_handler;
+
 namespace nbadmin {
 
 namespace {

@@ -16,8 +16,12 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::Service;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
+namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbadmin {
@@ -62,7 +66,7 @@ void PostTo(Service& service, std::function<void()> call) { service.Post(std::mo
 std::vector<std::string> QVFormAdminMessages::ConnectionNames(Application* app) {
   std::vector<std::string> names;
   if (app != nullptr)
-    if (::Service* executor = app->ExecutorService()) names.push_back(ExecutorName(*executor));
+    if (nbnet::Service* executor = app->ExecutorService()) names.push_back(ExecutorName(*executor));
   for (const char* name : kFixedNames) names.push_back(name);
   return names;
 }
@@ -137,11 +141,11 @@ BOOL QVFormAdminMessages::OnCommand(WPARAM wParam, LPARAM lParam) {
   return QVAdminTabForm::OnCommand(wParam, lParam);
 }
 
-::Service* QVFormAdminMessages::FindService() const {
+nbnet::Service* QVFormAdminMessages::FindService() const {
   Application* app = Application::Get();
   if (app == nullptr) return nullptr;
   const std::string& name = serverName.value;
-  if (::Service* executor = app->ExecutorService(); executor != nullptr && ExecutorName(*executor) == name) return executor;
+  if (nbnet::Service* executor = app->ExecutorService(); executor != nullptr && ExecutorName(*executor) == name) return executor;
   if (name == "Quote") return app->QuoteService();
   if (name == "TickerAlert") return app->TickerAlertService();
   if (name == "RandF") return app->RandFService();
@@ -151,7 +155,7 @@ BOOL QVFormAdminMessages::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void QVFormAdminMessages::OnSend() {
-  ::Service* service = FindService();
+  nbnet::Service* service = FindService();
   if (service == nullptr) return;
   // The text may carry a password: only its length is logged.
   AppDebugLog("Admin Messages", "Send to " + service->ServiceName() + ", " + std::to_string(messageText.value.size()) +
@@ -161,7 +165,7 @@ void QVFormAdminMessages::OnSend() {
 }
 
 void QVFormAdminMessages::OnReceive() {
-  ::Service* service = FindService();
+  nbnet::Service* service = FindService();
   if (service == nullptr) return;
   AppDebugLog("Admin Messages", "Receive on " + service->ServiceName() + ", " +
                                     std::to_string(messageText.value.size()) + " characters");
@@ -169,7 +173,7 @@ void QVFormAdminMessages::OnReceive() {
 }
 
 void QVFormAdminMessages::OnTrace() {
-  ::Service* service = FindService();
+  nbnet::Service* service = FindService();
   if (service == nullptr) return;
   OnStopTrace();
   if (lines.GetSafeHwnd()) lines.ResetContent();

@@ -17,7 +17,9 @@
 #include "ui/settings/ConfigurationApplier.h"
 
 class Application;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 
 namespace nbadmin {
 
@@ -37,7 +39,7 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   void HandleMessage(const Message* message) override;
 
   // The connection named by serverName, or null (then every button does nothing).
-  ::Service* FindService() const;
+  nbnet::Service* FindService() const;
   void OnSend();
   void OnReceive();
   void OnTrace();
@@ -51,7 +53,7 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   ValueAtomic<std::string> serverName{""}, messageText{""}, filterText{""};
   ValueAtomic<bool> closeOnSendReceive{false};
   ValueAtomic<int32_t> filterKind{0}, lineCount{50};
-  ::Service* tracedService = nullptr;
+  nbnet::Service* tracedService = nullptr;
 
   nbui::controls::ColoredComboBox serverCombo, filterKindCombo, lineCountCombo;
   nbui::controls::QVEditValidateCharArrayNotAllowed messageEdit{""}, filterEdit{""};

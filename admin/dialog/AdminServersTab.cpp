@@ -87,7 +87,7 @@ void Columns(CListCtrl& list, const std::vector<std::pair<const char*, int>>& co
 }
 
 // The quote service is asked to log off before a stop or a disconnect of its own.
-void LogOffFirst(::Service* service, const std::string& reason) {
+void LogOffFirst(nbnet::Service* service, const std::string& reason) {
   Application* app = Application::Get();
   if (app == nullptr || service == nullptr || service != app->QuoteService()) return;
   auto held = std::make_shared<NBPtr::buffer_ptr>(QuoteMessages::MsgReqLogoff::New(nullptr, reason, service));
@@ -100,7 +100,7 @@ void LogOffFirst(::Service* service, const std::string& reason) {
 
 // ---- ServerSettings
 
-ServerSettings::ServerSettings(std::string name, ::Service* service, ConfigValueTagged<std::string>* host,
+ServerSettings::ServerSettings(std::string name, nbnet::Service* service, ConfigValueTagged<std::string>* host,
                                ConfigValueTagged<uint16_t>* port, ConfigValueTagged<bool>* ssl)
     : service(service), name(std::move(name)), hostSetting(host), portSetting(port), sslSetting(ssl) {
   Build();
@@ -194,7 +194,7 @@ std::vector<std::shared_ptr<ServerSettings>> QVFormAdminServers::MakeRows(Applic
   std::vector<std::shared_ptr<ServerSettings>> rows;
   QVConfig* config = QVConfig::current;
   if (config == nullptr) return rows;
-  const auto add = [&](std::string name, ::Service* service, const char* kind) {
+  const auto add = [&](std::string name, nbnet::Service* service, const char* kind) {
     QVConfigServers::Server* s = kind ? config->Servers().Find(kind) : nullptr;
     rows.push_back(std::make_shared<ServerSettings>(std::move(name), service, s ? s->ip.get() : nullptr,
                                                     s ? s->port.get() : nullptr, s ? s->ssl.get() : nullptr));
@@ -332,7 +332,7 @@ void QVFormAdminServers::FillServerList() {
     list.InsertItem(at, row->name.c_str());
     // A connection whose setting holds nothing runs where it was started (the executor on
     // the start-up settings' port): that address is the one shown.
-    ::Service* live = row->service;
+    nbnet::Service* live = row->service;
     if (row->hostSetting) {
       const bool own = live != nullptr && Unconfigured(*row->hostSetting) && !live->GetHost().empty();
       list.SetItemText(at, 1, own ? live->GetHost().c_str() : row->resolvedHost ? row->resolvedHost->c_str() : "-----");
@@ -416,18 +416,18 @@ void QVFormAdminServers::OnDelete() {
 }
 
 void QVFormAdminServers::OnStop() {
-  ::Service* service = impl->selected ? impl->selected->service : nullptr;
+  nbnet::Service* service = impl->selected ? impl->selected->service : nullptr;
   if (service == nullptr) return;
   LogOffFirst(service, "Manual Stop - Admin Tab");
   service->Stop();
 }
 
 void QVFormAdminServers::OnStart() {
-  if (::Service* service = impl->selected ? impl->selected->service : nullptr) service->Start();
+  if (nbnet::Service* service = impl->selected ? impl->selected->service : nullptr) service->Start();
 }
 
 void QVFormAdminServers::OnDisconnect() {
-  ::Service* service = impl->selected ? impl->selected->service : nullptr;
+  nbnet::Service* service = impl->selected ? impl->selected->service : nullptr;
   if (service == nullptr) return;
   LogOffFirst(service, "Manual Disconnect - Admin Tab");
   service->Disconnect();

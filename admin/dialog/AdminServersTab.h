@@ -20,7 +20,9 @@
 #include "ui/settings/ConfigurationApplier.h"
 
 class Application;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 
 namespace nbadmin {
 
@@ -38,7 +40,7 @@ struct TagEntry {
 // One row of the server list: a connection and its address settings.
 class ServerSettings {
  public:
-  ServerSettings(std::string name, ::Service* service, ConfigValueTagged<std::string>* host,
+  ServerSettings(std::string name, nbnet::Service* service, ConfigValueTagged<std::string>* host,
                  ConfigValueTagged<uint16_t>* port, ConfigValueTagged<bool>* ssl);
 
   // The entries and the values in force from the settings.
@@ -48,7 +50,7 @@ class ServerSettings {
   // connection was moved.
   bool Apply(Application* app);
 
-  ::Service* service;
+  nbnet::Service* service;
   std::string name;
   ConfigValueTagged<std::string>* hostSetting;
   ConfigValueTagged<uint16_t>* portSetting;

@@ -20,6 +20,7 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbnet::Service;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;
 

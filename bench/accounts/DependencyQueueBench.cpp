@@ -16,6 +16,8 @@
 #include "runtime/Message.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbnet::MessageOf;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

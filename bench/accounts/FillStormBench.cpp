@@ -26,6 +26,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/QueuePump.h"
 
+using nbnet::MessageOf;
+
 namespace {
 
 using namespace ExecutorMessages;

@@ -25,6 +25,8 @@
 #include "tests/support/FakeAccountServices.h"
 #include "tests/support/QueuePump.h"
 
+using nbnet::MessageOf;
+
 namespace {
 
 using namespace ExecutorMessages;

@@ -23,6 +23,8 @@
 #include "runtime/Message.h"
 #include "runtime/TextHelpers.h"
 
+using nbnet::MessageOf;
+
 using nbrt::ParseDouble;
 
 using nbmarketdata::Quote;

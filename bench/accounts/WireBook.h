@@ -112,7 +112,7 @@ struct WireBook {
   int64_t ReadyRecord(int32_t referenceId, const std::string& symbol) {
     using namespace ExecutorMessages;
     auto p = MsgReqCreateOrder::Make("ACCT1");
-    auto* m = static_cast<MsgReqCreateOrder*>(const_cast<Message*>(MessageOf(p)));
+    auto* m = static_cast<MsgReqCreateOrder*>(const_cast<Message*>(nbnet::MessageOf(p)));
     m->symbol = symbol;
     m->market = "SNET";
     m->contra = "ARCA";
@@ -126,7 +126,7 @@ struct WireBook {
     const size_t before = arrivals.count.load();
     const int64_t t0 = SteadyNs();
     ServiceExecutor* svc = &loop.service;
-    loop.serviceStrand->Post([svc, p] { svc->SendIfConnected(MessageOf(p)); });
+    loop.serviceStrand->Post([svc, p] { svc->SendIfConnected(nbnet::MessageOf(p)); });
     if (!WaitForArrival(before)) return -1;
     const int64_t took = arrivals.Last() - t0;
     nbtest::PumpPending();  // the account hears of an order it did not place

@@ -20,6 +20,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/HistChartServer.h"
 
+using nbnet::MessageOf;
+using nbnet::ServiceDetails;
+
 using nbrt::Strand;
 
 using nbrt::LoadTimeZones;

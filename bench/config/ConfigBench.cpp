@@ -21,6 +21,10 @@
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 namespace {
 
 constexpr int kRows = 50000;

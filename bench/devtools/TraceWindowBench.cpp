@@ -19,6 +19,10 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::Service;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::devtools::InstallTraceWnd;

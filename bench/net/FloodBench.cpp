@@ -20,6 +20,13 @@
 #include "runtime/WindowThreadPort.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbnet::DelimitedServiceDetails;
+using nbnet::DriverRef;
+using nbnet::FieldReader;
+using nbnet::MakeMessage;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

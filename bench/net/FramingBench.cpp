@@ -17,6 +17,8 @@
 #include "platform/core/Clock.h"
 #include "sim/peers/StreamBuilders.h"
 
+using nbnet::FieldReader;
+
 namespace {
 
 constexpr size_t kMessages = 200'000;

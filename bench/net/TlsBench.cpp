@@ -9,6 +9,13 @@
 #include "net/SslHandler.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+using nbnet::buffer_receiver;
+using nbnet::open_ssl_connection;
+using nbnet::open_ssl_stream;
+using nbnet::passthrough_handler;
+using nbnet::ssl_context;
+using nbnet::ssl_handler;
+
 namespace {
 
 struct CountingSink : buffer_receiver {

@@ -14,6 +14,9 @@
 #include "sim/NewsServer.h"
 #include "sim/TickerAlertServer.h"
 
+using nbnet::MessageOf;
+using nbnet::ServiceDetails;
+
 using nbnews::ServiceNewsDetails;
 using nbnews::ServiceTickerAlertDetails;
 using nbnews::TAFilter;

@@ -20,6 +20,9 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+
 using nbui::news::LayoutTickerAlert2;
 using nbui::news::QVTickerAlertWnd2;
 using nbui::news::TickerAlertCacheEnvironment;

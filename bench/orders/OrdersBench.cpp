@@ -22,6 +22,9 @@
 #include "sim/ExecutorServer.h"
 #include "tests/support/QueuePump.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

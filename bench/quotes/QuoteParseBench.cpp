@@ -13,6 +13,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/QuoteMarket.h"
 
+using nbnet::MarketCodeTable;
+using nbnet::ServiceDetails;
+
 using nbrt::MemGroup;
 
 using nbrt::CurrentDayNumber;

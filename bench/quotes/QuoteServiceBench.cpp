@@ -31,6 +31,9 @@
 #include "sim/QuoteServer.h"
 #include "tests/support/QueuePump.h"
 
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

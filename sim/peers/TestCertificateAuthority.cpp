@@ -8,6 +8,9 @@
 #include <atomic>
 #include <stdexcept>
 
+using nbnet::EvpKey;
+using nbnet::X509Cert;
+
 namespace nbsim {
 
 namespace {

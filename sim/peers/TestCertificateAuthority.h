@@ -11,8 +11,8 @@
 namespace nbsim {
 
 struct IssuedCert {
-  EvpKey key;
-  X509Cert cert;
+  nbnet::EvpKey key;
+  nbnet::X509Cert cert;
   std::string CertPem() const;
   std::string KeyPem() const;
 };
@@ -44,7 +44,7 @@ class TestCertificateAuthority {
 };
 
 // A fast EC key (P-256) for test certificates.
-EvpKey MakeTestKey();
+nbnet::EvpKey MakeTestKey();
 std::string ToPem(X509* cert);
 std::string ToPem(EVP_PKEY* key);
 

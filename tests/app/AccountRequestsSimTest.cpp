@@ -19,6 +19,8 @@
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+using nbnet::Service;
+
 namespace {
 
 using namespace apptest;

@@ -34,6 +34,11 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbnet::MakeMessage;
+using nbnet::RequestTextMessage;
+using nbnet::Service;
+using nbnet::StreamConnection;
+
 using nbrt::Strand;
 
 using nbrt::CurrentDayNumber;

@@ -18,6 +18,9 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbnet::Service;
+using nbnet::ServiceHold;
+
 namespace {
 
 using namespace apptest;

@@ -23,6 +23,9 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -15,6 +15,9 @@
 #include <string_view>
 #include <vector>
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 namespace {
 
 using namespace ConfigMessages;

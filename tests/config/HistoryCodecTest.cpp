@@ -7,6 +7,9 @@
 #include "config/ConfigServiceDetails.h"
 #include "net/InternalMessages.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 namespace {
 
 using namespace ConfigMessages;

@@ -11,6 +11,8 @@
 #include "net/InternalMessages.h"
 #include "tests/runtime/GroupThread.h"
 
+using nbnet::MessageOf;
+
 using nbrt::MemGroup;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "config/QVConfig.h"
 #include "net/InternalMessages.h"
 
+using nbnet::MessageOf;
+
 namespace {
 
 TEST(ServerChangeTest, WireFormAndHook) {

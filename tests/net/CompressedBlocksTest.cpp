@@ -9,6 +9,9 @@
 #include "net/ReceiveFramer.h"
 #include "sim/peers/StreamBuilders.h"
 
+using nbnet::InflateBlocks;
+using nbnet::InflateBlocksToString;
+
 namespace {
 
 using nbnet::ByteBuffer;

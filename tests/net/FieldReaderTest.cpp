@@ -15,6 +15,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbnet::FieldReader;
+using nbnet::MarketCodeTable;
+using nbnet::SplitFields3;
+
 using nbrt::CurrentUtcDay;
 using nbrt::RenewCurrentDayNumber;
 

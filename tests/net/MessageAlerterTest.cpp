@@ -9,6 +9,12 @@
 
 #include "ServiceTestSupport.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageAlerter;
+using nbnet::MessageAlerterHost;
+using nbnet::Service;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -4,6 +4,11 @@
 
 #include "net/InternalMessages.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageCorrelated;
+using nbnet::MessageDataMap;
+using nbnet::MessagePartCount;
+
 namespace {
 
 struct Part : MessageCorrelated {

@@ -16,6 +16,13 @@
 #include "sim/peers/StreamBuilders.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+using nbnet::DriverRef;
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::RequestTextMessage;
+using nbnet::Service;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

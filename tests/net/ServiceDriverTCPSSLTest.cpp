@@ -15,6 +15,12 @@
 #include "sim/peers/TestCertificateAuthority.h"
 #include "tests/net/ServiceStrands.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::RequestTextMessage;
+using nbnet::SubjectText;
+
 using nbrt::StrandPtr;
 
 namespace {

@@ -18,6 +18,17 @@
 #include "tests/net/ServiceStrands.h"
 #include "tests/support/Files.h"
 
+using nbnet::DriverRef;
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::RequestTextMessage;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+using nbnet::ServiceDriver;
+using nbnet::ServiceHold;
+using nbnet::ServiceLife;
+
 using nbrt::StrandPtr;
 
 namespace {

@@ -32,20 +32,20 @@ struct TextMessage : Message {
 };
 
 // '@'-terminated text (or the quote form with "&B" messages); login requests are never traced.
-class TestDetails : public DelimitedAndBinaryServiceDetails {
+class TestDetails : public nbnet::DelimitedAndBinaryServiceDetails {
  public:
-  TestDetails(Service* s, int kind, bool binary) : DelimitedAndBinaryServiceDetails(s), kind_(kind), binary_(binary) {}
+  TestDetails(nbnet::Service* s, int kind, bool binary) : nbnet::DelimitedAndBinaryServiceDetails(s), kind_(kind), binary_(binary) {}
   int32_t GetDriverKind() override { return kind_; }
   char GetDelimiter() override { return '@'; }
   NBPtr::buffer_ptr parseMessage(const char* d, size_t n) override {
-    return MakeMessage<TextMessage>(std::string(d, n));
+    return nbnet::MakeMessage<TextMessage>(std::string(d, n));
   }
   NBPtr::buffer_ptr parseBinaryMessage(const char* d, size_t n) override {
-    return MakeMessage<TextMessage>("BIN:" + std::string(d + 4, n - 4));
+    return nbnet::MakeMessage<TextMessage>("BIN:" + std::string(d + 4, n - 4));
   }
   Extracted ExtractMessage(const char* b, const char* e) override {
-    if (binary_) return DelimitedAndBinaryServiceDetails::ExtractMessage(b, e);
-    return DelimitedServiceDetailsBase::ExtractMessage(b, e);
+    if (binary_) return nbnet::DelimitedAndBinaryServiceDetails::ExtractMessage(b, e);
+    return nbnet::DelimitedServiceDetailsBase::ExtractMessage(b, e);
   }
   bool IsTraceSuppressed(const Message* m) override { return m && m->type == kLoginType; }
   bool AfterSend(const Message*) override {
@@ -56,8 +56,8 @@ class TestDetails : public DelimitedAndBinaryServiceDetails {
   void OnListening() override { ++listening; }
   void OnListenFailed(std::string_view reason) override { listenFailed = std::string(reason); }
   int32_t GetMaxConnections() override { return maxConnections; }
-  void OnConnectionAdded(StreamConnection*) override { ++added; }
-  void OnConnectionRemoved(StreamConnection*) override { ++removed; }
+  void OnConnectionAdded(nbnet::StreamConnection*) override { ++added; }
+  void OnConnectionRemoved(nbnet::StreamConnection*) override { ++removed; }
   int afterSend = 0;
   int changingServers = 0;
   int listening = 0;
@@ -70,12 +70,12 @@ class TestDetails : public DelimitedAndBinaryServiceDetails {
   bool binary_;
 };
 
-class TestService : public Service {
+class TestService : public nbnet::Service {
  public:
   TestService(const std::string& name, nbrt::StrandPtr strand, int kind = 0, bool binary = false)
-      : Service(name, std::move(strand)), kind_(kind), binary_(binary) {}
+      : nbnet::Service(name, std::move(strand)), kind_(kind), binary_(binary) {}
   ~TestService() override { Stop(); }
-  std::shared_ptr<ServiceDetails> CreateDetails() override { return std::make_shared<TestDetails>(this, kind_, binary_); }
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override { return std::make_shared<TestDetails>(this, kind_, binary_); }
   TestDetails& Details() { return static_cast<TestDetails&>(*EnsureDetails()); }
 
  private:
@@ -95,13 +95,13 @@ class Recorder : public Observer {
   explicit Recorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
   void HandleMessage(const Message* m) override {
     Seen s{m->type, m->text, false, {}};
-    if (auto* l = dynamic_cast<const InternalMessages::MsgConnectionLost*>(m)) {
+    if (auto* l = dynamic_cast<const nbnet::InternalMessages::MsgConnectionLost*>(m)) {
       s.text = l->host;
       s.remote = l->remotelyLoggedOff;
       s.dropReason = l->text;
-    } else if (auto* f = dynamic_cast<const InternalMessages::MsgConnectionFailed*>(m)) {
+    } else if (auto* f = dynamic_cast<const nbnet::InternalMessages::MsgConnectionFailed*>(m)) {
       s.text = f->error;
-    } else if (auto* c = dynamic_cast<const InternalMessages::MsgConnectionEstablished*>(m)) {
+    } else if (auto* c = dynamic_cast<const nbnet::InternalMessages::MsgConnectionEstablished*>(m)) {
       s.text = c->host;
     }
     seen.push_back(s);

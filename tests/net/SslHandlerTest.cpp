@@ -11,6 +11,20 @@
 #include "net/PassthroughHandler.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+using nbnet::EvpKey;
+using nbnet::IssuerText;
+using nbnet::MakeSelfSignedCert;
+using nbnet::SslInfoText;
+using nbnet::SubjectText;
+using nbnet::X509Cert;
+using nbnet::buffer_receiver;
+using nbnet::open_ssl_connection;
+using nbnet::open_ssl_stream;
+using nbnet::passthrough_handler;
+using nbnet::ssl_context;
+using nbnet::ssl_handler;
+using nbnet::x509_store_ctx_view;
+
 namespace {
 
 constexpr uint64_t kOptions = 0x80000850;

@@ -6,6 +6,9 @@
 
 #include "ServiceTestSupport.h"
 
+using nbnet::VPNSession;
+namespace VPNSessionMessages = nbnet::VPNSessionMessages;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

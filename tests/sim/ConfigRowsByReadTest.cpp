@@ -32,6 +32,8 @@
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -21,6 +21,9 @@
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -20,27 +20,27 @@ class MessageRecorder : public Observer {
 
   int Count(uint32_t type) const {
     int n = 0;
-    for (auto& p : held) n += MessageOf(p)->type == type;
+    for (auto& p : held) n += nbnet::MessageOf(p)->type == type;
     return n;
   }
   // The n-th message of a type (0-based), or null.
   template <class M>
   const M* Nth(uint32_t type, int n = 0) const {
     for (auto& p : held)
-      if (MessageOf(p)->type == type && n-- == 0) return static_cast<const M*>(MessageOf(p));
+      if (nbnet::MessageOf(p)->type == type && n-- == 0) return static_cast<const M*>(nbnet::MessageOf(p));
     return nullptr;
   }
   template <class M>
   const M* Last(uint32_t type) const {
     for (auto it = held.rbegin(); it != held.rend(); ++it)
-      if (MessageOf(*it)->type == type) return static_cast<const M*>(MessageOf(*it));
+      if (nbnet::MessageOf(*it)->type == type) return static_cast<const M*>(nbnet::MessageOf(*it));
     return nullptr;
   }
   template <class M>
   std::vector<const M*> All(uint32_t type) const {
     std::vector<const M*> out;
     for (auto& p : held)
-      if (MessageOf(p)->type == type) out.push_back(static_cast<const M*>(MessageOf(p)));
+      if (nbnet::MessageOf(p)->type == type) out.push_back(static_cast<const M*>(nbnet::MessageOf(p)));
     return out;
   }
 

@@ -29,6 +29,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbnet::Service;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

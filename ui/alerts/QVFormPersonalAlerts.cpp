@@ -23,6 +23,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;
 using nbui::controls::QVMessageBox;

@@ -40,10 +40,12 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
+namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::MTSchedulable;
 using nbrt::StrandPtr;

@@ -12,6 +12,7 @@
 #include "ui/commands/CommandFormTemplates.h"
 #include "ui/draw/DEText.h"
 
+using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;
 

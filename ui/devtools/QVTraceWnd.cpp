@@ -25,6 +25,10 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+using nbnet::ServiceLife;
+
 namespace nbui::devtools {
 
 using nbrt::DateTimeParts;

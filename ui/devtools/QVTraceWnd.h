@@ -40,7 +40,7 @@ class TraceLine : public ColumnedObject {
 
 // The connections a traced name stands for; unset: the application's.
 struct TraceWndHooks {
-  std::function<std::vector<Service*>(const std::string& name)> services;
+  std::function<std::vector<nbnet::Service*>(const std::string& name)> services;
   static TraceWndHooks& Instance();
 };
 
@@ -89,9 +89,9 @@ class QVTraceWnd : public QVStreamWindow, public Observer {
   bool hideSent_ = false, hideReceived_ = false;
   CEdit filterEdit_;
   std::set<std::string> traced_;
-  std::map<Service*, std::string> serviceNames_;
+  std::map<nbnet::Service*, std::string> serviceNames_;
   // The connections watched, with their lives: one that has ended is not touched.
-  std::map<Service*, std::shared_ptr<ServiceLife>> watching_;
+  std::map<nbnet::Service*, std::shared_ptr<nbnet::ServiceLife>> watching_;
 };
 
 // Makes "Trace" build this window from now on.

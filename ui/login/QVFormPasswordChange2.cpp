@@ -14,6 +14,7 @@
 #include "ui/login/PasswordDialog.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbnet::Service;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormButton;
 using nbui::controls::QVResources;

@@ -4,6 +4,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+
 namespace nbui::news {
 
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;

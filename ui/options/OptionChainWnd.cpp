@@ -64,6 +64,7 @@ using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
 using nbui::controls::QVSizeBox;
 using nbui::controls::ThemeColor;
+namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbui::options {

@@ -25,7 +25,9 @@
 
 namespace nbui::controls { class EditDrop; }
 class Level1Bar;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 namespace nbui::controls {
 class EditSpin;
 class NBScrollBar;
@@ -149,7 +151,7 @@ class NBOptionChainWndImpl : public Observer {
   // How many times the chain was asked for again (ForceOptionChain).
   int32_t chainRequests = 0;
   // The quote service whose connection losses force a request (the application's).
-  const Service* quoteService = nullptr;
+  const nbnet::Service* quoteService = nullptr;
   // The window's title as last answered (NBOptionChainWnd::GetMemberName).
   std::string title;
 

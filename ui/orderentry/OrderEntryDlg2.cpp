@@ -31,6 +31,7 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;

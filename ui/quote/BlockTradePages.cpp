@@ -23,6 +23,7 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbnet::Service;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::CheckItem;
@@ -38,10 +39,10 @@ using nbui::controls::MakeQuestionMarkPic;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
-namespace QVResourcesUtil = nbui::controls::QVResourcesUtil;
 using nbui::controls::ResolveColor;
 using nbui::controls::StockInput;
 using nbui::controls::YesNoDialog;
+namespace QVResourcesUtil = nbui::controls::QVResourcesUtil;
 
 using nbui::settings::QVTabForm;
 using nbui::settings::QVWindowsTabForm;

@@ -23,7 +23,9 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
+namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -23,6 +23,7 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::Service;
 using nbui::controls::EditDrop;
 
 using nbui::options::AllocatedIdFromText;

@@ -30,6 +30,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbui::controls::NBScrollBar;
+namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::NBThread;
 using nbrt::StrandPtr;

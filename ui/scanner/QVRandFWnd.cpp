@@ -25,10 +25,12 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::Service;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::NBScrollBar;
 using nbui::controls::ParseFontSpec;
+namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Recurring;
 

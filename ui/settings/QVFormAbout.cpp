@@ -22,6 +22,9 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbnet::DriverRef;
+using nbnet::Service;
+using nbnet::ServiceHold;
 using nbui::controls::QVResources;
 
 namespace nbui::settings {

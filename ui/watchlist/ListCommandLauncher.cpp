@@ -28,6 +28,9 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 using nbui::orderentry::LOEOrderConfirm;
 
 using nbrt::DateTimeParts;

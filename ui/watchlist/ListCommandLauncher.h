@@ -25,7 +25,9 @@ class LOEOrderConfirm;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 struct SymData;
 namespace nbsecmaster::MarketData {
 class Data;
@@ -148,5 +150,5 @@ class ListCommandLauncher : public Observer, public std::enable_shared_from_this
   void OnSymbolData(const std::string& symbol, bool error);
 
   // The executor services heard while the batch is open (a lost link ends it).
-  std::set<Service*> executors_;
+  std::set<nbnet::Service*> executors_;
 };

@@ -15,6 +15,8 @@
 #include "sim/ConfigServer.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbnet::EditMessage;
+
 namespace {
 
 using namespace accttest;

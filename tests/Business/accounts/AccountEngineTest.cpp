@@ -16,6 +16,9 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 namespace {
 
 using namespace accttest;

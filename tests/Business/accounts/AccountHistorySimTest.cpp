@@ -19,6 +19,9 @@
 #include "sim/ExecutorServer.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbnet::EditMessage;
+using nbnet::MessageOf;
+
 namespace {
 
 using namespace accttest;

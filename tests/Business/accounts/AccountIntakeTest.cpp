@@ -21,6 +21,9 @@
 #include "runtime/ObserverScheduler.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MessageOf;
+
 using nbrt::InFlightCounter;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -9,6 +9,10 @@
 #include "net/NetEnvironment.h"
 #include "sim/ExecutorServer.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::StrandPtr;
 
 namespace {

@@ -12,6 +12,10 @@
 #include "OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 

@@ -81,7 +81,7 @@ inline std::vector<int32_t> Cancelled(const Account& a) {
 inline NBPtr::buffer_ptr IbmBuyRequest(const std::string& account, double price, int32_t shares, int32_t reference,
                                        int32_t linkId) {
   auto p = ExecutorMessages::MsgReqCreateOrder::Make(account);
-  auto* m = EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
+  auto* m = nbnet::EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
   m->symbol = "IBM";
   m->side = 'B';
   m->price = price;

@@ -16,6 +16,9 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbnet::EditMessage;
+using nbnet::MessageOf;
+
 using nbrt::kTifSettingDay;
 
 using nbmarketdata::Quote;

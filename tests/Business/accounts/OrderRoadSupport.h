@@ -161,8 +161,8 @@ class OrderRoadFixture : public AccountFixture {
   std::vector<std::string> AccountMessages() const {
     std::vector<std::string> out;
     for (auto& p : rec->held)
-      if (MessageOf(p)->type == AccountMessages::kAccountMessage)
-        out.push_back(static_cast<const AccountMessages::MsgAccountMessage*>(MessageOf(p))->text);
+      if (nbnet::MessageOf(p)->type == AccountMessages::kAccountMessage)
+        out.push_back(static_cast<const AccountMessages::MsgAccountMessage*>(nbnet::MessageOf(p))->text);
     return out;
   }
 

@@ -15,6 +15,9 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::ParseDouble;
 using nbrt::kTifDay;
 

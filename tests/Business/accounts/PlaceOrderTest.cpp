@@ -11,6 +11,8 @@
 #include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 
+using nbnet::MessageOf;
+
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifGoodTillClose;

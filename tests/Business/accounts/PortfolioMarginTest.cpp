@@ -24,6 +24,8 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/support/QueuePump.h"
 
+using nbnet::MessageOf;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

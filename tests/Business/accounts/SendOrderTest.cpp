@@ -10,6 +10,10 @@
 #include "config/QVConfigSettings.h"
 #include "OrderRoadSupport.h"
 
+using nbnet::MakeMessage;
+using nbnet::MarketCodeTable;
+using nbnet::MessageOf;
+
 using nbrt::kTifDay;
 
 using nbmarketdata::GlobalQuoteData;

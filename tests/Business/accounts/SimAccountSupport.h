@@ -69,7 +69,7 @@ class SimAccountFixture : public AccountFixture {
   std::string Record(const std::string& symbol, char side, int32_t shares, double price, int32_t reference,
                      int32_t leg = 0, bool complex = false) const {
     auto p = ExecutorMessages::MsgReqCreateOrder::Make(account_);
-    auto* m = EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
+    auto* m = nbnet::EditMessage<ExecutorMessages::MsgReqCreateOrder>(p);
     m->symbol = symbol;
     m->side = side;
     m->price = price;

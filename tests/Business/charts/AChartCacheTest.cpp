@@ -18,6 +18,8 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbrt::CurrentDayNumber;
 using nbrt::CurrentUtcDay;
 using nbrt::kTicksPerMinute;

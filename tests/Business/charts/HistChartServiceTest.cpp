@@ -31,6 +31,12 @@
 #include "tests/support/SeededTimeZones.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbnet::EditMessage;
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::ServiceDetails;
+
 using nbrt::StrandPtr;
 
 using nbrt::CurrentUtcDay;

@@ -10,6 +10,8 @@
 #include "commands/CommandOptions.h"
 #include "runtime/TextHelpers.h"
 
+using nbnet::MessageOf;
+
 using nbrt::FormatDuration;
 using nbrt::kTifDay;
 using nbrt::kTifSettingDay;

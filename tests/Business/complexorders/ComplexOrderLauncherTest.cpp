@@ -4,6 +4,8 @@
 #include "LauncherTestSupport.h"
 #include "runtime/TextHelpers.h"
 
+using nbnet::Service;
+
 using nbrt::FormatDuration;
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;

@@ -16,6 +16,8 @@
 #include "runtime/NBThread.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbnet::Service;
+
 using nbrt::NBThread;
 
 using nbrt::DateTimeParts;

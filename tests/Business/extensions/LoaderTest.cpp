@@ -23,6 +23,9 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::Strand;
 
 using nbrt::NBThread;

@@ -10,6 +10,8 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbmarketdata::ECPBook;
 namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
 using nbmarketdata::EcnQuote;

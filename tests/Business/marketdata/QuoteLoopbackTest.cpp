@@ -12,6 +12,8 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;

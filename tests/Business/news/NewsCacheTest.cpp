@@ -24,6 +24,8 @@
 #include "tests/support/QueuePump.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbnet::Service;
+
 using nbrt::StrandPtr;
 
 using nbrt::kTicksPerDay;

@@ -22,6 +22,11 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbnet::EditMessage;
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::StrandPtr;
 
 namespace NewsMessages = nbnews::NewsMessages;

@@ -23,6 +23,12 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbnet::EditMessage;
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::Service;
+
 using nbrt::StrandPtr;
 
 using nbnews::AlertLine;

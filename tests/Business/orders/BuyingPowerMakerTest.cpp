@@ -6,6 +6,8 @@
 #include "net/InternalMessages.h"
 #include "tests/runtime/GroupThread.h"
 
+using nbnet::MessageOf;
+
 using nbrt::MemGroup;
 
 using namespace ExecutorMessages;

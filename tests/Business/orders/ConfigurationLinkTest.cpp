@@ -12,6 +12,9 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+
 namespace {
 
 using namespace ordertest;

@@ -10,6 +10,9 @@
 #include "runtime/MemGroup.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::MemGroup;
 
 using nbrt::ConvertTime;

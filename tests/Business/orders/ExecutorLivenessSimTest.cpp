@@ -11,6 +11,11 @@
 #include "ExecutorTestSupport.h"
 #include "sim/ExecutorServer.h"
 
+using nbnet::DriverRef;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::ServiceDriver;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

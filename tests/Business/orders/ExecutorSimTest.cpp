@@ -10,6 +10,10 @@
 #include "sim/ExecutorServer.h"
 #include "sim/ScenarioBook.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::ConvertTime;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;

@@ -74,12 +74,12 @@ class ExecutorFixture : public ::testing::Test {
   }
   template <class M>
   M* Edit(const NBPtr::buffer_ptr& p) {
-    return const_cast<M*>(static_cast<const M*>(MessageOf(p)));
+    return const_cast<M*>(static_cast<const M*>(nbnet::MessageOf(p)));
   }
   // Sends through the service's strand, as an account posting to it would.
   void Post(NBPtr::buffer_ptr m) {
     ServiceExecutor* s = service_.get();
-    strand_->Post([s, m] { s->SendIfConnected(MessageOf(m)); });
+    strand_->Post([s, m] { s->SendIfConnected(nbnet::MessageOf(m)); });
   }
 
   LogLines log_;

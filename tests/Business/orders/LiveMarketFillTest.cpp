@@ -8,6 +8,9 @@
 #include "sim/LiveMarket.h"
 #include "sim/ScenarioBook.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+
 namespace {
 
 using namespace ordertest;

@@ -4,6 +4,9 @@
 
 #include "ExecutorTestSupport.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+
 namespace {
 
 using namespace ordertest;

@@ -10,6 +10,10 @@
 #include "sim/ExecutorServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 namespace {
 
 using namespace ordertest;

@@ -22,6 +22,9 @@
 #include "sim/QuoteServer.h"
 #include "sim/ScenarioBook.h"
 
+using nbnet::InflateBlocksToString;
+using nbnet::ServiceDetails;
+
 using nbrt::ConvertTime;
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;

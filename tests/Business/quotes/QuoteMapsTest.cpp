@@ -22,6 +22,10 @@
 #include "runtime/ObserverQueue.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -8,6 +8,9 @@
 #include "QuoteTestHost.h"
 #include "net/InternalMessages.h"
 
+using nbnet::MakeMessage;
+using nbnet::RequestTextMessage;
+
 using nbrt::CollectibleStatValue;
 
 using namespace QuoteMessages;

@@ -24,7 +24,7 @@ class QuoteTestHost : public QuoteParserHost {
   int32_t CurrentDayNumber() override { return kDay; }
   const nbrt::TimeZoneInfo& ExchangeZone() override { return zone; }
   char MarketStatusLetter() override { return status; }
-  const MarketCodeTable& PrimaryMarketCodes() override { return primary; }
+  const nbnet::MarketCodeTable& PrimaryMarketCodes() override { return primary; }
   void Log(const std::string& category, const std::string& text) override { logs.emplace_back(category, text); }
   void SetLoginOptions(bool fc, int32_t version) override { loginOptions.emplace_back(fc, version); }
   void SetLoggedIn() override { ++loggedIn; }
@@ -41,7 +41,7 @@ class QuoteTestHost : public QuoteParserHost {
   std::string name = "Quote";
   nbrt::TimeZoneInfo zone = EasternZoneForTests();
   char status = 'F';
-  MarketCodeTable primary = QuoteParserState::BuiltInExchangeCodes();
+  nbnet::MarketCodeTable primary = QuoteParserState::BuiltInExchangeCodes();
   std::vector<std::pair<std::string, std::string>> logs;
   std::vector<std::pair<bool, int32_t>> loginOptions;
   int loggedIn = 0;

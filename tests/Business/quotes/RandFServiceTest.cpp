@@ -26,6 +26,9 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/net/ServiceStrands.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MessageOf;
+
 using nbrt::StrandPtr;
 
 namespace {

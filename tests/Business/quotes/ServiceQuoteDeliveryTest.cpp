@@ -15,6 +15,8 @@
 #include "sim/QuoteMarket.h"
 #include "ServiceQuoteFixture.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -22,6 +22,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ServiceQuoteFixture.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbrt::RenewCurrentDayNumber;
 
 // Wire records are filled only as far as each case needs.

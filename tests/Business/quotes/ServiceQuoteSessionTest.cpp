@@ -31,6 +31,9 @@
 #include "sim/QuoteWire.h"
 #include "ServiceQuoteFixture.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -12,6 +12,8 @@
 
 #include "ServiceQuoteFixture.h"
 
+using nbnet::Service;
+
 namespace {
 
 using namespace quotetest;

@@ -26,6 +26,8 @@
 #include <atomic>
 #include <optional>
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;

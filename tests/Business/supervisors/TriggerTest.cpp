@@ -4,6 +4,8 @@
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteDetail;
 

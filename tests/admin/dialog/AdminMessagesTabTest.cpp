@@ -20,6 +20,7 @@
 #include "sim/QuoteWire.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbnet::Service;
 using nbui::controls::ColoredComboBox;
 
 using nbadmin::QVFormAdmin;

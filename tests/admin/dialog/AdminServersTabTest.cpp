@@ -18,6 +18,8 @@
 #include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbnet::Service;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminServers;

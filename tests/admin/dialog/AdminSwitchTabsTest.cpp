@@ -24,6 +24,11 @@
 #include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::Service;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminTest;

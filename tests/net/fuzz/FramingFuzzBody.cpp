@@ -9,6 +9,10 @@
 #include "net/MessageFraming.h"
 #include "net/ReceiveFramer.h"
 
+using nbnet::FieldReader;
+using nbnet::InflateBlocksToString;
+using nbnet::MarketCodeTable;
+
 namespace {
 
 // Every read kind over one message body (the '@' stays behind it).

@@ -20,6 +20,9 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::devtools::InstallTraceWnd;

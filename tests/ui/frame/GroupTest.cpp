@@ -20,6 +20,9 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 namespace {
 
 // Due calls by fake time; same-time calls run in the order they were posted.

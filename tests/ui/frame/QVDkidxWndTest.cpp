@@ -19,6 +19,9 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
 using nbui::controls::IndexInput;
 
 using nbnews::TickerAlert;

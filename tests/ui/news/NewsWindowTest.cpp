@@ -19,6 +19,10 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbui::news::InstallNewsWnd;
 using nbui::news::NewsRow;
 using nbui::news::NewsWndEnvironment;

@@ -24,6 +24,9 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::EditMessage;
+using nbnet::MakeMessage;
+
 using nbui::news::InstallTickerAlertWnd;
 using nbui::news::PasteSymbols;
 using nbui::news::QVTickerAlertWnd2;

@@ -55,7 +55,9 @@
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::Service;
 using nbui::controls::EditDropImpl;
+namespace InternalMessages = nbnet::InternalMessages;
 
 using nbui::options::ChainPaneBase;
 using nbui::options::ChainRow;

@@ -33,6 +33,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbnet::EditMessage;
+using nbnet::MessageOf;
+
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVOptionsQuote;
 

@@ -55,6 +55,8 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::EditMessage;
+using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 using nbui::controls::EditRadioImpl;
 using nbui::controls::PointsToPixels;

@@ -21,6 +21,9 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbnet::EditMessage;
+using nbnet::MessageOf;
+
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;
 using nbui::scanner::ImbalanceRow;

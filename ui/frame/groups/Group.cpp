@@ -17,6 +17,9 @@
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+
 using nbrt::Schedulable;
 
 using nbmarketdata::Quote;

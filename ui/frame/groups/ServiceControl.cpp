@@ -12,6 +12,14 @@
 #include "ui/frame/groups/IControlPortHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+using nbnet::DelimitedServiceDetails;
+using nbnet::DriverRef;
+using nbnet::FieldReader;
+using nbnet::MakeMessage;
+using nbnet::MessageOf;
+using nbnet::Service;
+using nbnet::ServiceDetails;
+
 using nbrt::StrandPtr;
 
 // ---- ServiceControlDetails ----

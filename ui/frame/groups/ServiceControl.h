@@ -40,7 +40,7 @@ struct MsgRspPing : Message {
 
 class ServiceControl;
 
-class ServiceControlDetails : public DelimitedServiceDetails {
+class ServiceControlDetails : public nbnet::DelimitedServiceDetails {
  public:
   explicit ServiceControlDetails(ServiceControl* service);
   uint32_t GetBufferSize() override { return 0x100000; }
@@ -54,11 +54,11 @@ class ServiceControlDetails : public DelimitedServiceDetails {
   ServiceControl* control_;
 };
 
-class ServiceControl : public Service, public nbcommon::nb_adt::algebra_case<Service, ServiceControl> {
+class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_case<nbnet::Service, ServiceControl> {
  public:
   explicit ServiceControl(nbrt::StrandPtr strand, const std::string& name = "Control");
   ~ServiceControl() override;
-  std::shared_ptr<ServiceDetails> CreateDetails() override;
+  std::shared_ptr<nbnet::ServiceDetails> CreateDetails() override;
   std::string GetSecurityText() override { return "LocalMachineControl"; }
   std::string GetLocalEndpoint() override { return "LocalMachine"; }
   std::string GetRemoteEndpoint() override { return "LocalMachine"; }

@@ -40,6 +40,8 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/groups/SavedLayouts.h"
 
+using nbnet::MakeMessage;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbsecmaster::CurrentAccountName;

@@ -27,6 +27,11 @@
 #include "ui/frame/groups/OutsideSymbolLink.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::MakeMessage;
+using nbnet::Service;
+using nbnet::ServiceHold;
+
 using nbalerts::MessagesCache;
 
 namespace {

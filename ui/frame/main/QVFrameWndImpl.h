@@ -17,7 +17,9 @@
 class ConfigValueWatch;
 class OutsideSymbolLink;
 class QVFrameWnd;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 
 // The frame observer's timer message: payload 0 reports the restored layout, 1 the
 // periodic subscription count.
@@ -85,11 +87,11 @@ class QVFrameWndImpl : public Observer {
   // The line a lost executor link put up, taken down when that link connects again (unless
   // another text has replaced it meanwhile); the links' services are watched for that.
   struct LostLinkLine {
-    const Service* service = nullptr;
+    const nbnet::Service* service = nullptr;
     std::string line;
   };
   LostLinkLine lostLinkLine_;
-  std::vector<std::pair<const Service*, attachment>> executorAttachments_;
+  std::vector<std::pair<const nbnet::Service*, attachment>> executorAttachments_;
   bool pingSent_ = false;
   bool logoutAcknowledged_ = false;
 };

@@ -15,6 +15,10 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Observable.h"
 
+namespace InternalMessages = nbnet::InternalMessages;
+using nbnet::Service;
+using nbnet::ServiceHold;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 BEGIN_MESSAGE_MAP(SubscriptionsDlg, CDialog)

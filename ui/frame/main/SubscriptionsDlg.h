@@ -17,7 +17,9 @@
 
 class Application;
 class Observable;
+namespace nbnet {
 class Service;
+}  // namespace nbnet
 class SubscriptionMap;
 
 // What the dialog lists and acts on.
@@ -28,10 +30,10 @@ struct SubscriptionSources {
     bool present = false;
     std::vector<std::shared_ptr<SubscriptionMap>> maps;
   };
-  Service* quote = nullptr;
+  nbnet::Service* quote = nullptr;
   // Subscribes the dialog to the quote service's connection notices (empty during shutdown).
   std::function<attachment(const Observer*)> subscribeInternal;
-  std::vector<Service*> executors;
+  std::vector<nbnet::Service*> executors;
   std::vector<Observable*> observables;
   std::vector<MapGroup> mapGroups;
 

@@ -18,6 +18,7 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

@@ -35,6 +35,7 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -14,6 +14,7 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 
 using nbui::options::NBComplexOptionOrderEntryImpl;

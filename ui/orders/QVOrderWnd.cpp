@@ -28,7 +28,6 @@
 #include "ui/orders/OrderColumns.h"
 
 using nbui::controls::GetDrawFont;
-using nbui::controls::ResolveColor;
 
 namespace nbui::orders {
 

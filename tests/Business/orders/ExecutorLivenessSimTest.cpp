@@ -36,9 +36,10 @@ class Counter : public Observer {
     if (m->type == kLogonAccepted) logons.fetch_add(1);
     if (m->type == kOrderReceived) sent.fetch_add(1);
     if (m->type == kPosition) positions.fetch_add(1);
+    if (m->type == kOrderExecuted) executed.fetch_add(1);
   }
   std::string GetName() const override { return "LivenessCounter"; }
-  std::atomic<int> pings{0}, logons{0}, sent{0}, positions{0};
+  std::atomic<int> pings{0}, logons{0}, sent{0}, positions{0}, executed{0};
 };
 
 // A start-of-day position line of the account, without its line end.
@@ -201,7 +202,8 @@ TEST_F(ExecutorLivenessTest, ReadingHeldForABehindInterfaceThreadLeavesTheLinkSt
       << rounds << ", link side " << linkSide_->positions.load() << " / " << linkSide_->pings.load() << "\n"
       << log_.All();
   SendOnLink(Order());
-  ASSERT_TRUE(PumpUntil([&] { return ui_->sent.load() == 1; }));
+  // Its fill too: a reply read once the silence below has begun would count it again from there.
+  ASSERT_TRUE(PumpUntil([&] { return ui_->sent.load() == 1 && ui_->executed.load() == 1; }));
   EXPECT_TRUE(link_->IsConnected());
 
   ASSERT_TRUE(WaitHeld([&] { return !ReadingHeld(); })) << "the link counts its observers caught up";

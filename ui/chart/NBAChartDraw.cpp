@@ -83,12 +83,24 @@ std::shared_ptr<const MouseLoc> NBAChartDraw::GetDragLocation() const {
   return dragLoc_;
 }
 
+namespace {
+
+// Under the caller's lock: the slot takes the location only while it still holds the one read.
+bool ReplaceIfRead(std::shared_ptr<const MouseLoc>& slot, const std::shared_ptr<const MouseLoc>& read,
+                   std::shared_ptr<const MouseLoc> location) {
+  if (slot != read) return false;
+  slot = std::move(location);
+  return true;
+}
+
+}  // namespace
+
 bool NBAChartDraw::ReplaceMouseLocation(const std::shared_ptr<const MouseLoc>& read,
                                         std::shared_ptr<const MouseLoc> location) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (mouseLoc_ != read) return false;
-    mouseLoc_ = location ? std::move(location) : std::make_shared<const MouseLoc>();
+    if (!ReplaceIfRead(mouseLoc_, read, location ? std::move(location) : std::make_shared<const MouseLoc>()))
+      return false;
   }
   if (onMouseLocation) onMouseLocation();
   return true;
@@ -97,17 +109,13 @@ bool NBAChartDraw::ReplaceMouseLocation(const std::shared_ptr<const MouseLoc>& r
 bool NBAChartDraw::ReplacePressLocation(const std::shared_ptr<const MouseLoc>& read,
                                         std::shared_ptr<const MouseLoc> location) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (pressLoc_ != read) return false;
-  pressLoc_ = std::move(location);
-  return true;
+  return ReplaceIfRead(pressLoc_, read, std::move(location));
 }
 
 bool NBAChartDraw::ReplaceDragLocation(const std::shared_ptr<const MouseLoc>& read,
                                        std::shared_ptr<const MouseLoc> location) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (dragLoc_ != read) return false;
-  dragLoc_ = std::move(location);
-  return true;
+  return ReplaceIfRead(dragLoc_, read, std::move(location));
 }
 
 void NBAChartDraw::SetMouseLayer(std::shared_ptr<ChartMouseTools> layer) {

@@ -76,6 +76,10 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::watchlist::InstallListOrderEntryWnd;
+using nbui::watchlist::InstallWatchlistWnd;
+using nbui::watchlist::UIState;
+
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallGallerySigns;

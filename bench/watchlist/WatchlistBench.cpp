@@ -45,6 +45,12 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbui::watchlist::LayoutWatchlist;
+using nbui::watchlist::QVWatchlistWnd;
+using nbui::watchlist::UIState;
+using nbui::watchlist::WatchlistEnvironment;
+using nbui::watchlist::WatchlistSymbolTable;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

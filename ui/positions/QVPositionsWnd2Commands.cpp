@@ -31,6 +31,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::watchlist::ListCommandLauncher;
+
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

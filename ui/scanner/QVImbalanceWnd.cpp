@@ -16,6 +16,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::watchlist::ListCommandLauncher;
+
 using nbnet::Service;
 
 namespace nbui::scanner {

@@ -9,6 +9,8 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::watchlist {
+
 namespace {
 struct Column {
   const ColumnIDPtr* id;
@@ -102,3 +104,5 @@ void InstallWatchlistWnd() {
   for (const std::string name : {"Watchlist", "Watchlist2", "Watchlist3"})
     SetLayoutTypeMaker(name, [] { return std::make_shared<LayoutWatchlist>(); });
 }
+
+}  // namespace nbui::watchlist

@@ -7,6 +7,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 
+namespace nbui::watchlist {
+
 QVWnd* NewQVWatchlistWnd();
 NB_WINDOW_KIND(QVWatchlistWnd)
 
@@ -21,3 +23,5 @@ class LayoutWatchlist : public LayoutColumnedWnd2, public nbcommon::nb_adt::alge
 
 // Makes "Watchlist", "Watchlist2" and "Watchlist3" build the watchlist window from now on.
 void InstallWatchlistWnd();
+
+}  // namespace nbui::watchlist

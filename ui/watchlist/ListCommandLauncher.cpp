@@ -46,6 +46,8 @@ using nborderentry::MakeBracketTags;
 
 using nbalerts::MessagesCache;
 
+namespace nbui::watchlist {
+
 namespace {
 
 using Registry = std::map<const ListCommandLauncher*, std::shared_ptr<ListCommandLauncher>>;
@@ -573,3 +575,5 @@ void ListCommandLauncher::Finalize() {
   };
   PostToUI(std::move(finish), 0);
 }
+
+}  // namespace nbui::watchlist

@@ -74,6 +74,8 @@ namespace MarketData = nbsecmaster::MarketData;
 
 using nbalerts::MessagesCache;
 
+namespace nbui::watchlist {
+
 namespace {
 
 // The spins' steps by the held keys (negative when stepping down).
@@ -1193,3 +1195,5 @@ LRESULT NBListOrderEntryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
   }
   return QVWatchlistWndCommon::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::watchlist

@@ -21,6 +21,8 @@ namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDeta
 using nbui::settings::QVTabForm;
 using nbui::settings::QVWindowsTabForm;
 
+namespace nbui::watchlist {
+
 namespace {
 
 constexpr COLORREF kEditorText = 0xFFFFFF;
@@ -458,3 +460,5 @@ void QVFormWatchlistBase::OnSymbolOrTypeChange() {
   WatchlistEditor& e = *editor;
   EnableControl(e.addButton, !e.symbolText.value.empty() || e.itemType.value == 0);
 }
+
+}  // namespace nbui::watchlist

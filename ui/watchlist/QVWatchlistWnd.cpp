@@ -41,6 +41,8 @@ using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::watchlist {
+
 namespace {
 
 constexpr uint32_t kEntryRowColour = 0x100001B;
@@ -72,7 +74,6 @@ bool IsMarketDataMessage(uint32_t type) {
 
 }  // namespace
 
-namespace watchlist {
 const char* const kBlankSymbolMessage = "Can not paste data with a blank symbol";
 
 std::string LimitMessage(uint32_t limit) {
@@ -86,7 +87,6 @@ std::string TrimSymbol(const std::string& text) {
   while (last > first && blank(text[last - 1])) --last;
   return text.substr(first, last - first);
 }
-}  // namespace watchlist
 
 // ---- the window --------------------------------------------------------------------------------
 
@@ -784,3 +784,5 @@ LRESULT QVWatchlistWndCommon::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 }
 
 QVWnd* NewQVWatchlistWnd() { return new (std::nothrow) QVWatchlistWnd; }
+
+}  // namespace nbui::watchlist

@@ -31,6 +31,9 @@ class ConfigValueWatch;
 class DEBackground;
 namespace nbui::controls { class StockInput; }
 class SymbolRowData;
+
+namespace nbui::watchlist {
+
 class QVWatchlistWndCommon;
 
 // What the window asks of the program; unset entries take the program's own.
@@ -302,7 +305,6 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
 class QVWatchlistWnd : public QVWatchlistWndCommon {};
 
 // Command texts of the watchlist windows.
-namespace watchlist {
 extern const char* const kBlankSymbolMessage;
 // "Maximum number of Watchlist entries reached.\r\nDisplaying the first <limit> entries."
 std::string LimitMessage(uint32_t limit);
@@ -319,4 +321,5 @@ bool IsPastedPriceText(const std::string& text);
 // A symbol field of the order-line paste (upper-cased unless in mixed case); empty when it
 // is none.
 std::string PastedSymbol(const std::string& text);
-}  // namespace watchlist
+
+}  // namespace nbui::watchlist

@@ -32,6 +32,8 @@ using nbsecmaster::PermissionCallback;
 using nbsecmaster::PermissionHolder;
 using nbsecmaster::SecurityMaster;
 
+namespace nbui::watchlist {
+
 WatchlistEnvironment& WatchlistEnvironment::Instance() {
   static WatchlistEnvironment* env = [] {
     auto* e = new WatchlistEnvironment();
@@ -338,3 +340,5 @@ void QVWatchlistWndCommonImpl::OnPermission(const std::string& symbol, bool perm
     MarkDirty(row);
   }
 }
+
+}  // namespace nbui::watchlist

@@ -7,6 +7,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 
+namespace nbui::watchlist {
+
 namespace {
 ConfigValueWatchlists* StoredValue() {
   QVConfig* config = QVConfig::current;
@@ -74,3 +76,5 @@ void UIState::StoreWatchlists(Map map, int32_t mode) {
   v->value = std::move(map);
   v->AssignFrom(previous, mode, true);
 }
+
+}  // namespace nbui::watchlist

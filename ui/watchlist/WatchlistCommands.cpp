@@ -33,6 +33,8 @@ namespace nb_adt = nbcommon::nb_adt;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SecurityMaster;
 
+namespace nbui::watchlist {
+
 namespace {
 
 bool IsBreak(char c) { return c == ' ' || c == '\r' || c == '\n'; }
@@ -90,7 +92,6 @@ bool ClipboardHasText() { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }
 
 }  // namespace
 
-namespace watchlist {
 
 bool HasMixedCase(const std::string& text) {
   bool upper = false, lower = false;
@@ -178,7 +179,6 @@ std::string PastedSymbol(const std::string& given) {
   return text;
 }
 
-}  // namespace watchlist
 
 // ---- menus ---------------------------------------------------------------------------------------
 
@@ -594,3 +594,5 @@ bool QVWatchlistWndCommon::PasteOrderLines(const std::string& text) {
   WatchlistSymbolTable::Instance().RearmLimitMessage();
   return true;
 }
+
+}  // namespace nbui::watchlist

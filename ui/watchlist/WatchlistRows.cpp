@@ -35,13 +35,13 @@ namespace MarketData = nbsecmaster::MarketData;
 
 using namespace SymbolRowLayoutDetails;
 
-namespace watchlist {
+namespace nbui::watchlist {
+
 std::string SideText(int32_t side) {
   if (side == 0) return "Buy";
   if (side == 1) return "Sell";
   return std::to_string(side);
 }
-}  // namespace watchlist
 
 namespace {
 
@@ -334,3 +334,5 @@ bool RecomputeSumRow(WatchlistSumRow& sum, const ColumnSet& columns,
   }
   return changed;
 }
+
+}  // namespace nbui::watchlist

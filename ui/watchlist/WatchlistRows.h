@@ -27,12 +27,12 @@ namespace nbsecmaster::MarketData {
 class Data;
 }
 
-namespace watchlist {
+namespace nbui::watchlist {
+
 constexpr uint32_t kNoColor = GridColor::kDefault;
 constexpr uint32_t kLabelColor = 0x1000019;  // divider lines and the price base word
 // "Buy", "Sell", else the number.
 std::string SideText(int32_t side);
-}  // namespace watchlist
 
 class WatchlistRow : public RowData,
                      public SymbolRowMixin,
@@ -171,3 +171,5 @@ struct WatchlistQuoteSelection {
 std::optional<WatchlistQuoteSelection> SelectQuoteCell(const ColumnID* base, const std::string& argument,
                                                        bool rightHalf, const nbmarketdata::Quote* quote,
                                                        const nbsecmaster::MarketData::Data* level1);
+
+}  // namespace nbui::watchlist

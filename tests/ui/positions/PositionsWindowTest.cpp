@@ -45,6 +45,8 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 
+using nbui::watchlist::ListCommandHooks;
+
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::PositionsWindowHooks;

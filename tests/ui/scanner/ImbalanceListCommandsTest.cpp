@@ -20,6 +20,8 @@
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::watchlist::ListCommandHooks;
+
 using nbui::orderentry::LOEOrderConfirm;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;

@@ -19,6 +19,10 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
+using nbui::watchlist::ListCommandHooks;
+using nbui::watchlist::ListCommandLauncher;
+using nbui::watchlist::ListCommandOrderParam;
+
 using nbui::orderentry::LOEConfirmRow;
 using nbui::orderentry::LOEOrderConfirm;
 

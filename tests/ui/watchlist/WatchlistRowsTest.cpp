@@ -17,6 +17,16 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/watchlist/WatchlistRows.h"
 
+using nbui::watchlist::DividerWatchlistRow;
+using nbui::watchlist::IndexWatchlistRow;
+using nbui::watchlist::MakeWatchlistRow;
+using nbui::watchlist::RecomputeSumRow;
+using nbui::watchlist::SelectQuoteCell;
+using nbui::watchlist::SymbolWatchlistRow;
+using nbui::watchlist::WatchlistSumRow;
+using nbui::watchlist::WatchlistSumsTestSymbols;
+namespace watchlist = nbui::watchlist;
+
 using nbui::controls::GetDrawFont;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -69,6 +69,34 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::watchlist::IndexWatchlistRow;
+using nbui::watchlist::InstallListOrderEntryWnd;
+using nbui::watchlist::LOEOrderTypeNames;
+using nbui::watchlist::LOEPanelGrid;
+using nbui::watchlist::LOESelectionShown;
+using nbui::watchlist::LayoutListOrderEntry;
+using nbui::watchlist::LayoutWatchlist;
+using nbui::watchlist::ListCommandHooks;
+using nbui::watchlist::ListCommandLauncher;
+using nbui::watchlist::NBListOrderEntryWnd;
+using nbui::watchlist::NBListOrderEntryWndImpl;
+using nbui::watchlist::NaturalNameLess;
+using nbui::watchlist::PanelTargetNames;
+using nbui::watchlist::QVFormWatchlistBase;
+using nbui::watchlist::QVFormWindowsLOECommands;
+using nbui::watchlist::QVFormWindowsWatchlist;
+using nbui::watchlist::QVFormWindowsWatchlistOptions;
+using nbui::watchlist::QVWatchlistWnd;
+using nbui::watchlist::QVWatchlistWndCommon;
+using nbui::watchlist::SharedTerms;
+using nbui::watchlist::TifDisplayText;
+using nbui::watchlist::UIState;
+using nbui::watchlist::WatchlistEditor;
+using nbui::watchlist::WatchlistEnvironment;
+using nbui::watchlist::WatchlistRow;
+using nbui::watchlist::WatchlistSymbolTable;
+namespace watchlist = nbui::watchlist;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

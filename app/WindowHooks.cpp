@@ -67,6 +67,10 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::grid::GridFrameState;
+using nbui::grid::InstallGridSettingsPages;
+using nbui::grid::InstallSelectedRowSymbols;
+
 using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;

@@ -29,6 +29,11 @@
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::DoubleCell;
+using nbui::grid::RowData;
+
 using nbui::account::LayoutExecutionsWnd;
 using nbui::account::NBExecutionsWnd;
 using nbui::account::NBExecutionsWndImpl;

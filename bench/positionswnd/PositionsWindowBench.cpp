@@ -33,6 +33,9 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbui::grid::COL_UNDERLYING;
+using nbui::grid::ColumnSpecList;
+
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;

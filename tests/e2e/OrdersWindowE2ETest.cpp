@@ -18,6 +18,9 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+
 using nbui::orders::LayoutOrder;
 using nbui::orders::OrderCache;
 using nbui::orders::OrderRow;

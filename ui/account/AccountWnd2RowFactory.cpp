@@ -19,6 +19,10 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+
 namespace nbui::account {
 
 using nbrt::DateTimeParts;

@@ -7,6 +7,16 @@
 #include "ui/account/AccountWnd2RowIds.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::grid::CellData;
+using nbui::grid::CellDataAtomic;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellMargin;
+using nbui::grid::CellPtr;
+using nbui::grid::CellValueText;
+using nbui::grid::ColumnID;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+
 namespace nbui::account {
 
 using nbrt::FormatIntegerText;

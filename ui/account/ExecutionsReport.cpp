@@ -20,6 +20,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/grid/NumberText.h"
 
+using nbui::grid::NumberText;
+
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

@@ -47,6 +47,14 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::PlainNumberText;
+using nbui::grid::QVColumnedWnd2;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -40,6 +40,8 @@
 #include "ui/grid/NumberText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::PlainNumberText;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

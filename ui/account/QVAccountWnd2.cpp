@@ -23,6 +23,14 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::CellMargin;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedHeaderCtrl;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::GridStyleRows;
+using nbui::grid::QVColumnedWnd2;
+
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

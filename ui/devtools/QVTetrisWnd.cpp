@@ -14,6 +14,15 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::MakeLongCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

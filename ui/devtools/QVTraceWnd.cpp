@@ -25,6 +25,9 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnedWndColumn;
+using nbui::grid::QVStreamWindow;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceLife;

@@ -30,6 +30,19 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+using nbui::grid::TimeCell;
+
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::GetDrawFont;

@@ -34,6 +34,8 @@ using nbui::settings::QVWindowsTabForm;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DrawTextFormat;
 
+namespace nbui::grid {
+
 namespace {
 
 using Colors::kPageColour;
@@ -616,3 +618,5 @@ void InstallColumnsPageMaker() {
     return std::make_shared<ColumnsSettingsPage>(window, parent);
   };
 }
+
+}  // namespace nbui::grid

@@ -16,6 +16,8 @@ using nbui::controls::GetFont;
 using nbui::controls::NBScrollBar;
 using nbui::controls::QVResources;
 
+namespace nbui::grid {
+
 namespace {
 
 bool Intersects(const RECT& a, const RECT& b) {
@@ -561,3 +563,5 @@ LRESULT QVColumnedWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return QVBaseWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::grid

@@ -10,6 +10,8 @@
 
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::grid {
+
 namespace {
 
 bool MMBoxFlag(QVConfig* config, bool space) {
@@ -244,3 +246,5 @@ BOOL QVColumnedWnd2::PreTranslateMessage(MSG* msg) {
     g.anchor = -1;
   return QVBaseWnd2::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::grid

@@ -9,6 +9,8 @@
 
 using nbui::controls::NBScrollBar;
 
+namespace nbui::grid {
+
 namespace {
 
 // The general settings that let Enter (30250) and Space (30563) activate the focused row.
@@ -240,3 +242,5 @@ LRESULT QVNonSortedCapWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_COMMAND && lParam == 0 && OnListCommand(LOWORD(wParam))) return 0;
   return QVColumnedWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::grid

@@ -10,6 +10,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::grid {
+
 namespace {
 const CellPtr kNoCell;
 }  // namespace
@@ -151,3 +153,5 @@ void DrawDividerLabel(const RowDrawArgs& args, const std::string& label, uint32_
   const RECT box{r.left, top, r.left + static_cast<int32_t>(extent.cx) + DpiPoints::ToPixels(5), top + extent.cy};
   ctx.TextTop(label, box, 0);
 }
+
+}  // namespace nbui::grid

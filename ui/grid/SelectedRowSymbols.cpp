@@ -8,6 +8,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbui::grid {
+
 std::vector<std::string> SelectedRowSymbols(GroupMember* member) {
   std::vector<std::string> symbols;
   QVColumnedWnd2* grid = member ? member->AsColumnedWindow() : nullptr;
@@ -21,3 +23,5 @@ std::vector<std::string> SelectedRowSymbols(GroupMember* member) {
 }
 
 void InstallSelectedRowSymbols() { CancelCommandHooks::Instance().selectedRowSymbols = SelectedRowSymbols; }
+
+}  // namespace nbui::grid

@@ -7,9 +7,13 @@
 
 class GroupMember;
 
+namespace nbui::grid {
+
 // The symbols of the member's selected rows in line order, each once; empty when the member is
 // no grid window or no selected row carries a symbol.
 std::vector<std::string> SelectedRowSymbols(GroupMember* member);
 
 // Makes the cancel command's mode 5 read the selected rows of grid members.
 void InstallSelectedRowSymbols();
+
+}  // namespace nbui::grid

@@ -22,6 +22,8 @@ using nbui::html::StyleFormPage;
 using nbui::settings::QVTabFormAutoConfig;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 
+namespace nbui::grid {
+
 namespace {
 
 using Page = QVFormWindowsColumnsLayoutHTML;
@@ -254,3 +256,5 @@ void InstallStylePageMaker() {
     return std::make_shared<ColumnedStyleSettingsPage>(window, parent);
   };
 }
+
+}  // namespace nbui::grid

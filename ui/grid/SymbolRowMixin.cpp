@@ -8,6 +8,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd.h"
 
+namespace nbui::grid {
+
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }
@@ -81,3 +83,5 @@ void SymbolRowMixin::OnSymSelected() {
   }
   recent.Add(symbol);
 }
+
+}  // namespace nbui::grid

@@ -10,6 +10,8 @@ class GroupMember;
 class SymDataRequest;
 struct SymData;
 
+namespace nbui::grid {
+
 class SymbolRowMixin {
  public:
   using Callback = std::function<void(GroupMember*)>;
@@ -33,3 +35,5 @@ class SymbolRowMixin {
   using DataCallback = std::function<void(const std::shared_ptr<const SymData>&)>;
   void RequestData(const std::string& symbol, DataCallback done);
 };
+
+}  // namespace nbui::grid

@@ -17,6 +17,8 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ValueTp;
+
 using nbui::browser::HTMLBaseWnd;
 
 using nbui::html::ComPtr;

@@ -16,6 +16,13 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RpRect;
+using nbui::grid::StringRow;
+
 namespace nbui::news {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -10,6 +10,13 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::FIFORowTracker;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::QVColumnedWnd2;
+
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

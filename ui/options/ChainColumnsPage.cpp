@@ -9,6 +9,11 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/options/OptionChainWnd.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVFormWindowsColumns;
+
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::options {

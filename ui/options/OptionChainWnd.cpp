@@ -53,6 +53,18 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::ColumnedStyleSettingsPage;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowPtr;
+using nbui::grid::SetGridColourDefaults;
+using nbui::grid::SubstituteLegacyFonts;
+using nbui::grid::Tp;
+using nbui::grid::ValueColumnSpecList;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

@@ -30,6 +30,23 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::InsidePriceCell;
+using nbui::grid::InsideSizeCell;
+using nbui::grid::PriceCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::TickCell;
+using nbui::grid::TimeFormatCell;
+using nbui::grid::TimePatternHMS;
+namespace GridColor = nbui::grid::GridColor;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

@@ -17,6 +17,12 @@
 #include "config/QVConfigTest.h"
 #include "runtime/Message.h"
 
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::GroupedSelectionManager;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SelectionEntry;
+
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

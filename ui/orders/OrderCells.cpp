@@ -10,6 +10,13 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/grid/NumberText.h"
 
+using nbui::grid::CellData;
+using nbui::grid::CellDataAtomic;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellMargin;
+using nbui::grid::CompareDoubles;
+using nbui::grid::PriceCellBase;
+
 namespace nbui::orders {
 
 using nbrt::FormatIntegerText;

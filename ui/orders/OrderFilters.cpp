@@ -5,6 +5,10 @@
 #include "Business/orders/SymData.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::grid::AtomicColumnRowFilter;
+using nbui::grid::AtomicColumnRowFilter2;
+using nbui::grid::RowData;
+
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -33,6 +33,20 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::DrawDividerLabel;
+using nbui::grid::LongCell;
+using nbui::grid::PriceCell;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::RowPtr;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::TimeCell;
+namespace GridColor = nbui::grid::GridColor;
+
 using nbrt::WindowThread;
 using nbui::orderentry::OrderTypeFromTags;
 

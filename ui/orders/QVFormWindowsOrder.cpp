@@ -10,6 +10,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbui::grid::CallbackListener;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;

@@ -27,6 +27,14 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowFilter;
+
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

@@ -22,6 +22,17 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbui::grid::COL_NET_CLOSEDPL;
+using nbui::grid::COL_NET_MARKEDPL;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::MasterRowContainer;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SymbolActivityThermographColumnImpl;
+using nbui::grid::SymbolRowMixin;
+
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -4,6 +4,8 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
 
+using nbui::grid::RowData;
+
 namespace nbui::positions {
 
 namespace {

@@ -23,6 +23,11 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::QVColumnedWnd2;
+
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -40,6 +40,8 @@
 #include "ui/quote/QuoteWndMouse.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::GridFrameState;
+
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

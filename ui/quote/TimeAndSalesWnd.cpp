@@ -26,6 +26,12 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::QVColumnedWnd2;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::GetDrawFont;

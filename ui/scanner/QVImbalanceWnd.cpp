@@ -16,6 +16,14 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::CopyColumnsText;
+using nbui::grid::PutTextOnClipboard;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::QVCopyColumnsDlg;
+using nbui::grid::SymbolRowMixin;
+
 using nbui::watchlist::ListCommandLauncher;
 
 using nbnet::Service;

@@ -25,6 +25,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnedWndColumn;
+using nbui::grid::ColumnedWndColumns;
+using nbui::grid::QVNonSortedCapWnd;
+
 using nbnet::Service;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;

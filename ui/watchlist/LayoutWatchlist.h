@@ -12,7 +12,7 @@ namespace nbui::watchlist {
 QVWnd* NewQVWatchlistWnd();
 NB_WINDOW_KIND(QVWatchlistWnd)
 
-class LayoutWatchlist : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutWatchlist> {
+class LayoutWatchlist : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutWatchlist> {
  public:
   LayoutWatchlist();
 

@@ -28,6 +28,8 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nbui::grid::ResolvePrice;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

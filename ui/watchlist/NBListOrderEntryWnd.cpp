@@ -51,6 +51,19 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::COL_ORDER_BP_UPDATING;
+using nbui::grid::COL_ORDER_COST_UPDATING;
+using nbui::grid::COL_ORDER_PRICE;
+using nbui::grid::COL_ORDER_PRICE_UPDATING;
+using nbui::grid::COL_ORDER_SIDE;
+using nbui::grid::COL_ORDER_SIZE;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::SymbolRowData;
+using nbui::grid::SymbolRowMixin;
+namespace SymbolRowCategories = nbui::grid::SymbolRowCategories;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -28,6 +28,19 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::COL_NET_CLOSEDPL;
+using nbui::grid::COL_NET_MARKEDPL;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_SYMBOL_C;
+using nbui::grid::CellData;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::SymbolRowData;
+using nbui::grid::TickingCell;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
 using nbui::controls::PointsToPixels;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;

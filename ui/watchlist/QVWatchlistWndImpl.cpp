@@ -19,6 +19,12 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::QVCopyColumnsDlg;
+using nbui::grid::RowData;
+using nbui::grid::SymbolRowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
 using nbui::controls::QVMessageBox;
 
 using nbrt::Schedulable;

@@ -26,6 +26,12 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::CopyColumnsText;
+using nbui::grid::PutTextOnClipboard;
+using nbui::grid::QVColumnedWnd2;
+
 using nbrt::ParseDouble;
 
 namespace nb_adt = nbcommon::nb_adt;

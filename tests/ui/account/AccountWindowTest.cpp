@@ -34,6 +34,9 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbui::grid::ColumnID;
+using nbui::grid::QVColumnedWnd2;
+
 using nbui::account::AccountSettingsPage;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

@@ -13,6 +13,16 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/ExecutionRows.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::DoubleCell;
+using nbui::grid::QtyCell;
+using nbui::grid::RowData;
+using nbui::grid::SideCell;
+using nbui::grid::TimeCell;
+
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
 namespace executions = nbui::account::executions;

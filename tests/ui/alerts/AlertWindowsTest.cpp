@@ -33,6 +33,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::StringCell;
+
 using nbui::alerts::AlertDialogHooks;
 using nbui::alerts::AlertRow;
 using nbui::alerts::AlertsWndHooks;

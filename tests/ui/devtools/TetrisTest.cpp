@@ -18,6 +18,9 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::LongCell;
+using nbui::grid::RowData;
+
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::LayoutTetrisWnd;
 using nbui::devtools::QVTetrisWnd;

@@ -14,6 +14,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridSmallHelpers.h"
 
+using nbui::grid::ColumnedBackground;
+using nbui::grid::MillisecondsSinceUtcMidnight;
+using nbui::grid::ScaleThreeQuarters;
+
 using nbrt::RenewCurrentDayNumber;
 
 using namespace OffDrawGraphics;

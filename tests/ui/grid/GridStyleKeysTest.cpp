@@ -8,6 +8,11 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 
+using nbui::grid::GridSettingsPageMakers;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::ValueTp;
+namespace fontstylecode = nbui::grid::fontstylecode;
+
 using nbrt::order_color;
 
 namespace gridtest {

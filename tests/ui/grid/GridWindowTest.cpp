@@ -17,6 +17,13 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::grid::CellDataAtomic;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::Tp;
+
 using nbui::controls::NBScrollBar;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;

@@ -15,6 +15,25 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/WeakCallbackList.h"
 
+using nbui::grid::CallbackListener;
+using nbui::grid::ColumnSpec;
+using nbui::grid::FIFORowCache;
+using nbui::grid::FIFORowTracker;
+using nbui::grid::GridColorResolver;
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::GroupedSelectionManager;
+using nbui::grid::InsidePriceCell;
+using nbui::grid::InsideSizeCell;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::RowPtr;
+using nbui::grid::SelectionEntry;
+using nbui::grid::StringRow;
+using nbui::grid::SymbolCell;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::WeakCallbackList;
+namespace GridColor = nbui::grid::GridColor;
+
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

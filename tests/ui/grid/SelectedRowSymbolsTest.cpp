@@ -8,6 +8,10 @@
 #include "ui/grid/SelectedRowSymbols.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbui::grid::InstallSelectedRowSymbols;
+using nbui::grid::SelectedRowSymbols;
+using nbui::grid::SymbolRowMixin;
+
 namespace gridtest {
 namespace {
 

@@ -15,6 +15,12 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::grid::ColumnedStyleSettingsPage;
+using nbui::grid::GridSettingsPageMakers;
+using nbui::grid::GridStyleRows;
+using nbui::grid::InstallGridSettingsPages;
+using nbui::grid::QVFormWindowsColumnsLayoutHTML;
+
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFontById;
 using nbui::html::HTMLSetElementBackgroundColorById;

@@ -25,6 +25,10 @@
 #include "ui/messages/QVMessagesWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::MessageGridRow;
 using nbui::messages::QVFormWindowsMessages2;

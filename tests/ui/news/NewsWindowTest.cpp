@@ -19,6 +19,12 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+using nbui::grid::StringRow;
+namespace GridColor = nbui::grid::GridColor;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

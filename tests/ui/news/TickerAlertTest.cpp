@@ -24,6 +24,12 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+namespace GridColor = nbui::grid::GridColor;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -55,6 +55,16 @@
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::InstallGridSettingsPages;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::QVFormWindowsColumnsLayoutHTML;
+using nbui::grid::Tp;
+
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -28,6 +28,9 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::RowData;
+namespace GridColor = nbui::grid::GridColor;
+
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

@@ -23,6 +23,11 @@
 #include "config/QVConfigSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecListToText;
+namespace GridColor = nbui::grid::GridColor;
+
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;
 using nbui::options::InstallOptionWindows;

@@ -23,6 +23,12 @@
 #include "tests/support/TraderAppFixture.h"
 #include "ui/orders/OrderCache.h"
 
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::GroupedSelectionManager;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SelectionEntry;
+
 using nbui::orders::OrderCache;
 using nbui::orders::OrderCacheWindow;
 using nbui::orders::OrderLegRow;

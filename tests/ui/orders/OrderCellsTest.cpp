@@ -8,6 +8,8 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/orders/OrderCells.h"
 
+using nbui::grid::CellData;
+
 using nbui::orders::LiquidityCell;
 using nbui::orders::OrderEOPriceCell;
 using nbui::orders::OrderPriceCell;

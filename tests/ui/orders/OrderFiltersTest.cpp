@@ -14,6 +14,10 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/orders/OrderFilters.h"
 
+using nbui::grid::FilterVoteTally;
+using nbui::grid::RowData;
+using nbui::grid::RowFilter;
+
 using nbui::orders::AccountDividerRow;
 using nbui::orders::ActiveFilter;
 using nbui::orders::CancelledFilter;

@@ -19,6 +19,10 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/OrderRows.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+
 using nbui::orders::ComplexLeg;
 using nbui::orders::OrderColorInputs;
 using nbui::orders::OrderInfoValuesOf;

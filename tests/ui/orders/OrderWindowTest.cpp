@@ -33,6 +33,11 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/controls/YesNoDialog.h"
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::RowData;
+
 using nbui::controls::EditSpin;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;

@@ -45,6 +45,18 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 
+using nbui::grid::COL_ACCOUNTID;
+using nbui::grid::COL_POSITION;
+using nbui::grid::COL_PRICE;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_THERMOGRAPH;
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::RowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
 using nbui::watchlist::ListCommandHooks;
 
 using nbui::positions::LayoutPositions2;

@@ -43,6 +43,11 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::LayoutColumnedWnd2;
+namespace GridColor = nbui::grid::GridColor;
+
 using nbnet::EditMessage;
 
 using nbrt::Strand;

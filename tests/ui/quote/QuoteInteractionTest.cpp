@@ -44,6 +44,9 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

@@ -21,6 +21,13 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::PercentageCell;
+using nbui::grid::PriceCell;
+using nbui::grid::SignedSizeCell;
+using nbui::grid::SizeCell;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

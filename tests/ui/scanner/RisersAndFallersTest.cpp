@@ -29,6 +29,9 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -69,6 +69,22 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_ORDER_BP_UPDATING;
+using nbui::grid::COL_ORDER_COST_UPDATING;
+using nbui::grid::COL_ORDER_PRICE;
+using nbui::grid::COL_ORDER_PRICE_UPDATING;
+using nbui::grid::COL_ORDER_SIDE;
+using nbui::grid::COL_ORDER_SIZE;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+
 using nbui::watchlist::IndexWatchlistRow;
 using nbui::watchlist::InstallListOrderEntryWnd;
 using nbui::watchlist::LOEOrderTypeNames;

@@ -28,6 +28,7 @@ class GroupMemberWindow;
 class GroupMemberWindowImpl;
 class GroupMemberSupporting;
 class GroupManagerImpl;
+namespace nbui::grid { class QVColumnedWnd2; }
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
@@ -83,7 +84,7 @@ class GroupMember {
   virtual int GetLinkOrder() { return -1; }
   virtual GroupMemberWindow* GetMemberWindow() { return nullptr; }
   // The member as a grid window; null for every other member.
-  virtual class QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
+  virtual nbui::grid::QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
   virtual GroupMemberSupporting* GetSymbolSource() { return nullptr; }
   virtual bool IsUnderlierMember() { return true; }
   // Quote windows whose cycling flag is off are passed over by flagged-only activation.

@@ -11,6 +11,8 @@ namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -659,3 +661,5 @@ MarketData::FieldMask COL_FSI_Populater::MakeSubscription(const ColumnIDPtr&, co
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

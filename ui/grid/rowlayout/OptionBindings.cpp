@@ -16,6 +16,8 @@ using nbrt::kPriceTolerance;
 namespace MarketData = nbsecmaster::MarketData;
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -122,3 +124,5 @@ void RegisterOptionBindings() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -16,6 +16,8 @@ using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 WatchlistQuotePrices QuotePricesOf(const Quote& quote, const MarketData::Data* level1) {
   WatchlistQuotePrices p;
   if (level1 && level1->impl) {
@@ -138,3 +140,5 @@ void RegisterOrderSumPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

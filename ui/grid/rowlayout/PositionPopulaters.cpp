@@ -18,6 +18,8 @@ namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -289,3 +291,5 @@ void RegisterPositionPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

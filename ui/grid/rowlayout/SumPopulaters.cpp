@@ -12,6 +12,8 @@ namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // ---- cells
@@ -211,3 +213,5 @@ void RegisterSumPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -5,6 +5,8 @@
 
 namespace nb_adt = nbcommon::nb_adt;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -40,3 +42,5 @@ int PositionCell::Compare(const CellData& other) const {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

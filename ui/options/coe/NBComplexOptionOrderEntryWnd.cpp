@@ -40,6 +40,9 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using nbui::grid::Tp;
+using nbui::grid::ValueTp;
+
 using nbui::controls::EditHighlightGroup;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;

@@ -14,6 +14,8 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+using nbui::grid::Tp;
+
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

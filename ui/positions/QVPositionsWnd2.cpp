@@ -26,6 +26,7 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
 
+using nbui::grid::COL_ACCOUNTDESC;
 using nbui::grid::COL_ACCOUNTID;
 using nbui::grid::COL_BIDTICK;
 using nbui::grid::COL_CHANGE;

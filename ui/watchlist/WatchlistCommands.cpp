@@ -26,6 +26,7 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::grid::COL_SYMBOL;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::ColumnSpec;
 using nbui::grid::CopyColumnsText;

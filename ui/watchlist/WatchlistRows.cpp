@@ -36,6 +36,7 @@ using nbui::grid::COL_MM_INSIDE_SIZE;
 using nbui::grid::COL_ORDER_PRICE;
 using nbui::grid::COL_ORDER_SIDE;
 using nbui::grid::COL_ORDER_SIZE;
+using nbui::grid::COL_SYMBOL;
 using nbui::grid::CellDrawContext;
 using nbui::grid::CellPtr;
 using nbui::grid::ColumnID;

@@ -27,6 +27,7 @@ using nbui::grid::COL_TIME_HL;
 using nbui::grid::COL_TIME_VOLUME;
 using nbui::grid::COL_TRADETICK;
 using nbui::grid::COL_UNDERLYING;
+using nbui::grid::COL_VOLUME;
 using nbui::grid::ColumnArgsDef;
 using nbui::grid::ColumnCatalogue;
 using nbui::grid::ColumnDef;

@@ -15,6 +15,7 @@
 using nbui::grid::COL_MM_LAST_TRADE_PRICE;
 using nbui::grid::COL_MM_LAST_TRADE_PRICE_C;
 using nbui::grid::COL_TIME_NET_CHANGE;
+using nbui::grid::COL_VOLUME;
 using nbui::grid::ColumnArgsDef;
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;

@@ -8,7 +8,9 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbui::grid::COL_CHANGE;
 using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_VOLUME;
 using nbui::grid::SymbolRowData;
 using nbui::grid::SymbolRowFeeds;
 

@@ -60,6 +60,13 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::InstallLinkedWindowFinder;
+using nbui::frame::ProgramPathAtStart;
+using nbui::frame::PublishedRecords;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::ServiceControl;
+
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::ExitSaveDlg;
 using nbui::controls::ExitWaitDlg;

@@ -22,8 +22,10 @@ class Application;
 class LoginSequence;
 class QVConfig;
 class ObserverScheduler;
+namespace nbui::frame {
 class QVFrameWnd;
 class ServiceControl;
+}  // namespace nbui::frame
 
 namespace nbapp {
 
@@ -92,7 +94,7 @@ class CQuivaraApp {
   StartupSettings settings_;
   std::unique_ptr<Application> app_;
   // Window groups: symbol changes from local programs.
-  std::shared_ptr<ServiceControl> controlService_;
+  std::shared_ptr<nbui::frame::ServiceControl> controlService_;
   // The groups' configuration seam as it was before the frame handed its own; set while the
   // groups and the command manager hold the frame's handle.
   std::function<QVConfig*()> groupsConfigBefore_;
@@ -102,7 +104,7 @@ class CQuivaraApp {
   std::string exitReason_;
   std::mutex exitMutex_;
   EventLoop eventLoop_;
-  std::unique_ptr<QVFrameWnd> frame_;
+  std::unique_ptr<nbui::frame::QVFrameWnd> frame_;
   int terminateReason_ = 0;  // user-interface thread
 };
 

@@ -4,6 +4,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVDkidxWnd.h"
 
+using nbui::frame::DkidxEnvironment;
+using nbui::frame::GroupManager;
+
 using nbui::controls::IndexInput;
 
 namespace nbapp {

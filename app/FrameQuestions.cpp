@@ -14,6 +14,13 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::FrameCloseoutMode;
+using nbui::frame::InstallFrameThreadKeys;
+using nbui::frame::PageNamePrompt;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreenImpl;
+using nbui::frame::ScreenCheckEnvironment;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeDEODBitmap;

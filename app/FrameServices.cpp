@@ -17,6 +17,15 @@
 #include "ui/frame/main/SubscriptionsDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::FrameKeyServices;
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::SubscriptionSources;
+using nbui::frame::SubscriptionsDlg;
+using nbui::frame::WriteQuoteSnapshot;
+
 using nbui::controls::CopyWindowToClipboard;
 
 using nbui::account::NBMockTradeWnd;

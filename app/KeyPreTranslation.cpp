@@ -10,6 +10,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::KeyPreTranslationEnvironment;
+
 namespace nbapp {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {

@@ -29,6 +29,17 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::DkidxEnvironment;
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::QVScreenImpl;
+using nbui::frame::QVWnd;
+using nbui::frame::ScreenCheckEnvironment;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::TimeWndEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+
 using nbui::controls::StockInputEnvironment;
 
 using nbui::alerts::AlertsWndHooks;

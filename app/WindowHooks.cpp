@@ -67,6 +67,18 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::IWindowManager;
+using nbui::frame::InstallToolWindowKeyHooks;
+using nbui::frame::InstallWindowIdHooks;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::TimeWndEnvironment;
+
 using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;

@@ -25,9 +25,9 @@
 namespace benchwnd {
 
 // The parent a window under test is created in.
-class Host : public CWnd, public QVWnd {
+class Host : public CWnd, public nbui::frame::QVWnd {
  public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
 };
 

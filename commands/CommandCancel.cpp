@@ -18,6 +18,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::frame::GroupMember;
+
 using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifSettingDay;
 

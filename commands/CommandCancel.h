@@ -13,14 +13,14 @@
 
 #include "commands/CommandTrading.h"
 
-class GroupMember;
+namespace nbui::frame { class GroupMember; }
 class Order;
 class OrderSupervisor;
 
 // What the cancel command reaches of the windows: the symbols of the selected rows of a
 // member's columned window (mode 5). Installed by the program; empty finds no rows.
 struct CancelCommandHooks {
-  std::function<std::vector<std::string>(GroupMember* member)> selectedRowSymbols;
+  std::function<std::vector<std::string>(nbui::frame::GroupMember* member)> selectedRowSymbols;
   static CancelCommandHooks& Instance();
 };
 

@@ -10,6 +10,8 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 
+using nbui::frame::Group;
+
 using nbmarketdata::NotifyGroupMembers;
 
 namespace {

@@ -102,7 +102,7 @@ class OrderEntryWndHooks {
  public:
   // With no order entry window of the group visible, opens one of the "Order Entry 4" kind
   // and answers true; false when one is visible. Empty until installed.
-  static std::function<bool(const std::shared_ptr<Group>& group)>& ApplyCommandToVisible();
+  static std::function<bool(const std::shared_ptr<nbui::frame::Group>& group)>& ApplyCommandToVisible();
 };
 
 // The confirmation check's result.

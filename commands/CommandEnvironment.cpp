@@ -9,6 +9,10 @@
 #include "commands/OrderPopupChoice.h"
 #include "config/QVConfig.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberWindow;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;

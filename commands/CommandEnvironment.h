@@ -18,9 +18,11 @@
 #include "config/ConfigHandle.h"
 
 class Account;
+namespace nbui::frame {
 class Group;
 class GroupMember;
 class GroupMemberWindow;
+}  // namespace nbui::frame
 class Position;
 class QVConfig;
 namespace nbmarketdata {
@@ -37,10 +39,10 @@ class CommandEnvironment {
   CommandEnvironment(const CommandEnvironment& other);
   CommandEnvironment& operator=(const CommandEnvironment& other);
 
-  void SetGroup(std::shared_ptr<Group> group, GroupMember* member);
+  void SetGroup(std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member);
   void SetQuoteAndAccount(std::shared_ptr<nbmarketdata::Quote> quote, Account* account);
   // The given group, else the member's, else group 0; then the original types of source.
-  void SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<Group> group, GroupMember* member);
+  void SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member);
   void SetString(const std::string& key, std::string text) { Store(key, std::move(text)); }
   // "GROUP", "GROUPMEMBER", "QUOTE", "QUOTES", "ACCOUNT" of the source, where present, and the
   // configuration it was handed.
@@ -100,8 +102,8 @@ class CommandEnvironment {
     return GetForSymbol<char>(key, symbol, provider);
   }
 
-  std::shared_ptr<Group> GetGroup();
-  GroupMember* GetGroupMember();
+  std::shared_ptr<nbui::frame::Group> GetGroup();
+  nbui::frame::GroupMember* GetGroupMember();
   // The command's account, else the selected account, else the default one.
   Account* GetAccount();
   // The quote set by the caller, else the group's current quote (not stored without a group).
@@ -118,8 +120,8 @@ class CommandEnvironment {
   uint32_t GetSymbolTier(const std::string& symbol);
   int32_t GetWeight(const std::string& symbol);
   std::shared_ptr<Position> GetPosition(const std::string& symbol);
-  GroupMemberWindow* GetGroupMemberWindow();
-  GroupMemberWindow* GetGroupMemberLevel2();
+  nbui::frame::GroupMemberWindow* GetGroupMemberWindow();
+  nbui::frame::GroupMemberWindow* GetGroupMemberLevel2();
   // The group's selection record of the symbol; may be empty.
   std::shared_ptr<nbmarketdata::QuoteSelection> GetQuoteSelection(const std::string& symbol);
   // Empties the selections of the run's quotes; true when one was emptied.
@@ -153,7 +155,7 @@ class CommandEnvironment {
       return first != 0 ? first < 0 : CompareKeys(std::string_view(a.second), std::string_view(b.second)) < 0;
     }
   };
-  GroupMemberWindow* MemberWindow(const std::string& key, bool level2);
+  nbui::frame::GroupMemberWindow* MemberWindow(const std::string& key, bool level2);
   CommandValue& Slot(std::string_view key);
   CommandValue& SymbolSlot(std::string_view key, std::string_view symbol);
   void CopyEntries(const CommandEnvironment& other);

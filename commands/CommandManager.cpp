@@ -5,6 +5,9 @@
 #include "commands/LegacyCommands.h"
 #include "commands/QVConfigCommands.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+
 CommandManager& CommandManager::Instance() {
   static CommandManager manager;
   return manager;

@@ -14,8 +14,10 @@
 #include "config/ConfigHandle.h"
 
 class Application;
+namespace nbui::frame {
 class Group;
 class GroupMember;
+}  // namespace nbui::frame
 
 class CommandManager {
  public:
@@ -42,13 +44,13 @@ class CommandManager {
   // Runs in the given group (else the member's), unless that is not the focus group and
   // keepOwnGroup is false: then in group 0.
   ExecutedPtr ExecuteForWindow(const std::string& source, const std::shared_ptr<Command>& command,
-                               std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup);
+                               std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepOwnGroup);
   // Runs without a group.
   ExecutedPtr ExecuteStandalone(const std::string& source, const std::shared_ptr<Command>& command);
   // As ExecuteForWindow, for a command made for this run alone, whose class runs a plain copy
   // (its CloneAsCommand is Clone) and which nobody else holds: it runs as it is, uncopied.
   ExecutedPtr ExecuteOwnForWindow(const std::string& source, const std::shared_ptr<Command>& command,
-                                  std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup);
+                                  std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepOwnGroup);
 
   // The window groups commands run in: the host the window layer handed, else the one without
   // windows.
@@ -70,7 +72,7 @@ class CommandManager {
   CommandManager() = default;
   ExecutedPtr Run(const std::string& source, const std::shared_ptr<Command>& run, CommandEnvironment& env);
   ExecutedPtr ForWindow(const std::string& source, const std::shared_ptr<Command>& command,
-                        std::shared_ptr<Group> group, GroupMember* member, bool keepOwnGroup, bool own);
+                        std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member, bool keepOwnGroup, bool own);
 
   NoWindowGroups noWindows_;
   CommandGroupHost* groups_ = &noWindows_;

@@ -6,6 +6,8 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "commands/CommandCustom.h"
 
+using nbui::frame::Group;
+
 using nbmarketdata::NotifyGroupMembers;
 using nbmarketdata::Quote;
 

@@ -21,6 +21,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::frame::Group;
+
 using nbrt::kPriceTolerance;
 using nbrt::kTifGoodTillCanceled;
 

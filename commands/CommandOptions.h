@@ -16,7 +16,7 @@
 
 class Account;
 class CommandOptions;
-class Group;
+namespace nbui::frame { class Group; }
 class Order;
 class QVConfig;
 struct OrderConfirmerDetails;
@@ -27,7 +27,7 @@ class OptionCommandWindow {
  public:
   virtual ~OptionCommandWindow() = default;
   virtual std::string GetOptionSymbol() = 0;
-  virtual std::shared_ptr<Group> GetGroup() = 0;
+  virtual std::shared_ptr<nbui::frame::Group> GetGroup() = 0;
   // Keeps the command it is to run, replacing any earlier one.
   virtual void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) = 0;
   // Posts a window command to the window's handle; false when the handle is gone.

@@ -18,6 +18,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::frame::GroupMemberWindow;
+
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingMarketDay;

@@ -11,6 +11,8 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 
+using nbui::frame::Group;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

@@ -10,7 +10,7 @@
 #include "commands/Command.h"
 #include "config/ValueAtomic.h"
 
-class GroupMemberWindow;
+namespace nbui::frame { class GroupMemberWindow; }
 
 // The windows a window message reaches outside the run's group, installed by the program
 // (the main frame, the quote windows, the grid windows); an empty entry means no window.
@@ -20,9 +20,9 @@ struct WindowMessageHooks {
   // Sends the command to the process-wide current quote window; false when there is none.
   std::function<bool(uint32_t command)> sendToCurrentQuoteWindow;
   // The grid window the main frame last recorded as active, or null.
-  std::function<GroupMemberWindow*()> lastActiveGridWindow;
+  std::function<nbui::frame::GroupMemberWindow*()> lastActiveGridWindow;
   // Delivers a window command to a member window, synchronously.
-  std::function<void(GroupMemberWindow* window, uint32_t command)> sendToWindow;
+  std::function<void(nbui::frame::GroupMemberWindow* window, uint32_t command)> sendToWindow;
   static WindowMessageHooks& Instance();
 };
 

@@ -134,7 +134,7 @@ class ConfigValueModeColumns : public ConfigValueMapTo<int32_t, ConfigValueStrin
 using ConfigValueWindowColumns = ConfigValueMapAllocatedIdTo<ConfigValueModeColumns>;
 using ConfigValueWindowSymbols = ConfigValueMapAllocatedIdTo<ConfigValueAtomic<std::vector<std::string>>>;
 
-struct WindowSlot;  // a registered window (ui/frame/base/QVWnd.h)
+namespace nbui::frame { struct WindowSlot; }  // a registered window (ui/frame/base/QVWnd.h)
 
 class QVConfigLayout : public QVConfigBase {
  public:
@@ -177,8 +177,8 @@ class QVConfigLayout : public QVConfigBase {
 
   // Options-quote windows, not stored: the one that has the focus of its linked group and the
   // last one activated. Detached frames set them on activation; option commands read them.
-  std::weak_ptr<WindowSlot> focusedOptionsQuote;
-  std::weak_ptr<WindowSlot> lastActiveOptionsQuote;
+  std::weak_ptr<nbui::frame::WindowSlot> focusedOptionsQuote;
+  std::weak_ptr<nbui::frame::WindowSlot> lastActiveOptionsQuote;
 
  private:
   std::map<std::string, std::string> pageNames_;

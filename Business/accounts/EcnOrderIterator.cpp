@@ -17,6 +17,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbui::frame::Group;
+
 using nbrt::FormatFixed2;
 using nbrt::kPriceTolerance;
 

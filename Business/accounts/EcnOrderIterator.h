@@ -25,7 +25,7 @@ class Account;
 namespace nbmarketdata {
 class GlobalQuoteData;
 }  // namespace nbmarketdata
-class Group;
+namespace nbui::frame { class Group; }
 class Order;
 class QVConfig;
 namespace nbmarketdata {
@@ -263,15 +263,15 @@ std::pair<std::vector<std::shared_ptr<PendingNormalOrder>>, int32_t> MakePending
 // A window group's named objects, kept by the window layer under a key of two texts; the
 // application installs the hooks (none: nothing is found or kept).
 struct GroupObjectStore {
-  std::function<std::shared_ptr<void>(const std::shared_ptr<Group>&, const std::string&, const std::string&)> find;
-  std::function<void(const std::shared_ptr<Group>&, const std::string&, const std::string&, std::shared_ptr<void>)>
+  std::function<std::shared_ptr<void>(const std::shared_ptr<nbui::frame::Group>&, const std::string&, const std::string&)> find;
+  std::function<void(const std::shared_ptr<nbui::frame::Group>&, const std::string&, const std::string&, std::shared_ptr<void>)>
       store;
   // The group of a number (a command environment's).
-  std::function<std::shared_ptr<Group>(int32_t)> groupOf;
+  std::function<std::shared_ptr<nbui::frame::Group>(int32_t)> groupOf;
   static GroupObjectStore& Instance();
 };
 
 // The quote selections of a window group, kept under ("QUOTESELECTION", symbol).
-std::shared_ptr<nbmarketdata::QuoteSelection> FindQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
+std::shared_ptr<nbmarketdata::QuoteSelection> FindQuoteSelection(const std::shared_ptr<nbui::frame::Group>& group, const std::string& symbol);
 // Found, else made (bound to the group, watching the symbol's quote) and kept.
-std::shared_ptr<nbmarketdata::QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& group, const std::string& symbol);
+std::shared_ptr<nbmarketdata::QuoteSelection> GetQuoteSelection(const std::shared_ptr<nbui::frame::Group>& group, const std::string& symbol);

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/Schedulable.h"
 
+using nbui::frame::Group;
+
 using nbrt::Schedulable;
 
 using nbrt::kPriceTolerance;

@@ -35,6 +35,9 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbnet::ServiceLife;

@@ -15,6 +15,8 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+using nbui::frame::SettingsWindowEnvironment;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -48,6 +48,12 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
 using nbui::hotbuttons::QVHotButtonsWnd;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -15,6 +15,17 @@
 #include "ui/frame/main/FrameShape.h"
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 
+using nbui::frame::BorderSet;
+using nbui::frame::BorderSlicesOf;
+using nbui::frame::CaptionColors;
+using nbui::frame::CaptionPaintState;
+using nbui::frame::ChooseBorderSet;
+using nbui::frame::FrameBorderWidth;
+using nbui::frame::FrameScale;
+namespace FrameShape = nbui::frame::FrameShape;
+using nbui::frame::PaintCaption;
+using nbui::frame::QVTestWnd2OffDraw;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

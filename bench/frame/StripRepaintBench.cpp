@@ -24,6 +24,11 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbui::frame::IndexFieldEnvironment;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::StripFieldWnd;
+
 using nbnet::MakeMessage;
 
 using nbsecmaster::IndexQuote;

@@ -16,6 +16,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/WindowState.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::EmbedBaseSettings;
+
 namespace {
 
 struct Window {

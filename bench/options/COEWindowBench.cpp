@@ -19,6 +19,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::QVWnd;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::options::COEOffDraw;

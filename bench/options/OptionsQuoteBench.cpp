@@ -14,6 +14,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbui::frame::LayoutOptionsQuote;
+
 using nbui::options::QVOptionsQuote;
 
 using nbmarketdata::Quote;

@@ -33,6 +33,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutOrderEntry2;
+
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbmarketdata::Quote;

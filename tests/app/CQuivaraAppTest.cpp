@@ -44,6 +44,12 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::GroupManager;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 

@@ -46,6 +46,12 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::CreateQuoteLayout;
+namespace FrameMessages = nbui::frame::FrameMessages;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::QVFrameWnd;
+
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;
 

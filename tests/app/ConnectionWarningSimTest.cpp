@@ -31,6 +31,8 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::frame::QVFrameWnd;
+
 using nbapp::ShowConnectionWarning;
 
 namespace {

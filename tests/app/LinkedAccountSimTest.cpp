@@ -52,6 +52,15 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::CreateQuoteLayout;
+namespace FrameMessages = nbui::frame::FrameMessages;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::LayoutOrderEntry2;
+using nbui::frame::NBAccountWnd;
+using nbui::frame::QVFrameWnd;
+
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbrt::kTifGoodTillCanceled;

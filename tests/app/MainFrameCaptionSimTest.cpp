@@ -22,6 +22,12 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace AccountField = nbui::frame::AccountField;
+namespace FrameMessages = nbui::frame::FrameMessages;
+using nbui::frame::NBAccountWnd;
+using nbui::frame::NBMessagesDropdown;
+using nbui::frame::QVFrameWnd;
+
 namespace {
 
 using namespace apptest;

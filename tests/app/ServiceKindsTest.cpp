@@ -23,6 +23,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbui::frame::ServiceControl;
+
 using nbnet::Service;
 using nbnet::ServiceDetails;
 

@@ -21,6 +21,9 @@
 #include "sim/QuoteServer.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using nbui::frame::SubscriptionSources;
+using nbui::frame::SubscriptionsDlg;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -55,6 +55,17 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::DkidxEnvironment;
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::QVWnd;
+using nbui::frame::TimeWndEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+
 using nbui::controls::ColorScheme;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;

@@ -21,6 +21,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbui::frame::GroupMember;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

@@ -15,6 +15,8 @@
 #include "tests/commands/CommandsTestSupport.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::GroupMemberWindow;
+
 namespace {
 
 using cmdtest::Trader;

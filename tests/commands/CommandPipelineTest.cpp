@@ -18,6 +18,9 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::Quote;
 

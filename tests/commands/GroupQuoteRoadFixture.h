@@ -27,10 +27,10 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
     quote->l1Valid = true;
     quote->listingMarket = "Q";
     quote->symData = Valid("IBM");
-    group = std::make_shared<Group>(4);
+    group = std::make_shared<nbui::frame::Group>(4);
     groups.emplace();
     groups->focusGroup = [this] { return group; };
-    groups->currentQuote = [this](const std::shared_ptr<Group>& g) { return g == group ? quote : nullptr; };
+    groups->currentQuote = [this](const std::shared_ptr<nbui::frame::Group>& g) { return g == group ? quote : nullptr; };
   }
   void TearDown() override {
     groups.reset();
@@ -47,7 +47,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
 
   std::unique_ptr<QVConfig> config;
   std::shared_ptr<nbmarketdata::Quote> quote;
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;
 };
 

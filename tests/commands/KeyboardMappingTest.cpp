@@ -10,6 +10,9 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::KeyPreTranslationEnvironment;
+
 using nbapp::InstallKeyPreTranslation;
 
 using cmdtest::Trader;

@@ -27,6 +27,9 @@
 #include "config/QVConfigSettings.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMemberWindow;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

@@ -23,6 +23,9 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::GroupMemberWindow;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

@@ -16,6 +16,8 @@
 #include "tests/support/SeededTimeZones.h"
 #include "ui/frame/groups/Group.h"
 
+using nbui::frame::Group;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

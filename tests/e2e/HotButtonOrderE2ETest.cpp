@@ -18,6 +18,10 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/orderentry/OEPopup.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;
 

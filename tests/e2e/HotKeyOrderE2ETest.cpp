@@ -15,6 +15,9 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::QVWnd;
+
 using nbmarketdata::Quote;
 
 namespace {

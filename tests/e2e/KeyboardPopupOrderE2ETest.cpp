@@ -20,6 +20,13 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::KeyPreTranslationEnvironment;
+using nbui::frame::QVWnd;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+using nbui::frame::Group;
+
 using nbrt::Strand;
 
 using nbmarketdata::MarketDataHost;

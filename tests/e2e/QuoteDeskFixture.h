@@ -83,7 +83,7 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
   nbsim::QuoteServer quotes;
   std::optional<nbtest::FakeMarketDataHost> marketData;
   std::shared_ptr<ServiceQuote> service;
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;
 };
 

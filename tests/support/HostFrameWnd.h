@@ -10,9 +10,9 @@
 
 namespace nbtest {
 
-class HostFrameWnd : public CWnd, public QVWnd {
+class HostFrameWnd : public CWnd, public nbui::frame::QVWnd {
  public:
-  bool Create(std::shared_ptr<Layout>) override { return true; }
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
   CWnd* GetCWnd() override { return this; }
 };
 

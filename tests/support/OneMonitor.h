@@ -12,7 +12,7 @@ inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, RECT monitor, RECT
   m.work = work;
   m.primary = true;
   fake.SetMonitors({m});
-  QVScreen::Instance()->Impl().EnumerateMonitors();
+  nbui::frame::QVScreen::Instance()->Impl().EnumerateMonitors();
 }
 inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, RECT monitor) { UseOneMonitor(fake, monitor, monitor); }
 

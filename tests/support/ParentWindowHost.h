@@ -10,9 +10,9 @@
 namespace nbtest {
 
 struct ParentWindowHost {
-  struct Parent : QVWnd {
+  struct Parent : nbui::frame::QVWnd {
     CWnd* w = nullptr;
-    bool Create(std::shared_ptr<Layout>) override { return true; }
+    bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
     CWnd* GetCWnd() override { return w; }
   };
 

@@ -52,11 +52,11 @@ struct LabeledValueItem {
   COLORREF color2;
 };
 
-QVWnd* NewNBExecutionsWnd();
+frame::QVWnd* NewNBExecutionsWnd();
 NB_WINDOW_KIND(NBExecutionsWnd)
 
 // The window kind: 500 x 300 points, the 23 columns of the catalogue, "Default" and "Detailed".
-class LayoutExecutionsWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutExecutionsWnd> {
+class LayoutExecutionsWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutExecutionsWnd> {
  public:
   LayoutExecutionsWnd();
 };
@@ -145,9 +145,9 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   ~NBExecutionsWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   std::string GetMainSettingsPage() override { return "Extension"; }
   void OnInitialized() override { LoadColumns(); }
   // Grid

@@ -21,6 +21,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace FrameStrip = nbui::frame::FrameStrip;
+using nbui::frame::QVFrameWnd;
+
 using nbui::controls::FontSpec;
 using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFontDlg;

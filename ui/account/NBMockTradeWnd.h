@@ -32,7 +32,7 @@ class EditDrop;
 class EditRadio;
 class EditSpin;
 }  // namespace nbui::controls
-class QVDetachedFrame;
+namespace nbui::frame { class QVDetachedFrame; }
 class SymDataRequest;
 struct SymData;
 namespace OffDrawGraphics {
@@ -53,10 +53,10 @@ std::shared_ptr<DETextInRect> MakePriceTextElement(std::optional<COLORREF> backg
                                                    const OffDrawGraphics::TextFont* font, COLORREF colour,
                                                    int32_t flags);
 
-QVWnd* NewNBMockTradeWnd();
+frame::QVWnd* NewNBMockTradeWnd();
 NB_WINDOW_KIND(NBMockTradeWnd)
 
-class LayoutMockTrade : public LayoutMockTradeBase, public nbcommon::nb_adt::algebra_case<Layout, LayoutMockTrade> {
+class LayoutMockTrade : public frame::LayoutMockTradeBase, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutMockTrade> {
  public:
   LayoutMockTrade();
   std::string font1Face = "Arial";
@@ -85,7 +85,7 @@ struct MockTradeEnvironment {
   // The main frame's two strip fonts.
   std::function<std::pair<std::string, std::string>()> stripFonts;
   // The detached frame made from a saved state on the current page.
-  std::function<QVDetachedFrame*(const DetachedWindowState& state)> restoreFrame;
+  std::function<frame::QVDetachedFrame*(const DetachedWindowState& state)> restoreFrame;
   static MockTradeEnvironment& Instance();
 };
 
@@ -154,7 +154,7 @@ class NBMockTradeWndImpl : public Observer {
   uint64_t lookups = 0;
 };
 
-class NBMockTradeWnd : public QVBaseWnd2 {
+class NBMockTradeWnd : public frame::QVBaseWnd2 {
  public:
   static constexpr UINT kAccountBoxId = 0, kSymbolBoxId = 1, kPriceSpinId = 6, kSizeSpinId = 7, kSideRadioId = 8;
 
@@ -172,12 +172,12 @@ class NBMockTradeWnd : public QVBaseWnd2 {
   static RECT CentredAt(POINT point, SIZE size);
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   SIZE GetMinTrackSize() override;
   SIZE GetMaxTrackSize() override;
-  void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) override;
+  void OnPageRemoved(frame::QVDetachedFrame* frame, int page, int nextPage) override;
   void OnPinClicked(int button, POINT cursor) override;
   // QVBaseWnd2
   void OnInitialized() override;

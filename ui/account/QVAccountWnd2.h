@@ -23,12 +23,12 @@ namespace nbui::account {
 
 class QVAccountWnd2;
 
-QVWnd* NewQVAccountWnd2();
+frame::QVWnd* NewQVAccountWnd2();
 NB_WINDOW_KIND(QVAccountWnd2)
 
 class LayoutAccount2 : public LayoutColumnedWnd2,
-                       public LayoutAccount2Extra,
-                       public nbcommon::nb_adt::algebra_case<Layout, LayoutAccount2> {
+                       public frame::LayoutAccount2Extra,
+                       public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutAccount2> {
  public:
   LayoutAccount2();
   AccountWnd2RowCatalog catalog;
@@ -38,7 +38,7 @@ class LayoutAccount2 : public LayoutColumnedWnd2,
 void InstallAccountWnd2();
 
 // The "Account" settings page of one window; installed by the page's own code.
-using AccountWnd2PageMaker = std::function<std::shared_ptr<SettingsPage>(QVAccountWnd2& window, CWnd* parent)>;
+using AccountWnd2PageMaker = std::function<std::shared_ptr<frame::SettingsPage>(QVAccountWnd2& window, CWnd* parent)>;
 AccountWnd2PageMaker& AccountWnd2Page();
 
 class QVAccountWnd2 : public QVColumnedWnd2 {
@@ -81,7 +81,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   QVAccountWnd2();
   ~QVAccountWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
@@ -90,7 +90,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   void WriteStyle(const void* style) override;
   void AddWindowMenuItems(CMenu& menu) override;
   void AddRowMenuItems(CMenu& menu, const Row& row) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Account"; }
   GridStyleRows StyleRows() const override;
   // Lines in the order of their order numbers, that is in list order.

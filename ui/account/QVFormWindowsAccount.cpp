@@ -7,6 +7,11 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 

@@ -62,7 +62,7 @@ class QVFormWindowsAccount : public nbui::settings::QVWindowsTabForm {
 };
 
 // Hosts the page in the settings dialog.
-class AccountSettingsPage : public FormHostPage<QVFormWindowsAccount> {
+class AccountSettingsPage : public frame::FormHostPage<QVFormWindowsAccount> {
  public:
   static constexpr UINT kTemplate = 21086;
   explicit AccountSettingsPage(QVAccountWnd2& window);

@@ -16,6 +16,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/frame/base/Increments.h"
 
+using nbui::frame::GetPriceIncrement;
+using nbui::frame::GetSizeIncrement;
+
 namespace nbui::alerts {
 
 using nbrt::ConvertTime;

@@ -8,6 +8,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::QVFrameWnd;
+
 using nbui::settings::OptionsDialogEnvironment;
 
 namespace nbui::alerts {

@@ -29,6 +29,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::GetSizeIncrement;
+using nbui::frame::Layout;
+using nbui::frame::QVFrameWnd;
+
 using nbnet::Service;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::EditDrop;

@@ -16,6 +16,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

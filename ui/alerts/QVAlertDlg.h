@@ -11,7 +11,7 @@
 #include "platform/gui/Button.h"
 #include "ui/controls/QVForm.h"
 
-class QVFrameWnd;
+namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbui::alerts {
 
@@ -22,7 +22,7 @@ class QVAlertDlg : public nbui::controls::QVForm {
 
   // Builds and shows the popup. owner: the main window that lists the open popups (may be null).
   QVAlertDlg(std::string symbol, double price, int decimals, uint64_t volume, std::string note, uint8_t direction,
-             POINT origin, bool playSound, QVFrameWnd* owner, int32_t soundIndex);
+             POINT origin, bool playSound, frame::QVFrameWnd* owner, int32_t soundIndex);
   ~QVAlertDlg() override;
 
   // How many popups are open now.
@@ -43,7 +43,7 @@ class QVAlertDlg : public nbui::controls::QVForm {
   const bool playSound;
   const int32_t soundIndex;
   const POINT origin;
-  QVFrameWnd* owner;
+  frame::QVFrameWnd* owner;
   // Points the note lines add to the popup's height.
   double noteHeight;
   // Blinks so far (tests read it).

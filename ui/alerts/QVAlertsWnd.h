@@ -19,7 +19,7 @@ namespace alertcols {
 extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_VOLUME, COL_MESSAGE, COL_TIME, COL_NOTE;
 }
 
-class LayoutAlerts : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutAlerts> {
+class LayoutAlerts : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutAlerts> {
  public:
   LayoutAlerts();
 };
@@ -49,8 +49,8 @@ class QVAlertsWnd : public QVColumnedWnd2 {
   QVAlertsWnd();
   ~QVAlertsWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
@@ -83,6 +83,6 @@ struct AlertsWndHooks {
 
 // Makes "Alerts" and "Alerts2" build this window from now on.
 void InstallAlertsWnd();
-QVWnd* NewQVAlertsWnd();
+frame::QVWnd* NewQVAlertsWnd();
 
 }  // namespace nbui::alerts

@@ -23,6 +23,11 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::LayoutStockInput;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsPageTemplate;
+
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;
@@ -120,7 +125,7 @@ class ListRows : public AlertList {
 // The page as the window a symbol entry is made in.
 struct QVFormPersonalAlerts::Host : QVWnd {
   explicit Host(CWnd* w) : window(w) {}
-  bool Create(std::shared_ptr<::Layout>) override { return true; }
+  bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
   CWnd* GetCWnd() override { return window; }
   CWnd* window;
 };

@@ -1,5 +1,7 @@
 #include "ui/browser/BrowserBaseWnd.h"
 
+using nbui::frame::QVBaseWnd2;
+
 namespace nbui::browser {
 
 BrowserBaseWnd::BrowserBaseWnd() = default;

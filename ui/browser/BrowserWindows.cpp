@@ -8,6 +8,11 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/TestWindowPages.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsPageList;
+
 namespace nbui::browser {
 
 using nbcommon::CefValueToString;

@@ -58,7 +58,7 @@ class NBSymbolPageWnd : public HTMLLoggedInWnd {
  public:
   explicit NBSymbolPageWnd(SymbolPageKind kind);
   ~NBSymbolPageWnd() override;
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();
   void OnDocUpdate(const std::string& type, const std::string& data);
@@ -86,7 +86,7 @@ class NBShortRequestWnd final : public HTMLLoggedInWnd {
  public:
   static constexpr uint32_t kMessageColour = 0x100000F;
   NBShortRequestWnd();
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();
   void OnDocUpdate(const std::string& type, const std::string& data);
@@ -105,7 +105,7 @@ class NBShortRequestWnd final : public HTMLLoggedInWnd {
 class NBCAWidgetWnd : public HTMLBaseWnd {
  public:
   NBCAWidgetWnd(std::string addressKey, bool followsSymbol);
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override;
   const std::string& AddressKey() const { return addressKey_; }
 
@@ -141,9 +141,9 @@ extern const char* const kDemonstrationPage;
 // login, again on every new symbol of its group).
 class NBHtmlTestWnd final : public HTMLBaseWnd {
  public:
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   ValueString& Address() { return address_; }
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
 
  protected:
   void OnInitialized() override;
@@ -156,11 +156,11 @@ class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
   NBHtmlTestLoggedInWnd();
   // "FundamentalsUrl" followed by "?ticker=T".
   static std::string FallbackAddress();
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();
   ValueString& Address() { return address_; }
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
 
  protected:
   void OnLoggedIn() override;
@@ -171,17 +171,17 @@ class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
 };
 
 // Makers of the window types.
-QVWnd* NewNBFundamentalsWnd();
-QVWnd* NewNBRankingsWnd();
-QVWnd* NewNBShortRequestWnd();
-QVWnd* NewNBHtmlTestWnd();
-QVWnd* NewNBHtmlTestLoggedInWnd();
-QVWnd* NewNBCATop10Sentiment();
-QVWnd* NewNBCABottom10Sentiment();
-QVWnd* NewNBCASentimentOdometer();
-QVWnd* NewNBCAIntradaySentiment();
-QVWnd* NewNBCAAccurateAccountsLong();
-QVWnd* NewNBCAAccurateAccountsShort();
-QVWnd* NewNBCAEarningsWatcher();
+frame::QVWnd* NewNBFundamentalsWnd();
+frame::QVWnd* NewNBRankingsWnd();
+frame::QVWnd* NewNBShortRequestWnd();
+frame::QVWnd* NewNBHtmlTestWnd();
+frame::QVWnd* NewNBHtmlTestLoggedInWnd();
+frame::QVWnd* NewNBCATop10Sentiment();
+frame::QVWnd* NewNBCABottom10Sentiment();
+frame::QVWnd* NewNBCASentimentOdometer();
+frame::QVWnd* NewNBCAIntradaySentiment();
+frame::QVWnd* NewNBCAAccurateAccountsLong();
+frame::QVWnd* NewNBCAAccurateAccountsShort();
+frame::QVWnd* NewNBCAEarningsWatcher();
 
 }  // namespace nbui::browser

@@ -10,6 +10,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::QVBaseWnd2;
+
 using nbui::html::ComVariant;
 using nbui::html::HtmlDebugLog;
 using nbui::html::HtmlDispatchRef;

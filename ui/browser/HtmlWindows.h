@@ -64,7 +64,7 @@ class PageListenerHandle {
   uint32_t cookie_ = 0;
 };
 
-class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public QVBaseWnd2 {
+class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public frame::QVBaseWnd2 {
  public:
   // 100-ns ticks from ready to the re-enabling of an address load.
   static constexpr int64_t kReenableDelay = 50'000'000;

@@ -56,13 +56,13 @@ class QVFormWindowsAChartTrading : public QVFormWindowsAChartDisplay {
 };
 
 // The pages in the chart's settings book; the style's text is taken when the book is made.
-class AChartDisplaySettingsPage : public FormHostPage<QVFormWindowsAChartDisplay> {
+class AChartDisplaySettingsPage : public frame::FormHostPage<QVFormWindowsAChartDisplay> {
  public:
   static constexpr UINT kTemplate = 11446;
   explicit AChartDisplaySettingsPage(NBAChartWnd& window);
 };
 
-class AChartTradingSettingsPage : public FormHostPage<QVFormWindowsAChartTrading> {
+class AChartTradingSettingsPage : public frame::FormHostPage<QVFormWindowsAChartTrading> {
  public:
   static constexpr UINT kTemplate = 11449;
   explicit AChartTradingSettingsPage(NBAChartWnd& window);

@@ -12,6 +12,9 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::FocusPageElement;

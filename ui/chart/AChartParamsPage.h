@@ -78,7 +78,7 @@ class QVFormWindowsAChartParams : public nbui::html::LoadSaveHtmlPage {
 };
 
 // The page in the chart's settings book.
-class AChartParamsSettingsPage : public FormHostPage<QVFormWindowsAChartParams> {
+class AChartParamsSettingsPage : public frame::FormHostPage<QVFormWindowsAChartParams> {
  public:
   static constexpr UINT kTemplate = 11440;
   explicit AChartParamsSettingsPage(NBAChartWnd& window);

@@ -69,7 +69,7 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
   void MoveTools(bool up);
 };
 
-class AChartSharedSettingsPage : public FormHostPage<QVFormWindowsAChartShared> {
+class AChartSharedSettingsPage : public frame::FormHostPage<QVFormWindowsAChartShared> {
  public:
   static constexpr UINT kTemplate = 11448;
   explicit AChartSharedSettingsPage(NBAChartWnd& window);

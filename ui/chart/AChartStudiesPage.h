@@ -129,7 +129,7 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
 };
 
 // The page in the chart's settings book.
-class AChartStudiesSettingsPage : public FormHostPage<QVFormWindowsAChartStudies> {
+class AChartStudiesSettingsPage : public frame::FormHostPage<QVFormWindowsAChartStudies> {
  public:
   static constexpr UINT kTemplate = 11441;
   explicit AChartStudiesSettingsPage(NBAChartWnd& window);

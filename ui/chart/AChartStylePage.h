@@ -45,7 +45,7 @@ class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public nbui::html
 
 };
 
-class AChartStyleSettingsPage : public FormHostPage<QVFormWindowsAChartStyle> {
+class AChartStyleSettingsPage : public frame::FormHostPage<QVFormWindowsAChartStyle> {
  public:
   static constexpr UINT kTemplate = 11447;
   explicit AChartStyleSettingsPage(NBAChartWnd& window);

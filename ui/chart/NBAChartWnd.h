@@ -24,7 +24,7 @@ namespace nbui::chart {
 class NBAChartWndImpl;
 struct StockChartRawData;
 
-class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, public ChartGestures {
+class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, public ChartGestures {
  public:
   // Command ids of the window's menu and keys.
   enum Command : UINT {
@@ -46,9 +46,9 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   NBAChartWnd();
   ~NBAChartWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnInitialized() override;
-  std::shared_ptr<Layout> GetLayout() override { return layout_; }
+  std::shared_ptr<frame::Layout> GetLayout() override { return layout_; }
   OffDraw* GetOffDraw() override;
   void OnGroupSymbol() override;
   std::string GetMemberName() override;
@@ -58,7 +58,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void OnAccountChanged(Account* now, Account* old) override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   // The chart's own pages ("Chart Parameters" first), then the window pages.
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   std::string GetMainSettingsPage() override { return "Chart Parameters"; }
   // A named style (StyleSpec) from the chart's style, and the chart's style from one.
   void ReadStyle(void* spec) override;
@@ -152,10 +152,10 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   uint32_t LayoutForeground() const;
 
   std::unique_ptr<NBAChartWndImpl> impl_;
-  std::shared_ptr<Layout> layout_;
+  std::shared_ptr<frame::Layout> layout_;
 };
 
-QVWnd* NewNBAChartWnd();
+frame::QVWnd* NewNBAChartWnd();
 // The chart windows join the window catalogue ("NB Chart" opens an NBAChartWnd).
 void InstallChartWindows();
 // The application's chart-button commands (31581 previous, 31582 next) for the chart of the

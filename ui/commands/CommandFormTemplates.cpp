@@ -7,6 +7,8 @@
 #include "ui/commands/CommandFormTrading.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::frame::SettingsPageTemplate;
+
 namespace nbui::commands {
 
 namespace commandforms {

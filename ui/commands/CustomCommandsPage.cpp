@@ -28,6 +28,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::SettingsPageTemplate;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbui::controls::QVResources;

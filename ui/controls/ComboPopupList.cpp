@@ -11,6 +11,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::QVScreen;
+
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

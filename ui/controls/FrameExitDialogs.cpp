@@ -8,6 +8,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 
+using nbui::frame::Layout;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

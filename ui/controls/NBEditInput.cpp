@@ -10,6 +10,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

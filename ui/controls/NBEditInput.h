@@ -17,9 +17,9 @@ class CFont;
 
 namespace nbui::controls {
 
-class LayoutNBEditInput : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutNBEditInput> {
+class LayoutNBEditInput : public frame::Layout, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutNBEditInput> {
  public:
-  LayoutNBEditInput(int32_t controlId, QVWnd* parent, int32_t maxLength);
+  LayoutNBEditInput(int32_t controlId, frame::QVWnd* parent, int32_t maxLength);
   COLORREF readOnlyColour = 0xC0C0C0;
   COLORREF textColour = 0;
   CFont* font = nullptr;  // shared resources' font, not owned
@@ -31,16 +31,16 @@ class LayoutNBEditInput : public Layout, public nbcommon::nb_adt::algebra_case<L
   bool upperCase = false;
 };
 
-QVWnd* NewNBEditInput();
+frame::QVWnd* NewNBEditInput();
 
-class NBEditInput : public QVEditValidateCharArrayAllowed, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, NBEditInput> {
+class NBEditInput : public QVEditValidateCharArrayAllowed, public frame::QVWnd, public nbcommon::nb_adt::algebra_case<frame::QVWnd, NBEditInput> {
  public:
   static constexpr const char* kAllowed =
       ",abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_";
 
   NBEditInput();
   // Answers false for a layout of another kind.
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   CWnd* GetCWnd() override { return this; }
 
   // Selects between anchor and caret with the caret at its own end; -1 is the text length.

@@ -15,6 +15,11 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::LayoutCheckBox;
+using nbui::frame::LayoutParentCWnd;
+using nbui::frame::SetDynCheckBoxCreator;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 namespace nb_adt = nbcommon::nb_adt;

@@ -61,12 +61,12 @@ class QVCheckBox : public CButton {
   void MakeImages(int width, int height);
 };
 
-class DynCheckBox : public QVCheckBox, public QVWnd {
+class DynCheckBox : public QVCheckBox, public frame::QVWnd {
  public:
   DynCheckBox();
   ~DynCheckBox() override;
   // Only a LayoutCheckBox is accepted.
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   CWnd* GetCWnd() override { return this; }
 
  protected:
@@ -74,7 +74,7 @@ class DynCheckBox : public QVCheckBox, public QVWnd {
   void PostNcDestroy() override;
 
  private:
-  std::shared_ptr<Layout> layout_;
+  std::shared_ptr<frame::Layout> layout_;
   CFont* font_ = nullptr;
   bool selfOwned_ = true;
 };

@@ -11,6 +11,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 
+using nbui::frame::QVScreen;
+
 namespace nbui::controls {
 
 namespace {

@@ -14,6 +14,9 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::CaptionColors;
+using nbui::frame::QVWnd;
+
 using nbrt::DecodeUtf8;
 
 namespace nbui::controls {

@@ -10,6 +10,11 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::LayoutStockInput;
+using nbui::frame::QVWnd;
+using nbui::frame::SetStockInputCreator;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

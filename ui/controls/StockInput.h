@@ -28,8 +28,8 @@ struct StockInputEnvironment {
 };
 
 class StockInput : public QVEditValidateCharArrayNotAllowed,
-                   public QVWnd,
-                   public nbcommon::nb_adt::algebra_case<QVWnd, StockInput> {
+                   public frame::QVWnd,
+                   public nbcommon::nb_adt::algebra_case<frame::QVWnd, StockInput> {
  public:
   static constexpr const char* kRejected = "~`@#$%^&*()-_+{}:\"\\|<>? ";
   static constexpr UINT kCmdShiftLeft = 30638;
@@ -38,7 +38,7 @@ class StockInput : public QVEditValidateCharArrayNotAllowed,
 
   StockInput();
   // Answers false for a layout of another kind.
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   CWnd* GetCWnd() override { return this; }
   BOOL PreTranslateMessage(MSG* msg) override;
   // The reflected control colour: a highlight colour while set, white for a form's box, else
@@ -56,7 +56,7 @@ class StockInput : public QVEditValidateCharArrayNotAllowed,
   CWnd* target2 = nullptr;
   int triggerKey = 0;
   uint8_t lastDigitKey = 0;
-  std::shared_ptr<LayoutStockInput> layout;
+  std::shared_ptr<frame::LayoutStockInput> layout;
   int controlId = 0;
   UINT message1 = 0, message2 = 0;
   bool triggerArmed = false;

@@ -14,6 +14,12 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::CaptionColors;
+using nbui::frame::PictureGeneration;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVScreen;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

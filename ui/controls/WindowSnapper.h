@@ -72,7 +72,7 @@ bool RouteSizeMoveToSnapper(CWnd& frame, UINT message, WPARAM wParam, LPARAM lPa
 
 // The caption colours of the current theme, loaded on first use when the main frame has not
 // loaded them yet.
-const CaptionColorSlots& LoadedCaptionColors();
+const frame::CaptionColorSlots& LoadedCaptionColors();
 
 class QVSizeBox : public CWnd {
  public:

@@ -14,6 +14,10 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

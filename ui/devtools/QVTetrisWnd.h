@@ -24,7 +24,7 @@ extern const ColumnIDPtr COL_KEY, COL_VALUE;
 NB_WINDOW_KIND(QVTetrisWnd)
 
 // 400 x 410 points from (200, 0); "Key" and "Value".
-class LayoutTetrisWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTetrisWnd> {
+class LayoutTetrisWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTetrisWnd> {
  public:
   LayoutTetrisWnd();
 };
@@ -66,8 +66,8 @@ class QVTetrisWnd : public QVColumnedWnd2 {
   QVTetrisWnd();
   ~QVTetrisWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void LoadColumns() override;
   RECT GetContentSize() override;
   void UpdateWnd() override;
@@ -87,6 +87,6 @@ class QVTetrisWnd : public QVColumnedWnd2 {
 
 // Makes "Tetris" build this window from now on.
 void InstallTetrisWnd();
-QVWnd* NewQVTetrisWnd();
+frame::QVWnd* NewQVTetrisWnd();
 
 }  // namespace nbui::devtools

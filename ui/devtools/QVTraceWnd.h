@@ -56,7 +56,7 @@ class QVTraceWnd : public QVStreamWindow, public Observer {
   QVTraceWnd();
   ~QVTraceWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   std::string GetEmbedString(int version) override;

@@ -18,6 +18,10 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVFrameWnd;
+
 using nbui::controls::BrowseForFolder;
 using nbui::controls::FileDialog;
 using nbui::controls::GetDrawFont;

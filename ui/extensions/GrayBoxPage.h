@@ -52,7 +52,7 @@ class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public Observer {
 };
 
 // The page in the window's settings book.
-class GrayBoxSettingsPage : public FormHostPage<QVFormGrayBox> {
+class GrayBoxSettingsPage : public frame::FormHostPage<QVFormGrayBox> {
  public:
   static constexpr UINT kTemplate = 11402;
   explicit GrayBoxSettingsPage(NBGrayBoxWnd& window);

@@ -30,6 +30,13 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::GetDrawFont;

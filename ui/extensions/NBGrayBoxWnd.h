@@ -47,7 +47,7 @@ NB_WINDOW_KIND(NBGrayBoxWnd)
 inline constexpr std::u32string_view kEmbedGuard = U"'\\@|:;,\t\n\r";
 
 // 500 x 300 points; "Time", "Category", "Message"; "Default" shows time and message.
-class LayoutGrayBoxWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutGrayBoxWnd> {
+class LayoutGrayBoxWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutGrayBoxWnd> {
  public:
   LayoutGrayBoxWnd();
 };
@@ -132,14 +132,14 @@ class NBGrayBoxWnd : public QVColumnedWnd2 {
   NBGrayBoxWnd();
   ~NBGrayBoxWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void LoadColumns() override;
   RECT GetContentSize() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void HandleMessage(const Message* message) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
   // The window is gone: the extension is stopped and let go (its unload finishes without us).
   void PostNcDestroy() override;
 
@@ -156,6 +156,6 @@ class NBGrayBoxWnd : public QVColumnedWnd2 {
 
 // Makes "Gray Box" build this window from now on.
 void InstallGrayBoxWnd();
-QVWnd* NewNBGrayBoxWnd();
+frame::QVWnd* NewNBGrayBoxWnd();
 
 }  // namespace nbui::extensions

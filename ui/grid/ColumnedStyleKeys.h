@@ -21,7 +21,7 @@
 
 class CWnd;
 class QVColumnedWnd2;
-class SettingsPage;
+namespace nbui::frame { class SettingsPage; }
 
 template <>
 struct ValueText<nbrt::order_color> {
@@ -48,7 +48,7 @@ void Write(Value* v, double size);
 }  // namespace stylesize
 
 struct GridSettingsPageMakers {
-  using Maker = std::function<std::shared_ptr<SettingsPage>(QVColumnedWnd2& window, CWnd* parent)>;
+  using Maker = std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVColumnedWnd2& window, CWnd* parent)>;
   Maker style;
   Maker columns;
   static GridSettingsPageMakers& Instance();

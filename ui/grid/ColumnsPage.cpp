@@ -23,6 +23,11 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 namespace Colors = nbui::controls::Colors;

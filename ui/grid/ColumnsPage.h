@@ -113,7 +113,7 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
 
  protected:
   // A page of its own template and form layout over the same controls (absent ones are left out).
-  QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent, ConfigEmbed* embed, UINT templateId,
+  QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent, nbui::frame::ConfigEmbed* embed, UINT templateId,
                        const char* formLayout);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -133,7 +133,7 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
 
 // The page inside the window's settings dialog: hosts the form, shows it and saves it with
 // the dialog.
-class ColumnsSettingsPage : public FormHostPage<QVFormWindowsColumns> {
+class ColumnsSettingsPage : public nbui::frame::FormHostPage<QVFormWindowsColumns> {
  public:
   static constexpr UINT kTemplate = 11398;
   ColumnsSettingsPage(QVColumnedWnd2& window, CWnd* parent);

@@ -20,7 +20,7 @@ struct ColumnIDNameLess {
   }
 };
 
-class LayoutColumnedWnd2 : public Layout2 {
+class LayoutColumnedWnd2 : public nbui::frame::Layout2 {
  public:
   // Scroll-bar modes (SCH, SCV).
   enum ScrollMode : int32_t { kScrollNever = 0, kScrollAsNeeded = 1, kScrollAlways = 2, kScrollCascade = 3 };

@@ -12,6 +12,15 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::JoinColumnMoveSet;
+using nbui::frame::Layout;
+using nbui::frame::LayoutChildStyle;
+using nbui::frame::LayoutParentCWnd;
+using nbui::frame::LayoutTrace;
+using nbui::frame::LeaveColumnMoveSet;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+
 using nbui::controls::GetFont;
 using nbui::controls::NBScrollBar;
 using nbui::controls::QVResources;

@@ -27,7 +27,7 @@ namespace OffDrawGraphics {
 struct TextFont;
 }
 
-class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
+class QVColumnedWnd : public nbui::frame::QVBaseWnd, public nbui::frame::ColumnMoveWindow {
  public:
   static constexpr UINT kCmdToggleScrollBar = 10476;
   static constexpr UINT kCmdRemoveColumn = 9999;
@@ -39,8 +39,8 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   ~QVColumnedWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override { return layout_; }
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnFrameActivated(bool active) override;
   // The settings text ("S*3*1*2") is the window's embedded settings.
@@ -48,7 +48,7 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   void SetEmbedString(int version, const std::string& text) override { ApplySettingsText(text); }
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
 
-  LayoutTrace& ColumnLayout() const { return *layout_; }
+  nbui::frame::LayoutTrace& ColumnLayout() const { return *layout_; }
   // Kinds that measure their lines from a font of their own answer their heights.
   virtual int LineHeight() const;
   virtual int HeaderHeight() const;
@@ -123,7 +123,7 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   void RebuildIdMap();
   nbui::controls::NBScrollBar* ScrollBar() { return scrollBar_.get(); }
 
-  std::shared_ptr<LayoutTrace> layout_;
+  std::shared_ptr<nbui::frame::LayoutTrace> layout_;
   const OffDrawGraphics::TextFont* lineFont_ = nullptr;
   const OffDrawGraphics::TextFont* headerFont_ = nullptr;
   const OffDrawGraphics::TextFont* smallFont_ = nullptr;

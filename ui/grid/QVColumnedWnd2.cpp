@@ -25,6 +25,16 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::ConfigEmbed;
+using nbui::frame::FrameGridState;
+using nbui::frame::JoinColumnMoveSet;
+using nbui::frame::Layout;
+using nbui::frame::LeaveColumnMoveSet;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+
 using nbui::controls::GetFont;
 using nbui::controls::LoadedCaptionColors;
 using nbui::controls::NBScrollBar;

@@ -64,8 +64,8 @@ class GridFrameState {
   void Forget(QVColumnedWnd2* window);
 
  private:
-  FrameGridState& State() const;
-  mutable FrameGridState standIn_;
+  nbui::frame::FrameGridState& State() const;
+  mutable nbui::frame::FrameGridState standIn_;
 };
 
 // The optional rows of the grid's "Style" page a kind shows (the grid base: the vertical
@@ -79,7 +79,7 @@ struct GridStyleRows {
   bool textFont = false;
 };
 
-class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMoveWindow, public GridSelectionTarget {
+class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, public nbui::frame::ColumnMoveWindow, public GridSelectionTarget {
  public:
   using Row = std::shared_ptr<RowData>;
   using RowSet = std::unordered_set<Row>;
@@ -103,7 +103,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   ~QVColumnedWnd2() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   COLORREF GetColor(uint32_t colorId) override { return ResolveColor(colorId); }
   // Literal colours unchanged; the grid's symbolic ids from its style; others to the base.
   COLORREF ResolveColor(uint32_t colorId);
@@ -303,16 +303,16 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
 
   // Style transfer and settings pages: the style keys to and from a named look; writing
   // schedules the settings apply and arms the layout task (true when this call armed it).
-  static void ReadStyleKeys(ConfigEmbed& embed, StyleSpec& spec);
-  static void WriteStyleKeys(ConfigEmbed& embed, const StyleSpec& spec);
+  static void ReadStyleKeys(nbui::frame::ConfigEmbed& embed, StyleSpec& spec);
+  static void WriteStyleKeys(nbui::frame::ConfigEmbed& embed, const StyleSpec& spec);
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override { WriteGridStyle(*static_cast<const StyleSpec*>(style)); }
   bool WriteGridStyle(const StyleSpec& spec);
-  SettingsPageList CreateSettingsForm() override;
+  nbui::frame::SettingsPageList CreateSettingsForm() override;
   // The page the settings dialog opens on when none is named.
   std::string GetMainSettingsPage() override { return "Columns"; }
   // The base pages, then "Style" and "Columns" when the kind allows column and font changes.
-  virtual void AddSettingsPages(SettingsPageList& pages, CWnd* parent);
+  virtual void AddSettingsPages(nbui::frame::SettingsPageList& pages, CWnd* parent);
 
   // Band backgrounds, the account and the body font.
   ColumnedBackground& Background();

@@ -8,6 +8,8 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::frame::QVBaseWnd2;
+
 namespace ctl = nbui::controls::ctl;
 
 namespace {

@@ -61,7 +61,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   void SubstituteLegacyFonts();
 
   // Registers every style key at level 0 and sets the defaults.
-  void RegisterStyle(ConfigEmbed& embed);
+  void RegisterStyle(nbui::frame::ConfigEmbed& embed);
   void SetStyleDefaults();
 
   void ScheduleUpdate();

@@ -8,6 +8,10 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+
 using nbrt::ParseErr;
 using nbrt::order_color;
 

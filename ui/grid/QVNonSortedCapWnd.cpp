@@ -7,6 +7,8 @@
 #include "platform/gui/CommonControls.h"
 #include "ui/controls/NBScrollBar.h"
 
+using nbui::frame::Layout;
+
 using nbui::controls::NBScrollBar;
 
 namespace {

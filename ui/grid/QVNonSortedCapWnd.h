@@ -23,7 +23,7 @@ class QVNonSortedCapWnd : public QVScrollableWnd {
   QVNonSortedCapWnd();
   ~QVNonSortedCapWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   void Clear() override;
   size_t GetRowCount() const override { return ring_.Size(); }
   const std::shared_ptr<ColumnedObject>& GetRow(size_t index) const override { return RingRow(ring_, index); }

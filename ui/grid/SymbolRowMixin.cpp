@@ -8,6 +8,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::QVBaseWnd;
+
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }

@@ -5,14 +5,16 @@
 #include <memory>
 #include <string>
 
+namespace nbui::frame {
 class Group;
 class GroupMember;
+}  // namespace nbui::frame
 class SymDataRequest;
 struct SymData;
 
 class SymbolRowMixin {
  public:
-  using Callback = std::function<void(GroupMember*)>;
+  using Callback = std::function<void(nbui::frame::GroupMember*)>;
 
   explicit SymbolRowMixin(std::string symbol = {}) : symbol(std::move(symbol)) {}
   virtual ~SymbolRowMixin() = default;
@@ -22,7 +24,7 @@ class SymbolRowMixin {
   void OnSymSelected();
 
   // The group symbols go to: the focused tool window's group, else group 0.
-  using GroupSource = std::function<std::shared_ptr<Group>()>;
+  using GroupSource = std::function<std::shared_ptr<nbui::frame::Group>()>;
   static GroupSource& TargetGroup();
 
   std::string symbol;

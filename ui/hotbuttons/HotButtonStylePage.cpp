@@ -3,6 +3,9 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
 namespace nbui::hotbuttons {
 
 using nbui::html::AttachEventProperty;

@@ -43,7 +43,7 @@ class QVFormWindowsHotButtonStyle : public nbui::html::StyleFormPage {
 };
 
 // The page in the bar's settings book: hosts the form, saves it with the book and passes Cancel on.
-class HotButtonStyleSettingsPage : public FormHostPage<QVFormWindowsHotButtonStyle> {
+class HotButtonStyleSettingsPage : public frame::FormHostPage<QVFormWindowsHotButtonStyle> {
  public:
   static constexpr UINT kTemplate = 11387;
   explicit HotButtonStyleSettingsPage(QVHotButtonsWnd& bar);

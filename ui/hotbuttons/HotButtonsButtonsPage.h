@@ -95,7 +95,7 @@ class QVFormWindowsHotButtonsButtons : public nbui::settings::QVWindowsTabForm {
 };
 
 // The page in the bar's settings book: hosts the form and saves it with the book.
-class HotButtonsSettingsPage : public FormHostPage<QVFormWindowsHotButtonsButtons> {
+class HotButtonsSettingsPage : public frame::FormHostPage<QVFormWindowsHotButtonsButtons> {
  public:
   static constexpr UINT kTemplate = 11386;
   explicit HotButtonsSettingsPage(QVHotButtonsWnd& bar);

@@ -21,7 +21,7 @@ namespace nbui::hotbuttons {
 
 // Makes the "HotButtons" and "Shortcuts" window types build the bar from now on.
 void InstallHotButtonsWnd();
-QVWnd* NewQVHotButtonsWnd();
+frame::QVWnd* NewQVHotButtonsWnd();
 
 // The bar's grid for one client size (device pixels).
 struct HotButtonsGrid {
@@ -32,7 +32,7 @@ struct HotButtonsGrid {
   RECT ButtonRect(int index) const;
 };
 
-class QVHotButtonsWnd : public QVBaseWnd2 {
+class QVHotButtonsWnd : public frame::QVBaseWnd2 {
  public:
   static constexpr uint32_t kNewButtonColour = 8820355;  // RGB 131, 150, 134
   static constexpr UINT kCmdRemove = 18624, kCmdEditCustom = 18625, kCmdAddOrders = 18629, kCmdAddCancels = 18630,
@@ -43,8 +43,8 @@ class QVHotButtonsWnd : public QVBaseWnd2 {
   QVHotButtonsWnd();
   ~QVHotButtonsWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override { return layout_; }
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override { return layout_; }
   void HandleMessage(const Message* message) override;
   // Applies the settings to the screen: new button elements, the grid, styles and labels.
   void UpdateWnd() override;
@@ -52,7 +52,7 @@ class QVHotButtonsWnd : public QVBaseWnd2 {
   COLORREF GetColor(uint32_t id) override;
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   void OnInitialized() override { UpdateWnd(); }
 
   // Runs button index in the bar's group; an index without a button only activates the focus group.
@@ -93,7 +93,7 @@ class QVHotButtonsWnd : public QVBaseWnd2 {
   DECLARE_MESSAGE_MAP()
 
  private:
-  std::shared_ptr<Layout> layout_;
+  std::shared_ptr<frame::Layout> layout_;
   OffDrawGraphics::TextFont font_;
   bool layoutEverDone_ = false;
 };

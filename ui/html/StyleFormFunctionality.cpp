@@ -10,6 +10,8 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/StyleFormPage.h"
 
+using nbui::frame::ConfigEmbed;
+
 namespace nbui::html {
 
 namespace {

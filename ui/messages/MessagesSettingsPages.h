@@ -81,13 +81,13 @@ class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
   DECLARE_MESSAGE_MAP()
 };
 
-class MessagesRowsPage : public FormHostPage<QVFormWindowsMessages2> {
+class MessagesRowsPage : public frame::FormHostPage<QVFormWindowsMessages2> {
  public:
   static constexpr UINT kTemplate = 11393;
   explicit MessagesRowsPage(QVMessagesWnd2& window);
 };
 
-class MessagesTicksPage : public FormHostPage<QVFormWindowsMessages2Ticks> {
+class MessagesTicksPage : public frame::FormHostPage<QVFormWindowsMessages2Ticks> {
  public:
   static constexpr UINT kTemplate = 11394;
   explicit MessagesTicksPage(QVMessagesWnd2& window);

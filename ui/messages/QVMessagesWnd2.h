@@ -25,7 +25,7 @@
 
 namespace nbui::messages {
 
-class LayoutMessages2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutMessages2> {
+class LayoutMessages2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutMessages2> {
  public:
   LayoutMessages2();
   // manyAccounts: the Account column is offered and in the default set.
@@ -71,15 +71,15 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
   QVMessagesWnd2();
   ~QVMessagesWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Rows"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
   // Sorted by "Time" alone: by the lines' own times, then arrival, without reading cells.
   int CompareRows(const Row& a, const Row& b) override;
 
@@ -120,6 +120,6 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
 
 // Makes "Messages2" and "Messages3" build this window from now on.
 void InstallMessagesWnd();
-QVWnd* NewQVMessagesWnd2();
+frame::QVWnd* NewQVMessagesWnd2();
 
 }  // namespace nbui::messages

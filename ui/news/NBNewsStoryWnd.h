@@ -19,7 +19,7 @@ namespace nbui::news {
 struct NewsWndHandle;
 class QVNewsWnd2;
 
-class LayoutNewsStory : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutNewsStory> {
+class LayoutNewsStory : public frame::Layout2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutNewsStory> {
  public:
   LayoutNewsStory();
 };
@@ -66,6 +66,6 @@ class NBNewsStoryWnd : public nbui::browser::HTMLBaseWnd {
 void OpenNewsStoryWindow(const nbnews::NewsStoryOpen& open);
 // Makes "News Story" build this window and the news cache open it from now on.
 void InstallNewsStoryWnd();
-QVWnd* NewNBNewsStoryWnd();
+frame::QVWnd* NewNBNewsStoryWnd();
 
 }  // namespace nbui::news

@@ -5,6 +5,10 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::QVWindowsTabForm;

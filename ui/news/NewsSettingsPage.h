@@ -36,7 +36,7 @@ class QVFormWindowsNews2 : public nbui::settings::QVWindowsTabForm {
   DECLARE_MESSAGE_MAP()
 };
 
-class NewsSettingsPage : public FormHostPage<QVFormWindowsNews2> {
+class NewsSettingsPage : public frame::FormHostPage<QVFormWindowsNews2> {
  public:
   static constexpr UINT kTemplate = 11389;
   explicit NewsSettingsPage(QVNewsWnd2& window);

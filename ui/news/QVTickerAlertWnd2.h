@@ -17,7 +17,7 @@ class WindowCommand;
 
 namespace nbui::news {
 
-class LayoutTickerAlert2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTickerAlert2> {
+class LayoutTickerAlert2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTickerAlert2> {
  public:
   LayoutTickerAlert2();
 };
@@ -30,20 +30,20 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
   QVTickerAlertWnd2();
   ~QVTickerAlertWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
   void LoadColumns() override;
   // Closing it on a page: its TopSymbol command leaves the configuration's commands.
-  void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) override;
+  void OnPageRemoved(frame::QVDetachedFrame* frame, int page, int nextPage) override;
   void OnInitialized() override;
   void OnAccountChanged(Account* now, Account* old) override;
   int CompareRows(const Row& a, const Row& b) override;
   void AddWindowMenuItems(CMenu& menu) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
   std::string GetDetailName() override;
 
   // The newest accepted symbol to the focus group.
@@ -77,6 +77,6 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
 
 // Makes "Ticker Alert", "Ticker Alert 2" and "Ticker Alert 3" build this window from now on.
 void InstallTickerAlertWnd();
-QVWnd* NewQVTickerAlertWnd2();
+frame::QVWnd* NewQVTickerAlertWnd2();
 
 }  // namespace nbui::news

@@ -4,6 +4,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
+using nbui::frame::GroupManager;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -9,6 +9,10 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/options/OptionChainWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::options {

@@ -36,7 +36,7 @@ class QVFormWindowsChainColumns : public QVFormWindowsColumns {
 };
 
 // The page inside the chain window's settings dialog.
-class ChainColumnsSettingsPage : public FormHostPage<QVFormWindowsChainColumns> {
+class ChainColumnsSettingsPage : public frame::FormHostPage<QVFormWindowsChainColumns> {
  public:
   static constexpr UINT kTemplate = 11404;
   explicit ChainColumnsSettingsPage(NBOptionChainWnd& chain);

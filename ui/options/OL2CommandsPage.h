@@ -92,7 +92,7 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   void ReconcileHotButtons();
 };
 
-class OL2CommandsPage : public FormHostPage<QVFormWindowsOL2CommandsHTML> {
+class OL2CommandsPage : public frame::FormHostPage<QVFormWindowsOL2CommandsHTML> {
  public:
   static constexpr UINT kTemplate = 11436;
   explicit OL2CommandsPage(QVOptionsQuote& window);

@@ -72,7 +72,7 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
   void Move(bool up);
 };
 
-class OL2HotButtonBarPage : public FormHostPage<QVFormWindowsOL2HotButtonBarHTML> {
+class OL2HotButtonBarPage : public frame::FormHostPage<QVFormWindowsOL2HotButtonBarHTML> {
  public:
   static constexpr UINT kTemplate = 11429;
   explicit OL2HotButtonBarPage(QVOptionsQuote& window);

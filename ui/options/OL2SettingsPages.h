@@ -81,13 +81,13 @@ class QVFormWindowsOL2OESettingsHTML : public QVFormWindowsOL2Html {
   std::vector<int32_t> tifValues;
 };
 
-class OL2SettingsPage : public FormHostPage<QVFormWindowsOL2SettingsHTML> {
+class OL2SettingsPage : public frame::FormHostPage<QVFormWindowsOL2SettingsHTML> {
  public:
   static constexpr UINT kTemplate = 11423;
   explicit OL2SettingsPage(QVOptionsQuote& window);
 };
 
-class OL2OESettingsPage : public FormHostPage<QVFormWindowsOL2OESettingsHTML> {
+class OL2OESettingsPage : public frame::FormHostPage<QVFormWindowsOL2OESettingsHTML> {
  public:
   static constexpr UINT kTemplate = 11424;
   explicit OL2OESettingsPage(QVOptionsQuote& window);

@@ -69,7 +69,7 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
   void PreviewControlsColor(COLORREF colour);
 };
 
-class OL2StylePage : public FormHostPage<QVFormWindowsOL2StyleHTML> {
+class OL2StylePage : public frame::FormHostPage<QVFormWindowsOL2StyleHTML> {
  public:
   static constexpr UINT kTemplate = 11428;
   explicit OL2StylePage(QVOptionsQuote& window);

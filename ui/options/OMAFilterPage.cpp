@@ -8,6 +8,9 @@
 #include "platform/gui/Clipboard.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;

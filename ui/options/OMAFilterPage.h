@@ -49,7 +49,7 @@ class QVFormWindowsOMA : public nbui::html::QVFormWindowsHtml {
   void PasteInto(std::string_view listId);
 };
 
-class OMAFilterPage : public FormHostPage<QVFormWindowsOMA> {
+class OMAFilterPage : public frame::FormHostPage<QVFormWindowsOMA> {
  public:
   static constexpr UINT kTemplate = 11395;
   explicit OMAFilterPage(NBOptionsMostActive& window);

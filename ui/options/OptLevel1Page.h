@@ -46,7 +46,7 @@ class QVFormWindowsOptLevel1 : public nbui::settings::QVWindowsTabForm {
   nbui::controls::CShadeButtonST useDefault_, level1_, level2_;
 };
 
-class OptLevel1SettingsPage : public FormHostPage<QVFormWindowsOptLevel1> {
+class OptLevel1SettingsPage : public frame::FormHostPage<QVFormWindowsOptLevel1> {
  public:
   static constexpr UINT kTemplate = 11425;
   explicit OptLevel1SettingsPage(QVOptionsQuote& window);

@@ -21,6 +21,9 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -74,7 +74,7 @@ constexpr int32_t kChainRowKind = 1, kTermRowKind = 1, kSeparatorRowKind = 1;
 NB_WINDOW_KIND(ChainPane)
 NB_WINDOW_KIND(TermPane)
 
-class LayoutChainPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutChainPane> {
+class LayoutChainPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutChainPane> {
  public:
   // side 0 the calls ("Call"), 1 the puts ("Put").
   LayoutChainPane(int32_t paneId, int32_t side, IPaneParent* parent);
@@ -83,7 +83,7 @@ class LayoutChainPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::alge
   IPaneParent* parent;
 };
 
-class LayoutTermPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTermPane> {
+class LayoutTermPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTermPane> {
  public:
   LayoutTermPane();
   int32_t paneId = 201;
@@ -124,8 +124,8 @@ class ChainPaneBase : public QVColumnedWnd2 {
 class ChainPane : public ChainPaneBase {
  public:
   ChainPane(int32_t paneId, std::string prefix) : ChainPaneBase(paneId, std::move(prefix)) {}
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   void OnAccountChanged(Account* now, Account* old) override;
   void OnRowRemoved(const Row& row) override;
@@ -143,8 +143,8 @@ class ChainPane : public ChainPaneBase {
 class TermPane : public ChainPaneBase {
  public:
   TermPane() : ChainPaneBase(201, "TERM_") {}
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;

@@ -53,6 +53,23 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::frame::CaptionColorSlots;
+using nbui::frame::ConfigEmbed;
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::Level1Bar;
+using nbui::frame::ModuleWindow;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::SettingsPageList;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

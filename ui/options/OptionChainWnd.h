@@ -24,7 +24,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 namespace nbui::controls { class EditDrop; }
-class Level1Bar;
+namespace nbui::frame { class Level1Bar; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -59,7 +59,7 @@ struct OptionChainHooks {
 NB_WINDOW_KIND(LayoutOptionChainWnd)
 
 // "Option Chain": its column catalogue and named sets, its font and bars.
-class LayoutOptionChain : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionChain> {
+class LayoutOptionChain : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionChain> {
  public:
   LayoutOptionChain();
 };
@@ -117,7 +117,7 @@ class NBOptionChainWndImpl : public Observer {
   std::unique_ptr<nbui::controls::EditDrop> symbolBox, dateBox, priceBox, rootBox;
   std::unique_ptr<nbui::controls::EditSpin> strikeSpin;
   // The underlier's level 1 at the right of the header strip.
-  std::unique_ptr<Level1Bar> level1Bar;
+  std::unique_ptr<frame::Level1Bar> level1Bar;
   // The header strip's fonts: the symbol box's and the filter boxes' (kept while the
   // window's font settings are missing).
   const OffDrawGraphics::TextFont* symbolFont = nullptr;
@@ -161,7 +161,7 @@ class NBOptionChainWndImpl : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
+class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
  public:
   static constexpr uint32_t kCmdRemoveColumn = 31577, kCmdAddToCOE = 31662, kCmdCopy = 31597;
   static constexpr uint32_t kCmdOpenLevel2 = 31693, kCmdMockPosition = 31735;
@@ -178,8 +178,8 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   NBOptionChainWnd();
   ~NBOptionChainWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnGroupSymbol() override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
@@ -191,7 +191,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void OnEmbedApply() override;
   void WriteText(std::ostream& out) override;
   // The base pages, then "Columns" and "Style" when the kind allows column changes.
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   // Named looks: the grid style keys the window hands its panes.
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
@@ -250,7 +250,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void OnHScroll(UINT code, UINT position, CScrollBar* bar);
 
   std::unique_ptr<NBOptionChainWndImpl> impl;
-  std::shared_ptr<Layout> chainLayout;
+  std::shared_ptr<frame::Layout> chainLayout;
   // The kind's descriptor (a plain one when made from another layout).
   const LayoutOptionChain& Kind() const;
   // Settings ("EXP", "STR", "PRS", "RT", "SM", "M" and the grid style keys the panes share).
@@ -277,7 +277,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   DECLARE_MESSAGE_MAP()
 };
 
-QVWnd* NewNBOptionChainWnd();
+frame::QVWnd* NewNBOptionChainWnd();
 // At start: "Option Chain" builds this window.
 void InstallOptionChainWnd();
 

@@ -52,7 +52,7 @@ NB_WINDOW_KIND(NBOptionTimeAndSalesWnd)
 
 class LayoutOptionTimeAndSales : public LayoutColumnedWnd2,
                                  public TradeRowColors,
-                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionTimeAndSales> {
+                                 public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionTimeAndSales> {
  public:
   LayoutOptionTimeAndSales();
 };
@@ -126,8 +126,8 @@ class NBOptionTimeAndSalesWnd : public QVColumnedWnd2 {
   NBOptionTimeAndSalesWnd();
   ~NBOptionTimeAndSalesWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnGroupSymbol() override { SymbolSet(); }
   void OnEmbedApply() override;
   void LoadColumns() override;
@@ -148,7 +148,7 @@ class NBOptionTimeAndSalesWnd : public QVColumnedWnd2 {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-QVWnd* NewNBOptionTimeAndSalesWnd();
+frame::QVWnd* NewNBOptionTimeAndSalesWnd();
 // At start: "Option Time && Sales" builds this window.
 void InstallOptionTimeAndSalesWnd();
 

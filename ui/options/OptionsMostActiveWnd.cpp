@@ -22,6 +22,12 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

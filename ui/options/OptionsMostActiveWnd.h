@@ -58,7 +58,7 @@ int32_t AllocatedIdFromText(std::string_view text);
 
 NB_WINDOW_KIND(NBOptionsMostActive)
 
-class LayoutOptionsMostActive : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionsMostActive> {
+class LayoutOptionsMostActive : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionsMostActive> {
  public:
   LayoutOptionsMostActive();
   // The default column list of a mode (empty for an unknown mode).
@@ -103,15 +103,15 @@ class NBOptionsMostActive : public QVColumnedWnd2 {
   NBOptionsMostActive();
   ~NBOptionsMostActive() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void LoadColumns() override;
   RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Options Most Active" : std::string(); }
 
   void OnModeChosen(OMAWindowMode mode);
@@ -127,7 +127,7 @@ class NBOptionsMostActive : public QVColumnedWnd2 {
   size_t shownCount_ = static_cast<size_t>(-1);
 };
 
-QVWnd* NewNBOptionsMostActive();
+frame::QVWnd* NewNBOptionsMostActive();
 // At start: "Options Most Active" builds this window.
 void InstallOptionsMostActiveWnd();
 

@@ -68,6 +68,22 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbui::frame::GetPriceIncrement;
+using nbui::frame::GetSizeIncrement;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOptionsQuote;
+using nbui::frame::ModuleWindow;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+namespace formhost = nbui::frame::formhost;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

@@ -217,7 +217,7 @@ class QVOptionsQuoteImpl : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
+class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
  public:
   static constexpr uint32_t kCmdAddToComplexOrder = 30651;
   static constexpr uint32_t kCmdToggleTicket = 31683;
@@ -239,14 +239,14 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   QVOptionsQuote();
   ~QVOptionsQuote() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnGroupSymbol() override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   std::string GetDetailName() override { return "Option Level 2"; }
   void OnAccountChanged(Account* now, Account* old) override;
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   // After a style or colour change: the buttons' faces again, then the layout and an apply.
   void InvalidateClient() override;
   void OnTeardown() override;
@@ -255,7 +255,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
 
   // OptionCommandWindow
   std::string GetOptionSymbol() override { return impl->optionSymbol; }
-  std::shared_ptr<Group> GetGroup() override { return QVBaseWnd::GetGroup(); }
+  std::shared_ptr<frame::Group> GetGroup() override { return frame::QVBaseWnd::GetGroup(); }
   void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) override { pendingCommand = command; }
   bool PostCommand(uint32_t command) override;
   // Posted: ApplySettings runs once the current message is done.
@@ -338,7 +338,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   QuotePrints::LoadState printsLoad;
 
   std::unique_ptr<QVOptionsQuoteImpl> impl;
-  std::shared_ptr<LayoutOptionsQuote> optionsLayout;
+  std::shared_ptr<frame::LayoutOptionsQuote> optionsLayout;
   bool ticketVisible = true;
   bool ticketAllowed = true;
   // "UserRightsShortSaleManagement": the order ticket can be shown at all.
@@ -439,7 +439,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
 
 // The live options quote windows, oldest first.
 std::vector<QVOptionsQuote*> OptionsQuoteWindows();
-QVWnd* CreateOptionsQuoteWindow();
+frame::QVWnd* CreateOptionsQuoteWindow();
 // Every open options quote window applies its settings again.
 void ReapplyAllOptionsQuoteSettings();
 // At start: the window type makes this window and the option commands find these windows.

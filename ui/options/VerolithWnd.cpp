@@ -40,6 +40,19 @@
 #include "ui/html/HtmlText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutVerolithWndKind;
+using nbui::frame::MainFrameRect;
+using nbui::frame::ModuleWindow;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::SetModuleWindowCreator;
+using nbui::frame::SettingsPageList;
+
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
 using nbui::controls::StockInput;

@@ -15,6 +15,10 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -13,12 +13,14 @@
 #include "platform/gui/Wnd.h"
 #include "ui/quote/WeakSignal.h"
 
+namespace nbui::frame {
 class Group;
 class GroupMember;
 class GroupMemberWindow;
+}  // namespace nbui::frame
 class KeyboardMapping;
 class QVConfig;
-class QVDetachedFrame;
+namespace nbui::frame { class QVDetachedFrame; }
 class QVQuoteWnd;
 
 namespace nbui::orderentry {
@@ -34,19 +36,19 @@ struct MouseStylePopupState {
   // Told the closing ticket when the popup is dismissed or destroyed.
   WeakSignal<QVOrderEntryWnd2*> closed;
   QVOrderEntryWnd2* ticket = nullptr;
-  QVDetachedFrame* frame = nullptr;
+  frame::QVDetachedFrame* frame = nullptr;
   HWND ticketHandle = nullptr;
   HWND frameHandle = nullptr;
-  std::shared_ptr<Group> group;
-  GroupMember* groupMember = nullptr;
+  std::shared_ptr<frame::Group> group;
+  frame::GroupMember* groupMember = nullptr;
   QVQuoteWnd* quoteWindow = nullptr;
-  GroupMemberWindow* level2Window = nullptr;
+  frame::GroupMemberWindow* level2Window = nullptr;
   int32_t tier = 100;
 };
 
 class MouseStylePopup : public OEPopup {
  public:
-  MouseStylePopup(QVOrderEntryWnd2* ticket, QVDetachedFrame* frame);
+  MouseStylePopup(QVOrderEntryWnd2* ticket, frame::QVDetachedFrame* frame);
   ~MouseStylePopup() override;
 
   // A popup on a frame restored from "MouseStylePopup"; empty when the frame hosts no ticket.
@@ -78,7 +80,7 @@ class MouseStylePopup : public OEPopup {
   QVOrderEntryWnd2* Ticket() const;
   // The configuration of the ticket it hosts, else the logged-in trader's.
   QVConfig* Config() const;
-  QVDetachedFrame* Frame() const;
+  frame::QVDetachedFrame* Frame() const;
   MouseStylePopupState& State() { return *state; }
 
  private:

@@ -4,6 +4,8 @@
 #include "config/QVConfigStyle.h"
 #include "runtime/TimeInForce.h"
 
+using nbui::frame::ConfigEmbed;
+
 using nbrt::kTifDay;
 
 using nborderentry::OrderEntrySetFlags;

@@ -75,7 +75,7 @@ struct oe_config_values {
   ValueAtomicSet<std::string> MARKETSFILTEREDOUT{std::set<std::string>{}};
 
   // Registers every member with the embed (style keys only when asked), in storage order.
-  void RegisterKeys(ConfigEmbed& embed, bool withStyle);
+  void RegisterKeys(frame::ConfigEmbed& embed, bool withStyle);
   // Fonts, side-colour switch and side colour sets into the style record, and back; the
   // import writes only what differs.
   void ExportStyle(OEUIStyle& style) const;
@@ -91,7 +91,7 @@ struct oe_config_values {
 
 // The popup's settings when no popup window exists. Its style hooks take the style section's
 // record (StyleSpec), as every window's do.
-class no_wnd_popup_config_embed : public ConfigEmbed, public oe_config_values {
+class no_wnd_popup_config_embed : public frame::ConfigEmbed, public oe_config_values {
  public:
   // Loads the last of the stored texts, when there are any.
   explicit no_wnd_popup_config_embed(const std::vector<std::string>& storedTexts);

@@ -14,6 +14,11 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::LayoutOrderPopup;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;

@@ -6,7 +6,7 @@
 #include "platform/gui/WinGeometry.h"
 
 class QVQuoteWnd;
-class QVFrameWnd;
+namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbui::orderentry {
 
@@ -21,6 +21,6 @@ DetachedWindowState OEPopupDefaultWindowState();
 // when the main frame exists, its page hook.
 void InstallOEPopupMaker();
 // The main frame tells an existing popup every page switch.
-void InstallOEPopupPageHook(QVFrameWnd& frame);
+void InstallOEPopupPageHook(frame::QVFrameWnd& frame);
 
 }  // namespace nbui::orderentry

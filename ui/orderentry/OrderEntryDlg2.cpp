@@ -31,6 +31,9 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberWindow;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::FormLayout;

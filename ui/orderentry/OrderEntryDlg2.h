@@ -26,9 +26,11 @@ class DEText;
 class DisplayElement;
 class DETextInRect;
 namespace nbui::controls { class EditDrop; }
+namespace nbui::frame {
 class Group;
 class GroupMember;
 class GroupMemberWindow;
+}  // namespace nbui::frame
 class KeyboardMapping;
 class QVConfig;
 class QVQuoteWnd;
@@ -52,9 +54,9 @@ class OrderEntryDlg2Impl {
   bool displaySizeDisabled = false;
   KeyboardMapping* keyMap = nullptr;
   CommandEnvironment environment;
-  std::shared_ptr<Group> group;
-  GroupMember* groupMember = nullptr;
-  GroupMemberWindow* level2Window = nullptr;
+  std::shared_ptr<frame::Group> group;
+  frame::GroupMember* groupMember = nullptr;
+  frame::GroupMemberWindow* level2Window = nullptr;
   QVQuoteWnd* quoteWindow = nullptr;
   int32_t tier = 100;
   int32_t left = 0, top = 0, right = 0, bottom = 0;

@@ -17,6 +17,8 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::GroupMemberWindow;
+
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;
 

@@ -14,6 +14,13 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::LayoutOrderModification;
+using nbui::frame::LayoutOrderModificationWndKind;
+using nbui::frame::LayoutOrderPopupWndKind;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::orderentry {

@@ -13,8 +13,10 @@
 
 class Account;
 class Command;
+namespace nbui::frame {
 class Group;
 class GroupMember;
+}  // namespace nbui::frame
 
 namespace nbui::orderentry {
 
@@ -56,7 +58,7 @@ OrderSendBuild BuildOrderCommand(nborderentry::OrderEntryDefaults& ticket, const
 class OrderEntryOutlet {
  public:
   virtual void RunCommand(const std::string& runName, const std::shared_ptr<Command>& command,
-                          std::shared_ptr<Group> group, GroupMember* member, bool keepGroup) = 0;
+                          std::shared_ptr<frame::Group> group, frame::GroupMember* member, bool keepGroup) = 0;
   virtual void PostText(const std::string& text, int category, uint32_t colour) = 0;
   virtual int ShowMessageBox(const std::string& text, int type) = 0;
 

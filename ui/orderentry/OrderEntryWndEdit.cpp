@@ -27,6 +27,11 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::ConfiguredSizeIncrement;
+using nbui::frame::IncrementCombination;
+using nbui::frame::IncrementSource;
+using nbui::frame::QVBaseWnd2;
+
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

@@ -13,7 +13,7 @@
 #include "ui/quote/WeakSignal.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
-class ConfigEmbed;
+namespace nbui::frame { class ConfigEmbed; }
 namespace nbui::settings {
 class QVOptionsDlg;
 }  // namespace nbui::settings
@@ -52,7 +52,7 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
 
   std::array<std::shared_ptr<nbui::controls::QVTabButton>, 9> buttons;
   // What the ticket pages edit (null while they are out), and the holder when it is that.
-  ConfigEmbed* settings = nullptr;
+  frame::ConfigEmbed* settings = nullptr;
   std::shared_ptr<no_wnd_popup_config_embed> holder;
   std::shared_ptr<WeakSignal<QVOrderEntryWnd2*>::Listener> closedListener;
   std::shared_ptr<nbui::controls::QVTabButton> keyboardButton() const { return buttons[4]; }
@@ -66,7 +66,7 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
 
 // The popup ticket's seven pages on the settings, in the tab order; a page not offered is
 // left null.
-std::array<std::shared_ptr<nbui::settings::QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(ConfigEmbed* settings,
+std::array<std::shared_ptr<nbui::settings::QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(frame::ConfigEmbed* settings,
                                                                                        CWnd* parent);
 
 }  // namespace nbui::orderentry

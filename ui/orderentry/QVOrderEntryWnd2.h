@@ -31,7 +31,7 @@ class EditSpin;
 }  // namespace nbui::controls
 class ClickText;
 class DETextInRect;
-class Group;
+namespace nbui::frame { class Group; }
 class CommandOEW;
 class CommandOEWKey;
 class CommandEnvironment;
@@ -231,17 +231,17 @@ class QVOrderEntryWnd2Impl {
   double stopCommission = 0;
 };
 
-class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
+class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public OrderModifierCallback {
  public:
   QVOrderEntryWnd2();
   ~QVOrderEntryWnd2() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   // CWnd
   BOOL PreTranslateMessage(MSG* msg) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override { return layout; }
+  std::shared_ptr<frame::Layout> GetLayout() override { return layout; }
   // The popup's ticket has its own settings tab and no window page.
   unsigned GetSettingsTabId() override { return impl->popup ? 10371 : 10384; }
   void PaintBackground(const BitsView& view, const RECT& rect) override;
@@ -257,7 +257,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // 1 while the ticket buys ('B', 'C', 'F'), else 2.
   int GetTradingSide() override { return nborderentry::IsSellSideChar(Ticket().side) ? 2 : 1; }
   // QVBaseWnd2
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   void OnInitialized() override;
   bool HasWindowSettingsPage() override { return !impl->popup; }
   void OnEmbedApply() override;
@@ -370,8 +370,8 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   // The modification ticket that is open, or null.
   static QVOrderEntryWnd2*& CurrentModification();
 
-  std::shared_ptr<Group> group;
-  std::shared_ptr<Layout> layout;
+  std::shared_ptr<frame::Group> group;
+  std::shared_ptr<frame::Layout> layout;
   std::unique_ptr<QVOrderEntryWnd2Impl> impl;
   bool showMessageBoxes = true;
   bool useGoButton = false;
@@ -396,9 +396,9 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
 };
 
 // The four makers: the window kinds from their descriptors (also the window types' creator).
-QVWnd* NewQVOrderEntryWnd2();
+frame::QVWnd* NewQVOrderEntryWnd2();
 // The window behind a window part, when it is an order entry window.
-QVOrderEntryWnd2* AsOrderEntryWnd(QVWnd* wnd);
+QVOrderEntryWnd2* AsOrderEntryWnd(frame::QVWnd* wnd);
 // The configuration's symbol history in the order the symbol settings choose.
 std::vector<std::string> SymbolHistoryChoices(QVConfig* config);
 // Gives the order entry window types this window as their creator.

@@ -33,6 +33,8 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::frame::QVFrameWnd;
+
 using nbrt::WindowThread;
 using nbui::orderentry::OrderTypeFromTags;
 

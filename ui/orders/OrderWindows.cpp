@@ -24,6 +24,18 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCOE;
+using nbui::frame::LayoutOrderModification;
+using nbui::frame::LayoutOrderModificationWndKind;
+using nbui::frame::OrderWindowsDisplay;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
 using nbui::controls::EditSpin;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -71,7 +71,7 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
 };
 
 // Hosts the page in the settings dialog; Cancel reaches the page.
-class OrderSettingsPage : public FormHostPage<QVFormWindowsOrder> {
+class OrderSettingsPage : public frame::FormHostPage<QVFormWindowsOrder> {
  public:
   static constexpr UINT kTemplate = 21104;
   explicit OrderSettingsPage(QVOrderWnd& window);

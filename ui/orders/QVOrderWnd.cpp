@@ -27,6 +27,11 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::frame::Group;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOrderWndKind;
+using nbui::frame::QVWnd;
+
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

@@ -30,11 +30,11 @@ namespace nbui::orders {
 
 class QVOrderWnd;
 
-QVWnd* NewQVOrderWnd();
+frame::QVWnd* NewQVOrderWnd();
 
 // The orders window's descriptor: 38 columns ("Market" only in test mode), "Old Style",
 // "Standard" and its copy "Default" (an account column with more than one account).
-class LayoutOrder : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutOrder> {
+class LayoutOrder : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOrder> {
  public:
   LayoutOrder();
   LayoutOrder(bool testMode, size_t accountCount);
@@ -85,7 +85,7 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   QVOrderWnd();
   ~QVOrderWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
@@ -97,11 +97,11 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   void OnRowShown(const Row& row) override;
   void OnRowHidden(const Row& row) override;
   void AddWindowMenuItems(CMenu& menu) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Display"; }
   uint32_t RowTextColor(const Row& row) override;
   void OnGroupSymbol() override;
-  void SetGroup(std::shared_ptr<Group> group) override;
+  void SetGroup(std::shared_ptr<frame::Group> group) override;
 
   bool HasRightMargin() override;
   double GetRightMarginWidth() override;

@@ -5,6 +5,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

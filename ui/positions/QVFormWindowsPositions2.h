@@ -37,7 +37,7 @@ class QVFormWindowsPositions2 : public nbui::settings::QVWindowsTabForm {
 };
 
 // Hosts the page in the settings dialog.
-class PositionsSettingsPage : public FormHostPage<QVFormWindowsPositions2> {
+class PositionsSettingsPage : public frame::FormHostPage<QVFormWindowsPositions2> {
  public:
   static constexpr UINT kTemplate = 21105;
   explicit PositionsSettingsPage(QVPositionsWnd2& window);

@@ -32,11 +32,11 @@ namespace nbui::positions {
 
 class QVPositionsWnd2;
 
-QVWnd* NewQVPositionsWnd2();
+frame::QVWnd* NewQVPositionsWnd2();
 
 // The positions window's descriptor: every symbol-row column, "Old Style" and "Thermoness"
 // in test mode only, and the empty "Standard Positions" and its copy "Default".
-class LayoutPositions2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutPositions2> {
+class LayoutPositions2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutPositions2> {
  public:
   LayoutPositions2();
 };
@@ -57,7 +57,7 @@ struct PositionsWindowHooks {
   // The complex option order window, unless one is open.
   std::function<void()> openComplexOrder;
   // A window type in a new detached frame at the main frame's top-left plus (200, 300).
-  std::function<QVWnd*(const std::string& type)> openDetached;
+  std::function<frame::QVWnd*(const std::string& type)> openDetached;
   // The program's message box.
   std::function<void(const std::string& text)> messageBox;
   // Now, in UTC ticks.
@@ -156,14 +156,14 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   QVPositionsWnd2();
   ~QVPositionsWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
   void OnAccountChanged(Account* now, Account* old) override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
-  void SetGroup(std::shared_ptr<Group> group) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void SetGroup(std::shared_ptr<frame::Group> group) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Display"; }
   int CompareRows(const Row& a, const Row& b) override;
   void OnRowAdded(const Row& row) override;

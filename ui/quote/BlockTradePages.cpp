@@ -23,6 +23,11 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsPageTemplate;
+
 using nbnet::Service;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;

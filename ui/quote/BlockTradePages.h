@@ -221,7 +221,7 @@ class QVFormWindowsBlockTradesDesign : public BlockTradePageBase {
 
 // The page inside the window's settings dialog: hosts one of the forms and saves it with the
 // dialog.
-class BlockTradeSettingsPage : public FormHostPage<BlockTradePageBase> {
+class BlockTradeSettingsPage : public nbui::frame::FormHostPage<BlockTradePageBase> {
  public:
   static constexpr UINT kTemplate = 11399;
   using FormMaker = std::function<std::unique_ptr<BlockTradePageBase>(QVBlockTradeWnd& window, CWnd* parent)>;
@@ -230,4 +230,4 @@ class BlockTradeSettingsPage : public FormHostPage<BlockTradePageBase> {
 };
 
 // The three pages in the dialog's order: "Filters", "Colors", "Design".
-SettingsPageList MakeBlockTradeSettingsPages(QVBlockTradeWnd& window);
+nbui::frame::SettingsPageList MakeBlockTradeSettingsPages(QVBlockTradeWnd& window);

@@ -23,6 +23,13 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
 namespace InternalMessages = nbnet::InternalMessages;

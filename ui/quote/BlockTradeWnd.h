@@ -19,10 +19,10 @@ class ServiceRandF;
 class ServiceStarter;
 class QVBlockTradeWnd;
 
-QVWnd* NewQVBlockTradeWnd();
+nbui::frame::QVWnd* NewQVBlockTradeWnd();
 NB_WINDOW_KIND(QVBlockTradeWnd)
 
-class LayoutBlockTradeWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutBlockTradeWnd> {
+class LayoutBlockTradeWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutBlockTradeWnd> {
  public:
   LayoutBlockTradeWnd();
   int32_t rowCount = 100;
@@ -47,7 +47,7 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   ~QVBlockTradeWnd() override;
 
   // Answers false (with a log line) for a Layout of another kind.
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   void HandleMessage(const Message* message) override;
   void UpdateWnd() override;
   RECT GetContentSize() override;
@@ -56,7 +56,7 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   void OnInitialized() override { LoadColumns(); }
   void AddWindowMenuItems(CMenu& menu) override;
   // "Filters", "Colors" and "Design" before the grid's pages.
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Filters"; }
 
   // Filters the print, adds its row and feeds the fixed area.

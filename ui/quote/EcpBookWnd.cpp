@@ -20,6 +20,16 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCheckBox;
+using nbui::frame::LayoutECPBook;
+using nbui::frame::LayoutECPBookWndKind;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetEcpBookWndCreator;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;
 

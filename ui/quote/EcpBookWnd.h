@@ -42,7 +42,7 @@ struct BookVenueBoxes {
   bool applied[5] = {false, false, false, false, false};
 };
 
-class QVEcpBookWnd : public QVBaseWnd2 {
+class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
  public:
   struct VenueEntry {
     unsigned boxId = 0;
@@ -61,17 +61,17 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   ~QVEcpBookWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override { return layout; }
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override { return layout; }
   int* GetFocusControlId() override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnGroupSymbol() override;
   // QVBaseWnd2
-  SettingsPageList CreateSettingsForm() override;
+  nbui::frame::SettingsPageList CreateSettingsForm() override;
   void OnEmbedApply() override;
   // Observer
   void HandleMessage(const Message* message) override;
@@ -121,7 +121,7 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   bool filterBySize = false;
   bool showHeading = true;
   int32_t minSharesSeen = 0;
-  std::shared_ptr<LayoutECPBook> layout;
+  std::shared_ptr<nbui::frame::LayoutECPBook> layout;
   std::string requestedSymbol;
   int32_t scrollOffset = 0;
   int32_t lastHeadingScroll = 0;
@@ -179,4 +179,4 @@ class QVEcpBookWnd : public QVBaseWnd2 {
 
 // Makes the book window's type create QVEcpBookWnd windows.
 void InstallEcpBookWndCreator();
-QVWnd* NewQVEcpBookWndImpl();
+nbui::frame::QVWnd* NewQVEcpBookWndImpl();

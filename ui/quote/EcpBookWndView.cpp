@@ -17,6 +17,10 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::ParseFontSpec;

@@ -44,6 +44,8 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::QVScreen;
+
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;

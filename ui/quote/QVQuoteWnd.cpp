@@ -25,6 +25,16 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::Layout;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVQuoteWndKind;
+using nbui::frame::QVWnd;
+using nbui::frame::SetQuoteWndCreator;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

@@ -68,12 +68,12 @@ class QVQuoteWnd;
 
 // The window's one-shot refresh, its trading block and its symbol binding; the group's
 // symbol source for stepping through the book.
-class QVQuoteWndImpl : public GroupMemberSupporting {
+class QVQuoteWndImpl : public nbui::frame::GroupMemberSupporting {
  public:
   explicit QVQuoteWndImpl(QVQuoteWnd& window);
   ~QVQuoteWndImpl() override;
 
-  GroupMember* GetGroupMember() override;
+  nbui::frame::GroupMember* GetGroupMember() override;
   BookEntry StepBookEntry(const BookEntry& key, bool toOpposite) override { return StepLevel2Line(key, toOpposite); }
   // The next level 2 line after the key's (or the one across on the other side).
   BookEntry StepLevel2Line(const BookEntry& key, bool toOpposite);
@@ -164,7 +164,7 @@ struct QuoteWndHooks {
   static QuoteWndHooks& Instance();
 };
 
-class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVQuoteWnd> {
+class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algebra_case<nbui::frame::QVWnd, QVQuoteWnd> {
  public:
   enum Side { kBid = 0, kAsk = 1 };
   static constexpr int kKindLevel1 = 1;
@@ -177,8 +177,8 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   ~QVQuoteWnd() override;
 
   // --- QVWnd / QVBaseWnd ---
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override { return layout; }
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override { return layout; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // Its look follows the active quote window, not its frame's activation: that choice
   // repaints the windows it moves between (SetActiveQuoteWindow).
@@ -204,8 +204,8 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   // description, every other window its window type. (Its caption is the window type.)
   std::string GetMemberTypeName();
   std::string GetMemberName() override { return GetMemberTypeName(); }
-  GroupMemberSupporting* GetSymbolSource() override { return impl.get(); }
-  GroupMemberSupporting* GetSupporting() { return impl.get(); }
+  nbui::frame::GroupMemberSupporting* GetSymbolSource() override { return impl.get(); }
+  nbui::frame::GroupMemberSupporting* GetSupporting() { return impl.get(); }
   // Names the window in the groups' detail texts (link lists and link boxes) while shown.
   std::string GetDetailName() override { return GetSafeHwnd() && IsWindowVisible() ? "Quote Window" : std::string(); }
 
@@ -275,7 +275,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   void TakeLevel2ColumnIds();
   void ShowPrints(bool on);
   // The embedded time and sales follows the window's group.
-  void SetGroup(std::shared_ptr<Group> group) override;
+  void SetGroup(std::shared_ptr<nbui::frame::Group> group) override;
   // The relayout's prints part: exchange codes, print colours and price decimals.
   void PreparePrintsLook();
   void PlaceEmbeddedTimeAndSales(int width);
@@ -385,7 +385,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   bool RelayoutQueued() const { return relayoutQueued; }
   bool ThermographTimerQueued() const { return thermographTimerQueued; }
   // The level 1 window's time and sales while it shows one.
-  QVWnd* EmbeddedTimeAndSales() const { return embeddedTimeAndSales; }
+  nbui::frame::QVWnd* EmbeddedTimeAndSales() const { return embeddedTimeAndSales; }
   // A new quote's imbalance presence and information figures (the others wait for its report).
   void TakeImbalancePresence(const nbmarketdata::Quote& quote);
   // The montage's prints list.
@@ -502,7 +502,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
 
   // The collaborators and seams (readers and setters above).
   int windowKind = 0;
-  std::shared_ptr<Layout> layout;
+  std::shared_ptr<nbui::frame::Layout> layout;
   std::shared_ptr<nbmarketdata::Quote> quote;
   int decimalsMode = 0;
   AccountHandle account_;
@@ -546,8 +546,8 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   char bidMark = 0;
   char askMark = 0;
   std::array<AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
-  std::shared_ptr<Layout> embeddedLayout;
-  std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
+  std::shared_ptr<nbui::frame::Layout> embeddedLayout;
+  std::unique_ptr<nbui::frame::QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
   bool gridLines = false;
   std::vector<int> l1CaptionWidths;
   struct L1Placement {
@@ -570,7 +570,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   bool widthChanged = false;
 
   // Messages and symbol change.
-  QVWnd* embeddedTimeAndSales = nullptr;
+  nbui::frame::QVWnd* embeddedTimeAndSales = nullptr;
   bool imbalancePresent = false;
   std::array<int32_t, 2> infoImbalance{};
   bool thermographsFading = false;

@@ -40,6 +40,10 @@
 #include "ui/quote/QuoteWndMouse.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVBaseWnd;
+
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

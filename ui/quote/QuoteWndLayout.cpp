@@ -24,6 +24,11 @@
 #include "ui/quote/TimeAndSalesWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVBaseWnd;
+
 using nbui::controls::ParseFontSpec;
 
 namespace DpiPoints = nbrt::DpiPoints;

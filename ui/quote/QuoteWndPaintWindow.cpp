@@ -34,6 +34,10 @@
 #include "ui/quote/QuoteWndPaint.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::FormatNumber;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QuoteLevel1Look;
+
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -29,6 +29,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::GroupMember;
+
 using nbui::controls::StockInput;
 namespace InternalMessages = nbnet::InternalMessages;
 

@@ -9,6 +9,10 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;

@@ -37,7 +37,7 @@ class QVFormWindowsTimeAndSales : public nbui::settings::QVWindowsTabForm {
 };
 
 // The page inside the window's settings dialog: hosts the form and saves it with the dialog.
-class TimeAndSalesFiltersPage : public FormHostPage<QVFormWindowsTimeAndSales> {
+class TimeAndSalesFiltersPage : public nbui::frame::FormHostPage<QVFormWindowsTimeAndSales> {
  public:
   static constexpr UINT kTemplate = 11397;
   TimeAndSalesFiltersPage(QVTimeAndSalesWnd& window, CWnd* parent);

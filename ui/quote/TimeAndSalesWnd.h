@@ -19,14 +19,14 @@
 
 class DEBackground;
 namespace nbui::controls { class EditDrop; }
-class Level1Bar;
+namespace nbui::frame { class Level1Bar; }
 namespace nbmarketdata {
 class Quote;
 struct Trade;
 }  // namespace nbmarketdata
 class QVTimeAndSalesWnd;
 
-QVWnd* NewQVTimeAndSalesWnd();
+nbui::frame::QVWnd* NewQVTimeAndSalesWnd();
 
 NB_WINDOW_KIND(QVTimeAndSalesWnd)
 
@@ -50,14 +50,14 @@ class LayoutTimeAndSalesCommon : public LayoutColumnedWnd2, public TradeRowColor
 
 // The tool window of the window type "Time && Sales".
 class LayoutTimeAndSalesNormal : public LayoutTimeAndSalesCommon,
-                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutTimeAndSalesNormal> {
+                                 public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutTimeAndSalesNormal> {
  public:
   LayoutTimeAndSalesNormal();
 };
 
 // The narrow time and sales of the level 1 quote window.
 class LayoutTimeAndSalesEmbedded : public LayoutTimeAndSalesCommon,
-                                   public nbcommon::nb_adt::algebra_case<Layout, LayoutTimeAndSalesEmbedded> {
+                                   public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutTimeAndSalesEmbedded> {
  public:
   LayoutTimeAndSalesEmbedded();
 };
@@ -69,7 +69,7 @@ struct TimeAndSalesImpl {
   QVTimeAndSalesWnd* window;
   FIFORowTracker<QVColumnedWnd2> rows;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox;
-  std::unique_ptr<Level1Bar> level1Bar;
+  std::unique_ptr<nbui::frame::Level1Bar> level1Bar;
   int32_t bandHeight = 0;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingSymbolCheck;
   std::shared_ptr<DEBackground> separatorLine;
@@ -97,10 +97,10 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   ~QVTimeAndSalesWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   COLORREF GetColor(uint32_t colorId) override;
   // QVBaseWnd
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override;
   int* GetFocusControlId() override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override;
@@ -115,12 +115,12 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   void LoadColumns() override;
   RECT GetContentSize() override;
   void AddWindowMenuItems(CMenu& menu) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, CWnd* parent) override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
   // Joins the group and keeps it over the settings apply (the embedded window follows its
   // quote window's group).
-  void FollowGroup(const std::shared_ptr<Group>& group);
+  void FollowGroup(const std::shared_ptr<nbui::frame::Group>& group);
   void SymbolSet();
   void ApplySymbol(const std::string& symbol, bool permitted);
   void OnSymbolEntered(const std::string& text);
@@ -153,6 +153,6 @@ void InstallTimeAndSalesWnd();
 
 // What the window needs of the settings dialog's page maker (installed with the window).
 struct TimeAndSalesPageMaker {
-  std::function<std::shared_ptr<SettingsPage>(QVTimeAndSalesWnd& window, CWnd* parent)> filters;
+  std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVTimeAndSalesWnd& window, CWnd* parent)> filters;
   static TimeAndSalesPageMaker& Instance();
 };

@@ -14,14 +14,14 @@
 namespace QuoteMessages {
 class MsgRspOrderImbalance;
 }
-class QVWnd;
+namespace nbui::frame { class QVWnd; }
 
 namespace nbui::scanner {
 
 NB_WINDOW_KIND(QVImbalanceWnd)
-QVWnd* NewQVImbalanceWnd();
+frame::QVWnd* NewQVImbalanceWnd();
 
-class LayoutImbalanceWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutImbalanceWnd> {
+class LayoutImbalanceWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutImbalanceWnd> {
  public:
   LayoutImbalanceWnd();
 };

@@ -15,7 +15,7 @@ class ServiceQuote;
 
 namespace nbui::scanner {
 
-class LayoutHaltedSymbols : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutHaltedSymbols> {
+class LayoutHaltedSymbols : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutHaltedSymbols> {
  public:
   LayoutHaltedSymbols();
 };
@@ -47,8 +47,8 @@ class NBHaltedSymbols : public QVColumnedWnd2 {
   NBHaltedSymbols();
   ~NBHaltedSymbols() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   // A new window has no saved settings to load its columns from.
   void OnInitialized() override {
     if (!loaded_) LoadColumns();
@@ -69,7 +69,7 @@ class NBHaltedSymbols : public QVColumnedWnd2 {
   bool loaded_ = false;
 };
 
-QVWnd* NewNBHaltedSymbols();
+frame::QVWnd* NewNBHaltedSymbols();
 // "Halted Symbols" builds this window from now on.
 void InstallHaltedSymbolsWnd();
 

@@ -49,7 +49,7 @@ extern const ColumnIDPtr COL_RANK, COL_SYMBOL, COL_LAST_PRICE, COL_OPEN, COL_PRE
 NB_WINDOW_KIND(NBRisersAndFallersWnd)
 
 class LayoutRisersAndFallersWnd : public LayoutColumnedWnd2,
-                                  public nbcommon::nb_adt::algebra_case<Layout, LayoutRisersAndFallersWnd> {
+                                  public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutRisersAndFallersWnd> {
  public:
   LayoutRisersAndFallersWnd();
   // The default columns of a mode (empty for an unknown mode).
@@ -100,15 +100,15 @@ class NBRisersAndFallersWnd : public QVColumnedWnd2 {
   NBRisersAndFallersWnd();
   ~NBRisersAndFallersWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void LoadColumns() override;
   RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
 
   void OnModeChosen(RNFWindowMode mode);
   // The three symbol sets from the window's stored lists, then a new request.
@@ -127,7 +127,7 @@ class NBRisersAndFallersWnd : public QVColumnedWnd2 {
   ServiceRandF* Service() const;
 };
 
-QVWnd* NewNBRisersAndFallersWnd();
+frame::QVWnd* NewNBRisersAndFallersWnd();
 // "RisersAndFallers" builds this window from now on.
 void InstallRisersAndFallersWnd();
 

@@ -29,6 +29,15 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CommandKeyPageMaker;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
 using nbui::controls::NBScrollBar;
 namespace InternalMessages = nbnet::InternalMessages;
 

@@ -27,7 +27,7 @@ namespace nbui::scanner {
 
 class NBVexscanWnd;
 
-class LayoutVexscan : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutVexscan> {
+class LayoutVexscan : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutVexscan> {
  public:
   LayoutVexscan();
 };
@@ -95,8 +95,8 @@ class NBVexscanWnd : public QVColumnedWnd2 {
   NBVexscanWnd();
   ~NBVexscanWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
   void LoadColumns() override;
   void UpdateWnd() override;
@@ -106,7 +106,7 @@ class NBVexscanWnd : public QVColumnedWnd2 {
   void AddRowMenuItems(CMenu& menu, const Row& row) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
   SCROLLINFO GetVScrollInfo() override;
   // Save to File writes the header line; the ranking follows from the sorter's strand.
   void WriteText(std::ostream& out) override;
@@ -151,7 +151,7 @@ class NBVexscanWnd : public QVColumnedWnd2 {
   attachment scannerEvents_;
 };
 
-QVWnd* NewNBVexscanWnd();
+frame::QVWnd* NewNBVexscanWnd();
 // "Vex Scan" builds this window from now on; the catalogue offers it while a scanner exists.
 void InstallVexscanWnd();
 // The text file lines of a ranking: the header line, then each symbol's texts joined by tabs.

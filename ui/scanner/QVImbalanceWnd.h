@@ -30,7 +30,7 @@ struct ImbalanceEnvironment {
   // The copy-columns dialog: captions, the always-copied column, the choices in and out;
   // false on Cancel.
   std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
-  std::function<IWindowManager::Opened(const std::shared_ptr<Layout>& layout, POINT at)> openDetached;
+  std::function<frame::IWindowManager::Opened(const std::shared_ptr<frame::Layout>& layout, POINT at)> openDetached;
   std::function<Account*()> account;
   static ImbalanceEnvironment& Instance();
 };
@@ -65,8 +65,8 @@ class QVImbalanceWnd : public QVColumnedWnd2 {
   QVImbalanceWnd();
   ~QVImbalanceWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override {
     if (!loaded_) LoadColumns();
   }

@@ -25,6 +25,15 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutRandF;
+using nbui::frame::LayoutTrace;
+using nbui::frame::QVRandFWndKind;
+using nbui::frame::QVWnd;
+using nbui::frame::SetRandFWndCreator;
+
 using nbnet::Service;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;

@@ -79,7 +79,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   QVRandFWnd();
   ~QVRandFWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void HandleMessage(const Message* message);
   void SendRequest();
   // Every second: a new request once "RnF_Refresh" seconds have passed since the last one,

@@ -18,6 +18,10 @@
 #include "ui/scanner/QVRandFWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::QVRandFWndKind;
+using nbui::frame::QVWnd;
+using nbui::frame::WindowSlot;
+
 using nbui::controls::FontSpec;
 using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFontDlg;

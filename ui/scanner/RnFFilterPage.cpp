@@ -10,6 +10,9 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -22,6 +22,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbui::frame::IsDownloadAddressAllowed;
+
 using nbnet::DriverRef;
 using nbnet::Service;
 using nbnet::ServiceHold;

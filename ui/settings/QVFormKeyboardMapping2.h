@@ -27,7 +27,7 @@ class KeyMappingPage : public QVWindowsTabForm {
   static constexpr int kKeyList = 10958, kCommandList = 10957, kMap = 10263, kUnmap = 10268, kSort = 10267,
                        kTopCategory = 10261, kCategorySelector = 17000;
 
-  KeyMappingPage(UINT templateId, const char* layoutName, ConfigEmbed* embed, CWnd* parent, bool markPlainKeys);
+  KeyMappingPage(UINT templateId, const char* layoutName, frame::ConfigEmbed* embed, CWnd* parent, bool markPlainKeys);
   ~KeyMappingPage() override;
 
   BOOL OnInitDialog() override;
@@ -110,7 +110,7 @@ class FormMouseStyleKeyboardMapping : public KeyMappingPage {
   // A-Z and 0-9 without modifiers.
   static const std::set<QVKeyStroke>& PopupKeys();
 
-  FormMouseStyleKeyboardMapping(ConfigEmbed* embed, CWnd* parent);
+  FormMouseStyleKeyboardMapping(frame::ConfigEmbed* embed, CWnd* parent);
   ~FormMouseStyleKeyboardMapping() override;
 
   void InitValues(QVConfig* config) override;

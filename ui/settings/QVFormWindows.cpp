@@ -12,6 +12,12 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbui::frame::Layout;
+using nbui::frame::Layout2;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 namespace PageGeometry = nbui::controls::PageGeometry;

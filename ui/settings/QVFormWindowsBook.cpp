@@ -13,6 +13,9 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;

@@ -34,7 +34,7 @@ class QVFormWindowsBook : public QVWindowsTabForm {
                        kPriceQuantity = 11346, kQuantityPrice = 11347;
   static constexpr UINT kCmdRefreshAll = 31527, kCmdColorsChanged = 31533, kCmdFontsChanged = 31534;
 
-  QVFormWindowsBook(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsBook(frame::ConfigEmbed* embed, CWnd* parent);
   ~QVFormWindowsBook() override;
   static const DialogTemplate& Template();
 

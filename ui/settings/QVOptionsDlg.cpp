@@ -22,6 +22,12 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::frame::Layout;
+using nbui::frame::Layout2;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeOptionsDlgLayout;

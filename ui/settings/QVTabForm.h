@@ -11,7 +11,7 @@
 #include "ui/controls/QVForm.h"
 
 class QVConfig;
-class ConfigEmbed;
+namespace nbui::frame { class ConfigEmbed; }
 class CFont;
 
 namespace nbui::settings {

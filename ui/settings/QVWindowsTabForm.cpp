@@ -2,6 +2,8 @@
 
 #include "runtime/DpiPoints.h"
 
+using nbui::frame::ConfigEmbed;
+
 using nbui::controls::FormLayout;
 
 namespace nbui::settings {

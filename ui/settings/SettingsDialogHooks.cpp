@@ -10,6 +10,14 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+using nbui::frame::CommandKeyPageMaker;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+
 namespace nbui::settings {
 
 void RegisterSettingsPages() {

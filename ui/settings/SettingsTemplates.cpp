@@ -4,6 +4,8 @@
 #include "platform/gui/WinControls.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbui::frame::SettingsPageTemplate;
+
 namespace nbui::settings {
 
 namespace SettingsTemplates {

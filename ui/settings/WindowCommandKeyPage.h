@@ -62,10 +62,10 @@ class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
 };
 
 // The page in the window's settings book: hosts the form and saves it with the book.
-class WindowCommandKeyPage : public FormHostPage<QVFormWindowsCommandKeyboard> {
+class WindowCommandKeyPage : public frame::FormHostPage<QVFormWindowsCommandKeyboard> {
  public:
   static constexpr UINT kTemplate = 11385;
-  WindowCommandKeyPage(QVBaseWnd2& window, std::string commandName);
+  WindowCommandKeyPage(frame::QVBaseWnd2& window, std::string commandName);
   const std::string commandName;
 };
 

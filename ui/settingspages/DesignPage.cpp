@@ -22,6 +22,10 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ElementEventHandler;

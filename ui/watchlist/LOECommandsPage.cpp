@@ -14,6 +14,9 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

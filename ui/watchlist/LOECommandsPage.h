@@ -75,7 +75,7 @@ class QVFormWindowsLOECommands : public nbui::html::LoadSaveHtmlPage {
 };
 
 // The page in the window's settings book.
-class LOECommandsPage : public FormHostPage<QVFormWindowsLOECommands> {
+class LOECommandsPage : public nbui::frame::FormHostPage<QVFormWindowsLOECommands> {
  public:
   static constexpr UINT kTemplate = 11390;
   explicit LOECommandsPage(NBListOrderEntryWnd& window);

@@ -9,6 +9,8 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::SetLayoutTypeMaker;
+
 namespace {
 struct Column {
   const ColumnIDPtr* id;

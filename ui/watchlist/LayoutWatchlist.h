@@ -7,10 +7,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 
-QVWnd* NewQVWatchlistWnd();
+nbui::frame::QVWnd* NewQVWatchlistWnd();
 NB_WINDOW_KIND(QVWatchlistWnd)
 
-class LayoutWatchlist : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutWatchlist> {
+class LayoutWatchlist : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutWatchlist> {
  public:
   LayoutWatchlist();
 

@@ -33,7 +33,7 @@ class NBListOrderEntryWnd;
 
 NB_WINDOW_KIND(NBListOrderEntryWnd)
 
-class LayoutListOrderEntry : public LayoutWatchlist, public nbcommon::nb_adt::algebra_case<Layout, LayoutListOrderEntry> {
+class LayoutListOrderEntry : public LayoutWatchlist, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutListOrderEntry> {
  public:
   LayoutListOrderEntry();
   // A window made from it pastes the clipboard's lines once its columns are loaded.
@@ -154,7 +154,7 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   NBListOrderEntryWnd();
   ~NBListOrderEntryWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   std::string GetMainSettingsPage() override { return "Commands"; }
   void LoadColumns() override;
   RECT GetContentSize() override;
@@ -165,7 +165,7 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   void SetEmbedString(int version, const std::string& text) override;
   void OnSelectionChanged() override;
   // The watchlist's pages, then "Commands".
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, CWnd* parent) override;
 
   // Line edits on the selected symbol lines, each written into the stored list (the first
   // item of the line's symbol). Modifier masks: Shift 1, Ctrl 2, Alt 4.
@@ -184,7 +184,7 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   bool FilterKey(UINT virtualKey, bool alt, bool shift, bool ctrl);
   BOOL PreTranslateMessage(MSG* msg) override;
   // Closing drops the automatically named lists no other window shows.
-  void OnPageRemoved(QVDetachedFrame* frame, int page, int count) override;
+  void OnPageRemoved(nbui::frame::QVDetachedFrame* frame, int page, int count) override;
   static void ForEachListOrderWindow(const std::function<bool(NBListOrderEntryWnd&)>& visitor);
   // Command 31607 + index: the stored command of that menu name on the selected lines.
   void RunListCommand(size_t index);
@@ -198,4 +198,4 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-QVWnd* NewNBListOrderEntryWnd();
+nbui::frame::QVWnd* NewNBListOrderEntryWnd();

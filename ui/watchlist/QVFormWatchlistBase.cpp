@@ -14,6 +14,9 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 

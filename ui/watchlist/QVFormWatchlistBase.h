@@ -74,7 +74,7 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   static constexpr int kDividerDashes = 57;
 
   // embed: the window's settings (null for none); layout: the derived page's form layout.
-  QVFormWatchlistBase(ConfigEmbed* embed, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
+  QVFormWatchlistBase(nbui::frame::ConfigEmbed* embed, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
   ~QVFormWatchlistBase() override;
   static const DialogTemplate& Template();
 

@@ -67,7 +67,7 @@ class QVWatchlistWndSelectionManager : public SelectionManager {
   QVWatchlistWndCommon* owner_;
 };
 
-class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
+class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
  public:
   static constexpr int64_t kUpdateDelay = 250'000;  // 25 ms in 100-ns ticks
   static constexpr int32_t kPlainRowKind = 7;
@@ -83,7 +83,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
 
   explicit QVWatchlistWndCommonImpl(QVWatchlistWndCommon* owner);
   ~QVWatchlistWndCommonImpl() override;
-  GroupMember* GetGroupMember() override;
+  nbui::frame::GroupMember* GetGroupMember() override;
 
   // Inserts the texts (trimmed, at most 35 bytes each) at index of the shown list and
   // stores it; true when one went in.
@@ -199,18 +199,18 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   static void ForEachWindow(const std::function<bool(QVWatchlistWndCommon&)>& visitor);
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   // QVBaseWnd: link kind and flags by list mode.
   int GetLinkMode() override;
   bool HasLinkItems() override;
   bool HasUnlinkAllItem() override;
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override;
   std::string GetMainSettingsPage() override { return "Watchlist"; }
   void OnInitialized() override { LoadColumns(); }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, CWnd* parent) override;
   // GroupMember
   int GetLinkOrder() override;
-  GroupMemberSupporting* GetSymbolSource() override;
+  nbui::frame::GroupMemberSupporting* GetSymbolSource() override;
   void OnGroupSymbol() override;
   // Grid
   void LoadColumns() override;
@@ -291,7 +291,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   void SetUpLinking();
 
   std::unique_ptr<QVWatchlistWndCommonImpl> impl;
-  std::shared_ptr<Layout> layout;
+  std::shared_ptr<nbui::frame::Layout> layout;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -19,6 +19,9 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+
 using nbui::controls::QVMessageBox;
 
 using nbrt::Schedulable;

@@ -7,6 +7,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 
+using nbui::frame::QVDetachedFrame;
+
 namespace {
 ConfigValueWatchlists* StoredValue() {
   QVConfig* config = QVConfig::current;

@@ -26,6 +26,13 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::MainFrameRect;
+
 using nbrt::ParseDouble;
 
 namespace nb_adt = nbcommon::nb_adt;

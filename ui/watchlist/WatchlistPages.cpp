@@ -6,6 +6,10 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

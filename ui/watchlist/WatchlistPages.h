@@ -56,13 +56,13 @@ class QVFormWindowsWatchlist : public QVFormWatchlistBase {
   QVWatchlistWndCommon& window;
 };
 
-class WatchlistOptionsPage : public FormHostPage<QVFormWindowsWatchlistOptions> {
+class WatchlistOptionsPage : public nbui::frame::FormHostPage<QVFormWindowsWatchlistOptions> {
  public:
   static constexpr UINT kTemplate = 21110;
   explicit WatchlistOptionsPage(QVWatchlistWndCommon& window);
 };
 
-class WatchlistListPage : public FormHostPage<QVFormWindowsWatchlist> {
+class WatchlistListPage : public nbui::frame::FormHostPage<QVFormWindowsWatchlist> {
  public:
   static constexpr UINT kTemplate = 21109;
   explicit WatchlistListPage(QVWatchlistWndCommon& window);

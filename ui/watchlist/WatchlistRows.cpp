@@ -20,6 +20,9 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+using nbui::frame::Group;
+using nbui::frame::ToolWindowEnvironment;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

@@ -20,6 +20,8 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbui::frame::Group;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -16,6 +16,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbui::frame::Group;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

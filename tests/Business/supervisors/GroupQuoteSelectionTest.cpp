@@ -18,6 +18,8 @@
 #include "runtime/Strand.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbui::frame::Group;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -41,6 +41,9 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

@@ -11,6 +11,8 @@
 #include "commands/CommandEnvironment.h"
 #include "tests/support/HeapAllocationCounter.h"
 
+using nbui::frame::GroupMember;
+
 namespace {
 
 TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {

@@ -46,6 +46,13 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::Layout;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
 using nbui::account::ExecutionsCaption;

@@ -35,6 +35,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::QVScreen;
+
 using nbui::controls::PointsToPixels;
 
 using nbui::account::LayoutMockTrade;

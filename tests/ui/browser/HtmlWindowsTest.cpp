@@ -7,6 +7,11 @@
 #include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+using nbui::frame::Layout2;
+using nbui::frame::QVWnd;
+
 using nbui::browser::HTMLBaseWnd;
 using nbui::browser::HTMLLoggedInWnd;
 using nbui::browser::HeadlessWebPages;

@@ -12,6 +12,8 @@
 #include "ui/chart/AChartParamsPage.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::SettingsPageList;
+
 using nbui::chart::AChartParamsSettingsPage;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;

@@ -17,6 +17,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::SettingsPageList;
+
 using nbui::chart::InstallChartToolFactory;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::OrdersPlotParam;

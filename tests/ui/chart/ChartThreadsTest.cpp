@@ -23,6 +23,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutAChart;
+
 using nbrt::ContextPort;
 using nbrt::Strand;
 using nbui::chart::ChartLayout;

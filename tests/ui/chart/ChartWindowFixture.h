@@ -46,7 +46,7 @@ class ChartWindowFixture : public ChartServicesFixture {
   void SetUp() override {
     ServiceQuoteFixture::SetUp();
     LoadSeededTimeZones();
-    GroupManager::Instance().Reset();
+    nbui::frame::GroupManager::Instance().Reset();
     config_.SetupBeneficial(true);
     host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
     auto history = std::make_shared<nbsim::ChartHistory>(3, nbrt::CurrentDayNumber(), 2);
@@ -80,12 +80,12 @@ class ChartWindowFixture : public ChartServicesFixture {
     marketData_.reset();
     nbui::chart::NBAChartWnd::ServicesSource() = [] { return nbui::chart::ChartServices::FromApplication(); };
     StopChartServices();
-    GroupManager::Instance().Reset();
+    nbui::frame::GroupManager::Instance().Reset();
     ServiceQuoteFixture::TearDown();
   }
 
   nbui::chart::NBAChartWnd& Open() {
-    auto l = std::make_shared<LayoutAChart>();
+    auto l = std::make_shared<nbui::frame::LayoutAChart>();
     l->windowTypeName = "NB Chart";
     l->parentWindow = &host_;
     l->rect = RECT{0, 0, 626, 325};

@@ -28,6 +28,11 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbui::frame::IWindowManager;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+
 using nbui::controls::EditDrop;
 
 using nbui::chart::AChartODParam;

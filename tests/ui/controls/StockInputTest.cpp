@@ -17,6 +17,13 @@
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCheckBox;
+using nbui::frame::LayoutStockInput;
+using nbui::frame::QVWnd;
+using nbui::frame::SetStockInputCreator;
+
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::IndexInput;
 using nbui::controls::InstallStockInputCreator;

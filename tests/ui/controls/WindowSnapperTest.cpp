@@ -16,6 +16,8 @@
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::CaptionColors;
+
 using nbui::controls::MainFrameSnapping;
 using nbui::controls::QVSizeBox;
 using nbui::controls::RouteSizeMoveToSnapper;

@@ -30,6 +30,9 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::QVTetrisWnd;
 using nbui::devtools::TetrisGame;

@@ -20,6 +20,10 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::QVWnd;
+using nbui::frame::SetTraceWndCreator;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::EmbedBaseSettings;
+using nbui::frame::ValueEmbedId;
+
 namespace {
 
 struct CountingString : ValueString {

@@ -22,6 +22,12 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::SubscriptionSources;
+using nbui::frame::SubscriptionsDlg;
+using nbui::frame::WriteQuoteSnapshot;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -29,6 +29,50 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbui::frame::CrashTestBuilt;
+using nbui::frame::FrameCloseoutMode;
+using nbui::frame::FrameHitCode;
+using nbui::frame::FrameHitRects;
+using nbui::frame::FrameListRequest;
+using nbui::frame::FrameMenuPopup;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::InstallFrameThreadKeys;
+using nbui::frame::IsHelpAddressAllowed;
+using nbui::frame::IsPaletteClick;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOrderEntry2;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::PageNamePrompt;
+using nbui::frame::PaletteClickOpenPoint;
+using nbui::frame::PaletteFlow;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SetFrameCloseoutMode;
+using nbui::frame::kCmdBringToForeground;
+using nbui::frame::kCmdDumpSubscriptions;
+using nbui::frame::kCmdLoadPredefined;
+using nbui::frame::kCmdRevertLayout;
+using nbui::frame::kCmdShowSubscriptions;
+using nbui::frame::kCmdTestCrash;
+using nbui::frame::kCmdToggleTestMode;
+using nbui::frame::kFrameHitCaption;
+using nbui::frame::kFrameHitClient;
+using nbui::frame::kFrameHitClose;
+using nbui::frame::kFrameHitMinimize;
+using nbui::frame::kFrameHitPalette;
+using nbui::frame::kFrameHitSettings;
+using nbui::frame::kFrameHitSystemMenu;
+using nbui::frame::kFrameMenuManual;
+using nbui::frame::kFrameMenuNewPage;
+using nbui::frame::kFrameMenuOrderConfirm;
+using nbui::frame::kFrameMenuOrderHelp;
+using nbui::frame::kFrameMenuPage;
+using nbui::frame::kFrameMenuUndoLast;
+using nbui::frame::kOrderEntryHelpAddress;
+
 namespace {
 
 struct FrameKeysTest : testing::Test {

@@ -28,6 +28,15 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::frame::CaptionColors;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutWatchlistStandIn;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+
 namespace Colors = nbui::controls::Colors;
 
 namespace {

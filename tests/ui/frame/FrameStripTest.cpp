@@ -8,7 +8,7 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 
-using namespace FrameStrip;
+using namespace nbui::frame::FrameStrip;
 
 namespace {
 

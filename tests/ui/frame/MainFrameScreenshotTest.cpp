@@ -34,6 +34,12 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::frame::MenuBarButton;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+using nbui::frame::TimeWndEnvironment;
+
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::InstallFrameMenuPopups;
 

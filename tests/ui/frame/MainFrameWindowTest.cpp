@@ -34,6 +34,20 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbui::frame::ColumnMoveWindow;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::FrameHitRects;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::OutsideSymbolLink;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+using nbui::frame::TimeWndEnvironment;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

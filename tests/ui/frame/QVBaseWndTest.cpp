@@ -30,6 +30,22 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::GroupManager;
+using nbui::frame::InstallToolWindowKeyHooks;
+using nbui::frame::Layout;
+using nbui::frame::Layout2;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+using nbui::frame::ToolWindowKeys;
+
 using nbui::controls::NBPopupMenu;
 
 using nbrt::Strand;

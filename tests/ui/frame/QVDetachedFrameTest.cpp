@@ -21,9 +21,27 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CaptionColors;
+using nbui::frame::CaptionPictures;
+using nbui::frame::DetachedFrameArgs;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::IHostFrame;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOptionsQuote;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVQuoteWndKind;
+using nbui::frame::QVWnd;
+using nbui::frame::StandInWindowManager;
+using nbui::frame::WindowSlot;
+
 namespace {
 
-namespace G = DetachedFrameGeometry;
+namespace G = nbui::frame::DetachedFrameGeometry;
 
 // ---- measures
 

@@ -19,6 +19,16 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::DkidxColours;
+using nbui::frame::DkidxEnvironment;
+using nbui::frame::DkidxFieldTexts;
+using nbui::frame::DkidxNumberText;
+using nbui::frame::DkidxTexts;
+using nbui::frame::LayoutDkIndex;
+using nbui::frame::QVDkidxWnd;
+using nbui::frame::QVWnd;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -24,6 +24,20 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutOrderLess;
+using nbui::frame::LayoutPalette;
+using nbui::frame::LayoutTimeIndex;
+using nbui::frame::PaletteRights;
+using nbui::frame::PaletteTypeChoices;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVFrameWnd;
+using nbui::frame::QVPaletteWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -11,6 +11,10 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/base/StringUtil.h"
 
+using nbui::frame::QVScreen;
+using nbui::frame::QVScreenImpl;
+using nbui::frame::ScreenCheckEnvironment;
+
 namespace {
 
 using plat::MonitorRecord;

@@ -18,6 +18,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVTestWnd2.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::QVTestWnd2;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -13,6 +13,8 @@
 #include "config/QVConfig.h"
 #include "tests/support/FileSizeLimit.h"
 
+namespace SavedLayouts = nbui::frame::SavedLayouts;
+
 namespace {
 
 std::string ReadAll(const std::filesystem::path& p) {

@@ -36,6 +36,13 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::LayoutTimeIndex;
+using nbui::frame::LayoutWatchlistStandIn;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::TimeWndEnvironment;
+
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::DaysFromCivil;

@@ -13,6 +13,23 @@
 #include "ui/frame/base/CommandKeyPageMaker.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::frame::CommandKeyPageMaker;
+using nbui::frame::ConfigEmbed;
+using nbui::frame::FocusCommandHooks;
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::LinkComboItem;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVBaseWnd2Chooser;
+using nbui::frame::QVFormWindowsBase;
+using nbui::frame::QVFormWindowsDebugBase;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+using nbui::frame::ValueEmbedId;
+
 namespace {
 
 using PagesHostWnd = nbtest::HostFrameWnd;

@@ -12,6 +12,13 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::InstallWindowIdHooks;
+using nbui::frame::ReferencedWindowIds;
+using nbui::frame::UnwrapIfOffScreen;
+using nbui::frame::UnwrapLegacyCoordinate;
+using nbui::frame::UnwrapLegacyRect;
+
 TEST(WindowState, TextForms) {
   WindowState s;
   s.identity = "Quotes";

@@ -25,6 +25,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+using nbui::frame::LayoutColumnDef;
+using nbui::frame::LayoutTrace;
+
 namespace gridtest {
 namespace {
 

@@ -8,6 +8,10 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 
+using nbui::frame::MakeWindowSettingsPages;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+
 using nbrt::order_color;
 
 namespace gridtest {

@@ -15,6 +15,11 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::frame::Layout2;
+using nbui::frame::PlaceholderWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFontById;
 using nbui::html::HTMLSetElementBackgroundColorById;

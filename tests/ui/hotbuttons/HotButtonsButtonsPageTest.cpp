@@ -28,6 +28,10 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::GroupManager;
+using nbui::frame::SetLayoutTypeMaker;
+
 namespace PageGeometry = nbui::controls::PageGeometry;
 
 using nbui::hotbuttons::HotButtonsHooks;

@@ -14,6 +14,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbui::frame::ConfigEmbed;
+
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;
 using nbui::html::GetResourceUrlPrefix;

@@ -24,6 +24,11 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

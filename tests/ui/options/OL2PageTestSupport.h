@@ -27,13 +27,13 @@ struct OL2PageFixture : optiontest::OptionPages {
   OL2PageFixture() : OptionPages(&RegisterCommandsLibrary) {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     nbui::options::InstallOptionWindows();
-    IWindowManager::Install(&manager);
+    nbui::frame::IWindowManager::Install(&manager);
     CreateHost();
   }
   ~OL2PageFixture() override {
     page.reset();
     manager.CloseAll();
-    IWindowManager::Install(nullptr);
+    nbui::frame::IWindowManager::Install(nullptr);
   }
   nbui::options::QVOptionsQuote* OpenWindow() { return manager.OpenLast<nbui::options::QVOptionsQuote>("Option Level 2"); }
   template <class Page = nbui::options::QVFormWindowsOL2SettingsHTML>

@@ -28,6 +28,13 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

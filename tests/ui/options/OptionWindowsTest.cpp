@@ -16,6 +16,9 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbui::frame::LayoutCOE;
+using nbui::frame::LayoutCOEWndKind;
+
 using nbui::options::SaveSpreadDlg;
 using nbui::options::SpreadNameTarget;
 

@@ -33,6 +33,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::frame::QVWnd;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -19,6 +19,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutVerolith;
+
 using nbui::browser::EngineListFromJson;
 using nbui::browser::EngineListToJson;
 using nbui::browser::HeadlessBrowserPage;

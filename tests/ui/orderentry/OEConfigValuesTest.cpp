@@ -7,6 +7,8 @@
 #include "config/QVConfigStyle.h"
 #include "ui/orderentry/OEConfigValues.h"
 
+using nbui::frame::ConfigEmbed;
+
 using nbui::orderentry::ValueOrderEntrySetFlags;
 using nbui::orderentry::ValueSideColors;
 using nbui::orderentry::no_wnd_popup_config_embed;

@@ -30,6 +30,11 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::GroupMemberWindow;
+using nbui::frame::QVWnd;
+
 using nbui::orderentry::OrderEntryDlg2;
 using nbui::orderentry::kOrderEntryDlg2Template;
 

@@ -18,6 +18,12 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::IncrementSource;
+using nbui::frame::QVDetachedFrame;
+
 using nbui::orderentry::QVOrderEntryWnd2;
 
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;

@@ -22,6 +22,13 @@
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::LayoutOrderEntry2;
+using nbui::frame::LayoutOrderModification;
+using nbui::frame::LayoutOrderPopup;
+
 using nbui::orderentry::BuildOrderCommand;
 using nbui::orderentry::OrderSendBuild;
 using nbui::orderentry::OrderSendContext;

@@ -37,19 +37,19 @@ struct TicketFixture : testing::Test {
   TicketHost host;
 
   TicketFixture() {
-    GroupManager::Instance().Reset();
+    nbui::frame::GroupManager::Instance().Reset();
     nbui::orderentry::InstallOrderEntryWndCreator();
     host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
   }
   ~TicketFixture() override {
     nbui::orderentry::QVOrderEntryWnd2::SendTap() = nullptr;
-    GroupManager::Instance().Reset();
+    nbui::frame::GroupManager::Instance().Reset();
     nbrt::SetScreenDpiProvider(nullptr);
   }
 
   // A window of the type, created on the host at its catalogue size (or the one given).
   std::unique_ptr<nbui::orderentry::QVOrderEntryWnd2> Open(const std::string& type, RECT rect = RECT{0, 0, 0, 0}) {
-    auto l = CreateLayoutForType(type);
+    auto l = nbui::frame::CreateLayoutForType(type);
     if (!l) return nullptr;
     l->parentWindow = &host;
     if (rect.right > rect.left) l->rect = rect;

@@ -30,6 +30,11 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;

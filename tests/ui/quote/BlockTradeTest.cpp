@@ -43,6 +43,11 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Layout;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbnet::EditMessage;
 
 using nbrt::Strand;

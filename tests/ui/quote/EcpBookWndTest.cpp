@@ -28,6 +28,16 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::GroupManager;
+using nbui::frame::InstantiateLayoutWindow;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SetDynCheckBoxCreator;
+using nbui::frame::SetEcpBookWndCreator;
+using nbui::frame::SetStockInputCreator;
+
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

@@ -44,6 +44,17 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+using nbui::frame::Layout;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVWnd;
+using nbui::frame::QuoteLevel1Look;
+using nbui::frame::SetQuoteWndCreator;
+
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

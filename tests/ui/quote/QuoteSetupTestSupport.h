@@ -33,16 +33,16 @@ class QuoteWindowsOnHost {
   }
   ~QuoteWindowsOnHost() {
     windows_.clear();
-    SetQuoteWndCreator(nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
   }
   QuoteWindowsOnHost(const QuoteWindowsOnHost&) = delete;
   QuoteWindowsOnHost& operator=(const QuoteWindowsOnHost&) = delete;
 
   QVQuoteWnd* Make(bool montage) {
-    auto layout = CreateQuoteLayout(montage);
+    auto layout = nbui::frame::CreateQuoteLayout(montage);
     layout->parentWindow = &host_;
     layout->rect = RECT{0, 0, 400, 500};
-    windows_.emplace_back(CreateWindowTree(layout));
+    windows_.emplace_back(nbui::frame::CreateWindowTree(layout));
     return dynamic_cast<QVQuoteWnd*>(windows_.back().get());
   }
   // Runs the queue until no window has a relayout queued.
@@ -55,13 +55,13 @@ class QuoteWindowsOnHost {
   }
 
  private:
-  class Host : public CWnd, public QVWnd {
+  class Host : public CWnd, public nbui::frame::QVWnd {
    public:
-    bool Create(std::shared_ptr<Layout>) override { return true; }
+    bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
     CWnd* GetCWnd() override { return this; }
   };
   Host host_;
-  std::vector<std::unique_ptr<QVWnd>> windows_;
+  std::vector<std::unique_ptr<nbui::frame::QVWnd>> windows_;
 };
 
 }  // namespace quotetest

@@ -28,20 +28,20 @@ class QuoteWindowInFrame : public TraderAppFixture {
   void TearDown() override {
     frame.reset();
     QuoteWndHooks::Instance() = QuoteWndHooks{};
-    SetQuoteWndCreator(nullptr);
+    nbui::frame::SetQuoteWndCreator(nullptr);
     TraderAppFixture::TearDown();
   }
   void MakeFrame() {
-    QVFrameWnd::Environment env;
+    nbui::frame::QVFrameWnd::Environment env;
     env.app = app.get();
-    frame = std::make_unique<QVFrameWnd>(std::move(env));
+    frame = std::make_unique<nbui::frame::QVFrameWnd>(std::move(env));
     ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
   }
   // A montage or a level 1 window; null when the frame made something else.
   std::unique_ptr<QVQuoteWnd> MakeQuoteWindow(bool montage) {
-    auto layout = CreateQuoteLayout(montage);
+    auto layout = nbui::frame::CreateQuoteLayout(montage);
     layout->rect = RECT{0, 0, 240, 300};
-    std::unique_ptr<QVBaseWnd> made(frame->InstantiateWindow(layout, false));
+    std::unique_ptr<nbui::frame::QVBaseWnd> made(frame->InstantiateWindow(layout, false));
     auto* window = dynamic_cast<QVQuoteWnd*>(made.get());
     if (!window) return nullptr;
     made.release();
@@ -49,7 +49,7 @@ class QuoteWindowInFrame : public TraderAppFixture {
   }
 
   plat::WindowLayerFakeBackend fake;
-  std::unique_ptr<QVFrameWnd> frame;
+  std::unique_ptr<nbui::frame::QVFrameWnd> frame;
 };
 
 }  // namespace nbtest

@@ -28,6 +28,15 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVWnd;
+using nbui::frame::SetQuoteWndCreator;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

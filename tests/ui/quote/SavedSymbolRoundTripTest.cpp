@@ -28,6 +28,17 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::GroupManager;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SetDynCheckBoxCreator;
+using nbui::frame::SetEcpBookWndCreator;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetQuoteWndCreator;
+using nbui::frame::SetStockInputCreator;
+
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 

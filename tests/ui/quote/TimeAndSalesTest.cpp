@@ -35,6 +35,13 @@
 #include "ui/quote/TimeAndSalesFilters.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::CreateQuoteLayout;
+using nbui::frame::CreateWindowTree;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SetQuoteWndCreator;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

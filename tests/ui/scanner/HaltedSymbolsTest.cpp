@@ -15,6 +15,9 @@
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbui::scanner::HaltedSymbolsEnvironment;
 using nbui::scanner::InstallHaltedSymbolsWnd;
 using nbui::scanner::LayoutHaltedSymbols;

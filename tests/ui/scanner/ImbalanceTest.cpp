@@ -21,6 +21,9 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

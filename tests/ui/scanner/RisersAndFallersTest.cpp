@@ -29,6 +29,10 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Layout;
+using nbui::frame::SetLayoutTypeMaker;
+
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

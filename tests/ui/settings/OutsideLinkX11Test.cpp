@@ -20,6 +20,10 @@
 // After gtest and the project's headers.
 #include "tests/platform/gui/XlibTestClient.h"
 
+using nbui::frame::ExternalWindowTable;
+using nbui::frame::GroupManager;
+using nbui::frame::OutsideSymbolLink;
+
 using nbui::settings::QVFormLinkingGeneral;
 
 namespace {

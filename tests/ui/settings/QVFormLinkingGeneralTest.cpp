@@ -24,6 +24,11 @@
 #include "ui/frame/groups/LinkedWindowFinder.h"
 #include "config/LinkedAppWindows.h"
 
+using nbui::frame::ExternalWindowTable;
+using nbui::frame::GroupManager;
+using nbui::frame::InstallLinkedWindowFinder;
+using nbui::frame::OutsideSymbolLink;
+
 using nbui::settings::EditRuleDlg;
 using nbui::settings::QVFormLinkingGeneral;
 using nbui::settings::QVWindowCaptureDlg;

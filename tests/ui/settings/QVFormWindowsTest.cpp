@@ -24,6 +24,14 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::frame::LayoutTestWnd2;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPage;
+using nbui::frame::SettingsPageList;
+using nbui::frame::SettingsWindowEnvironment;
+using nbui::frame::ToolWindowEnvironment;
+
 using nbui::settings::InstallSettingsDialog;
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;

@@ -24,6 +24,10 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+using nbui::frame::ExternalWindowTable;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMember;
+
 using nbui::controls::QVCheckBox;
 
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;

@@ -13,6 +13,8 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::frame::ConfigEmbed;
+
 using nbui::html::ComVariant;
 using nbui::html::HtmlElement;
 using nbui::settings::QVOptionsDlg;

@@ -69,6 +69,10 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::QVDetachedFrame;
+using nbui::frame::QVWnd;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

@@ -8,6 +8,8 @@
 #include "config/DelimitedWriter.h"
 #include "config/QVConfigLayout.h"
 
+namespace nbui::frame {
+
 void ValueEmbedId::LoadText(std::string_view text) {
   const bool idText = !text.empty() && text.back() == '#';
   id = idText ? static_cast<int32_t>(ConfigEmbed::ReadIdText(text)) : static_cast<int32_t>(cfgtext::ParseSignedText(text));
@@ -200,3 +202,5 @@ void ConfigEmbed::RunCopyHandlers(int32_t from, int32_t to) {
 std::string ConfigEmbed::IdText(int32_t id) { return WindowIdText(static_cast<uint32_t>(id)) + "#"; }
 
 uint32_t ConfigEmbed::ReadIdText(std::string_view text) { return WindowIdFromText(text); }
+
+}  // namespace nbui::frame

@@ -15,6 +15,8 @@
 
 #include "config/ValueAtomic.h"
 
+namespace nbui::frame {
+
 // The value behind a '$' key: an embedded-object identity, -1 while none is assigned. Its
 // text is the identity in base 36 (as unsigned 32-bit) followed by '#'.
 class ValueEmbedId : public Value {
@@ -118,3 +120,5 @@ class ConfigEmbed {
   std::map<std::string, std::string> unknownEntries_;
   std::vector<std::weak_ptr<Listener>> listeners_;
 };
+
+}  // namespace nbui::frame

@@ -5,6 +5,8 @@
 #include "config/QVConfig.h"
 #include "config/Value.h"
 
+namespace nbui::frame {
+
 IncrementSource& IncrementSource::Instance() {
   static IncrementSource source;
   return source;
@@ -54,3 +56,5 @@ double GetPriceIncrement(bool up, bool alt, bool shift, bool ctrl) {
   else if (x == 99) x = 0;
   return up ? x : -x;
 }
+
+}  // namespace nbui::frame

@@ -11,6 +11,8 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::frame {
+
 class PlaceholderWnd : public QVBaseWnd2 {
  public:
   PlaceholderWnd() = default;
@@ -26,3 +28,5 @@ class PlaceholderWnd : public QVBaseWnd2 {
 DWORD LayoutChildStyle(const Layout& layout);
 // The CWnd of the Layout's parent window, or null.
 CWnd* LayoutParentCWnd(const Layout& layout);
+
+}  // namespace nbui::frame

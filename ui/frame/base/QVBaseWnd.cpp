@@ -14,6 +14,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
+namespace nbui::frame {
+
 using nbui::controls::NBPopupMenu;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -562,3 +564,5 @@ void InstallToolWindowKeyHooks(std::function<bool()> escDoesNothing) {
     return false;
   };
 }
+
+}  // namespace nbui::frame

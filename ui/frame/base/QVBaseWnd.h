@@ -22,11 +22,16 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/base/WindowState.h"
 
-class IHostFrame;
 class QVConfig;
-class QVDetachedFrame;
 // The drawn popup menu of the controls; windows fill it through its inline item operations.
 namespace nbui::controls { class NBPopupMenu; }
+
+class BitsView;
+
+namespace nbui::frame {
+
+class IHostFrame;
+class QVDetachedFrame;
 
 // A group the last link menu offered, with its text.
 using GroupListEntry = std::pair<std::weak_ptr<Group>, std::string>;
@@ -85,7 +90,7 @@ class QVBaseWnd : public CWnd,
   virtual void AfterFocusControl() {}
   virtual unsigned GetSettingsTabId() { return 10352; }
   virtual QVDetachedFrame* GetDetachedFrame() { return frame; }
-  virtual void PaintBackground(const class BitsView& view, const RECT& rect);
+  virtual void PaintBackground(const BitsView& view, const RECT& rect);
   virtual void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point);
   virtual void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) {}
   virtual void OnFrameMoved(int x, int y) {}
@@ -212,3 +217,5 @@ class QVBaseWnd : public CWnd,
 // window and its parents answers its key map, its Layout's typing fields and its group; and
 // the configuration's Escape choice (unset: Escape maps like any key).
 void InstallToolWindowKeyHooks(std::function<bool()> escDoesNothing);
+
+}  // namespace nbui::frame

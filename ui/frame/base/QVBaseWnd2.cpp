@@ -22,6 +22,8 @@
 #include "ui/frame/base/IHostFrame.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 
+namespace nbui::frame {
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 
@@ -483,3 +485,5 @@ bool QVBaseWnd2::SaveTextTo(const std::string& path) {
 }
 
 SettingsPageList QVBaseWnd2::CreateSettingsForm() { return MakeWindowSettingsPages(*this); }
+
+}  // namespace nbui::frame

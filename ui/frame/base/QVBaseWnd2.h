@@ -17,8 +17,13 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/base/QVBaseWnd.h"
 
-class QVBaseWnd2;
 class WindowCommand;  // the command subsystem's window command
+
+class OffDraw;
+
+namespace nbui::frame {
+
+class QVBaseWnd2;
 
 // The focus command comes from the command subsystem, which installs these at merge.
 struct FocusCommandHooks {
@@ -37,7 +42,11 @@ struct FocusCommandHooks {
 class SettingsPage;
 using SettingsPageList = std::vector<std::pair<std::string, std::shared_ptr<SettingsPage>>>;
 
+}  // namespace nbui::frame
+
 class Account;
+
+namespace nbui::frame {
 
 class QVBaseWnd2Impl {
  public:
@@ -114,7 +123,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   virtual void OnAccountChanged(Account* now, Account* old) {}
   virtual void WriteText(std::ostream& out) {}
   virtual bool HasWindowSettingsPage() { return true; }
-  virtual class OffDraw* GetOffDraw() { return nullptr; }
+  virtual OffDraw* GetOffDraw() { return nullptr; }
   // QVBaseWnd: pause and restart the window's renderer.
   void ResumeDrawing() override;
   void SuspendDrawing() override;
@@ -190,3 +199,5 @@ struct SettingsWindowEnvironment {
   std::function<void(QVBaseWnd2& wnd, const SettingsPageList& pages, const std::string& page)> runDialog;
   static SettingsWindowEnvironment& Instance();
 };
+
+}  // namespace nbui::frame

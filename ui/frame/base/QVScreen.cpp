@@ -7,6 +7,8 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/base/StringUtil.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -296,3 +298,5 @@ void QVScreenImpl::AskAndMove(const std::map<HWND, RECT>& windows, CWnd* frame) 
     SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOACTIVATE | SWP_NOZORDER);
   }
 }
+
+}  // namespace nbui::frame

@@ -12,6 +12,8 @@
 #include "platform/gui/WinGeometry.h"
 #include "platform/gui/Wnd.h"
 
+namespace nbui::frame {
+
 class QVScreenImpl;
 
 class QVScreen {
@@ -81,3 +83,5 @@ class QVScreenImpl {
   class CheckCall;
   std::unique_ptr<CheckCall> check_;
 };
+
+}  // namespace nbui::frame

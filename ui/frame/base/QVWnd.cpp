@@ -5,6 +5,8 @@
 
 #include "platform/gui/KeyState.h"
 
+namespace nbui::frame {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {
@@ -211,3 +213,5 @@ bool QVWnd::PreTranslateKeys(QVWnd* owner, MSG* msg) {
   env.execute("Keystroke:" + keys, command, group, member);
   return true;
 }
+
+}  // namespace nbui::frame

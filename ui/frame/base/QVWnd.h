@@ -16,13 +16,16 @@
 // KeyPreTranslationEnvironment, which that subsystem installs.
 class Command;
 class KeyboardMapping;
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+namespace nbui::frame {
+
 class Group;
 class GroupMember;
 class Layout;
 class QVWnd;
-namespace OffDrawGraphics {
-class Canvas;
-}
 
 // One registered window; holders keep it after the window is gone and test alive first.
 struct WindowSlot {
@@ -111,3 +114,5 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
   // Linking dialogs: a colour id through the shared table (a plain colour stays as it is).
   static COLORREF SchemeColor(uint32_t colorId);
 };
+
+}  // namespace nbui::frame

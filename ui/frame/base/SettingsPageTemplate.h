@@ -2,6 +2,8 @@
 // The template of a settings page: a child dialog in the settings dialogs' font.
 #include "platform/gui/Dialog.h"
 
+namespace nbui::frame {
+
 // cx and cy in dialog units, the font's size in points; the caller adds the controls.
 inline DialogTemplate SettingsPageTemplate(short cx, short cy, int pointSize) {
   DialogTemplate t;
@@ -12,3 +14,5 @@ inline DialogTemplate SettingsPageTemplate(short cx, short cy, int pointSize) {
   t.pointSize = pointSize;
   return t;
 }
+
+}  // namespace nbui::frame

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <utility>
 
+namespace nbui::frame {
 
 namespace {
 
@@ -301,3 +302,5 @@ void formhost::RegisterTemplate(UINT templateId, short cx, short cy) {
   DialogTemplate host = SettingsPageTemplate(cx, cy, 8);
   plat::RegisterDialogTemplate(templateId, host);
 }
+
+}  // namespace nbui::frame

@@ -16,6 +16,8 @@
 #include "platform/gui/ListBox.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+namespace nbui::frame {
+
 // A page of the settings dialog: a child dialog that loads its controls from the window's
 // values and saves them back.
 class SettingsPage : public CDialog {
@@ -29,7 +31,11 @@ class SettingsPage : public CDialog {
   const UINT templateId;
 };
 
+}  // namespace nbui::frame
+
 class QVConfig;
+
+namespace nbui::frame {
 
 namespace formhost {
 // Registers an empty child-dialog template of the size (dialog units) under the id, again
@@ -140,3 +146,5 @@ class QVFormWindowsDebugBase : public SettingsPage {
 // The pages every settings-bearing window offers: "FocusWnd Key" first when the window has a
 // focus command; "Window" when the window has one; "Debug" while the debug switch is on.
 SettingsPageList MakeWindowSettingsPages(QVBaseWnd2& window);
+
+}  // namespace nbui::frame

@@ -2,6 +2,8 @@
 
 #include "platform/gui/Shell.h"
 
+namespace nbui::frame {
+
 ExternalWindowTable::ExternalWindowTable() {
   beep = [] { MessageBeep(0); };
 }
@@ -29,3 +31,5 @@ bool ExternalWindowTable::IsAlive(int slot) const {
   if (slot < 0 || slot >= Count()) return false;
   return plat::InterProcessWindows::Current().Refresh(At(slot)).has_value();
 }
+
+}  // namespace nbui::frame

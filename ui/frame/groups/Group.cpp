@@ -17,6 +17,8 @@
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace nbui::frame {
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 
@@ -768,3 +770,5 @@ void GroupManagerImpl::ReattachAfterLayout() {
   }
   GroupManager::EnableNotifications(true);
 }
+
+}  // namespace nbui::frame

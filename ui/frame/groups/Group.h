@@ -21,13 +21,6 @@
 #include "runtime/Schedulable.h"
 
 class CWnd;
-class Group;
-class GroupMember;
-class GroupMemberImpl;
-class GroupMemberWindow;
-class GroupMemberWindowImpl;
-class GroupMemberSupporting;
-class GroupManagerImpl;
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
@@ -36,8 +29,22 @@ namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 class QVConfig;
-class ServiceControl;
 class SymDataRequest;
+
+class QVColumnedWnd2;
+
+namespace nbui::frame {
+
+class Group;
+class GroupMember;
+class GroupMemberImpl;
+class GroupMemberWindow;
+class GroupMemberWindowImpl;
+class GroupMemberSupporting;
+class GroupManagerImpl;
+class ServiceControl;
+
+}  // namespace nbui::frame
 
 namespace GroupMessages {
 constexpr uint32_t kGroupChange = 18009;
@@ -45,11 +52,13 @@ constexpr uint32_t kGroupChange = 18009;
 // Posted to the members of a group and of the groups that follow it.
 struct MsgGroupChange : Message {
   enum Kind { kDeactivated = 0, kActivated = 1, kMemberAdded = 2, kMemberRemoved = 3, kSymbolChanged = 4 };
-  MsgGroupChange(std::shared_ptr<Group> g, int k) : Message(kGroupChange), group(std::move(g)), kind(k) {}
-  std::shared_ptr<Group> group;
+  MsgGroupChange(std::shared_ptr<nbui::frame::Group> g, int k) : Message(kGroupChange), group(std::move(g)), kind(k) {}
+  std::shared_ptr<nbui::frame::Group> group;
   int kind;
 };
 }  // namespace GroupMessages
+
+namespace nbui::frame {
 
 // Where members' deferred symbol applications go and what time it is (100-ns ticks). The
 // observer's own delayed post and the system clock unless a test sets its own.
@@ -83,7 +92,7 @@ class GroupMember {
   virtual int GetLinkOrder() { return -1; }
   virtual GroupMemberWindow* GetMemberWindow() { return nullptr; }
   // The member as a grid window; null for every other member.
-  virtual class QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
+  virtual QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
   virtual GroupMemberSupporting* GetSymbolSource() { return nullptr; }
   virtual bool IsUnderlierMember() { return true; }
   // Quote windows whose cycling flag is off are passed over by flagged-only activation.
@@ -357,3 +366,5 @@ class GroupManagerImpl : public Observer {
   // Runs ActivateFocusGroup; made on the first ScheduleActivation.
   std::unique_ptr<nbrt::Schedulable> activationTask;
 };
+
+}  // namespace nbui::frame

@@ -14,6 +14,8 @@
 #include "platform/gui/Wnd.h"
 #include "ui/frame/groups/Group.h"
 
+namespace nbui::frame {
+
 namespace fs = std::filesystem;
 
 // ---- PublishedRecords ----
@@ -236,3 +238,5 @@ void GroupMemberWindow::PublishApplication() {
   infoWindow_->port = port;
   infoWindow_->CreateInfoWindow();
 }
+
+}  // namespace nbui::frame

@@ -2,6 +2,8 @@
 
 #include "runtime/DpiPoints.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -25,3 +27,5 @@ bool LayoutOrderLess(const std::shared_ptr<Layout>& a, const std::shared_ptr<Lay
   if (a->orderNumber != b->orderNumber) return a->orderNumber < b->orderNumber;
   return a->windowTypeName < b->windowTypeName;
 }
+
+}  // namespace nbui::frame

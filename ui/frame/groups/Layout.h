@@ -16,11 +16,14 @@
 #include "platform/core/WinTypes.h"
 #include "ui/frame/groups/NbAlgebra.h"
 
-class QVWnd;
 class DisplayElement;
 namespace OffDrawGraphics {
 class BitmapBits;
 }
+
+namespace nbui::frame {
+
+class QVWnd;
 
 using WindowCreator = QVWnd* (*)();
 
@@ -116,3 +119,5 @@ struct LayoutEnvironment {
   std::function<bool()> scannerAvailable;
   static LayoutEnvironment& Instance();
 };
+
+}  // namespace nbui::frame

@@ -4,6 +4,8 @@
 #include "platform/gui/InterProcessWindows.h"
 #include "ui/frame/groups/ExternalWindowTable.h"
 
+namespace nbui::frame {
+
 void InstallLinkedWindowFinder() {
   LinkedAppWindowHooks hooks;
   hooks.listWindows = [] {
@@ -24,3 +26,5 @@ void InstallLinkedWindowFinder() {
   };
   InstallLinkedAppWindowHooks(std::move(hooks));
 }
+
+}  // namespace nbui::frame

@@ -4,6 +4,8 @@
 
 #include "platform/gui/WindowPlacement.h"
 
+namespace nbui::frame {
+
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view field) {
@@ -115,3 +117,5 @@ MergedChildList DefaultMergedChildren() {
   list[1].rect = RECT{210, 10, 400, 400};
   return list;
 }
+
+}  // namespace nbui::frame

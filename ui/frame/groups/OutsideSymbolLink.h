@@ -11,6 +11,8 @@
 class QVConfig;
 struct LinkTranslationRules;
 
+namespace nbui::frame {
+
 class OutsideSymbolLink {
  public:
   explicit OutsideSymbolLink(QVConfig* config);
@@ -27,3 +29,5 @@ class OutsideSymbolLink {
   QVConfig* config_;
   std::shared_ptr<FunctionalGroupMember> member_;
 };
+
+}  // namespace nbui::frame

@@ -11,6 +11,8 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/groups/FrameAdminCommands.h"
 
+namespace nbui::frame {
+
 namespace SavedLayouts {
 
 namespace {
@@ -93,3 +95,5 @@ std::string RejectedText(const std::filesystem::path& path) {
 }
 
 }  // namespace SavedLayouts
+
+}  // namespace nbui::frame

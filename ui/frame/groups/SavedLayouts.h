@@ -7,6 +7,8 @@
 
 class QVConfig;
 
+namespace nbui::frame {
+
 namespace SavedLayouts {
 
 // <data>/<owner>_SavedLayouts, the proposed file <owner>settings.nbc in it, and the login
@@ -38,3 +40,5 @@ std::string CannotOpenText(const std::string& what, const std::filesystem::path&
 std::string RejectedText(const std::filesystem::path& path);
 
 }  // namespace SavedLayouts
+
+}  // namespace nbui::frame

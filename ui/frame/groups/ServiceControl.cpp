@@ -12,6 +12,8 @@
 #include "ui/frame/groups/IControlPortHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+namespace nbui::frame {
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::DriverRef;
 using nbnet::FieldReader;
@@ -161,3 +163,5 @@ void ServiceControl::PublishPort(int port) {
     IControlPortHost::Current().PublishApplication();
   })(port);
 }
+
+}  // namespace nbui::frame

@@ -16,9 +16,12 @@
 #include "net/Service.h"
 #include "runtime/Message.h"
 
-class GroupMemberWindowImpl;
 class QVConfig;
 class Observer;
+
+namespace nbui::frame {
+
+class GroupMemberWindowImpl;
 
 namespace Control {
 constexpr uint32_t kReqSymbolChange = 7300;
@@ -83,3 +86,5 @@ class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_c
   std::unordered_map<std::string, uint32_t> tags_;
   std::function<void(int)> publish_;
 };
+
+}  // namespace nbui::frame

@@ -11,6 +11,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/base/CaptionColors.h"
 
+namespace nbui::frame {
+
 using namespace OffDrawGraphics;
 using PrimMath::intervals::range_region;
 
@@ -116,3 +118,5 @@ void PaintCaption(Canvas& canvas, const CaptionPaintState& st) {
   }
   canvas.Region() = std::move(blit);
 }
+
+}  // namespace nbui::frame

@@ -15,6 +15,8 @@ class Canvas;
 struct TextFont;
 }  // namespace OffDrawGraphics
 
+namespace nbui::frame {
+
 // Repeats the set's slices along R (clipped) over the view and answers the covered region:
 // a nine-part grid, or only the caption strip inside the 8-pixel margins when maximisedFlat.
 // Under UI styles below 3 the inner lines follow.
@@ -45,3 +47,5 @@ const OffDrawGraphics::TextFont* FrameTitleFont();
 // Paints background, border and title into the canvas and replaces its blit region by what
 // was painted, so blitting never covers the hosted child window.
 void PaintCaption(OffDrawGraphics::Canvas& canvas, const CaptionPaintState& state);
+
+}  // namespace nbui::frame

@@ -9,6 +9,8 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+namespace nbui::frame {
+
 namespace FrameCaption {
 
 namespace {
@@ -122,3 +124,5 @@ void DrawClassicCaptionButton(const BitsView& view, RECT r, char glyph, int32_t 
 }
 
 }  // namespace FrameCaption
+
+}  // namespace nbui::frame

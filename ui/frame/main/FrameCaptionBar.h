@@ -11,6 +11,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::frame {
+
 namespace FrameCaption {
 
 // The four colours of a window style the caption uses.
@@ -69,3 +71,5 @@ void DrawClassicCaptionButton(const BitsView& view, RECT r, char glyph, int32_t 
                               int32_t glyphFontPixels);
 
 }  // namespace FrameCaption
+
+}  // namespace nbui::frame

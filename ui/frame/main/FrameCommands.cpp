@@ -12,6 +12,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace nbui::frame {
+
 using nbmarketdata::Quote;
 
 using nbalerts::MessagesCache;
@@ -113,3 +115,5 @@ bool QVFrameWnd::OnFrameCommand(UINT id, LPARAM lParam) {
       return false;
   }
 }
+
+}  // namespace nbui::frame

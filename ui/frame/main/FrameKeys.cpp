@@ -26,6 +26,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::frame {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbalerts::MessagesCache;
@@ -470,3 +472,5 @@ bool QVFrameWnd::PreTranslateFrameKeys(MSG* msg) {
 
   return m == WM_COMMAND && OnFrameMenuCommand(*msg);
 }
+
+}  // namespace nbui::frame

@@ -12,6 +12,8 @@
 
 class CWnd;
 
+namespace nbui::frame {
+
 // A key-down counts as a double tap this many milliseconds after the same key's key-up.
 constexpr DWORD kFrameDoubleTapMs = 250;
 // Unsigned tick difference: a wrapped clock still measures right; 0 is disarmed.
@@ -123,3 +125,5 @@ constexpr UINT kFrameMenuPage = 1644;      // + page 0-9; lParam != 0: rename
 constexpr UINT kFrameMenuLaptop = 1654;
 constexpr UINT kFrameMenuLaptop2 = 1684;
 constexpr UINT kFrameShowProperMenu = 1824;  // message: the frame menu at a client point
+
+}  // namespace nbui::frame

@@ -13,15 +13,20 @@
 
 #include "platform/core/WinMessages.h"
 
-class Layout;
-class LayoutPalette;
-class QVBaseWnd;
 class QVConfig;
 namespace OffDrawGraphics {
 class BitmapBits;
 class Canvas;
 struct TextFont;
 }  // namespace OffDrawGraphics
+
+class CWnd;
+
+namespace nbui::frame {
+
+class Layout;
+class LayoutPalette;
+class QVBaseWnd;
 
 // Menu identifiers of the menu-bar buttons.
 enum FrameMenuId : int32_t {
@@ -132,7 +137,7 @@ class FrameMenuPopup {
   virtual void Close() = 0;
   virtual size_t ItemCount() const = 0;
   // The popup's window while open (pictures of it), else null.
-  virtual class CWnd* Window() const { return nullptr; }
+  virtual CWnd* Window() const { return nullptr; }
   // " text=left,top,width,height;" per item, in screen pixels (empty when closed).
   virtual std::string ItemPlaces() const { return {}; }
 };
@@ -167,3 +172,5 @@ struct FrameListRequest {
   COLORREF text = 0, background = 0, frame = 0;
   std::function<void(const std::string& text)> chosen;
 };
+
+}  // namespace nbui::frame

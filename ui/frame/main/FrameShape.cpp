@@ -11,6 +11,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+namespace nbui::frame {
+
 using nbrt::GetScreenDpi;
 
 using OffDrawGraphics::WindowBorderPic;
@@ -185,3 +187,5 @@ void UpdateWindowShape(CWnd& frame, RECT R, bool maximisedFlat, bool thin) {
 }
 
 }  // namespace FrameShape
+
+}  // namespace nbui::frame

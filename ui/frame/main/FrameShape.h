@@ -16,6 +16,8 @@ namespace OffDrawGraphics {
 class WindowBorderPic;
 }
 
+namespace nbui::frame {
+
 // v x DPI / 96 rounded half away from zero: every frame measure.
 int32_t FrameScale(double v);
 // The border width B: scale(4), or scale(2) in thin style.
@@ -69,3 +71,5 @@ HRGN ToHRGN(const PrimMath::intervals::range_region& region);
 // Sets the frame window's region from WindowRegion without redrawing.
 void UpdateWindowShape(CWnd& frame, RECT R, bool maximisedFlat, bool thin);
 }  // namespace FrameShape
+
+}  // namespace nbui::frame

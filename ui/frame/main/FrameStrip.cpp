@@ -4,6 +4,8 @@
 
 #include "common/StringToInt.h"
 
+namespace nbui::frame {
+
 using nbcommon::StringToIntExact;
 
 namespace FrameStrip {
@@ -204,3 +206,5 @@ FieldVisibility RefreshFields(const std::vector<int32_t>& edges, const std::vect
 }
 
 }  // namespace FrameStrip
+
+}  // namespace nbui::frame

@@ -11,6 +11,8 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::frame {
+
 namespace FrameStrip {
 
 // A field of the new strip: an index ("symbol") or an account figure ("acc_info").
@@ -75,3 +77,5 @@ FieldVisibility RefreshFields(const std::vector<int32_t>& edges, const std::vect
                               int32_t gap, int32_t buttonWidth);
 
 }  // namespace FrameStrip
+
+}  // namespace nbui::frame

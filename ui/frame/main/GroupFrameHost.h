@@ -5,6 +5,8 @@
 
 #include "ui/frame/main/IWindowManager.h"
 
+namespace nbui::frame {
+
 // What the main frame offers the groups is part of the window manager.
 using GroupFrameHost = IWindowManager;
 
@@ -20,3 +22,5 @@ class RecordingGroupFrameHost : public StandInWindowManager {
   };
   std::vector<OpenedAt> opened;
 };
+
+}  // namespace nbui::frame

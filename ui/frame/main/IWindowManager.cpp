@@ -8,6 +8,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::frame {
+
 using nbrt::GetScreenDpi;
 
 namespace {
@@ -160,3 +162,5 @@ void StandInWindowManager::CloseAll() {
   frames_.clear();
   for (QVDetachedFrame* f : all) DestroyDetachedFrame(f);
 }
+
+}  // namespace nbui::frame

@@ -15,13 +15,16 @@
 #include "ui/frame/groups/IControlPortHost.h"
 
 class CWnd;
+struct WindowState;
+
+namespace nbui::frame {
+
 class GroupMemberWindowImpl;
 class Layout;
 class LayoutPalette;
 class QVBaseWnd;
 class QVDetachedFrame;
 class QVWnd;
-struct WindowState;
 
 // The arguments of a detached frame's creation after its Layout (sizes in device pixels,
 // positions in screen coordinates).
@@ -175,3 +178,5 @@ class StandInWindowManager : public IWindowManager {
   int busy_ = 0;
   std::unique_ptr<GroupMemberWindowImpl> record_;
 };
+
+}  // namespace nbui::frame

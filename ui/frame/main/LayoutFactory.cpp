@@ -15,6 +15,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
+namespace nbui::frame {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 // The table rows leave their trailing columns at the defaults.
@@ -571,3 +573,5 @@ std::shared_ptr<Layout> CreateQuoteLayout(bool second) {
   q->windowCountLimit = Limit(&QVConfigSettings::MaxLimitLevel2s);
   return q;
 }
+
+}  // namespace nbui::frame

@@ -8,6 +8,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::frame {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 LayoutPalette::LayoutPalette() {
@@ -230,3 +232,5 @@ LayoutFrame::LayoutFrame() {
   auto second = MakePalette(true, RECT{LayoutPx(10), top, LayoutPx(1014), top + LayoutPx(44)}, kSecondPaletteOrder);
   palettes.push_back(second);
 }
+
+}  // namespace nbui::frame

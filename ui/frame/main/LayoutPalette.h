@@ -12,6 +12,8 @@
 
 class DisplayElement;
 
+namespace nbui::frame {
+
 class LayoutPalette : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutPalette> {
  public:
   LayoutPalette();
@@ -78,3 +80,5 @@ class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout,
 
 // Registers ("reg name") and adds ("add name") in the order of the list, ending at null.
 void FillPalette(LayoutPalette& palette, const char* const* order);
+
+}  // namespace nbui::frame

@@ -9,6 +9,8 @@
 
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::frame {
+
 #define NB_LAYOUT_CLASS(Name, Base)                                       \
   NB_WINDOW_KIND(Name##Wnd)                                               \
   class Name : public Base, public nbcommon::nb_adt::algebra_case<Layout, Name> {   \
@@ -165,9 +167,15 @@ class LayoutTestWnd2 : public Layout2, public nbcommon::nb_adt::algebra_case<Lay
 };
 NB_LAYOUT_CLASS(LayoutTetris, Layout2)
 NB_LAYOUT_CLASS_MADE(LayoutOrderEntry2, LayoutOrderEntry2Base, NewOrderEntryWnd)
+
+}  // namespace nbui::frame
+
 // The complex option order window: a new complex order, or the modification of the order
 // it keeps (link mode 2, following the focus).
 class Order;
+
+namespace nbui::frame {
+
 NB_WINDOW_KIND(LayoutCOEWnd)
 class LayoutCOE : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutCOE> {
  public:
@@ -199,8 +207,14 @@ class LayoutOptionsQuote : public Layout2, public nbcommon::nb_adt::algebra_case
   }
   int64_t reserved = 0;
 };
+
+}  // namespace nbui::frame
+
 // The modification ticket; the window that asks for a modification fills its modifier.
 class OrderModifier;
+
+namespace nbui::frame {
+
 NB_WINDOW_KIND(LayoutOrderModificationWnd)
 class LayoutOrderModification : public LayoutOrderEntry2Base,
                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutOrderModification> {
@@ -340,8 +354,13 @@ class LayoutECPBook : public Layout2, public nbcommon::nb_adt::algebra_case<Layo
   std::vector<bool> visible;
 };
 
+}  // namespace nbui::frame
+
 // Fields of the frame's strips.
 class DEShadowTextInRect;
+
+namespace nbui::frame {
+
 class LayoutField : public Layout {
  public:
   std::string fontFace;
@@ -366,3 +385,5 @@ class LayoutQVAccount : public LayoutField, public nbcommon::nb_adt::algebra_cas
  public:
   LayoutQVAccount();
 };
+
+}  // namespace nbui::frame

@@ -13,6 +13,8 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;
@@ -220,3 +222,5 @@ void Level1Bar::Draw() {
   }
   if (service != nullptr) service->Invalidate(POINT{x, y}, POINT{std::max(rightEnd, x + width), y + height});
 }
+
+}  // namespace nbui::frame

@@ -22,6 +22,8 @@ namespace nbsecmaster::MarketData {
 class Data;
 }
 
+namespace nbui::frame {
+
 class Level1Bar : public Observer {
  public:
   explicit Level1Bar(OffDrawGraphics::WindowService* service);
@@ -71,3 +73,5 @@ class Level1Bar : public Observer {
 // writes a plus before positive numbers.
 std::string FormatNumber(double value, int32_t minDecimals, int32_t maxDecimals, int32_t mode, char point,
                          char separator, bool plusSign);
+
+}  // namespace nbui::frame

@@ -18,6 +18,8 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -234,3 +236,5 @@ void NBCreateGroupWnd::CloseWindow() {
 }
 
 QVWnd* NewNBCreateGroupWnd() { return new (std::nothrow) NBCreateGroupWnd; }
+
+}  // namespace nbui::frame

@@ -13,6 +13,8 @@
 
 class QVConfig;
 
+namespace nbui::frame {
+
 class NBCreateGroupWndImpl {
  public:
   static constexpr UINT kNewList = 100, kAvailableList = 101, kAdd = 102, kRemove = 103;
@@ -55,3 +57,5 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
 };
 
 QVWnd* NewNBCreateGroupWnd();
+
+}  // namespace nbui::frame

@@ -8,6 +8,8 @@
 
 class OrderSupervisor;
 
+namespace nbui::frame {
+
 struct OrderWindowsDisplay {
   std::function<void(const std::shared_ptr<OrderSupervisor>& supervisor, bool add)> notifySupervisor;
   std::function<void(const std::shared_ptr<OrderSupervisor>& supervisor)> removeSupervisor;
@@ -17,3 +19,5 @@ struct OrderWindowsDisplay {
     return display;
   }
 };
+
+}  // namespace nbui::frame

@@ -1,6 +1,8 @@
 #include "ui/frame/main/PaletteFlow.h"
 #include <cstddef>
 
+namespace nbui::frame {
+
 void PaletteFlow::Reset(const RECT& grip, int rightEdge, bool otherLook, int buttonGap) {
   gap = buttonGap;
   origin = POINT{(otherLook ? grip.left : grip.right) + gap, grip.top};
@@ -47,3 +49,5 @@ POINT PaletteClickOpenPoint(POINT screen, const std::vector<RECT>& monitors) {
       return POINT{m.left + 180, m.top + 180};
   return POINT{0, 0};
 }
+
+}  // namespace nbui::frame

@@ -5,6 +5,8 @@
 
 #include "platform/core/WinMessages.h"
 
+namespace nbui::frame {
+
 struct PaletteFlow {
   int gap = 0;
   POINT origin{};
@@ -28,3 +30,5 @@ bool IsPaletteClick(POINT press, POINT release);
 // Where a clicked button's window opens: 180 pixels into the first monitor holding the
 // point, else (0, 0).
 POINT PaletteClickOpenPoint(POINT screen, const std::vector<RECT>& monitors);
+
+}  // namespace nbui::frame

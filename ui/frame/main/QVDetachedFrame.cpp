@@ -23,6 +23,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
@@ -376,7 +378,7 @@ void QVDetachedFrame::PaintCaption(OffDrawGraphics::Canvas& canvas) {
     state.hostedBackground = hosted->GetColor(0x1000002);
     state.title = hosted->GetMemberName();
   }
-  ::PaintCaption(canvas, state);
+  frame::PaintCaption(canvas, state);
 }
 
 // ---- hit testing and the mouse
@@ -1043,3 +1045,5 @@ DetachedWindowState& QVDetachedFrame::SaveState(DetachedWindowState& out, int pa
   }
   return out;
 }
+
+}  // namespace nbui::frame

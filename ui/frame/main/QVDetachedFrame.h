@@ -24,6 +24,9 @@
 #include "ui/frame/base/ThreadedWindow.h"
 
 class ClickText;
+
+namespace nbui::frame {
+
 class QVBaseWnd;
 class QVDetachedFrame;
 
@@ -171,3 +174,5 @@ class QVDetachedFrame : public CFrameWnd,
   WndServiceHost serviceHost_;
   std::unique_ptr<QVDetachedFrameImpl> impl_;
 };
+
+}  // namespace nbui::frame

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace nbui::frame {
+
 namespace DetachedFrameGeometry {
 
 int Scale(double v, int dpi) { return static_cast<int>(std::lround(v * dpi / 96.0)); }
@@ -80,3 +82,5 @@ void ApplySizeLimits(const Frame& f, MINMAXINFO& mmi, POINT frameTopLeft, const 
 }
 
 }  // namespace DetachedFrameGeometry
+
+}  // namespace nbui::frame

@@ -8,6 +8,8 @@
 #include "platform/core/WinMessages.h"
 #include "platform/core/WinTypes.h"
 
+namespace nbui::frame {
+
 namespace DetachedFrameGeometry {
 
 // Hit codes of the settings and pin buttons, beside the standard HT codes.
@@ -52,3 +54,5 @@ void ApplySizeLimits(const Frame& f, MINMAXINFO& mmi, POINT frameTopLeft, const 
                      const SIZE* hostedMax, const std::optional<RECT>& monitor);
 
 }  // namespace DetachedFrameGeometry
+
+}  // namespace nbui::frame

@@ -24,6 +24,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace nbui::frame {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;
@@ -387,3 +389,5 @@ BOOL QVDkidxWnd::PreTranslateMessage(MSG* msg) {
   }
   return QVBaseWnd::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::frame

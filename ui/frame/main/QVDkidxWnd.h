@@ -20,6 +20,8 @@ namespace nbnews {
 class TickerAlert;
 }  // namespace nbnews
 
+namespace nbui::frame {
+
 // What the field needs of the program; unset entries use the defaults named.
 struct DkidxEnvironment {
   using PermissionCallback = std::function<void(const std::string& symbol, bool permitted)>;
@@ -116,3 +118,5 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
 };
 
 QVWnd* NewQVDkidxWnd();
+
+}  // namespace nbui::frame

@@ -40,6 +40,8 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/groups/SavedLayouts.h"
 
+namespace nbui::frame {
+
 using nbnet::MakeMessage;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -666,3 +668,5 @@ std::map<std::string, std::function<void()>> QVFrameWnd::RestartCommands() {
        }},
   };
 }
+
+}  // namespace nbui::frame

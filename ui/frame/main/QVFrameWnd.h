@@ -32,8 +32,6 @@ class Application;
 class DisplayElement;
 class DETextInRect;
 class DEText;
-class LayoutFrame;
-class QVFrameWndImpl;
 namespace OffDrawGraphics {
 class PictureAhead;
 }
@@ -42,6 +40,18 @@ class StartupSettings;
 namespace plat {
 class RegistryStore;
 }
+
+class ClickText;
+class Account;
+class QVConfigLayout;
+class SupervisorDisplay;
+class TradingFrame;
+class OpenOrdersKeeper;
+
+namespace nbui::frame {
+
+class LayoutFrame;
+class QVFrameWndImpl;
 
 class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowService, public IWindowManager {
  public:
@@ -422,7 +432,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   const CaptionArea& Caption() const { return caption_; }
   // The new-style caption buttons (settings, minimize, close) with their hover pictures,
   // clicked through the frame's hit codes; none under the classic style.
-  std::vector<std::shared_ptr<class ClickText>> captionClickButtons;
+  std::vector<std::shared_ptr<ClickText>> captionClickButtons;
   void BuildNewCaptionButtons();
   void ApplyCaptionButtonPictures();
   // The product logo in the frame colour's text colour, painted onto the background picture.
@@ -517,25 +527,25 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // The open-orders file of the account in view (at destruction).
   void WriteOpenOrdersFile();
   // The account the open-orders file lists: the one in view, else the first.
-  class Account* OpenOrdersAccount();
+  Account* OpenOrdersAccount();
   void ShowVersionNotice(const std::string& current);
   std::filesystem::path DataFolder() const;
   std::string OwnerName() const;
   void Notice(const std::string& text);
   void ArmDrain();
-  void StoreDetachedSets(class QVConfigLayout& layout);
+  void StoreDetachedSets(QVConfigLayout& layout);
   void FinishExit();
   void OnTimer(UINT_PTR id);
 
   Environment env_;
   FrameTaskQueue queue_;
   std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;
-  std::unique_ptr<class SupervisorDisplay> supervisorDisplay_;
+  std::unique_ptr<SupervisorDisplay> supervisorDisplay_;
   // The trading monitors' announcements reach the message line through it while the frame lives.
-  std::unique_ptr<class TradingFrame> tradingFrame_;
+  std::unique_ptr<TradingFrame> tradingFrame_;
   // Keeps the open-orders file current from the frame's start (the account of OpenOrdersAccount).
-  std::unique_ptr<class OpenOrdersKeeper> openOrders_;
-  class Account* openOrdersAccount_ = nullptr;
+  std::unique_ptr<OpenOrdersKeeper> openOrders_;
+  Account* openOrdersAccount_ = nullptr;
   int currentPage_ = -1;
   int previousPage_ = -1;
   int pendingRenamePage_ = -1;
@@ -624,3 +634,5 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::shared_ptr<FrameMenuPopup> historyMenu_;
   int32_t lastMenu_ = 0;
 };
+
+}  // namespace nbui::frame

@@ -26,6 +26,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 
@@ -171,3 +173,5 @@ void QVFrameWnd::PaintContent(OffDrawGraphics::Canvas& canvas) {
                      a.bottom - ButtonsPx(4), GraphicsUnits::ToArgb(0x325032));
   }
 }
+
+}  // namespace nbui::frame

@@ -29,6 +29,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 
@@ -401,3 +403,5 @@ void QVFrameWnd::InstallCaptionHooks() {
     });
   }
 }
+
+}  // namespace nbui::frame

@@ -27,6 +27,8 @@
 #include "ui/frame/groups/OutsideSymbolLink.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace nbui::frame {
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;
@@ -323,3 +325,5 @@ void QVFrameWndImpl::OnFrameTimer(int32_t payload) {
                        [&s, store](int32_t n) { store(s.TradeSymbolsCount, n); });
   Post([this] { OnFrameTimer(1); }, kCountPeriod);
 }
+
+}  // namespace nbui::frame

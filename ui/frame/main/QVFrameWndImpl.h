@@ -15,11 +15,14 @@
 #include "runtime/Observer.h"
 
 class ConfigValueWatch;
-class OutsideSymbolLink;
-class QVFrameWnd;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
+
+namespace nbui::frame {
+
+class OutsideSymbolLink;
+class QVFrameWnd;
 
 // The frame observer's timer message: payload 0 reports the restored layout, 1 the
 // periodic subscription count.
@@ -95,3 +98,5 @@ class QVFrameWndImpl : public Observer {
   bool pingSent_ = false;
   bool logoutAcknowledged_ = false;
 };
+
+}  // namespace nbui::frame

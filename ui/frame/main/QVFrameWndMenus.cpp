@@ -15,6 +15,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {
@@ -242,3 +244,5 @@ void QVFrameWnd::ShowMessageHistory(bool show) {
   r.frame = caption_.style.frame;
   historyMenu_ = showListPopup(std::move(r));
 }
+
+}  // namespace nbui::frame

@@ -27,6 +27,8 @@
 #include "ui/frame/base/WindowState.h"
 #include "ui/draw/DEText.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 void QVFrameWnd::AcquireBusy() {
@@ -401,3 +403,5 @@ void QVFrameWnd::OnWindowTypeMessage(UINT message, LPARAM lParam) {
       return;
     }
 }
+
+}  // namespace nbui::frame

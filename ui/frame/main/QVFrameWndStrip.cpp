@@ -19,6 +19,8 @@
 #include "ui/frame/main/StripFieldWnds.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::GetScreenDpi;
@@ -337,3 +339,5 @@ void QVFrameWnd::RefreshAccountDropdown() {
   if (messageLine_) messageLine_->x += v;
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }
+
+}  // namespace nbui::frame

@@ -34,6 +34,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 
@@ -546,3 +548,5 @@ void QVFrameWnd::ShowNightSession() {
   if (nightPicture && nightLabel_) nightPicture->visible = nightLabel_->visible;
   if (GetSafeHwnd()) CWnd::Invalidate(FALSE);
 }
+
+}  // namespace nbui::frame

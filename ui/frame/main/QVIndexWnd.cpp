@@ -22,6 +22,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -331,3 +333,5 @@ LayoutQVIndex::LayoutQVIndex() {
 }
 
 QVWnd* NewQVIndexWnd() { return new (std::nothrow) QVIndexWnd; }
+
+}  // namespace nbui::frame

@@ -20,6 +20,8 @@ namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
 
+namespace nbui::frame {
+
 namespace IndexField {
 
 // True for the market status letters under which index values are live.
@@ -110,3 +112,5 @@ class QVIndexWnd : public QVBaseWnd, public TooltipMixin, public nbcommon::nb_ad
 };
 
 QVWnd* NewQVIndexWnd();
+
+}  // namespace nbui::frame

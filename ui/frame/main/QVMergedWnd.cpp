@@ -4,6 +4,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::frame {
+
 namespace nb_adt = nbcommon::nb_adt;
 
 void MergedChildValue::AssignFrom(const Value& other) {
@@ -81,3 +83,5 @@ void QVMergedWnd::GetState(WindowState& state) {
   CollectChildren();
   QVBaseWnd2::GetState(state);
 }
+
+}  // namespace nbui::frame

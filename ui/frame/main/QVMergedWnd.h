@@ -8,6 +8,8 @@
 #include "ui/frame/groups/MergedChildren.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+namespace nbui::frame {
+
 // The value under "CHILDREN" and the live children (not stored).
 class MergedChildValue : public Value {
  public:
@@ -50,3 +52,5 @@ class QVMergedWnd : public QVBaseWnd2 {
 };
 
 QVWnd* NewQVMergedWnd();
+
+}  // namespace nbui::frame

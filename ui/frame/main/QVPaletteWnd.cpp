@@ -23,6 +23,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;
@@ -572,3 +574,5 @@ DWORD QVPaletteWnd::GarbageDropTarget::OnDrop(CWnd&, const plat::DragData&, POIN
   palette_.can_.SetPicture(ResourceBitmaps::Load(kCanBitmap));
   return DROPEFFECT_NONE;
 }
+
+}  // namespace nbui::frame

@@ -19,9 +19,12 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+class QVConfig;
+
+namespace nbui::frame {
+
 class Layout;
 class LayoutPalette;
-class QVConfig;
 
 // What decides which window types the palette offers.
 struct PaletteRights {
@@ -161,3 +164,5 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
 };
 
 QVWnd* NewQVPaletteWnd();
+
+}  // namespace nbui::frame

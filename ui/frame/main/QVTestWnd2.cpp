@@ -9,6 +9,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/UIStyle.h"
 
+namespace nbui::frame {
+
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;
 
@@ -238,3 +240,5 @@ void QVTestWnd2::OnMouseMove(UINT flags, CPoint point) {
 }
 
 QVWnd* NewQVTestWnd2() { return new (std::nothrow) QVTestWnd2; }
+
+}  // namespace nbui::frame

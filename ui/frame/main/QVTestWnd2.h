@@ -22,6 +22,9 @@
 namespace nbrt {
 class STSchedulableImpl;
 }  // namespace nbrt
+
+namespace nbui::frame {
+
 class QVTestWnd2;
 
 class QVTestWnd2Impl {
@@ -89,3 +92,5 @@ class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
 };
 
 QVWnd* NewQVTestWnd2();
+
+}  // namespace nbui::frame

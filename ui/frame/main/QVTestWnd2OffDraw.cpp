@@ -23,6 +23,8 @@
 #include "ui/frame/base/PinPic.h"
 #include "ui/frame/base/RestorePic.h"
 
+namespace nbui::frame {
+
 using nbrt::StrandPtr;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -269,3 +271,5 @@ void QVTestWnd2OffDraw::SignalMouseMove(std::shared_ptr<const MouseParam> mouse)
   if (!pic || !mouse || pic->mousePending.exchange(1) != 0) return;
   PostDraw([pic, mouse = std::move(mouse)]() mutable { pic->ApplyMouse(std::move(mouse)); });
 }
+
+}  // namespace nbui::frame

@@ -21,6 +21,7 @@
 #include "ui/draw/OffDraw.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
+namespace nbui::frame {
 
 // The gallery's cell side for a client height: P(1000) >= s = (H - P(150)) / 5 >= P(12).
 int32_t GalleryCellSize(int32_t clientHeight);
@@ -94,3 +95,5 @@ GallerySignsMaker& GallerySigns();
 // and then the picture; the gray box element is shown by cell 16.
 std::vector<QVTestWnd2OffDraw::PicLayer::Cell> MakeGalleryCells(const QVTestWnd2OffDraw::StyleParam& style,
                                                                 const std::shared_ptr<DEODBitmap>& grayBox);
+
+}  // namespace nbui::frame

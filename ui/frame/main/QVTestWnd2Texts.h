@@ -14,6 +14,8 @@ namespace nbrt {
 struct TimeZoneInfo;
 }  // namespace nbrt
 
+namespace nbui::frame {
+
 // How FormatElapsedNanos writes its quotient: at most maxDecimals decimals, trailing zeros
 // dropped unless keepZeros.
 struct ElapsedNumberFormat {
@@ -49,3 +51,5 @@ struct MouseAngles {
 // The gray box's angles for a pointer in the client rectangle; nothing for a point on or
 // before the origin's axes, an empty rectangle or a point outside it.
 std::optional<MouseAngles> MouseAnglesFor(const RECT& client, POINT p);
+
+}  // namespace nbui::frame

@@ -13,6 +13,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+namespace nbui::frame {
+
 using nbrt::CollectibleStatValue;
 using nbrt::PerformanceStatistics;
 
@@ -196,3 +198,5 @@ void InitTimeWndLayout(Layout& layout) {
 }
 
 QVWnd* NewQVTimeWnd() { return new (std::nothrow) QVTimeWnd; }
+
+}  // namespace nbui::frame

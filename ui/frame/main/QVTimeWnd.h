@@ -17,6 +17,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbui::frame {
+
 class Stat_PaintLag : public nbrt::CollectibleStatCategory, public std::enable_shared_from_this<Stat_PaintLag> {
  public:
   class Value : public nbrt::CollectibleStatValue {
@@ -129,3 +131,5 @@ struct RegisteredWindow {
   CWnd* window = nullptr;
 };
 std::map<int32_t, RegisteredWindow>& WindowsById();
+
+}  // namespace nbui::frame

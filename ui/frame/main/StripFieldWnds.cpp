@@ -30,6 +30,8 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+namespace nbui::frame {
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 
@@ -979,3 +981,5 @@ QVWnd* NewNBIndexWnd() { return new (std::nothrow) NBIndexWnd; }
 QVWnd* NewNBAccountWnd() { return new (std::nothrow) NBAccountWnd; }
 QVWnd* NewQVAccountWnd() { return new (std::nothrow) QVAccountWnd; }
 QVWnd* NewNBIndexPageBtn() { return new (std::nothrow) NBIndexPageBtn; }
+
+}  // namespace nbui::frame

@@ -17,6 +17,11 @@
 #include "ui/frame/base/QVWnd.h"
 
 class Account;
+
+class Message;
+
+namespace nbui::frame {
+
 class StripFieldObserver;
 
 // The new strip's index field.
@@ -111,7 +116,7 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   LayoutField* Field() const { return field_; }
   const std::string& ObserverName() const { return observerName_; }
   // Called by the observer part.
-  virtual void OnObserved(const class Message* message) {}
+  virtual void OnObserved(const Message* message) {}
   // Tiles draw the shared rounded background over the frame's; classic fields do not.
   virtual bool DrawsTile() const { return true; }
   // The label's colour: the frame's (colour id 0x1000042).
@@ -269,3 +274,5 @@ QVWnd* NewNBIndexWnd();
 QVWnd* NewNBAccountWnd();
 QVWnd* NewQVAccountWnd();
 QVWnd* NewNBIndexPageBtn();
+
+}  // namespace nbui::frame

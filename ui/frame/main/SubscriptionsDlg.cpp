@@ -15,6 +15,8 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Observable.h"
 
+namespace nbui::frame {
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceHold;
@@ -240,3 +242,5 @@ std::vector<std::string> SubscriptionsDlg::TreeLines() const {
   walk(tree_.GetRootItem(), 0);
   return out;
 }
+
+}  // namespace nbui::frame

@@ -22,6 +22,8 @@ class Service;
 }  // namespace nbnet
 class SubscriptionMap;
 
+namespace nbui::frame {
+
 // What the dialog lists and acts on.
 struct SubscriptionSources {
   // The maps of one service under a prefix; an absent service lists nothing.
@@ -81,3 +83,5 @@ class SubscriptionsDlg : public CDialog, public Observer {
   CButton disconnectQuote_;
   CTreeCtrl tree_;
 };
+
+}  // namespace nbui::frame

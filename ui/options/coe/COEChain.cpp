@@ -18,6 +18,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::frame::Level1Bar;
+
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

@@ -78,13 +78,13 @@ class QVFormWindowsCOEDefsHTML : public nbui::html::QVFormWindowsHtml {
 };
 
 // The pages inside the window's settings dialog.
-class COEStyleSettingsPage : public FormHostPage<QVFormWindowsCOEStyle> {
+class COEStyleSettingsPage : public frame::FormHostPage<QVFormWindowsCOEStyle> {
  public:
   static constexpr UINT kTemplate = 11421;
   explicit COEStyleSettingsPage(NBComplexOptionOrderEntryWnd& window);
 };
 
-class COEDefaultsSettingsPage : public FormHostPage<QVFormWindowsCOEDefsHTML> {
+class COEDefaultsSettingsPage : public frame::FormHostPage<QVFormWindowsCOEDefsHTML> {
  public:
   static constexpr UINT kTemplate = 11422;
   explicit COEDefaultsSettingsPage(NBComplexOptionOrderEntryWnd& window);

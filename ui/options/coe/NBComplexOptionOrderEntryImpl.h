@@ -39,7 +39,7 @@ class EditSpin;
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
-class Level1Bar;
+namespace nbui::frame { class Level1Bar; }
 class Message;
 namespace nbmarketdata {
 class Quote;
@@ -250,7 +250,7 @@ class COEWindowHost {
   virtual void SetMemberSymbol(const std::string& underlier, const std::string& option) {}
   // The window group's quote object of the underlier.
   virtual std::shared_ptr<nbmarketdata::Quote> GroupQuote() { return nullptr; }
-  virtual Level1Bar* GetLevel1Bar() { return nullptr; }
+  virtual frame::Level1Bar* GetLevel1Bar() { return nullptr; }
   // A modification window (it holds the order being modified) and its closing after Go.
   virtual bool IsModifying() { return false; }
   virtual void CloseOnCurrentPage() {}
@@ -571,7 +571,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::array<std::shared_ptr<nbui::controls::EditHighlightGroup>, MaxLegs> legHighlightGroups;
   std::unique_ptr<nbui::controls::EditDrop> equitySideDrop, equitySharesDrop;
   std::unique_ptr<nbui::controls::EditSpin> equityPriceSpin;
-  Level1Bar* level1Bar = nullptr;  // the window's (not owned)
+  frame::Level1Bar* level1Bar = nullptr;  // the window's (not owned)
 
   // Style (the window's embedded settings; the style page edits them)
   ValueString orderModeSetting{"2"};  // "COE"

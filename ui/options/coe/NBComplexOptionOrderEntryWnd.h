@@ -48,7 +48,7 @@ std::string AmountText(double netAmount, int32_t contractShares);
 std::string LegsHeading(bool multiple, int32_t legCount, bool equityLeg, bool tooShort);
 }  // namespace coentry
 
-class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
+class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
                                      public COEWindowHost,
                                      public OffDrawGraphics::IThreadedWindow {
  public:
@@ -61,11 +61,11 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   ~NBComplexOptionOrderEntryWnd() override;
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   COLORREF GetColor(uint32_t colorId) override;
   // QVBaseWnd2
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -73,7 +73,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   OffDraw* GetOffDraw() override;
   std::string GetDetailName() override { return "Complex Options Order Entry"; }
   // The base's pages, then "Style" and "Defaults".
-  SettingsPageList CreateSettingsForm() override;
+  frame::SettingsPageList CreateSettingsForm() override;
   // The window's style as a StyleSpec: fonts and colours out, and back in.
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
@@ -100,7 +100,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   bool CancelOrderAndClose();
 
   // The window's LayoutCOE: a new complex order, or the modification of the order it keeps.
-  std::shared_ptr<LayoutCOE> GetLayoutCOE();
+  std::shared_ptr<frame::LayoutCOE> GetLayoutCOE();
   bool IsModificationWindow() const { return coeLayout_ && coeLayout_->order; }
   // Opens one window in its own detached frame; nothing when one is open already.
   static void OpenDefault();
@@ -207,9 +207,9 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   void InvalidateStatus() override;
   void InvalidateWhole() override;
   void LayoutRows() override { LayoutLegRows(); }
-  std::string GroupSymbol() override { return QVBaseWnd::GetSymbol(); }
+  std::string GroupSymbol() override { return frame::QVBaseWnd::GetSymbol(); }
   void SetGroupSymbol(const std::string& symbol) override;
-  Level1Bar* GetLevel1Bar() override { return level1Bar_.get(); }
+  frame::Level1Bar* GetLevel1Bar() override { return level1Bar_.get(); }
   bool IsModifying() override { return IsModificationWindow(); }
   bool CtrlDown() override;
   void Beep() override;
@@ -252,9 +252,9 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   // The trading settings that ReloadDefaults reads.
   bool NamesADefault(const Message* message) const;
 
-  std::shared_ptr<LayoutCOE> coeLayout_;
+  std::shared_ptr<frame::LayoutCOE> coeLayout_;
   std::shared_ptr<COEOffDraw> renderer_;
-  std::unique_ptr<Level1Bar> level1Bar_;
+  std::unique_ptr<frame::Level1Bar> level1Bar_;
   std::shared_ptr<nbsecmaster::PermissionCallback> permission_;
   std::optional<attachment> accountAttachment_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -263,7 +263,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   std::string placesLogged_;
 };
 
-QVWnd* NewNBComplexOptionOrderEntryWnd();
+frame::QVWnd* NewNBComplexOptionOrderEntryWnd();
 
 // At start: the complex order window type makes this window.
 void InstallComplexOrderEntryWindow();

@@ -30,6 +30,14 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbui::frame::GetPriceIncrement;
+using nbui::frame::GetSizeIncrement;
+using nbui::frame::Group;
+using nbui::frame::IWindowManager;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVDetachedFrame;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::options {

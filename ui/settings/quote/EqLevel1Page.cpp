@@ -18,6 +18,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;
 using nbui::controls::QVCheckBox;

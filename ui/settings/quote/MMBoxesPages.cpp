@@ -24,6 +24,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 
+using nbui::frame::SettingsPageTemplate;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 

@@ -57,6 +57,14 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using nbui::frame::GroupManager;
+using nbui::frame::LayoutAIChat;
+using nbui::frame::LayoutBrowserTest;
+using nbui::frame::LayoutFundamentals;
+using nbui::frame::LayoutHTMLLoggedInWnd;
+using nbui::frame::LayoutVerolith;
+using nbui::frame::QVBaseWnd2;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::browser::BrowserUserAgent;

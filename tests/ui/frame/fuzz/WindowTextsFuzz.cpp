@@ -12,6 +12,11 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/base/WindowState.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::EmbedBaseSettings;
+using nbui::frame::UnwrapLegacyRect;
+using nbui::frame::ValueEmbedId;
+
 namespace {
 void Require(bool ok) {
   if (!ok) std::abort();

@@ -14,6 +14,12 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace AccountField = nbui::frame::AccountField;
+using nbui::frame::AccountFieldColours;
+namespace ClassicAccountField = nbui::frame::ClassicAccountField;
+namespace IndexField = nbui::frame::IndexField;
+namespace IndexPaging = nbui::frame::IndexPaging;
+
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF, kUp = 0x00D000, kDown = 0x0000E0;

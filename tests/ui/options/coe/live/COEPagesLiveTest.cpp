@@ -16,6 +16,8 @@
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 
+using nbui::frame::LayoutCOE;
+
 using nbrt::StrandPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::options::NBComplexOptionOrderEntryWnd;

@@ -30,7 +30,6 @@
 #include "ui/frame/base/QVScreen.h"
 
 using nbui::frame::GetSizeIncrement;
-using nbui::frame::Layout;
 using nbui::frame::QVFrameWnd;
 
 using nbnet::Service;

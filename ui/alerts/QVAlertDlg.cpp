@@ -16,7 +16,6 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
-using nbui::frame::Layout;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 

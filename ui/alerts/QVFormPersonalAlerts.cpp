@@ -23,7 +23,6 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-using nbui::frame::Layout;
 using nbui::frame::LayoutStockInput;
 using nbui::frame::QVWnd;
 using nbui::frame::SettingsPageTemplate;

@@ -19,8 +19,6 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
-using nbui::frame::Layout;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiSize;
 

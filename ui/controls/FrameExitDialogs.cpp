@@ -8,8 +8,6 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 
-using nbui::frame::Layout;
-
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

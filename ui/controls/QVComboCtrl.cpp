@@ -14,8 +14,6 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
-using nbui::frame::Layout;
-
 namespace nbui::controls {
 
 namespace {

@@ -22,7 +22,6 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
-using nbui::frame::Layout;
 using nbui::frame::SettingsPageTemplate;
 
 using nbui::controls::CheckItem;

@@ -16,8 +16,6 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 
-using nbui::frame::Layout;
-
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::GetDrawFont;
 using nbui::controls::GetSharedTextRenderer;

@@ -67,6 +67,12 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountHost;
+using nbaccounts::GroupObjectStore;
+using nborders::cancel_type;
+using nborders::chart;
+
 using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;

@@ -9,6 +9,11 @@
 #include "commands/OrderPopupChoice.h"
 #include "config/QVConfig.h"
 
+using nbaccounts::Account;
+using nbaccounts::FindQuoteSelection;
+using nbaccounts::GetQuoteSelection;
+using nbaccounts::Position;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;

@@ -17,11 +17,11 @@
 #include "commands/CommandValue.h"
 #include "config/ConfigHandle.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class Group;
 class GroupMember;
 class GroupMemberWindow;
-class Position;
+namespace nbaccounts { class Position; }
 class QVConfig;
 namespace nbmarketdata {
 class Quote;
@@ -38,7 +38,7 @@ class CommandEnvironment {
   CommandEnvironment& operator=(const CommandEnvironment& other);
 
   void SetGroup(std::shared_ptr<Group> group, GroupMember* member);
-  void SetQuoteAndAccount(std::shared_ptr<nbmarketdata::Quote> quote, Account* account);
+  void SetQuoteAndAccount(std::shared_ptr<nbmarketdata::Quote> quote, nbaccounts::Account* account);
   // The given group, else the member's, else group 0; then the original types of source.
   void SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<Group> group, GroupMember* member);
   void SetString(const std::string& key, std::string text) { Store(key, std::move(text)); }
@@ -103,7 +103,7 @@ class CommandEnvironment {
   std::shared_ptr<Group> GetGroup();
   GroupMember* GetGroupMember();
   // The command's account, else the selected account, else the default one.
-  Account* GetAccount();
+  nbaccounts::Account* GetAccount();
   // The quote set by the caller, else the group's current quote (not stored without a group).
   std::shared_ptr<nbmarketdata::Quote> GetQuote();
   // The quotes set by the caller, else GetQuote when it has data (empty otherwise).
@@ -117,7 +117,7 @@ class CommandEnvironment {
   // The tier size of the symbol's own quote (GetSymbolQuote); 100 without one.
   uint32_t GetSymbolTier(const std::string& symbol);
   int32_t GetWeight(const std::string& symbol);
-  std::shared_ptr<Position> GetPosition(const std::string& symbol);
+  std::shared_ptr<nbaccounts::Position> GetPosition(const std::string& symbol);
   GroupMemberWindow* GetGroupMemberWindow();
   GroupMemberWindow* GetGroupMemberLevel2();
   // The group's selection record of the symbol; may be empty.

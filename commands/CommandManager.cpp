@@ -5,6 +5,8 @@
 #include "commands/LegacyCommands.h"
 #include "commands/QVConfigCommands.h"
 
+using nbaccounts::Account;
+
 CommandManager& CommandManager::Instance() {
   static CommandManager manager;
   return manager;

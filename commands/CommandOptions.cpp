@@ -21,6 +21,18 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+using nbaccounts::Position;
+using nbaccounts::PublishAccountText;
+using nborders::Execution;
+using nborders::Order;
+using nborders::SymData;
+using nborders::option_command;
+namespace UnitRequirements = nbaccounts::UnitRequirements;
+
 using nbrt::kPriceTolerance;
 using nbrt::kTifGoodTillCanceled;
 

@@ -11,6 +11,9 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

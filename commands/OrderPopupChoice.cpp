@@ -3,6 +3,8 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 
+using nbaccounts::Account;
+
 ExecutedPtr ExecuteForWindowWithPopupChoice(const std::string& source, const std::shared_ptr<Command>& command,
                                             std::shared_ptr<Group> group, GroupMember* member, bool orderPopup) {
   CommandGroupHost& groups = CommandManager::Instance().Groups();

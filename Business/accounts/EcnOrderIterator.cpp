@@ -17,6 +17,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::Order;
+using nborders::smart;
+
 using nbrt::FormatFixed2;
 using nbrt::kPriceTolerance;
 
@@ -25,6 +28,8 @@ using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -513,3 +518,5 @@ std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& 
   store.store(group, kQuoteSelectionKind, symbol, made);
   return made;
 }
+
+}  // namespace nbaccounts

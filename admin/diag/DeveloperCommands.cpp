@@ -35,6 +35,10 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbnet::ServiceLife;

@@ -17,6 +17,12 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderDesc;
+using nbaccounts::PendingOrder;
+using nborders::SymData;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::Quote;
 
 namespace {

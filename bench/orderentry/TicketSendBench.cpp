@@ -33,6 +33,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbaccounts::Account;
+using nbaccounts::TradingMonitor;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbmarketdata::Quote;

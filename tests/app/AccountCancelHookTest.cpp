@@ -26,6 +26,16 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountServices;
+using nbaccounts::GroupObjectStore;
+using nbaccounts::PositionSettings;
+using nbaccounts::SupervisorRegistry;
+using nborders::Execution;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::cancel_on_zero_pos;
+
 using nbmarketdata::SetGroupNotifier;
 
 using nbapp::InstallWindowHooks;

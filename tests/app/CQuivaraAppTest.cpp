@@ -44,6 +44,13 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::SupervisorRegistry;
+using nborders::BPCount;
+using nborders::SymData;
+
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 

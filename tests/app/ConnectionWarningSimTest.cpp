@@ -31,6 +31,12 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderRequest;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+using nborders::SymData;
+
 using nbapp::ShowConnectionWarning;
 
 namespace {

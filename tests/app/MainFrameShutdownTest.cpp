@@ -45,6 +45,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

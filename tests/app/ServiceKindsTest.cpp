@@ -23,6 +23,9 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbaccounts::ServicePortfolioMargin;
+using nborders::ServiceExecutor;
+
 using nbnet::Service;
 using nbnet::ServiceDetails;
 

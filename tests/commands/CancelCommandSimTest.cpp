@@ -18,6 +18,11 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
+using nbaccounts::Account;
+using nbaccounts::PendingCallback;
+using nborders::Order;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbaccounts::Account;
+
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::Quote;
 

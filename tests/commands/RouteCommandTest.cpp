@@ -23,6 +23,10 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+using nborders::SecurityMasterLink;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

@@ -16,6 +16,8 @@
 #include "tests/support/SeededTimeZones.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

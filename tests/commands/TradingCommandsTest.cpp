@@ -29,6 +29,16 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::PendingOrder;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::cancel_type;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::Quote;
 using nbmarketdata::SetGroupNotifier;
 

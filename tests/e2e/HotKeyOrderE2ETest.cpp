@@ -15,6 +15,8 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbaccounts::Account;
+
 using nbmarketdata::Quote;
 
 namespace {

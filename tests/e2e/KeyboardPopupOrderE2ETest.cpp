@@ -20,6 +20,8 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbaccounts::Account;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

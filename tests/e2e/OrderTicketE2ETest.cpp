@@ -38,6 +38,16 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::Position;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::TradingMonitor;
+using nborders::Order;
+using nborders::equity_l2;
+
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;

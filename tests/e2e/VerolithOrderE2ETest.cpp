@@ -28,6 +28,11 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::SymDataQuotes;
+
 using nbui::browser::HeadlessBrowserPage;
 using nbui::browser::HeadlessWebPages;
 using nbui::options::NBVerolithWnd;

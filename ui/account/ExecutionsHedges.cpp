@@ -21,6 +21,15 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/frame/base/Increments.h"
 
+using nbaccounts::BPModel;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace bpm = nbaccounts::bpm;
+
 namespace nbui::account {
 
 using nbrt::FormatNumberText;

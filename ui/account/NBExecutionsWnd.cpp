@@ -47,6 +47,18 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::SymDataRequest;
+using nbaccounts::UnderlierFigures;
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::SymData;
+using nborders::requirements_window;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace bpm = nbaccounts::bpm;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -40,6 +40,15 @@
 #include "ui/grid/NumberText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::SymDataRequest;
+using nbaccounts::ValidPrice;
+using nborders::BPAmount;
+using nborders::PositionLots;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -23,6 +23,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

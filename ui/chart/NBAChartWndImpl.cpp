@@ -40,6 +40,11 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::chart;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

@@ -30,6 +30,10 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nborders::extension;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::GetDrawFont;

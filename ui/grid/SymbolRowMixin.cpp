@@ -8,6 +8,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd.h"
 
+using nbaccounts::SymDataRequest;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }

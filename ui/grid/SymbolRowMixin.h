@@ -7,8 +7,8 @@
 
 class Group;
 class GroupMember;
-class SymDataRequest;
-struct SymData;
+namespace nbaccounts { class SymDataRequest; }
+namespace nborders { struct SymData; }
 
 class SymbolRowMixin {
  public:
@@ -26,10 +26,10 @@ class SymbolRowMixin {
   static GroupSource& TargetGroup();
 
   std::string symbol;
-  std::shared_ptr<SymDataRequest> pending;
+  std::shared_ptr<nbaccounts::SymDataRequest> pending;
 
  private:
   // Asks for the symbol's data (joining a pending request) and runs done when it arrives.
-  using DataCallback = std::function<void(const std::shared_ptr<const SymData>&)>;
+  using DataCallback = std::function<void(const std::shared_ptr<const nborders::SymData>&)>;
   void RequestData(const std::string& symbol, DataCallback done);
 };

@@ -20,6 +20,9 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -10,6 +10,8 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -21,6 +21,10 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

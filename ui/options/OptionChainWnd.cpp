@@ -53,6 +53,10 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+using nborders::OptionInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

@@ -68,6 +68,17 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::SymDataRequest;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::option_l2;
+using nborders::option_l2_showown;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

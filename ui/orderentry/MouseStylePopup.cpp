@@ -15,6 +15,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nborders::repeat;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

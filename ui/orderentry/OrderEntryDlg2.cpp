@@ -31,6 +31,9 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nborders::GetMarketAlias;
+using nborders::GetMarketFromAlias;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::FormLayout;

@@ -17,6 +17,9 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbaccounts::Position;
+using nborders::repeat;
+
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;
 

@@ -29,6 +29,10 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbaccounts::Account;
+using nbaccounts::HasOrderTag;
+using nbaccounts::Position;
+
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

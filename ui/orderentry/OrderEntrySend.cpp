@@ -14,6 +14,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::orderentry {

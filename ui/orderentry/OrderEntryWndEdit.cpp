@@ -27,6 +27,13 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::Position;
+using nborders::Order;
+using nborders::SecurityMasterLink;
+
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

@@ -22,6 +22,9 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nborders::repeat;
+using nborders::tif;
+
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

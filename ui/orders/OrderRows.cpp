@@ -33,6 +33,23 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nborders::BPAmount;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::OrderSettings;
+using nborders::order_row_inc;
+using nborders::order_window;
+using nborders::uninitiated;
+
 using nbrt::WindowThread;
 using nbui::orderentry::OrderTypeFromTags;
 

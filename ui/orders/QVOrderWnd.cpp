@@ -27,6 +27,11 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+using nborders::SymbolDataTable;
+using nborders::order_window;
+
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

@@ -26,6 +26,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
 
+using nbaccounts::Account;
+using nborders::UnderlierSymbolOf;
+using nborders::coe;
+
 using nbui::controls::RectIsEmpty;
 
 namespace nbui::positions {

@@ -31,6 +31,10 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nbaccounts::CloseoutPositionSet;
+using nbaccounts::Position;
+
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

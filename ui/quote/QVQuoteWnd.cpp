@@ -25,6 +25,13 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::PositionOwner;
+using nbaccounts::SupervisorRegistry;
+using nborders::BPCount;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

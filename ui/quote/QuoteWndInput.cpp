@@ -40,6 +40,12 @@
 #include "ui/quote/QuoteWndMouse.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nbaccounts::FindSharedByKey;
+using nborders::Order;
+using nborders::cancel_type;
+using nborders::equity_l2;
+
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

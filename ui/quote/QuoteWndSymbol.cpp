@@ -29,6 +29,11 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::BPCount;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::controls::StockInput;
 namespace InternalMessages = nbnet::InternalMessages;
 

@@ -16,6 +16,9 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nborders::IsTestSymbol;
+
 using nbnet::Service;
 
 namespace nbui::scanner {

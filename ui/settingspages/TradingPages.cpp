@@ -24,6 +24,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nborders::GetMarketAlias;
+
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 

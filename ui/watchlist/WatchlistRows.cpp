@@ -20,6 +20,8 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::IsTestSymbol;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

@@ -20,6 +20,14 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbaccounts::Account;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::SymDataRequest;
+using nborders::Order;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -18,6 +18,10 @@
 #include "runtime/Strand.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+using nbaccounts::FindQuoteSelection;
+using nbaccounts::GetQuoteSelection;
+using nbaccounts::GroupObjectStore;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -41,6 +41,10 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
 
+using nbaccounts::Account;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

@@ -11,6 +11,8 @@
 #include "commands/CommandEnvironment.h"
 #include "tests/support/HeapAllocationCounter.h"
 
+using nbaccounts::Account;
+
 namespace {
 
 TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {

@@ -34,6 +34,9 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::account::AccountSettingsPage;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

@@ -35,6 +35,13 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbaccounts::Account;
+using nbaccounts::SymDataRequest;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::repeat;
+
 using nbui::controls::PointsToPixels;
 
 using nbui::account::LayoutMockTrade;

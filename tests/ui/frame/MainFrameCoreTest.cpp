@@ -23,6 +23,9 @@
 #include "ui/frame/main/FrameTaskQueue.h"
 #include "ui/frame/main/FrameVersionCheck.h"
 
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
+
 namespace {
 
 struct QueueProbe {

@@ -34,6 +34,9 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -30,6 +30,8 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+
 using nbui::controls::NBPopupMenu;
 
 using nbrt::Strand;

@@ -15,6 +15,11 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/WeakCallbackList.h"
 
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

@@ -55,6 +55,12 @@
 #include "ui/frame/main/Level1Bar.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -28,6 +28,9 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
+
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

@@ -16,6 +16,9 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/SaveSpreadDlg.h"
 
+using nborders::Order;
+using nborders::OrderArgs;
+
 using nbui::options::SaveSpreadDlg;
 using nbui::options::SpreadNameTarget;
 

@@ -55,6 +55,16 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::option_l2_showown;
+using nborders::tif;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;

@@ -52,6 +52,9 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbaccounts::Position;
+using nborders::OrderSettings;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -22,6 +22,9 @@
 #include "tests/support/FakeOrderEntryOutlet.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+
 using nbui::orderentry::BuildOrderCommand;
 using nbui::orderentry::OrderSendBuild;
 using nbui::orderentry::OrderSendContext;

@@ -45,6 +45,15 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::ScaleOrderShares;
+using nborders::Execution;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::loe;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::PositionsWindowHooks;

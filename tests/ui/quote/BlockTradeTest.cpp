@@ -43,6 +43,9 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nborders::SecurityMasterLink;
+using nborders::SetTestSymbols;
+
 using nbnet::EditMessage;
 
 using nbrt::Strand;

@@ -28,6 +28,8 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbaccounts::Position;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

@@ -20,6 +20,9 @@
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbaccounts::Account;
+using nborders::SymData;
+
 using nbui::orderentry::LOEOrderConfirm;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;

@@ -69,6 +69,12 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+using nborders::Order;
+using nborders::loe;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

@@ -17,6 +17,9 @@
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbaccounts::SymDataRequest;
+using nborders::SymData;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

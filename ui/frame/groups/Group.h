@@ -37,7 +37,7 @@ class Quote;
 }  // namespace nbmarketdata
 class QVConfig;
 class ServiceControl;
-class SymDataRequest;
+namespace nbaccounts { class SymDataRequest; }
 
 namespace GroupMessages {
 constexpr uint32_t kGroupChange = 18009;
@@ -346,7 +346,7 @@ class GroupManagerImpl : public Observer {
   std::shared_ptr<Group> focusGroup;
   std::weak_ptr<Group> previousFocus;
   std::map<int, std::weak_ptr<Group>> groups;
-  std::shared_ptr<SymDataRequest> pendingSymbolRequest;
+  std::shared_ptr<nbaccounts::SymDataRequest> pendingSymbolRequest;
   // The announcement mark of the propagation under way: the outermost SetSymbol and the
   // followers it reaches announce a symbol once; another propagation announces again.
   int propagationDepth = 0;

@@ -12,7 +12,7 @@
 #include "runtime/NBPtr.h"
 
 class Group;
-struct SymData;
+namespace nborders { struct SymData; }
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -104,7 +104,7 @@ class MsgRollOrder final : public Message {
  public:
   enum Kind : int32_t { kOut = 0, kUp = 1, kDown = 2 };
   struct Entry {
-    std::shared_ptr<const SymData> option;
+    std::shared_ptr<const nborders::SymData> option;
     int32_t shares = 0;
   };
   static constexpr size_t kBlock = 128;

@@ -40,6 +40,15 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/groups/SavedLayouts.h"
 
+using nbaccounts::Account;
+using nbaccounts::OpenOrdersKeeper;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorDisplay;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
+using nborders::terminate;
+
 using nbnet::MakeMessage;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -29,6 +29,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -27,6 +27,10 @@
 #include "ui/frame/groups/OutsideSymbolLink.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;

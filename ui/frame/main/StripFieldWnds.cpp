@@ -30,6 +30,13 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbaccounts::Account;
+using nborders::BPAmount;
+using nborders::BPCount;
+namespace AccountFigureGetters = nbaccounts::AccountFigureGetters;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace RiskFigures = nbaccounts::RiskFigures;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

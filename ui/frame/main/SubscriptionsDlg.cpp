@@ -15,6 +15,8 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Observable.h"
 
+using nborders::ServiceExecutor;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceHold;

@@ -18,6 +18,9 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nborders::OptionInfo;
+using nborders::SymData;
+
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

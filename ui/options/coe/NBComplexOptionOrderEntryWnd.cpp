@@ -40,6 +40,12 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::coe;
+
 using nbui::controls::EditHighlightGroup;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;

@@ -30,6 +30,8 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+using nborders::SymData;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::options {

@@ -14,6 +14,12 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::UnderlierGroup;
+using nbaccounts::UnderlierSums;
+using nborders::SymData;
+
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF, kUp = 0x00D000, kDown = 0x0000E0;

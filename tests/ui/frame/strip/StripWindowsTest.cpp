@@ -35,6 +35,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 

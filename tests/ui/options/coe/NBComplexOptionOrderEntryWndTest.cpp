@@ -41,6 +41,9 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nborders::OptionInfo;
+using nborders::Order;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;
@@ -64,7 +67,7 @@ using nbmarketdata::Quote;
 
 using nboptions::OptionProfitLoss;
 
-class Order;
+namespace nborders { class Order; }
 std::shared_ptr<Order> MakeModifiedTestOrder();
 void ResetComplexOrderLauncherMaker();
 

@@ -14,8 +14,10 @@
 #include "config/ValueAtomic.h"
 #include "runtime/TimeInForce.h"
 
-namespace nbaccounts { class PendingOrder; }
-namespace nbaccounts { struct OrderDesc; }
+namespace nbaccounts {
+class PendingOrder;
+struct OrderDesc;
+}  // namespace nbaccounts
 
 // The run ended before building orders because there was nothing to trade (silent).
 class NoTargetError : public ExecutedCommand {};

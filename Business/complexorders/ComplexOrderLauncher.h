@@ -24,8 +24,10 @@
 namespace nbaccounts { class Account; }
 namespace nborders { class Order; }
 namespace nbaccounts { class SymDataRequest; }
-namespace nborders { struct OptionInfo; }
-namespace nborders { struct SymData; }
+namespace nborders {
+struct OptionInfo;
+struct SymData;
+}  // namespace nborders
 namespace nbsecmaster::MarketData {
 class Data;
 }

@@ -20,8 +20,10 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
-namespace nbaccounts { class Account; }
-namespace nbaccounts { class Position; }
+namespace nbaccounts {
+class Account;
+class Position;
+}  // namespace nbaccounts
 
 namespace nbextensions {
 

@@ -16,8 +16,10 @@
 #include <vector>
 
 class ServiceQuote;
-namespace nborders { struct SymData; }
-namespace nborders { struct OptionInfo; }
+namespace nborders {
+struct SymData;
+struct OptionInfo;
+}  // namespace nborders
 namespace QuoteMessages {
 class MsgRspL1;
 }  // namespace QuoteMessages

@@ -30,8 +30,10 @@ class Observer;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
-namespace nborders { struct SymData; }
-namespace nborders { struct OptionInfo; }
+namespace nborders {
+struct SymData;
+struct OptionInfo;
+}  // namespace nborders
 
 namespace QuoteMessages {
 

@@ -19,8 +19,10 @@
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
-namespace nborders { struct SymData; }
-namespace nborders { struct OptionInfo; }
+namespace nborders {
+struct SymData;
+struct OptionInfo;
+}  // namespace nborders
 namespace nbrt {
 struct TimeZoneInfo;
 }  // namespace nbrt

@@ -12,8 +12,10 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
-namespace nborders { class Execution; }
-namespace nborders { struct SymData; }
+namespace nborders {
+class Execution;
+struct SymData;
+}  // namespace nborders
 
 namespace nbui::account {
 

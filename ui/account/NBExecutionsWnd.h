@@ -31,8 +31,10 @@ class EditDrop;
 class EditSpin;
 }  // namespace nbui::controls
 namespace nborders { class Order; }
-namespace nbaccounts { class SymDataRequest; }
-namespace nbaccounts { struct OrderConfirmerDetails; }
+namespace nbaccounts {
+class SymDataRequest;
+struct OrderConfirmerDetails;
+}  // namespace nbaccounts
 namespace nborders { struct SymData; }
 
 namespace nbui::account {

@@ -49,8 +49,10 @@ class ClickText;
 class CFont;
 namespace nbui::controls { class EditDrop; }
 class ConfigValueWatch;
-namespace nborders { class Execution; }
-namespace nborders { class Order; }
+namespace nborders {
+class Execution;
+class Order;
+}  // namespace nborders
 class QVConfig;
 namespace nbsecmaster {
 class SecurityMaster;

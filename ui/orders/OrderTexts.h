@@ -13,9 +13,11 @@
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "platform/core/WinTypes.h"
 
-namespace nborders { class Order; }
-namespace nborders { struct OrderLeg; }
-namespace nborders { struct SymData; }
+namespace nborders {
+class Order;
+struct OrderLeg;
+struct SymData;
+}  // namespace nborders
 
 namespace nbui::orders {
 

@@ -20,8 +20,10 @@
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
-namespace nbaccounts { class Account; }
-namespace nbaccounts { class Position; }
+namespace nbaccounts {
+class Account;
+class Position;
+}  // namespace nbaccounts
 class QVColumnedWnd2;
 namespace nborders { struct SymData; }
 

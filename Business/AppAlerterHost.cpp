@@ -11,6 +11,9 @@
 #include "config/ServiceConfig.h"
 #include "config/Value.h"
 
+using nbaccounts::Account;
+using nborders::ServiceExecutor;
+
 using nbnet::MessageAlerter;
 using nbnet::Service;
 

@@ -99,6 +99,27 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountEnvironment;
+using nbaccounts::AccountServices;
+using nbaccounts::CurrentUserConfig;
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::FindSharedByKey;
+using nbaccounts::Position;
+using nbaccounts::RiskMonitor;
+using nbaccounts::ServicePortfolioMargin;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::SymDataRequest;
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
+using nborders::GetMarketAlias;
+using nborders::OrderRouter;
+using nborders::OrderSettings;
+using nborders::ServiceExecutor;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbnet::MakeMessage;
 using nbnet::MessageAlerter;
 using nbnet::RequestTextMessage;

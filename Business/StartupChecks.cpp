@@ -5,6 +5,8 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/ConfigSectionHosts.h"
 
+using nbaccounts::Account;
+
 using nbmarketdata::UnhandedMarketDataHosts;
 
 std::vector<std::string> CheckConfigurationHooks(Application& app) {

@@ -67,6 +67,7 @@ using nbui::frame::PublishedRecords;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::ServiceControl;
 
+using nbaccounts::SupervisorRegistry;
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::ExitSaveDlg;
 using nbui::controls::ExitWaitDlg;

@@ -26,6 +26,7 @@ using nbui::frame::SubscriptionSources;
 using nbui::frame::SubscriptionsDlg;
 using nbui::frame::WriteQuoteSnapshot;
 
+using nbaccounts::Account;
 using nbui::controls::CopyWindowToClipboard;
 
 using nbui::account::NBMockTradeWnd;

@@ -79,6 +79,11 @@ using nbui::frame::InstallWindowIdHooks;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::TimeWndEnvironment;
 
+using nbaccounts::Account;
+using nbaccounts::AccountHost;
+using nbaccounts::GroupObjectStore;
+using nborders::cancel_type;
+using nborders::chart;
 using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;

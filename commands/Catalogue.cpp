@@ -15,6 +15,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+
 using nbrt::kTifSettingDay;
 
 namespace {

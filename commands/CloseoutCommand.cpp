@@ -12,6 +12,10 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+using nbaccounts::CloseoutQuote;
+using nbaccounts::Position;
+
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;

@@ -18,6 +18,8 @@
 #include "commands/QVPermissions.h"
 #include "config/QVConfig.h"
 
+using nborders::Order;
+
 using nbalerts::MessagesCache;
 
 CommandOutput& CommandOutput::Instance() {

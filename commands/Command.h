@@ -17,7 +17,7 @@
 #include "commands/ExecutedCommand.h"
 #include "config/Value.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class Command;
 class CommandAggregate;
 class CommandCancel;
@@ -230,8 +230,8 @@ class Command : public std::enable_shared_from_this<Command> {
   uint32_t GetPermission() const { return permission_; }
   void SetPermission(uint32_t permission) { permission_ = permission; }
   // The account the order entry window bound the command to (not copied).
-  Account* GetAccount() const { return account_; }
-  void SetAccount(Account* account) { account_ = account; }
+  nbaccounts::Account* GetAccount() const { return account_; }
+  void SetAccount(nbaccounts::Account* account) { account_ = account; }
   bool IsInitialised() const { return registered_.load(std::memory_order_acquire) || initialised_; }
 
   // The type name, ":", then "key:value," for each parameter that differs from its default,
@@ -294,7 +294,7 @@ class Command : public std::enable_shared_from_this<Command> {
   std::vector<std::unique_ptr<CommandComponent>> preComponents_;
   std::vector<std::unique_ptr<CommandComponent>> checkComponents_;
   std::vector<std::unique_ptr<CommandComponent>> postComponents_;
-  Account* account_ = nullptr;
+  nbaccounts::Account* account_ = nullptr;
   std::function<void()> heldTrace_;
 
   void WriteTraceLines();

@@ -20,6 +20,19 @@
 
 using nbui::frame::GroupMember;
 
+using nbaccounts::Account;
+using nbaccounts::HasBracketTag;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::SupervisorDisplay;
+using nbaccounts::SupervisorRegistry;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::SecurityMasterLink;
+using nborders::cancel_type;
+using nborders::order_window;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
 using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifSettingDay;
 

@@ -14,8 +14,8 @@
 #include "commands/CommandTrading.h"
 
 namespace nbui::frame { class GroupMember; }
-class Order;
-class OrderSupervisor;
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
 
 // What the cancel command reaches of the windows: the symbols of the selected rows of a
 // member's columned window (mode 5). Installed by the program; empty finds no rows.
@@ -26,8 +26,8 @@ struct CancelCommandHooks {
 
 class CommandCancel : public CommandTrading {
  public:
-  using OrderSet = std::set<std::shared_ptr<Order>>;
-  using SupervisorSet = std::set<std::shared_ptr<OrderSupervisor>>;
+  using OrderSet = std::set<std::shared_ptr<nborders::Order>>;
+  using SupervisorSet = std::set<std::shared_ptr<nbaccounts::OrderSupervisor>>;
 
   // The window command every orders window gets in mode 6 (cancel its own selection).
   static constexpr uint32_t kCancelSelectionCommand = 30161;
@@ -67,8 +67,8 @@ class CommandCancel : public CommandTrading {
   }
 
   // Whether filter `code` with its argument keeps the order or the supervisor.
-  static bool FilterKeeps(int32_t code, const std::string& argument, const Order& order);
-  static bool FilterKeeps(int32_t code, const std::string& argument, const OrderSupervisor& supervisor);
+  static bool FilterKeeps(int32_t code, const std::string& argument, const nborders::Order& order);
+  static bool FilterKeeps(int32_t code, const std::string& argument, const nbaccounts::OrderSupervisor& supervisor);
 
  private:
   struct Targets {
@@ -92,6 +92,6 @@ class CommandCancel : public CommandTrading {
 // A mode 3 cancel of exactly these orders and supervisors.
 std::shared_ptr<CommandCancel> MakeForOrders(CommandCancel::OrderSet orders, CommandCancel::SupervisorSet supervisors,
                                              int32_t cancelKind);
-std::shared_ptr<CommandCancel> MakeForOrder(std::shared_ptr<Order> order, int32_t cancelKind);
+std::shared_ptr<CommandCancel> MakeForOrder(std::shared_ptr<nborders::Order> order, int32_t cancelKind);
 // Kind 23: a supervised order cancelled from the orders window.
-std::shared_ptr<CommandCancel> MakeForSupervisor(std::shared_ptr<OrderSupervisor> supervisor);
+std::shared_ptr<CommandCancel> MakeForSupervisor(std::shared_ptr<nbaccounts::OrderSupervisor> supervisor);

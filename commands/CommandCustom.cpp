@@ -15,6 +15,13 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+using nbaccounts::AppendBracketTag;
+using nbaccounts::FindBracketTag;
+using nbaccounts::HasBracketTag;
+using nborders::SecurityMasterLink;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbrt::kPriceTolerance;
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillClose;

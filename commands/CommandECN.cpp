@@ -8,6 +8,9 @@
 #include "config/QVConfigSections.h"
 #include "runtime/PriceTolerance.h"
 
+using nbaccounts::Account;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::MMQuote;

@@ -10,6 +10,9 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/TimeInForce.h"
 
+using nbaccounts::Account;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;

@@ -13,6 +13,10 @@ using nbui::frame::Group;
 using nbui::frame::GroupMember;
 using nbui::frame::GroupMemberWindow;
 
+using nbaccounts::Account;
+using nbaccounts::FindQuoteSelection;
+using nbaccounts::GetQuoteSelection;
+using nbaccounts::Position;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;

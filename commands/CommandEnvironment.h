@@ -17,13 +17,13 @@
 #include "commands/CommandValue.h"
 #include "config/ConfigHandle.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 namespace nbui::frame {
 class Group;
 class GroupMember;
 class GroupMemberWindow;
 }  // namespace nbui::frame
-class Position;
+namespace nbaccounts { class Position; }
 class QVConfig;
 namespace nbmarketdata {
 class Quote;
@@ -40,7 +40,7 @@ class CommandEnvironment {
   CommandEnvironment& operator=(const CommandEnvironment& other);
 
   void SetGroup(std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member);
-  void SetQuoteAndAccount(std::shared_ptr<nbmarketdata::Quote> quote, Account* account);
+  void SetQuoteAndAccount(std::shared_ptr<nbmarketdata::Quote> quote, nbaccounts::Account* account);
   // The given group, else the member's, else group 0; then the original types of source.
   void SetGroupOrDefault(const CommandEnvironment& source, std::shared_ptr<nbui::frame::Group> group, nbui::frame::GroupMember* member);
   void SetString(const std::string& key, std::string text) { Store(key, std::move(text)); }
@@ -105,7 +105,7 @@ class CommandEnvironment {
   std::shared_ptr<nbui::frame::Group> GetGroup();
   nbui::frame::GroupMember* GetGroupMember();
   // The command's account, else the selected account, else the default one.
-  Account* GetAccount();
+  nbaccounts::Account* GetAccount();
   // The quote set by the caller, else the group's current quote (not stored without a group).
   std::shared_ptr<nbmarketdata::Quote> GetQuote();
   // The quotes set by the caller, else GetQuote when it has data (empty otherwise).
@@ -119,7 +119,7 @@ class CommandEnvironment {
   // The tier size of the symbol's own quote (GetSymbolQuote); 100 without one.
   uint32_t GetSymbolTier(const std::string& symbol);
   int32_t GetWeight(const std::string& symbol);
-  std::shared_ptr<Position> GetPosition(const std::string& symbol);
+  std::shared_ptr<nbaccounts::Position> GetPosition(const std::string& symbol);
   nbui::frame::GroupMemberWindow* GetGroupMemberWindow();
   nbui::frame::GroupMemberWindow* GetGroupMemberLevel2();
   // The group's selection record of the symbol; may be empty.

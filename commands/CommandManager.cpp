@@ -8,6 +8,7 @@
 using nbui::frame::Group;
 using nbui::frame::GroupMember;
 
+using nbaccounts::Account;
 CommandManager& CommandManager::Instance() {
   static CommandManager manager;
   return manager;

@@ -23,6 +23,17 @@
 
 using nbui::frame::Group;
 
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+using nbaccounts::Position;
+using nbaccounts::PublishAccountText;
+using nborders::Execution;
+using nborders::Order;
+using nborders::SymData;
+using nborders::option_command;
+namespace UnitRequirements = nbaccounts::UnitRequirements;
 using nbrt::kPriceTolerance;
 using nbrt::kTifGoodTillCanceled;
 

@@ -20,6 +20,11 @@
 
 using nbui::frame::GroupMemberWindow;
 
+using nbaccounts::Account;
+using nbaccounts::AppendBracketTag;
+using nbaccounts::HasBracketTag;
+using nborders::SecurityMasterLink;
+namespace OrderFactory = nbaccounts::OrderFactory;
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingMarketDay;

@@ -10,6 +10,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 
+using nbaccounts::HasBracketTag;
+
 namespace {
 
 bool IsAnyOf(const std::string& s, std::initializer_list<const char*> names) {

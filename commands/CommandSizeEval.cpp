@@ -14,6 +14,11 @@
 #include "config/ConfigAccountSide.h"
 #include "runtime/PriceTolerance.h"
 
+using nbaccounts::Account;
+using nbaccounts::UnitRequirement;
+using nborders::SymData;
+namespace UnitRequirements = nbaccounts::UnitRequirements;
+
 using nbrt::kPriceTolerance;
 
 namespace {

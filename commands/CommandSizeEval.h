@@ -10,9 +10,9 @@
 #include "config/ValueTypes.h"
 #include "runtime/PriceTolerance.h"
 
-class Account;
-class Execution;
-class Position;
+namespace nbaccounts { class Account; }
+namespace nborders { class Execution; }
+namespace nbaccounts { class Position; }
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -23,9 +23,9 @@ struct SizeEvalInputs {
   bool buy = true;
   uint32_t tier = 100;
   uint32_t weight = 1;
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   const nbmarketdata::Quote* quote = nullptr;  // its symbol data gives the margin requirement
-  const Position* position = nullptr;
+  const nbaccounts::Position* position = nullptr;
   double bid = 0;
   double ask = 0;
 };

@@ -10,6 +10,11 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 
+using nbaccounts::Account;
+using nbaccounts::Trigger;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::Quote;
 
 namespace smartcmd {

@@ -6,6 +6,11 @@
 #include "commands/CommandSmart.h"
 #include "commands/CommandTradingPrices.h"
 
+using nbaccounts::Account;
+using nbaccounts::Trigger07;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::Quote;
 
 void CommandSmart07::Init() {

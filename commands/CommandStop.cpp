@@ -7,6 +7,8 @@
 #include "commands/CommandRoute.h"
 #include "runtime/TimeInForce.h"
 
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbrt::kTifSettingDay;
 
 using nbmarketdata::Quote;

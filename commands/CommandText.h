@@ -28,7 +28,7 @@ std::u32string Utf8ToUtf32(std::string_view text);
 
 // FindBracketTag (with the order texts): whether "[tag]" occurs in the text.
 inline bool ContainsBracketTag(std::string_view text, std::string_view tag) {
-  return FindBracketTag(text, tag) != std::string_view::npos;
+  return nbaccounts::FindBracketTag(text, tag) != std::string_view::npos;
 }
 
 // "!" symbols: not empty and beginning with "!".

@@ -13,6 +13,8 @@
 
 using nbui::frame::Group;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

@@ -17,6 +17,13 @@
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigTrading.h"
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderDesc;
+using nbaccounts::Position;
+namespace OrderWarnings = nbaccounts::OrderWarnings;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -14,8 +14,10 @@
 #include "config/ValueAtomic.h"
 #include "runtime/TimeInForce.h"
 
+namespace nbaccounts {
 class PendingOrder;
 struct OrderDesc;
+}  // namespace nbaccounts
 
 // The run ended before building orders because there was nothing to trade (silent).
 class NoTargetError : public ExecutedCommand {};
@@ -41,14 +43,14 @@ class PriceExceededInOrder : public ExecutedCommand {
 };
 class OrdersExecuted : public ExecutedCommand {
  public:
-  std::vector<std::shared_ptr<PendingOrder>> sent;
+  std::vector<std::shared_ptr<nbaccounts::PendingOrder>> sent;
 };
 
 class CommandTrading : public CommandConfirmable {
  public:
-  using PendingList = std::vector<std::shared_ptr<PendingOrder>>;
+  using PendingList = std::vector<std::shared_ptr<nbaccounts::PendingOrder>>;
   using PendingListPtr = std::shared_ptr<PendingList>;
-  using DescList = std::vector<std::shared_ptr<OrderDesc>>;
+  using DescList = std::vector<std::shared_ptr<nbaccounts::OrderDesc>>;
   using DescListPtr = std::shared_ptr<DescList>;
 
   explicit CommandTrading(std::string_view name = {}) : CommandConfirmable(name) {}

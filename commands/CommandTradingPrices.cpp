@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbaccounts::Account;
+
 using nbrt::RoundToFraction;
 using nbrt::kPriceTolerance;
 using nbrt::kRoundDown;

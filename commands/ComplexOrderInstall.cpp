@@ -7,6 +7,9 @@
 #include "Business/orders/SymData.h"
 #include "commands/CommandOptions.h"
 
+using nbaccounts::Account;
+using nborders::SymData;
+
 namespace nbcomplexorders {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
 
+using nbaccounts::Account;
+
 namespace {
 class CommandKeyServices : public KeyCommandServices {
  public:

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-class Account;
+namespace nbaccounts { class Account; }
 
 struct KeyCommandHooks {
   // The application's closeout mode (toggled from the main frame).
@@ -16,7 +16,7 @@ struct KeyCommandHooks {
   std::function<std::string()> currentQuoteSymbol;
   // The account whose positions the closeout checks read; unset: the application's selected
   // account, else its default one.
-  std::function<Account*()> account;
+  std::function<nbaccounts::Account*()> account;
 };
 KeyCommandHooks& GetKeyCommandHooks();
 

@@ -10,6 +10,8 @@
 #include "commands/CommandSmart07.h"
 #include "commands/CommandStop.h"
 
+using nbaccounts::HasBracketTag;
+
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OverrideParams;
 

@@ -12,6 +12,10 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 
+using nborders::GetMarketAlias;
+using nborders::SecurityMasterLink;
+using nborders::smart;
+
 using nbmarketdata::GlobalQuoteData;
 
 using nborderentry::OrderEntryChoiceSources;

@@ -6,6 +6,7 @@
 using nbui::frame::Group;
 using nbui::frame::GroupMember;
 
+using nbaccounts::Account;
 ExecutedPtr ExecuteForWindowWithPopupChoice(const std::string& source, const std::shared_ptr<Command>& command,
                                             std::shared_ptr<Group> group, GroupMember* member, bool orderPopup) {
   CommandGroupHost& groups = CommandManager::Instance().Groups();

@@ -16,6 +16,9 @@
 #include "config/QVConfigSettings.h"
 #include "hook/NimbrelHook.h"
 
+using nbaccounts::CloseoutCommandHook;
+using nborders::loe;
+
 QVConfigCommands* QVConfigCommands::current = nullptr;
 
 QVConfigCommands* CommandsSectionOf(QVConfig* config) {

@@ -6,6 +6,10 @@
 #include "commands/CommandTrading.h"
 #include "runtime/PriceTolerance.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
+
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::Quote;

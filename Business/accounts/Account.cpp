@@ -37,6 +37,17 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::AccountKey;
+using nborders::BPAmount;
+using nborders::BPCount;
+using nborders::Execution;
+using nborders::IsNonEcnRoute;
+using nborders::Order;
+using nborders::SymData;
+using nborders::cancel_on_zero_pos;
+using nborders::cancel_type;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MessageOf;
 using nbnet::Service;
 
@@ -47,6 +58,8 @@ using nbrt::RoundToFraction;
 using nbrt::kPriceTolerance;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 // The named accounts by the 6-column form of their names (user-interface thread only).
@@ -656,3 +669,5 @@ void Account::ForEachExecution(const std::function<void(const ExecutionInfo&)>& 
     fn(info);
   }
 }
+
+}  // namespace nbaccounts

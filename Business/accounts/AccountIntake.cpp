@@ -22,6 +22,10 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::Order;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
@@ -30,6 +34,8 @@ using nbnet::Service;
 using nbrt::CivilFromDays;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -567,3 +573,5 @@ void Account::OnGrossMargin(double value) {
   impl->grossMargin = value;
   NotifyObservers(AccountMessages::MsgAccountChange::Make(nullptr));
 }
+
+}  // namespace nbaccounts

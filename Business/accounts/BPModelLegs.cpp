@@ -10,6 +10,12 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nborders::Execution;
+using nborders::PositionLots;
+using nborders::SymData;
+
+namespace nbaccounts {
+
 using namespace bpm;
 
 namespace {
@@ -718,3 +724,5 @@ void BPModel::RehedgeLegs(const std::shared_ptr<const SymData>& underlier, const
   group.RecomputeFigures();
   RecomputeTotals();
 }
+
+}  // namespace nbaccounts

@@ -19,6 +19,8 @@
 
 using nbui::frame::Group;
 
+using nborders::Order;
+using nborders::smart;
 using nbrt::FormatFixed2;
 using nbrt::kPriceTolerance;
 
@@ -27,6 +29,8 @@ using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -515,3 +519,5 @@ std::shared_ptr<QuoteSelection> GetQuoteSelection(const std::shared_ptr<Group>& 
   store.store(group, kQuoteSelectionKind, symbol, made);
   return made;
 }
+
+}  // namespace nbaccounts

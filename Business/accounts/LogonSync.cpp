@@ -10,12 +10,16 @@
 #include "net/InternalMessages.h"
 #include "net/Service.h"
 
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 
 namespace nb_adt = nbcommon::nb_adt;
 
 using namespace ExecutorMessages;
+
+namespace nbaccounts {
 
 namespace {
 constexpr const char* kCategory = "ExecutorConfigResync";
@@ -186,3 +190,5 @@ void ExecutorLogonAcceptedDependency::Handle() {
   for (auto& x : h) q->Add(x);
   for (auto& x : d) q->Add(x);
 }
+
+}  // namespace nbaccounts

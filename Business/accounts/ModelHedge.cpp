@@ -12,7 +12,13 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nborders::Execution;
+using nborders::ModelExec;
+using nborders::SymData;
+
 using nbcommon::ExactSum;
+
+namespace nbaccounts {
 
 namespace bpm {
 
@@ -664,3 +670,5 @@ void HedgeList::RetallyAll() {
 }
 
 }  // namespace bpm
+
+}  // namespace nbaccounts

@@ -12,8 +12,12 @@
 #include "common/ExactSum.h"
 #include "config/ConfigAccountSide.h"
 
+namespace nborders {
 class Execution;
 struct SymData;
+}  // namespace nborders
+
+namespace nbaccounts {
 
 namespace bpm {
 
@@ -58,22 +62,22 @@ std::string Quantity(double v);
 bool IsBuying(char side);
 bool IsOptionSymbol(const std::string& symbol);
 // Contract size and multiplier from the option root (1 and 1.0 without one).
-int32_t ContractSize(const SymData* data);
-double ContractMultiplier(const SymData* data);
+int32_t ContractSize(const nborders::SymData* data);
+double ContractMultiplier(const nborders::SymData* data);
 // Expiration (max without option data) and strike (lowest without option data).
-int64_t Expiration(const SymData* data);
-double Strike(const SymData* data);
-bool IsPut(const SymData* data);
-uint8_t LegType(const Execution& e);
-bool IsCarried(const Execution& e);
-uint32_t OpeningNumber(const Execution& e);
-uint32_t ClosingNumber(const Execution& e);
+int64_t Expiration(const nborders::SymData* data);
+double Strike(const nborders::SymData* data);
+bool IsPut(const nborders::SymData* data);
+uint8_t LegType(const nborders::Execution& e);
+bool IsCarried(const nborders::Execution& e);
+uint32_t OpeningNumber(const nborders::Execution& e);
+uint32_t ClosingNumber(const nborders::Execution& e);
 // Each lot was opened before the other was closed.
-bool OpenTogether(const Execution& a, const Execution& b);
+bool OpenTogether(const nborders::Execution& a, const nborders::Execution& b);
 
 // One piece of one leg inside one hedge.
 struct ModelExec {
-  std::shared_ptr<Execution> execution;
+  std::shared_ptr<nborders::Execution> execution;
   std::string name;
   double price = 0;
   double quantity = 0;  // contracts for an option, shares for stock
@@ -103,7 +107,7 @@ struct ModelExec {
 
 // The input a hedge is computed from; quantity in shares.
 struct ModelLeg {
-  std::shared_ptr<Execution> execution;
+  std::shared_ptr<nborders::Execution> execution;
   double quantity = 0;
   uint8_t state = kHeld;
   int32_t closingOrder = 0;
@@ -157,7 +161,7 @@ struct ModelHedge {
   static HedgeIterator CreateFromLegs(std::vector<ModelLeg> legs, HedgeList& list, HedgeIterator at,
                                       const BPCalcParameters& parameters, Trace& trace, uint8_t fixedFlag = 0);
   // A hedge of one leg, computed with the fixed flag clear.
-  static ModelHedge Single(const std::shared_ptr<Execution>& execution, double shares, uint8_t state,
+  static ModelHedge Single(const std::shared_ptr<nborders::Execution>& execution, double shares, uint8_t state,
                            int32_t closingOrder, const BPCalcParameters& parameters);
 };
 
@@ -238,3 +242,5 @@ struct HedgeReduction {
 };
 
 }  // namespace bpm
+
+}  // namespace nbaccounts

@@ -19,6 +19,8 @@ using nbrt::StrandPtr;
 
 using nbrt::ContextPort;
 
+namespace nbaccounts {
+
 // The texts on their way to the file, shared with the writer strand. Each text has its
 // generation; the file only ever moves to a later one.
 struct OpenOrdersKeeper::Writer {
@@ -122,3 +124,5 @@ bool OpenOrdersKeeper::WriteNow() {
   if (!text) return false;
   return writer_->Write(writer_->NextGeneration(), *text);
 }
+
+}  // namespace nbaccounts

@@ -14,8 +14,11 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
-class Account;
 class QVConfig;
+
+namespace nbaccounts {
+
+class Account;
 
 class OpenOrdersKeeper final : public Observer {
  public:
@@ -44,3 +47,5 @@ class OpenOrdersKeeper final : public Observer {
   attachment attachment_;
   bool scheduled_ = false;
 };
+
+}  // namespace nbaccounts

@@ -11,6 +11,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::tif;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::AppendInteger;
@@ -19,6 +21,8 @@ using nbrt::IntegerOptions;
 using nbrt::kSignNever;
 
 using nbmarketdata::Quote;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -257,3 +261,5 @@ int32_t OrderSupervisor::EndingRejection(const std::string& note) {
   }
   return 0;
 }
+
+}  // namespace nbaccounts

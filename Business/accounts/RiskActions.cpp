@@ -13,6 +13,8 @@
 
 namespace nb_adt = nbcommon::nb_adt;
 
+namespace nbaccounts {
+
 namespace RiskResultKeys {
 const std::string kGlobal = "GlobalTradingLevel";
 const std::string kMarket = "MarketTradingLevel";
@@ -408,3 +410,5 @@ std::shared_ptr<const RiskAction> RiskActionParser::Parse(const std::string& tex
   registry.push_back(made);
   return made;
 }
+
+}  // namespace nbaccounts

@@ -12,9 +12,16 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "platform/core/Clock.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 using nbsecmaster::MarketMidnight;
 using nbsecmaster::OptionSymbol;
 using nbsecmaster::SecurityMaster;
+
+namespace nbaccounts {
 
 namespace {
 
@@ -366,3 +373,5 @@ void L1Lookup::HandleMessage(const Message* message) {
   }
   Report();
 }
+
+}  // namespace nbaccounts

@@ -15,12 +15,15 @@
 #include "Business/orders/BPAmount.h"
 #include "config/ConfigAccountSide.h"
 
-class Account;
-class Position;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 class QVConfigTrading;
+
+namespace nbaccounts {
+
+class Account;
+class Position;
 class SymDataRequest;
 
 // Level bits: what a trading level permits.
@@ -89,7 +92,7 @@ class TradingMonitor : public ConfigTradingMonitor {
   // The complex order launcher's check: every leg (its position, no quote, the leg's side and
   // price, the leg ratio times the quantity, the order's type letters, the leg's two prices);
   // the first refusal's text with " (symbol)", or empty when every leg passes.
-  std::string CheckLegs(const std::vector<OrderLeg>& legs, int32_t quantity, std::string_view typeLetters = {}) const;
+  std::string CheckLegs(const std::vector<nborders::OrderLeg>& legs, int32_t quantity, std::string_view typeLetters = {}) const;
   // Replaces the whole check (tests of the callers).
   std::function<Refusal(char side, double price, int32_t shares, const std::string& tags)> orderCheck;
 
@@ -174,5 +177,7 @@ class TradingMonitor : public ConfigTradingMonitor {
     std::map<double, int32_t> price;
   } last_;
 };
+
+}  // namespace nbaccounts
 
 #include "Business/accounts/RiskMonitor.h"

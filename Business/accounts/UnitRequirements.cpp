@@ -8,6 +8,11 @@
 #include "Business/orders/SymData.h"
 #include "config/ConfigAccountSide.h"
 
+using nborders::Execution;
+using nborders::SymData;
+
+namespace nbaccounts {
+
 namespace UnitRequirements {
 
 namespace {
@@ -73,3 +78,5 @@ UnitRequirement OptionRequirement(const ExecutionHolder& holder, const BPCalcPar
 }
 
 }  // namespace UnitRequirements
+
+}  // namespace nbaccounts

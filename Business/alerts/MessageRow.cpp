@@ -13,6 +13,11 @@
 #include "runtime/NumberText.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::Execution;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbrt::CivilFromDays;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;

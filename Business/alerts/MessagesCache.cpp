@@ -25,6 +25,13 @@
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
+using nbaccounts::Account;
+using nbaccounts::HasOrderTag;
+using nborders::Order;
+using nborders::ServiceExecutor;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;

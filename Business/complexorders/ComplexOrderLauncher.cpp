@@ -19,6 +19,16 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::SymDataRequest;
+using nborders::IsBuySide;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::SymData;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::OptionDescription;
 

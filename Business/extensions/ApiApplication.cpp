@@ -30,6 +30,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbaccounts::Account;
+using nborders::extension;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbnet::Service;
 using nbnet::ServiceLife;
 

@@ -9,6 +9,8 @@
 #include "runtime/MemGroup.h"
 #include "runtime/NBThread.h"
 
+using nborders::SymData;
+
 using nbrt::Schedulable;
 using nbrt::StrandPtr;
 

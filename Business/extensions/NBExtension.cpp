@@ -13,6 +13,8 @@
 #include "runtime/NBWinThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using nborders::extension;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -22,7 +22,7 @@
 #include "runtime/Observable.h"
 #include "runtime/Strand.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class LogSession;
 namespace nbsorter {
 class MarketSorter;
@@ -56,7 +56,7 @@ struct ExtensionSettings {
   ServiceQuote* quoteService = nullptr;
   nbnet::Service* accountExecutor = nullptr;
   // The account the extension's account object mirrors (none: the extension has none).
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   bool quoteLinked = false;
   // Distinct symbols an extension may use with level 1 ("GrayBoxL1LimitAbs"; -1 none), and
   // on a WAN connection ("GrayBoxL1Limit").

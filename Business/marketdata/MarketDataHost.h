@@ -16,8 +16,10 @@
 #include <vector>
 
 class ServiceQuote;
+namespace nborders {
 struct SymData;
 struct OptionInfo;
+}  // namespace nborders
 namespace QuoteMessages {
 class MsgRspL1;
 }  // namespace QuoteMessages
@@ -27,7 +29,7 @@ namespace nbmarketdata {
 class MarketDataHost {
  public:
   using DepthTable = std::map<std::string, int32_t, std::less<>>;
-  using SymDataCallback = std::function<void(std::shared_ptr<const SymData>)>;
+  using SymDataCallback = std::function<void(std::shared_ptr<const nborders::SymData>)>;
 
   // The quote connection quotes, books and option data subscribe at (null without one).
   virtual std::shared_ptr<ServiceQuote> QuoteService() = 0;
@@ -108,8 +110,8 @@ class QuoteSecurityMaster {
   // the symbol.
   virtual bool PermitsLevel1(const QuoteMessages::MsgRspL1& snapshot) { return true; }
   virtual bool IsNyseSymbol(const std::string& symbol) { return false; }
-  virtual std::shared_ptr<const OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
-  virtual double GetMarginRequirement(const std::shared_ptr<const SymData>& data, std::string_view group,
+  virtual std::shared_ptr<const nborders::OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
+  virtual double GetMarginRequirement(const std::shared_ptr<const nborders::SymData>& data, std::string_view group,
                                       bool flag) {
     return 100.0;
   }

@@ -11,6 +11,8 @@
 #include "Business/quotes/SubscriptionMap.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::SymData;
+
 namespace nbmarketdata {
 
 namespace {

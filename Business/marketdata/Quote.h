@@ -54,7 +54,7 @@ class MsgRspTRADECorrection;
 class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
 class ServiceQuote;
-struct SymData;
+namespace nborders { struct SymData; }
 
 namespace nbmarketdata {
 
@@ -288,7 +288,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   std::shared_ptr<ServiceQuote> quoteService;
   std::string symbol;
   std::string name;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<void> symDataRequest;
   bool canonical = false;
   bool fixed = false;

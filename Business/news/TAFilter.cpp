@@ -11,6 +11,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::IsTestSymbol;
+
 using nbrt::FormatFixed2;
 using nbrt::ParseDouble;
 using nbrt::kPriceTolerance;

@@ -2,6 +2,8 @@
 
 #include "config/QVConfigTrading.h"
 
+namespace nborders {
+
 namespace {
 
 const OrderRoute* BestMatch(const OrderRouter::RouteList& list, const OrderRouter::StringMap& attributes) {
@@ -117,3 +119,5 @@ const OrderRouter::StringMap& OrderRouter::GetRoutes(const StringMap& given) con
   if (const OrderRoute* r = BestMatch(general, attributes)) return r->settings;
   return noSettings;
 }
+
+}  // namespace nborders

@@ -30,6 +30,8 @@ using nbrt::MemGroup;
 
 using nbrt::FormatSecondsFromNanos;
 
+namespace nborders {
+
 using namespace ExecutorMessages;
 namespace W = ExecutorWire;
 
@@ -954,3 +956,5 @@ void ExecutorBook::ReportFill(const MsgReqCreateOrder& r, int32_t orderKey, int3
   m->origin = 'E';
   codec_->Deliver(p);
 }
+
+}  // namespace nborders

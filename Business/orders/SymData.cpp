@@ -16,6 +16,8 @@
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 
+namespace nborders {
+
 namespace {
 
 struct TextHash {
@@ -336,3 +338,4 @@ void SetTestSymbols(std::set<std::string, std::less<>> symbols) {
   g_testSymbols = std::move(symbols);
 }
 
+}  // namespace nborders

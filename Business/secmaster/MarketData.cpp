@@ -14,6 +14,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::PremiumScale;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 using nbrt::DateTimeParts;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;

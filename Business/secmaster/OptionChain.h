@@ -20,7 +20,7 @@ namespace nbsecmaster {
 struct FullOptionChain {
   std::string underlier;
   // By expiry; options of one expiry in the order their information arrived.
-  std::vector<std::shared_ptr<const OptionInfo>> options;
+  std::vector<std::shared_ptr<const nborders::OptionInfo>> options;
 };
 
 using ChainCallback = std::function<void(std::shared_ptr<const FullOptionChain>)>;

@@ -13,6 +13,10 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+
 using nbrt::AppendUtf8;
 using nbrt::CivilFromDays;
 using nbrt::ConvertTime;

@@ -7,6 +7,10 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/SecurityMaster.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::SymData;
+
 using nbmarketdata::QuoteSecurityMaster;
 
 namespace nbsecmaster {

@@ -19,6 +19,13 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 using nbnet::MakeMessage;
 
 using nbrt::Strand;

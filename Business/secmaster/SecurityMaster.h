@@ -109,7 +109,7 @@ class SecurityMasterImpl : public Observer {
   NBPtr::local_ptr<ApplicationMessages::SymbolListMap> scannerListSymbols;
   NBPtr::local_ptr<ApplicationMessages::SymbolSet> scannerSymbols;
   double dayLongRate = 25.0, dayShortRate = 30.0, nightLongRate = 50.0, nightShortRate = 100.0;
-  SymData::MarginMap dayRates, nightRates;
+  nborders::SymData::MarginMap dayRates, nightRates;
   // On its own strand of the general port; deleted through its queue.
   std::unique_ptr<BuildChain, std::function<void(BuildChain*)>> chainBuilder;
 
@@ -124,7 +124,7 @@ class SecurityMasterImpl : public Observer {
   uint64_t lookupNumber_ = 0;
 };
 
-class SecurityMaster : public Observable, public SecurityMasterLink {
+class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
  public:
   // Bound to the given queue (the calling thread's when empty); reads the margin defaults of
   // the configuration the source gives once, and its scanner settings at each rebuild. The
@@ -160,7 +160,7 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
   // Margin (any thread).
   double GetMarginRequirement(std::string_view groupCode, bool isShort) const override;
   // True when the symbol's per-group rates changed (logged).
-  bool SetMarginMap(const std::string& symbol, const SymData::MarginMap& rates);
+  bool SetMarginMap(const std::string& symbol, const nborders::SymData::MarginMap& rates);
   // Which rates apply; the application's night session (day rates when unset).
   std::function<bool()> inNightSession;
   // Where the margin change lines go (category, text).
@@ -178,7 +178,7 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
   // underlier's chain (empty when no option of the chain has its root). A text that is not an
   // option symbol gets no call.
   void RequestExpiredOptionInfo(const std::string& optionSymbol, const std::string& underlier,
-                                std::function<void(std::shared_ptr<const OptionInfo>)> callback, Observer* observer);
+                                std::function<void(std::shared_ptr<const nborders::OptionInfo>)> callback, Observer* observer);
 
   SecurityMasterImpl& Impl() { return *impl_; }
   // The configuration the master reads (null: none, the defaults apply).

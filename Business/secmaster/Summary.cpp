@@ -15,6 +15,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+
 using nbrt::ExtensionFilterCodes;
 using nbrt::HostObserverOf;
 

@@ -33,7 +33,7 @@ struct SummaryData {
 
   std::array<SummaryWindow, kWindows> windows{};  // window n covers the newest n + 1 bars
   nbcharts::HistChartMessages::MsgHistChart chart;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   std::string symbol, description, securityType;
   int64_t updateFlags = 0;  // bit 0 last changed, bit 1 new day low, bit 2 new day high
   double tradeLast = 0, snapshotLast = 0;

@@ -9,6 +9,11 @@
 #include "Business/sorter/SortObject.h"
 #include "net/InternalMessages.h"
 
+using nbaccounts::SymDataRequest;
+using nborders::IsTestSymbol;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

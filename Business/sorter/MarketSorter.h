@@ -24,8 +24,8 @@ namespace nbsecmaster {
 class SecurityMaster;
 }  // namespace nbsecmaster
 class ServiceQuote;
-class SymDataRequest;
-struct SymData;
+namespace nbaccounts { class SymDataRequest; }
+namespace nborders { struct SymData; }
 
 namespace nbsorter {
 
@@ -47,8 +47,8 @@ class MarketSorterImpl final : public Observer {
   using Client = SorterMessages::SortInterface;
   struct SorterEntry {
     std::string symbol;
-    std::shared_ptr<const SymData> symData;
-    std::shared_ptr<SymDataRequest> pendingRequest;
+    std::shared_ptr<const nborders::SymData> symData;
+    std::shared_ptr<nbaccounts::SymDataRequest> pendingRequest;
     std::shared_ptr<nbsecmaster::Summary> summary;
   };
 
@@ -63,7 +63,7 @@ class MarketSorterImpl final : public Observer {
   void Stop();
   void SymbolListChange(const std::vector<std::string>& added, const std::vector<std::string>& removed);
   void OnSymbolSetUpdate(const std::unordered_set<std::string>* symbols);
-  void AddSummaryForSymData(const std::shared_ptr<const SymData>& data);
+  void AddSummaryForSymData(const std::shared_ptr<const nborders::SymData>& data);
 
   bool Started() const { return started_; }
   const std::unordered_map<std::string, SorterEntry>& ActiveEntries() const { return active_; }
@@ -71,7 +71,7 @@ class MarketSorterImpl final : public Observer {
   const SorterEntry* Find(const std::string& symbol) const;
 
  private:
-  bool AnyClientWants(const SymData* data) const;
+  bool AnyClientWants(const nborders::SymData* data) const;
   void Listen(nbsecmaster::Summary& summary);
   void StopListening(nbsecmaster::Summary& summary);
   void SubscribeSummary(SorterEntry& entry);

@@ -11,6 +11,11 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbaccounts::Account;
+using nbaccounts::FindSharedByKey;
+using nbaccounts::Position;
+using nborders::BPAmount;
+
 using nbrt::DateTimeParts;
 using nbrt::FormatNumberText;
 using nbrt::MarketTimeZone;

@@ -27,7 +27,7 @@
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
-struct SymData;
+namespace nborders { struct SymData; }
 namespace NimbrelTrader { class N_Buffer; }
 
 namespace nbsorter {
@@ -86,7 +86,7 @@ class SortInterface : public Observable {
  public:
   explicit SortInterface(std::shared_ptr<ObserverQueue> queue) : Observable(std::move(queue)) {}
   ~SortInterface() override = default;
-  virtual bool WantsSymbol(const SymData* data) const = 0;
+  virtual bool WantsSymbol(const nborders::SymData* data) const = 0;
   virtual void AddSummary(nbsecmaster::Summary* summary) = 0;
   virtual void RemoveSummary(nbsecmaster::Summary* summary) = 0;
   // Extension slots: declared in their order, ignored for the scanner.
@@ -146,7 +146,7 @@ class VexscanSortObject final : public SorterMessages::SortInterface {
   // Runs fn on the strand with the object (exports walk the ranking there).
   void PostFunction(std::function<void(const VexscanSortObject&)> fn);
 
-  bool WantsSymbol(const SymData* data) const override;
+  bool WantsSymbol(const nborders::SymData* data) const override;
   void AddSummary(nbsecmaster::Summary* summary) override;
   void RemoveSummary(nbsecmaster::Summary* summary) override;
 

@@ -38,6 +38,9 @@
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 
+using nbaccounts::Account;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbnet::ServiceLife;

@@ -19,6 +19,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbaccounts::Account;
+
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;
 

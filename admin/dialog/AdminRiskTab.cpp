@@ -11,6 +11,11 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbaccounts::RiskActionParser;
+using nbaccounts::RiskMonitor;
+using nbaccounts::RiskRuleParser;
+using nbaccounts::RiskRuleParts;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

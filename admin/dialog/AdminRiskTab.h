@@ -17,7 +17,7 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/ConfigurationApplier.h"
 
-class RiskMonitor;
+namespace nbaccounts { class RiskMonitor; }
 
 namespace nbadmin {
 
@@ -53,7 +53,7 @@ class QVFormAdminRisk : public QVAdminTabForm {
   void OnAddAction();
 
   // The monitor of the account whose configuration the page edits, or null.
-  static RiskMonitor* Monitor();
+  static nbaccounts::RiskMonitor* Monitor();
 
   // Editor values.
   ValueAtomic<std::string> name{""}, source{"NULL"}, parameter{""}, freeText{""}, action{"NULL"},

@@ -20,6 +20,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbaccounts::Account;
+
 using nbnet::Service;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

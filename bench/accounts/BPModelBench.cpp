@@ -13,6 +13,14 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nbaccounts::BPModel;
+using nbaccounts::UnderlierFigures;
+using nborders::Execution;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
 namespace {
 
 struct Underlier {

@@ -16,6 +16,11 @@
 #include "runtime/Message.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbaccounts::Account;
+using nbaccounts::DependencyQueue;
+using nbaccounts::SymDataRequest;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MessageOf;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -23,6 +23,12 @@
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/account/QVAccountWnd2.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::BPAmount;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::account::AccountWnd2Row;
 using nbui::account::AccountWnd2Specs;
 using nbui::account::LayoutAccount2;

@@ -14,6 +14,13 @@
 #include "config/QVConfig.h"
 #include "runtime/AppRuntime.h"
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::general;
+using nborders::uninitiated;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 namespace {
 
 struct Book {

@@ -19,6 +19,11 @@
 
 using nbui::frame::Group;
 
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderDesc;
+using nbaccounts::PendingOrder;
+using nborders::SymData;
+namespace OrderFactory = nbaccounts::OrderFactory;
 using nbmarketdata::Quote;
 
 namespace {

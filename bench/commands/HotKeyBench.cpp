@@ -54,6 +54,9 @@ using nbui::frame::KeyPreTranslationEnvironment;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
+using nbaccounts::TradingMonitor;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbui::hotbuttons::QVHotButtonsWnd;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -12,6 +12,9 @@
 #include "runtime/AppRuntime.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
+
 using nbui::options::COEWindowHost;
 using nbui::options::NBComplexOptionOrderEntryImpl;
 namespace coentry = nbui::options::coentry;

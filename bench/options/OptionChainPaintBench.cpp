@@ -22,6 +22,9 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/options/OptionChainWnd.h"
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
+
 using nbui::options::ChainPaneBase;
 using nbui::options::ChainRow;
 using nbui::options::LayoutOptionChain;

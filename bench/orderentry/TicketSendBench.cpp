@@ -37,6 +37,9 @@ using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutOrderEntry2;
 
+using nbaccounts::Account;
+using nbaccounts::TradingMonitor;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbmarketdata::Quote;

@@ -22,6 +22,11 @@
 #include "sim/ExecutorServer.h"
 #include "tests/support/QueuePump.h"
 
+using nborders::ServiceExecutor;
+using nborders::ServiceExecutorDetails;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -27,6 +27,11 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+
 using nbui::orders::LayoutOrder;
 using nbui::orders::QVOrderWnd;
 

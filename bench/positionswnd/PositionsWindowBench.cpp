@@ -33,6 +33,11 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbaccounts::Position;
+using nborders::OptionInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;

@@ -13,6 +13,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/QuoteMarket.h"
 
+using nborders::SymData;
+
 using nbnet::MarketCodeTable;
 using nbnet::ServiceDetails;
 

@@ -22,6 +22,7 @@ using nbui::frame::CreateWindowTree;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
+using nborders::SymData;
 using nbmarketdata::Quote;
 
 namespace {

@@ -19,6 +19,12 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbaccounts::Account;
+using nbaccounts::RiskMonitor;
+using nbaccounts::TradingCheckResult;
+using nbaccounts::TradingMonitor;
+using nborders::SymData;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbaccounts::Position;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

@@ -46,6 +46,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/NBVexscanWnd.h"
 
+using nborders::SymData;
+
 using nbnet::EditMessage;
 
 using nbui::scanner::LayoutVexscan;

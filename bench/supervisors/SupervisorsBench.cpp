@@ -20,6 +20,14 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::OrderRequest;
+using nbaccounts::RepeatingEcnOrderIterator;
+using nbaccounts::SendResults;
+using nbaccounts::Trigger07;
+using nborders::Order;
+using nborders::OrderArgs;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteDetail;

@@ -22,6 +22,11 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
+using nbaccounts::TradingMonitor;
+using nborders::Order;
+using nborders::SymData;
+using nborders::general;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -28,6 +28,15 @@
 
 using nbui::frame::FocusCommandHooks;
 
+using nbaccounts::Account;
+using nbaccounts::AccountServices;
+using nbaccounts::GroupObjectStore;
+using nbaccounts::PositionSettings;
+using nbaccounts::SupervisorRegistry;
+using nborders::Execution;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::cancel_on_zero_pos;
 using nbmarketdata::SetGroupNotifier;
 
 using nbapp::InstallWindowHooks;

@@ -15,6 +15,10 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountEnvironment;
+using nborders::ServiceExecutor;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -34,6 +34,9 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbaccounts::Account;
+using nborders::OrderSettings;
+
 using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 using nbnet::Service;

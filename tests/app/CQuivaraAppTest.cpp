@@ -50,6 +50,12 @@ using nbui::frame::GroupManager;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::SupervisorRegistry;
+using nborders::BPCount;
+using nborders::SymData;
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 

@@ -11,6 +11,8 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
+using nbaccounts::Account;
+
 namespace {
 
 using namespace apptest;

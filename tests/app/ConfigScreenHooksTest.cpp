@@ -52,6 +52,7 @@ using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::QVFrameWnd;
 
+using nbaccounts::Account;
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;
 

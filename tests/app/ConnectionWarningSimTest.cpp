@@ -33,6 +33,11 @@
 
 using nbui::frame::QVFrameWnd;
 
+using nbaccounts::Account;
+using nbaccounts::OrderRequest;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+using nborders::SymData;
 using nbapp::ShowConnectionWarning;
 
 namespace {

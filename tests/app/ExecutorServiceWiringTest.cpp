@@ -11,6 +11,8 @@
 #include "platform/core/RegistryStore.h"
 #include "sim/ExecutorServer.h"
 
+using nborders::ServiceExecutor;
+
 namespace {
 
 using namespace apptest;

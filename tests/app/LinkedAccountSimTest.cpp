@@ -61,6 +61,15 @@ using nbui::frame::LayoutOrderEntry2;
 using nbui::frame::NBAccountWnd;
 using nbui::frame::QVFrameWnd;
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::OrderRequest;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+using nborders::Order;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbrt::kTifGoodTillCanceled;

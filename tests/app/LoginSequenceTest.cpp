@@ -18,6 +18,9 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbaccounts::Account;
+using nbaccounts::EcnIteratorSettings;
+
 using nbnet::Service;
 using nbnet::ServiceHold;
 

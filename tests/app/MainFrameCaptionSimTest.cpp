@@ -28,6 +28,9 @@ using nbui::frame::NBAccountWnd;
 using nbui::frame::NBMessagesDropdown;
 using nbui::frame::QVFrameWnd;
 
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace {
 
 using namespace apptest;

@@ -53,6 +53,8 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -25,6 +25,9 @@
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::HasMarketDataHost;
 using nbmarketdata::MarketDataHost;

@@ -9,6 +9,10 @@
 #include "Business/accounts/TradingMonitor.h"
 #include "Business/marketdata/Quote.h"
 
+using nbaccounts::RiskMonitor;
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
+
 using nbmarketdata::Quote;
 
 namespace {

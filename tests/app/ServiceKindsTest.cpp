@@ -25,6 +25,8 @@
 
 using nbui::frame::ServiceControl;
 
+using nbaccounts::ServicePortfolioMargin;
+using nborders::ServiceExecutor;
 using nbnet::Service;
 using nbnet::ServiceDetails;
 

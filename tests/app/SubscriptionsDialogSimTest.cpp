@@ -24,6 +24,7 @@
 using nbui::frame::SubscriptionSources;
 using nbui::frame::SubscriptionsDlg;
 
+using nborders::ServiceExecutor;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

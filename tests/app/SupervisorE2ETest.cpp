@@ -22,6 +22,11 @@
 #include "sim/ConfigServer.h"
 #include "tests/e2e/E2eSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorDisplay;
+using nbaccounts::SupervisorRegistry;
+using nborders::smart;
+
 using nbmarketdata::Quote;
 
 #ifdef NB_SIM

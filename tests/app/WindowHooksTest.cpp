@@ -66,6 +66,8 @@ using nbui::frame::QVWnd;
 using nbui::frame::TimeWndEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 
+using nbaccounts::Account;
+using nbaccounts::GroupObjectStore;
 using nbui::controls::ColorScheme;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;

@@ -20,6 +20,10 @@
 
 using nbui::frame::Group;
 
+using nbaccounts::Account;
+using nbaccounts::PendingCallback;
+using nborders::Order;
+namespace OrderFactory = nbaccounts::OrderFactory;
 using nbmarketdata::Quote;
 
 namespace {

@@ -23,6 +23,19 @@
 
 using nbui::frame::GroupMember;
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::SupervisorDisplay;
+using nbaccounts::SupervisorRegistry;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+using nborders::equity_l2;
+using nborders::option_l2;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

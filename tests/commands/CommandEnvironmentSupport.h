@@ -22,11 +22,11 @@ inline std::shared_ptr<nbmarketdata::Quote> EquityQuote(const std::string& symbo
 }
 
 // The environment of a command run on these quotes for this account.
-inline CommandEnvironment QuotesAndAccount(CommandEnvironment::QuoteList quotes, Account* account) {
+inline CommandEnvironment QuotesAndAccount(CommandEnvironment::QuoteList quotes, nbaccounts::Account* account) {
   CommandEnvironment env;
   env.Store<CommandEnvironment::QuoteListPtr>("QUOTES",
                                               std::make_shared<CommandEnvironment::QuoteList>(std::move(quotes)));
-  env.Store<Account*>("ACCOUNT", account);
+  env.Store<nbaccounts::Account*>("ACCOUNT", account);
   return env;
 }
 

@@ -21,6 +21,16 @@
 
 using nbui::frame::Group;
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::option_command;
+using nborders::tif;
 namespace {
 
 std::shared_ptr<SymData> OptionData(const std::string& symbol, int32_t multiplier) {

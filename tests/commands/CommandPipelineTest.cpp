@@ -21,6 +21,7 @@
 using nbui::frame::Group;
 using nbui::frame::GroupMember;
 
+using nbaccounts::Account;
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::Quote;
 

@@ -9,6 +9,9 @@
 #include "commands/CommandText.h"
 #include "config/ValueAtomic.h"
 
+using nbaccounts::FindBracketTag;
+using nborders::IsBuySide;
+
 TEST(CommandTextHelpers, EscapeTable) {
   struct Case {
     std::string text;

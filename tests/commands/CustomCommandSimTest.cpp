@@ -12,6 +12,12 @@
 #include "tests/commands/GroupQuoteRoadFixture.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 namespace {
 
 class CustomCommandSim : public cmdtest::GroupQuoteRoadFixture {

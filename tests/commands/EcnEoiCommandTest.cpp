@@ -16,6 +16,9 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 
+using nbaccounts::Account;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

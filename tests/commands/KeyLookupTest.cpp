@@ -29,6 +29,8 @@ using nbui::frame::KeyPreTranslationEnvironment;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
+using nborders::repeat;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

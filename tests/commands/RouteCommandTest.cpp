@@ -26,6 +26,9 @@
 using nbui::frame::GroupMemberSupporting;
 using nbui::frame::GroupMemberWindow;
 
+using nbaccounts::Account;
+using nborders::SecurityMasterLink;
+namespace OrderFactory = nbaccounts::OrderFactory;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

@@ -15,6 +15,10 @@
 #include "tests/commands/GroupQuoteRoadFixture.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbmarketdata::MMQuote;
 
 namespace {

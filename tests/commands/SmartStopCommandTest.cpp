@@ -23,6 +23,12 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::Trigger;
+using nbaccounts::Trigger07;
+using nborders::smart;
+namespace OrderFactory = nbaccounts::OrderFactory;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -18,6 +18,7 @@
 
 using nbui::frame::Group;
 
+using nbaccounts::Account;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

@@ -14,6 +14,16 @@
 #include "config/ConfigAccountSide.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::MakeAccountMessage;
+using nbaccounts::NotifyAndRelease;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+using nbaccounts::Position;
+using nbaccounts::UnitRequirement;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace UnitRequirements = nbaccounts::UnitRequirements;
+
 using nbrt::PriceAtOrBelow;
 
 using nbmarketdata::Quote;

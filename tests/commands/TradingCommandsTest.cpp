@@ -31,6 +31,15 @@
 
 using nbui::frame::Group;
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::PendingOrder;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::cancel_type;
+using nborders::tif;
+namespace OrderFactory = nbaccounts::OrderFactory;
 using nbmarketdata::Quote;
 using nbmarketdata::SetGroupNotifier;
 

@@ -41,6 +41,12 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetModuleWindowCreator;
 using nbui::frame::StandInWindowManager;
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::SymDataQuotes;
+using nborders::Order;
+using nborders::SymData;
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::NBComplexOptionOrderEntryWnd;

@@ -24,6 +24,7 @@
 using nbui::frame::KeyPreTranslationEnvironment;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
 using nbui::controls::QVResources;
 
 using nbui::commands::CommandFormCustomHTML;

@@ -22,6 +22,7 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::Group;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;
 

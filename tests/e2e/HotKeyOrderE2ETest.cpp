@@ -18,6 +18,7 @@
 using nbui::frame::KeyPreTranslationEnvironment;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
 using nbmarketdata::Quote;
 
 namespace {

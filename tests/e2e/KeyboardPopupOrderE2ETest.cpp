@@ -27,6 +27,7 @@ using nbui::frame::GroupMemberWindow;
 using nbui::frame::KeyPreTranslationEnvironment;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

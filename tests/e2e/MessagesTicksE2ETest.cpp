@@ -26,6 +26,11 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::PositionSettings;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::QVMessagesWnd2;
 

@@ -13,6 +13,12 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::Position;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -49,6 +49,15 @@ using nbui::frame::QVBaseWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::SetQuoteWndCreator;
 
+using nbaccounts::Account;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::Position;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::TradingMonitor;
+using nborders::Order;
+using nborders::equity_l2;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;

@@ -18,6 +18,11 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbaccounts::Account;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+using nborders::Order;
+
 using nbui::orders::LayoutOrder;
 using nbui::orders::OrderCache;
 using nbui::orders::OrderRow;

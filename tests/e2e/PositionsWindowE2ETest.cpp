@@ -24,6 +24,13 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::Position;
+using nbaccounts::PositionSettings;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
+
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;

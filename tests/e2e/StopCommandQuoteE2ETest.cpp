@@ -21,6 +21,9 @@
 #include "tests/support/ManualSchedulerTimer.h"
 #include "ui/frame/groups/Group.h"
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+
 using nbmarketdata::Quote;
 
 namespace {

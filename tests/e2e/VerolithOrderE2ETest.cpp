@@ -30,6 +30,10 @@
 
 using nbui::frame::LayoutVerolith;
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::SymDataQuotes;
 using nbui::browser::HeadlessBrowserPage;
 using nbui::browser::HeadlessWebPages;
 using nbui::options::NBVerolithWnd;

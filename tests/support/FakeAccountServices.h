@@ -15,10 +15,10 @@
 
 namespace nbtest {
 
-class FakeAccountServices final : public AccountServices {
+class FakeAccountServices final : public nbaccounts::AccountServices {
  public:
-  FakeAccountServices() : before_(Account::SetServices(this)) {}
-  ~FakeAccountServices() { Account::SetServices(before_); }
+  FakeAccountServices() : before_(nbaccounts::Account::SetServices(this)) {}
+  ~FakeAccountServices() { nbaccounts::Account::SetServices(before_); }
   FakeAccountServices(const FakeAccountServices&) = delete;
   FakeAccountServices& operator=(const FakeAccountServices&) = delete;
 
@@ -70,9 +70,9 @@ class FakeAccountServices final : public AccountServices {
   QVConfig* UserConfig() override { return userConfig ? userConfig() : Before().UserConfig(); }
 
  private:
-  AccountServices& Before() const { return before_ ? *before_ : DefaultAccountServices(); }
+  nbaccounts::AccountServices& Before() const { return before_ ? *before_ : nbaccounts::DefaultAccountServices(); }
 
-  AccountServices* before_;
+  nbaccounts::AccountServices* before_;
 };
 
 }  // namespace nbtest

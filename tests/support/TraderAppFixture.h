@@ -29,7 +29,7 @@ class TraderAppFixture : public apptest::AppFixture {
 
   std::unique_ptr<Application> app;
   std::shared_ptr<QVConfig> config;
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
 };
 
 }  // namespace nbtest

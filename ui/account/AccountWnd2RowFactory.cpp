@@ -19,6 +19,12 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbaccounts::Account;
+using nbaccounts::UnderlierSums;
+using nborders::BPAmount;
+using nborders::BPCount;
+namespace AccountFigureGetters = nbaccounts::AccountFigureGetters;
+
 namespace nbui::account {
 
 using nbrt::DateTimeParts;

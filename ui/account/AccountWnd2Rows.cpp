@@ -7,6 +7,10 @@
 #include "ui/account/AccountWnd2RowIds.h"
 #include "ui/draw/ClickText.h"
 
+using nbaccounts::Account;
+using nborders::BPAmount;
+using nborders::BPCount;
+
 namespace nbui::account {
 
 using nbrt::FormatIntegerText;

@@ -10,6 +10,11 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
 namespace nbui::account {
 
 using nbrt::CurrentUtcDay;

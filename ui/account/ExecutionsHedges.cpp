@@ -23,6 +23,14 @@
 
 using nbui::frame::GetSizeIncrement;
 
+using nbaccounts::BPModel;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace bpm = nbaccounts::bpm;
 namespace nbui::account {
 
 using nbrt::FormatNumberText;

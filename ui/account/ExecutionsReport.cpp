@@ -20,6 +20,10 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/grid/NumberText.h"
 
+using nbaccounts::Account;
+using nborders::IsBuySide;
+using nborders::Order;
+
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

@@ -11,9 +11,9 @@
 
 #include "platform/gui/Printing.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class CWnd;
-class Order;
+namespace nborders { class Order; }
 
 namespace nbui::account {
 
@@ -37,8 +37,8 @@ struct Line {
 
 // The lines of an account; the closed P&L follows the P&L mode of the given account (the
 // application's default account).
-std::vector<Line> LinesOf(const Account& account, int32_t plMode);
-Line LineOf(const Order& order, int32_t plMode);
+std::vector<Line> LinesOf(const nbaccounts::Account& account, int32_t plMode);
+Line LineOf(const nborders::Order& order, int32_t plMode);
 
 // Texts in the Eastern zone: "HH:MM:SS", "Mon DD, YYYY" and the file name proposed,
 // "<name>_MM-DD-YYYY.txt".
@@ -57,7 +57,7 @@ std::string ExtendedErrorText(DWORD code);
 // What the commands use of the program; unset entries take the program's own (the selected
 // account or the default one, the message box, the file dialog, the clock).
 struct Environment {
-  std::function<Account*()> account;
+  std::function<nbaccounts::Account*()> account;
   std::function<int32_t()> plMode;
   std::function<void(const std::string& text)> notice;
   // The chosen path (false when cancelled) for a proposed name.

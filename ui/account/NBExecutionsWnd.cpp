@@ -53,6 +53,17 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::SymDataRequest;
+using nbaccounts::UnderlierFigures;
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::SymData;
+using nborders::requirements_window;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace bpm = nbaccounts::bpm;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

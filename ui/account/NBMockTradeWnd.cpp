@@ -51,6 +51,14 @@ using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::SymDataRequest;
+using nbaccounts::ValidPrice;
+using nborders::BPAmount;
+using nborders::PositionLots;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -22,7 +22,7 @@
 #include "ui/frame/base/QVBaseWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class ClickText;
 class ConfigValueWatch;
 class CFont;
@@ -33,8 +33,8 @@ class EditRadio;
 class EditSpin;
 }  // namespace nbui::controls
 namespace nbui::frame { class QVDetachedFrame; }
-class SymDataRequest;
-struct SymData;
+namespace nbaccounts { class SymDataRequest; }
+namespace nborders { struct SymData; }
 namespace OffDrawGraphics {
 struct TextFont;
 }
@@ -71,14 +71,14 @@ void InstallMockTradeWnd();
 // What the window asks of the program; unset entries take the application's own.
 struct MockTradeEnvironment {
   // Every account of the session in id order.
-  std::function<std::vector<Account*>()> accounts;
-  std::function<Account*(const std::string& id)> findAccount;
-  std::function<Account*(const std::string& id, const std::string& caption)> addAccount;
+  std::function<std::vector<nbaccounts::Account*>()> accounts;
+  std::function<nbaccounts::Account*(const std::string& id)> findAccount;
+  std::function<nbaccounts::Account*(const std::string& id, const std::string& caption)> addAccount;
   std::function<std::string(const std::string& text)> shortAccountId;
   // The account simulated fills go to: the selected account, else the default one.
-  std::function<Account*()> ownAccount;
-  std::function<std::shared_ptr<SymDataRequest>(const std::string& symbol,
-                                                std::function<void(const std::shared_ptr<const SymData>&)> done)>
+  std::function<nbaccounts::Account*()> ownAccount;
+  std::function<std::shared_ptr<nbaccounts::SymDataRequest>(const std::string& symbol,
+                                                std::function<void(const std::shared_ptr<const nborders::SymData>&)> done)>
       symbolData;
   // Typed option text to an option symbol (false when the text names none).
   std::function<bool(const std::string& text, std::function<void(const std::string& symbol)> done)> lookupOption;
@@ -107,7 +107,7 @@ class NBMockTradeWndImpl : public Observer {
   void OnAccountEntry(const std::string& key, const std::string& caption, int32_t index);
   void NewSymbol(const std::string& text);
   void SetWndSymbol(const std::string& symbol);
-  void OnSymData(const std::string& requested, const std::shared_ptr<const SymData>& data);
+  void OnSymData(const std::string& requested, const std::shared_ptr<const nborders::SymData>& data);
   void SetPrice(double price);
   double GetPrice() const;
   void SetSize(int32_t size);
@@ -123,9 +123,9 @@ class NBMockTradeWndImpl : public Observer {
   double SizeStep(bool up, bool alt, bool shift, bool ctrl) const;
 
   NBMockTradeWnd* wnd;
-  std::shared_ptr<SymDataRequest> request;
+  std::shared_ptr<nbaccounts::SymDataRequest> request;
   std::string requestedSymbol;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<AliveToken> alive;
   std::unique_ptr<ConfigValueWatch> accountsWatch;
   std::shared_ptr<DETextInRect> sideLabel, priceLabel, sizeLabel, symbolLabel, accountLabel, report;
@@ -145,8 +145,8 @@ class NBMockTradeWndImpl : public Observer {
   bool canAdd = false;
   ValueBool pinned{false};
   ValueString lastAccount{""};
-  Account* owner = nullptr;    // the window's own account (simulated fills)
-  Account* watched = nullptr;  // test buying-power mode only
+  nbaccounts::Account* owner = nullptr;    // the window's own account (simulated fills)
+  nbaccounts::Account* watched = nullptr;  // test buying-power mode only
   attachment watchedAttachment;
   std::map<std::string, std::string> accountNames;  // id -> display name
   std::string reportText;

@@ -31,6 +31,8 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -50,7 +50,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   class Impl : public QVAccountWnd2Impl {
    public:
     explicit Impl(QVAccountWnd2* window);
-    const Account* GetAccount() const override;
+    const nbaccounts::Account* GetAccount() const override;
     bool LabelsLeft() const override;
     bool ColorizeMPL() const override;
     // Updates every line; hands the changed ones to the grid.
@@ -85,7 +85,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnEmbedApply() override;
   void WriteStyle(const void* style) override;
   void AddWindowMenuItems(CMenu& menu) override;

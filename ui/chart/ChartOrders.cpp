@@ -28,6 +28,15 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbaccounts::HasBracketTag;
+using nbaccounts::OrderConfirmer;
+using nborders::Execution;
+using nborders::GetMarketAlias;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::cancel_type;
+using nborders::chart_inc;
+
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

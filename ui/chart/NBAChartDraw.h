@@ -16,7 +16,7 @@
 #include "ui/chart/studies/Plotable.h"
 #include "ui/draw/OffDraw.h"
 
-class Order;
+namespace nborders { class Order; }
 
 namespace nbui::chart {
 
@@ -107,7 +107,7 @@ struct ChartExecution {
 // One order of the chart's symbol as the orders overlay holds it.
 struct ChartOrder {
   std::vector<ChartExecution> executions;  // in the order's fill order
-  std::shared_ptr<Order> order;            // what the order actions act on
+  std::shared_ptr<nborders::Order> order;            // what the order actions act on
   std::string typeText;
   int64_t created = 0;
   int64_t ended = 0;  // 0: not ended
@@ -120,7 +120,7 @@ struct ChartOrder {
   bool cancelled = false;
   bool picked = false;  // under the last price pick: its labels show
   // From an order: its fills, times and shares (the end a filled order's last fill).
-  static ChartOrder FromOrder(const std::shared_ptr<Order>& order);
+  static ChartOrder FromOrder(const std::shared_ptr<nborders::Order>& order);
 };
 // What the last price picks marked: the picked orders, the fills labelled (order and fill
 // time; kept over later picks) and whether the position was under the pick.

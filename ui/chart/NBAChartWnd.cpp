@@ -41,6 +41,8 @@ using nbui::frame::SetAChartWndCreator;
 using nbui::frame::SettingsPageList;
 using nbui::frame::ToolWindowEnvironment;
 
+using nbaccounts::Account;
+using nborders::Order;
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

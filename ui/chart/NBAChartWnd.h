@@ -55,7 +55,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void WriteText(std::ostream& out) override;
   void OnEmbedApply() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   // The chart's own pages ("Chart Parameters" first), then the window pages.
   frame::SettingsPageList CreateSettingsForm() override;
@@ -107,7 +107,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
   void WheelAdjustSelection(uint32_t flags, int16_t delta, std::shared_ptr<const MouseLoc> at) override;
   void MoveGrabbedOrders(std::shared_ptr<const MouseLoc> press, std::shared_ptr<const MouseLoc> release) override;
   // The orders of the selected order lines.
-  std::vector<std::shared_ptr<Order>> SelectedOrders() const;
+  std::vector<std::shared_ptr<nborders::Order>> SelectedOrders() const;
 
   // Styles and buttons.
   void ApplyNamedStyle(int32_t n);

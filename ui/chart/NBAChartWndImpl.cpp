@@ -43,6 +43,10 @@
 using nbui::frame::Group;
 using nbui::frame::QVFrameWnd;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::chart;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

@@ -44,13 +44,15 @@
 #include "platform/core/WinMessages.h"
 #include "runtime/Message.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class ClickText;
 class CFont;
 namespace nbui::controls { class EditDrop; }
 class ConfigValueWatch;
+namespace nborders {
 class Execution;
 class Order;
+}  // namespace nborders
 class QVConfig;
 namespace nbsecmaster {
 class SecurityMaster;
@@ -213,7 +215,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::vector<ExecutionMarker> executions;
   PositionSnapshot ordersData;
   std::vector<ChartOrder> orders;
-  Account* accountLink = nullptr;
+  nbaccounts::Account* accountLink = nullptr;
   std::atomic<bool> closed{false};
 
   std::shared_ptr<nbsecmaster::MarketData::Data> level1Data;

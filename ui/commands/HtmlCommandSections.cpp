@@ -13,6 +13,9 @@
 #include "runtime/TimeInForce.h"
 #include "ui/html/NBHTMLControl.h"
 
+using nbaccounts::AppendBracketTag;
+using nbaccounts::HasBracketTag;
+
 using nbui::html::HtmlDoc;
 using nbui::html::NBHTMLControlBase;
 

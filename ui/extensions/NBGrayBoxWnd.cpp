@@ -37,6 +37,9 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
+using nborders::extension;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::GetDrawFont;

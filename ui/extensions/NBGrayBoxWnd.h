@@ -24,7 +24,7 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class ClickText;
 class LogFile;
 class DEBackground;
@@ -64,7 +64,7 @@ class GrayBoxRow : public RowData {
 // What the window reaches outside itself; unset entries take the program's own.
 struct GrayBoxWndHooks {
   // The default account, whose history must be in before an extension starts (null: none).
-  std::function<Account*()> defaultAccount;
+  std::function<nbaccounts::Account*()> defaultAccount;
   // What a started extension takes from the program.
   std::function<nbextensions::ExtensionSettings()> settings;
   // The store of the libraries started by hand.

@@ -317,7 +317,7 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
   // Band backgrounds, the account and the body font.
   ColumnedBackground& Background();
   // A different account refreshes every row once; the account already held changes nothing.
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   std::string GetFontName() const;
 
   QVColumnedWnd2Impl& GridImpl() { return *grid_; }

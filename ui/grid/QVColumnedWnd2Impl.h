@@ -86,7 +86,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   QVColumnedWnd2& owner;
   GridStyle style;
   std::shared_ptr<ColumnedBackground> background;
-  Account* heldAccount = nullptr;
+  nbaccounts::Account* heldAccount = nullptr;
 
   std::unique_ptr<ColumnedHeaderCtrl> header;
   std::unique_ptr<ColumnedListBox> list;

@@ -12,6 +12,7 @@ using nbui::frame::ConfigEmbed;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
 using nbrt::ParseErr;
 using nbrt::order_color;
 

@@ -8,6 +8,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbaccounts::Position;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -12,6 +12,9 @@ using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::QVBaseWnd;
 
+using nbaccounts::SymDataRequest;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }

@@ -9,8 +9,8 @@ namespace nbui::frame {
 class Group;
 class GroupMember;
 }  // namespace nbui::frame
-class SymDataRequest;
-struct SymData;
+namespace nbaccounts { class SymDataRequest; }
+namespace nborders { struct SymData; }
 
 class SymbolRowMixin {
  public:
@@ -28,10 +28,10 @@ class SymbolRowMixin {
   static GroupSource& TargetGroup();
 
   std::string symbol;
-  std::shared_ptr<SymDataRequest> pending;
+  std::shared_ptr<nbaccounts::SymDataRequest> pending;
 
  private:
   // Asks for the symbol's data (joining a pending request) and runs done when it arrives.
-  using DataCallback = std::function<void(const std::shared_ptr<const SymData>&)>;
+  using DataCallback = std::function<void(const std::shared_ptr<const nborders::SymData>&)>;
   void RequestData(const std::string& symbol, DataCallback done);
 };

@@ -17,6 +17,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+
 using nbrt::Schedulable;
 
 using nbrt::kPriceTolerance;

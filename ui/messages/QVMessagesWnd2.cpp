@@ -25,6 +25,8 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -19,6 +19,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -38,7 +38,7 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
   // Closing it on a page: its TopSymbol command leaves the configuration's commands.
   void OnPageRemoved(frame::QVDetachedFrame* frame, int page, int nextPage) override;
   void OnInitialized() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   int CompareRows(const Row& a, const Row& b) override;
   void AddWindowMenuItems(CMenu& menu) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::OptionInfo;
+
 namespace nbui::options {
 
 using nbrt::AppendFixed;

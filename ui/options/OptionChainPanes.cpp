@@ -24,6 +24,9 @@
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+namespace AccountMessages = nbaccounts::AccountMessages;
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -18,9 +18,9 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class SymbolRowData;
-struct OptionInfo;
+namespace nborders { struct OptionInfo; }
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -49,7 +49,7 @@ class IPaneParent {
   virtual void BringFocusIntoView() = 0;
   // A pane's rows changed: one layout pass after the current message.
   virtual void RecalcLayoutLater() = 0;
-  virtual Account* PaneAccount() = 0;
+  virtual nbaccounts::Account* PaneAccount() = 0;
   virtual BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) = 0;
   // Price kinds: 0 bid, 1 ask, 2 mid, 3 none.
   virtual void OnPriceClick(const std::shared_ptr<nbsecmaster::MarketData::Data>& data, int32_t kind) = 0;
@@ -127,7 +127,7 @@ class ChainPane : public ChainPaneBase {
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;
   void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
@@ -168,7 +168,7 @@ class ChainSeparatorRow : public RowData, public nbcommon::nb_adt::algebra_case<
 // position of it.
 class ChainRow : public RowData, public SymbolRowMixin, public Observer, public nbcommon::nb_adt::algebra_case<RowData, ChainRow> {
  public:
-  explicit ChainRow(std::shared_ptr<const OptionInfo> option);
+  explicit ChainRow(std::shared_ptr<const nborders::OptionInfo> option);
   ~ChainRow() override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override;
@@ -186,7 +186,7 @@ class ChainRow : public RowData, public SymbolRowMixin, public Observer, public 
   ChainPane* pane = nullptr;
   int32_t inTheMoney = 0;
   int32_t blockPosition = 4;
-  std::shared_ptr<const OptionInfo> option;
+  std::shared_ptr<const nborders::OptionInfo> option;
 };
 
 class ExpirationCell : public StringCell {

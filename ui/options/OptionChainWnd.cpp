@@ -70,6 +70,9 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SetModuleWindowCreator;
 using nbui::frame::SettingsPageList;
 
+using nborders::OptionInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

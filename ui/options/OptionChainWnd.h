@@ -210,7 +210,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   void OnPaneChar(UINT character, UINT flags) override;
   void BringFocusIntoView() override;
   void RecalcLayoutLater() override;
-  Account* PaneAccount() override { return account; }
+  nbaccounts::Account* PaneAccount() override { return account; }
   BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) override { return OnCommand(wParam, lParam); }
   void OnPriceClick(const std::shared_ptr<nbsecmaster::MarketData::Data>& data, int32_t kind) override;
   void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) override;

@@ -36,6 +36,7 @@ using nbui::frame::QVBaseWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nborders::OptionInfo;
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

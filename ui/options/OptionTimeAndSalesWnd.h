@@ -44,8 +44,8 @@ std::vector<nbmarketdata::Trade> ReloadOrder(const std::deque<nbmarketdata::Trad
 // the last price becomes the print's.
 char NextTick(double& lastPrice, double price, char previousTick);
 // The strike of the matching options nearest to the reference (the first on a tie); none: 0.
-double NearestStrike(const std::vector<std::shared_ptr<const OptionInfo>>& options, const std::string& root,
-                     int64_t expiry, char side, double reference, std::shared_ptr<const OptionInfo>* picked = nullptr);
+double NearestStrike(const std::vector<std::shared_ptr<const nborders::OptionInfo>>& options, const std::string& root,
+                     int64_t expiry, char side, double reference, std::shared_ptr<const nborders::OptionInfo>* picked = nullptr);
 }  // namespace optionts
 
 NB_WINDOW_KIND(NBOptionTimeAndSalesWnd)
@@ -87,7 +87,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   void OnStrikeChosen(const std::string& text);
   void OnRootChosen(const std::string& text);
   void OnSideChosen(char side);
-  void SelectFromOption(const OptionInfo& option);
+  void SelectFromOption(const nborders::OptionInfo& option);
   void FillChoiceLists();
   void NarrowChoices();
   void ShowNearestStrike();
@@ -111,7 +111,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   bool rootChosen = false;
   std::string underlier, expirationText, strikeText, optionSymbol, rootText;
   char side = 0;
-  std::vector<std::shared_ptr<const OptionInfo>> options;
+  std::vector<std::shared_ptr<const nborders::OptionInfo>> options;
   std::set<int64_t> expirations;
   std::set<double> strikes;
   std::map<std::string, int32_t> roots;

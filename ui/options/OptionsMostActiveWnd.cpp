@@ -28,6 +28,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nborders::IsTestSymbol;
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

@@ -19,7 +19,7 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
-struct OptionInfo;
+namespace nborders { struct OptionInfo; }
 
 namespace nbui::options {
 
@@ -111,18 +111,18 @@ int WrapListStep(int index, int count, bool up);
 
 // ---- option choice over a chain
 
-using Chain = std::vector<std::shared_ptr<const OptionInfo>>;
+using Chain = std::vector<std::shared_ptr<const nborders::OptionInfo>>;
 constexpr double kStrikeTolerance = nbrt::kPriceTolerance;
 
 // The chain option of the root, expiry (market-zone midnight ticks) and side whose strike is
 // nearest the price (the first of equally near ones); null when none.
-std::shared_ptr<const OptionInfo> NearestOption(const Chain& chain, std::string_view root, int64_t expiry, char side,
+std::shared_ptr<const nborders::OptionInfo> NearestOption(const Chain& chain, std::string_view root, int64_t expiry, char side,
                                                double price);
 // The strike shown before one is chosen: the highest strike strictly below the price.
 std::optional<double> ProposedStrike(const std::set<double>& strikes, double price);
 // The first chain option of the root, expiry, strike (within the tolerance; a strike of 0 matches
 // every strike) and side.
-std::shared_ptr<const OptionInfo> FindOption(const Chain& chain, std::string_view root, int64_t expiry, double strike,
+std::shared_ptr<const nborders::OptionInfo> FindOption(const Chain& chain, std::string_view root, int64_t expiry, double strike,
                                             char side);
 // The underlier without one leading '.'.
 std::string_view StandardRoot(std::string_view underlier);

@@ -84,6 +84,16 @@ using nbui::frame::SettingsPage;
 using nbui::frame::SettingsPageList;
 namespace formhost = nbui::frame::formhost;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::SymDataRequest;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::option_l2;
+using nborders::option_l2_showown;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

@@ -32,12 +32,12 @@ class EditDrop;
 class EditRadio;
 class EditSpin;
 }  // namespace nbui::controls
-class Order;
+namespace nborders { class Order; }
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 class QVConfig;
-class SymDataRequest;
+namespace nbaccounts { class SymDataRequest; }
 namespace QuoteMessages {
 class MsgRspL1;
 }
@@ -59,7 +59,7 @@ struct BookLine {
   double price = 0;
   int32_t size = 0;
   std::string mmid;
-  std::shared_ptr<Order> order;  // set for an own-order line
+  std::shared_ptr<nborders::Order> order;  // set for an own-order line
   int colourIndex = 2;           // 2 the best level .. 10
 };
 struct BookRow {
@@ -72,11 +72,11 @@ struct BookRow {
 // better than the first row come first, those between two levels go between them (bid:
 // previous >= order > row; ask: previous <= order < row) and the rest after the last.
 std::vector<BookLine> BuildBookLines(const std::vector<BookRow>& rows,
-                                     const std::vector<std::shared_ptr<Order>>& orders, bool bidSide,
+                                     const std::vector<std::shared_ptr<nborders::Order>>& orders, bool bidSide,
                                      bool byName = false);
 // Whether an open order of the side stands at the price, both rounded to the tick (10000
 // parts below 1.01; bids down, asks up).
-bool OwnOrderAtPrice(const std::vector<std::shared_ptr<Order>>& orders, double price, bool bidSide, int32_t tick);
+bool OwnOrderAtPrice(const std::vector<std::shared_ptr<nborders::Order>>& orders, double price, bool bidSide, int32_t tick);
 // The cross marking an own order's cancel column, square and as high as the line: one per
 // colour and height, kept for the process.
 const OffDrawGraphics::BitmapBits& CancelMark(COLORREF colour, int height);
@@ -112,10 +112,10 @@ class QVOptionsQuoteImpl : public Observer {
 
   // ---- the quoted option
   void SetOptionSymbol(const std::string& symbol);
-  void SetWindowTitle(const OptionInfo* option);
+  void SetWindowTitle(const nborders::OptionInfo* option);
   // The option's information into the choice, the title and the level 1 texts.
-  void ApplyOptionInfo(const OptionInfo& info);
-  const OptionInfo* QuotedInfo() const;
+  void ApplyOptionInfo(const nborders::OptionInfo& info);
+  const nborders::OptionInfo* QuotedInfo() const;
 
   // ---- recent options (the "»" box): the registry's option symbols, ids from 421
   static constexpr int kHistoryList = 421;
@@ -181,8 +181,8 @@ class QVOptionsQuoteImpl : public Observer {
   std::shared_ptr<nbmarketdata::Quote> underlierQuote;
   std::shared_ptr<nbmarketdata::Quote> optionQuote;
   std::shared_ptr<nbsecmaster::MarketData::Data> optionData;
-  std::shared_ptr<SymDataRequest> underlierRequest;
-  std::shared_ptr<const SymData> underlierSymData;
+  std::shared_ptr<nbaccounts::SymDataRequest> underlierRequest;
+  std::shared_ptr<const nborders::SymData> underlierSymData;
   std::shared_ptr<const nbsecmaster::FullOptionChain> chainHeld;
   optionsquote::Chain chain;
   std::set<int64_t> expirations;
@@ -245,7 +245,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   void OnGroupSymbol() override;
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   std::string GetDetailName() override { return "Option Level 2"; }
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   frame::SettingsPageList CreateSettingsForm() override;
   // After a style or colour change: the buttons' faces again, then the layout and an apply.
   void InvalidateClient() override;
@@ -349,7 +349,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   uint32_t clickMode = 1;  // "OpLvl2SetOnClick"
   std::vector<optionsquote::BookRow> bidRows, askRows;
   std::vector<optionsquote::BookLine> bidLines, askLines;
-  std::vector<std::shared_ptr<Order>> openOrders;
+  std::vector<std::shared_ptr<nborders::Order>> openOrders;
   std::shared_ptr<CommandOptions> pendingCommand;
   RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
   // ---- the layout's results, read by the painter and the mouse

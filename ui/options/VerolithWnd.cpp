@@ -53,6 +53,13 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetModuleWindowCreator;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
+using nbaccounts::AppendBracketTag;
+using nborders::IsBuySide;
+using nborders::OptionInfo;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
 using nbui::controls::StockInput;

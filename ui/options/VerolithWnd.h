@@ -56,7 +56,7 @@ struct Hooks {
 struct ClosingOp {
   ClosingOp(std::string underlier, std::vector<std::string> optionSymbols, std::vector<int32_t> quantities,
             bool hasEquity, int32_t equityQuantity);
-  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> MakeLauncher(Account* account) const;
+  std::shared_ptr<nbcomplexorders::ComplexOrderLauncher> MakeLauncher(nbaccounts::Account* account) const;
 
   std::string underlier;
   std::vector<std::string> optionSymbols;
@@ -151,7 +151,7 @@ class NBVerolithWnd : public nbui::browser::BrowserBaseWnd {
 
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void HandleMessage(const Message* message) override;
   frame::SettingsPageList CreateSettingsForm() override;
   void SetAuthTokens(const std::string& access, const std::string& refresh);

@@ -13,6 +13,10 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEText.h"
 
+using nbaccounts::ConfirmRejectedNotice;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::Position;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -19,6 +19,7 @@ using nbui::frame::GroupMemberWindow;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 
+using nborders::repeat;
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

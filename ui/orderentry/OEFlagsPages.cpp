@@ -22,6 +22,7 @@
 using nbui::frame::ConfigEmbed;
 using nbui::frame::SettingsPageTemplate;
 
+using nborders::tif;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckTextItem;

@@ -13,6 +13,11 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nbaccounts::Account;
+using nbaccounts::CancelReplaceQuestion;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetFont;
 using nbui::controls::GetSharedTextRenderer;

@@ -34,6 +34,8 @@
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMemberWindow;
 
+using nborders::GetMarketAlias;
+using nborders::GetMarketFromAlias;
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::FormLayout;

@@ -19,6 +19,8 @@
 
 using nbui::frame::GroupMemberWindow;
 
+using nbaccounts::Position;
+using nborders::repeat;
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;
 

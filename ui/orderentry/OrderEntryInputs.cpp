@@ -39,6 +39,9 @@ using nbui::frame::QVBaseWnd;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVDetachedFrame;
 
+using nbaccounts::Account;
+using nbaccounts::HasOrderTag;
+using nbaccounts::Position;
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

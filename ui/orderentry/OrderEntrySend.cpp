@@ -21,6 +21,9 @@ using nbui::frame::LayoutOrderModification;
 using nbui::frame::LayoutOrderModificationWndKind;
 using nbui::frame::LayoutOrderPopupWndKind;
 
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::orderentry {

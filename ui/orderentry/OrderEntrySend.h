@@ -11,7 +11,7 @@
 
 #include "Business/orderentry/OrderEntryRecords.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 class Command;
 namespace nbui::frame {
 class Group;

@@ -32,6 +32,12 @@ using nbui::frame::IncrementCombination;
 using nbui::frame::IncrementSource;
 using nbui::frame::QVBaseWnd2;
 
+using nbaccounts::Account;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::Position;
+using nborders::Order;
+using nborders::SecurityMasterLink;
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

@@ -24,6 +24,8 @@
 
 using nbui::frame::QVBaseWnd2;
 
+using nborders::repeat;
+using nborders::tif;
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

@@ -231,7 +231,7 @@ class QVOrderEntryWnd2Impl {
   double stopCommission = 0;
 };
 
-class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public OrderModifierCallback {
+class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModifierCallback {
  public:
   QVOrderEntryWnd2();
   ~QVOrderEntryWnd2() override;
@@ -341,11 +341,11 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public OrderModifierCallback 
   void AdjustPrices(double delta);
   // Modification: the shared modifier (null outside the modification ticket), the message box
   // (1 for OK; shows nothing and answers 1 while showMessageBoxes is off) and the callbacks.
-  std::shared_ptr<OrderModifier> Modifier() const;
+  std::shared_ptr<nbaccounts::OrderModifier> Modifier() const;
   int ShowMessage(const std::string& text, int type);
-  bool StartReplace(OrderModifier& modifier) override;
-  void OnOrderChanged(OrderModifier& modifier) override;
-  void Finish(OrderModifier& modifier, const std::string& text) override;
+  bool StartReplace(nbaccounts::OrderModifier& modifier) override;
+  void OnOrderChanged(nbaccounts::OrderModifier& modifier) override;
+  void Finish(nbaccounts::OrderModifier& modifier, const std::string& text) override;
   bool closingNoticeShown = false;
   // Observer: a command handed to the group for review (its window command, or its values
   // merged under "ENC"), then the base's messages.

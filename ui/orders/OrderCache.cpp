@@ -17,6 +17,13 @@
 #include "config/QVConfigTest.h"
 #include "runtime/Message.h"
 
+using nbaccounts::Account;
+using nbaccounts::HasBracketTag;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
+using nborders::Order;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -21,9 +21,9 @@
 #include "ui/grid/RowContainer.h"
 #include "ui/orders/OrderRows.h"
 
-class Account;
-class Order;
-class OrderSupervisor;
+namespace nbaccounts { class Account; }
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
 class QVConfig;
 
 namespace nbui::orders {
@@ -52,8 +52,8 @@ class OrderCache : public Observer, public RowContainer {
 
   // The live cache; with create, a new one when none lives.
   static std::shared_ptr<OrderCache> Get(bool create);
-  static void NotifySupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add);
-  static void RemoveSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor);
+  static void NotifySupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add);
+  static void RemoveSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor);
   // Runs the command on the row the shared selection names.
   static void ForwardCommand(int32_t command);
   // "Cancel Selected Order" on each selected row, over a copy of the selection.
@@ -70,10 +70,10 @@ class OrderCache : public Observer, public RowContainer {
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Order Cache"; }
 
-  void UpdateOrder(const std::shared_ptr<Order>& order, bool select, bool force);
+  void UpdateOrder(const std::shared_ptr<nborders::Order>& order, bool select, bool force);
   void UpdateLeg(const std::shared_ptr<ComplexLeg>& leg, const std::shared_ptr<OrderRow>& parent, bool select,
                  bool force);
-  void UpdateSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add, bool force);
+  void UpdateSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add, bool force);
   void RefreshAll();
   void SelectRow(const std::shared_ptr<RowData>& row);
 
@@ -81,22 +81,22 @@ class OrderCache : public Observer, public RowContainer {
   void AttachWindow(OrderCacheWindow* window, RowContainer* rows);
   void DetachWindow(OrderCacheWindow* window, RowContainer* rows);
   // Starts observing an account (once); its orders are offered at once.
-  void ObserveAccount(const std::shared_ptr<Account>& account);
+  void ObserveAccount(const std::shared_ptr<nbaccounts::Account>& account);
   // The window holding the shared selection, else the first one shown; null without one.
   OrderCacheWindow* CurrentWindow();
 
   QVConfig* config = nullptr;
   std::set<OrderCacheWindow*> windows;
-  KeyedRowSet<Order, OrderRow> orderRows;
+  KeyedRowSet<nborders::Order, OrderRow> orderRows;
   KeyedRowSet<ComplexLeg, OrderLegRow> legRows;
-  KeyedRowSet<OrderSupervisor, OrderSupervisorRow> supervisorRows;
+  KeyedRowSet<nbaccounts::OrderSupervisor, OrderSupervisorRow> supervisorRows;
   nbrt::Schedulable refreshTask;
   std::shared_ptr<GroupedSelectionManager> selection;
   int32_t refreshRuns = 0;
 
  private:
   attachment configAttachment_, appAttachment_;
-  std::vector<std::pair<std::weak_ptr<Account>, attachment>> accounts_;
+  std::vector<std::pair<std::weak_ptr<nbaccounts::Account>, attachment>> accounts_;
 };
 
 }  // namespace nbui::orders

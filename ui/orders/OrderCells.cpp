@@ -10,6 +10,10 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/grid/NumberText.h"
 
+using nbaccounts::OrderSupervisor;
+using nborders::LegFill;
+using nborders::Order;
+
 namespace nbui::orders {
 
 using nbrt::FormatIntegerText;

@@ -9,27 +9,27 @@
 
 #include "ui/grid/GridCells.h"
 
-class Order;
-class OrderSupervisor;
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
 
 namespace nbui::orders {
 
 // The average price of an order's fills: |sum of both cost parts| / executed shares (0 without
 // fills).
-double OrderAverageFillPrice(const Order& order);
+double OrderAverageFillPrice(const nborders::Order& order);
 // A stop limit: its type holds "X" with a second price, or "LX".
-bool IsStopLimitOrder(const Order& order);
+bool IsStopLimitOrder(const nborders::Order& order);
 
 class OrderPriceCell : public PriceCellBase, public nbcommon::nb_adt::algebra_case<CellData, OrderPriceCell> {
  public:
   OrderPriceCell() : PriceCellBase(0, 2, 6) {}
   // Filled from the supervisor at once.
-  explicit OrderPriceCell(OrderSupervisor& supervisor);
+  explicit OrderPriceCell(nbaccounts::OrderSupervisor& supervisor);
 
-  bool FillFromOrder(const Order& order);
+  bool FillFromOrder(const nborders::Order& order);
   // legNumber counts from 1.
-  bool FillFromLeg(const Order& order, int32_t legNumber);
-  bool FillFromSupervisor(OrderSupervisor& supervisor);
+  bool FillFromLeg(const nborders::Order& order, int32_t legNumber);
+  bool FillFromSupervisor(nbaccounts::OrderSupervisor& supervisor);
 
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
 
@@ -68,8 +68,8 @@ class OrderEOPriceCell : public CellDataAtomic<std::pair<double, double>>,
  public:
   OrderEOPriceCell() : CellDataAtomic(std::pair{0.0, 0.0}) {}
   // (the supervisor's price, its fallback price).
-  explicit OrderEOPriceCell(OrderSupervisor& supervisor);
-  bool FillFromOrder(const Order& order);
+  explicit OrderEOPriceCell(nbaccounts::OrderSupervisor& supervisor);
+  bool FillFromOrder(const nborders::Order& order);
   int Compare(const CellData& other) const override;
   std::string GetText() const override;
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;

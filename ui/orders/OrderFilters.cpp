@@ -5,6 +5,11 @@
 #include "Business/orders/SymData.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

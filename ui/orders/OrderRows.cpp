@@ -35,6 +35,22 @@
 
 using nbui::frame::QVFrameWnd;
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nborders::BPAmount;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::OrderSettings;
+using nborders::order_row_inc;
+using nborders::order_window;
+using nborders::uninitiated;
 using nbrt::WindowThread;
 using nbui::orderentry::OrderTypeFromTags;
 

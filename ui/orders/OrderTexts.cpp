@@ -12,6 +12,13 @@
 #include "runtime/TimeInForce.h"
 #include "ui/draw/ClickText.h"
 
+using nbaccounts::HasBracketTag;
+using nborders::IsBuySide;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::OrderSettings;
+using nborders::UnderlierSymbolOf;
+
 namespace nbui::orders {
 
 using nbrt::ParseErr;

@@ -36,6 +36,11 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierValues;
+using nbaccounts::OrderSupervisor;
+using nborders::Order;
 using nbui::controls::EditSpin;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -32,6 +32,10 @@ using nbui::frame::Layout;
 using nbui::frame::LayoutOrderWndKind;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+using nborders::SymbolDataTable;
+using nborders::order_window;
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

@@ -89,7 +89,7 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   void HandleMessage(const Message* message) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void UpdateWnd() override;
   int CompareRows(const Row& a, const Row& b) override;
   void OnRowAdded(const Row& row) override;

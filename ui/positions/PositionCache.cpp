@@ -22,6 +22,10 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

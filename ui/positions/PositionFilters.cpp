@@ -4,6 +4,11 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::SymbolDataTable;
+using nborders::UnderlierSymbolOf;
+
 namespace nbui::positions {
 
 namespace {

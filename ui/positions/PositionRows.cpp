@@ -31,6 +31,15 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::ClosePositionConfirmed;
+using nbaccounts::Position;
+using nbaccounts::ScaleOrderShares;
+using nborders::IsTestSymbol;
+using nborders::SymData;
+using nborders::UnderlierSymbolOf;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

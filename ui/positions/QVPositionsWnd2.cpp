@@ -34,6 +34,9 @@ using nbui::frame::QVBaseWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
+using nborders::UnderlierSymbolOf;
+using nborders::coe;
 using nbui::controls::RectIsEmpty;
 
 namespace nbui::positions {

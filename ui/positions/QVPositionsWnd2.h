@@ -48,8 +48,8 @@ struct PositionsWindowHooks {
   // The application log.
   std::function<void(const std::string& category, const std::string& text)> log;
   // The closeout of a set after one confirmation.
-  std::function<void(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& side,
-                     const std::vector<std::shared_ptr<Position>>& positions)>
+  std::function<void(double fraction, const std::function<bool(const std::shared_ptr<nbaccounts::Position>&)>& side,
+                     const std::vector<std::shared_ptr<nbaccounts::Position>>& positions)>
       closeoutSet;
   // The mock trade window at a screen point with an account, symbol, price and size.
   std::function<void(POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
@@ -82,7 +82,7 @@ class QVPositionsWnd2Impl {
   // Posts the roll list to group 0 (kinds 0 out, 1 up, 2 down); kind 3 and an empty list do nothing.
   void SendRoll(int32_t kind);
   // The account rows of an account, once per window.
-  void AddAccountRows(const std::shared_ptr<Account>& account);
+  void AddAccountRows(const std::shared_ptr<nbaccounts::Account>& account);
 
   ValueBool SHHI{true};
   std::shared_ptr<positions::HiddenFilter> hiddenFilter = std::make_shared<positions::HiddenFilter>();
@@ -100,9 +100,9 @@ class QVPositionsWnd2Impl {
   ValueBool SUMS{false};
   std::shared_ptr<positions::WindowSumRow> shortRow;
   std::set<std::shared_ptr<positions::PositionSumRow>> activeSumRows;
-  std::unordered_map<Account*, GroupMap> underlierRows;
+  std::unordered_map<nbaccounts::Account*, GroupMap> underlierRows;
   struct ClickedGroup {
-    Account* account = nullptr;
+    nbaccounts::Account* account = nullptr;
     SymDataPtr underlier;
     int32_t state = 0;
     std::shared_ptr<RowData> row;
@@ -159,7 +159,7 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void SetGroup(std::shared_ptr<frame::Group> group) override;
@@ -190,13 +190,13 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   struct SelectionScan {
     int32_t open = 0, flat = 0, options = 0, openMock = 0;
     bool otherAccount = false, aboutOneUnderlier = false, holdsStock = false, stockSeen = false;
-    std::set<Account*> accounts;
+    std::set<nbaccounts::Account*> accounts;
   };
   SelectionScan ScanSelection();
   // The caption: the base caption with the side and kind suffixes.
   std::string BuildCaption() const;
   // The underlier group clicks: the state of a group and the transitions.
-  void SetGroupDisplayState(Account* account, const positions::SymDataPtr& underlier, int32_t state);
+  void SetGroupDisplayState(nbaccounts::Account* account, const positions::SymDataPtr& underlier, int32_t state);
   void ResetRowClick();
   // The positions of the window's position rows (shown or filtered out), in list order for the shown.
   std::vector<positions::PositionPtr> HeldPositions() const;
@@ -240,8 +240,8 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   // window make it be read again).
   struct RowKeys {
     positions::AccountGrouping* grouping = nullptr;
-    Account* account = nullptr;
-    const SymData* underlier = nullptr;
+    nbaccounts::Account* account = nullptr;
+    const nborders::SymData* underlier = nullptr;
     int32_t rank = 0;
     positions::UnderlierSumRow* groupSum = nullptr;
     positions::AccountSumRow* accountSum = nullptr;

@@ -40,6 +40,9 @@ using nbui::frame::MainFrameRect;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nbaccounts::CloseoutPositionSet;
+using nbaccounts::Position;
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

@@ -9,6 +9,9 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/TimePatterns.h"
 
+using nborders::IsTestSymbol;
+using nborders::SecurityMasterLink;
+
 using nbrt::OptionDescription;
 using nbrt::ParseDouble;
 

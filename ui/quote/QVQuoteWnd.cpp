@@ -35,6 +35,12 @@ using nbui::frame::QVQuoteWndKind;
 using nbui::frame::QVWnd;
 using nbui::frame::SetQuoteWndCreator;
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::PositionOwner;
+using nbaccounts::SupervisorRegistry;
+using nborders::BPCount;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

@@ -35,7 +35,7 @@
 #include "ui/quote/QuoteWndLook.h"
 #include "ui/quote/QuoteWndPaint.h"
 
-namespace AccountMessages {
+namespace nbaccounts::AccountMessages {
 class MsgOrderChange;
 class MsgPositionAdded;
 class MsgPositionPendingSharesChanged;
@@ -52,15 +52,15 @@ class MsgRspOrderImbalance;
 class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
 
-class Account;
+namespace nbaccounts { class Account; }
 class CEdit;
 class CommandCancel;
 class CMenu;
 class ConfigValue;
 class DisplayElement;
 namespace nbui::controls { class EditDrop; }
-class Order;
-class OrderSupervisor;
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
 class PrintsListBox;
 class QVConfig;
 class QVConfigMMBoxes;
@@ -229,12 +229,12 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   static void ResetAllQuoteWindows();
   void SetBackColor(COLORREF color);
   void PickBackColor();
-  static void BroadcastToAll(const std::shared_ptr<Position>& position);
-  void OnPendingSharesChanged(const std::shared_ptr<Position>& position);
+  static void BroadcastToAll(const std::shared_ptr<nbaccounts::Position>& position);
+  void OnPendingSharesChanged(const std::shared_ptr<nbaccounts::Position>& position);
   // The working supervisors of the symbol with shares left that belong to the owner; 0 when
   // the quote is not valid or none of the symbol is working.
-  static int CountSupervisedOrders(const std::set<std::shared_ptr<OrderSupervisor>>& working,
-                                   const std::string& symbol, bool quoteValid, const PositionOwner* owner);
+  static int CountSupervisedOrders(const std::set<std::shared_ptr<nbaccounts::OrderSupervisor>>& working,
+                                   const std::string& symbol, bool quoteValid, const nbaccounts::PositionOwner* owner);
   static void CollectAll();
   static void SetActiveQuoteWindow(QVQuoteWnd* window);
   static const std::vector<QVQuoteWnd*>& QuoteWindows();
@@ -296,7 +296,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   void ShowRecentSymbols();
   void RestyleSymbolEdit();
   void PeriodicThermographs();
-  void OnPositionChanged(const std::shared_ptr<Position>& position, bool present);
+  void OnPositionChanged(const std::shared_ptr<nbaccounts::Position>& position, bool present);
   // The address of the web search for the symbol; empty (with a Messages line) when the
   // template gives no http or https address.
   static std::string WebSearchAddress(const std::string& templateText, const std::string& symbol);
@@ -352,7 +352,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   void SendLevel2Selected(bool bid, double price, int size, int lotSize, const std::string& marketMaker,
                           bool doubleClick);
   // A book line's own order cancelled through the cancel command (the option montage's too).
-  static void CancelPendingOrder(const std::shared_ptr<Order>& order, cancel_type kind = equity_l2_showown);
+  static void CancelPendingOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type kind = nborders::equity_l2_showown);
   // Runs the cancel box's command (tests); unset: the command manager.
   static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();
   void OnClick(UINT flags, POINT pt, bool doubleClick);
@@ -364,7 +364,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   const std::vector<Level2Line>& AskLines() const { return askLines; }
   void SetBookLines(std::vector<Level2Line> bid, std::vector<Level2Line> ask);
   const std::vector<int>& DrawnRowKinds(Side side) const { return rowKinds[side]; }
-  void SetDrawnRows(Side side, std::vector<int> kinds, std::vector<std::shared_ptr<Order>> orders);
+  void SetDrawnRows(Side side, std::vector<int> kinds, std::vector<std::shared_ptr<nborders::Order>> orders);
   int FirstLine() const { return firstLine; }
   void SetFirstLine(int line) { firstLine = line; }
   char StatusLetter() const { return statusLetter; }
@@ -434,10 +434,10 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   const std::shared_ptr<nbmarketdata::Quote>& GetQuote() const { return quote; }
   void SetQuote(std::shared_ptr<nbmarketdata::Quote> q) { quote = std::move(q); }
   // The account the window follows; null once it has gone.
-  Account* GetAccount() const { return account_.Get(); }
-  void SetAccount(Account* a) { account_ = a; }
-  const std::shared_ptr<Position>& GetPosition() const { return position; }
-  void SetPosition(std::shared_ptr<Position> p) { position = std::move(p); }
+  nbaccounts::Account* GetAccount() const { return account_.Get(); }
+  void SetAccount(nbaccounts::Account* a) { account_ = a; }
+  const std::shared_ptr<nbaccounts::Position>& GetPosition() const { return position; }
+  void SetPosition(std::shared_ptr<nbaccounts::Position> p) { position = std::move(p); }
   QVQuoteWndImpl& Impl() { return *impl; }
   nbui::controls::EditDrop* SymbolBox() const { return symbolBox.get(); }
   int DecimalsMode() const { return decimalsMode; }
@@ -472,8 +472,8 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   bool BoxSettingsChanged(const std::set<ConfigValue*>& changed);
   // The window's own part of a message; false when the message ends there.
   bool ApplyWindowMessage(const Message& message);
-  void OnPendingSharesMessage(const AccountMessages::MsgPositionPendingSharesChanged& message);
-  void OnPositionAdded(const AccountMessages::MsgPositionAdded& message);
+  void OnPendingSharesMessage(const nbaccounts::AccountMessages::MsgPositionPendingSharesChanged& message);
+  void OnPositionAdded(const nbaccounts::AccountMessages::MsgPositionAdded& message);
   void OnGlobalQuoteData();
   void OnSelectedAccount(const ApplicationMessages::MsgSelectedAccount& message);
   void OnBoxValuesChanged(const QVConfigMessages::ValuesChanged& message);
@@ -483,8 +483,8 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
     bool atOnce = false;
   };
   RepaintArea RepaintFor(const Message& message);
-  RepaintArea RepaintForLinkStatus(const AccountMessages::MsgLinkStatus& message, const RECT& client);
-  RepaintArea RepaintForOrder(const AccountMessages::MsgOrderChange& message);
+  RepaintArea RepaintForLinkStatus(const nbaccounts::AccountMessages::MsgLinkStatus& message, const RECT& client);
+  RepaintArea RepaintForOrder(const nbaccounts::AccountMessages::MsgOrderChange& message);
   RepaintArea RepaintForQuoteError(const RECT& client);
   RepaintArea RepaintLater(bool atOnce = false);
   RepaintArea RepaintUnblocked(int32_t bit);
@@ -505,8 +505,8 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   std::shared_ptr<nbui::frame::Layout> layout;
   std::shared_ptr<nbmarketdata::Quote> quote;
   int decimalsMode = 0;
-  AccountHandle account_;
-  std::shared_ptr<Position> position;
+  nbaccounts::AccountHandle account_;
+  std::shared_ptr<nbaccounts::Position> position;
   std::unique_ptr<QVQuoteWndImpl> impl;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox;
   int openOrderCount = 0;
@@ -539,7 +539,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   std::vector<Level2Line> bidLines;
   std::vector<Level2Line> askLines;
   std::array<std::vector<int>, 2> rowKinds;
-  std::array<std::vector<std::shared_ptr<Order>>, 2> rowOrders;
+  std::array<std::vector<std::shared_ptr<nborders::Order>>, 2> rowOrders;
   int firstLine = 0;
   char statusLetter = 0;
   QuotePaint::BookState bookPaint;

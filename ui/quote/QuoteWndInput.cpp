@@ -44,6 +44,11 @@ using nbui::frame::Group;
 using nbui::frame::LayoutQuote;
 using nbui::frame::QVBaseWnd;
 
+using nbaccounts::Account;
+using nbaccounts::FindSharedByKey;
+using nborders::Order;
+using nborders::cancel_type;
+using nborders::equity_l2;
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

@@ -20,6 +20,7 @@
 
 using nbui::frame::FormatNumber;
 
+using nborders::Order;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -15,7 +15,7 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/quote/QuoteSideLines.h"
 
-class Order;
+namespace nborders { class Order; }
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -160,7 +160,7 @@ struct BookFonts {
 struct BookInput {
   const std::vector<Level2Line>* lines[2]{};
   std::string symbol;
-  std::vector<std::shared_ptr<Order>> openOrders;  // the position's open orders
+  std::vector<std::shared_ptr<nborders::Order>> openOrders;  // the position's open orders
   int openOrderCount = 0;
   // Whether the group's selection marks the entry; null: nothing selected.
   std::function<bool(bool bid, const std::string& marketMaker, double price)> isSelected;
@@ -183,7 +183,7 @@ struct BookState {
   RECT dividerHits[2][4]{};           // by side and kind - 1
   std::array<RECT, 2> lastRowRect{};
   std::array<std::vector<int>, 2>* rowKinds = nullptr;
-  std::array<std::vector<std::shared_ptr<Order>>, 2>* rowOrders = nullptr;
+  std::array<std::vector<std::shared_ptr<nborders::Order>>, 2>* rowOrders = nullptr;
 };
 
 // Step 8 of the paint: the book of both sides into the canvas within paintRect.

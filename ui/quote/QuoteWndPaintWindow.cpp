@@ -38,6 +38,9 @@ using nbui::frame::FormatNumber;
 using nbui::frame::LayoutQuote;
 using nbui::frame::QuoteLevel1Look;
 
+using nbaccounts::Account;
+using nbaccounts::FindQuoteSelection;
+using nborders::Order;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -31,6 +31,10 @@
 
 using nbui::frame::GroupMember;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::BPCount;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::controls::StockInput;
 namespace InternalMessages = nbnet::InternalMessages;
 

@@ -29,6 +29,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nborders::IsTestSymbol;
 using nbnet::Service;
 using nbui::controls::EditDrop;
 

@@ -23,6 +23,8 @@ using nbui::frame::MainFrameRect;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nborders::IsTestSymbol;
 using nbnet::Service;
 
 namespace nbui::scanner {

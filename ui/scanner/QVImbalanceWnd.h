@@ -17,7 +17,7 @@
 #include "ui/scanner/ImbalanceRows.h"
 
 class ServiceQuote;
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbui::scanner {
 
@@ -31,7 +31,7 @@ struct ImbalanceEnvironment {
   // false on Cancel.
   std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
   std::function<frame::IWindowManager::Opened(const std::shared_ptr<frame::Layout>& layout, POINT at)> openDetached;
-  std::function<Account*()> account;
+  std::function<nbaccounts::Account*()> account;
   static ImbalanceEnvironment& Instance();
 };
 

@@ -34,6 +34,7 @@ using nbui::frame::QVRandFWndKind;
 using nbui::frame::QVWnd;
 using nbui::frame::SetRandFWndCreator;
 
+using nborders::IsTestSymbol;
 using nbnet::Service;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;

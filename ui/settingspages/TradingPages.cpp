@@ -26,6 +26,7 @@
 
 using nbui::frame::SettingsPageTemplate;
 
+using nborders::GetMarketAlias;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 

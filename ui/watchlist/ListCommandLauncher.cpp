@@ -28,6 +28,16 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::AppendBracketTag;
+using nbaccounts::BPModel;
+using nbaccounts::OrderRequest;
+using nbaccounts::Position;
+using nborders::IsBuySide;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -60,6 +60,10 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 using nbui::frame::WindowSlot;
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
+namespace OrderFactory = nbaccounts::OrderFactory;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -38,6 +38,8 @@ using nbui::frame::QVWnd;
 using nbui::frame::SettingsPageList;
 using nbui::frame::WindowSlot;
 
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::controls::PointsToPixels;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;

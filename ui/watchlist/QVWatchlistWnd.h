@@ -214,7 +214,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   void OnGroupSymbol() override;
   // Grid
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnRowsUpdated(const RowSet& rows) override;
   void OnRowUpdated(const Row& row) override;
   void AddWindowMenuItems(CMenu& menu) override;
@@ -237,7 +237,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   // The rows of one line kind in list order.
   std::vector<std::shared_ptr<SymbolWatchlistRow>> SymbolLines() const;
   // The account whose positions the lines show: the window's, else the application's.
-  Account* PositionAccount() const;
+  nbaccounts::Account* PositionAccount() const;
   SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) const;
   // The shown columns.
   const SymbolRowLayoutDetails::ColumnSet& Columns();

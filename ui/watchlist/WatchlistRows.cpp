@@ -23,6 +23,7 @@
 using nbui::frame::Group;
 using nbui::frame::ToolWindowEnvironment;
 
+using nborders::IsTestSymbol;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

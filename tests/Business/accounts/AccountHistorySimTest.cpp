@@ -19,6 +19,13 @@
 #include "sim/ExecutorServer.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nborders::Order;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -21,6 +21,26 @@
 #include "runtime/ObserverScheduler.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::AccountMessageDependency;
+using nbaccounts::DependencyQueue;
+using nbaccounts::ExecutorLogonAcceptedDependency;
+using nbaccounts::L1Lookup;
+using nbaccounts::SymDataClock;
+using nbaccounts::SymDataDelayedPoster;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::SymDataRequest;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace PortfolioMarginMessages = nbaccounts::PortfolioMarginMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MessageOf;
 

@@ -7,6 +7,12 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nborders::Execution;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
 namespace bpmodel_test {
 using namespace bpmtest;
 using namespace bpm;

@@ -19,6 +19,13 @@
 #include "config/QVConfig.h"
 #include "tests/support/Files.h"
 
+using nbaccounts::Account;
+using nbaccounts::OpenOrdersKeeper;
+using nbaccounts::SymDataQuotes;
+using nborders::ServiceExecutorDetails;
+using nborders::SymData;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 namespace {
 
 using namespace accttest;

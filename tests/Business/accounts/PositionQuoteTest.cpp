@@ -5,6 +5,12 @@
 #include "PositionTestSupport.h"
 #include "Business/quotes/QuoteMessages.h"
 
+using nbaccounts::Position;
+using nborders::Order;
+using nborders::OrderArgs;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace AccountPositions = nbaccounts::AccountPositions;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -15,6 +15,11 @@
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nborders::trading_monitor_global_level;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace {
 
 using namespace accttest;

@@ -8,6 +8,11 @@
 #include "AccountTestSupport.h"
 #include "Business/orders/ServiceExecutor.h"
 
+using nbaccounts::Account;
+using nborders::ServiceExecutor;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::Strand;
 
 namespace {

@@ -19,6 +19,15 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::Execution;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbrt::StrandPtr;
 
 using nbrt::DaysFromCivil;

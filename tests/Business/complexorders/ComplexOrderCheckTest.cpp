@@ -10,6 +10,20 @@
 #include "commands/CommandOptions.h"
 #include "runtime/TextHelpers.h"
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::TradingCheckResult;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::general;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 using nbnet::MessageOf;
 
 using nbrt::FormatDuration;

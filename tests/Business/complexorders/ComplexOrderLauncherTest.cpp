@@ -4,6 +4,11 @@
 #include "LauncherTestSupport.h"
 #include "runtime/TextHelpers.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nborders::Order;
+using nborders::SymData;
+
 using nbnet::Service;
 
 using nbrt::FormatDuration;

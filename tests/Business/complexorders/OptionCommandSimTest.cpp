@@ -22,6 +22,13 @@
 
 using nbui::frame::Group;
 
+using nbaccounts::Account;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::SymDataRequest;
+using nborders::Order;
+using nborders::SymData;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

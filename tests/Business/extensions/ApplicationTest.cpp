@@ -16,6 +16,9 @@
 #include "runtime/NBThread.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nborders::extension;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbnet::Service;
 
 using nbrt::NBThread;

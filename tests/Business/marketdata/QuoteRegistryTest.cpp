@@ -7,6 +7,8 @@
 #include "config/QVConfigImpl.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nborders::IsTestSymbol;
+
 using nbmarketdata::CircularVectorUInt;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::IsValidSymbol;

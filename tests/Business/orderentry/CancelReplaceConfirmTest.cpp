@@ -10,6 +10,13 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbaccounts::Account;
+using nbaccounts::CancelReplaceQuestion;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierValues;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbnet::MessageOf;
 
 using nbrt::kTifDay;

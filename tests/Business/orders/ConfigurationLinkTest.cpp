@@ -12,6 +12,12 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nborders::FeeRates;
+using nborders::GetMarketAlias;
+using nborders::OrderRouter;
+using nborders::OrderSettings;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 

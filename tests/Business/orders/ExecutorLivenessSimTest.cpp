@@ -11,6 +11,12 @@
 #include "ExecutorTestSupport.h"
 #include "sim/ExecutorServer.h"
 
+using nborders::Order;
+using nborders::ServiceExecutor;
+using nborders::ServiceExecutorDetails;
+namespace ExecutorMessages = nborders::ExecutorMessages;
+namespace ExecutorWire = nborders::ExecutorWire;
+
 using nbnet::DriverRef;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

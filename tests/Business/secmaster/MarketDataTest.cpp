@@ -17,6 +17,9 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;

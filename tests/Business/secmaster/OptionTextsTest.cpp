@@ -11,6 +11,10 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -23,6 +23,11 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -20,6 +20,9 @@
 
 using nbui::frame::Group;
 
+using nbaccounts::FindQuoteSelection;
+using nbaccounts::GetQuoteSelection;
+using nbaccounts::GroupObjectStore;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

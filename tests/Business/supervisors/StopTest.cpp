@@ -2,6 +2,8 @@
 #include "SupervisorTestSupport.h"
 #include "commands/CommandTrading.h"
 
+using nbaccounts::SupervisorRegistry;
+
 namespace suptest {
 namespace {
 

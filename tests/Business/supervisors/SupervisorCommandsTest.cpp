@@ -16,6 +16,16 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/RecordingConfigLink.h"
 
+using nbaccounts::Account;
+using nbaccounts::ConfirmationList;
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::Trigger;
+using nbaccounts::Trigger07;
+using nborders::smart;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;

@@ -26,6 +26,20 @@
 #include <atomic>
 #include <optional>
 
+using nbaccounts::Account;
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::FillEcnOrderIterator;
+using nbaccounts::OrderRequest;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::SymDataQuotes;
+using nbaccounts::Trigger;
+using nbaccounts::Trigger07;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::smart;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::GlobalQuoteData;

@@ -2,6 +2,14 @@
 #include "Business/accounts/Trigger07.h"
 #include "SupervisorTestSupport.h"
 
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::OrderRequest;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::Trigger07;
+using nborders::super_smart;
+using nborders::tif;
+using nborders::uninitiated;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;

@@ -4,6 +4,14 @@
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
+using nbaccounts::EcnIteratorSettings;
+using nbaccounts::OrderRequest;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::Trigger;
+using nborders::smart;
+using nborders::tif;
+using nborders::uninitiated;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

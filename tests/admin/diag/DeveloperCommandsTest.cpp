@@ -44,6 +44,9 @@
 using nbui::frame::Group;
 using nbui::frame::GroupManager;
 
+using nbaccounts::Account;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

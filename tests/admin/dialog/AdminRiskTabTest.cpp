@@ -15,6 +15,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbaccounts::RiskMonitor;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminRisk;
 

@@ -13,6 +13,7 @@
 
 using nbui::frame::GroupMember;
 
+using nbaccounts::Account;
 namespace {
 
 TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {

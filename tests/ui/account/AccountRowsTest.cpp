@@ -23,6 +23,12 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountFills;
+using nbaccounts::Position;
+using nborders::BPAmount;
+using nborders::SymData;
+
 using nbui::account::AccountPairCell;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

@@ -40,6 +40,8 @@ using nbui::frame::Layout;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::account::AccountSettingsPage;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

@@ -13,6 +13,13 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/ExecutionRows.h"
 
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
 namespace executions = nbui::account::executions;

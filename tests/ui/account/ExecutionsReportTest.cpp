@@ -28,6 +28,10 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderArgs;
+
 using nbui::account::QVOrdersPrintJob;
 namespace executions_report = nbui::account::executions_report;
 

@@ -53,6 +53,15 @@ using nbui::frame::GroupMember;
 using nbui::frame::Layout;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nbaccounts::BPModel;
+using nbaccounts::ConfirmationList;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::SymDataRequest;
+using nborders::Execution;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace bpm = nbaccounts::bpm;
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
 using nbui::account::ExecutionsCaption;

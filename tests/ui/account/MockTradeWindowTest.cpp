@@ -37,6 +37,12 @@
 
 using nbui::frame::QVScreen;
 
+using nbaccounts::Account;
+using nbaccounts::SymDataRequest;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::repeat;
 using nbui::controls::PointsToPixels;
 
 using nbui::account::LayoutMockTrade;

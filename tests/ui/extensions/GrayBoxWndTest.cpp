@@ -57,6 +57,8 @@
 
 using nbui::frame::CreateLayoutForType;
 
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

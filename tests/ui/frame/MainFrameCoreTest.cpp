@@ -37,6 +37,8 @@ using nbui::frame::StoresPageSet;
 using nbui::frame::VersionNotice;
 using nbui::frame::WithoutSecretRows;
 
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorRegistry;
 namespace {
 
 struct QueueProbe {

@@ -48,6 +48,8 @@ using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 using nbui::frame::TimeWndEnvironment;
 
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -46,6 +46,7 @@ using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 using nbui::frame::ToolWindowKeys;
 
+using nbaccounts::Account;
 using nbui::controls::NBPopupMenu;
 
 using nbrt::Strand;

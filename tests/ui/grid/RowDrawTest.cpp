@@ -13,6 +13,7 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbaccounts::Position;
 
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;

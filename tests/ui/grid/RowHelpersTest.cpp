@@ -17,6 +17,10 @@
 
 using nbui::frame::Group;
 
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

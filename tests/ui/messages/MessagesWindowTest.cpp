@@ -30,6 +30,9 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::SymData;
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::MessageGridRow;
 using nbui::messages::QVFormWindowsMessages2;

@@ -70,6 +70,11 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 using nbui::frame::SettingsWindowEnvironment;
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
 namespace InternalMessages = nbnet::InternalMessages;

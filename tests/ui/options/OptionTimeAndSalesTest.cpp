@@ -35,6 +35,8 @@ using nbui::frame::IWindowManager;
 using nbui::frame::Layout;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

@@ -19,6 +19,8 @@
 using nbui::frame::LayoutCOE;
 using nbui::frame::LayoutCOEWndKind;
 
+using nborders::Order;
+using nborders::OrderArgs;
 using nbui::options::SaveSpreadDlg;
 using nbui::options::SpreadNameTarget;
 

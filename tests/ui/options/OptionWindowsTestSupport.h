@@ -68,7 +68,7 @@ struct OpenedWindows : nbui::frame::StandInWindowManager {
 
 // A chain of the underlier's 18 Dec 2026 calls and puts at 45, 50 and 55, in that order.
 inline std::shared_ptr<nbsecmaster::FullOptionChain> Chain(const std::string& underlier) {
-  auto root = std::make_shared<RootInfo>();
+  auto root = std::make_shared<nborders::RootInfo>();
   root->root = underlier;
   root->underlying = underlier;
   auto chain = std::make_shared<nbsecmaster::FullOptionChain>();
@@ -76,7 +76,7 @@ inline std::shared_ptr<nbsecmaster::FullOptionChain> Chain(const std::string& un
   const int64_t expiry = nbsecmaster::MarketMidnight(2026, 12, 18);
   for (double strike : {45.0, 50.0, 55.0})
     for (char side : {'C', 'P'}) {
-      auto o = std::make_shared<OptionInfo>();
+      auto o = std::make_shared<nborders::OptionInfo>();
       o->root = root;
       o->underlierSymbol = underlier;
       o->expiry = expiry;

@@ -53,6 +53,12 @@
 
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVFormWindowsOptLevel1;
 using nbui::options::QVOptionsQuote;

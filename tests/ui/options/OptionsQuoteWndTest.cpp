@@ -72,6 +72,15 @@ using nbui::frame::SettingsPageList;
 using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::StandInWindowManager;
 
+using nbaccounts::Account;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::option_l2_showown;
+using nborders::tif;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;

@@ -23,6 +23,11 @@ using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutVerolith;
 
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::tif;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbui::browser::EngineListFromJson;
 using nbui::browser::EngineListToJson;
 using nbui::browser::HeadlessBrowserPage;

@@ -16,6 +16,11 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmerDetail;
+using nbaccounts::OrderConfirmerDetails;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

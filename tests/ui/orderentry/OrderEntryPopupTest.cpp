@@ -64,6 +64,8 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Position;
+using nborders::OrderSettings;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

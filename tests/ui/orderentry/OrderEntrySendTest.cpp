@@ -29,6 +29,8 @@ using nbui::frame::LayoutOrderEntry2;
 using nbui::frame::LayoutOrderModification;
 using nbui::frame::LayoutOrderPopup;
 
+using nbaccounts::OrderModifier;
+using nbaccounts::OrderModifierCallback;
 using nbui::orderentry::BuildOrderCommand;
 using nbui::orderentry::OrderSendBuild;
 using nbui::orderentry::OrderSendContext;

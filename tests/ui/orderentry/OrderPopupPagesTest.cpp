@@ -31,6 +31,7 @@
 
 using nbui::frame::CreateLayoutForType;
 
+using nborders::repeat;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColor;

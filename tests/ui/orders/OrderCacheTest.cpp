@@ -23,6 +23,13 @@
 #include "tests/support/TraderAppFixture.h"
 #include "ui/orders/OrderCache.h"
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::orders::OrderCache;
 using nbui::orders::OrderCacheWindow;
 using nbui::orders::OrderLegRow;

@@ -19,6 +19,17 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/OrderRows.h"
 
+using nbaccounts::OrderInfoValues;
+using nbaccounts::OrderSupervisor;
+using nborders::LegFill;
+using nborders::OptionInfo;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::OrderLeg;
+using nborders::OrderSettings;
+using nborders::SymData;
+using nborders::order_window;
+
 using nbui::orders::ComplexLeg;
 using nbui::orders::OrderColorInputs;
 using nbui::orders::OrderInfoValuesOf;

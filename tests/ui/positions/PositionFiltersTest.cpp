@@ -10,6 +10,9 @@
 #include "ui/grid/MasterRowContainer.h"
 #include "ui/positions/PositionFilters.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+
 namespace {
 
 using namespace nbui::positions;

@@ -23,6 +23,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionRows.h"
 
+using nbaccounts::Position;
+using nborders::SymData;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -54,6 +54,14 @@ using nbui::frame::LayoutVerolith;
 using nbui::frame::QVWnd;
 using nbui::frame::StandInWindowManager;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::ScaleOrderShares;
+using nborders::Execution;
+using nborders::SymData;
+using nborders::SymbolDataTable;
+using nborders::loe;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::PositionsWindowHooks;

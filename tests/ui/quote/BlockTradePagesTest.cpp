@@ -35,6 +35,8 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
 using nbui::frame::SettingsWindowEnvironment;
 
+using nborders::SecurityMasterLink;
+using nborders::SetTestSymbols;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;

@@ -48,6 +48,8 @@ using nbui::frame::Layout;
 using nbui::frame::LayoutEnvironment;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nborders::SecurityMasterLink;
+using nborders::SetTestSymbols;
 using nbnet::EditMessage;
 
 using nbrt::Strand;

@@ -55,6 +55,17 @@ using nbui::frame::QVWnd;
 using nbui::frame::QuoteLevel1Look;
 using nbui::frame::SetQuoteWndCreator;
 
+using nbaccounts::Account;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::Position;
+using nbaccounts::PositionOwner;
+using nbaccounts::SupervisorRegistry;
+using nborders::BPCount;
+using nborders::Order;
+using nborders::OrderArgs;
+using nborders::SymData;
+using nborders::equity_l2_showown;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

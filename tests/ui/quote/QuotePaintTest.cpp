@@ -9,6 +9,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+using nborders::Order;
+using nborders::OrderArgs;
+
 using namespace QuotePaint;
 
 namespace {

@@ -7,6 +7,9 @@
 
 #include "Business/orders/Order.h"
 
+using nborders::Order;
+using nborders::OrderArgs;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 

@@ -37,6 +37,7 @@ using nbui::frame::LayoutQuote;
 using nbui::frame::QVWnd;
 using nbui::frame::SetQuoteWndCreator;
 
+using nbaccounts::Position;
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

@@ -23,6 +23,8 @@
 using nbui::frame::IWindowManager;
 using nbui::frame::Layout;
 
+using nbaccounts::Account;
+using nborders::SymData;
 using nbui::orderentry::LOEOrderConfirm;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;

@@ -10,6 +10,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nborders::OrderSettings;
+
 using nbui::html::QVFormWindowsHtml;
 using nbui::settings::QVOptionsDlg;
 using nbui::settingspages::IsReserveVenueCode;

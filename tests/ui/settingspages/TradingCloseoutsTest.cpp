@@ -11,6 +11,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nborders::OrderSettings;
+
 using nbui::settingspages::CloseoutRoute;
 using nbui::settingspages::CloseoutRoutes;
 using nbui::settingspages::QVFormTrading;

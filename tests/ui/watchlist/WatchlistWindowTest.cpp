@@ -73,6 +73,11 @@ using nbui::frame::GroupManager;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVWnd;
 
+using nbaccounts::Account;
+using nbaccounts::SupervisorRegistry;
+using nborders::Order;
+using nborders::loe;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

@@ -24,6 +24,7 @@
 
 namespace nbui::frame {
 
+using nbaccounts::Account;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 

@@ -44,7 +44,7 @@ using SettingsPageList = std::vector<std::pair<std::string, std::shared_ptr<Sett
 
 }  // namespace nbui::frame
 
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbui::frame {
 
@@ -120,7 +120,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   virtual SettingsPageList CreateSettingsForm();
   virtual void OnInitialized() {}
   // The window's account changed (selected account notices and the creation step).
-  virtual void OnAccountChanged(Account* now, Account* old) {}
+  virtual void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) {}
   virtual void WriteText(std::ostream& out) {}
   virtual bool HasWindowSettingsPage() { return true; }
   virtual OffDraw* GetOffDraw() { return nullptr; }
@@ -159,10 +159,10 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
 
   QVBaseWnd2Impl& Impl() { return *impl_; }
   // The application core's selected account, else its default account; null without one.
-  static Account* CurrentAccount();
+  static nbaccounts::Account* CurrentAccount();
 
   // The account the window works for.
-  Account* account = nullptr;
+  nbaccounts::Account* account = nullptr;
   EmbedBaseSettings& Base() { return impl_->base; }
   // Every live settings-bearing window, ordered by address.
   static const std::set<QVBaseWnd2*>& LiveWindows();

@@ -19,6 +19,8 @@
 
 namespace nbui::frame {
 
+using nbaccounts::SymDataRequest;
+using nborders::SymData;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

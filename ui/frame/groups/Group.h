@@ -29,7 +29,7 @@ namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 class QVConfig;
-class SymDataRequest;
+namespace nbaccounts { class SymDataRequest; }
 
 class QVColumnedWnd2;
 
@@ -355,7 +355,7 @@ class GroupManagerImpl : public Observer {
   std::shared_ptr<Group> focusGroup;
   std::weak_ptr<Group> previousFocus;
   std::map<int, std::weak_ptr<Group>> groups;
-  std::shared_ptr<SymDataRequest> pendingSymbolRequest;
+  std::shared_ptr<nbaccounts::SymDataRequest> pendingSymbolRequest;
   // The announcement mark of the propagation under way: the outermost SetSymbol and the
   // followers it reaches announce a symbol once; another propagation announces again.
   int propagationDepth = 0;

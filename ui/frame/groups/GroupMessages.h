@@ -11,7 +11,7 @@
 #include "runtime/Message.h"
 #include "runtime/NBPtr.h"
 
-struct SymData;
+namespace nborders { struct SymData; }
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -109,7 +109,7 @@ class MsgRollOrder final : public Message {
  public:
   enum Kind : int32_t { kOut = 0, kUp = 1, kDown = 2 };
   struct Entry {
-    std::shared_ptr<const SymData> option;
+    std::shared_ptr<const nborders::SymData> option;
     int32_t shares = 0;
   };
   static constexpr size_t kBlock = 128;

@@ -172,7 +172,7 @@ NB_LAYOUT_CLASS_MADE(LayoutOrderEntry2, LayoutOrderEntry2Base, NewOrderEntryWnd)
 
 // The complex option order window: a new complex order, or the modification of the order
 // it keeps (link mode 2, following the focus).
-class Order;
+namespace nborders { class Order; }
 
 namespace nbui::frame {
 
@@ -180,7 +180,7 @@ NB_WINDOW_KIND(LayoutCOEWnd)
 class LayoutCOE : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, LayoutCOE> {
  public:
   LayoutCOE() : LayoutCOE(std::string(), nullptr) {}
-  LayoutCOE(std::string name, std::shared_ptr<Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
+  LayoutCOE(std::string name, std::shared_ptr<nborders::Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
     windowKind = LayoutCOEWndKind();
     creator = [] { return NewModuleWindow(ModuleWindow::kComplexOrderEntry); };
     rect = RECT{0, 0, LayoutPx(800), LayoutPx(400)};
@@ -188,7 +188,7 @@ class LayoutCOE : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, 
     firstLayoutFlag = !order;
     title = order ? "Option Order Modification" : "Complex Options Order Entry";
   }
-  std::shared_ptr<Order> order;  // empty for a new complex order
+  std::shared_ptr<nborders::Order> order;  // empty for a new complex order
   std::string layoutName;
   std::string kindText = "COE";
   std::string title;
@@ -211,7 +211,7 @@ class LayoutOptionsQuote : public Layout2, public nbcommon::nb_adt::algebra_case
 }  // namespace nbui::frame
 
 // The modification ticket; the window that asks for a modification fills its modifier.
-class OrderModifier;
+namespace nbaccounts { class OrderModifier; }
 
 namespace nbui::frame {
 
@@ -220,7 +220,7 @@ class LayoutOrderModification : public LayoutOrderEntry2Base,
                                 public nbcommon::nb_adt::algebra_case<Layout, LayoutOrderModification> {
  public:
   LayoutOrderModification();
-  std::shared_ptr<OrderModifier> modifier;
+  std::shared_ptr<nbaccounts::OrderModifier> modifier;
 };
 NB_LAYOUT_CLASS(LayoutHotButtons, Layout2)
 // "Account", "Statistics" and "Account Summary" until the account window installs its own

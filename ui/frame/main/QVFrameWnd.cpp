@@ -42,6 +42,14 @@
 
 namespace nbui::frame {
 
+using nbaccounts::Account;
+using nbaccounts::OpenOrdersKeeper;
+using nbaccounts::OrderSupervisor;
+using nbaccounts::SupervisorDisplay;
+using nbaccounts::SupervisorRegistry;
+using nbaccounts::TradingFrame;
+using nbaccounts::TradingMonitor;
+using nborders::terminate;
 using nbnet::MakeMessage;
 
 namespace DpiPoints = nbrt::DpiPoints;

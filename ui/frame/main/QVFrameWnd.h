@@ -28,6 +28,13 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbaccounts {
+class Account;
+class OpenOrdersKeeper;
+class SupervisorDisplay;
+class TradingFrame;
+}  // namespace nbaccounts
+
 class Application;
 class DisplayElement;
 class DETextInRect;
@@ -42,11 +49,7 @@ class RegistryStore;
 }
 
 class ClickText;
-class Account;
 class QVConfigLayout;
-class SupervisorDisplay;
-class TradingFrame;
-class OpenOrdersKeeper;
 
 namespace nbui::frame {
 
@@ -527,7 +530,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // The open-orders file of the account in view (at destruction).
   void WriteOpenOrdersFile();
   // The account the open-orders file lists: the one in view, else the first.
-  Account* OpenOrdersAccount();
+  nbaccounts::Account* OpenOrdersAccount();
   void ShowVersionNotice(const std::string& current);
   std::filesystem::path DataFolder() const;
   std::string OwnerName() const;
@@ -540,12 +543,12 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   Environment env_;
   FrameTaskQueue queue_;
   std::unique_ptr<QVFrameWndImpl, void (*)(QVFrameWndImpl*)> impl_;
-  std::unique_ptr<SupervisorDisplay> supervisorDisplay_;
+  std::unique_ptr<nbaccounts::SupervisorDisplay> supervisorDisplay_;
   // The trading monitors' announcements reach the message line through it while the frame lives.
-  std::unique_ptr<TradingFrame> tradingFrame_;
+  std::unique_ptr<nbaccounts::TradingFrame> tradingFrame_;
   // Keeps the open-orders file current from the frame's start (the account of OpenOrdersAccount).
-  std::unique_ptr<OpenOrdersKeeper> openOrders_;
-  Account* openOrdersAccount_ = nullptr;
+  std::unique_ptr<nbaccounts::OpenOrdersKeeper> openOrders_;
+  nbaccounts::Account* openOrdersAccount_ = nullptr;
   int currentPage_ = -1;
   int previousPage_ = -1;
   int pendingRenamePage_ = -1;

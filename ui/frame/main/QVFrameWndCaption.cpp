@@ -31,6 +31,8 @@
 
 namespace nbui::frame {
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -29,6 +29,9 @@
 
 namespace nbui::frame {
 
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+namespace AccountMessages = nbaccounts::AccountMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;

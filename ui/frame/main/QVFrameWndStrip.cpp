@@ -21,6 +21,7 @@
 
 namespace nbui::frame {
 
+using nbaccounts::Account;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::GetScreenDpi;

@@ -32,6 +32,12 @@
 
 namespace nbui::frame {
 
+using nbaccounts::Account;
+using nborders::BPAmount;
+using nborders::BPCount;
+namespace AccountFigureGetters = nbaccounts::AccountFigureGetters;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace RiskFigures = nbaccounts::RiskFigures;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

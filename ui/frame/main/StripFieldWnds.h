@@ -16,7 +16,7 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 
 class Message;
 
@@ -69,7 +69,7 @@ struct Figure {
   int decimals = 0;
   bool signColours = false;
 };
-std::optional<Figure> FigureOf(int32_t code, const Account& account);
+std::optional<Figure> FigureOf(int32_t code, const nbaccounts::Account& account);
 // How many "a" characters a tile of the code is at least as wide as (0: no figure).
 int32_t TemplateLength(int32_t code);
 // Thousands separated, the given fraction digits, '-' for negatives.
@@ -89,7 +89,7 @@ struct Text {
   std::string text;
   int sign = 0;
 };
-std::optional<Text> TextOf(int32_t kind, const Account& account, bool hidePnL, bool hideCounts);
+std::optional<Text> TextOf(int32_t kind, const nbaccounts::Account& account, bool hidePnL, bool hideCounts);
 // Whether the P&L hiding (kinds 1 and 8) or the count hiding (kind 3) masks a kind.
 bool Hidden(int32_t kind, bool hidePnL, bool hideCounts);
 }  // namespace ClassicAccountField
@@ -213,7 +213,7 @@ class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case
     noData_ = true;
     if (GetSafeHwnd()) InvalidateClient();
   }
-  Account* ShownAccount() const { return account_; }
+  nbaccounts::Account* ShownAccount() const { return account_; }
   // Whether hiding the P&L figures or the counts masks this field's figure.
   virtual bool HiddenBy(bool pnl, bool counts) const;
   // The tile has fitted its width to its template and figure; the first account change
@@ -224,14 +224,14 @@ class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnLButtonDown(UINT flags, CPoint point);
-  void AttachAccount(Account* account);
+  void AttachAccount(nbaccounts::Account* account);
   // The figure's text and colour as the tile shows them now.
   void ShownValue(std::string& text, COLORREF& colour) const;
   DECLARE_MESSAGE_MAP()
 
  protected:
 
-  Account* account_ = nullptr;
+  nbaccounts::Account* account_ = nullptr;
   bool noData_ = false;
   bool widthSet_ = false;
   bool widthRearm_ = true;

@@ -17,6 +17,7 @@
 
 namespace nbui::frame {
 
+using nborders::ServiceExecutor;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceHold;

@@ -7,6 +7,9 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/rowlayout/MarketDataFigures.h"
 
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;

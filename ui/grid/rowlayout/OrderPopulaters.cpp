@@ -10,6 +10,10 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::SymData;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

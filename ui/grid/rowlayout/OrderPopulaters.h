@@ -50,7 +50,7 @@ std::function<OrderAccountFigures()>& OrderAccount();
 
 // The figure of a row for one of the three order columns: the price, size x price, or size
 // x price x the requirement factor raised by the symbol's margin requirement.
-double OrderFigure(const ColumnID& column, const WatchlistItem* item, const nbmarketdata::Quote& quote, const Position* position);
+double OrderFigure(const ColumnID& column, const WatchlistItem* item, const nbmarketdata::Quote& quote, const nbaccounts::Position* position);
 
 class OrderSizeSumCellPopulater : public SumCellPopulater {
  public:

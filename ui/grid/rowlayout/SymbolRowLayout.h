@@ -19,12 +19,12 @@
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
-class Position;
+namespace nbaccounts { class Position; }
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 class RowData;
-class UnderlierGroup;
+namespace nbaccounts { class UnderlierGroup; }
 class WatchlistItem;
 
 namespace SymbolRowLayoutDetails {
@@ -34,11 +34,11 @@ using ColumnSet = std::set<ColumnIDPtr>;
 // Empty: the column must no longer have a cell; a value: whether the cell changed.
 using CellUpdate = std::optional<bool>;
 
-using PositionPtr = std::shared_ptr<Position>;
+using PositionPtr = std::shared_ptr<nbaccounts::Position>;
 using QuotePtr = std::shared_ptr<nbmarketdata::Quote>;
 using DataPtr = std::shared_ptr<nbsecmaster::MarketData::Data>;
 using IndexQuotePtr = std::shared_ptr<nbsecmaster::IndexQuote>;
-using GroupPtr = std::shared_ptr<UnderlierGroup>;
+using GroupPtr = std::shared_ptr<nbaccounts::UnderlierGroup>;
 
 // Symbol-text columns.
 class CellPopulater {

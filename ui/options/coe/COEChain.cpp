@@ -20,6 +20,8 @@
 
 using nbui::frame::Level1Bar;
 
+using nborders::OptionInfo;
+using nborders::SymData;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

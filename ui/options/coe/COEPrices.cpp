@@ -10,6 +10,9 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nborders::OptionInfo;
+using nborders::SymData;
+
 namespace nbui::options {
 
 namespace MarketData = nbsecmaster::MarketData;

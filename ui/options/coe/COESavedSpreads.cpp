@@ -10,6 +10,9 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbaccounts::SymDataRequest;
+using nborders::SymData;
+
 namespace nbui::options {
 
 using nbsecmaster::GetOptionUnderlying;

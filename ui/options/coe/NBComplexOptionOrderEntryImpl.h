@@ -48,9 +48,9 @@ namespace nbrt {
 class STRecurringImpl;
 class STSchedulableImpl;
 }  // namespace nbrt
-class SymDataRequest;
+namespace nbaccounts { class SymDataRequest; }
 class QVConfig;
-struct SymData;
+namespace nborders { struct SymData; }
 namespace nbrt {
 struct TimeZoneInfo;
 }  // namespace nbrt
@@ -308,14 +308,14 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void SetNetPrice(double price);
 
   // ---- legs, chain, modes, strategies
-  std::shared_ptr<const SymData> FindOption(const std::string& symbol) const;
+  std::shared_ptr<const nborders::SymData> FindOption(const std::string& symbol) const;
   // kind 0 next expiration, 1 next higher strike, 2 next lower strike.
-  std::shared_ptr<const SymData> FindNeighbourOption(const std::shared_ptr<const SymData>& option, int kind) const;
+  std::shared_ptr<const nborders::SymData> FindNeighbourOption(const std::shared_ptr<const nborders::SymData>& option, int kind) const;
   bool PickDefaultStrike(int leg);
   void ShowStrikeNearUnderlier(int leg);
   std::string FindOptionSymbol(int64_t expiration, double strike, char callPut, const std::string& root) const;
   // The caption of a leg's contract drop and its position (1 + index in contractRoots, 0 absent).
-  std::pair<std::string, int> ContractCaption(const std::shared_ptr<const SymData>& option,
+  std::pair<std::string, int> ContractCaption(const std::shared_ptr<const nborders::SymData>& option,
                                               const std::string& symbol, const std::string& defaultRoot) const;
   void SetContractFromFirstLeg();
   bool AllLegsShareContract() const;
@@ -421,7 +421,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void BuildTifList(bool singleOption) { SetSingleLegLists(singleOption); }
   void ChangeUnderlying(const std::string& symbol, bool permitted) { SetUnderlier(symbol, permitted); }
   bool DeleteLegRow(ClickText* b) { return OnLegButton(b); }
-  std::shared_ptr<const SymData> FindRollTarget(const std::shared_ptr<const SymData>& leg, int roll) const {
+  std::shared_ptr<const nborders::SymData> FindRollTarget(const std::shared_ptr<const nborders::SymData>& leg, int roll) const {
     return FindNeighbourOption(leg, roll);
   }
   void ResetLegs(bool full) { ResetOrder(full); }
@@ -512,9 +512,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   double underlierIndexValue = 0, underlierIndexValue2 = 0;
   bool underlierQuoteSeen = false;
   std::vector<std::string> chainSymbols;
-  std::unordered_map<std::string, std::shared_ptr<const SymData>> optionsBySymbol;
+  std::unordered_map<std::string, std::shared_ptr<const nborders::SymData>> optionsBySymbol;
   // (expiration, strike, call or put, root) -> symbol data
-  std::map<std::tuple<int64_t, double, char, std::string>, std::shared_ptr<const SymData>> optionsByKey;
+  std::map<std::tuple<int64_t, double, char, std::string>, std::shared_ptr<const nborders::SymData>> optionsByKey;
   std::set<int64_t> expirationSet;
   std::set<double> strikeSet;
   std::map<std::string, int32_t> contractRootSet;  // root -> contract size code
@@ -541,7 +541,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   int32_t savedSpreadCount = 0;
   int32_t savedSpreadIndexPending = -1;
   std::string savedSpreadUnderlier;
-  std::shared_ptr<SymDataRequest> savedSpreadRequest;
+  std::shared_ptr<nbaccounts::SymDataRequest> savedSpreadRequest;
 
   // Defaults
   int32_t defaultTifCode = nbrt::kTifDay;

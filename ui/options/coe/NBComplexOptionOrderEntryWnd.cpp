@@ -51,6 +51,11 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetModuleWindowCreator;
 using nbui::frame::SettingsPageList;
 
+using nbaccounts::Account;
+using nborders::Order;
+using nborders::OrderLeg;
+using nborders::SymData;
+using nborders::coe;
 using nbui::controls::EditHighlightGroup;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;

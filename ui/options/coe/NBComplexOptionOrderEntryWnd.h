@@ -24,7 +24,7 @@
 #include "ui/options/coe/COEWindowLayout.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
-class Order;
+namespace nborders { class Order; }
 namespace nbui::controls { struct FontSpec; }
 
 namespace nbui::options {
@@ -78,7 +78,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   void ReadStyle(void* style) override;
   void WriteStyle(const void* style) override;
   // The logic object hears the account's order replies.
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override;
   // Footer clicks and the keys seen before the focused editor.
@@ -143,7 +143,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
     double stopPrice = 0, netPrice = 0;
     coentry::PopulationRequest legs;
   };
-  static ModificationTerms TermsOfOrder(const Order& order);
+  static ModificationTerms TermsOfOrder(const nborders::Order& order);
   void ApplyModificationWhenReady();
   // One log line when the underlying's chain is first ready (the road watches for it).
   void LogChainReady();

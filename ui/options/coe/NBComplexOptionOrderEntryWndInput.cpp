@@ -38,6 +38,7 @@ using nbui::frame::QVBaseWnd;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVDetachedFrame;
 
+using nborders::SymData;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::options {

@@ -20,6 +20,11 @@ namespace ClassicAccountField = nbui::frame::ClassicAccountField;
 namespace IndexField = nbui::frame::IndexField;
 namespace IndexPaging = nbui::frame::IndexPaging;
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::UnderlierGroup;
+using nbaccounts::UnderlierSums;
+using nborders::SymData;
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF, kUp = 0x00D000, kDown = 0x0000E0;

@@ -57,6 +57,7 @@ using nbui::frame::TimeWndEnvironment;
 using nbui::frame::WindowsById;
 using nbui::frame::kCmdFieldRemove;
 
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 

@@ -16,6 +16,9 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SummaryData;
 

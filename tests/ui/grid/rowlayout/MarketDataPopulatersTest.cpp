@@ -10,6 +10,8 @@
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nborders::OptionInfo;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "ui/grid/rowlayout/MarketMakerPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

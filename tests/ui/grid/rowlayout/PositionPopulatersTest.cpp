@@ -8,6 +8,11 @@
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::OptionInfo;
+using nborders::SymData;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -11,6 +11,8 @@
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

@@ -83,15 +83,15 @@ class FakeHost : public nbui::options::COEWindowHost {
 };
 
 // An option of the chain: its information and a symbol record.
-inline std::shared_ptr<const OptionInfo> MakeOption(const std::string& underlier, const std::string& root, int y, int m,
+inline std::shared_ptr<const nborders::OptionInfo> MakeOption(const std::string& underlier, const std::string& root, int y, int m,
                                                     int d, char cp, double strike, int32_t shares = 100,
                                                     double multiplier = 100) {
-  auto r = std::make_shared<RootInfo>();
+  auto r = std::make_shared<nborders::RootInfo>();
   r->root = root;
   r->underlying = underlier;
   r->contractSize = shares;
   r->premiumMultiplier = multiplier;
-  auto o = std::make_shared<OptionInfo>();
+  auto o = std::make_shared<nborders::OptionInfo>();
   o->root = r;
   o->underlierSymbol = underlier;
   o->expiry = nbsecmaster::MarketMidnight(y, m, d);
@@ -140,7 +140,7 @@ struct COELogicTest : testing::Test {
 
   // Gives the object a loaded chain for `underlier` without a quote server: the underlier as
   // the group's symbol, then a chain answer and one information answer per option.
-  void LoadChain(const std::string& underlier, const std::vector<std::shared_ptr<const OptionInfo>>& options) {
+  void LoadChain(const std::string& underlier, const std::vector<std::shared_ptr<const nborders::OptionInfo>>& options) {
     host.groupSymbol = underlier;
     impl->SetUnderlier(underlier, true);
     QuoteMessages::MsgRspOptionChain chain;

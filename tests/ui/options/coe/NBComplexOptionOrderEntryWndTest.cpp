@@ -54,6 +54,8 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SetModuleWindowCreator;
 using nbui::frame::StandInWindowManager;
 
+using nborders::OptionInfo;
+using nborders::Order;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;
@@ -77,7 +79,7 @@ using nbmarketdata::Quote;
 
 using nboptions::OptionProfitLoss;
 
-class Order;
+namespace nborders { class Order; }
 std::shared_ptr<Order> MakeModifiedTestOrder();
 void ResetComplexOrderLauncherMaker();
 

@@ -82,6 +82,9 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
+using nbui::watchlist::InstallListOrderEntryWnd;
+using nbui::watchlist::InstallWatchlistWnd;
+using nbui::watchlist::UIState;
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallGallerySigns;

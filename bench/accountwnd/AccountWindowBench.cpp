@@ -29,6 +29,7 @@ using nborders::BPAmount;
 using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbui::grid::ColumnIDPtr;
 using nbui::account::AccountWnd2Row;
 using nbui::account::AccountWnd2Specs;
 using nbui::account::LayoutAccount2;

@@ -36,6 +36,10 @@ using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace bpm = nbaccounts::bpm;
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::DoubleCell;
+using nbui::grid::RowData;
 using nbui::account::LayoutExecutionsWnd;
 using nbui::account::NBExecutionsWnd;
 using nbui::account::NBExecutionsWndImpl;

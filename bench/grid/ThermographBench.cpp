@@ -15,6 +15,14 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SymbolActivityThermographColumnImpl;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::ThermographCell;
+using nbui::grid::ThermographColumnFeeds;
+using nbui::grid::ThermographColumnId;
+
 namespace {
 
 constexpr int kSymbols = 500, kRowsPerSymbol = 4, kMessages = 10'000;

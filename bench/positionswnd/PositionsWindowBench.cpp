@@ -38,6 +38,8 @@ using nborders::OptionInfo;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
+using nbui::grid::COL_UNDERLYING;
+using nbui::grid::ColumnSpecList;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;

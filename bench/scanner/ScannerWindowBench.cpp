@@ -48,6 +48,13 @@
 
 using nborders::SymData;
 
+using nbui::grid::COL_LAST_TRADE_PRICE_L1;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_TIME_PERC_CHANGE;
+using nbui::grid::COL_TIME_VOLUME;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
 using nbnet::EditMessage;
 
 using nbui::scanner::LayoutVexscan;

@@ -27,6 +27,8 @@ using nborders::Order;
 using nborders::SymData;
 using nborders::general;
 
+using nbui::watchlist::ListCommandHooks;
+using nbui::watchlist::ListCommandLauncher;
 using nbmarketdata::Quote;
 
 namespace {

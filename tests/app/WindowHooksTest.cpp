@@ -68,6 +68,8 @@ using nbui::frame::ToolWindowEnvironment;
 
 using nbaccounts::Account;
 using nbaccounts::GroupObjectStore;
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
 using nbui::controls::ColorScheme;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;

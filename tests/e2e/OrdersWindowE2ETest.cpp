@@ -23,6 +23,8 @@ using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;
 using nborders::Order;
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
 using nbui::orders::LayoutOrder;
 using nbui::orders::OrderCache;
 using nbui::orders::OrderRow;

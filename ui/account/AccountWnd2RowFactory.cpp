@@ -25,6 +25,9 @@ using nborders::BPAmount;
 using nborders::BPCount;
 namespace AccountFigureGetters = nbaccounts::AccountFigureGetters;
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
 namespace nbui::account {
 
 using nbrt::DateTimeParts;

@@ -29,7 +29,7 @@ class AccountWnd2RowFactory {
   // A divider, else the factory of the identifier, else that of its base, else a caption-only
   // line; the line takes the order number and its value cell is right aligned.
   static std::shared_ptr<AccountWnd2Row> Create(QVAccountWnd2Impl* impl, const AccountWnd2Spec& spec, int32_t order);
-  static const AccountWnd2RowFactory* Find(const ColumnIDPtr& id);
+  static const AccountWnd2RowFactory* Find(const nbui::grid::ColumnIDPtr& id);
 };
 
 template <class Row, class Getter>
@@ -81,7 +81,7 @@ class AccountWnd2RowCatalog {
  public:
   static constexpr const char* kEquitiesDefault = "Equities Default";
   AccountWnd2RowCatalog();
-  std::map<ColumnIDPtr, AccountWnd2CatalogEntry, ColumnIDNameLess> entries;
+  std::map<nbui::grid::ColumnIDPtr, AccountWnd2CatalogEntry, nbui::grid::ColumnIDNameLess> entries;
   std::map<std::string, AccountWnd2Specs> presets;
   std::map<std::string, int32_t> presetCategories;
 };

@@ -11,6 +11,15 @@ using nbaccounts::Account;
 using nborders::BPAmount;
 using nborders::BPCount;
 
+using nbui::grid::CellData;
+using nbui::grid::CellDataAtomic;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellMargin;
+using nbui::grid::CellPtr;
+using nbui::grid::CellValueText;
+using nbui::grid::ColumnID;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
 namespace nbui::account {
 
 using nbrt::FormatIntegerText;

@@ -41,10 +41,10 @@ class QVAccountWnd2Impl {
 
 // The caption of a line: the caption and two blanks, single line, left when labels are left
 // aligned and right otherwise, in the row-label colour with font slot 4.
-class LabelCell : public StringCell {
+class LabelCell : public nbui::grid::StringCell {
  public:
   LabelCell(const std::string& caption, bool labelsLeft)
-      : StringCell(caption + "  ", labelsLeft ? 0x20 : 0x22) {
+      : nbui::grid::StringCell(caption + "  ", labelsLeft ? 0x20 : 0x22) {
     textColor = AccountWnd2Colors::kRowLabel;
     fontIndex = 4;
   }
@@ -52,7 +52,7 @@ class LabelCell : public StringCell {
   int32_t GetFontIndex() const override { return 4; }
 };
 
-class AccountWnd2Row : public RowData {
+class AccountWnd2Row : public nbui::grid::RowData {
  public:
   AccountWnd2Row(QVAccountWnd2Impl* impl, AccountWnd2Spec spec);
   // Recomputes the value from the window's account; true when the shown value changed.
@@ -81,7 +81,7 @@ class DividerRow : public AccountWnd2Row {
  public:
   using AccountWnd2Row::AccountWnd2Row;
   int32_t GetHeight(int32_t defaultHeight) const override { return defaultHeight * 3 / 2; }
-  void DrawRow(const RowDrawArgs& args) override;
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
 };
 
 namespace accountcells {
@@ -96,7 +96,7 @@ struct Run {
   std::string text;
   COLORREF colour;
 };
-void DrawRuns(CellDrawContext& ctx, const RECT& rect, const std::vector<Run>& runs, int32_t alignment);
+void DrawRuns(nbui::grid::CellDrawContext& ctx, const RECT& rect, const std::vector<Run>& runs, int32_t alignment);
 }  // namespace accountcells
 
 // Component selection of the BP and count figures, read from the identifier's argument:
@@ -106,7 +106,7 @@ class ValueRowBase {};
 template <>
 class ValueRowBase<nborders::BPAmount> {
  public:
-  explicit ValueRowBase(const ColumnID* id);
+  explicit ValueRowBase(const nbui::grid::ColumnID* id);
   // The sum of the selected components 1 to 3 (component 0 is never read).
   double Select(const nborders::BPAmount& v) const;
   int32_t Select(const nborders::BPCount& v) const;
@@ -117,11 +117,11 @@ class ValueRowBase<nborders::BPAmount> {
 // two blanks unless labels are left aligned; sign-coloured lines use the up and down colours
 // while "ColorizeMPL" is on.
 template <class N>
-class AccountValueCell : public CellDataAtomic<N> {
+class AccountValueCell : public nbui::grid::CellDataAtomic<N> {
  public:
   explicit AccountValueCell(QVAccountWnd2Impl* impl) : impl(impl) {}
-  int Compare(const CellData& other) const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  int Compare(const nbui::grid::CellData& other) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
   // The text the cell draws (the window measures it to fit its columns).
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
@@ -131,12 +131,12 @@ class AccountValueCell : public CellDataAtomic<N> {
 
 // Two figures with their separator; with sign colours the separator is white.
 template <class N>
-class AccountPairCell : public CellDataAtomic<std::pair<N, N>> {
+class AccountPairCell : public nbui::grid::CellDataAtomic<std::pair<N, N>> {
  public:
   AccountPairCell(QVAccountWnd2Impl* impl, std::string separator) : impl(impl), separator(std::move(separator)) {}
-  int Compare(const CellData& other) const override;
+  int Compare(const nbui::grid::CellData& other) const override;
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   std::string separator;
@@ -146,20 +146,20 @@ class AccountPairCell : public CellDataAtomic<std::pair<N, N>> {
 
 // The text value cell: drawn left and top in the text colour, after two blanks unless
 // labels are left aligned.
-class AccountTextCell : public CellDataAtomic<std::string> {
+class AccountTextCell : public nbui::grid::CellDataAtomic<std::string> {
  public:
   explicit AccountTextCell(QVAccountWnd2Impl* impl) : impl(impl) {}
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   int32_t alignment = 1;
 };
 
 // The text a line's value cell draws; empty for a line without one.
-std::string ShownValueText(const RowData& row);
+std::string ShownValueText(const nbui::grid::RowData& row);
 
 // Whether the line is one of the four sign-coloured identifiers themselves (not a variant).
-bool IsSignColouredRow(const ColumnID* id);
+bool IsSignColouredRow(const nbui::grid::ColumnID* id);
 
 template <class T>
 using AccountGetter = std::function<T(const nbaccounts::Account*)>;

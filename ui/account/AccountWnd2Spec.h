@@ -15,7 +15,7 @@
 namespace nbui::account {
 
 struct AccountWnd2Spec {
-  ColumnIDPtr row;
+  nbui::grid::ColumnIDPtr row;
   std::string caption;
   // The same identifier object and the same caption.
   bool operator==(const AccountWnd2Spec& o) const { return row == o.row && caption == o.caption; }

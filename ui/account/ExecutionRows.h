@@ -21,29 +21,29 @@ namespace nbui::account {
 
 namespace executions {
 // The window's columns (the shared ones are the identities other grid windows use too).
-extern const ColumnIDPtr COL_EXECUTIONID;
-extern const ColumnIDPtr COL_PARENTREFERENCEID;
-extern const ColumnIDPtr COL_INSTRUMENT;
-extern const ColumnIDPtr COL_EXECUTIONSOURCE;
-extern const ColumnIDPtr COL_STRATEGYGROUP;
-extern const ColumnIDPtr COL_EXECUTIONHEDGETYPE;
-extern const ColumnIDPtr COL_INTRADAYREQUIREMENT;
-extern const ColumnIDPtr COL_INITIALREQUIREMENT;
-extern const ColumnIDPtr COL_NIGHTMAINTREQUIREMENT;
-extern const ColumnIDPtr COL_TOTALPRICE;
-extern const ColumnIDPtr COL_OVERNIGHTTOTALPRICE;
-extern const ColumnIDPtr COL_PRICE;
-extern const ColumnIDPtr COL_OVERNIGHTPRICE;
-extern const ColumnIDPtr COL_QTY;
-extern const ColumnIDPtr COL_SIDE;
-extern const ColumnIDPtr COL_ISOPENING;
-extern const ColumnIDPtr COL_LIQUIDITY;
-extern const ColumnIDPtr COL_MARKET;
-extern const ColumnIDPtr COL_CONTRA;
-extern const ColumnIDPtr COL_TIME;
-extern const ColumnIDPtr COL_CLOSINGEXEC;
-extern const ColumnIDPtr COL_HEDGEPIN;
-extern const ColumnIDPtr COL_HEDGECOVERED;
+extern const nbui::grid::ColumnIDPtr COL_EXECUTIONID;
+extern const nbui::grid::ColumnIDPtr COL_PARENTREFERENCEID;
+extern const nbui::grid::ColumnIDPtr COL_INSTRUMENT;
+extern const nbui::grid::ColumnIDPtr COL_EXECUTIONSOURCE;
+extern const nbui::grid::ColumnIDPtr COL_STRATEGYGROUP;
+extern const nbui::grid::ColumnIDPtr COL_EXECUTIONHEDGETYPE;
+extern const nbui::grid::ColumnIDPtr COL_INTRADAYREQUIREMENT;
+extern const nbui::grid::ColumnIDPtr COL_INITIALREQUIREMENT;
+extern const nbui::grid::ColumnIDPtr COL_NIGHTMAINTREQUIREMENT;
+extern const nbui::grid::ColumnIDPtr COL_TOTALPRICE;
+extern const nbui::grid::ColumnIDPtr COL_OVERNIGHTTOTALPRICE;
+extern const nbui::grid::ColumnIDPtr COL_PRICE;
+extern const nbui::grid::ColumnIDPtr COL_OVERNIGHTPRICE;
+extern const nbui::grid::ColumnIDPtr COL_QTY;
+extern const nbui::grid::ColumnIDPtr COL_SIDE;
+extern const nbui::grid::ColumnIDPtr COL_ISOPENING;
+extern const nbui::grid::ColumnIDPtr COL_LIQUIDITY;
+extern const nbui::grid::ColumnIDPtr COL_MARKET;
+extern const nbui::grid::ColumnIDPtr COL_CONTRA;
+extern const nbui::grid::ColumnIDPtr COL_TIME;
+extern const nbui::grid::ColumnIDPtr COL_CLOSINGEXEC;
+extern const nbui::grid::ColumnIDPtr COL_HEDGEPIN;
+extern const nbui::grid::ColumnIDPtr COL_HEDGECOVERED;
 
 // The row colour of both line kinds: the grid's plain text colour.
 constexpr uint32_t kRowColor = 0x1000018;
@@ -70,15 +70,15 @@ double LegTotal(const nbaccounts::bpm::ModelExec& g);
 double LegOvernightTotal(const nbaccounts::bpm::ModelExec& g);
 }  // namespace executions
 
-class ExecutionRow : public RowData, public SymbolRowMixin, public nbcommon::nb_adt::algebra_case<RowData, ExecutionRow> {
+class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ExecutionRow> {
  public:
   // An execution time: empty for 0, "Overnight" up to the session start, else the Eastern
   // time of day; drawn as the grid's time cell.
-  class ExecutionTimeCell : public TimeCellBase, public nbcommon::nb_adt::algebra_case<CellData, ExecutionTimeCell> {
+  class ExecutionTimeCell : public nbui::grid::TimeCellBase, public nbcommon::nb_adt::algebra_case<nbui::grid::CellData, ExecutionTimeCell> {
    public:
-    explicit ExecutionTimeCell(int64_t ticks) : TimeCellBase(CellTime(CellTicks(ticks))) {}
+    explicit ExecutionTimeCell(int64_t ticks) : nbui::grid::TimeCellBase(nbui::grid::CellTime(nbui::grid::CellTicks(ticks))) {}
     std::string GetText() const override;
-    void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+    void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
   };
 
   ExecutionRow(std::shared_ptr<nborders::Execution> execution, bool fullInstrument);
@@ -121,7 +121,7 @@ class ExecutionRow : public RowData, public SymbolRowMixin, public nbcommon::nb_
   FillShown fillShown_;
 };
 
-class ExecutionSumRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, ExecutionSumRow> {
+class ExecutionSumRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ExecutionSumRow> {
  public:
   explicit ExecutionSumRow(bool withRequirements);
 
@@ -136,7 +136,7 @@ class ExecutionSumRow : public RowData, public nbcommon::nb_adt::algebra_case<Ro
   double TotalPrice() const { return totalPriceSum->value; }
   double TotalPriceOvernight() const { return totalPriceOvernightSum->value; }
 
-  std::shared_ptr<DoubleCell> requirementSum, initialSum, maintenanceSum, totalPriceSum, totalPriceOvernightSum;
+  std::shared_ptr<nbui::grid::DoubleCell> requirementSum, initialSum, maintenanceSum, totalPriceSum, totalPriceOvernightSum;
   bool withRequirements;
 
  private:

@@ -24,6 +24,7 @@ using nbaccounts::Account;
 using nborders::IsBuySide;
 using nborders::Order;
 
+using nbui::grid::NumberText;
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

@@ -58,7 +58,7 @@ frame::QVWnd* NewNBExecutionsWnd();
 NB_WINDOW_KIND(NBExecutionsWnd)
 
 // The window kind: 500 x 300 points, the 23 columns of the catalogue, "Default" and "Detailed".
-class LayoutExecutionsWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutExecutionsWnd> {
+class LayoutExecutionsWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutExecutionsWnd> {
  public:
   LayoutExecutionsWnd();
 };
@@ -111,13 +111,13 @@ class NBExecutionsWndImpl {
   std::shared_ptr<DETextInRect> status;
   std::shared_ptr<ClickText> hedgeButton;
   bool hedgeBarShown = false;
-  ValueTp* fontSize = nullptr;
+  nbui::grid::ValueTp* fontSize = nullptr;
   ValueString* fontName = nullptr;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox;
   ValueLong mode{kStrategy};
   ValueBool showSum{true};
   std::shared_ptr<ExecutionSumRow> sumRow;
-  std::shared_ptr<RowData> shownSumRow;
+  std::shared_ptr<nbui::grid::RowData> shownSumRow;
   std::string typedSymbol;
   std::string filterSymbol;
   std::shared_ptr<const nborders::SymData> filterData;
@@ -133,7 +133,7 @@ class NBExecutionsWndImpl {
   std::vector<std::shared_ptr<ExecutionRow>> legLines;
 };
 
-class NBExecutionsWnd : public QVColumnedWnd2 {
+class NBExecutionsWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kSymbolBoxId = 100;
   static constexpr UINT kQuantitySpinId = 101;

@@ -59,6 +59,7 @@ using nborders::BPAmount;
 using nborders::PositionLots;
 using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::PlainNumberText;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -33,6 +33,13 @@ using nbui::frame::SettingsPageList;
 
 using nbaccounts::Account;
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::CellMargin;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedHeaderCtrl;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::GridStyleRows;
+using nbui::grid::QVColumnedWnd2;
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

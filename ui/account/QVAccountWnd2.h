@@ -26,7 +26,7 @@ class QVAccountWnd2;
 frame::QVWnd* NewQVAccountWnd2();
 NB_WINDOW_KIND(QVAccountWnd2)
 
-class LayoutAccount2 : public LayoutColumnedWnd2,
+class LayoutAccount2 : public nbui::grid::LayoutColumnedWnd2,
                        public frame::LayoutAccount2Extra,
                        public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutAccount2> {
  public:
@@ -41,7 +41,7 @@ void InstallAccountWnd2();
 using AccountWnd2PageMaker = std::function<std::shared_ptr<frame::SettingsPage>(QVAccountWnd2& window, CWnd* parent)>;
 AccountWnd2PageMaker& AccountWnd2Page();
 
-class QVAccountWnd2 : public QVColumnedWnd2 {
+class QVAccountWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdChangeRows = 18925;
   static constexpr UINT kCmdRemove = 31712;
@@ -71,7 +71,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
     QVAccountWnd2* window;
     ValueAccountWnd2Specs rows;
     AccountWnd2Specs applied;
-    std::unordered_set<std::shared_ptr<RowData>> rowSet;
+    std::unordered_set<std::shared_ptr<nbui::grid::RowData>> rowSet;
     nbrt::Schedulable refresh;
     attachment accountAttachment;
     bool attached = false;
@@ -92,7 +92,7 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   void AddRowMenuItems(CMenu& menu, const Row& row) override;
   void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Account"; }
-  GridStyleRows StyleRows() const override;
+  nbui::grid::GridStyleRows StyleRows() const override;
   // Lines in the order of their order numbers, that is in list order.
   int CompareRows(const Row& a, const Row& b) override;
 

@@ -16,6 +16,20 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::CellPtr;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::PriceCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::TimeCell;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::alerts {

@@ -16,17 +16,17 @@
 namespace nbui::alerts {
 
 namespace alertcols {
-extern const ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_VOLUME, COL_MESSAGE, COL_TIME, COL_NOTE;
+extern const nbui::grid::ColumnIDPtr COL_SYMBOL, COL_PRICE, COL_VOLUME, COL_MESSAGE, COL_TIME, COL_NOTE;
 }
 
-class LayoutAlerts : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutAlerts> {
+class LayoutAlerts : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutAlerts> {
  public:
   LayoutAlerts();
 };
 
 // One alert line: a fired alert (its log sequence, its colour) or a pending one (sequence
 // 999999, the pending colour, and a copy of its key and parameters).
-class AlertRow : public RowData {
+class AlertRow : public nbui::grid::RowData {
  public:
   static constexpr int32_t kPendingSequence = 999999;
   static std::shared_ptr<AlertRow> Fired(int32_t sequence, const AlertLogEntry& entry);
@@ -34,7 +34,7 @@ class AlertRow : public RowData {
   AlertRow();
   uint32_t GetTextColor() const override { return color & 0xFFFFFF; }
   // Two alert lines by their message texts; another row by arrival.
-  int CompareSequence(const RowData& other) const override;
+  int CompareSequence(const nbui::grid::RowData& other) const override;
   std::string Message() const;
   bool IsPending() const { return pending.has_value(); }
 
@@ -43,7 +43,7 @@ class AlertRow : public RowData {
   std::optional<std::pair<AlertDesc, AlertParams>> pending;
 };
 
-class QVAlertsWnd : public QVColumnedWnd2 {
+class QVAlertsWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdGroup = 18925, kCmdAdd = 18926, kCmdEdit = 18927, kCmdDelete = 18928;
   QVAlertsWnd();
@@ -63,7 +63,7 @@ class QVAlertsWnd : public QVColumnedWnd2 {
   void DeleteAlert();
 
   ValueString symbolFilter{""};
-  std::shared_ptr<RowData> menuRow;
+  std::shared_ptr<nbui::grid::RowData> menuRow;
   int menuColumn = -1;
 
  private:

@@ -17,6 +17,7 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbui::grid::CallbackListener;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;

@@ -115,7 +115,7 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   bool hasExecutions = false;
   std::set<Item> selectedStudies;
   std::vector<nbui::html::HtmlListItem> listItems;
-  std::shared_ptr<CallbackListener> reloadCallback;
+  std::shared_ptr<nbui::grid::CallbackListener> reloadCallback;
   AtOpen atOpen;
   nbui::html::HTMLEventSinkMap<QVFormWindowsAChartStudies> sinks;
 

@@ -33,7 +33,7 @@ class ChartSettingsHtmlPage : public nbui::html::LoadSaveHtmlPage {
   bool Doc(nbui::html::HtmlDoc& doc) const;
 
   NBAChartWnd& window;
-  const std::shared_ptr<CallbackListener> reloadCallback = std::make_shared<CallbackListener>();
+  const std::shared_ptr<nbui::grid::CallbackListener> reloadCallback = std::make_shared<nbui::grid::CallbackListener>();
 };
 
 namespace chartpages {

@@ -120,7 +120,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
   NBAChartWndImpl& Impl() { return *impl_; }
   // The reload callbacks of the chart's open settings pages: a page that stored a change
   // tells the others.
-  WeakCallbackList pageListeners;
+  nbui::grid::WeakCallbackList pageListeners;
 
   // The chart that last took the focus on a desktop page (null for none).
   static NBAChartWnd* FindChartForPage(int page);

@@ -18,6 +18,14 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::MakeLongCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

@@ -29,6 +29,8 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetTraceWndCreator;
 
+using nbui::grid::ColumnedWndColumn;
+using nbui::grid::QVStreamWindow;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceLife;

@@ -21,7 +21,7 @@ namespace nbui::devtools {
 class QVTraceWnd;
 
 // One traced message.
-class TraceLine : public ColumnedObject {
+class TraceLine : public nbui::grid::ColumnedObject {
  public:
   TraceLine(const QVTraceWnd* owner, std::string service, int64_t time, bool sent, std::string text)
       : owner(owner), service(std::move(service)), time(time), sent(sent), text(std::move(text)) {}
@@ -35,7 +35,7 @@ class TraceLine : public ColumnedObject {
   std::string text;
 
  protected:
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) override;
+  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const RECT& cell) override;
 };
 
 // The connections a traced name stands for; unset: the application's.
@@ -44,7 +44,7 @@ struct TraceWndHooks {
   static TraceWndHooks& Instance();
 };
 
-class QVTraceWnd : public QVStreamWindow, public Observer {
+class QVTraceWnd : public nbui::grid::QVStreamWindow, public Observer {
  public:
   static constexpr UINT kFilterEditId = 10893;
   static constexpr UINT kCmdServicesNone = 17000, kCmdFirstService = 17001, kCmdLastService = 17013;

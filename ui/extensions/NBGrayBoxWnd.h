@@ -38,7 +38,7 @@ namespace nbui::extensions {
 class NBGrayBoxWnd;
 
 namespace grayboxcols {
-extern const ColumnIDPtr COL_TIME, COL_CATEGORY, COL_MESSAGE;
+extern const nbui::grid::ColumnIDPtr COL_TIME, COL_CATEGORY, COL_MESSAGE;
 }
 
 NB_WINDOW_KIND(NBGrayBoxWnd)
@@ -47,13 +47,13 @@ NB_WINDOW_KIND(NBGrayBoxWnd)
 inline constexpr std::u32string_view kEmbedGuard = U"'\\@|:;,\t\n\r";
 
 // 500 x 300 points; "Time", "Category", "Message"; "Default" shows time and message.
-class LayoutGrayBoxWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutGrayBoxWnd> {
+class LayoutGrayBoxWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutGrayBoxWnd> {
  public:
   LayoutGrayBoxWnd();
 };
 
 // One log line, in the colour it came with.
-class GrayBoxRow : public RowData {
+class GrayBoxRow : public nbui::grid::RowData {
  public:
   GrayBoxRow(int64_t time, const std::string& category, const std::string& text, uint32_t colour);
   uint32_t GetTextColor() const override { return colour; }
@@ -126,7 +126,7 @@ class NBGrayBoxWndImpl {
   void Log(const std::string& text);
 };
 
-class NBGrayBoxWnd : public QVColumnedWnd2 {
+class NBGrayBoxWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr unsigned kStartStopId = 2101;
   NBGrayBoxWnd();

@@ -15,6 +15,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::grid {
+
 class RowData;
 
 // Cell times: 100 ns ticks since 1970 (UTC) on the system clock.
@@ -236,3 +238,5 @@ extern template class CellDataAtomic<char>;
 extern template class CellDataAtomic<std::pair<double, double>>;
 extern template class CellDataAtomic<std::pair<double, int32_t>>;
 extern template class CellDataAtomic<CellTime>;
+
+}  // namespace nbui::grid

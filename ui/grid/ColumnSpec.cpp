@@ -3,6 +3,8 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 
+namespace nbui::grid {
+
 bool ColumnSpecListEquals(const ColumnSpecList& a, const ColumnSpecList& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -124,3 +126,5 @@ bool ValueColumnSpecList::SetPending(const ColumnSpecList& list) {
   }
   return false;
 }
+
+}  // namespace nbui::grid

@@ -14,6 +14,8 @@
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/GridUnits.h"
 
+namespace nbui::grid {
+
 struct ColumnSpec {
   ColumnIDPtr id;
   std::string caption;
@@ -82,12 +84,18 @@ struct ColumnDef {
 constexpr double kDefaultColumnWidth = 60.0;
 double LayoutColumnWidth(const ColumnSpec& spec, const ColumnDef* def);
 
+}  // namespace nbui::grid
+
 template <>
-struct ValueText<ColumnSpecList> {
-  static bool Differs(const ColumnSpecList& a, const ColumnSpecList& b) { return !ColumnSpecListEquals(a, b); }
-  static std::string Write(const ColumnSpecList& v) { return ColumnSpecListToText(v); }
-  static ColumnSpecList Read(std::string_view t) { return ParseColumnSpecList(t); }
+struct ValueText<nbui::grid::ColumnSpecList> {
+  static bool Differs(const nbui::grid::ColumnSpecList& a, const nbui::grid::ColumnSpecList& b) {
+    return !nbui::grid::ColumnSpecListEquals(a, b);
+  }
+  static std::string Write(const nbui::grid::ColumnSpecList& v) { return nbui::grid::ColumnSpecListToText(v); }
+  static nbui::grid::ColumnSpecList Read(std::string_view t) { return nbui::grid::ParseColumnSpecList(t); }
 };
+
+namespace nbui::grid {
 
 class ValueColumnSpecList : public ValueAtomic<ColumnSpecList> {
  public:
@@ -101,3 +109,5 @@ class ValueColumnSpecList : public ValueAtomic<ColumnSpecList> {
   ColumnSpecList pending_;
   bool hasPending_ = false;
 };
+
+}  // namespace nbui::grid

@@ -15,6 +15,8 @@
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
+namespace nbui::grid {
+
 namespace {
 
 using GraphicsUnits::argb_color;
@@ -237,3 +239,5 @@ void ColumnedBackground::Paint(int style, int kind, uint32_t colourA, uint32_t c
                   GraphicsUnits::ToArgb(lookup_(kSeparatorColour)));
   }
 }
+
+}  // namespace nbui::grid

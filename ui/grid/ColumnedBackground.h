@@ -13,6 +13,8 @@ namespace OffDrawGraphics {
 class BitmapBits;
 }
 
+namespace nbui::grid {
+
 class ColumnedBackground {
  public:
   // Turns a symbolic colour id (0x1000000 and up) into a COLORREF; literal colours pass.
@@ -36,3 +38,5 @@ class ColumnedBackground {
  private:
   ColourLookup lookup_;
 };
+
+}  // namespace nbui::grid

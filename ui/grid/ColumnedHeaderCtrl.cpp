@@ -17,6 +17,8 @@ namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::grid {
+
 ColumnedHeaderCtrl::~ColumnedHeaderCtrl() {
   if (toolTip_.GetSafeHwnd()) toolTip_.DestroyWindow();
   if (GetSafeHwnd()) DestroyWindow();
@@ -177,3 +179,5 @@ LRESULT ColumnedHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       return CHeaderCtrl::WindowProc(message, wParam, lParam);
   }
 }
+
+}  // namespace nbui::grid

@@ -6,10 +6,11 @@
 // at its top line so that the list can find columns with the header hidden.
 #include "platform/gui/CommonControls.h"
 
+namespace nbui::grid {
+
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
 
-namespace grid {
 // Header control styles (the layer keeps them in the window style only).
 constexpr DWORD kHdsButtons = 0x0002;
 constexpr DWORD kHdsHotTrack = 0x0004;
@@ -19,7 +20,6 @@ constexpr DWORD kHdsFullDrag = 0x0080;
 constexpr UINT kHeaderId = 10922;
 constexpr UINT kListId = 10940;
 constexpr int kHotState = 64;
-}  // namespace grid
 
 class ColumnedHeaderCtrl : public CHeaderCtrl {
  public:
@@ -50,3 +50,5 @@ class ColumnedHeaderCtrl : public CHeaderCtrl {
   int hot_ = -1;
   bool sending_ = false;
 };
+
+}  // namespace nbui::grid

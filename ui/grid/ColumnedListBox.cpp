@@ -19,6 +19,8 @@ namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::grid {
+
 ColumnedListBox::ColumnedListBox(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl)
     : OffDrawGraphics::WindowService(&serviceHost_, nullptr, nullptr), window_(window), impl_(impl) {}
 
@@ -535,3 +537,5 @@ BOOL ColumnedListBox::PreTranslateMessage(MSG* msg) {
   }
   return CListBox::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::grid

@@ -16,13 +16,16 @@
 #include "platform/gui/WndServiceHost.h"
 #include "ui/draw/WindowService.h"
 
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+namespace nbui::grid {
+
 class ColumnID;
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
 class RowData;
-namespace OffDrawGraphics {
-class Canvas;
-}
 
 // The list is also its own drawing service: drawn elements and tool tips over the lines see
 // its messages first and paint over them.
@@ -114,3 +117,5 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
   std::vector<Row> recheck_;
   std::vector<int> recheckLines_;
 };
+
+}  // namespace nbui::grid

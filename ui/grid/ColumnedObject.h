@@ -15,6 +15,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::grid {
+
 // One column of a first-generation window: shown while the window's width lies in
 // [showFrom, showUpTo] (showUpTo -1: no upper bound); rect is its place in the header.
 struct ColumnedWndColumn {
@@ -63,3 +65,5 @@ size_t RingNewestIndex(const RowRing& ring);
 // A window too small for a line still keeps one: the capacity is at least 1, so lookups
 // never divide by zero and the newest index never wraps.
 void SetRingCapacity(RowRing& ring, int64_t lines);
+
+}  // namespace nbui::grid

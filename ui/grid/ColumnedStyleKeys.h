@@ -20,7 +20,6 @@
 #include "config/ValueText.h"
 
 class CWnd;
-class QVColumnedWnd2;
 namespace nbui::frame { class SettingsPage; }
 
 template <>
@@ -31,6 +30,12 @@ struct ValueText<nbrt::order_color> {
   static nbrt::order_color Read(std::string_view t);
 };
 
+class Value;
+
+namespace nbui::grid {
+
+class QVColumnedWnd2;
+
 namespace fontstylecode {
 // 2 or 4 bold, 3 or 4 italic; any other code neither.
 inline bool Bold(int32_t code) { return code == 2 || code == 4; }
@@ -39,7 +44,6 @@ inline bool Italic(int32_t code) { return code == 3 || code == 4; }
 inline int32_t Code(bool bold, bool italic) { return bold && italic ? 4 : italic ? 3 : bold ? 2 : 1; }
 }  // namespace fontstylecode
 
-class Value;
 namespace stylesize {
 // A style's size key holds points or a plain double, depending on the window kind; false
 // (and nothing written) for any other value.
@@ -53,3 +57,5 @@ struct GridSettingsPageMakers {
   Maker columns;
   static GridSettingsPageMakers& Instance();
 };
+
+}  // namespace nbui::grid

@@ -39,6 +39,8 @@ using nbui::settings::QVWindowsTabForm;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DrawTextFormat;
 
+namespace nbui::grid {
+
 namespace {
 
 using Colors::kPageColour;
@@ -621,3 +623,5 @@ void InstallColumnsPageMaker() {
     return std::make_shared<ColumnsSettingsPage>(window, parent);
   };
 }
+
+}  // namespace nbui::grid

@@ -24,8 +24,11 @@
 #include "ui/grid/WeakCallbackList.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVColumnedWnd2;
 class DETextInRect;
+
+namespace nbui::grid {
+
+class QVColumnedWnd2;
 
 class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
  public:
@@ -143,3 +146,5 @@ class ColumnsSettingsPage : public nbui::frame::FormHostPage<QVFormWindowsColumn
 
 // Installs the page's maker for grid windows' settings dialogs.
 void InstallColumnsPageMaker();
+
+}  // namespace nbui::grid

@@ -18,6 +18,8 @@ using nbui::controls::QVResources;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::ToLowerUtf8;
 
+namespace nbui::grid {
+
 namespace {
 
 constexpr COLORREF kDialogColour = 0x73846B;
@@ -245,3 +247,5 @@ bool PutTextOnClipboard(CWnd* owner, const std::string& text) {
   CloseClipboard();
   return true;
 }
+
+}  // namespace nbui::grid

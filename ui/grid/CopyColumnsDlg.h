@@ -15,6 +15,8 @@
 
 namespace nbui::controls { class QVCheckBox; }
 
+namespace nbui::grid {
+
 class QVCopyColumnsDlg : public CDialog {
  public:
   static constexpr UINT kTemplate = 1260;
@@ -55,7 +57,6 @@ class QVCopyColumnsDlg : public CDialog {
 
 struct ColumnSpec;
 class RowData;
-class CWnd;
 
 // The copy text of rows under stored choices ("Y{Symbol{Last"): with "Y" a line of the
 // lower-cased names joined by tabs, then per row the texts of the columns whose caption or
@@ -66,3 +67,5 @@ std::string CopyColumnsText(const std::string& choices, const std::vector<Column
 // Puts the text on the clipboard as CF_TEXT for the window; false when the clipboard could
 // not be opened.
 bool PutTextOnClipboard(CWnd* owner, const std::string& text);
+
+}  // namespace nbui::grid

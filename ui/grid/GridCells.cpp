@@ -30,6 +30,8 @@ using nbsecmaster::OptionDescription;
 using nbsecmaster::OptionDescriptionOfRecord;
 using nbsecmaster::OptionSymbol;
 
+namespace nbui::grid {
+
 int32_t CellMargin(double rp) { return DpiPoints::ToPixels(rp); }
 
 namespace {
@@ -505,3 +507,5 @@ void ExecutionTimeCell::Draw(CellDrawContext& ctx, const RECT& rect) const {
   TimeBuffer buf;
   ctx.Text(TimeOrDate(buf, Ticks(), day == ctx.today), rect, kCellCenter);
 }
+
+}  // namespace nbui::grid

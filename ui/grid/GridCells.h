@@ -9,6 +9,8 @@
 #include "ui/grid/CellData.h"
 #include "ui/grid/TimePatterns.h"
 
+namespace nbui::grid {
+
 // Cell geometry in Rp (1/96 inch) turned into pixels at the screen DPI.
 int32_t CellMargin(double rp);
 
@@ -229,3 +231,5 @@ class ExecutionTimeCell : public TimeCellBase, public nbcommon::nb_adt::algebra_
   std::string GetText() const override;
   void Draw(CellDrawContext& ctx, const RECT& rect) const override;
 };
+
+}  // namespace nbui::grid

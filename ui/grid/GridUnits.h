@@ -9,6 +9,8 @@
 #include "config/ValueAtomic.h"
 #include "config/ValueTypes.h"
 
+namespace nbui::grid {
+
 struct Tp {
   double value = 0;
   Tp() = default;
@@ -20,26 +22,30 @@ struct RpRect {
   bool operator==(const RpRect&) const = default;
 };
 
+}  // namespace nbui::grid
+
 namespace GraphicsUnits {
-std::string WriteTp(Tp v);
-Tp ReadTp(std::string_view text);
-std::string WriteRpRect(const ::RpRect& r);
+std::string WriteTp(nbui::grid::Tp v);
+nbui::grid::Tp ReadTp(std::string_view text);
+std::string WriteRpRect(const nbui::grid::RpRect& r);
 // Four numbers separated by ","; any other count reads as four zeros.
-::RpRect ReadRpRect(std::string_view text);
+nbui::grid::RpRect ReadRpRect(std::string_view text);
 }  // namespace GraphicsUnits
 
 template <>
-struct ValueText<Tp> {
-  static bool Differs(Tp a, Tp b) { return ValueText<double>::Differs(a.value, b.value); }
-  static std::string Write(Tp v) { return GraphicsUnits::WriteTp(v); }
-  static Tp Read(std::string_view t) { return GraphicsUnits::ReadTp(t); }
+struct ValueText<nbui::grid::Tp> {
+  static bool Differs(nbui::grid::Tp a, nbui::grid::Tp b) { return ValueText<double>::Differs(a.value, b.value); }
+  static std::string Write(nbui::grid::Tp v) { return GraphicsUnits::WriteTp(v); }
+  static nbui::grid::Tp Read(std::string_view t) { return GraphicsUnits::ReadTp(t); }
 };
 
 template <>
-struct ValueText<RpRect> : ValueTextEq<RpRect> {
-  static std::string Write(const RpRect& v) { return GraphicsUnits::WriteRpRect(v); }
-  static RpRect Read(std::string_view t) { return GraphicsUnits::ReadRpRect(t); }
+struct ValueText<nbui::grid::RpRect> : ValueTextEq<nbui::grid::RpRect> {
+  static std::string Write(const nbui::grid::RpRect& v) { return GraphicsUnits::WriteRpRect(v); }
+  static nbui::grid::RpRect Read(std::string_view t) { return GraphicsUnits::ReadRpRect(t); }
 };
+
+namespace nbui::grid {
 
 // A point size: value and default set from one number. Assignment copies both and reports
 // the old value.
@@ -59,3 +65,5 @@ class ValueTp : public ValueAtomic<Tp> {
 };
 
 using ValueRpRect = ValueAtomic<RpRect>;
+
+}  // namespace nbui::grid

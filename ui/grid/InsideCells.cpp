@@ -11,6 +11,8 @@ using nbrt::NumberBuffer;
 using nbrt::NumberStyle;
 using nbrt::SignMode;
 
+namespace nbui::grid {
+
 namespace {
 NumberStyle InsidePriceStyle(int32_t mn, int32_t mx) {
   if (mn < 0) mn = mx = 2;
@@ -74,3 +76,5 @@ void InsideSizeCell::DrawSecond(CellDrawContext& ctx, const RECT& rect, int32_t 
   NumberBuffer buf;
   ctx.TextTop(FormatIntegerText(buf, size, true, SignMode::kMinusOnly), rect, 0);
 }
+
+}  // namespace nbui::grid

@@ -6,6 +6,8 @@
 
 #include "ui/grid/CellData.h"
 
+namespace nbui::grid {
+
 namespace InsideCellDetail {
 
 template <class T>
@@ -68,3 +70,5 @@ class InsideSizeCell : public InsideCellDetail::InsideCell<int32_t>,
   void DrawFirst(CellDrawContext& ctx, const RECT& rect, int32_t size) const override;
   void DrawSecond(CellDrawContext& ctx, const RECT& rect, int32_t size) const override;
 };
+
+}  // namespace nbui::grid

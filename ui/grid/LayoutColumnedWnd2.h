@@ -12,6 +12,8 @@
 #include "ui/grid/ColumnSpec.h"
 #include "ui/grid/GridUnits.h"
 
+namespace nbui::grid {
+
 // Catalogue and set maps are ordered by column name, so every run lists them alike.
 struct ColumnIDNameLess {
   bool operator()(const ColumnIDPtr& a, const ColumnIDPtr& b) const {
@@ -92,3 +94,5 @@ class FilterVoteTally {
   int32_t max_ = 0;
   int32_t min_ = 0;
 };
+
+}  // namespace nbui::grid

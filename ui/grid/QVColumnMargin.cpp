@@ -6,6 +6,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::grid {
+
 QVColumnMargin::QVColumnMargin(QVColumnedWnd2* window, Updater updater, Factory factory, int width)
     : width_(width),
       updater_(std::move(updater)),
@@ -70,3 +72,5 @@ void QVColumnMargin::Update() {
   }
   service->Invalidate(POINT{rect_.left, rect_.top}, POINT{rect_.right, rect_.bottom});
 }
+
+}  // namespace nbui::grid

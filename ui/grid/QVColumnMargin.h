@@ -12,6 +12,8 @@
 #include "runtime/Schedulable.h"
 #include "ui/draw/IWindowElement.h"
 
+namespace nbui::grid {
+
 class QVColumnedWnd2;
 class RowData;
 
@@ -49,3 +51,5 @@ class QVColumnMargin {
   QVColumnedWnd2* window_;
   nbrt::Schedulable task_;
 };
+
+}  // namespace nbui::grid

@@ -25,6 +25,8 @@ using nbui::controls::GetFont;
 using nbui::controls::NBScrollBar;
 using nbui::controls::QVResources;
 
+namespace nbui::grid {
+
 namespace {
 
 bool Intersects(const RECT& a, const RECT& b) {
@@ -570,3 +572,5 @@ LRESULT QVColumnedWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return QVBaseWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::grid

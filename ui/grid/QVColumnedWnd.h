@@ -27,6 +27,8 @@ namespace OffDrawGraphics {
 struct TextFont;
 }
 
+namespace nbui::grid {
+
 class QVColumnedWnd : public nbui::frame::QVBaseWnd, public nbui::frame::ColumnMoveWindow {
  public:
   static constexpr UINT kCmdToggleScrollBar = 10476;
@@ -153,3 +155,5 @@ class QVColumnedWnd : public nbui::frame::QVBaseWnd, public nbui::frame::ColumnM
   std::string pendingSettings_;
   std::unique_ptr<nbui::controls::NBScrollBar> scrollBar_;
 };
+
+}  // namespace nbui::grid

@@ -51,6 +51,8 @@ using nbrt::Schedulable;
 using nbrt::CurrentDayNumber;
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::grid {
+
 namespace {
 
 constexpr uint32_t kColorBase = 0x1000000;
@@ -164,7 +166,7 @@ void QVColumnedWnd2Impl::SetStyleDefaults() {
 
 void QVColumnedWnd2Impl::SubstituteLegacyFonts() {
   auto& s = style;
-  ::SubstituteLegacyFonts(s.FNN, s.FNS, s.FNL, s.HFNN, s.HFNS, s.HFNL, PointsToPixelsDirect(s.FNS.Points()));
+  nbui::grid::SubstituteLegacyFonts(s.FNN, s.FNS, s.FNL, s.HFNN, s.HFNS, s.HFNL, PointsToPixelsDirect(s.FNS.Points()));
 }
 
 void QVColumnedWnd2Impl::BuildFonts() {
@@ -1189,3 +1191,5 @@ void QVColumnedWnd2::SetColumnSpecs(const std::vector<ColumnSpec>& specs) {
   auto& cols = grid_->style.COLS;
   if (!ColumnSpecListEquals(cols.value, specs)) cols.Set(specs);
 }
+
+}  // namespace nbui::grid

@@ -19,6 +19,13 @@
 #include "ui/grid/GroupedSelectionManager.h"
 #include "ui/grid/RowContainer.h"
 
+struct StyleSpec;
+namespace OffDrawGraphics {
+class Canvas;
+}
+
+namespace nbui::grid {
+
 struct ColumnSpec;
 class ColumnedHeaderCtrl;
 class ColumnedListBox;
@@ -30,10 +37,6 @@ class ColumnID;
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
 class RowData;
-struct StyleSpec;
-namespace OffDrawGraphics {
-class Canvas;
-}
 
 // Told of a grid window's focus row and selection (linked windows, the main frame).
 class GridSelectionListener {
@@ -343,3 +346,5 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
   std::unique_ptr<QVColumnedWnd2Impl> grid_;
   std::shared_ptr<SelectionManager> selectionManager_;
 };
+
+}  // namespace nbui::grid

@@ -15,6 +15,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::grid {
+
 namespace {
 
 // Captions of older versions and what they read now.
@@ -269,3 +271,5 @@ void QVColumnedWnd2::OnRowsUpdated(const RowSet& rows) {
   for (const auto& row : rows) OnRowUpdated(row);
   for (const auto& b : grid_->activeBehaviours) b->OnRowsUpdated(rows);
 }
+
+}  // namespace nbui::grid

@@ -12,6 +12,8 @@ using nbui::frame::QVBaseWnd2;
 
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::grid {
+
 namespace {
 
 bool MMBoxFlag(QVConfig* config, bool space) {
@@ -246,3 +248,5 @@ BOOL QVColumnedWnd2::PreTranslateMessage(MSG* msg) {
     g.anchor = -1;
   return QVBaseWnd2::PreTranslateMessage(msg);
 }
+
+}  // namespace nbui::grid

@@ -21,8 +21,11 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
-class ColumnedBackground;
 namespace nbui::controls { class NBScrollBar; }
+
+namespace nbui::grid {
+
+class ColumnedBackground;
 
 // Style values as the window registers them under their keys.
 struct GridStyle {
@@ -171,3 +174,5 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::vector<std::pair<int32_t, int32_t>> spans;  // scratch of DrawRow
   std::vector<ColumnSpec> shownSpecs;
 };
+
+}  // namespace nbui::grid

@@ -24,6 +24,8 @@ order_color ValueText<order_color>::Read(std::string_view t) {
   }
 }
 
+namespace nbui::grid {
+
 GridSettingsPageMakers& GridSettingsPageMakers::Instance() {
   static GridSettingsPageMakers makers;
   return makers;
@@ -170,3 +172,5 @@ void stylesize::Write(Value* v, double size) {
   else if (auto* d = dynamic_cast<ValueDouble*>(v))
     d->Set(size);
 }
+
+}  // namespace nbui::grid

@@ -11,6 +11,8 @@ using nbui::frame::Layout;
 
 using nbui::controls::NBScrollBar;
 
+namespace nbui::grid {
+
 namespace {
 
 // The general settings that let Enter (30250) and Space (30563) activate the focused row.
@@ -242,3 +244,5 @@ LRESULT QVNonSortedCapWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   if (message == WM_COMMAND && lParam == 0 && OnListCommand(LOWORD(wParam))) return 0;
   return QVColumnedWnd::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::grid

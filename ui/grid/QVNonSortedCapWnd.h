@@ -8,6 +8,8 @@
 #include "ui/grid/ColumnedObject.h"
 #include "ui/grid/QVColumnedWnd.h"
 
+namespace nbui::grid {
+
 // The scrollable layer of the family: windows that hold rows, select one line and scroll.
 class QVScrollableWnd : public QVColumnedWnd {
  public:
@@ -61,3 +63,5 @@ class QVNonSortedCapWnd : public QVScrollableWnd {
   bool sized_ = false;
   int lastHeight_ = 0;
 };
+
+}  // namespace nbui::grid

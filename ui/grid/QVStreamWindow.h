@@ -7,6 +7,8 @@
 #include "ui/grid/ColumnedObject.h"
 #include "ui/grid/QVColumnedWnd.h"
 
+namespace nbui::grid {
+
 class QVStreamWindow : public QVColumnedWnd {
  public:
   QVStreamWindow();
@@ -31,3 +33,5 @@ class QVStreamWindow : public QVColumnedWnd {
   RowRing ring_;
   bool overwrite_ = false;
 };
+
+}  // namespace nbui::grid

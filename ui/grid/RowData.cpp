@@ -12,6 +12,8 @@ using nbaccounts::Position;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::grid {
+
 namespace {
 const CellPtr kNoCell;
 }  // namespace
@@ -153,3 +155,5 @@ void DrawDividerLabel(const RowDrawArgs& args, const std::string& label, uint32_
   const RECT box{r.left, top, r.left + static_cast<int32_t>(extent.cx) + DpiPoints::ToPixels(5), top + extent.cy};
   ctx.TextTop(label, box, 0);
 }
+
+}  // namespace nbui::grid

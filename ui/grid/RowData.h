@@ -13,8 +13,11 @@
 #include "ui/grid/CellData.h"
 #include "ui/grid/ColumnSpec.h"
 
-class QVColumnedWnd2;
 class CMenu;
+
+namespace nbui::grid {
+
+class QVColumnedWnd2;
 
 // What a row draws with: the cell context, the row's and the update rectangle, the shown
 // columns with their pixel spans, the rule flag and the font table (entry 0 none).
@@ -106,3 +109,5 @@ using RowPtr = std::shared_ptr<RowData>;
 // An account divider's look: a one-pixel rule in the colour ending 3/8 of the free height
 // (the row's height less the label's) below the top, and the label from 3/4 of it.
 void DrawDividerLabel(const RowDrawArgs& args, const std::string& label, uint32_t ruleColour);
+
+}  // namespace nbui::grid

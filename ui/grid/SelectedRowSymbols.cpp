@@ -10,6 +10,7 @@
 
 using nbui::frame::GroupMember;
 
+namespace nbui::grid {
 std::vector<std::string> SelectedRowSymbols(GroupMember* member) {
   std::vector<std::string> symbols;
   QVColumnedWnd2* grid = member ? member->AsColumnedWindow() : nullptr;
@@ -23,3 +24,5 @@ std::vector<std::string> SelectedRowSymbols(GroupMember* member) {
 }
 
 void InstallSelectedRowSymbols() { CancelCommandHooks::Instance().selectedRowSymbols = SelectedRowSymbols; }
+
+}  // namespace nbui::grid

@@ -25,6 +25,8 @@ using nbui::html::StyleFormPage;
 using nbui::settings::QVTabFormAutoConfig;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 
+namespace nbui::grid {
+
 namespace {
 
 using Page = QVFormWindowsColumnsLayoutHTML;
@@ -257,3 +259,5 @@ void InstallStylePageMaker() {
     return std::make_shared<ColumnedStyleSettingsPage>(window, parent);
   };
 }
+
+}  // namespace nbui::grid

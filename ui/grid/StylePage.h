@@ -17,6 +17,9 @@
 #include "ui/html/StyleFormPage.h"
 
 namespace nbui::frame { class QVBaseWnd2; }
+
+namespace nbui::grid {
+
 class QVColumnedWnd2;
 
 class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
@@ -62,3 +65,5 @@ class ColumnedStyleSettingsPage : public nbui::frame::FormHostPage<QVFormWindows
 };
 
 void InstallStylePageMaker();
+
+}  // namespace nbui::grid

@@ -15,6 +15,7 @@ using nbui::frame::QVBaseWnd;
 using nbaccounts::SymDataRequest;
 using nborders::SymData;
 using nborders::SymbolDataTable;
+namespace nbui::grid {
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }
@@ -88,3 +89,5 @@ void SymbolRowMixin::OnSymSelected() {
   }
   recent.Add(symbol);
 }
+
+}  // namespace nbui::grid

@@ -12,6 +12,8 @@ class GroupMember;
 namespace nbaccounts { class SymDataRequest; }
 namespace nborders { struct SymData; }
 
+namespace nbui::grid {
+
 class SymbolRowMixin {
  public:
   using Callback = std::function<void(nbui::frame::GroupMember*)>;
@@ -35,3 +37,5 @@ class SymbolRowMixin {
   using DataCallback = std::function<void(const std::shared_ptr<const nborders::SymData>&)>;
   void RequestData(const std::string& symbol, DataCallback done);
 };
+
+}  // namespace nbui::grid

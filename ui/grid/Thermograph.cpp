@@ -24,6 +24,8 @@ using nbrt::Schedulable;
 
 using nbrt::kPriceTolerance;
 
+namespace nbui::grid {
+
 namespace {
 
 // Adds `pending` fresh entries at the front (cut at the maximum), then takes `decay` off
@@ -341,3 +343,5 @@ std::shared_ptr<ColumnImpl> MakeSymbolThermograph(QVColumnedWnd2& window) {
   };
   return std::make_shared<SymbolActivityThermographColumnImpl>(&window, key, filter);
 }
+
+}  // namespace nbui::grid

@@ -16,12 +16,15 @@
 #include "ui/grid/CellData.h"
 #include "ui/grid/ColumnImpl.h"
 
-class QVColumnedWnd2;
-class RowContainer;
 namespace nbrt {
 class Schedulable;
 }  // namespace nbrt
 class ServiceQuote;
+
+namespace nbui::grid {
+
+class QVColumnedWnd2;
+class RowContainer;
 
 struct ThermographActivity {
   int32_t pendingUp = 0, pendingDown = 0;
@@ -143,3 +146,5 @@ class SymbolActivityThermographColumnImpl : public ThermographColumnImpl {
 // The thermograph behaviour of a grid window: rows carrying a symbol (SymbolRowMixin),
 // held short in the window's account turning the sides round.
 std::shared_ptr<ColumnImpl> MakeSymbolThermograph(QVColumnedWnd2& window);
+
+}  // namespace nbui::grid

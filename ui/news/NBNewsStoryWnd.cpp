@@ -27,6 +27,7 @@ using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::ValueTp;
 using nbui::browser::HTMLBaseWnd;
 
 using nbui::html::ComPtr;

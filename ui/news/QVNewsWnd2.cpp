@@ -25,6 +25,12 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RpRect;
+using nbui::grid::StringRow;
 namespace nbui::news {
 
 namespace DpiPoints = nbrt::DpiPoints;

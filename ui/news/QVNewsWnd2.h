@@ -18,7 +18,7 @@
 
 namespace nbui::news {
 
-class LayoutNews2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutNews2> {
+class LayoutNews2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutNews2> {
  public:
   LayoutNews2();
 };
@@ -32,7 +32,7 @@ struct NewsWndHandle : nbnews::NewsWindowHandle {
   QVNewsWnd2* window = nullptr;
 };
 
-class QVNewsWnd2 : public QVColumnedWnd2 {
+class QVNewsWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdGroup = 18925;
 
@@ -65,7 +65,7 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
 
   ValueLong DAYS{30}, HDLS{50};
   ValueBool SP{false};
-  ValueRpRect SL{RpRect{}};
+  nbui::grid::ValueRpRect SL{nbui::grid::RpRect{}};
   // Working copies of "SP" and "SL" (the kept place in device pixels).
   bool pinFlag = false;
   RECT keptPlace{};
@@ -89,7 +89,7 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
   std::string symbol_, appliedSymbol_;
   int32_t appliedDays_ = -1, appliedHeadlines_ = -1;
   bool everApplied_ = false;
-  std::shared_ptr<StringRow> rightsRow_;
+  std::shared_ptr<nbui::grid::StringRow> rightsRow_;
   bool rightsShown_ = false;
   std::shared_ptr<NewsWndHandle> handle_;
 };

@@ -20,6 +20,12 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
 using nbaccounts::Account;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::FIFORowTracker;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::QVColumnedWnd2;
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

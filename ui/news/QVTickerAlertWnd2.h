@@ -17,12 +17,12 @@ class WindowCommand;
 
 namespace nbui::news {
 
-class LayoutTickerAlert2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTickerAlert2> {
+class LayoutTickerAlert2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTickerAlert2> {
  public:
   LayoutTickerAlert2();
 };
 
-class QVTickerAlertWnd2 : public QVColumnedWnd2 {
+class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdChangeFilter = 18926;
   static constexpr int32_t kShown = 100;
@@ -54,7 +54,7 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
   const std::string& TopSymbol() const { return topSymbol_; }
   const nbnews::TAFilter* FilterInEffect() const { return filter_.get(); }
   const std::shared_ptr<WindowCommand>& TopSymbolCommand() const { return command_; }
-  const std::deque<FIFORowCache::Row>& ShownRows() const { return fifo_->Rows(); }
+  const std::deque<nbui::grid::FIFORowCache::Row>& ShownRows() const { return fifo_->Rows(); }
 
   nbnews::ValueTAFilter FILTER{nbnews::TAFilter()};
   ValueString TSYM{""};
@@ -65,7 +65,7 @@ class QVTickerAlertWnd2 : public QVColumnedWnd2 {
 
   std::shared_ptr<LayoutTickerAlert2> layout_;
   std::shared_ptr<TickerAlertCache> cache_;
-  std::unique_ptr<FIFORowTracker<QVTickerAlertWnd2>> fifo_;
+  std::unique_ptr<nbui::grid::FIFORowTracker<QVTickerAlertWnd2>> fifo_;
   attachment cacheAttachment_;
   std::unique_ptr<nbnews::TAFilter> filter_;
   std::string topSymbol_;

@@ -13,6 +13,10 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVFormWindowsColumns;
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::options {

@@ -14,7 +14,7 @@ namespace nbui::options {
 
 class NBOptionChainWnd;
 
-class QVFormWindowsChainColumns : public QVFormWindowsColumns {
+class QVFormWindowsChainColumns : public nbui::grid::QVFormWindowsColumns {
  public:
   static constexpr UINT kTemplate = 10596;
   static constexpr int kMirrorCheck = 10595;

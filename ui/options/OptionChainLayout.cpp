@@ -3,6 +3,12 @@
 #include "commands/QVPermissions.h"
 #include "ui/grid/ColumnID.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::LayoutColumnedWnd2;
+
 namespace nbui::options {
 
 namespace {

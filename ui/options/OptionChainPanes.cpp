@@ -27,6 +27,21 @@ using nbui::frame::QVWnd;
 using nbaccounts::Account;
 using nborders::OptionInfo;
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::CellDrawContext;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::PriceCellBase;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolRowData;
+using nbui::grid::SymbolRowMixin;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -19,7 +19,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 namespace nbaccounts { class Account; }
-class SymbolRowData;
+namespace nbui::grid { class SymbolRowData; }
 namespace nborders { struct OptionInfo; }
 namespace nbsecmaster::MarketData {
 class Data;
@@ -53,20 +53,20 @@ class IPaneParent {
   virtual BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) = 0;
   // Price kinds: 0 bid, 1 ask, 2 mid, 3 none.
   virtual void OnPriceClick(const std::shared_ptr<nbsecmaster::MarketData::Data>& data, int32_t kind) = 0;
-  virtual void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) = 0;
+  virtual void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<nbui::grid::RowData>& row, int32_t kind) = 0;
 };
 
 namespace optionpanes {
 constexpr int32_t kBid = 0, kAsk = 1, kMid = 2, kNone = 3;
 // The price kind of a column and a point in its cell (halves of the inside market).
-int32_t PriceKindOf(const ColumnIDPtr& column, POINT point, const RECT& cell);
+int32_t PriceKindOf(const nbui::grid::ColumnIDPtr& column, POINT point, const RECT& cell);
 // The first bid/ask pair when its ask is usable (above 0, below 999999999), else the second.
 std::pair<double, double> BidAsk(const nbsecmaster::MarketData::Data& data);
 double PriceOfKind(const nbsecmaster::MarketData::Data& data, int32_t kind);
 // The chain window's default columns of both chain panes.
-std::vector<ColumnSpec> DefaultChainColumns();
+std::vector<nbui::grid::ColumnSpec> DefaultChainColumns();
 // A chain pane's columns from the window's: symbol and option captions name the side.
-std::vector<ColumnSpec> PaneColumns(std::vector<ColumnSpec> columns, bool calls);
+std::vector<nbui::grid::ColumnSpec> PaneColumns(std::vector<nbui::grid::ColumnSpec> columns, bool calls);
 // The row kinds.
 constexpr int32_t kChainRowKind = 1, kTermRowKind = 1, kSeparatorRowKind = 1;
 }  // namespace optionpanes
@@ -74,7 +74,7 @@ constexpr int32_t kChainRowKind = 1, kTermRowKind = 1, kSeparatorRowKind = 1;
 NB_WINDOW_KIND(ChainPane)
 NB_WINDOW_KIND(TermPane)
 
-class LayoutChainPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutChainPane> {
+class LayoutChainPane : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutChainPane> {
  public:
   // side 0 the calls ("Call"), 1 the puts ("Put").
   LayoutChainPane(int32_t paneId, int32_t side, IPaneParent* parent);
@@ -83,7 +83,7 @@ class LayoutChainPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::alge
   IPaneParent* parent;
 };
 
-class LayoutTermPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTermPane> {
+class LayoutTermPane : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTermPane> {
  public:
   LayoutTermPane();
   int32_t paneId = 201;
@@ -92,7 +92,7 @@ class LayoutTermPane : public LayoutColumnedWnd2, public nbcommon::nb_adt::algeb
 
 // What both panes share: the window's area given to the pane, the routing of values,
 // commands and characters to the window.
-class ChainPaneBase : public QVColumnedWnd2 {
+class ChainPaneBase : public nbui::grid::QVColumnedWnd2 {
  public:
   ChainPaneBase(int32_t paneId, std::string prefix) : paneId(paneId), prefix(std::move(prefix)) {}
   Value* FindValue(const std::string& key) const override;
@@ -134,7 +134,7 @@ class ChainPane : public ChainPaneBase {
   void SyncColumnWidthsFromHeader() override;
   void OnEmbedApply() override;
 
-  std::shared_ptr<ColumnID> clickedColumn;
+  std::shared_ptr<nbui::grid::ColumnID> clickedColumn;
   std::shared_ptr<LayoutChainPane> layout;
   // Set by an account change: a line rebuild is asked for 0.5 s later, once.
   std::function<void()> onAccountSwitch;
@@ -156,25 +156,25 @@ class TermPane : public ChainPaneBase {
 };
 
 // A separator line of the three panes (its height a fraction of a line).
-class ChainSeparatorRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, ChainSeparatorRow> {
+class ChainSeparatorRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ChainSeparatorRow> {
  public:
   explicit ChainSeparatorRow(double heightFactor)
-      : RowData(optionpanes::kSeparatorRowKind, false), heightFactor(heightFactor) {}
+      : nbui::grid::RowData(optionpanes::kSeparatorRowKind, false), heightFactor(heightFactor) {}
   int32_t GetHeight(int32_t defaultHeight) const override;
   double heightFactor;
 };
 
 // One option of a chain pane: its cells follow the option's market data and the account's
 // position of it.
-class ChainRow : public RowData, public SymbolRowMixin, public Observer, public nbcommon::nb_adt::algebra_case<RowData, ChainRow> {
+class ChainRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public Observer, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ChainRow> {
  public:
   explicit ChainRow(std::shared_ptr<const nborders::OptionInfo> option);
   ~ChainRow() override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override;
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
                    uint32_t keys) override;
-  void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt,
+  void OnCellDoubleClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt,
                          const RECT& cell) override;
   // Cells from the market data and position; true when one changed.
   bool Refresh();
@@ -182,28 +182,28 @@ class ChainRow : public RowData, public SymbolRowMixin, public Observer, public 
   void Attach(ChainPane* pane);
   void Detach();
 
-  std::unique_ptr<SymbolRowData> data;
+  std::unique_ptr<nbui::grid::SymbolRowData> data;
   ChainPane* pane = nullptr;
   int32_t inTheMoney = 0;
   int32_t blockPosition = 4;
   std::shared_ptr<const nborders::OptionInfo> option;
 };
 
-class ExpirationCell : public StringCell {
+class ExpirationCell : public nbui::grid::StringCell {
  public:
-  ExpirationCell(std::string text, const ValueLong* border) : StringCell(std::move(text)), border(border) {}
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  ExpirationCell(std::string text, const ValueLong* border) : nbui::grid::StringCell(std::move(text)), border(border) {}
+  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
   const ValueLong* border;
 };
 
-class StrikeCell : public PriceCellBase {
+class StrikeCell : public nbui::grid::PriceCellBase {
  public:
-  StrikeCell(double strike, const ValueLong* border) : PriceCellBase(strike, 2, 6), border(border) {}
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  StrikeCell(double strike, const ValueLong* border) : nbui::grid::PriceCellBase(strike, 2, 6), border(border) {}
+  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
   const ValueLong* border;
 };
 
-class TermRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, TermRow> {
+class TermRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, TermRow> {
  public:
   TermRow(int64_t expiration, double strike, int32_t blockPosition, int32_t callColour, int32_t putColour,
           const ValueLong* border);
@@ -214,7 +214,7 @@ class TermRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, T
   int32_t callColour, putColour;
 };
 
-extern const ColumnIDPtr COL_TERM_DATE;
-extern const ColumnIDPtr COL_TERM_PRICE;
+extern const nbui::grid::ColumnIDPtr COL_TERM_DATE;
+extern const nbui::grid::ColumnIDPtr COL_TERM_PRICE;
 
 }  // namespace nbui::options

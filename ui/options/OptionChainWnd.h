@@ -59,7 +59,7 @@ struct OptionChainHooks {
 NB_WINDOW_KIND(LayoutOptionChainWnd)
 
 // "Option Chain": its column catalogue and named sets, its font and bars.
-class LayoutOptionChain : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionChain> {
+class LayoutOptionChain : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionChain> {
  public:
   LayoutOptionChain();
 };
@@ -70,7 +70,7 @@ class NBOptionChainWndImpl : public Observer {
   using ChainResponse = optionchain::ChainResponse;
   using DateFilter = optionchain::DateFilter;
   using PriceFilter = optionchain::PriceFilter;
-  using Row = std::shared_ptr<RowData>;
+  using Row = std::shared_ptr<nbui::grid::RowData>;
   static constexpr int64_t kInitLinesDelay = 5'000'000;     // 0.5 s
   static constexpr int64_t kForceAfterLoss = 300'000'000;   // 30 s
 
@@ -138,7 +138,7 @@ class NBOptionChainWndImpl : public Observer {
   std::vector<Row> callRows, termRows, putRows;
   std::vector<optionchain::PlanRow> terms;
   // The column lists last handed to the calls and the puts pane.
-  std::vector<ColumnSpec> handedColumns[2];
+  std::vector<nbui::grid::ColumnSpec> handedColumns[2];
   // Each pane's values by key (200, 201, 202).
   std::map<std::string, Value*> paneValues[3];
   int32_t hPosition = 0, vPosition = 0, wheelRemainder = 0;
@@ -213,7 +213,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   nbaccounts::Account* PaneAccount() override { return account; }
   BOOL OnPaneCommand(WPARAM wParam, LPARAM lParam) override { return OnCommand(wParam, lParam); }
   void OnPriceClick(const std::shared_ptr<nbsecmaster::MarketData::Data>& data, int32_t kind) override;
-  void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<RowData>& row, int32_t kind) override;
+  void OnPriceDoubleClick(int32_t paneId, const std::shared_ptr<nbui::grid::RowData>& row, int32_t kind) override;
 
   // Delayed and immediate forced chain requests (the loss and login rules).
   void TriggerDelayedForceOptionChain();
@@ -257,7 +257,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   ValueString EXP{"Near Date"}, STR{"Near Money"}, RT{optionchain::Root().Store()};
   ValueLong PRS{6};
   ValueBool SM{true}, M{false};
-  GridStyle style;
+  nbui::grid::GridStyle style;
   int32_t sideHint = 0;
   std::string strategyName;
   // The header strip: fonts from "FNN" and "FNS", each control as wide as its sample text.

@@ -50,14 +50,14 @@ double NearestStrike(const std::vector<std::shared_ptr<const nborders::OptionInf
 
 NB_WINDOW_KIND(NBOptionTimeAndSalesWnd)
 
-class LayoutOptionTimeAndSales : public LayoutColumnedWnd2,
+class LayoutOptionTimeAndSales : public nbui::grid::LayoutColumnedWnd2,
                                  public TradeRowColors,
                                  public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionTimeAndSales> {
  public:
   LayoutOptionTimeAndSales();
 };
 
-class OptionTradeRow : public RowData {
+class OptionTradeRow : public nbui::grid::RowData {
  public:
   OptionTradeRow(const nbmarketdata::Trade& print, char tick, std::shared_ptr<const TradeRowColors> colours);
   uint32_t GetTextColor() const override;
@@ -98,7 +98,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   double UnderlierLow() const;
 
   NBOptionTimeAndSalesWnd* window;
-  FIFORowTracker<QVColumnedWnd2> rows;
+  nbui::grid::FIFORowTracker<nbui::grid::QVColumnedWnd2> rows;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
   std::unique_ptr<nbui::controls::EditRadio> sideChoice;
   std::shared_ptr<DEBackground> separator;
@@ -121,7 +121,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class NBOptionTimeAndSalesWnd : public QVColumnedWnd2 {
+class NBOptionTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   NBOptionTimeAndSalesWnd();
   ~NBOptionTimeAndSalesWnd() override;

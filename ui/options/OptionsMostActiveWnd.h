@@ -58,17 +58,17 @@ int32_t AllocatedIdFromText(std::string_view text);
 
 NB_WINDOW_KIND(NBOptionsMostActive)
 
-class LayoutOptionsMostActive : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionsMostActive> {
+class LayoutOptionsMostActive : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionsMostActive> {
  public:
   LayoutOptionsMostActive();
   // The default column list of a mode (empty for an unknown mode).
-  std::vector<ColumnSpec> DefaultColumns(OMAWindowMode mode) const;
+  std::vector<nbui::grid::ColumnSpec> DefaultColumns(OMAWindowMode mode) const;
 
   decltype(catalogue) optionCatalogue, underlierCatalogue;
-  std::map<std::string, std::vector<ColumnSpec>> defaultsByCaption;
+  std::map<std::string, std::vector<nbui::grid::ColumnSpec>> defaultsByCaption;
 };
 
-class OptionsMostActiveRow : public RowData, public SymbolRowMixin {
+class OptionsMostActiveRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin {
  public:
   OptionsMostActiveRow(const RandFMessages::OptionActiveEntry& entry, bool highlighted);
   OptionsMostActiveRow(const RandFMessages::UnderlierActiveEntry& entry, bool highlighted);
@@ -84,7 +84,7 @@ struct OptionsMostActiveState {
   explicit OptionsMostActiveState(NBOptionsMostActive* window) : window(window) {}
   // The symbol passes the window's kinds and lists.
   bool PassesFilter(const std::string& symbol) const;
-  std::vector<ColumnSpec> ColumnsForMode(OMAWindowMode mode) const;
+  std::vector<nbui::grid::ColumnSpec> ColumnsForMode(OMAWindowMode mode) const;
   void Resubscribe();
 
   ValueString filterText{OMAFilter().ToText()};
@@ -98,7 +98,7 @@ struct OptionsMostActiveState {
   OMAFilter Filter() const { return OMAFilter::FromText(filterText.value); }
 };
 
-class NBOptionsMostActive : public QVColumnedWnd2 {
+class NBOptionsMostActive : public nbui::grid::QVColumnedWnd2 {
  public:
   NBOptionsMostActive();
   ~NBOptionsMostActive() override;

@@ -24,6 +24,11 @@ using nbaccounts::SupervisorRegistry;
 using nborders::Order;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::GroupedSelectionManager;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SelectionEntry;
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -36,16 +36,16 @@ class OrderCacheWindow {
   // The window's "SA" (show active orders).
   virtual bool ShowsActiveOrders() = 0;
   // Selects the row 50 ms later, the last one queued winning.
-  virtual void QueueRowSelection(const std::shared_ptr<RowData>& row) = 0;
+  virtual void QueueRowSelection(const std::shared_ptr<nbui::grid::RowData>& row) = 0;
   // The window as the shared selection knows it.
-  virtual GridSelectionTarget* SelectionTarget() = 0;
+  virtual nbui::grid::GridSelectionTarget* SelectionTarget() = 0;
   // A window command, posted.
   virtual void PostWindowCommand(uint32_t command) = 0;
   // The screen rectangle of the window's frame (where its modification windows open).
   virtual RECT FrameRect() { return RECT{}; }
 };
 
-class OrderCache : public Observer, public RowContainer {
+class OrderCache : public Observer, public nbui::grid::RowContainer {
  public:
   // The application commands forwarded to the current row (price steps, inside reprices).
   static bool IsForwardedCommand(uint32_t command);
@@ -75,11 +75,11 @@ class OrderCache : public Observer, public RowContainer {
                  bool force);
   void UpdateSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add, bool force);
   void RefreshAll();
-  void SelectRow(const std::shared_ptr<RowData>& row);
+  void SelectRow(const std::shared_ptr<nbui::grid::RowData>& row);
 
   // The windows' side.
-  void AttachWindow(OrderCacheWindow* window, RowContainer* rows);
-  void DetachWindow(OrderCacheWindow* window, RowContainer* rows);
+  void AttachWindow(OrderCacheWindow* window, nbui::grid::RowContainer* rows);
+  void DetachWindow(OrderCacheWindow* window, nbui::grid::RowContainer* rows);
   // Starts observing an account (once); its orders are offered at once.
   void ObserveAccount(const std::shared_ptr<nbaccounts::Account>& account);
   // The window holding the shared selection, else the first one shown; null without one.
@@ -87,11 +87,11 @@ class OrderCache : public Observer, public RowContainer {
 
   QVConfig* config = nullptr;
   std::set<OrderCacheWindow*> windows;
-  KeyedRowSet<nborders::Order, OrderRow> orderRows;
-  KeyedRowSet<ComplexLeg, OrderLegRow> legRows;
-  KeyedRowSet<nbaccounts::OrderSupervisor, OrderSupervisorRow> supervisorRows;
+  nbui::grid::KeyedRowSet<nborders::Order, OrderRow> orderRows;
+  nbui::grid::KeyedRowSet<ComplexLeg, OrderLegRow> legRows;
+  nbui::grid::KeyedRowSet<nbaccounts::OrderSupervisor, OrderSupervisorRow> supervisorRows;
   nbrt::Schedulable refreshTask;
-  std::shared_ptr<GroupedSelectionManager> selection;
+  std::shared_ptr<nbui::grid::GroupedSelectionManager> selection;
   int32_t refreshRuns = 0;
 
  private:

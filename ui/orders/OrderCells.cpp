@@ -14,6 +14,12 @@ using nbaccounts::OrderSupervisor;
 using nborders::LegFill;
 using nborders::Order;
 
+using nbui::grid::CellData;
+using nbui::grid::CellDataAtomic;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellMargin;
+using nbui::grid::CompareDoubles;
+using nbui::grid::PriceCellBase;
 namespace nbui::orders {
 
 using nbrt::FormatIntegerText;

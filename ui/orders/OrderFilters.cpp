@@ -10,6 +10,9 @@ using nborders::Order;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
+using nbui::grid::AtomicColumnRowFilter;
+using nbui::grid::AtomicColumnRowFilter2;
+using nbui::grid::RowData;
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

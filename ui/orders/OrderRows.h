@@ -95,22 +95,22 @@ struct OrderRowHooks {
 };
 
 // Answers the row's operations and account part, or null for rows of other kinds.
-IOrderOperations* OrderOperationsOf(RowData* row);
-HasAccount* HasAccountOf(RowData* row);
+IOrderOperations* OrderOperationsOf(nbui::grid::RowData* row);
+HasAccount* HasAccountOf(nbui::grid::RowData* row);
 
 // The common part of the three order rows: the key, the symbol, the account part, the
 // command handler and the comparison (by time, then sequence, then key address).
 template <class K>
-class OrderRowBase : public KeyedRowData<std::shared_ptr<K>>,
-                     public SymbolRowMixin,
+class OrderRowBase : public nbui::grid::KeyedRowData<std::shared_ptr<K>>,
+                     public nbui::grid::SymbolRowMixin,
                      public IOrderOperations,
                      public HasAccount {
  public:
   OrderRowBase(std::shared_ptr<K> key, std::string symbol)
-      : KeyedRowData<std::shared_ptr<K>>(std::move(key), 0, true), SymbolRowMixin(std::move(symbol)) {}
+      : nbui::grid::KeyedRowData<std::shared_ptr<K>>(std::move(key), 0, true), nbui::grid::SymbolRowMixin(std::move(symbol)) {}
 
   void OnCommand(int32_t command, const std::string&) override;
-  int CompareSequence(const RowData& other) const override;
+  int CompareSequence(const nbui::grid::RowData& other) const override;
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }
   const std::string& RowSymbol() const override { return symbol; }
@@ -120,26 +120,26 @@ class OrderRowBase : public KeyedRowData<std::shared_ptr<K>>,
 
  protected:
   // Stores the row's cell of a column and keeps it at hand for the refresh.
-  void Put(ordercols::Col column, CellPtr cell) {
+  void Put(ordercols::Col column, nbui::grid::CellPtr cell) {
     cells_[static_cast<size_t>(column)] = cell.get();
     this->SetCell(ordercols::AllOrderColumns()[static_cast<size_t>(column)], std::move(cell));
   }
   // The typed cell of a column, or null when the row has none of that class.
   template <class C>
   C* CellAt(ordercols::Col column) const {
-    CellData* cell = cells_[static_cast<size_t>(column)];
+    nbui::grid::CellData* cell = cells_[static_cast<size_t>(column)];
     return cell && nbcommon::nb_adt::is<C>(*cell) ? static_cast<C*>(cell) : nullptr;
   }
 
  private:
   // The cells the row made, by column (the row owns them through its cell map).
-  std::array<CellData*, static_cast<size_t>(ordercols::Col::Count)> cells_{};
+  std::array<nbui::grid::CellData*, static_cast<size_t>(ordercols::Col::Count)> cells_{};
 };
 
 // The price step of a command id (0 when the id is no step), in dollars.
 double PriceStepOf(int32_t command);
 
-class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::algebra_case<RowData, OrderRow> {
+class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderRow> {
  public:
   explicit OrderRow(std::shared_ptr<nborders::Order> order);
   ~OrderRow() override;
@@ -182,7 +182,7 @@ class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::
   const std::shared_ptr<nbaccounts::OrderModifier>& Modification() const { return modifier_; }
 
   // The leg rows, leg i at index i - 1.
-  std::vector<std::shared_ptr<RowData>>& LegRows() { return children; }
+  std::vector<std::shared_ptr<nbui::grid::RowData>>& LegRows() { return children; }
   bool IsComplex() const;
 
  private:
@@ -193,7 +193,7 @@ class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::
   bool notifying_ = false;
 };
 
-class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::algebra_case<RowData, OrderLegRow> {
+class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderLegRow> {
  public:
   explicit OrderLegRow(std::shared_ptr<ComplexLeg> leg);
 
@@ -229,7 +229,7 @@ class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::al
 };
 
 class OrderSupervisorRow : public OrderRowBase<nbaccounts::OrderSupervisor>,
-                           public nbcommon::nb_adt::algebra_case<RowData, OrderSupervisorRow> {
+                           public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, OrderSupervisorRow> {
  public:
   explicit OrderSupervisorRow(std::shared_ptr<nbaccounts::OrderSupervisor> supervisor);
 
@@ -265,10 +265,10 @@ class OrderSupervisorRow : public OrderRowBase<nbaccounts::OrderSupervisor>,
 
 // Heads one account's rows while the window groups by account: a rule and the account's
 // description (else its id); 4/3 of the normal height.
-class AccountDividerRow : public RowData, public HasAccount, public nbcommon::nb_adt::algebra_case<RowData, AccountDividerRow> {
+class AccountDividerRow : public nbui::grid::RowData, public HasAccount, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountDividerRow> {
  public:
   explicit AccountDividerRow(std::shared_ptr<nbaccounts::Account> account);
-  void DrawRow(const RowDrawArgs& args) override;
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   uint32_t GetTextColor() const override { return 0x1000019; }
   int32_t GetHeight(int32_t normal) const override;
   nbaccounts::Account* GetAccount() const override { return account_.get(); }

@@ -41,6 +41,7 @@ using nbaccounts::OrderModifier;
 using nbaccounts::OrderModifierValues;
 using nbaccounts::OrderSupervisor;
 using nborders::Order;
+using nbui::grid::QVColumnedWnd2;
 using nbui::controls::EditSpin;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

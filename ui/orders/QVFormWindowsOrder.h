@@ -61,7 +61,7 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
   std::array<COLORREF, 12> colours{};  // state × 3 + side
   std::array<RECT, 12> swatchRects{};
   std::array<std::string, 6> savedTexts;  // SA, SE, SC, ST, LF, OC as the page found them
-  std::shared_ptr<CallbackListener> listener;
+  std::shared_ptr<nbui::grid::CallbackListener> listener;
 
   DECLARE_MESSAGE_MAP()
 

@@ -36,6 +36,13 @@ using nbaccounts::Account;
 using nbaccounts::SupervisorRegistry;
 using nborders::SymbolDataTable;
 using nborders::order_window;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowFilter;
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

@@ -34,7 +34,7 @@ frame::QVWnd* NewQVOrderWnd();
 
 // The orders window's descriptor: 38 columns ("Market" only in test mode), "Old Style",
 // "Standard" and its copy "Default" (an account column with more than one account).
-class LayoutOrder : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOrder> {
+class LayoutOrder : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOrder> {
  public:
   LayoutOrder();
   LayoutOrder(bool testMode, size_t accountCount);
@@ -45,8 +45,8 @@ class QVOrderWndState {
  public:
   explicit QVOrderWndState(QVOrderWnd& window);
 
-  bool IsExpanded(const std::shared_ptr<RowData>& orderRow) const;
-  void SetExpanded(const std::shared_ptr<RowData>& orderRow, bool expanded);
+  bool IsExpanded(const std::shared_ptr<nbui::grid::RowData>& orderRow) const;
+  void SetExpanded(const std::shared_ptr<nbui::grid::RowData>& orderRow, bool expanded);
 
   std::shared_ptr<OrderCache> cache;
   ValueBool SA{true}, SE{true}, SC{true}, ST{false};
@@ -61,21 +61,21 @@ class QVOrderWndState {
   ValueBool SSA{true}, GBA{true};
   std::shared_ptr<SelectedAccountFilter> accountFilter = std::make_shared<SelectedAccountFilter>();
   ValueLong CF{0};
-  std::map<std::shared_ptr<RowData>, bool> expanded;
-  std::set<std::shared_ptr<RowData>> hiddenComplex;
+  std::map<std::shared_ptr<nbui::grid::RowData>, bool> expanded;
+  std::set<std::shared_ptr<nbui::grid::RowData>> hiddenComplex;
   QVOrderWnd& window;
   int32_t descriptionDirection = 0, idDirection = 0;
   // The cancel cross and the collapsed and expanded arrows, in pictureColour.
   std::shared_ptr<OffDrawGraphics::BitmapBits> closePicture, collapsedArrow, expandedArrow;
   COLORREF pictureColour = 0xFFFFFFFF;
   // The rows counted for the account filter (shown order, leg and supervisor rows).
-  std::unordered_set<RowData*> counted;
-  std::vector<std::shared_ptr<RowData>> dividers;
+  std::unordered_set<nbui::grid::RowData*> counted;
+  std::vector<std::shared_ptr<nbui::grid::RowData>> dividers;
   // The settings pages open on the window; a page that saves tells the others.
-  WeakCallbackList listeners;
+  nbui::grid::WeakCallbackList listeners;
 };
 
-class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
+class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
  public:
   static constexpr UINT kCmdCancelAll = 18925, kCmdChangeDisplay = 18926, kCmdCancelSelected = 18927,
                         kCmdCancelAllExcept = 18928, kCmdManualCancelAll = 18929, kCmdRefreshSupervisors = 31636,
@@ -115,8 +115,8 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   // OrderCacheWindow
   bool IsShownToUser() override;
   bool ShowsActiveOrders() override { return state->SA.value; }
-  void QueueRowSelection(const std::shared_ptr<RowData>& row) override { QueueSelectRow(row); }
-  GridSelectionTarget* SelectionTarget() override { return this; }
+  void QueueRowSelection(const std::shared_ptr<nbui::grid::RowData>& row) override { QueueSelectRow(row); }
+  nbui::grid::GridSelectionTarget* SelectionTarget() override { return this; }
   void PostWindowCommand(uint32_t command) override;
   RECT FrameRect() override;
   // The row's items, then a separator.

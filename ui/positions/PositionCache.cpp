@@ -26,6 +26,16 @@ using nbaccounts::Account;
 using nbaccounts::Position;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbui::grid::COL_NET_CLOSEDPL;
+using nbui::grid::COL_NET_MARKEDPL;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::MasterRowContainer;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SymbolActivityThermographColumnImpl;
+using nbui::grid::SymbolRowMixin;
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

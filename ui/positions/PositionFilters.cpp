@@ -9,6 +9,7 @@ using nbaccounts::Position;
 using nborders::SymbolDataTable;
 using nborders::UnderlierSymbolOf;
 
+using nbui::grid::RowData;
 namespace nbui::positions {
 
 namespace {

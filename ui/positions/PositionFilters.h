@@ -14,7 +14,7 @@ namespace nbaccounts { class Account; }
 
 namespace nbui::positions {
 
-using PositionFilter = KeyedRowFilter<PositionPtr>;
+using PositionFilter = nbui::grid::KeyedRowFilter<PositionPtr>;
 
 class HiddenFilter : public PositionFilter {
  protected:
@@ -76,14 +76,14 @@ class PosLinkFilter : public PositionFilter {
 // The window's account choice over the account-grouped rows: only the selected account's
 // rows; account-level rows only while grouping by account with no account selected and the
 // account has position rows in the window (its sum row only with "Summarize All").
-class SelectedAccountFilter : public RowFilter {
+class SelectedAccountFilter : public nbui::grid::RowFilter {
  public:
   struct Entry {
     std::shared_ptr<AccountSumRow> sumRow;
     int32_t shownPositions = 0;
   };
   SelectedAccountFilter();
-  int Vote(const std::shared_ptr<RowData>& row) override;
+  int Vote(const std::shared_ptr<nbui::grid::RowData>& row) override;
   // The entry of the account, made when missing.
   Entry& EntryOf(nbaccounts::Account* account) { return accounts[account]; }
 

@@ -40,6 +40,21 @@ using nborders::SymData;
 using nborders::UnderlierSymbolOf;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbui::grid::COL_ACCOUNTDESC;
+using nbui::grid::COL_ACCOUNTID;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::CellDrawContext;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::DrawDividerLabel;
+using nbui::grid::KeyedRowData;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolRowMixin;
+namespace GridColor = nbui::grid::GridColor;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

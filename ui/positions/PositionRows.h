@@ -24,7 +24,7 @@ namespace nbaccounts {
 class Account;
 class Position;
 }  // namespace nbaccounts
-class QVColumnedWnd2;
+namespace nbui::grid { class QVColumnedWnd2; }
 namespace nborders { struct SymData; }
 
 namespace nbui::positions {
@@ -70,7 +70,7 @@ class AccountGrouping {
   virtual bool IsAccountLevel() const = 0;
   virtual bool IsAccountSum() const { return false; }
   // The row's grouping part; null for rows of other classes.
-  static AccountGrouping* Cast(RowData* row);
+  static AccountGrouping* Cast(nbui::grid::RowData* row);
 };
 
 class UnderlierGrouping : public AccountGrouping {
@@ -81,7 +81,7 @@ class UnderlierGrouping : public AccountGrouping {
   virtual int32_t GetDisplayState() const { return 0; }
   virtual void SetDisplayState(int32_t state) {}
   virtual bool HasDisplayState() const { return false; }
-  static UnderlierGrouping* Cast(RowData* row);
+  static UnderlierGrouping* Cast(nbui::grid::RowData* row);
 };
 
 // Kind 2.
@@ -100,10 +100,10 @@ void SetPositionHidden(const PositionPtr& position, bool hide);
 // shares grow strictly; empty for a flat position.
 std::vector<std::pair<std::string, int32_t>> CloseoutEntries(const PositionPtr& position);
 
-class PositionRow : public KeyedRowData<PositionPtr>,
-                    public SymbolRowMixin,
+class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
+                    public nbui::grid::SymbolRowMixin,
                     public UnderlierGrouping,
-                    public nbcommon::nb_adt::algebra_case<RowData, PositionRow> {
+                    public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, PositionRow> {
  public:
   explicit PositionRow(PositionPtr position);
 
@@ -128,7 +128,7 @@ class PositionRow : public KeyedRowData<PositionPtr>,
   // Hides or unhides the position as the open menu's marks say.
   void HideOrUnhide();
 
-  SymbolRowData symbolRow;
+  nbui::grid::SymbolRowData symbolRow;
   uint32_t lastTextColor = kPlainText;
   int32_t displayState = 0;
 };
@@ -156,24 +156,24 @@ class PositionAddressSet {
 class SumColumns {
  public:
   struct Column {
-    ColumnIDPtr id;
-    SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
-    const SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
+    nbui::grid::ColumnIDPtr id;
+    nbui::grid::SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
+    const nbui::grid::SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
     // The column's place among the kept sums (`PositionFigures`), or -1.
     int32_t figure = -1;
   };
   SumColumns() = default;
   // Columns without a sum populater are left out; a new stamp unless `columns` is what the
   // set holds now.
-  void Assign(const SymbolRowLayoutDetails::ColumnSet& columns);
-  const SymbolRowLayoutDetails::ColumnSet& Set() const { return set_; }
+  void Assign(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns);
+  const nbui::grid::SymbolRowLayoutDetails::ColumnSet& Set() const { return set_; }
   const std::vector<Column>& Columns() const { return columns_; }
   size_t KeptCount() const { return kept_; }
   // Never 0 once assigned.
   uint64_t Stamp() const { return stamp_; }
 
  private:
-  SymbolRowLayoutDetails::ColumnSet set_;
+  nbui::grid::SymbolRowLayoutDetails::ColumnSet set_;
   std::vector<Column> columns_;
   size_t kept_ = 0;
   uint64_t stamp_ = 0;
@@ -184,13 +184,13 @@ class SumColumns {
 class PositionFigures {
  public:
   // The shares in the columns' `figure` order.
-  const SymbolRowLayoutDetails::MemberShare* SharesOf(const SumColumns& columns, const PositionPtr& position);
+  const nbui::grid::SymbolRowLayoutDetails::MemberShare* SharesOf(const SumColumns& columns, const PositionPtr& position);
   void Reset() { position_ = nullptr; }
 
  private:
   const nbaccounts::Position* position_ = nullptr;
   uint64_t stamp_ = 0;
-  std::vector<SymbolRowLayoutDetails::MemberShare> shares_;
+  std::vector<nbui::grid::SymbolRowLayoutDetails::MemberShare> shares_;
 };
 
 // The positions a sum row keeps: each one's shares of the row's kept columns, one record of
@@ -208,11 +208,11 @@ class PositionShares {
   Entry* Find(const nbaccounts::Position* position);
   // The position's entry, made (not counted, no share held) when it had none.
   Entry* Enter(const PositionPtr& position);
-  SymbolRowLayoutDetails::MemberShare* SharesOf(const Entry& entry) { return shares_.data() + entry.record * width_; }
+  nbui::grid::SymbolRowLayoutDetails::MemberShare* SharesOf(const Entry& entry) { return shares_.data() + entry.record * width_; }
   void Erase(Entry* entry);
   // Asks for the memory the position's entry or a record's shares will be read from.
   void Expect(const nbaccounts::Position* position) const;
-  void Expect(const SymbolRowLayoutDetails::MemberShare* record) const;
+  void Expect(const nbui::grid::SymbolRowLayoutDetails::MemberShare* record) const;
   // Empties the table; records are `width` shares from now on.
   void Clear(size_t width);
   // Adds shares not held at the end of every record.
@@ -224,29 +224,29 @@ class PositionShares {
   size_t Home(const nbaccounts::Position* position) const;
   void Grow();
   std::vector<Entry> slots_;
-  std::vector<SymbolRowLayoutDetails::MemberShare> shares_;
+  std::vector<nbui::grid::SymbolRowLayoutDetails::MemberShare> shares_;
   std::vector<PositionPtr> held_;  // a record's position
   std::vector<uint32_t> free_;
   size_t width_ = 0, size_ = 0;
 };
 
 // A row totalling the positions its test passes over the window's shown columns.
-class PositionSumRow : public RowData {
+class PositionSumRow : public nbui::grid::RowData {
  public:
   using Test = std::function<bool(const PositionPtr& position)>;
   PositionSumRow(std::string name, Test test, int32_t kind);
 
   // The position's share of the sums: in when it passes the test (and is no test symbol
   // while "TestStockStats" is off), out otherwise; true when a cell changed.
-  bool Include(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
-  bool Exclude(const SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
+  bool Include(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
+  bool Exclude(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns, const PositionPtr& position);
   // New cells for the columns, then every position row of rows that passes the test.
-  bool Rebuild(const SymbolRowLayoutDetails::ColumnSet& columns, const std::vector<std::shared_ptr<RowData>>& rows);
+  bool Rebuild(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns, const std::vector<std::shared_ptr<nbui::grid::RowData>>& rows);
   // The same over a stamped set; `figures`, when given, holds the position's shares for the
   // sums it enters one after another.
   bool Include(const SumColumns& columns, const PositionPtr& position, PositionFigures* figures = nullptr);
   bool Exclude(const SumColumns& columns, const PositionPtr& position);
-  bool Rebuild(const SumColumns& columns, const std::vector<std::shared_ptr<RowData>>& rows);
+  bool Rebuild(const SumColumns& columns, const std::vector<std::shared_ptr<nbui::grid::RowData>>& rows);
   // Asks ahead for the memory an Include or Exclude of the position reads first.
   void Expect(const nbaccounts::Position* position) const;
 
@@ -257,16 +257,16 @@ class PositionSumRow : public RowData {
   // A summed column as the row keeps it: its cell (null until a member enters it) and, for a
   // kept sum, the shares' place in the records (other sums' cells keep their own members).
   struct SumColumn {
-    ColumnIDPtr column;
-    SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
-    const SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
-    CellPtr cell;
+    nbui::grid::ColumnIDPtr column;
+    nbui::grid::SymbolRowLayoutDetails::SumCellPopulater* populater = nullptr;
+    const nbui::grid::SymbolRowLayoutDetails::KeptShareSum* kept = nullptr;
+    nbui::grid::CellPtr cell;
     bool active = false;  // in the columns last asked for
     int32_t figure = -1;  // its place among the stamped set's kept sums
   };
   // The columns the row sums for `columns`: each one met since the cells were made stays, its
   // members' shares kept, while only those in `columns` are active.
-  void LayOut(const SymbolRowLayoutDetails::ColumnSet& columns);
+  void LayOut(const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns);
   void LayOut(const SumColumns& columns);
   void LayOut(const std::vector<SumColumns::Column>& columns);
   // Whether the position belongs in the sums now.
@@ -278,23 +278,23 @@ class PositionSumRow : public RowData {
   bool Leave(PositionShares::Entry& entry, const PositionPtr& position);
 
   std::vector<SumColumn> sumColumns_;
-  SymbolRowLayoutDetails::ColumnSet laidOut_;
+  nbui::grid::SymbolRowLayoutDetails::ColumnSet laidOut_;
   bool laidOutValid_ = false;
   uint64_t laidOutStamp_ = 0;  // 0: not laid out for a stamped set
   PositionShares shares_;
 };
 
-class WindowSumRow : public PositionSumRow, public nbcommon::nb_adt::algebra_case<RowData, WindowSumRow> {
+class WindowSumRow : public PositionSumRow, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, WindowSumRow> {
  public:
   using PositionSumRow::PositionSumRow;
 };
 
-class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbcommon::nb_adt::algebra_case<RowData, AccountSumRow> {
+class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountSumRow> {
  public:
   explicit AccountSumRow(std::shared_ptr<nbaccounts::Account> account);
-  void DrawRow(const RowDrawArgs& args) override;
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
                    uint32_t keys) override;
   nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 150; }
@@ -304,12 +304,12 @@ class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbco
   std::shared_ptr<nbaccounts::Account> account;
 };
 
-class UnderlierDividerRow : public RowData,
+class UnderlierDividerRow : public nbui::grid::RowData,
                             public UnderlierGrouping,
-                            public nbcommon::nb_adt::algebra_case<RowData, UnderlierDividerRow> {
+                            public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, UnderlierDividerRow> {
  public:
   UnderlierDividerRow(std::shared_ptr<nbaccounts::Account> account, SymDataPtr underlier);
-  void DrawRow(const RowDrawArgs&) override {}
+  void DrawRow(const nbui::grid::RowDrawArgs&) override {}
   int32_t GetHeight(int32_t normal) const override;
   uint32_t GetTextColor() const override { return kLabelText; }
   nbaccounts::Account* GetAccount() const override { return account.get(); }
@@ -323,7 +323,7 @@ class UnderlierDividerRow : public RowData,
 
 class UnderlierSumRow : public PositionSumRow,
                         public UnderlierGrouping,
-                        public nbcommon::nb_adt::algebra_case<RowData, UnderlierSumRow> {
+                        public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, UnderlierSumRow> {
  public:
   // A dashed rule: in every 5 px a dash over the first half, at y, in the colour.
   class DottedSumScore : public OffDrawGraphics::BitmapBits {
@@ -338,9 +338,9 @@ class UnderlierSumRow : public PositionSumRow,
   static size_t TileCount();
 
   UnderlierSumRow(std::shared_ptr<nbaccounts::Account> account, SymDataPtr underlier);
-  void DrawRow(const RowDrawArgs& args) override;
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
                    uint32_t keys) override;
   nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 120; }
@@ -366,13 +366,13 @@ class UnderlierSumRow : public PositionSumRow,
   mutable int32_t lineHeight_ = 0;
 };
 
-class AccountDividerRow : public RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<RowData, AccountDividerRow> {
+class AccountDividerRow : public nbui::grid::RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountDividerRow> {
  public:
   explicit AccountDividerRow(std::shared_ptr<nbaccounts::Account> account);
-  void DrawRow(const RowDrawArgs& args) override;
+  void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
   uint32_t GetTextColor() const override { return kLabelText; }
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
                    uint32_t keys) override;
   nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 50; }
@@ -383,9 +383,9 @@ class AccountDividerRow : public RowData, public AccountGrouping, public nbcommo
   std::shared_ptr<nbaccounts::Account> account;
 };
 
-class AccountBlankRow : public RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<RowData, AccountBlankRow> {
+class AccountBlankRow : public nbui::grid::RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountBlankRow> {
  public:
-  explicit AccountBlankRow(std::shared_ptr<nbaccounts::Account> account) : RowData(7, false), account(std::move(account)) {}
+  explicit AccountBlankRow(std::shared_ptr<nbaccounts::Account> account) : nbui::grid::RowData(7, false), account(std::move(account)) {}
   nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 140; }
   bool IsAccountLevel() const override { return true; }
@@ -397,7 +397,7 @@ class AccountBlankRow : public RowData, public AccountGrouping, public nbcommon:
 // of the underlier when one is given): Ctrl (8) toggles each, Shift (4) adds each and extends
 // the range to it, a plain click selects them all or, when all are selected, clears the
 // selection.
-void ClickGroup(QVColumnedWnd2& window, nbaccounts::Account* account, const nborders::SymData* underlier, uint32_t keys);
+void ClickGroup(nbui::grid::QVColumnedWnd2& window, nbaccounts::Account* account, const nborders::SymData* underlier, uint32_t keys);
 
 // round(normal × factor), halves away from zero.
 int32_t ScaledHeight(int32_t normal, double factor);

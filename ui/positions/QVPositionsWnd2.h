@@ -36,7 +36,7 @@ frame::QVWnd* NewQVPositionsWnd2();
 
 // The positions window's descriptor: every symbol-row column, "Old Style" and "Thermoness"
 // in test mode only, and the empty "Standard Positions" and its copy "Default".
-class LayoutPositions2 : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutPositions2> {
+class LayoutPositions2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutPositions2> {
  public:
   LayoutPositions2();
 };
@@ -105,7 +105,7 @@ class QVPositionsWnd2Impl {
     nbaccounts::Account* account = nullptr;
     SymDataPtr underlier;
     int32_t state = 0;
-    std::shared_ptr<RowData> row;
+    std::shared_ptr<nbui::grid::RowData> row;
   } lastClicked;
   std::shared_ptr<PositionCache> cache;
   std::vector<std::string> loeCommandNames;
@@ -135,12 +135,12 @@ class QVPositionsWnd2Impl {
   bool rowMenuBuilt = false;
   bool unhideAllMark = false;
   // The columns the sum rows were last built for.
-  std::set<ColumnIDPtr> sumColumns;
+  std::set<nbui::grid::ColumnIDPtr> sumColumns;
   // The account rows, for the windows' own removal.
-  std::vector<std::shared_ptr<RowData>> accountRows;
+  std::vector<std::shared_ptr<nbui::grid::RowData>> accountRows;
 };
 
-class QVPositionsWnd2 : public QVColumnedWnd2 {
+class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
  public:
   // Window commands.
   static constexpr UINT kCmdCloseoutFirst = 18933, kCmdCloseoutLast = 18944, kCmdHideSelected = 18945,
@@ -175,9 +175,9 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   void OnRowClicked(const Row& row, uint32_t keys) override;
   void AddWindowMenuItems(CMenu& menu) override;
   void AddRowMenuItems(CMenu& menu, const Row& row) override;
-  std::shared_ptr<ColumnImpl> CreateColumnImpl(const ColumnIDPtr& id) override;
-  void AttachColumnImpl(const ColumnIDPtr& id) override;
-  void DetachColumnImpl(const ColumnIDPtr& id) override;
+  std::shared_ptr<nbui::grid::ColumnImpl> CreateColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
+  void AttachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
+  void DetachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
   void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
                           const RECT& clip) override;
   bool HasFooterRows() override { return GetFooterRowCount() > 0; }
@@ -235,7 +235,7 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   void RefreshLinkSymbols();
   void CountRow(const Row& row, bool shown);
   void Bookkeep(const std::shared_ptr<positions::PositionRow>& row, bool entering);
-  int CompareBySortColumns(const RowData& a, const RowData& b);
+  int CompareBySortColumns(const nbui::grid::RowData& a, const nbui::grid::RowData& b);
   // What the order of rows reads of a row, kept between passes (rows entering or leaving the
   // window make it be read again).
   struct RowKeys {
@@ -253,7 +253,7 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   int CompareAccounts(const RowKeys& a, const RowKeys& b);
   // The rows' keys by the row's address in one open-addressed table (linear probing).
   struct KeySlot {
-    const RowData* row = nullptr;
+    const nbui::grid::RowData* row = nullptr;
     RowKeys keys;
   };
   std::vector<KeySlot> keys_;
@@ -269,8 +269,8 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   // What the order reads of a sum row: each sort column's cell and, for a total, its value
   // (an average compares equal to every other); false when a sort column's total is of a kind
   // not known here.
-  bool ReadSortTotals(const RowData& row, std::vector<std::pair<const CellData*, double>>& out);
-  std::vector<std::pair<const CellData*, double>> sortBefore_, sortAfter_;
+  bool ReadSortTotals(const nbui::grid::RowData& row, std::vector<std::pair<const nbui::grid::CellData*, double>>& out);
+  std::vector<std::pair<const nbui::grid::CellData*, double>> sortBefore_, sortAfter_;
   // The rows whose order may have changed since the last pass: the changed rows and the first
   // and last rows of the groups and accounts whose sums changed. Rows entering or leaving the
   // list, shown or filtered out, a settings apply and other order settings make the next pass
@@ -281,15 +281,15 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   // Into recheck_ unless every line is checked next.
   void NameForRecheck(const Row& row);
   OrderSettings orderSettings_;
-  std::unordered_set<RowData*> counted_;
+  std::unordered_set<nbui::grid::RowData*> counted_;
   // The shown columns the sums were last worked out for, and those of them with sums.
-  SymbolRowLayoutDetails::ColumnSet shownForSums_;
+  nbui::grid::SymbolRowLayoutDetails::ColumnSet shownForSums_;
   positions::SumColumns sumColumns_;
   // The columns this window counts as used in the cache.
-  std::set<ColumnIDPtr> usedColumns_;
+  std::set<nbui::grid::ColumnIDPtr> usedColumns_;
   // Sum rows built for the current columns; underlier groups whose rows are in the window.
-  std::unordered_set<const RowData*> built_;
-  std::unordered_set<const RowData*> groupRowsShown_;
+  std::unordered_set<const nbui::grid::RowData*> built_;
+  std::unordered_set<const nbui::grid::RowData*> groupRowsShown_;
   Row footerRow_;
 };
 

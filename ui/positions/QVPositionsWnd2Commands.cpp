@@ -43,6 +43,7 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbaccounts::Account;
 using nbaccounts::CloseoutPositionSet;
 using nbaccounts::Position;
+using nbui::watchlist::ListCommandLauncher;
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

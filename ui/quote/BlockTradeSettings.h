@@ -99,26 +99,26 @@ struct BlockTradeColors {
 
 // Column identities of the block trades grid.
 namespace BlockTradeColumns {
-extern const ColumnIDPtr COL_SYMBOL;
-extern const ColumnIDPtr COL_VOLUME;
-extern const ColumnIDPtr COL_PRICE;
-extern const ColumnIDPtr COL_EXCHANGE;
-extern const ColumnIDPtr COL_TOTAL_VOLUME;
-extern const ColumnIDPtr COL_PREV_CLOSE;
-extern const ColumnIDPtr COL_TRADE_CONDITION;
-extern const ColumnIDPtr COL_OPEN_INTEREST;
-extern const ColumnIDPtr COL_STRIKE;
-extern const ColumnIDPtr COL_EXPIRATION;
-extern const ColumnIDPtr COL_CALL_PUT;
-extern const ColumnIDPtr COL_UNDERLIER;
-extern const ColumnIDPtr COL_PREV_OPEN_INTEREST;
-extern const ColumnIDPtr COL_DAYS_UNTIL_EXP;
-extern const ColumnIDPtr COL_TRADE_TIME;
-extern const ColumnIDPtr COL_UNDERLIER_PRICE;
+extern const nbui::grid::ColumnIDPtr COL_SYMBOL;
+extern const nbui::grid::ColumnIDPtr COL_VOLUME;
+extern const nbui::grid::ColumnIDPtr COL_PRICE;
+extern const nbui::grid::ColumnIDPtr COL_EXCHANGE;
+extern const nbui::grid::ColumnIDPtr COL_TOTAL_VOLUME;
+extern const nbui::grid::ColumnIDPtr COL_PREV_CLOSE;
+extern const nbui::grid::ColumnIDPtr COL_TRADE_CONDITION;
+extern const nbui::grid::ColumnIDPtr COL_OPEN_INTEREST;
+extern const nbui::grid::ColumnIDPtr COL_STRIKE;
+extern const nbui::grid::ColumnIDPtr COL_EXPIRATION;
+extern const nbui::grid::ColumnIDPtr COL_CALL_PUT;
+extern const nbui::grid::ColumnIDPtr COL_UNDERLIER;
+extern const nbui::grid::ColumnIDPtr COL_PREV_OPEN_INTEREST;
+extern const nbui::grid::ColumnIDPtr COL_DAYS_UNTIL_EXP;
+extern const nbui::grid::ColumnIDPtr COL_TRADE_TIME;
+extern const nbui::grid::ColumnIDPtr COL_UNDERLIER_PRICE;
 }  // namespace BlockTradeColumns
 
 // The symbol (the mixin's) is the record's: for an option the option symbol.
-class BlockTradeRow : public RowData, public SymbolRowMixin {
+class BlockTradeRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin {
  public:
   BlockTradeRow(const BlockTradeRecord& record, std::shared_ptr<const BlockTradeColors> colors);
 

@@ -30,6 +30,10 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::QVColumnedWnd2;
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
 namespace InternalMessages = nbnet::InternalMessages;

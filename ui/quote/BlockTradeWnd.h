@@ -22,7 +22,7 @@ class QVBlockTradeWnd;
 nbui::frame::QVWnd* NewQVBlockTradeWnd();
 NB_WINDOW_KIND(QVBlockTradeWnd)
 
-class LayoutBlockTradeWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutBlockTradeWnd> {
+class LayoutBlockTradeWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutBlockTradeWnd> {
  public:
   LayoutBlockTradeWnd();
   int32_t rowCount = 100;
@@ -38,7 +38,7 @@ class FixedListBox : public CListBox {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class QVBlockTradeWnd : public QVColumnedWnd2 {
+class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kFixedListId = 205376;
   static constexpr UINT kCmdRequest = 32869, kCmdFilters = 32870, kCmdColors = 32871, kCmdDesign = 32872;
@@ -74,7 +74,7 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   std::shared_ptr<ServiceStarter> serviceStarter;
   // The colour settings as last applied; rows keep them.
   std::shared_ptr<BlockTradeColors> colors = std::make_shared<BlockTradeColors>();
-  FIFORowTracker<QVBlockTradeWnd> tracker{this, 100};
+  nbui::grid::FIFORowTracker<QVBlockTradeWnd> tracker{this, 100};
   std::map<int32_t, std::shared_ptr<BlockTradeRow>> fixedRows;
   int32_t nextSequence = 0;
   int32_t rowCount = 0;

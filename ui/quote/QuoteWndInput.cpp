@@ -49,6 +49,7 @@ using nbaccounts::FindSharedByKey;
 using nborders::Order;
 using nborders::cancel_type;
 using nborders::equity_l2;
+using nbui::grid::GridFrameState;
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

@@ -34,6 +34,11 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedListBox;
+using nbui::grid::QVColumnedWnd2;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::GetDrawFont;

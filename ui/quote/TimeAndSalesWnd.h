@@ -31,7 +31,7 @@ nbui::frame::QVWnd* NewQVTimeAndSalesWnd();
 NB_WINDOW_KIND(QVTimeAndSalesWnd)
 
 // What both forms share; the row colours by print position are the TradeRowColors tables.
-class LayoutTimeAndSalesCommon : public LayoutColumnedWnd2, public TradeRowColors {
+class LayoutTimeAndSalesCommon : public nbui::grid::LayoutColumnedWnd2, public TradeRowColors {
  public:
   LayoutTimeAndSalesCommon();
   bool IsEmbedded() const { return embedded; }
@@ -67,7 +67,7 @@ struct TimeAndSalesImpl {
   ~TimeAndSalesImpl();
 
   QVTimeAndSalesWnd* window;
-  FIFORowTracker<QVColumnedWnd2> rows;
+  nbui::grid::FIFORowTracker<nbui::grid::QVColumnedWnd2> rows;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox;
   std::unique_ptr<nbui::frame::Level1Bar> level1Bar;
   int32_t bandHeight = 0;
@@ -87,7 +87,7 @@ struct TimeAndSalesImpl {
   bool hasSymbolBar = false;
 };
 
-class QVTimeAndSalesWnd : public QVColumnedWnd2 {
+class QVTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kSymbolBoxId = 100;
   static constexpr UINT kCmdChangeFilters = 18925;

@@ -16,6 +16,18 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::SymbolRowMixin;
+using nbui::grid::TimeCell;
 using nbnet::Service;
 
 namespace nbui::scanner {

@@ -30,6 +30,24 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
 using nborders::IsTestSymbol;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecListEquals;
+using nbui::grid::ColumnSpecListToText;
+using nbui::grid::DoubleCell;
+using nbui::grid::MakeLongCell;
+using nbui::grid::ParseColumnSpecList;
+using nbui::grid::PercentageCell;
+using nbui::grid::PriceCell;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+using nbui::grid::StringCell;
+using nbui::grid::SymbolCell;
+using nbui::grid::SymbolRowMixin;
+namespace GridColor = nbui::grid::GridColor;
 using nbnet::Service;
 using nbui::controls::EditDrop;
 

@@ -27,7 +27,7 @@ namespace nbui::scanner {
 
 class NBVexscanWnd;
 
-class LayoutVexscan : public LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutVexscan> {
+class LayoutVexscan : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutVexscan> {
  public:
   LayoutVexscan();
 };
@@ -68,8 +68,8 @@ class NBVexscanWndImpl {
   std::shared_ptr<VexscanRowContainer> rows;
   ValueString CMD{""};
   std::string excludeCandidate;
-  std::vector<ColumnSpec> appliedSortColumns;
-  std::vector<ColumnSpec> unsortedSortColumns;
+  std::vector<nbui::grid::ColumnSpec> appliedSortColumns;
+  std::vector<nbui::grid::ColumnSpec> unsortedSortColumns;
   std::shared_ptr<nbsorter::SC_CombinedComparitor> combined;  // the comparator when columns make one
   nbsorter::SorterComparatorPtr comparator;
   std::shared_ptr<nbsorter::VexscanSortObject> sort;
@@ -87,7 +87,7 @@ class NBVexscanWndImpl {
   void MakeSort(const nbsorter::VexscanSortOperator& op, int32_t rows, int32_t first);
 };
 
-class NBVexscanWnd : public QVColumnedWnd2 {
+class NBVexscanWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdSelectAll = 31596, kCmdCopy = 31597, kCmdCopyAll = 31657, kCmdChangeFilter = 30101,
                         kCmdExclude = 18925, kCmdScrollBest = 18926, kCmdRequestLog = 31645;

@@ -25,6 +25,14 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbaccounts::Account;
 using nborders::IsTestSymbol;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::CopyColumnsText;
+using nbui::grid::PutTextOnClipboard;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::QVCopyColumnsDlg;
+using nbui::grid::SymbolRowMixin;
+using nbui::watchlist::ListCommandLauncher;
 using nbnet::Service;
 
 namespace nbui::scanner {

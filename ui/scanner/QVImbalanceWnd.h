@@ -51,7 +51,7 @@ class QVImbalanceWndImpl {
   CWnd* listOrderEntry = nullptr;
 };
 
-class QVImbalanceWnd : public QVColumnedWnd2 {
+class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kCmdSelectAll = 31596, kCmdCopy = 31597, kCmdFirstListCommand = 31607,
                         kCmdLastListCommand = 31626, kCmdPasteIntoListOrderEntry = 31627,

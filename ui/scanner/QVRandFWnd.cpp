@@ -35,6 +35,9 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetRandFWndCreator;
 
 using nborders::IsTestSymbol;
+using nbui::grid::ColumnedWndColumn;
+using nbui::grid::ColumnedWndColumns;
+using nbui::grid::QVNonSortedCapWnd;
 using nbnet::Service;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;

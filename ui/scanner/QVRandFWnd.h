@@ -37,14 +37,14 @@ struct RandFEntry {
   double price = 0;
 };
 
-class RandFLine : public ColumnedObject {
+class RandFLine : public nbui::grid::ColumnedObject {
  public:
   enum Slot { kRiser = 0, kFaller = 1, kActive = 2 };
   RandFLine(QVRandFWnd* window, int number) : window(window), number(number) {}
   // Every column with an extent, moved by the window's horizontal offset.
-  void Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns, int skip,
+  void Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const nbui::grid::ColumnedWndColumns& columns, int skip,
             const RECT& lastColumn) override;
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) override;
+  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const RECT& cell) override;
   void OnDoubleClick(UINT flags, POINT point, int columnId) override;
   // The texts a column kind shows for this line ("" for none).
   std::string Text(int kind) const;
@@ -62,7 +62,7 @@ struct RandFWndEnvironment {
   static RandFWndEnvironment& Instance();
 };
 
-class QVRandFWnd : public QVNonSortedCapWnd {
+class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
  public:
   static constexpr UINT kCmdSortBy = 18526, kCmdDividers = 18527, kCmdHeadings = 18528, kCmdChangeColumns = 10994;
   static constexpr UINT kHorizontalBarId = 10101;

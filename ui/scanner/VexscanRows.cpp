@@ -11,6 +11,12 @@
 
 using nbaccounts::Account;
 
+using nbui::grid::COL_NET_CLOSEDPL;
+using nbui::grid::COL_NET_MARKEDPL;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::RowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace nbui::scanner {
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -31,6 +31,8 @@ using nbui::html::QVFormWindowsHtml;
 
 using nbcommon::Utf8ToUtf16String;
 
+namespace nbui::watchlist {
+
 namespace {
 
 constexpr const char* kItemClass = "sellistitem";
@@ -412,3 +414,5 @@ LOECommandsPage::LOECommandsPage(NBListOrderEntryWnd& w)
     : FormHostPage(kTemplate, w, [&w](QVBaseWnd2&, CWnd* parent) {
         return std::make_unique<QVFormWindowsLOECommands>(w, parent);
       }) {}
+
+}  // namespace nbui::watchlist

@@ -21,6 +21,9 @@
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
+
+namespace nbui::watchlist {
+
 class NBListOrderEntryWnd;
 
 class QVFormWindowsLOECommands : public nbui::html::LoadSaveHtmlPage {
@@ -80,3 +83,5 @@ class LOECommandsPage : public nbui::frame::FormHostPage<QVFormWindowsLOECommand
   static constexpr UINT kTemplate = 11390;
   explicit LOECommandsPage(NBListOrderEntryWnd& window);
 };
+
+}  // namespace nbui::watchlist

@@ -38,6 +38,7 @@ using nborders::IsBuySide;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
+using nbui::grid::ResolvePrice;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 
@@ -55,6 +56,8 @@ namespace MarketData = nbsecmaster::MarketData;
 using nborderentry::MakeBracketTags;
 
 using nbalerts::MessagesCache;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -583,3 +586,5 @@ void ListCommandLauncher::Finalize() {
   };
   PostToUI(std::move(finish), 0);
 }
+
+}  // namespace nbui::watchlist

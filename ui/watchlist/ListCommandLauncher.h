@@ -33,6 +33,8 @@ namespace nbsecmaster::MarketData {
 class Data;
 }
 
+namespace nbui::watchlist {
+
 // What the launcher reaches outside itself through; tests replace the entries.
 struct ListCommandHooks {
   // A call on the user-interface thread after delay ticks; the launcher's own queue when empty.
@@ -152,3 +154,5 @@ class ListCommandLauncher : public Observer, public std::enable_shared_from_this
   // The executor services heard while the batch is open (a lost link ends it).
   std::set<nbnet::Service*> executors_;
 };
+
+}  // namespace nbui::watchlist

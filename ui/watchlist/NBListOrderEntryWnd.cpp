@@ -64,6 +64,18 @@ using nbaccounts::Account;
 using nbaccounts::OrderSupervisor;
 using nbaccounts::SupervisorRegistry;
 namespace OrderFactory = nbaccounts::OrderFactory;
+using nbui::grid::COL_ORDER_BP_UPDATING;
+using nbui::grid::COL_ORDER_COST_UPDATING;
+using nbui::grid::COL_ORDER_PRICE;
+using nbui::grid::COL_ORDER_PRICE_UPDATING;
+using nbui::grid::COL_ORDER_SIDE;
+using nbui::grid::COL_ORDER_SIZE;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::SymbolRowData;
+using nbui::grid::SymbolRowMixin;
+namespace SymbolRowCategories = nbui::grid::SymbolRowCategories;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;
@@ -86,6 +98,8 @@ using nbmarketdata::GetTierSize;
 namespace MarketData = nbsecmaster::MarketData;
 
 using nbalerts::MessagesCache;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -1206,3 +1220,5 @@ LRESULT NBListOrderEntryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
   }
   return QVWatchlistWndCommon::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::watchlist

@@ -28,6 +28,9 @@ class EditRadio;
 class EditSpin;
 }  // namespace nbui::controls
 class ConfigValueWatch;
+
+namespace nbui::watchlist {
+
 class ListCommandLauncher;
 class NBListOrderEntryWnd;
 
@@ -199,3 +202,5 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
 };
 
 nbui::frame::QVWnd* NewNBListOrderEntryWnd();
+
+}  // namespace nbui::watchlist

@@ -24,6 +24,8 @@ namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDeta
 using nbui::settings::QVTabForm;
 using nbui::settings::QVWindowsTabForm;
 
+namespace nbui::watchlist {
+
 namespace {
 
 constexpr COLORREF kEditorText = 0xFFFFFF;
@@ -461,3 +463,5 @@ void QVFormWatchlistBase::OnSymbolOrTypeChange() {
   WatchlistEditor& e = *editor;
   EnableControl(e.addButton, !e.symbolText.value.empty() || e.itemType.value == 0);
 }
+
+}  // namespace nbui::watchlist

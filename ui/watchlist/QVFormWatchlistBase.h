@@ -21,6 +21,9 @@
 #include "ui/settings/QVWindowsTabForm.h"
 
 struct DialogTemplate;
+
+namespace nbui::watchlist {
+
 class QVFormWatchlistBase;
 
 // The lists being edited. Lists the page put in only to have something to show (the first
@@ -122,3 +125,5 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   // Copy, and with removeOld Rename, onto the name typed.
   void CopyTo(bool removeOld);
 };
+
+}  // namespace nbui::watchlist

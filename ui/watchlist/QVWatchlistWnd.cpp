@@ -40,6 +40,18 @@ using nbui::frame::WindowSlot;
 
 using nbaccounts::Account;
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::COL_NET_CLOSEDPL;
+using nbui::grid::COL_NET_MARKEDPL;
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_SYMBOL_C;
+using nbui::grid::CellData;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::SymbolRowData;
+using nbui::grid::TickingCell;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbui::controls::PointsToPixels;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;
@@ -52,6 +64,8 @@ namespace nb_adt = nbcommon::nb_adt;
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -84,7 +98,6 @@ bool IsMarketDataMessage(uint32_t type) {
 
 }  // namespace
 
-namespace watchlist {
 const char* const kBlankSymbolMessage = "Can not paste data with a blank symbol";
 
 std::string LimitMessage(uint32_t limit) {
@@ -98,7 +111,6 @@ std::string TrimSymbol(const std::string& text) {
   while (last > first && blank(text[last - 1])) --last;
   return text.substr(first, last - first);
 }
-}  // namespace watchlist
 
 // ---- the window --------------------------------------------------------------------------------
 
@@ -796,3 +808,5 @@ LRESULT QVWatchlistWndCommon::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
 }
 
 QVWnd* NewQVWatchlistWnd() { return new (std::nothrow) QVWatchlistWnd; }
+
+}  // namespace nbui::watchlist

@@ -30,7 +30,10 @@
 class ConfigValueWatch;
 class DEBackground;
 namespace nbui::controls { class StockInput; }
-class SymbolRowData;
+namespace nbui::grid { class SymbolRowData; }
+
+namespace nbui::watchlist {
+
 class QVWatchlistWndCommon;
 
 // What the window asks of the program; unset entries take the program's own.
@@ -55,13 +58,13 @@ struct WatchlistEnvironment {
 };
 
 // Selecting a watchlist line sets the group's symbol (list mode 1).
-class QVWatchlistWndSelectionManager : public SelectionManager {
+class QVWatchlistWndSelectionManager : public nbui::grid::SelectionManager {
  public:
   explicit QVWatchlistWndSelectionManager(QVWatchlistWndCommon* owner) : owner_(owner) {}
-  void Register(GridSelectionTarget*) override {}
-  void Unregister(GridSelectionTarget*) override {}
-  void Select(GridSelectionTarget* window, const std::shared_ptr<RowData>& row) override;
-  void Select(GridSelectionTarget*, const std::vector<SelectionEntry>&) override {}
+  void Register(nbui::grid::GridSelectionTarget*) override {}
+  void Unregister(nbui::grid::GridSelectionTarget*) override {}
+  void Select(nbui::grid::GridSelectionTarget* window, const std::shared_ptr<nbui::grid::RowData>& row) override;
+  void Select(nbui::grid::GridSelectionTarget*, const std::vector<nbui::grid::SelectionEntry>&) override {}
 
  private:
   QVWatchlistWndCommon* owner_;
@@ -75,7 +78,7 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
 
   struct SymbolLines {
     std::vector<Row> rows;
-    std::shared_ptr<SymbolRowData> data;
+    std::shared_ptr<nbui::grid::SymbolRowData> data;
     // The last trade price the previous message left (the highlights compare with it).
     double previousLast = 0;
     bool lastSeen = false;
@@ -89,7 +92,7 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   // stores it; true when one went in.
   bool AddSymbolsToShownWatchlist(const std::vector<std::string>& texts, int64_t index);
   // The symbol's record, made when missing.
-  std::shared_ptr<SymbolRowData> GetSymbolData(const std::string& symbol);
+  std::shared_ptr<nbui::grid::SymbolRowData> GetSymbolData(const std::string& symbol);
   // Command 31592 to the windows that claim the symbol (this one only with includeSelf).
   void NotifyWindowsOfSymbol(const std::string& symbol, bool includeSelf);
   // A timed highlight (both colours none: clears one); true when the row's colours changed.
@@ -117,7 +120,7 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   ValueString CCS{""};
   std::shared_ptr<QVWatchlistWndSelectionManager> selectionManager;
   ValueBool SI{true};
-  std::unordered_map<std::string, std::shared_ptr<SymbolRowData>> symbolData;
+  std::unordered_map<std::string, std::shared_ptr<nbui::grid::SymbolRowData>> symbolData;
   std::unordered_map<std::string, SymbolLines> symbolRows;
   // The dirty row set: rows in arrival order, each once (the row's dirty flag); the spare
   // vector keeps its room between runs, so marking rows allocates nothing.
@@ -129,9 +132,9 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   nbrt::Schedulable refreshTask;
   ValueBool SUM{false};
   std::shared_ptr<WatchlistSumRow> sumRow;
-  std::shared_ptr<RowData> shownSumRow;
+  std::shared_ptr<nbui::grid::RowData> shownSumRow;
   // A plain row of kind 7 that cannot be selected; it is held here and not put in the grid.
-  std::shared_ptr<RowData> plainRow;
+  std::shared_ptr<nbui::grid::RowData> plainRow;
   std::shared_ptr<nbsecmaster::PermissionCallback> permissionCallback;
   // The highlighted row set is the rows' own flag (membership is all it is asked). Each
   // highlight's delayed call is an entry of the call ring, run in due order by one task.
@@ -152,7 +155,7 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   // last apply used, and the option lookups (a late answer for an old text is dropped).
   std::vector<Row> lines;
   nbui::controls::StockInput* entryBox = nullptr;
-  ColumnIDPtr entryColumn;
+  nbui::grid::ColumnIDPtr entryColumn;
   bool focusRequest = false;
   std::shared_ptr<DEBackground> entryBackground;
   attachment accountAttachment;
@@ -171,11 +174,11 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   bool applied_ = false;
   int64_t updates = 0;  // update task runs (tests, benchmark)
   // The rows of the grid's pass, named to it as the ones to recheck.
-  std::vector<std::shared_ptr<RowData>> passRows;
+  std::vector<std::shared_ptr<nbui::grid::RowData>> passRows;
   bool passRowsNamed = false;
 };
 
-class QVWatchlistWndCommon : public QVColumnedWnd2 {
+class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
  public:
   static constexpr UINT kEntryBoxId = 100;
   static constexpr size_t kMaxSymbolLength = 35;
@@ -238,9 +241,9 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   std::vector<std::shared_ptr<SymbolWatchlistRow>> SymbolLines() const;
   // The account whose positions the lines show: the window's, else the application's.
   nbaccounts::Account* PositionAccount() const;
-  SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) const;
+  nbui::grid::SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) const;
   // The shown columns.
-  const SymbolRowLayoutDetails::ColumnSet& Columns();
+  const nbui::grid::SymbolRowLayoutDetails::ColumnSet& Columns();
   // The list's index of the focused line, -1 when none.
   int64_t FocusedItemIndex();
   // The list's index of the menu line, -1 when the menu was opened off the lines.
@@ -283,7 +286,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   // The first free list name when "WL" is empty.
   void PickUniqueListName();
   // The entry column chosen from the shown columns; empty when none.
-  ColumnIDPtr ChooseEntryColumn();
+  nbui::grid::ColumnIDPtr ChooseEntryColumn();
   // Rebuilds the lines from the applied list.
   void RebuildLines();
   // The list the mode shows.
@@ -302,7 +305,6 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
 class QVWatchlistWnd : public QVWatchlistWndCommon {};
 
 // Command texts of the watchlist windows.
-namespace watchlist {
 extern const char* const kBlankSymbolMessage;
 // "Maximum number of Watchlist entries reached.\r\nDisplaying the first <limit> entries."
 std::string LimitMessage(uint32_t limit);
@@ -319,4 +321,5 @@ bool IsPastedPriceText(const std::string& text);
 // A symbol field of the order-line paste (upper-cased unless in mixed case); empty when it
 // is none.
 std::string PastedSymbol(const std::string& text);
-}  // namespace watchlist
+
+}  // namespace nbui::watchlist

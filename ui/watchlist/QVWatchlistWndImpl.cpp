@@ -22,6 +22,11 @@
 using nbui::frame::Group;
 using nbui::frame::GroupMember;
 
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::QVCopyColumnsDlg;
+using nbui::grid::RowData;
+using nbui::grid::SymbolRowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbui::controls::QVMessageBox;
 
 using nbrt::Schedulable;
@@ -34,6 +39,8 @@ namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::PermissionCallback;
 using nbsecmaster::PermissionHolder;
 using nbsecmaster::SecurityMaster;
+
+namespace nbui::watchlist {
 
 WatchlistEnvironment& WatchlistEnvironment::Instance() {
   static WatchlistEnvironment* env = [] {
@@ -341,3 +348,5 @@ void QVWatchlistWndCommonImpl::OnPermission(const std::string& symbol, bool perm
     MarkDirty(row);
   }
 }
+
+}  // namespace nbui::watchlist

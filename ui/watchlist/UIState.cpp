@@ -9,6 +9,7 @@
 
 using nbui::frame::QVDetachedFrame;
 
+namespace nbui::watchlist {
 namespace {
 ConfigValueWatchlists* StoredValue() {
   QVConfig* config = QVConfig::current;
@@ -76,3 +77,5 @@ void UIState::StoreWatchlists(Map map, int32_t mode) {
   v->value = std::move(map);
   v->AssignFrom(previous, mode, true);
 }
+
+}  // namespace nbui::watchlist

@@ -33,12 +33,19 @@ using nbui::frame::IWindowManager;
 using nbui::frame::Layout;
 using nbui::frame::MainFrameRect;
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::CopyColumnsText;
+using nbui::grid::PutTextOnClipboard;
+using nbui::grid::QVColumnedWnd2;
 using nbrt::ParseDouble;
 
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SecurityMaster;
+
+namespace nbui::watchlist {
 
 namespace {
 
@@ -97,7 +104,6 @@ bool ClipboardHasText() { return IsClipboardFormatAvailable(CF_TEXT) != FALSE; }
 
 }  // namespace
 
-namespace watchlist {
 
 bool HasMixedCase(const std::string& text) {
   bool upper = false, lower = false;
@@ -185,7 +191,6 @@ std::string PastedSymbol(const std::string& given) {
   return text;
 }
 
-}  // namespace watchlist
 
 // ---- menus ---------------------------------------------------------------------------------------
 
@@ -601,3 +606,5 @@ bool QVWatchlistWndCommon::PasteOrderLines(const std::string& text) {
   WatchlistSymbolTable::Instance().RearmLimitMessage();
   return true;
 }
+
+}  // namespace nbui::watchlist

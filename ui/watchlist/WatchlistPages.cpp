@@ -15,6 +15,8 @@ using nbui::controls::QVResources;
 
 using nbui::settings::QVWindowsTabForm;
 
+namespace nbui::watchlist {
+
 namespace {
 constexpr COLORREF kText = 0xFFFFFF, kPage = 0x404040;
 constexpr DWORD kBox = BS_OWNERDRAW | WS_TABSTOP;
@@ -160,3 +162,5 @@ WatchlistListPage::WatchlistListPage(QVWatchlistWndCommon& w)
     : FormHostPage(kTemplate, w, [](QVBaseWnd2& window, CWnd* parent) {
         return std::make_unique<QVFormWindowsWatchlist>(static_cast<QVWatchlistWndCommon&>(window), parent);
       }) {}
+
+}  // namespace nbui::watchlist

@@ -13,8 +13,11 @@
 #include "ui/settings/QVWindowsTabForm.h"
 #include "ui/watchlist/QVFormWatchlistBase.h"
 
-class QVWatchlistWndCommon;
 struct DialogTemplate;
+
+namespace nbui::watchlist {
+
+class QVWatchlistWndCommon;
 
 class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
  public:
@@ -67,3 +70,5 @@ class WatchlistListPage : public nbui::frame::FormHostPage<QVFormWindowsWatchlis
   static constexpr UINT kTemplate = 21109;
   explicit WatchlistListPage(QVWatchlistWndCommon& window);
 };
+
+}  // namespace nbui::watchlist

@@ -29,6 +29,14 @@ using nbaccounts::Position;
 using nborders::BPAmount;
 using nborders::SymData;
 
+using nbui::grid::CellDataAtomic;
+using nbui::grid::CellMargin;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::GridColorResolver;
+using nbui::grid::RowDrawArgs;
+using nbui::grid::StringCell;
 using nbui::account::AccountPairCell;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

@@ -42,6 +42,8 @@ using nbui::frame::SettingsPageList;
 
 using nbaccounts::Account;
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::ColumnID;
+using nbui::grid::QVColumnedWnd2;
 using nbui::account::AccountSettingsPage;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

@@ -37,6 +37,7 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::StringCell;
 using nbui::alerts::AlertDialogHooks;
 using nbui::alerts::AlertRow;
 using nbui::alerts::AlertsWndHooks;

@@ -22,6 +22,8 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::LongCell;
+using nbui::grid::RowData;
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::LayoutTetrisWnd;
 using nbui::devtools::QVTetrisWnd;

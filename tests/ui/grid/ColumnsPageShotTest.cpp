@@ -27,6 +27,11 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVFormWindowsColumns;
+
 namespace gridtest {
 namespace {
 

@@ -12,6 +12,16 @@
 
 using nbui::frame::SettingsPageList;
 
+using nbui::grid::ColumnArgsDef;
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnsSettingsPage;
+using nbui::grid::GridSettingsPageMakers;
+using nbui::grid::InstallColumnsPageMaker;
+using nbui::grid::LayoutColumnedWnd2;
+using nbui::grid::QVFormWindowsColumns;
 
 namespace gridtest {
 namespace {

@@ -7,6 +7,9 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/grid/CopyColumnsDlg.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::QVCopyColumnsDlg;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace gridtest {

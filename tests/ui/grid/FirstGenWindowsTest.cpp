@@ -28,6 +28,16 @@
 using nbui::frame::LayoutColumnDef;
 using nbui::frame::LayoutTrace;
 
+using nbui::grid::ColumnedObject;
+using nbui::grid::ColumnedWndColumn;
+using nbui::grid::EmptyColumnedObject;
+using nbui::grid::QVColumnedWnd;
+using nbui::grid::QVNonSortedCapWnd;
+using nbui::grid::QVStreamWindow;
+using nbui::grid::RingNewestIndex;
+using nbui::grid::RingRow;
+using nbui::grid::RowRing;
+using nbui::grid::SetRingCapacity;
 namespace gridtest {
 namespace {
 

@@ -12,6 +12,13 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/grid/ColumnImpl.h"
 
+using nbui::grid::ColumnDef;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnImpl;
+using nbui::grid::ColumnSpec;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::TickingCell;
+
 using nbrt::CurrentUtcDay;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::RenewCurrentDayNumber;

@@ -16,6 +16,9 @@
 
 using nbaccounts::Account;
 
+using nbui::grid::ColumnedBackground;
+using nbui::grid::MillisecondsSinceUtcMidnight;
+using nbui::grid::ScaleThreeQuarters;
 using nbrt::RenewCurrentDayNumber;
 
 using namespace OffDrawGraphics;

@@ -7,6 +7,9 @@
 #include "ui/controls/NBScrollBar.h"
 #include "ui/grid/QVColumnMargin.h"
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+
 namespace gridtest {
 namespace {
 

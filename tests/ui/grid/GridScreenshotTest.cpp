@@ -20,6 +20,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+
 namespace gridtest {
 namespace {
 

@@ -12,6 +12,10 @@ using nbui::frame::MakeWindowSettingsPages;
 using nbui::frame::SettingsPage;
 using nbui::frame::SettingsPageList;
 
+using nbui::grid::GridSettingsPageMakers;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::ValueTp;
+namespace fontstylecode = nbui::grid::fontstylecode;
 using nbrt::order_color;
 
 namespace gridtest {

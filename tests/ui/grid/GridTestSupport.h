@@ -47,7 +47,7 @@ class CellCanvas {
   }
   ~CellCanvas() { OffDrawGraphics::TextRenderer::SetFactory(nullptr); }
 
-  std::vector<DrawnText> Draw(const CellData& cell, RECT rect = {0, 0, 100, 20}) {
+  std::vector<DrawnText> Draw(const nbui::grid::CellData& cell, RECT rect = {0, 0, 100, 20}) {
     TextLog().clear();
     cell.Draw(ctx, rect);
     return TextLog();
@@ -55,7 +55,7 @@ class CellCanvas {
 
   OffDrawGraphics::TextFont font{"Arial", 10};
   std::unique_ptr<OffDrawGraphics::Canvas> canvas;
-  CellDrawContext ctx;
+  nbui::grid::CellDrawContext ctx;
 };
 
 }  // namespace gridtest

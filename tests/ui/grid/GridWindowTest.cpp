@@ -27,6 +27,12 @@ using nbui::frame::SettingsPageList;
 using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 
+using nbui::grid::CellDataAtomic;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
+using nbui::grid::Tp;
 using nbui::controls::NBScrollBar;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;

@@ -10,6 +10,9 @@
 
 using nbui::frame::GroupMember;
 
+using nbui::grid::InstallSelectedRowSymbols;
+using nbui::grid::SelectedRowSymbols;
+using nbui::grid::SymbolRowMixin;
 namespace gridtest {
 namespace {
 

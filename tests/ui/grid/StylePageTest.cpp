@@ -20,6 +20,11 @@ using nbui::frame::PlaceholderWnd;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
 
+using nbui::grid::ColumnedStyleSettingsPage;
+using nbui::grid::GridSettingsPageMakers;
+using nbui::grid::GridStyleRows;
+using nbui::grid::InstallGridSettingsPages;
+using nbui::grid::QVFormWindowsColumnsLayoutHTML;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFontById;
 using nbui::html::HTMLSetElementBackgroundColorById;

@@ -32,6 +32,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::StandInWindowManager;
 
+using nbui::grid::RpRect;
 using nbui::browser::HeadlessBrowserPage;
 
 using nbui::html::ComPtr;

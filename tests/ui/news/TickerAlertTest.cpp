@@ -29,6 +29,11 @@ using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
+namespace GridColor = nbui::grid::GridColor;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

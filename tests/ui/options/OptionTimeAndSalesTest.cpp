@@ -37,6 +37,8 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nborders::OptionInfo;
 using nborders::RootInfo;
+using nbui::grid::RowData;
+namespace GridColor = nbui::grid::GridColor;
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

@@ -29,6 +29,10 @@ using nbui::frame::IWindowManager;
 using nbui::frame::Layout;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecListToText;
+namespace GridColor = nbui::grid::GridColor;
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;
 using nbui::options::InstallOptionWindows;

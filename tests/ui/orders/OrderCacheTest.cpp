@@ -30,6 +30,11 @@ using nborders::OrderArgs;
 using nborders::OrderLeg;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbui::grid::GridSelectionTarget;
+using nbui::grid::GroupedSelectionManager;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::SelectionEntry;
 using nbui::orders::OrderCache;
 using nbui::orders::OrderCacheWindow;
 using nbui::orders::OrderLegRow;

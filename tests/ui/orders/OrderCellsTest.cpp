@@ -12,6 +12,7 @@ using nborders::LegFill;
 using nborders::Order;
 using nborders::OrderArgs;
 
+using nbui::grid::CellData;
 using nbui::orders::LiquidityCell;
 using nbui::orders::OrderEOPriceCell;
 using nbui::orders::OrderPriceCell;

@@ -23,6 +23,9 @@ using nborders::OrderSettings;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
+using nbui::grid::FilterVoteTally;
+using nbui::grid::RowData;
+using nbui::grid::RowFilter;
 using nbui::orders::AccountDividerRow;
 using nbui::orders::ActiveFilter;
 using nbui::orders::CancelledFilter;

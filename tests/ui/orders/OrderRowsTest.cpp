@@ -30,6 +30,9 @@ using nborders::OrderSettings;
 using nborders::SymData;
 using nborders::order_window;
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::RowData;
 using nbui::orders::ComplexLeg;
 using nbui::orders::OrderColorInputs;
 using nbui::orders::OrderInfoValuesOf;

@@ -40,6 +40,10 @@ using nborders::OrderLeg;
 using nborders::order_window;
 using nborders::uninitiated;
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::RowData;
 using nbui::controls::EditSpin;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;

@@ -22,6 +22,12 @@
 
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbui::grid::COL_NET_OPENPL;
+using nbui::grid::COL_POS_SIZE_LIMIT;
+using nbui::grid::COL_PRICE;
+using nbui::grid::MasterRowContainer;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
 using nbui::positions::PositionCache;
 
 namespace {

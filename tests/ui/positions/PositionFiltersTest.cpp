@@ -13,6 +13,10 @@
 using nbaccounts::Account;
 using nbaccounts::Position;
 
+using nbui::grid::MasterRowContainer;
+using nbui::grid::RowContainer;
+using nbui::grid::RowData;
+using nbui::grid::RowFilter;
 namespace {
 
 using namespace nbui::positions;

@@ -50,6 +50,10 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nborders::SecurityMasterLink;
 using nborders::SetTestSymbols;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnSpecList;
+using nbui::grid::LayoutColumnedWnd2;
+namespace GridColor = nbui::grid::GridColor;
 using nbnet::EditMessage;
 
 using nbrt::Strand;

@@ -66,6 +66,8 @@ using nborders::OrderArgs;
 using nborders::SymData;
 using nborders::equity_l2_showown;
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbui::grid::GridFrameState;
+using nbui::grid::QVColumnedWnd2;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

@@ -10,6 +10,11 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/quote/TradeRow.h"
 
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::InsideSizeCell;
+using nbui::grid::SizeCell;
+namespace GridColor = nbui::grid::GridColor;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

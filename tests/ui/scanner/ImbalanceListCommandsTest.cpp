@@ -25,6 +25,7 @@ using nbui::frame::Layout;
 
 using nbaccounts::Account;
 using nborders::SymData;
+using nbui::watchlist::ListCommandHooks;
 using nbui::orderentry::LOEOrderConfirm;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;

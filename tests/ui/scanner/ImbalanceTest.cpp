@@ -24,6 +24,12 @@
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::CellPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::PercentageCell;
+using nbui::grid::PriceCell;
+using nbui::grid::SignedSizeCell;
+using nbui::grid::SizeCell;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

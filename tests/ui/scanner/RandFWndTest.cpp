@@ -40,6 +40,7 @@ using nbui::frame::LayoutRandF;
 using nbui::frame::QVWnd;
 using nbui::frame::SetRandFWndCreator;
 
+using nbui::grid::QVColumnedWnd;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RandFWndEnvironment;

@@ -33,6 +33,8 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::Layout;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbui::grid::ColumnID;
+using nbui::grid::ColumnSpec;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

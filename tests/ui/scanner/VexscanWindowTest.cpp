@@ -34,6 +34,24 @@
 
 using nbui::frame::SettingsWindowEnvironment;
 
+using nbui::grid::COL_ASK_L1;
+using nbui::grid::COL_BID_L1;
+using nbui::grid::COL_BORROWABLE;
+using nbui::grid::COL_HIGH_L1;
+using nbui::grid::COL_L1_LASTTIME;
+using nbui::grid::COL_L1_TIME;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_LAST_TRADE_PRICE_L1;
+using nbui::grid::COL_LOW_L1;
+using nbui::grid::COL_MARGIN_REQUIREMENT;
+using nbui::grid::COL_MID_L1_C;
+using nbui::grid::COL_OPEN;
+using nbui::grid::COL_SPREAD;
+using nbui::grid::COL_SYMBOL;
+using nbui::grid::COL_VOLUME_L1;
+using nbui::grid::ColumnIDPtr;
+using nbui::grid::ColumnSpec;
+using nbui::grid::ColumnedHeaderCtrl;
 using nbrt::NBThread;
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;

@@ -22,6 +22,9 @@
 using nbaccounts::Account;
 using nborders::SymData;
 
+using nbui::watchlist::ListCommandHooks;
+using nbui::watchlist::ListCommandLauncher;
+using nbui::watchlist::ListCommandOrderParam;
 using nbui::orderentry::LOEConfirmRow;
 using nbui::orderentry::LOEOrderConfirm;
 

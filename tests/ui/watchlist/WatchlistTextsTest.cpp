@@ -11,6 +11,10 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbui::watchlist::QVWatchlistWndCommon;
+using nbui::watchlist::WatchlistSymbolTable;
+namespace watchlist = nbui::watchlist;
+
 namespace {
 
 TEST(WatchlistPaste, PlainTextIsCutIntoSymbols) {

@@ -22,6 +22,11 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbui::watchlist::QVFormWatchlistBase;
+using nbui::watchlist::UIState;
+using nbui::watchlist::WatchlistEditor;
+using nbui::watchlist::WatchlistEnvironment;
+
 using nbui::controls::QVResources;
 
 namespace {

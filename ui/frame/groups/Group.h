@@ -21,6 +21,7 @@
 #include "runtime/Schedulable.h"
 
 class CWnd;
+namespace nbui::grid { class QVColumnedWnd2; }
 namespace nbsecmaster {
 class IndexQuote;
 }  // namespace nbsecmaster
@@ -31,7 +32,6 @@ class Quote;
 class QVConfig;
 namespace nbaccounts { class SymDataRequest; }
 
-class QVColumnedWnd2;
 
 namespace nbui::frame {
 
@@ -92,7 +92,7 @@ class GroupMember {
   virtual int GetLinkOrder() { return -1; }
   virtual GroupMemberWindow* GetMemberWindow() { return nullptr; }
   // The member as a grid window; null for every other member.
-  virtual QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
+  virtual nbui::grid::QVColumnedWnd2* AsColumnedWindow() { return nullptr; }
   virtual GroupMemberSupporting* GetSymbolSource() { return nullptr; }
   virtual bool IsUnderlierMember() { return true; }
   // Quote windows whose cycling flag is off are passed over by flagged-only activation.

@@ -18,6 +18,8 @@ using nbrt::UtcTimeZone;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 int64_t RowFigures::BorrowedShares(const MarketData::Data& d) {
   QVConfig* config = QVConfig::current;
   return config ? config->Trading().BorrowedSharesBySymbol(d.GetSymbol()) : 0;
@@ -305,3 +307,5 @@ void RegisterLevel1Bindings() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -7,6 +7,8 @@ using nbrt::kPriceTolerance;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails::Bindings {
 
 namespace {
@@ -129,3 +131,5 @@ void Enter(std::initializer_list<Binding> rows) {
 }
 
 }  // namespace SymbolRowLayoutDetails::Bindings
+
+}  // namespace nbui::grid

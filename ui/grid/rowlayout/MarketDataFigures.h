@@ -8,6 +8,8 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/MarketData.h"
 
+namespace nbui::grid {
+
 namespace MarketDataFigures {
 
 inline const nbsecmaster::MarketData::detail::DataImpl& Of(const nbsecmaster::MarketData::Data& d) { return *d.impl; }
@@ -180,3 +182,5 @@ inline double Theta(const nbsecmaster::MarketData::Data& d) { return D(d).greeks
 inline const nborders::OptionInfo* Option(const nbsecmaster::MarketData::Data& d) { return D(d).optionInfo.get(); }
 
 }  // namespace RowFigures
+
+}  // namespace nbui::grid

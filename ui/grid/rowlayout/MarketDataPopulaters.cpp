@@ -14,6 +14,8 @@ namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -662,3 +664,5 @@ MarketData::FieldMask COL_FSI_Populater::MakeSubscription(const ColumnIDPtr&, co
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -19,6 +19,8 @@ namespace nb_adt = nbcommon::nb_adt;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -368,3 +370,5 @@ void RegisterMarketMakerPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -10,6 +10,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // The market of a cell: "Primary" and "NYSE" mean NYSE for NYSE listings and the
@@ -145,3 +147,5 @@ class COL_HIDDEN_Populater : public SymbolCellPopulater {
 void RegisterMarketMakerPopulaters();
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -19,6 +19,8 @@ using nbrt::kPriceTolerance;
 namespace MarketData = nbsecmaster::MarketData;
 namespace OptionInfoTexts = nbsecmaster::OptionInfoTexts;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -125,3 +127,5 @@ void RegisterOptionBindings() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -20,6 +20,8 @@ using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 WatchlistQuotePrices QuotePricesOf(const Quote& quote, const MarketData::Data* level1) {
   WatchlistQuotePrices p;
   if (level1 && level1->impl) {
@@ -142,3 +144,5 @@ void RegisterOrderSumPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -12,6 +12,8 @@ namespace nbsecmaster::MarketData {
 class Data;
 }
 
+namespace nbui::grid {
+
 // The prices a watchlist line's order price is taken from: the level 1 record's when one is
 // given, else the quote's; the market code is the quote's.
 WatchlistQuotePrices QuotePricesOf(const nbmarketdata::Quote& quote, const nbsecmaster::MarketData::Data* level1 = nullptr);
@@ -74,3 +76,5 @@ class OrderCostSumCellPopulater : public SumCellPopulater {
 void RegisterOrderSumPopulaters();
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

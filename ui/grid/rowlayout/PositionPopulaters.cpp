@@ -22,6 +22,8 @@ namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -293,3 +295,5 @@ void RegisterPositionPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

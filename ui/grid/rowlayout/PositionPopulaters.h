@@ -7,6 +7,8 @@
 
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // The sign a colourised column takes from a quote, by the low four bits of the argument:
@@ -109,3 +111,5 @@ const char* PositionStateText(const nbaccounts::Position& position);
 void RegisterPositionPopulaters();
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

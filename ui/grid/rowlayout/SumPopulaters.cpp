@@ -14,6 +14,8 @@ namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // ---- cells
@@ -213,3 +215,5 @@ void RegisterSumPopulaters() {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

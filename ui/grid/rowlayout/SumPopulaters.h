@@ -17,6 +17,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // A member of a group: its key text and its object (compared by identity, kept alive).
@@ -341,3 +343,5 @@ class PercentSumPopulater : public SimpleSumCellPopulater<double, AverageCell> {
 void RegisterSumPopulaters();
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -6,6 +6,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbui::grid {
+
 namespace {
 
 enum ArgumentKind { kNoArgument, kTimeWindow, kMarketCentre };
@@ -286,3 +288,5 @@ void ColumnCatalogue::AddSymbolRowColumns(LayoutColumnedWnd2& layout) {
     ++taken;
   }
 }
+
+}  // namespace nbui::grid

@@ -7,6 +7,8 @@ using nbaccounts::Position;
 
 namespace nb_adt = nbcommon::nb_adt;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 namespace {
@@ -42,3 +44,5 @@ int PositionCell::Compare(const CellData& other) const {
 }
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -6,6 +6,8 @@
 
 namespace nbaccounts { class Position; }
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // A position's net share count, sorted by position: flat positions with phantom shares,
@@ -20,3 +22,5 @@ class PositionCell : public SizeCellBase, public nbcommon::nb_adt::algebra_case<
 const nbaccounts::Position* PositionOfOwner(const CellData& cell);
 
 }  // namespace SymbolRowLayoutDetails
+
+}  // namespace nbui::grid

@@ -13,6 +13,8 @@ using nbmarketdata::Quote;
 using nbsecmaster::IndexQuote;
 namespace MarketData = nbsecmaster::MarketData;
 
+namespace nbui::grid {
+
 using namespace SymbolRowLayoutDetails;
 
 namespace {
@@ -133,3 +135,5 @@ void SymbolRowData::Detach(Observer* observer) {
   indexQuote.reset();
   ReleaseLevelTwo();
 }
+
+}  // namespace nbui::grid

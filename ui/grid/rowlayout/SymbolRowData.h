@@ -13,6 +13,8 @@ class Observer;
 class ObserverQueue;
 class ServiceQuote;
 
+namespace nbui::grid {
+
 // Where index rows subscribe their feed; the application's quote service unless replaced.
 struct SymbolRowFeeds {
   std::function<bool()> shuttingDown;
@@ -56,3 +58,5 @@ class SymbolRowData {
   ObserverSlot levelTwoSlot_;
   std::shared_ptr<ObserverQueue> levelTwoQueue_;
 };
+
+}  // namespace nbui::grid

@@ -12,6 +12,8 @@ using nbmarketdata::Quote;
 
 using nbsecmaster::IndexQuote;
 
+namespace nbui::grid {
+
 namespace SymbolRowLayoutDetails {
 
 // Held for the life of the process: rows may still refresh during static destruction.
@@ -281,3 +283,5 @@ TimeArgsDef::TimeArgsDef() {
 }
 
 std::string TimeArgsDef::GetDefault() const { return SymbolRowTexts::Default; }
+
+}  // namespace nbui::grid

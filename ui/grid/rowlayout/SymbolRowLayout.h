@@ -23,9 +23,12 @@ namespace nbaccounts { class Position; }
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class RowData;
 namespace nbaccounts { class UnderlierGroup; }
 class WatchlistItem;
+
+namespace nbui::grid {
+
+class RowData;
 
 namespace SymbolRowLayoutDetails {
 
@@ -192,3 +195,5 @@ class TimeArgsDef : public ColumnArgsDef {
   TimeArgsDef();
   std::string GetDefault() const override;
 };
+
+}  // namespace nbui::grid

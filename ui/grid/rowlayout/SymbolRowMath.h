@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/quote/QuoteSideLines.h"
 
+namespace nbui::grid {
+
 namespace SymbolRowMath {
 
 // A price counts as present above the price tolerance.
@@ -60,3 +62,5 @@ inline const SignFunction& AboveLowSign() {
 }
 
 }  // namespace SymbolRowMath
+
+}  // namespace nbui::grid

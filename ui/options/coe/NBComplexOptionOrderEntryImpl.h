@@ -577,7 +577,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   ValueString orderModeSetting{"2"};  // "COE"
   ValueBool showDiagram{true}, showProfitCrosshair{true}, showPriceCrosshair{false};  // "SPL", "OCH", "ICH"
   ValueString labelFontFace{"Arial"}, textFontFace{"Arial"}, headerFontFace{"Arial"};  // "LFNN", "FNN", "HFNN"
-  ValueTp labelFontSize{8}, textFontSize{10}, headerFontSize{8};  // "LFNS", "FNS", "HFNS"
+  nbui::grid::ValueTp labelFontSize{8}, textFontSize{10}, headerFontSize{8};  // "LFNS", "FNS", "HFNS"
   ValueBool labelFontBold{false}, labelFontItalic{false}, textFontBold{false}, textFontItalic{false},
       headerFontBold{false}, headerFontItalic{false};
   // "BGC", "FGC", "TC", "BC", "SC", "AC", "HBC", "HTC", "IC" (COLORREF numbers)

@@ -56,6 +56,8 @@ using nborders::Order;
 using nborders::OrderLeg;
 using nborders::SymData;
 using nborders::coe;
+using nbui::grid::Tp;
+using nbui::grid::ValueTp;
 using nbui::controls::EditHighlightGroup;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;

@@ -16,6 +16,16 @@
 
 using nbaccounts::Position;
 
+using nbui::grid::COL_POSITION;
+using nbui::grid::CellData;
+using nbui::grid::CellDrawContext;
+using nbui::grid::CellTicks;
+using nbui::grid::CellTime;
+using nbui::grid::ExecutionTimeCell;
+using nbui::grid::KeyedRowData;
+using nbui::grid::RowData;
+using nbui::grid::SizeCell;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbrt::RenewCurrentDayNumber;
 
 namespace {

@@ -8,6 +8,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::SymbolRowData;
+using nbui::grid::SymbolRowFeeds;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -13,6 +13,14 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbui::grid::COL_INSIDE_SIZE;
+using nbui::grid::COL_LAST_TRADE_PRICE;
+using nbui::grid::COL_MID_L1;
+using nbui::grid::COL_MM_LAST_TRADE_PRICE;
+using nbui::grid::COL_TIME_HIGH_PRICE;
+using nbui::grid::SymbolRowData;
+namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -21,6 +21,7 @@ using nborders::tif;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbui::grid::Tp;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

@@ -32,6 +32,7 @@
 using nbui::frame::LayoutCOE;
 using nbui::frame::SettingsPageList;
 
+using nbui::grid::Tp;
 using nbrt::StrandPtr;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

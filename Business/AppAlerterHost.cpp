@@ -11,6 +11,9 @@
 #include "config/ServiceConfig.h"
 #include "config/Value.h"
 
+using nbconfig::QVConfig;
+using nbconfig::Value;
+
 using nbnet::MessageAlerter;
 using nbnet::Service;
 

@@ -5,6 +5,9 @@
 #include "Business/marketdata/MarketDataHost.h"
 #include "config/ConfigSectionHosts.h"
 
+using nbconfig::QVConfig;
+using nbconfig::UnhandedSectionHosts;
+
 using nbmarketdata::UnhandedMarketDataHosts;
 
 std::vector<std::string> CheckConfigurationHooks(Application& app) {

@@ -60,6 +60,10 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+using nbconfig::BuildProcessNameMapInBackground;
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::ExitSaveDlg;
 using nbui::controls::ExitWaitDlg;

@@ -10,6 +10,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVKeyStroke;
+
 namespace nbapp {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {

@@ -29,6 +29,10 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigOptionDefaults;
+
 using nbui::controls::StockInputEnvironment;
 
 using nbui::alerts::AlertsWndHooks;

@@ -67,6 +67,11 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbconfig::AChartStyle;
+using nbconfig::ConfigScreen;
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
+
 using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;

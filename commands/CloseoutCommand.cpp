@@ -12,6 +12,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;

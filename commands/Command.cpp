@@ -18,6 +18,9 @@
 #include "commands/QVPermissions.h"
 #include "config/QVConfig.h"
 
+using nbconfig::QVConfig;
+using nbconfig::Value;
+
 using nbalerts::MessagesCache;
 
 CommandOutput& CommandOutput::Instance() {

@@ -18,6 +18,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifSettingDay;
 

@@ -10,6 +10,10 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 
+using nbconfig::ConfigValueUInt;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+
 using nbmarketdata::NotifyGroupMembers;
 
 namespace {

@@ -15,6 +15,14 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::CommandSettingsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QuotesOf;
+using nbconfig::SettingsOf;
+using nbconfig::TradingOf;
+
 using nbrt::kPriceTolerance;
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillClose;

@@ -8,6 +8,9 @@
 #include "config/QVConfigSections.h"
 #include "runtime/PriceTolerance.h"
 
+using nbconfig::QVConfigQuotes;
+using nbconfig::QuotesOf;
+
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::MMQuote;

@@ -10,6 +10,8 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;

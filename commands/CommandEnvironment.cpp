@@ -9,6 +9,8 @@
 #include "commands/OrderPopupChoice.h"
 #include "config/QVConfig.h"
 
+using nbconfig::QVConfig;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;

@@ -22,7 +22,7 @@ class Group;
 class GroupMember;
 class GroupMemberWindow;
 class Position;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbmarketdata {
 class Quote;
 class QuoteSelection;
@@ -125,8 +125,8 @@ class CommandEnvironment {
   // Empties the selections of the run's quotes; true when one was emptied.
   bool ClearQuoteSelections();
   // The configuration the caller handed the run while it lives, else the logged-in trader's.
-  QVConfig* GetConfig() const;
-  void SetConfig(ConfigHandle config) { config_ = std::move(config); }
+  nbconfig::QVConfig* GetConfig() const;
+  void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
   bool ConfigHanded() const { return config_.Handed(); }
 
  private:
@@ -163,7 +163,7 @@ class CommandEnvironment {
   std::pmr::monotonic_buffer_resource arena_{buffer_, sizeof buffer_};
   std::pmr::map<std::pmr::string, CommandValue, KeyLess> values_{&arena_};
   std::pmr::map<SymbolKey, CommandValue, SymbolKeyLess> perSymbol_{&arena_};
-  ConfigHandle config_;
+  nbconfig::ConfigHandle config_;
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.

@@ -21,6 +21,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::BPCalcParameters;
+using nbconfig::PriceBaseName;
+using nbconfig::QVConfig;
+
 using nbrt::kPriceTolerance;
 using nbrt::kTifGoodTillCanceled;
 

@@ -18,7 +18,7 @@ class Account;
 class CommandOptions;
 class Group;
 class Order;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 struct OrderConfirmerDetails;
 struct SymData;
 
@@ -174,7 +174,7 @@ class CommandOptions : public Command {
   std::vector<std::shared_ptr<Order>> toCancel_;
   size_t cancelCount_ = 0;
   std::vector<std::shared_ptr<OrderConfirmerDetails>> confirmations_;
-  QVConfig* configuration_ = nullptr;
+  nbconfig::QVConfig* configuration_ = nullptr;
   OptionCommandWindow* window_ = nullptr;
   size_t orderCount_ = 0;
   std::function<void()> function_;

@@ -10,6 +10,9 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+
 namespace {
 
 bool IsAnyOf(const std::string& s, std::initializer_list<const char*> names) {

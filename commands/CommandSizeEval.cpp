@@ -14,6 +14,9 @@
 #include "config/ConfigAccountSide.h"
 #include "runtime/PriceTolerance.h"
 
+using nbconfig::BPCalcParameters;
+using nbconfig::CommandSize;
+
 using nbrt::kPriceTolerance;
 
 namespace {

@@ -10,6 +10,9 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigQuotes.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+
 using nbmarketdata::Quote;
 
 namespace smartcmd {

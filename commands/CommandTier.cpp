@@ -11,6 +11,15 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigSettings.h"
 
+using nbconfig::ConfigValueDatedSize;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::DatedSize;
+using nbconfig::DatedValue;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

@@ -17,6 +17,15 @@
 #include "config/QVConfigCommandSettings.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::CommandSettingsOf;
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::TradingOf;
+using nbconfig::ValueCommandSize;
+using nbconfig::ValueDouble;
+
 using nbmarketdata::Quote;
 
 namespace {

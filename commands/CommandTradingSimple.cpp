@@ -14,6 +14,11 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::ValueDouble;
+
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;

@@ -7,6 +7,9 @@
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
 
+using nbconfig::KeyCommandServices;
+using nbconfig::KeyboardMapping;
+
 namespace {
 class CommandKeyServices : public KeyCommandServices {
  public:

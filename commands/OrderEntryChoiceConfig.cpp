@@ -12,6 +12,11 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigTrading;
+
 using nbmarketdata::GlobalQuoteData;
 
 using nborderentry::OrderEntryChoiceSources;

@@ -6,6 +6,8 @@
 #include "commands/CommandTrading.h"
 #include "runtime/PriceTolerance.h"
 
+using nbconfig::CommandSize;
+
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::Quote;

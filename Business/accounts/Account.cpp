@@ -37,6 +37,16 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbconfig::BPCalcParameters;
+using nbconfig::BPMultiples;
+using nbconfig::ConfigRiskMonitor;
+using nbconfig::ConfigTradingMonitor;
+using nbconfig::ExecutionInfo;
+using nbconfig::MockAccount;
+using nbconfig::MockAccountEntry;
+using nbconfig::OpenOrderInfo;
+using nbconfig::QVConfig;
+
 using nbnet::MessageOf;
 using nbnet::Service;
 
@@ -451,7 +461,7 @@ bool Account::PostToExecutor(NBPtr::buffer_ptr message) {
 
 bool Account::RequestHistory(int32_t from) {
   if (!configService) return false;
-  NimbrelTrader::N_Buffer* item = BuildMessage<ConfigMessages::MsgReqHistory>(name, from);
+  NimbrelTrader::N_Buffer* item = BuildMessage<nbconfig::ConfigMessages::MsgReqHistory>(name, from);
   if (!item) return false;
   if (configService->PostCallItem(configService->Slot(), item)) return true;
   item->Release();

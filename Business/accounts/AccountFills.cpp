@@ -21,6 +21,9 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/Clock.h"
 
+using nbconfig::QVConfig;
+using nbconfig::TradingOf;
+
 using namespace ExecutorMessages;
 
 namespace account_replies {

@@ -12,6 +12,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nbconfig::BPCalcParameters;
+
 using nbrt::Recurring;
 
 using nbrt::PriceAtOrBelow;

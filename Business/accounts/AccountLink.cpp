@@ -12,6 +12,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/NumberText.h"
 
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -29,6 +29,12 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QuotesOf;
+using nbconfig::RightsOf;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -27,6 +27,14 @@
 #include "platform/core/Clock.h"
 #include "runtime/PriceTolerance.h"
 
+using nbconfig::BPCalcParameters;
+using nbconfig::LayoutOf;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -11,6 +11,10 @@
 #include "config/QVConfigTest.h"
 #include "runtime/PriceTolerance.h"
 
+using nbconfig::BPCalcParameters;
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfigTest;
+
 using nbrt::kPriceTolerance;
 
 using namespace bpm;

@@ -10,6 +10,8 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nbconfig::BPCalcParameters;
+
 using namespace bpm;
 
 namespace {

@@ -19,6 +19,11 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::RightsOf;
+using nbconfig::TradingOf;
+
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;

@@ -17,6 +17,9 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+
 using nbrt::FormatFixed2;
 using nbrt::kPriceTolerance;
 

@@ -10,6 +10,8 @@
 #include "Business/orders/SymData.h"
 #include "Business/secmaster/UnderlierRecords.h"
 
+using nbconfig::BPCalcParameters;
+
 using nbsecmaster::IsNearZero;
 using nbsecmaster::TakeQuantity;
 

@@ -12,6 +12,8 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nbconfig::BPCalcParameters;
+
 using nbcommon::ExactSum;
 
 namespace bpm {

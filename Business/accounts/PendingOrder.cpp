@@ -25,6 +25,9 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+
 using nbrt::AppendDuration;
 using nbrt::AppendFixed;
 using nbrt::FormatFixed2;

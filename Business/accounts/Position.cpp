@@ -16,6 +16,10 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::QVConfig;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
+
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::Quote;
 

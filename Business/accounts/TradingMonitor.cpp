@@ -24,6 +24,11 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbconfig::ConfigValueMapStringLong;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::RightsOf;
+
 using nbnet::Service;
 
 using nbrt::AppendFixed;

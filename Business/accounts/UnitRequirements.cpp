@@ -8,6 +8,8 @@
 #include "Business/orders/SymData.h"
 #include "config/ConfigAccountSide.h"
 
+using nbconfig::BPCalcParameters;
+
 namespace UnitRequirements {
 
 namespace {

@@ -13,6 +13,8 @@
 #include "runtime/NumberText.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbrt::CivilFromDays;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;

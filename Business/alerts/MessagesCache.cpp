@@ -25,6 +25,12 @@
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
+using nbconfig::MarketStatusToLetter;
+using nbconfig::QVConfig;
+namespace AdminMessages = nbconfig::AdminMessages;
+namespace BroadcastMessages = nbconfig::BroadcastMessages;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;

@@ -19,6 +19,9 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::OptionDescription;
 

@@ -30,6 +30,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "runtime/WindowThreadPort.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+
 using nbnet::Service;
 using nbnet::ServiceLife;
 

@@ -11,6 +11,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nbconfig::JoinEscaped;
+using nbconfig::ParseEscapedSet;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbrt::FormatFixed2;
 using nbrt::ParseDouble;
 using nbrt::kPriceTolerance;

@@ -59,7 +59,7 @@ struct TAFilter {
 }  // namespace nbnews
 
 template <>
-struct ValueText<nbnews::TAFilter> {
+struct nbconfig::ValueText<nbnews::TAFilter> {
   static std::string Write(const nbnews::TAFilter& v) { return v.ToText(); }
   static nbnews::TAFilter Read(std::string_view t) { return nbnews::TAFilter::FromText(t); }
   static bool Differs(const nbnews::TAFilter& a, const nbnews::TAFilter& b) { return !(a == b); }
@@ -67,6 +67,6 @@ struct ValueText<nbnews::TAFilter> {
 
 namespace nbnews {
 
-using ValueTAFilter = ValueAtomic<TAFilter>;
+using ValueTAFilter = nbconfig::ValueAtomic<TAFilter>;
 
 }  // namespace nbnews

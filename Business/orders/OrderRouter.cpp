@@ -2,6 +2,8 @@
 
 #include "config/QVConfigTrading.h"
 
+using nbconfig::QVConfigTrading;
+
 namespace {
 
 const OrderRoute* BestMatch(const OrderRouter::RouteList& list, const OrderRouter::StringMap& attributes) {

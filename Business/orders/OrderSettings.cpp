@@ -5,6 +5,9 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+
 namespace {
 
 // A value of the current configuration's sections, or the fallback when there is none.

@@ -19,6 +19,12 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueWatch;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
+
 using nbnet::MakeMessage;
 
 using nbrt::Strand;

@@ -11,6 +11,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::DateTimeParts;
 using nbrt::FormatNumberText;
 using nbrt::MarketTimeZone;

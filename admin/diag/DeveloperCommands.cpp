@@ -35,6 +35,11 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+using nbconfig::MakeMsgReqForcedDisconnect;
+using nbconfig::MakeMsgRspLogoff;
+using nbconfig::QVConfig;
+namespace configwire = nbconfig::configwire;
+
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbnet::ServiceLife;

@@ -19,6 +19,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::ValueText;
+
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;
 

@@ -20,6 +20,11 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+using nbconfig::QVConfigTest;
+
 using nbnet::Service;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -15,6 +15,17 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+using nbconfig::ConfigValueSTLMap;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::kCatInstall;
+using nbconfig::kCatRights;
+using nbconfig::kCatRoutes;
+using nbconfig::kCatServer;
+using nbconfig::kCatTrading;
+using nbconfig::kCatTradingState;
+using nbconfig::kCatUser;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -13,6 +13,8 @@
 #include "Business/orders/Execution.h"
 #include "Business/orders/SymData.h"
 
+using nbconfig::BPCalcParameters;
+
 namespace {
 
 struct Underlier {

@@ -21,6 +21,10 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartStyle;
+using nbconfig::QVConfig;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::AChartODParam;

@@ -14,6 +14,8 @@
 #include "config/QVConfig.h"
 #include "runtime/AppRuntime.h"
 
+using nbconfig::QVConfig;
+
 namespace {
 
 struct Book {

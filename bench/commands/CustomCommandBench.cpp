@@ -17,6 +17,8 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbconfig::QVConfig;
+
 using nbmarketdata::Quote;
 
 namespace {

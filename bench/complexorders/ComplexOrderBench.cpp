@@ -15,6 +15,8 @@
 #include "Business/secmaster/MarketData.h"
 #include "bench/accounts/LoopbackAccount.h"
 
+using nbconfig::BPCalcParameters;
+
 namespace {
 
 using namespace accountsbench;

@@ -24,6 +24,9 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
+
 using nbnet::MakeMessage;
 
 using nbsecmaster::IndexQuote;

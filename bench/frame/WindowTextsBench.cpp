@@ -16,6 +16,11 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/frame/base/WindowState.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
+
 namespace {
 
 struct Window {

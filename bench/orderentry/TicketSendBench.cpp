@@ -33,6 +33,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbconfig::QVConfig;
+
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbmarketdata::Quote;

@@ -19,6 +19,8 @@
 #include "runtime/AppRuntime.h"
 #include "tests/support/FakeAccountServices.h"
 
+using nbconfig::QVConfigTrading;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -22,6 +22,9 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
+
 using nbmarketdata::Quote;
 
 namespace {

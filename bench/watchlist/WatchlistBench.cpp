@@ -45,6 +45,9 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

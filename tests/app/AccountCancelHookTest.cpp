@@ -26,6 +26,8 @@
 #include "Business/marketdata/QuoteSelection.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbconfig::QVConfig;
+
 using nbmarketdata::SetGroupNotifier;
 
 using nbapp::InstallWindowHooks;

@@ -34,6 +34,8 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbconfig::ServiceConfig;
+
 using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 using nbnet::Service;

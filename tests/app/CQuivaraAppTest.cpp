@@ -44,6 +44,10 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 

@@ -11,6 +11,9 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::QVKeyStroke;
+
 namespace {
 
 using namespace apptest;

@@ -18,6 +18,12 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
+namespace configwire = nbconfig::configwire;
+
 using nbnet::Service;
 using nbnet::ServiceHold;
 

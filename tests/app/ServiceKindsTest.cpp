@@ -23,6 +23,9 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbconfig::ConfigServiceLink;
+using nbconfig::ServiceConfig;
+
 using nbnet::Service;
 using nbnet::ServiceDetails;
 

@@ -22,6 +22,8 @@
 #include "sim/ConfigServer.h"
 #include "tests/e2e/E2eSupport.h"
 
+using nbconfig::CommandSize;
+
 using nbmarketdata::Quote;
 
 #ifdef NB_SIM

@@ -18,6 +18,8 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
+using nbconfig::QVConfig;
+
 using nbmarketdata::Quote;
 
 namespace {

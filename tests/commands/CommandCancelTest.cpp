@@ -21,6 +21,11 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::ValueAtomicList;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

@@ -19,6 +19,8 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbconfig::QVConfig;
+
 namespace {
 
 std::shared_ptr<SymData> OptionData(const std::string& symbol, int32_t multiplier) {

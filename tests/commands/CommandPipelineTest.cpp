@@ -18,6 +18,11 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueString;
+
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::Quote;
 

@@ -9,6 +9,14 @@
 #include "commands/CommandText.h"
 #include "config/ValueAtomic.h"
 
+using nbconfig::CommandSize;
+using nbconfig::EscapeChars;
+using nbconfig::ValueAtomicList;
+using nbconfig::ValueAtomicSet;
+using nbconfig::ValueAtomicVector;
+using nbconfig::ValueCommandSize;
+using nbconfig::ValueString;
+
 TEST(CommandTextHelpers, EscapeTable) {
   struct Case {
     std::string text;

@@ -16,6 +16,8 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 
+using nbconfig::QVConfig;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

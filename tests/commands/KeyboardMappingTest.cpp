@@ -10,6 +10,9 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVKeyStroke;
+
 using nbapp::InstallKeyPreTranslation;
 
 using cmdtest::Trader;

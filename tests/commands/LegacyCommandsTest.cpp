@@ -27,6 +27,15 @@
 #include "config/QVConfigSettings.h"
 #include "tests/support/FakeCommandGroupHost.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::Value;
+using nbconfig::ValueDouble;
+using nbconfig::ValueText;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

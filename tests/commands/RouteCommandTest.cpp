@@ -23,6 +23,10 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbconfig::NBReserve;
+using nbconfig::OrderedKey;
+using nbconfig::QVConfig;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

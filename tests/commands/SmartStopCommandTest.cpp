@@ -23,6 +23,9 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "tests/commands/CommandEnvironmentSupport.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
+
 using nbmarketdata::Quote;
 
 namespace {

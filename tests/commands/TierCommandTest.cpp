@@ -16,6 +16,14 @@
 #include "tests/support/SeededTimeZones.h"
 #include "ui/frame/groups/Group.h"
 
+using nbconfig::ConfigValueDatedSize;
+using nbconfig::DatedSize;
+using nbconfig::DatedValue;
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueText;
+
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

@@ -14,6 +14,9 @@
 #include "config/ConfigAccountSide.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbconfig::BPCalcParameters;
+using nbconfig::CommandSize;
+
 using nbrt::PriceAtOrBelow;
 
 using nbmarketdata::Quote;

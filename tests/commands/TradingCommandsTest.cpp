@@ -29,6 +29,11 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::ValueDouble;
+
 using nbmarketdata::Quote;
 using nbmarketdata::SetGroupNotifier;
 

@@ -32,6 +32,11 @@
 #include "ui/orders/OrderRows.h"
 #include "ui/orders/OrderWindows.h"
 
+using nbconfig::ConfigRows;
+using nbconfig::KeyPath;
+using nbconfig::QVConfig;
+using nbconfig::RowFields;
+
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::NBComplexOptionOrderEntryWnd;

@@ -21,6 +21,8 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::QVKeyStroke;
+
 using nbui::controls::QVResources;
 
 using nbui::commands::CommandFormCustomHTML;

@@ -15,6 +15,8 @@
 #include "tests/e2e/QuoteDeskFixture.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbconfig::QVKeyStroke;
+
 using nbmarketdata::Quote;
 
 namespace {

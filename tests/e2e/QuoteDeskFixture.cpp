@@ -2,6 +2,8 @@
 
 #include "config/QVConfig.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::Strand;
 
 using nbmarketdata::MarketDataHost;

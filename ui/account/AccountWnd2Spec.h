@@ -30,7 +30,7 @@ AccountWnd2Specs ReadSpecs(std::string_view text);
 }  // namespace nbui::account
 
 template <>
-struct ValueText<nbui::account::AccountWnd2Specs> : ValueTextEq<nbui::account::AccountWnd2Specs> {
+struct nbconfig::ValueText<nbui::account::AccountWnd2Specs> : nbconfig::ValueTextEq<nbui::account::AccountWnd2Specs> {
   static std::string Write(const nbui::account::AccountWnd2Specs& v) {
     return nbui::account::accountrows::WriteSpecs(v);
   }
@@ -41,9 +41,9 @@ struct ValueText<nbui::account::AccountWnd2Specs> : ValueTextEq<nbui::account::A
 
 namespace nbui::account {
 
-class ValueAccountWnd2Specs : public ValueAtomic<AccountWnd2Specs> {
+class ValueAccountWnd2Specs : public nbconfig::ValueAtomic<AccountWnd2Specs> {
  public:
-  ValueAccountWnd2Specs() : ValueAtomic<AccountWnd2Specs>(AccountWnd2Specs{}) {}
+  ValueAccountWnd2Specs() : nbconfig::ValueAtomic<AccountWnd2Specs>(AccountWnd2Specs{}) {}
 };
 
 }  // namespace nbui::account

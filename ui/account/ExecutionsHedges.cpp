@@ -21,6 +21,8 @@
 #include "ui/controls/EditSpin.h"
 #include "ui/frame/base/Increments.h"
 
+using nbconfig::QVConfig;
+
 namespace nbui::account {
 
 using nbrt::FormatNumberText;

@@ -21,6 +21,14 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::ConfigValueString;
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigStyle;
+using nbconfig::rgb_color;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbui::controls::FontSpec;
 using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFontDlg;

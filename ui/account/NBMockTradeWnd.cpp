@@ -40,6 +40,15 @@
 #include "ui/grid/NumberText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::BPCalcParameters;
+using nbconfig::ConfigValueWatch;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::ValueBool;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -23,6 +23,10 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

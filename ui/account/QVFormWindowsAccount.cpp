@@ -7,6 +7,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/base/SettingsPageTemplate.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 

@@ -16,6 +16,15 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/frame/base/Increments.h"
 
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::ConfigValueAlertParams;
+using nbconfig::ConfigValueMapAlertDescToParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace nbui::alerts {
 
 using nbrt::ConvertTime;

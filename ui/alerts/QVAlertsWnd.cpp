@@ -10,6 +10,11 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::AlertDesc;
+using nbconfig::AlertLogEntry;
+using nbconfig::AlertParams;
+using nbconfig::QVConfigAlerts;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::alerts {

@@ -8,6 +8,8 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/TestWindowPages.h"
 
+using nbconfig::QVConfig;
+
 namespace nbui::browser {
 
 using nbcommon::CefValueToString;

@@ -10,6 +10,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using nbconfig::QVConfig;
+
 using nbui::html::ComVariant;
 using nbui::html::HtmlDebugLog;
 using nbui::html::HtmlDispatchRef;

@@ -10,6 +10,9 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueString;
+
 using nbui::controls::FileDialog;
 
 using nbui::html::AttachEventProperty;

@@ -12,6 +12,13 @@
 #include "ui/html/HtmlListMoves.h"
 #include "ui/html/HtmlResources.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::SettingsOf;
+namespace valuetext = nbconfig::valuetext;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::FocusPageElement;

@@ -14,6 +14,13 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::DelimitedWriter;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;

@@ -28,6 +28,8 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbconfig::QVConfig;
+
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

@@ -30,6 +30,16 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::StyleOf;
+using nbconfig::StyleSpec;
+using nbconfig::ValueBool;
+
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

@@ -13,6 +13,10 @@
 #include "runtime/TimeInForce.h"
 #include "ui/html/NBHTMLControl.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+
 using nbui::html::HtmlDoc;
 using nbui::html::NBHTMLControlBase;
 

@@ -10,6 +10,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 
+using nbconfig::QVConfig;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

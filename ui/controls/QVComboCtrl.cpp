@@ -14,6 +14,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbconfig::ValueText;
+
 namespace nbui::controls {
 
 namespace {

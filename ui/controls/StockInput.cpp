@@ -10,6 +10,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

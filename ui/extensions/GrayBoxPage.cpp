@@ -18,6 +18,11 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::UnescapeChars;
+using nbconfig::Value;
+
 using nbui::controls::BrowseForFolder;
 using nbui::controls::FileDialog;
 using nbui::controls::GetDrawFont;

@@ -30,6 +30,11 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::UnescapeChars;
+namespace AppMessages = nbconfig::AppMessages;
+
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::GetDrawFont;

@@ -3,6 +3,9 @@
 #include "config/ConfigText.h"
 #include "config/DelimitedReader.h"
 
+using nbconfig::RoundPoints;
+namespace cfgtext = nbconfig::cfgtext;
+
 bool ColumnSpecListEquals(const ColumnSpecList& a, const ColumnSpecList& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)

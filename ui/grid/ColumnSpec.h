@@ -83,15 +83,15 @@ constexpr double kDefaultColumnWidth = 60.0;
 double LayoutColumnWidth(const ColumnSpec& spec, const ColumnDef* def);
 
 template <>
-struct ValueText<ColumnSpecList> {
+struct nbconfig::ValueText<ColumnSpecList> {
   static bool Differs(const ColumnSpecList& a, const ColumnSpecList& b) { return !ColumnSpecListEquals(a, b); }
   static std::string Write(const ColumnSpecList& v) { return ColumnSpecListToText(v); }
   static ColumnSpecList Read(std::string_view t) { return ParseColumnSpecList(t); }
 };
 
-class ValueColumnSpecList : public ValueAtomic<ColumnSpecList> {
+class ValueColumnSpecList : public nbconfig::ValueAtomic<ColumnSpecList> {
  public:
-  ValueColumnSpecList() : ValueAtomic<ColumnSpecList>({}) {}
+  ValueColumnSpecList() : nbconfig::ValueAtomic<ColumnSpecList>({}) {}
 
   // Two copies: a list equal to the pending one does nothing; otherwise it becomes pending
   // and, when the current list differs, current (reported without notify). Always false.

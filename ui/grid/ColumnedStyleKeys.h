@@ -24,9 +24,9 @@ class QVColumnedWnd2;
 class SettingsPage;
 
 template <>
-struct ValueText<nbrt::order_color> {
+struct nbconfig::ValueText<nbrt::order_color> {
   static bool Differs(const nbrt::order_color& a, const nbrt::order_color& b) { return !(a == b); }
-  static std::string Write(const nbrt::order_color& v) { return accountstyle::OrderColorsText(v); }
+  static std::string Write(const nbrt::order_color& v) { return nbconfig::accountstyle::OrderColorsText(v); }
   // A malformed text keeps the default colours.
   static nbrt::order_color Read(std::string_view t);
 };
@@ -39,12 +39,12 @@ inline bool Italic(int32_t code) { return code == 3 || code == 4; }
 inline int32_t Code(bool bold, bool italic) { return bold && italic ? 4 : italic ? 3 : bold ? 2 : 1; }
 }  // namespace fontstylecode
 
-class Value;
+namespace nbconfig { class Value; }
 namespace stylesize {
 // A style's size key holds points or a plain double, depending on the window kind; false
 // (and nothing written) for any other value.
-bool Read(Value* v, double& out);
-void Write(Value* v, double size);
+bool Read(nbconfig::Value* v, double& out);
+void Write(nbconfig::Value* v, double size);
 }  // namespace stylesize
 
 struct GridSettingsPageMakers {

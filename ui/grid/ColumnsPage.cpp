@@ -23,6 +23,12 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbconfig::QVConfig;
+using nbconfig::Rp;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::rgb_color;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 namespace Colors = nbui::controls::Colors;

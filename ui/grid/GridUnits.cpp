@@ -5,6 +5,8 @@
 #include "config/ConfigText.h"
 #include "ui/frame/base/StringUtil.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace GraphicsUnits {
 
 std::string WriteTp(Tp v) { return cfgtext::FormatFixed(v.value, 0, 3) + "p"; }

@@ -29,24 +29,24 @@ std::string WriteRpRect(const ::RpRect& r);
 }  // namespace GraphicsUnits
 
 template <>
-struct ValueText<Tp> {
-  static bool Differs(Tp a, Tp b) { return ValueText<double>::Differs(a.value, b.value); }
+struct nbconfig::ValueText<Tp> {
+  static bool Differs(Tp a, Tp b) { return nbconfig::ValueText<double>::Differs(a.value, b.value); }
   static std::string Write(Tp v) { return GraphicsUnits::WriteTp(v); }
   static Tp Read(std::string_view t) { return GraphicsUnits::ReadTp(t); }
 };
 
 template <>
-struct ValueText<RpRect> : ValueTextEq<RpRect> {
+struct nbconfig::ValueText<RpRect> : nbconfig::ValueTextEq<RpRect> {
   static std::string Write(const RpRect& v) { return GraphicsUnits::WriteRpRect(v); }
   static RpRect Read(std::string_view t) { return GraphicsUnits::ReadRpRect(t); }
 };
 
 // A point size: value and default set from one number. Assignment copies both and reports
 // the old value.
-class ValueTp : public ValueAtomic<Tp> {
+class ValueTp : public nbconfig::ValueAtomic<Tp> {
  public:
-  explicit ValueTp(double points = 0) : ValueAtomic<Tp>(Tp(points)) {}
-  ValueTp(const ValueTp& other) : ValueAtomic<Tp>(other.defaultValue) { value = other.value; }
+  explicit ValueTp(double points = 0) : nbconfig::ValueAtomic<Tp>(Tp(points)) {}
+  ValueTp(const ValueTp& other) : nbconfig::ValueAtomic<Tp>(other.defaultValue) { value = other.value; }
   ValueTp& operator=(const ValueTp& other) {
     if (this == &other) return *this;
     Tp old = value;
@@ -58,4 +58,4 @@ class ValueTp : public ValueAtomic<Tp> {
   double Points() const { return value.value; }
 };
 
-using ValueRpRect = ValueAtomic<RpRect>;
+using ValueRpRect = nbconfig::ValueAtomic<RpRect>;

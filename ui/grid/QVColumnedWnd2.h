@@ -30,7 +30,7 @@ class ColumnID;
 class QVColumnedWnd2;
 class QVColumnedWnd2Impl;
 class RowData;
-struct StyleSpec;
+namespace nbconfig { struct StyleSpec; }
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -303,11 +303,11 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
 
   // Style transfer and settings pages: the style keys to and from a named look; writing
   // schedules the settings apply and arms the layout task (true when this call armed it).
-  static void ReadStyleKeys(ConfigEmbed& embed, StyleSpec& spec);
-  static void WriteStyleKeys(ConfigEmbed& embed, const StyleSpec& spec);
+  static void ReadStyleKeys(ConfigEmbed& embed, nbconfig::StyleSpec& spec);
+  static void WriteStyleKeys(ConfigEmbed& embed, const nbconfig::StyleSpec& spec);
   void ReadStyle(void* style) override;
-  void WriteStyle(const void* style) override { WriteGridStyle(*static_cast<const StyleSpec*>(style)); }
-  bool WriteGridStyle(const StyleSpec& spec);
+  void WriteStyle(const void* style) override { WriteGridStyle(*static_cast<const nbconfig::StyleSpec*>(style)); }
+  bool WriteGridStyle(const nbconfig::StyleSpec& spec);
   SettingsPageList CreateSettingsForm() override;
   // The page the settings dialog opens on when none is named.
   std::string GetMainSettingsPage() override { return "Columns"; }

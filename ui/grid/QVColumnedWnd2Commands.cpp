@@ -8,6 +8,9 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+
 namespace ctl = nbui::controls::ctl;
 
 namespace {

@@ -7,6 +7,9 @@
 #include "platform/gui/CommonControls.h"
 #include "ui/controls/NBScrollBar.h"
 
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+
 using nbui::controls::NBScrollBar;
 
 namespace {

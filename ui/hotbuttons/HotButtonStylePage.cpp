@@ -3,6 +3,10 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::rgb_color;
+
 namespace nbui::hotbuttons {
 
 using nbui::html::AttachEventProperty;

@@ -20,6 +20,12 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::LayoutOf;
+using nbconfig::QVConfigLayout;
+using nbconfig::StyleSpec;
+using nbconfig::rgb_color;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;
 using nbui::settings::QVOptionsDlg;

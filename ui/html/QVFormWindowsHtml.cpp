@@ -11,6 +11,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::FormLayout;
 using nbui::controls::NBFontDlg;

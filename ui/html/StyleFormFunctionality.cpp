@@ -10,6 +10,15 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/StyleFormPage.h"
 
+using nbconfig::AChartStyle;
+using nbconfig::AccountStyleValue;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::ValueText;
+
 namespace nbui::html {
 
 namespace {

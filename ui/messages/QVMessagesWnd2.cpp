@@ -20,6 +20,10 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::ValueLong;
+
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

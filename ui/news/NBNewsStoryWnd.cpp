@@ -17,6 +17,9 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::Value;
+using nbconfig::ValueRgb;
+
 using nbui::browser::HTMLBaseWnd;
 
 using nbui::html::ComPtr;

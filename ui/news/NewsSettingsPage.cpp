@@ -5,6 +5,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::QVWindowsTabForm;

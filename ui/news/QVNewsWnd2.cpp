@@ -16,6 +16,9 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+
 namespace nbui::news {
 
 namespace DpiPoints = nbrt::DpiPoints;

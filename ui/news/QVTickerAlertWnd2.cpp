@@ -10,6 +10,10 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::CommandsLinkOf;
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

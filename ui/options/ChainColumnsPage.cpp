@@ -9,6 +9,8 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/options/OptionChainWnd.h"
 
+using nbconfig::QVConfig;
+
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::options {

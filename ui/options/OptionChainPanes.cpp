@@ -21,6 +21,9 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbconfig::Value;
+using nbconfig::ValueLong;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -53,6 +53,17 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::chainclickchoice;
+using nbconfig::kChainAsk;
+using nbconfig::kChainBid;
+using nbconfig::kChainOther;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

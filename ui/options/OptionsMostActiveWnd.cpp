@@ -22,6 +22,14 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::ConfigValueWindowSymbols;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::SettingsOf;
+using nbconfig::WindowIdFromText;
+using nbconfig::WindowIdText;
+
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

@@ -68,6 +68,16 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbconfig::ConfigValueString;
+using nbconfig::DefaultOptionL1Fields;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::l1Field;
+using nbconfig::l1FieldList;
+using nbconfig::rgb_color;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

@@ -15,6 +15,10 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

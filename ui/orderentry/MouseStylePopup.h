@@ -16,8 +16,10 @@
 class Group;
 class GroupMember;
 class GroupMemberWindow;
+namespace nbconfig {
 class KeyboardMapping;
 class QVConfig;
+}  // namespace nbconfig
 class QVDetachedFrame;
 class QVQuoteWnd;
 
@@ -26,7 +28,7 @@ namespace nbui::orderentry {
 class QVOrderEntryWnd2;
 
 struct MouseStylePopupState {
-  KeyboardMapping* keyMap = nullptr;
+  nbconfig::KeyboardMapping* keyMap = nullptr;
   std::string commandName;
   std::shared_ptr<CommandConfirmable> firstCommand;
   std::shared_ptr<CommandConfirmable> workingCommand;
@@ -77,7 +79,7 @@ class MouseStylePopup : public OEPopup {
   void TicketGone();
   QVOrderEntryWnd2* Ticket() const;
   // The configuration of the ticket it hosts, else the logged-in trader's.
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   QVDetachedFrame* Frame() const;
   MouseStylePopupState& State() { return *state; }
 

@@ -14,6 +14,10 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
+
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;

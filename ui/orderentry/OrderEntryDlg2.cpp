@@ -31,6 +31,11 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::Value;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::FormLayout;

@@ -17,6 +17,13 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVKeyStroke;
+
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;
 

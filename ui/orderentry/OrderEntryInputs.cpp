@@ -29,6 +29,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbconfig::QVConfig;
+
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

@@ -11,6 +11,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

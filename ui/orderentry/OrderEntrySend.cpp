@@ -14,6 +14,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbconfig::SettingsOf;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::orderentry {

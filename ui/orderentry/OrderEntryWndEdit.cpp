@@ -27,6 +27,11 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbconfig::QVConfig;
+using nbconfig::Rp;
+using nbconfig::Value;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

@@ -22,6 +22,10 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SymbolHistory;
+
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

@@ -15,6 +15,11 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/Increments.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

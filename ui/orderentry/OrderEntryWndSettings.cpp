@@ -26,6 +26,13 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::StyleSpec;
+using nbconfig::TradingOf;
+using nbconfig::side_colors;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;

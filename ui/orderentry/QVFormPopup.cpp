@@ -17,6 +17,10 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
+
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

@@ -16,6 +16,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVResources;
 

@@ -17,6 +17,9 @@
 #include "config/QVConfigTest.h"
 #include "runtime/Message.h"
 
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
+
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

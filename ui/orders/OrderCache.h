@@ -24,7 +24,7 @@
 class Account;
 class Order;
 class OrderSupervisor;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::orders {
 
@@ -85,7 +85,7 @@ class OrderCache : public Observer, public RowContainer {
   // The window holding the shared selection, else the first one shown; null without one.
   OrderCacheWindow* CurrentWindow();
 
-  QVConfig* config = nullptr;
+  nbconfig::QVConfig* config = nullptr;
   std::set<OrderCacheWindow*> windows;
   KeyedRowSet<Order, OrderRow> orderRows;
   KeyedRowSet<ComplexLeg, OrderLegRow> legRows;

@@ -12,6 +12,8 @@
 #include "runtime/TimeInForce.h"
 #include "ui/draw/ClickText.h"
 
+namespace accountstyle = nbconfig::accountstyle;
+
 namespace nbui::orders {
 
 using nbrt::ParseErr;

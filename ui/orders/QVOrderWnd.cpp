@@ -27,6 +27,11 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::rgb_color;
+namespace AppMessages = nbconfig::AppMessages;
+
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

@@ -22,6 +22,9 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
+
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -22,7 +22,7 @@
 #include "ui/positions/PositionRows.h"
 
 class Account;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 class SymbolActivityThermographColumnImpl;
 
 namespace nbui::positions {

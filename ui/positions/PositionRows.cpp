@@ -31,6 +31,13 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::DatedPhantom;
+using nbconfig::DatedSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -5,6 +5,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

@@ -31,6 +31,10 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
+
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

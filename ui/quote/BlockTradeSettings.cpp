@@ -9,6 +9,11 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/TimePatterns.h"
 
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
+
 using nbrt::OptionDescription;
 using nbrt::ParseDouble;
 

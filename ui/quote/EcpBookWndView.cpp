@@ -17,6 +17,10 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::QVConfigSettings;
+using nbconfig::SettingsOf;
+
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::ParseFontSpec;

@@ -25,6 +25,11 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::ConfigValue;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::rgb_color;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

@@ -40,6 +40,12 @@
 #include "ui/quote/QuoteWndMouse.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::DatedPhantom;
+using nbconfig::DatedSize;
+using nbconfig::QVConfigMMBoxes;
+
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

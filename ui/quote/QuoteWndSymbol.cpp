@@ -29,6 +29,11 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SymbolHistory;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using nbui::controls::StockInput;
 namespace InternalMessages = nbnet::InternalMessages;
 

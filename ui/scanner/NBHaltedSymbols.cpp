@@ -12,6 +12,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+
 using nbnet::Service;
 
 namespace nbui::scanner {

@@ -29,6 +29,9 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+
 using nbui::controls::NBScrollBar;
 namespace InternalMessages = nbnet::InternalMessages;
 

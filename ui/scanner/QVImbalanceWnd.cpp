@@ -16,6 +16,9 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+
 using nbnet::Service;
 
 namespace nbui::scanner {

@@ -39,7 +39,7 @@ struct RnFFilter {
 }  // namespace nbui::scanner
 
 template <>
-struct ValueText<nbui::scanner::RnFFilter> {
+struct nbconfig::ValueText<nbui::scanner::RnFFilter> {
   static std::string Write(const nbui::scanner::RnFFilter& v) { return v.ToText(); }
   static nbui::scanner::RnFFilter Read(std::string_view text) { return nbui::scanner::RnFFilter::FromText(text); }
   static bool Differs(const nbui::scanner::RnFFilter& a, const nbui::scanner::RnFFilter& b) { return !(a == b); }
@@ -47,6 +47,6 @@ struct ValueText<nbui::scanner::RnFFilter> {
 
 namespace nbui::scanner {
 
-using ValueRnFFilter = ValueAtomic<RnFFilter>;
+using ValueRnFFilter = nbconfig::ValueAtomic<RnFFilter>;
 
 }  // namespace nbui::scanner

@@ -9,6 +9,9 @@
 #include "config/QVConfigTrading.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
+
 namespace nbui::scanner {
 
 namespace MarketData = nbsecmaster::MarketData;

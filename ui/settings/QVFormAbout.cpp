@@ -22,6 +22,11 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using nbconfig::TestOf;
+
 using nbnet::DriverRef;
 using nbnet::Service;
 using nbnet::ServiceHold;

@@ -9,6 +9,12 @@
 #include "ui/frame/groups/ExternalWindowTable.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+using nbconfig::LinkTranslationRules;
+using nbconfig::LinkedAppWindow;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+
 namespace nbui::settings {
 
 namespace {

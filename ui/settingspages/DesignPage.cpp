@@ -22,6 +22,21 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueDouble;
+using nbconfig::MillisecondsSetting;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigStyle;
+using nbconfig::QVConfigTrading;
+using nbconfig::QuotesOf;
+using nbconfig::RightsOf;
+using nbconfig::StyleOf;
+using nbconfig::StyleSpec;
+using nbconfig::UIVersion;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ElementEventHandler;

@@ -18,6 +18,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

@@ -16,6 +16,13 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::CurrentUtcDate;
+using nbconfig::DatedSize;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfigSettings;
+
 using nbui::controls::QVMessageBox;
 using nbui::controls::SplitUtf8Views;
 

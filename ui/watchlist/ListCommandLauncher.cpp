@@ -28,6 +28,12 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using nbconfig::LOECommand;
+using nbconfig::PriceBaseName;
+using nbconfig::QVConfig;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistQuotePrices;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -51,6 +51,22 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::CommandSettingsOf;
+using nbconfig::ConfigValueWatch;
+using nbconfig::LOECommand;
+using nbconfig::ListOrderTimesInForce;
+using nbconfig::PriceBaseFromName;
+using nbconfig::PriceBaseName;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigWindows;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistSectionContains;
+namespace cfgtext = nbconfig::cfgtext;
+namespace valuetext = nbconfig::valuetext;
+namespace watchlist_price = nbconfig::watchlist_price;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -14,6 +14,11 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbconfig::InsertWatchlistItem;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 

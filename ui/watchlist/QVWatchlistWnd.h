@@ -27,7 +27,7 @@
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/watchlist/WatchlistRows.h"
 
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
 class DEBackground;
 namespace nbui::controls { class StockInput; }
 class SymbolRowData;
@@ -106,17 +106,17 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   void OnPermission(const std::string& symbol, bool permitted);
 
   QVWatchlistWndCommon* owner;
-  ValueString WL{""};
-  Watchlist shown;
-  Watchlist applied;
-  ValueLong HLT{0};
-  ValueLong HLTDUR{0};
-  ValueLong OPT{0};
-  ValueLong LISTMODE{0};
+  nbconfig::ValueString WL{""};
+  nbconfig::Watchlist shown;
+  nbconfig::Watchlist applied;
+  nbconfig::ValueLong HLT{0};
+  nbconfig::ValueLong HLTDUR{0};
+  nbconfig::ValueLong OPT{0};
+  nbconfig::ValueLong LISTMODE{0};
   int32_t extraValue = 0;
-  ValueString CCS{""};
+  nbconfig::ValueString CCS{""};
   std::shared_ptr<QVWatchlistWndSelectionManager> selectionManager;
-  ValueBool SI{true};
+  nbconfig::ValueBool SI{true};
   std::unordered_map<std::string, std::shared_ptr<SymbolRowData>> symbolData;
   std::unordered_map<std::string, SymbolLines> symbolRows;
   // The dirty row set: rows in arrival order, each once (the row's dirty flag); the spare
@@ -127,7 +127,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   bool updateArmed = false;
   void ArmUpdate();
   nbrt::Schedulable refreshTask;
-  ValueBool SUM{false};
+  nbconfig::ValueBool SUM{false};
   std::shared_ptr<WatchlistSumRow> sumRow;
   std::shared_ptr<RowData> shownSumRow;
   // A plain row of kind 7 that cannot be selected; it is held here and not put in the grid.
@@ -159,7 +159,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   bool attachedToAccount = false;
   attachment groupQuoteAttachment;
   // The stored watchlists: a change re-applies the window's settings.
-  std::unique_ptr<ConfigValueWatch> listsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> listsWatch;
   attachment internalNotices;
   bool marketStatusJoined = false;
   int32_t appliedHighlightMode = -1;

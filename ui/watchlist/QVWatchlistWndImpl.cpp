@@ -19,6 +19,9 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbconfig::InsertWatchlistItem;
+using nbconfig::WatchlistItem;
+
 using nbui::controls::QVMessageBox;
 
 using nbrt::Schedulable;

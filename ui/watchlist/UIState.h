@@ -9,7 +9,7 @@
 
 class UIState {
  public:
-  using Map = ConfigValueWatchlists::Map;
+  using Map = nbconfig::ConfigValueWatchlists::Map;
 
   // The stored map (an empty one without a configuration).
   static const Map& Watchlists();

@@ -26,6 +26,13 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::InsertWatchlistItem;
+using nbconfig::PriceBaseFromName;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistSectionContains;
+
 using nbrt::ParseDouble;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -6,6 +6,8 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

@@ -20,6 +20,10 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+using nbconfig::PriceBaseName;
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

@@ -6,6 +6,8 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigSettings.h"
 
+using nbconfig::QVConfig;
+
 WatchlistSymbolTable& WatchlistSymbolTable::Instance() {
   static WatchlistSymbolTable* table = new WatchlistSymbolTable();
   return *table;

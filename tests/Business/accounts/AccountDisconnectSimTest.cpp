@@ -15,6 +15,9 @@
 #include "sim/ConfigServer.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::ServiceConfig;
+
 using nbnet::EditMessage;
 
 namespace {

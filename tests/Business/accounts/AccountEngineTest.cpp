@@ -16,6 +16,9 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

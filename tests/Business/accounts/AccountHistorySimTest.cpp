@@ -19,6 +19,10 @@
 #include "sim/ExecutorServer.h"
 #include "tests/e2e/Reconciler.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::ServiceConfig;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

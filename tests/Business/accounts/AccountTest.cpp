@@ -24,6 +24,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/FakeAccountHost.h"
 
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -7,6 +7,9 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
+
 namespace bpmodel_test {
 using namespace bpmtest;
 using namespace bpm;

@@ -16,6 +16,10 @@
 #include "tests/support/FakeConfigHosts.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

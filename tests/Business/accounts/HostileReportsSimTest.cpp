@@ -19,6 +19,8 @@
 #include "config/QVConfig.h"
 #include "tests/support/Files.h"
 
+using nbconfig::QVConfig;
+
 namespace {
 
 using namespace accttest;

@@ -14,6 +14,10 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::NBReserve;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;

@@ -15,6 +15,8 @@
 #include "config/QVConfigTrading.h"
 #include "runtime/TextHelpers.h"
 
+using nbconfig::QVConfig;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -11,6 +11,8 @@
 #include "Business/marketdata/Quote.h"
 #include "OrderRoadSupport.h"
 
+using nbconfig::BPCalcParameters;
+
 using nbnet::MessageOf;
 
 using nbrt::kTifDay;

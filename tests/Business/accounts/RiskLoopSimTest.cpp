@@ -15,6 +15,9 @@
 #include "sim/ConfigServer.h"
 #include "sim/ExecutorServer.h"
 
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::ServiceConfig;
+
 namespace {
 
 using namespace accttest;

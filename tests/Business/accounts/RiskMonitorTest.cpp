@@ -5,6 +5,8 @@
 #include "TradingMonitorSupport.h"
 #include "tests/support/FakeConfigHosts.h"
 
+using nbconfig::ConfigTimePoint;
+
 namespace {
 
 using namespace tmtest;

@@ -2,6 +2,8 @@
 // account), the cancel walks with their reasons, the writers of levels and the value re-checks.
 #include "TradingMonitorSupport.h"
 
+using nbconfig::QVConfigTrading;
+
 namespace {
 
 using namespace tmtest;

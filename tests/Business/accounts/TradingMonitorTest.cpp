@@ -2,6 +2,8 @@
 // which they run, and the texts of levels and order kinds.
 #include "TradingMonitorSupport.h"
 
+using nbconfig::QVConfigTrading;
+
 using nbmarketdata::Quote;
 
 namespace {

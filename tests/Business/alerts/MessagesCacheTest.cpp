@@ -19,6 +19,9 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
 
+namespace AdminMessages = nbconfig::AdminMessages;
+namespace BroadcastMessages = nbconfig::BroadcastMessages;
+
 using nbrt::StrandPtr;
 
 using nbrt::DaysFromCivil;

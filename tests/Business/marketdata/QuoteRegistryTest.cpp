@@ -7,6 +7,8 @@
 #include "config/QVConfigImpl.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+using nbconfig::QVConfigImpl;
+
 using nbmarketdata::CircularVectorUInt;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::IsValidSymbol;

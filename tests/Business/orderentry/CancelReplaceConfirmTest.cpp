@@ -10,6 +10,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbconfig::QVConfig;
+
 using nbnet::MessageOf;
 
 using nbrt::kTifDay;

@@ -12,6 +12,10 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigData;
+using nbconfig::QVConfigTrading;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 

@@ -23,6 +23,9 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -12,6 +12,8 @@
 #include "config/QVConfig.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;
 

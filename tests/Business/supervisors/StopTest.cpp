@@ -2,6 +2,8 @@
 #include "SupervisorTestSupport.h"
 #include "commands/CommandTrading.h"
 
+using nbconfig::CommandSize;
+
 namespace suptest {
 namespace {
 

@@ -16,6 +16,10 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/RecordingConfigLink.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;

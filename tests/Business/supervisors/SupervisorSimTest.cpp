@@ -26,6 +26,8 @@
 #include <atomic>
 #include <optional>
 
+using nbconfig::CommandSize;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::GlobalQuoteData;

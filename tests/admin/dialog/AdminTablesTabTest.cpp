@@ -16,6 +16,8 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+using nbconfig::QVConfig;
+
 using nbadmin::ButtonFunc;
 using nbadmin::KVEditFunc;
 using nbadmin::QVFormAdmin;

@@ -34,6 +34,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbconfig::QVConfig;
+
 using nbui::account::AccountSettingsPage;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

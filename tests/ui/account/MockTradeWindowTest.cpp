@@ -35,6 +35,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+
 using nbui::controls::PointsToPixels;
 
 using nbui::account::LayoutMockTrade;

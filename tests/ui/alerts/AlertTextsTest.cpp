@@ -14,6 +14,11 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/Increments.h"
 
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+
 using nbui::alerts::AlertMapCopy;
 using nbui::alerts::CopyAlertMap;
 using nbui::alerts::StoreAlertMap;

@@ -14,6 +14,8 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "ui/chart/ChartOrders.h"
 
+using nbconfig::QVConfig;
+
 using nbnet::MarketCodeTable;
 
 using nbui::chart::CancelChartOrders;

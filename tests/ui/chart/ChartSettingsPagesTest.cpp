@@ -12,6 +12,8 @@
 #include "ui/chart/AChartParamsPage.h"
 #include "ui/html/HtmlText.h"
 
+using nbconfig::AChartParam;
+
 using nbui::chart::AChartParamsSettingsPage;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;

@@ -23,6 +23,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::ContextPort;
 using nbrt::Strand;
 using nbui::chart::ChartLayout;

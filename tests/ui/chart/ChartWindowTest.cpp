@@ -28,6 +28,13 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+
 using nbui::controls::EditDrop;
 
 using nbui::chart::AChartODParam;

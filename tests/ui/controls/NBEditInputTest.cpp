@@ -18,6 +18,8 @@
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::EditWithOnChar;
 using nbui::controls::LayoutNBEditInput;
 using nbui::controls::NBEditInput;

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
+
 namespace {
 
 struct CountingString : ValueString {

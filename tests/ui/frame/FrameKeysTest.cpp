@@ -29,6 +29,9 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+
 namespace {
 
 struct FrameKeysTest : testing::Test {

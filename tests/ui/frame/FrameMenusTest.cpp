@@ -31,6 +31,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::InstallFrameMenuPopups;
 using nbui::controls::NBPopupMenu;
 

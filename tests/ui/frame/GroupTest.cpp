@@ -20,6 +20,8 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbconfig::QVConfig;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -21,6 +21,9 @@
 #include "ui/frame/base/PlaceholderPic.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -34,6 +34,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
+
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::InstallFrameMenuPopups;
 

@@ -34,6 +34,9 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

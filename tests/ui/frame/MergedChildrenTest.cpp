@@ -3,6 +3,9 @@
 
 #include "ui/frame/groups/MergedChildren.h"
 
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
+
 namespace {
 
 TEST(MergedChildList, TextFormRoundTripsAndReadsTheEmptyForms) {

@@ -21,6 +21,8 @@
 #include "ui/frame/groups/ServiceControl.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbconfig::QVConfig;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

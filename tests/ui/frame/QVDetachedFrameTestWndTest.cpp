@@ -16,6 +16,9 @@
 #include "ui/frame/main/QVTestWnd2.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

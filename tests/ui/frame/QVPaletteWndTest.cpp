@@ -24,6 +24,9 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

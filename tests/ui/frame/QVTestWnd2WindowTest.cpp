@@ -18,6 +18,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVTestWnd2.h"
 
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -13,6 +13,10 @@
 #include "ui/frame/base/CommandKeyPageMaker.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
+
 namespace {
 
 using PagesHostWnd = nbtest::HostFrameWnd;

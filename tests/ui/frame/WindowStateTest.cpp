@@ -12,6 +12,10 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
+
 TEST(WindowState, TextForms) {
   WindowState s;
   s.identity = "Quotes";

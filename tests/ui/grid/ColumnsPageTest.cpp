@@ -10,6 +10,10 @@
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+
 
 namespace gridtest {
 namespace {

@@ -25,6 +25,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+using nbconfig::QVConfig;
+
 namespace gridtest {
 namespace {
 

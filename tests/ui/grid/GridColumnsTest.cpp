@@ -12,6 +12,8 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/grid/ColumnImpl.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::CurrentUtcDay;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::RenewCurrentDayNumber;

@@ -8,6 +8,18 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 
+using nbconfig::ColumnedStyle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueDouble;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
+
 using nbrt::order_color;
 
 namespace gridtest {

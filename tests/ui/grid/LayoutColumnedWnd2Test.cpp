@@ -4,6 +4,8 @@
 
 #include <climits>
 
+using nbconfig::ValueAtomic;
+
 namespace {
 template <class T>
 class Counted : public ValueAtomic<T> {

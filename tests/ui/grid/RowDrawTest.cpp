@@ -13,6 +13,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbconfig::QVConfig;
+
 
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;

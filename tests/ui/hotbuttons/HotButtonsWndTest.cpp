@@ -20,6 +20,12 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::ValueAtomicVector;
+using nbconfig::ValueText;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using nbui::hotbuttons::HotButtonsGrid;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;

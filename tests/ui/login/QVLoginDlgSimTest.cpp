@@ -35,6 +35,9 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::QVConfigTrading;
+namespace configwire = nbconfig::configwire;
+
 using nbui::controls::QVResources;
 
 using nbui::login::MakePasswordDialogLayout;

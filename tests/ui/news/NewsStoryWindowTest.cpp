@@ -24,6 +24,8 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+
 using nbui::browser::HeadlessBrowserPage;
 
 using nbui::html::ComPtr;

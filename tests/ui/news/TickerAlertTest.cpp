@@ -24,6 +24,9 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -11,6 +11,8 @@
 #include "tests/ui/options/pages/OL2PagesFixture.h"
 #include "ui/options/OL2CommandsPage.h"
 
+using nbconfig::QVConfig;
+
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVFormWindowsOL2CommandsHTML;
 

@@ -35,6 +35,11 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::DefaultOptionL1Fields;
+using nbconfig::l1Field;
+using nbconfig::l1FieldList;
+using nbconfig::rgb_color;
+
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HtmlDoc;

@@ -16,6 +16,8 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbconfig::QVConfig;
+
 using nbui::options::SaveSpreadDlg;
 using nbui::options::SpreadNameTarget;
 

@@ -33,6 +33,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbconfig::QVConfig;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -23,6 +23,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+using nbconfig::Rp;
+using nbconfig::StyleSpec;
+
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;

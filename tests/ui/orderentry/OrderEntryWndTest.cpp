@@ -40,6 +40,9 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbconfig::rgb_color;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

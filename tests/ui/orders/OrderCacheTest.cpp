@@ -23,6 +23,10 @@
 #include "tests/support/TraderAppFixture.h"
 #include "ui/orders/OrderCache.h"
 
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueDouble;
+namespace AppMessages = nbconfig::AppMessages;
+
 using nbui::orders::OrderCache;
 using nbui::orders::OrderCacheWindow;
 using nbui::orders::OrderLegRow;

@@ -20,6 +20,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionCache.h"
 
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
+
 using nbui::positions::PositionCache;
 
 namespace {

@@ -23,6 +23,9 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionRows.h"
 
+using nbconfig::DatedSize;
+using nbconfig::QVConfig;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

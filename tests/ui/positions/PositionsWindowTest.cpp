@@ -45,6 +45,10 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "config/QVConfigSettings.h"
 
+using nbconfig::LOECommand;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::PositionsWindowHooks;

@@ -43,6 +43,10 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
+
 using nbnet::EditMessage;
 
 using nbrt::Strand;

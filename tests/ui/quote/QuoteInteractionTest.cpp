@@ -44,6 +44,10 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::rgb_color;
+
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

@@ -28,6 +28,10 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::rgb_color;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

@@ -28,6 +28,10 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigGroups;
+using nbconfig::WindowState;
+
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 

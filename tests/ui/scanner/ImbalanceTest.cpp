@@ -21,6 +21,8 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::QVConfig;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

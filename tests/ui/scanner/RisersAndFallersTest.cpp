@@ -29,6 +29,9 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::MillisecondsSetting;
+using nbconfig::QVConfig;
+
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -41,6 +41,8 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::EditRuleDlg;

@@ -20,6 +20,8 @@
 // After gtest and the project's headers.
 #include "tests/platform/gui/XlibTestClient.h"
 
+using nbconfig::QVConfig;
+
 using nbui::settings::QVFormLinkingGeneral;
 
 namespace {

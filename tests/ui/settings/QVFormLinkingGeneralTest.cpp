@@ -24,6 +24,11 @@
 #include "ui/frame/groups/LinkedWindowFinder.h"
 #include "config/LinkedAppWindows.h"
 
+using nbconfig::BuildProcessNameMap;
+using nbconfig::InstallLinkedAppWindowHooks;
+using nbconfig::LinkTranslationRules;
+using nbconfig::QVConfig;
+
 using nbui::settings::EditRuleDlg;
 using nbui::settings::QVFormLinkingGeneral;
 using nbui::settings::QVWindowCaptureDlg;

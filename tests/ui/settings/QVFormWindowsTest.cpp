@@ -24,6 +24,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbconfig::QVConfig;
+
 using nbui::settings::InstallSettingsDialog;
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;

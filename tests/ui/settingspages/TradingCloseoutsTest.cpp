@@ -11,6 +11,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/ui/settingspages/TradingTabFixture.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+
 using nbui::settingspages::CloseoutRoute;
 using nbui::settingspages::CloseoutRoutes;
 using nbui::settingspages::QVFormTrading;

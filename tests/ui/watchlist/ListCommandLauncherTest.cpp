@@ -19,6 +19,11 @@
 #include "ui/orderentry/LOEOrderConfirm.h"
 #include "ui/watchlist/ListCommandLauncher.h"
 
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
+
 using nbui::orderentry::LOEConfirmRow;
 using nbui::orderentry::LOEOrderConfirm;
 

@@ -17,6 +17,9 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/watchlist/WatchlistRows.h"
 
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
+
 using nbui::controls::GetDrawFont;
 
 namespace nb_adt = nbcommon::nb_adt;

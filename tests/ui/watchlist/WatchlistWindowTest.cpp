@@ -69,6 +69,16 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::LOECommand;
+using nbconfig::LOEShared;
+using nbconfig::ListOrderTimesInForce;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+namespace AppMessages = nbconfig::AppMessages;
+namespace watchlist_price = nbconfig::watchlist_price;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

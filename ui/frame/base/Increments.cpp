@@ -5,6 +5,11 @@
 #include "config/QVConfig.h"
 #include "config/Value.h"
 
+using nbconfig::ConfigValue;
+using nbconfig::QVConfig;
+using nbconfig::Value;
+namespace cfgtext = nbconfig::cfgtext;
+
 IncrementSource& IncrementSource::Instance() {
   static IncrementSource source;
   return source;

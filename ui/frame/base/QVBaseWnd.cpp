@@ -14,6 +14,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
+
 using nbui::controls::NBPopupMenu;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -22,6 +22,13 @@
 #include "ui/frame/base/IHostFrame.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::WindowState;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <utility>
 
+using nbconfig::Value;
+
 
 namespace {
 

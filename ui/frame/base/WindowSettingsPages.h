@@ -29,7 +29,7 @@ class SettingsPage : public CDialog {
   const UINT templateId;
 };
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace formhost {
 // Registers an empty child-dialog template of the size (dialog units) under the id, again

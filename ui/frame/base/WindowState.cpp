@@ -5,6 +5,11 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/base/ConfigEmbed.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 double UnwrapLegacyCoordinate(double points) {

@@ -17,6 +17,9 @@
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigGroups;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -4,6 +4,10 @@
 #include "platform/gui/InterProcessWindows.h"
 #include "ui/frame/groups/ExternalWindowTable.h"
 
+using nbconfig::InstallLinkedAppWindowHooks;
+using nbconfig::LinkedAppWindowHooks;
+using nbconfig::LinkedWindowCandidate;
+
 void InstallLinkedWindowFinder() {
   LinkedAppWindowHooks hooks;
   hooks.listWindows = [] {

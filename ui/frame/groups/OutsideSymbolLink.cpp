@@ -6,6 +6,12 @@
 #include "config/QVConfigSettings.h"
 #include "ui/frame/groups/ExternalWindowTable.h"
 
+using nbconfig::LinkTranslationRules;
+using nbconfig::LinkingOf;
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+
 OutsideSymbolLink::OutsideSymbolLink(QVConfig* config) : config_(config) {}
 
 void OutsideSymbolLink::UpdateOutsideLink() {

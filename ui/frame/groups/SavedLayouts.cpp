@@ -11,6 +11,8 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/groups/FrameAdminCommands.h"
 
+using nbconfig::QVConfig;
+
 namespace SavedLayouts {
 
 namespace {

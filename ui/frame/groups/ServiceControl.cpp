@@ -12,6 +12,10 @@
 #include "ui/frame/groups/IControlPortHost.h"
 #include "ui/frame/groups/GroupMemberWindowImpl.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+using nbconfig::ServersOf;
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::DriverRef;
 using nbnet::FieldReader;

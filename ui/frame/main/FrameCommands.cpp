@@ -12,6 +12,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::TestOf;
+
 using nbmarketdata::Quote;
 
 using nbalerts::MessagesCache;

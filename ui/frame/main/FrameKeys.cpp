@@ -26,6 +26,14 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::LayoutOf;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using nbconfig::TradingOf;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbalerts::MessagesCache;

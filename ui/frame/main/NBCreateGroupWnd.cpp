@@ -18,6 +18,11 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using nbconfig::ValueBool;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

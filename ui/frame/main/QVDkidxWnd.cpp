@@ -24,6 +24,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;

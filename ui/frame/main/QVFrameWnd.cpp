@@ -40,6 +40,14 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/groups/SavedLayouts.h"
 
+using nbconfig::ConfigHandle;
+using nbconfig::ConfigRow;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigSettings;
+using nbconfig::Rp;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using nbnet::MakeMessage;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -386,7 +394,7 @@ void QVFrameWnd::HandleAdminCommands(const std::string& text) {
   }
   QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
   if (!config) return;
-  ConfigMessages::MsgRspUpdate update(ConfigRow{words[1], words[2]});
+  nbconfig::ConfigMessages::MsgRspUpdate update(ConfigRow{words[1], words[2]});
   config->HandleMessage(&update);
 }
 

@@ -26,6 +26,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

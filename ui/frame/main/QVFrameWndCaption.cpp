@@ -29,6 +29,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

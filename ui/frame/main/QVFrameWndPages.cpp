@@ -27,6 +27,12 @@
 #include "ui/frame/base/WindowState.h"
 #include "ui/draw/DEText.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::RightsOf;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 void QVFrameWnd::AcquireBusy() {

@@ -34,6 +34,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbconfig::QVConfig;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

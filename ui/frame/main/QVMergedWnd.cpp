@@ -4,6 +4,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbconfig::Value;
+using nbconfig::WindowState;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 void MergedChildValue::AssignFrom(const Value& other) {

@@ -23,6 +23,12 @@
 #include "ui/frame/base/PinPic.h"
 #include "ui/frame/base/RestorePic.h"
 
+using nbconfig::AChartStyle;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::StyleSpec;
+namespace accountstyle = nbconfig::accountstyle;
+
 using nbrt::StrandPtr;
 
 namespace DpiPoints = nbrt::DpiPoints;

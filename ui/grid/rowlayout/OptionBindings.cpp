@@ -11,6 +11,9 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+
 using nbrt::kPriceTolerance;
 
 namespace MarketData = nbsecmaster::MarketData;

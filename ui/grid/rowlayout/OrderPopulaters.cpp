@@ -10,6 +10,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistQuotePrices;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -6,6 +6,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+using nbconfig::QVConfig;
+
 namespace {
 
 enum ArgumentKind { kNoArgument, kTimeWindow, kMarketCentre };

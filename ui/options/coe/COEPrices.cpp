@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbconfig::ValueRgb;
+
 namespace nbui::options {
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -10,6 +10,9 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueAtomic;
+
 namespace nbui::options {
 
 using nbsecmaster::GetOptionUnderlying;

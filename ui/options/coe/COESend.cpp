@@ -12,6 +12,9 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbconfig::OptionDefaultsOf;
+using nbconfig::TradingOf;
+
 using nbui::controls::EditSpin;
 
 namespace nbui::options {

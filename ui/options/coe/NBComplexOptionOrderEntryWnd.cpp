@@ -40,6 +40,11 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using nbconfig::StyleSpec;
+using nbconfig::ValueBool;
+using nbconfig::ValueRgb;
+using nbconfig::rgb_color;
+
 using nbui::controls::EditHighlightGroup;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;

@@ -30,6 +30,12 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+using nbconfig::ConfigValue;
+using nbconfig::OptionDefaultsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::options {

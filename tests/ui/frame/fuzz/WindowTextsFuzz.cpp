@@ -12,6 +12,13 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/base/WindowState.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace {
 void Require(bool ok) {
   if (!ok) std::abort();

@@ -35,6 +35,9 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
+
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 

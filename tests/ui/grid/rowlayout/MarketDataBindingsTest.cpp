@@ -16,6 +16,8 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::QVConfig;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SummaryData;
 

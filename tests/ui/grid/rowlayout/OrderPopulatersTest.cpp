@@ -7,6 +7,8 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::WatchlistItem;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+using nbconfig::QVConfig;
+
 namespace {
 
 struct Entry {

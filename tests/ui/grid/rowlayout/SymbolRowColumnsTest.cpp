@@ -12,6 +12,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+using nbconfig::QVConfig;
+
 namespace {
 
 std::vector<ColumnIDPtr> ColumnsInOrder() {

@@ -29,6 +29,11 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::StyleSpec;
+using nbconfig::kChainAsk;
+using nbconfig::rgb_color;
+
 using nbrt::StrandPtr;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -16,6 +16,9 @@
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::rgb_color;
+
 using nbrt::StrandPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::options::NBComplexOptionOrderEntryWnd;

@@ -25,19 +25,21 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVKeyStroke.h"
 
+namespace nbconfig {
+
 // Texts of the section's map keys and elements.
 template <>
-struct nbconfig::MapCodec<nbconfig::QVKeyStroke> {
-  static std::string Write(nbconfig::QVKeyStroke v) { return v.ToText(); }
-  static nbconfig::QVKeyStroke Read(std::string_view t) { return nbconfig::QVKeyStroke::FromText(t); }
+struct MapCodec<QVKeyStroke> {
+  static std::string Write(QVKeyStroke v) { return v.ToText(); }
+  static QVKeyStroke Read(std::string_view t) { return QVKeyStroke::FromText(t); }
 };
 template <>
-struct nbconfig::MapCodec<std::shared_ptr<Command>> {
+struct MapCodec<std::shared_ptr<Command>> {
   static std::string Write(const std::shared_ptr<Command>& v) { return v ? v->ToText() : std::string(); }
   static std::shared_ptr<Command> Read(std::string_view t) { return CommandManager::Instance().CreateCommand(t); }
 };
 template <>
-struct nbconfig::MapCodec<OL2CommandDef> {
+struct MapCodec<OL2CommandDef> {
   static std::string Write(const OL2CommandDef& v) { return v.ToText(); }
   static OL2CommandDef Read(std::string_view t) { return OL2CommandDef::FromText(t); }
 };
@@ -45,7 +47,7 @@ struct nbconfig::MapCodec<OL2CommandDef> {
 // A stored smart order: the definition text of the command; a text that does not make a
 // command of the class gives a new one with default parameters. Changes compare objects.
 template <class T>
-struct nbconfig::ValueText<std::shared_ptr<T>> {
+struct ValueText<std::shared_ptr<T>> {
   static std::string Write(const std::shared_ptr<T>& v) { return v ? v->ToText() : std::string(); }
   static std::shared_ptr<T> Read(std::string_view t) {
     if (auto made = std::dynamic_pointer_cast<T>(CommandManager::Instance().CreateCommand(t))) return made;
@@ -53,6 +55,8 @@ struct nbconfig::ValueText<std::shared_ptr<T>> {
   }
   static bool Differs(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) { return a != b; }
 };
+
+}  // namespace nbconfig
 
 class ConfigValueCommandSmart : public nbconfig::ConfigValueAtomic<std::shared_ptr<CommandSmart>> {
  public:

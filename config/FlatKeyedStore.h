@@ -123,16 +123,18 @@ struct KeyedByValueEntry {
 
 }  // namespace nbconfig
 
+namespace std {
 template <class V>
-struct std::tuple_size<nbconfig::KeyedByValueEntry<V>> : std::integral_constant<size_t, 2> {};
+struct tuple_size<nbconfig::KeyedByValueEntry<V>> : std::integral_constant<size_t, 2> {};
 template <class V>
-struct std::tuple_element<0, nbconfig::KeyedByValueEntry<V>> {
+struct tuple_element<0, nbconfig::KeyedByValueEntry<V>> {
   using type = const std::string;
 };
 template <class V>
-struct std::tuple_element<1, nbconfig::KeyedByValueEntry<V>> {
+struct tuple_element<1, nbconfig::KeyedByValueEntry<V>> {
   using type = V;
 };
+}  // namespace std
 
 namespace nbconfig {
 

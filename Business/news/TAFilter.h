@@ -58,12 +58,16 @@ struct TAFilter {
 
 }  // namespace nbnews
 
+namespace nbconfig {
+
 template <>
-struct nbconfig::ValueText<nbnews::TAFilter> {
+struct ValueText<nbnews::TAFilter> {
   static std::string Write(const nbnews::TAFilter& v) { return v.ToText(); }
   static nbnews::TAFilter Read(std::string_view t) { return nbnews::TAFilter::FromText(t); }
   static bool Differs(const nbnews::TAFilter& a, const nbnews::TAFilter& b) { return !(a == b); }
 };
+
+}  // namespace nbconfig
 
 namespace nbnews {
 

@@ -98,9 +98,13 @@ inline VexscanFilter ReadFilterText(std::string_view text) { return ReadFilterTe
 
 }  // namespace nbsorter
 
+namespace nbconfig {
+
 template <>
-struct nbconfig::ValueText<nbsorter::VexscanFilter> {
+struct ValueText<nbsorter::VexscanFilter> {
   static std::string Write(const nbsorter::VexscanFilter& f) { return nbsorter::WriteFilterText(f); }
   static nbsorter::VexscanFilter Read(std::string_view t) { return nbsorter::ReadFilterText(t); }
   static bool Differs(const nbsorter::VexscanFilter& a, const nbsorter::VexscanFilter& b) { return !(a == b); }
 };
+
+}  // namespace nbconfig

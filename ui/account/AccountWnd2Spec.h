@@ -29,8 +29,10 @@ AccountWnd2Specs ReadSpecs(std::string_view text);
 
 }  // namespace nbui::account
 
+namespace nbconfig {
+
 template <>
-struct nbconfig::ValueText<nbui::account::AccountWnd2Specs> : nbconfig::ValueTextEq<nbui::account::AccountWnd2Specs> {
+struct ValueText<nbui::account::AccountWnd2Specs> : ValueTextEq<nbui::account::AccountWnd2Specs> {
   static std::string Write(const nbui::account::AccountWnd2Specs& v) {
     return nbui::account::accountrows::WriteSpecs(v);
   }
@@ -38,6 +40,8 @@ struct nbconfig::ValueText<nbui::account::AccountWnd2Specs> : nbconfig::ValueTex
     return nbui::account::accountrows::ReadSpecs(t);
   }
 };
+
+}  // namespace nbconfig
 
 namespace nbui::account {
 

@@ -82,12 +82,16 @@ struct ColumnDef {
 constexpr double kDefaultColumnWidth = 60.0;
 double LayoutColumnWidth(const ColumnSpec& spec, const ColumnDef* def);
 
+namespace nbconfig {
+
 template <>
-struct nbconfig::ValueText<ColumnSpecList> {
+struct ValueText<ColumnSpecList> {
   static bool Differs(const ColumnSpecList& a, const ColumnSpecList& b) { return !ColumnSpecListEquals(a, b); }
   static std::string Write(const ColumnSpecList& v) { return ColumnSpecListToText(v); }
   static ColumnSpecList Read(std::string_view t) { return ParseColumnSpecList(t); }
 };
+
+}  // namespace nbconfig
 
 class ValueColumnSpecList : public nbconfig::ValueAtomic<ColumnSpecList> {
  public:

@@ -23,13 +23,17 @@ class CWnd;
 class QVColumnedWnd2;
 class SettingsPage;
 
+namespace nbconfig {
+
 template <>
-struct nbconfig::ValueText<nbrt::order_color> {
+struct ValueText<nbrt::order_color> {
   static bool Differs(const nbrt::order_color& a, const nbrt::order_color& b) { return !(a == b); }
-  static std::string Write(const nbrt::order_color& v) { return nbconfig::accountstyle::OrderColorsText(v); }
+  static std::string Write(const nbrt::order_color& v) { return accountstyle::OrderColorsText(v); }
   // A malformed text keeps the default colours.
   static nbrt::order_color Read(std::string_view t);
 };
+
+}  // namespace nbconfig
 
 namespace fontstylecode {
 // 2 or 4 bold, 3 or 4 italic; any other code neither.

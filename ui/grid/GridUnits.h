@@ -28,18 +28,22 @@ std::string WriteRpRect(const ::RpRect& r);
 ::RpRect ReadRpRect(std::string_view text);
 }  // namespace GraphicsUnits
 
+namespace nbconfig {
+
 template <>
-struct nbconfig::ValueText<Tp> {
-  static bool Differs(Tp a, Tp b) { return nbconfig::ValueText<double>::Differs(a.value, b.value); }
+struct ValueText<Tp> {
+  static bool Differs(Tp a, Tp b) { return ValueText<double>::Differs(a.value, b.value); }
   static std::string Write(Tp v) { return GraphicsUnits::WriteTp(v); }
   static Tp Read(std::string_view t) { return GraphicsUnits::ReadTp(t); }
 };
 
 template <>
-struct nbconfig::ValueText<RpRect> : nbconfig::ValueTextEq<RpRect> {
+struct ValueText<RpRect> : ValueTextEq<RpRect> {
   static std::string Write(const RpRect& v) { return GraphicsUnits::WriteRpRect(v); }
   static RpRect Read(std::string_view t) { return GraphicsUnits::ReadRpRect(t); }
 };
+
+}  // namespace nbconfig
 
 // A point size: value and default set from one number. Assignment copies both and reports
 // the old value.

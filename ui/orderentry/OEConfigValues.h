@@ -12,20 +12,24 @@
 #include "config/ValueAtomic.h"
 #include "ui/frame/base/ConfigEmbed.h"
 
-namespace nbconfig { struct StyleSpec; }
+namespace nbconfig {
+
+struct StyleSpec;
 
 template <>
-struct nbconfig::ValueText<nborderentry::OrderEntrySetFlags> : nbconfig::ValueTextEq<nborderentry::OrderEntrySetFlags> {
+struct ValueText<nborderentry::OrderEntrySetFlags> : ValueTextEq<nborderentry::OrderEntrySetFlags> {
   static std::string Write(const nborderentry::OrderEntrySetFlags& v) { return v.ToStoredText(); }
   static nborderentry::OrderEntrySetFlags Read(std::string_view t) { return nborderentry::OrderEntrySetFlags::FromStoredText(t); }
 };
 
 // Five colour numbers joined by ",".
 template <>
-struct nbconfig::ValueText<nbconfig::side_colors> : nbconfig::ValueTextEq<nbconfig::side_colors> {
-  static std::string Write(const nbconfig::side_colors& v);
-  static nbconfig::side_colors Read(std::string_view t);
+struct ValueText<side_colors> : ValueTextEq<side_colors> {
+  static std::string Write(const side_colors& v);
+  static side_colors Read(std::string_view t);
 };
+
+}  // namespace nbconfig
 
 namespace nbui::orderentry {
 

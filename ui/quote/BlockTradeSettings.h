@@ -19,12 +19,16 @@
 
 using BlockTradeColorMap = std::map<std::string, GraphicsUnits::color_spec>;
 
+namespace nbconfig {
+
 // "KEY:text,back*KEY2:text,back"; '\' escapes '\', ':' and '*' in a key.
 template <>
-struct nbconfig::ValueText<BlockTradeColorMap> : nbconfig::ValueTextEq<BlockTradeColorMap> {
+struct ValueText<BlockTradeColorMap> : ValueTextEq<BlockTradeColorMap> {
   static std::string Write(const BlockTradeColorMap& v);
   static BlockTradeColorMap Read(std::string_view t);
 };
+
+}  // namespace nbconfig
 using ValueColorMap = nbconfig::ValueAtomic<BlockTradeColorMap>;
 
 struct BlockTradeRecord {

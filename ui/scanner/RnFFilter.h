@@ -38,12 +38,16 @@ struct RnFFilter {
 
 }  // namespace nbui::scanner
 
+namespace nbconfig {
+
 template <>
-struct nbconfig::ValueText<nbui::scanner::RnFFilter> {
+struct ValueText<nbui::scanner::RnFFilter> {
   static std::string Write(const nbui::scanner::RnFFilter& v) { return v.ToText(); }
   static nbui::scanner::RnFFilter Read(std::string_view text) { return nbui::scanner::RnFFilter::FromText(text); }
   static bool Differs(const nbui::scanner::RnFFilter& a, const nbui::scanner::RnFFilter& b) { return !(a == b); }
 };
+
+}  // namespace nbconfig
 
 namespace nbui::scanner {
 

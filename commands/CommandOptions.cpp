@@ -22,7 +22,6 @@
 #include "runtime/TimeInForce.h"
 
 using nbconfig::BPCalcParameters;
-using nbconfig::PriceBaseName;
 using nbconfig::QVConfig;
 
 using nbrt::kPriceTolerance;

@@ -3,8 +3,6 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/UIStyle.h"
 
-using nbconfig::rgb_color;
-
 namespace nbui::controls {
 
 namespace EditPictures {

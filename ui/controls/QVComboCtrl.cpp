@@ -14,8 +14,6 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
-using nbconfig::ValueText;
-
 namespace nbui::controls {
 
 namespace {

@@ -13,7 +13,6 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
-using nbconfig::Value;
 namespace cfgtext = nbconfig::cfgtext;
 
 using nbrt::CollectibleStatValue;

@@ -14,8 +14,6 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
-using nbconfig::Value;
-
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::MMQuote;

@@ -12,8 +12,6 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
-using nbconfig::Value;
-
 using nbrt::kPriceTolerance;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -5,8 +5,6 @@
 #include "ui/grid/rowlayout/MarketDataFigures.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
-using nbconfig::Value;
-
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;

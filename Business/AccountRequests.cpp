@@ -5,7 +5,9 @@
 #include "config/QVConfig.h"
 #include "config/ServiceConfig.h"
 
-using namespace ConfigMessages;
+using nbconfig::QVConfig;
+
+using namespace nbconfig::ConfigMessages;
 
 namespace {
 

@@ -14,6 +14,8 @@
 using nbaccounts::Account;
 using nborders::ServiceExecutor;
 
+using nbconfig::QVConfig;
+using nbconfig::Value;
 using nbnet::MessageAlerter;
 using nbnet::Service;
 

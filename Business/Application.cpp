@@ -120,6 +120,19 @@ using nborders::SymData;
 using nborders::SymbolDataTable;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbconfig::ConfigAccount;
+using nbconfig::ConfigAccounts;
+using nbconfig::ConfigMessageLog;
+using nbconfig::ConfigServices;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigServers;
+using nbconfig::QVConfigTest;
+using nbconfig::QVConfigTrading;
+using nbconfig::ServiceConfig;
 using nbnet::MakeMessage;
 using nbnet::MessageAlerter;
 using nbnet::RequestTextMessage;
@@ -1180,7 +1193,7 @@ std::shared_ptr<ServiceQuote> Application::MakeQuoteService(const std::string& n
   hooks.toConfigService = [this](NBPtr::buffer_ptr m) {
     auto* ip = MessageIn<ConfigMessages::MsgReqUpdateServiceIp>(m);
     if (!ip || !configService_) return;
-    auto report = MakeMessage<ConfigMessages::MsgReqServiceIp>(ip->name, ip->address, std::string(1, static_cast<char>(ip->number)));
+    auto report = MakeMessage<nbconfig::ConfigMessages::MsgReqServiceIp>(ip->name, ip->address, std::string(1, static_cast<char>(ip->number)));
     if (report) configService_->PostCallItem(configService_->Slot(), report.release());
   };
   hooks.shuttingDown = [] { return Application::IsShuttingDown(); };

@@ -51,7 +51,7 @@ class SummaryFeeds;
 }  // namespace nbsecmaster
 class NamedThread;
 class ObserverQueue;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -60,7 +60,7 @@ class ServiceStarter;
 class Observer;
 class Observable;
 class attachment;
-class ServiceConfig;
+namespace nbconfig { class ServiceConfig; }
 namespace nborders { class ServiceExecutor; }
 class ServiceQuote;
 namespace nbsecmaster {
@@ -151,9 +151,9 @@ class Application {
   void SetUser(const std::string& user, const std::string& password);
   const std::string& UserName() const { return user_; }
   // The logged-in trader's configuration (null before login).
-  QVConfig* CurrentConfig() const;
-  std::shared_ptr<QVConfig> CreateUserConfig(const std::string& user);
-  ServiceConfig& GetConfigService() { return *configService_; }
+  nbconfig::QVConfig* CurrentConfig() const;
+  std::shared_ptr<nbconfig::QVConfig> CreateUserConfig(const std::string& user);
+  nbconfig::ServiceConfig& GetConfigService() { return *configService_; }
   LinkManager& Links() { return links_; }
   // The login completed; the configuration may now be written at shutdown.
   void SetLoggedIn(bool loggedIn) { loggedIn_ = loggedIn; }
@@ -247,7 +247,7 @@ class Application {
   std::function<void(uint32_t sound)> ExecutionSound();
   // The window layer's neighbours of the user's configuration (the window ids, the commands
   // of trading events), installed when the configuration is made, before its rows arrive.
-  std::function<void(QVConfig& config)> userConfigMade;
+  std::function<void(nbconfig::QVConfig& config)> userConfigMade;
   // Whether unrealised profit counts in the buying power.
   bool unrealizedInBP = false;
   // A new account id from typed text: its first six characters above blank, then a
@@ -417,7 +417,7 @@ class Application {
   bool marketOpen_ = true;
   int64_t configLossTime_ = 0;
   LinkManager links_;
-  std::shared_ptr<ServiceConfig> configService_;
+  std::shared_ptr<nbconfig::ServiceConfig> configService_;
 
   bool servicesCreated_ = false;
   std::vector<std::unique_ptr<NamedThread>> namedThreads_;

@@ -10,6 +10,8 @@
 #include "runtime/HeapCall.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbconfig::QVConfig;
+
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbnet::ServiceLife;

@@ -12,7 +12,7 @@
 
 class Application;
 class Observer;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -69,11 +69,11 @@ class ApplicationImpl {
   void ObserveQuoteService(ServiceQuote* service);
 
   // A user configuration's key maps and command catalogue, then the application's hook.
-  void SetUpUserConfig(QVConfig& config);
+  void SetUpUserConfig(nbconfig::QVConfig& config);
   // While set, new user configurations wait in pendingConfigs for SetUpPendingConfigs (a
   // login sets them up after sending its request, before the tree's rows are taken).
   bool deferConfigSetUp = false;
-  std::vector<std::weak_ptr<QVConfig>> pendingConfigs;
+  std::vector<std::weak_ptr<nbconfig::QVConfig>> pendingConfigs;
   void SetUpPendingConfigs();
 
  private:

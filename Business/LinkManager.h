@@ -18,7 +18,7 @@ struct AccountLinkDesc {
   int32_t first = 0;
   int32_t second = 0;
   std::string primary;  // the account whose logon the link uses; empty: the account itself
-  std::unique_ptr<QVConfigData> data = QVConfigData::Create();
+  std::unique_ptr<nbconfig::QVConfigData> data = nbconfig::QVConfigData::Create();
 
   void AddRow(const std::vector<std::string>& row) { data->AddRow(row); }
 };

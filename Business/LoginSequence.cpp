@@ -20,6 +20,18 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThread.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigValue;
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::MakeMsgReqReconnect2;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigServers;
+using nbconfig::QVConfigTrading;
+using nbconfig::RowFields;
+using nbconfig::RowIsUtf8;
+using nbconfig::ServiceConfig;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MarketCodeTable;
 using nbnet::VPNSession;
@@ -27,7 +39,7 @@ namespace VPNSessionMessages = nbnet::VPNSessionMessages;
 
 using nbrt::WindowThread;
 
-using namespace ConfigMessages;
+using namespace nbconfig::ConfigMessages;
 
 LoginSequence::LoginSequence(Application& app, Done done)
     : Observer(app.DefaultQueue()), app_(app), done_(std::move(done)),

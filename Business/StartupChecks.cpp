@@ -7,6 +7,8 @@
 
 using nbaccounts::Account;
 
+using nbconfig::QVConfig;
+using nbconfig::UnhandedSectionHosts;
 using nbmarketdata::UnhandedMarketDataHosts;
 
 std::vector<std::string> CheckConfigurationHooks(Application& app) {

@@ -68,6 +68,9 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::ServiceControl;
 
 using nbaccounts::SupervisorRegistry;
+using nbconfig::BuildProcessNameMapInBackground;
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::ExitSaveDlg;
 using nbui::controls::ExitWaitDlg;

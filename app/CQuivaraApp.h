@@ -20,7 +20,7 @@ class RegistryStore;
 }
 class Application;
 class LoginSequence;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 class ObserverScheduler;
 namespace nbui::frame {
 class QVFrameWnd;
@@ -97,7 +97,7 @@ class CQuivaraApp {
   std::shared_ptr<nbui::frame::ServiceControl> controlService_;
   // The groups' configuration seam as it was before the frame handed its own; set while the
   // groups and the command manager hold the frame's handle.
-  std::function<QVConfig*()> groupsConfigBefore_;
+  std::function<nbconfig::QVConfig*()> groupsConfigBefore_;
   bool configHanded_ = false;
   std::atomic<bool> exitRequested_{false};
   std::atomic<int> exitCode_{0};

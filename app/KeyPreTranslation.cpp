@@ -14,6 +14,8 @@ using nbui::frame::Group;
 using nbui::frame::GroupMember;
 using nbui::frame::KeyPreTranslationEnvironment;
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVKeyStroke;
 namespace nbapp {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {

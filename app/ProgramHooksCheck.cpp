@@ -40,6 +40,9 @@ using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::TimeWndEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigOptionDefaults;
 using nbui::controls::StockInputEnvironment;
 
 using nbui::alerts::AlertsWndHooks;

@@ -37,10 +37,10 @@ class Host : public CWnd, public nbui::frame::QVWnd {
 struct Stage {
   bool guiReady = (plat::GuiApplication::EnsureCreated(), rt_test::AttachMain(), true);
   plat::WindowLayerFakeBackend fake;
-  QVConfig config;
+  nbconfig::QVConfig config;
   Host host;
 
-  explicit Stage(const char* user = "bench") : config(user, true) { QVConfig::current = &config; }
+  explicit Stage(const char* user = "bench") : config(user, true) { nbconfig::QVConfig::current = &config; }
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
 

@@ -17,6 +17,9 @@
 
 using nbaccounts::Account;
 
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
 using nbrt::kTifSettingDay;
 
 namespace {

@@ -16,6 +16,7 @@ using nbaccounts::Account;
 using nbaccounts::CloseoutQuote;
 using nbaccounts::Position;
 
+using nbconfig::QVConfig;
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;

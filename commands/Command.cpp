@@ -20,6 +20,8 @@
 
 using nborders::Order;
 
+using nbconfig::QVConfig;
+using nbconfig::Value;
 using nbalerts::MessagesCache;
 
 CommandOutput& CommandOutput::Instance() {

@@ -5,6 +5,8 @@
 #include "commands/QVConfigCommands.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::Value;
+
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingMarketDay;
 

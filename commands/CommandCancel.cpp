@@ -33,6 +33,7 @@ using nborders::cancel_type;
 using nborders::order_window;
 using nborders::tif;
 namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::QVConfig;
 using nbrt::kTifGoodTillCanceled;
 using nbrt::kTifSettingDay;
 

@@ -82,10 +82,10 @@ class CommandCancel : public CommandTrading {
   void ApplyFilters(OrderSet& orders, SupervisorSet& supervisors) const;
   void ApplyAction(OrderSet& orders, SupervisorSet& supervisors) const;
 
-  ValueLong mode_{0};
-  ValueAtomicList<int32_t> filters_{{}};
-  ValueAtomicList<std::string> filterArgs_{{}};
-  ValueLong action_{0};
+  nbconfig::ValueLong mode_{0};
+  nbconfig::ValueAtomicList<int32_t> filters_{{}};
+  nbconfig::ValueAtomicList<std::string> filterArgs_{{}};
+  nbconfig::ValueLong action_{0};
   Targets explicitTargets_;
 };
 

@@ -12,6 +12,9 @@
 
 using nbui::frame::Group;
 
+using nbconfig::ConfigValueUInt;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
 using nbmarketdata::NotifyGroupMembers;
 
 namespace {

@@ -181,8 +181,8 @@ class CommandConfirmable : public Command {
   // The instruction tags of a custom or route command (empty for others).
   virtual std::string InstructionText() const { return {}; }
 
-  ValueBool confirm_{false};
-  ValueBool repeat_{false};
+  nbconfig::ValueBool confirm_{false};
+  nbconfig::ValueBool repeat_{false};
   bool skipPendingConfirm_ = false;
   bool closeout_ = false;
   // Set by the commands that hand themselves to the order entry window instead of building

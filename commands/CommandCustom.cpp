@@ -22,6 +22,13 @@ using nbaccounts::HasBracketTag;
 using nborders::SecurityMasterLink;
 namespace OrderFactory = nbaccounts::OrderFactory;
 
+using nbconfig::CommandSettingsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QuotesOf;
+using nbconfig::SettingsOf;
+using nbconfig::TradingOf;
 using nbrt::kPriceTolerance;
 using nbrt::kTifDay;
 using nbrt::kTifGoodTillClose;

@@ -11,6 +11,8 @@
 using nbaccounts::Account;
 namespace OrderFactory = nbaccounts::OrderFactory;
 
+using nbconfig::QVConfigQuotes;
+using nbconfig::QuotesOf;
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::MMQuote;

@@ -13,6 +13,7 @@
 using nbaccounts::Account;
 namespace OrderFactory = nbaccounts::OrderFactory;
 
+using nbconfig::QVConfig;
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;

@@ -17,6 +17,7 @@ using nbaccounts::Account;
 using nbaccounts::FindQuoteSelection;
 using nbaccounts::GetQuoteSelection;
 using nbaccounts::Position;
+using nbconfig::QVConfig;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;

@@ -24,7 +24,7 @@ class GroupMember;
 class GroupMemberWindow;
 }  // namespace nbui::frame
 namespace nbaccounts { class Position; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbmarketdata {
 class Quote;
 class QuoteSelection;
@@ -127,8 +127,8 @@ class CommandEnvironment {
   // Empties the selections of the run's quotes; true when one was emptied.
   bool ClearQuoteSelections();
   // The configuration the caller handed the run while it lives, else the logged-in trader's.
-  QVConfig* GetConfig() const;
-  void SetConfig(ConfigHandle config) { config_ = std::move(config); }
+  nbconfig::QVConfig* GetConfig() const;
+  void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
   bool ConfigHanded() const { return config_.Handed(); }
 
  private:
@@ -165,7 +165,7 @@ class CommandEnvironment {
   std::pmr::monotonic_buffer_resource arena_{buffer_, sizeof buffer_};
   std::pmr::map<std::pmr::string, CommandValue, KeyLess> values_{&arena_};
   std::pmr::map<SymbolKey, CommandValue, SymbolKeyLess> perSymbol_{&arena_};
-  ConfigHandle config_;
+  nbconfig::ConfigHandle config_;
 };
 
 // The quote selection of a symbol for the group of a command environment; none without a group.

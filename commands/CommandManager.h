@@ -61,8 +61,8 @@ class CommandManager {
   bool HasGroupHost() const { return groups_ != &noWindows_; }
   // The configuration every run is handed that its caller handed none (none: they read the
   // logged-in trader's); the program hands the trader's while its frame lives.
-  void SetUserConfig(ConfigHandle config) { userConfig_ = std::move(config); }
-  const ConfigHandle& UserConfig() const { return userConfig_; }
+  void SetUserConfig(nbconfig::ConfigHandle config) { userConfig_ = std::move(config); }
+  const nbconfig::ConfigHandle& UserConfig() const { return userConfig_; }
 
   // The messages window's category and colour of result lines.
   static constexpr int kMessageCategory = 0;
@@ -76,7 +76,7 @@ class CommandManager {
 
   NoWindowGroups noWindows_;
   CommandGroupHost* groups_ = &noWindows_;
-  ConfigHandle userConfig_;
+  nbconfig::ConfigHandle userConfig_;
 };
 
 // The hosts the window layer must hand the commands that it did not (the command manager's

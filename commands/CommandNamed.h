@@ -42,5 +42,5 @@ class CommandNamed : public Command {
 
  private:
   mutable std::shared_ptr<Command> target_;
-  ValueString delegate_{std::string()};
+  nbconfig::ValueString delegate_{std::string()};
 };

@@ -34,6 +34,8 @@ using nborders::Order;
 using nborders::SymData;
 using nborders::option_command;
 namespace UnitRequirements = nbaccounts::UnitRequirements;
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
 using nbrt::kPriceTolerance;
 using nbrt::kTifGoodTillCanceled;
 

@@ -18,7 +18,7 @@ namespace nbaccounts { class Account; }
 class CommandOptions;
 namespace nbui::frame { class Group; }
 namespace nborders { class Order; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbaccounts { struct OrderConfirmerDetails; }
 namespace nborders { struct SymData; }
 
@@ -174,7 +174,7 @@ class CommandOptions : public Command {
   std::vector<std::shared_ptr<nborders::Order>> toCancel_;
   size_t cancelCount_ = 0;
   std::vector<std::shared_ptr<nbaccounts::OrderConfirmerDetails>> confirmations_;
-  QVConfig* configuration_ = nullptr;
+  nbconfig::QVConfig* configuration_ = nullptr;
   OptionCommandWindow* window_ = nullptr;
   size_t orderCount_ = 0;
   std::function<void()> function_;

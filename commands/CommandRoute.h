@@ -58,7 +58,7 @@ class CommandRoute : public CommandRoutedSimple {
   std::vector<std::shared_ptr<nbmarketdata::Quote>> targets;
 
  private:
-  ValueString contra_{""};
+  nbconfig::ValueString contra_{""};
 };
 
 // What the custom and route commands share for the popup and the book.

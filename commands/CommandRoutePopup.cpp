@@ -12,6 +12,8 @@
 
 using nbaccounts::HasBracketTag;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
 namespace {
 
 bool IsAnyOf(const std::string& s, std::initializer_list<const char*> names) {

@@ -19,6 +19,8 @@ using nbaccounts::UnitRequirement;
 using nborders::SymData;
 namespace UnitRequirements = nbaccounts::UnitRequirements;
 
+using nbconfig::BPCalcParameters;
+using nbconfig::CommandSize;
 using nbrt::kPriceTolerance;
 
 namespace {

@@ -15,6 +15,8 @@ using nbaccounts::Trigger;
 using nborders::tif;
 namespace OrderFactory = nbaccounts::OrderFactory;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
 using nbmarketdata::Quote;
 
 namespace smartcmd {

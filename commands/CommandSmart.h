@@ -44,12 +44,12 @@ class CommandSmart : public CommandTradingSimple {
 
  private:
   // A market set that starts from the quotes section and follows it until it is set.
-  struct ConfiguredSet : ValueAtomicSet<std::string> {
-    ConfiguredSet() : ValueAtomicSet<std::string>(std::set<std::string>{"--JUNK--"}) { value.clear(); }
+  struct ConfiguredSet : nbconfig::ValueAtomicSet<std::string> {
+    ConfiguredSet() : nbconfig::ValueAtomicSet<std::string>(std::set<std::string>{"--JUNK--"}) { value.clear(); }
     void OnChanged(const std::set<std::string>&, bool) override { fromConfiguration = false; }
     void SetText(std::string_view text) override {
       fromConfiguration = false;
-      ValueAtomicSet<std::string>::SetText(text);
+      nbconfig::ValueAtomicSet<std::string>::SetText(text);
     }
     bool fromConfiguration = true;
   };
@@ -59,11 +59,11 @@ class CommandSmart : public CommandTradingSimple {
   // Their default is a set no real one equals, so they are always written with the command.
   ConfiguredSet ecns_;
   ConfiguredSet nyseMMs_;
-  ValueBool soes_{false};
-  ValueDouble allowance_{0.0};
-  ValueLong target_{0};
-  ValueLong minimumSize_{0};
-  ValueString postRoute_{""};
+  nbconfig::ValueBool soes_{false};
+  nbconfig::ValueDouble allowance_{0.0};
+  nbconfig::ValueLong target_{0};
+  nbconfig::ValueLong minimumSize_{0};
+  nbconfig::ValueString postRoute_{""};
 };
 
 // What the smart and super smart commands share.

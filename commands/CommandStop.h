@@ -46,8 +46,8 @@ class CommandStop : public CommandTradingSimple {
   std::shared_ptr<Command> ResolveSubCommand() const;
 
  private:
-  ValueString subCommand_{""};
-  ValueDouble trail_{0.0};
-  ValueDouble filter_{0.0};
-  ValueString stopType_{""};
+  nbconfig::ValueString subCommand_{""};
+  nbconfig::ValueDouble trail_{0.0};
+  nbconfig::ValueDouble filter_{0.0};
+  nbconfig::ValueString stopType_{""};
 };

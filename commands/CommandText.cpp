@@ -2,6 +2,8 @@
 
 #include "config/Utf8.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
 std::u32string Utf8ToUtf32(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());

@@ -17,9 +17,9 @@ inline constexpr std::u32string_view kListGuard = U"/";
 
 // EscapeChars and UnescapeChars as command texts use them: undecodable bytes are dropped.
 inline std::string Escape(std::string_view text, std::u32string_view guard) {
-  return EscapeChars(text, guard, cfgtext::InvalidUtf8::kDrop);
+  return nbconfig::EscapeChars(text, guard, nbconfig::cfgtext::InvalidUtf8::kDrop);
 }
-inline std::string Unescape(std::string_view text) { return UnescapeChars(text, cfgtext::InvalidUtf8::kDrop); }
+inline std::string Unescape(std::string_view text) { return nbconfig::UnescapeChars(text, nbconfig::cfgtext::InvalidUtf8::kDrop); }
 
 }  // namespace cmdtext
 

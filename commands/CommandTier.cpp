@@ -15,6 +15,14 @@ using nbui::frame::Group;
 
 using nbaccounts::Account;
 using nbaccounts::Position;
+using nbconfig::ConfigValueDatedSize;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::DatedSize;
+using nbconfig::DatedValue;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

@@ -24,6 +24,14 @@ using nbaccounts::OrderDesc;
 using nbaccounts::Position;
 namespace OrderWarnings = nbaccounts::OrderWarnings;
 
+using nbconfig::CommandSettingsOf;
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::TradingOf;
+using nbconfig::ValueCommandSize;
+using nbconfig::ValueDouble;
 using nbmarketdata::Quote;
 
 namespace {

@@ -113,10 +113,10 @@ class CommandTrading : public CommandConfirmable {
   double Commission() const { return commission_.value; }
   int32_t TimeInForce() const { return tif_.value; }
   bool SetTimeInForce(int32_t v) { return tif_.Set(v, true); }
-  const CommandSize& OpeningSize() const { return openingSize_.value; }
-  const CommandSize& ClosingSize() const { return closingSize_.value; }
-  bool SetOpeningSize(const CommandSize& v) { return openingSize_.Set(v, true); }
-  bool SetClosingSize(const CommandSize& v) { return closingSize_.Set(v, true); }
+  const nbconfig::CommandSize& OpeningSize() const { return openingSize_.value; }
+  const nbconfig::CommandSize& ClosingSize() const { return closingSize_.value; }
+  bool SetOpeningSize(const nbconfig::CommandSize& v) { return openingSize_.Set(v, true); }
+  bool SetClosingSize(const nbconfig::CommandSize& v) { return closingSize_.Set(v, true); }
   bool PriceFixed() const { return priceFixed_; }
   const std::string& OriginalType() const { return originalType_; }
   void SetOriginalType(std::string v) { originalType_ = std::move(v); }
@@ -126,10 +126,10 @@ class CommandTrading : public CommandConfirmable {
   // The names earlier callers use.
   bool GetBid() const { return IsBuy(); }
   bool SetBid(bool buy) { return SetBuy(buy ? 'B' : 'S'); }
-  const CommandSize& Size1() const { return OpeningSize(); }
-  const CommandSize& Size2() const { return ClosingSize(); }
-  bool SetSize1(const CommandSize& v) { return SetOpeningSize(v); }
-  bool SetSize2(const CommandSize& v) { return SetClosingSize(v); }
+  const nbconfig::CommandSize& Size1() const { return OpeningSize(); }
+  const nbconfig::CommandSize& Size2() const { return ClosingSize(); }
+  bool SetSize1(const nbconfig::CommandSize& v) { return SetOpeningSize(v); }
+  bool SetSize2(const nbconfig::CommandSize& v) { return SetClosingSize(v); }
   double Shave() const { return through_.value; }
   const std::string& FirstText() const { return originalType_; }
   void SetFirstText(std::string text) { originalType_ = std::move(text); }
@@ -137,19 +137,19 @@ class CommandTrading : public CommandConfirmable {
  protected:
   CommandTrading(const CommandTrading& other);
   bool IsStopLimit(CommandEnvironment& env) override { return GetOriginalType(env) == "Stop Limit"; }
-  bool StepOffset(CommandEnvironment& env, double step, ValueDouble& offset, int32_t base);
+  bool StepOffset(CommandEnvironment& env, double step, nbconfig::ValueDouble& offset, int32_t base);
 
   std::string originalType_ = "Unset";
   std::string originalSecondaryType_ = "Unset";
-  ValueBool buy_{false};
-  ValueLong priceBase_{8};
-  ValueDouble through_{0.0};
-  ValueLong priceBase2_{8};
-  ValueDouble through2_{0.0};
-  ValueDouble commission_{0.0};
-  ValueLong tif_{nbrt::kTifSettingDay};
-  ValueCommandSize openingSize_{CommandSize(1, 1.0)};
-  ValueCommandSize closingSize_{CommandSize(1, 1.0)};
+  nbconfig::ValueBool buy_{false};
+  nbconfig::ValueLong priceBase_{8};
+  nbconfig::ValueDouble through_{0.0};
+  nbconfig::ValueLong priceBase2_{8};
+  nbconfig::ValueDouble through2_{0.0};
+  nbconfig::ValueDouble commission_{0.0};
+  nbconfig::ValueLong tif_{nbrt::kTifSettingDay};
+  nbconfig::ValueCommandSize openingSize_{nbconfig::CommandSize(1, 1.0)};
+  nbconfig::ValueCommandSize closingSize_{nbconfig::CommandSize(1, 1.0)};
   bool priceFixed_ = false;
 };
 

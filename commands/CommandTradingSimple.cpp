@@ -17,6 +17,10 @@
 using nbaccounts::Position;
 using nborders::tif;
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::ValueDouble;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;

@@ -54,7 +54,7 @@ class CommandWMessage : public Command {
   static bool IsTracedMessage(uint32_t message);
 
  private:
-  ValueUInt message_{0};
-  ValueUInt listener_{0};
-  ValueBool repeatable_{false};
+  nbconfig::ValueUInt message_{0};
+  nbconfig::ValueUInt listener_{0};
+  nbconfig::ValueBool repeatable_{false};
 };

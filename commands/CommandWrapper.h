@@ -22,7 +22,7 @@ class CommandWrapper {
   }
 
   // The registry's value for the command's name, filled after registration.
-  void SetKey(QVKeyStroke code) {
+  void SetKey(nbconfig::QVKeyStroke code) {
     key = code;
     hasKey = true;
   }
@@ -37,6 +37,6 @@ class CommandWrapper {
   bool registrationFlag;
   // For the registry's own use.
   bool registryFlag = false;
-  QVKeyStroke key;
+  nbconfig::QVKeyStroke key;
   bool hasKey = false;
 };

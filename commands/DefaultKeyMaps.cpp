@@ -7,6 +7,10 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
 namespace {
 constexpr uint32_t kDefaultShift = QVKeyStroke::kShift, kDefaultCtrl = QVKeyStroke::kCtrl, kDefaultAlt = QVKeyStroke::kAlt;
 

@@ -9,6 +9,8 @@
 
 using nbaccounts::Account;
 
+using nbconfig::KeyCommandServices;
+using nbconfig::KeyboardMapping;
 namespace {
 class CommandKeyServices : public KeyCommandServices {
  public:

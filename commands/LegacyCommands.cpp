@@ -22,6 +22,15 @@
 #include "config/QVConfigSettings.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::CommandSize;
+using nbconfig::ConfigValueDouble;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+
 using nbrt::kTifDay;
 using nbrt::kTifSettingDay;
 

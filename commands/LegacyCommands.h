@@ -21,7 +21,7 @@ namespace legacycmd {
 
 // The through size's provider: tier × the tier setting × weight, cut to the position when the
 // order would close it. secondSetting picks "Through_Isld_Adj_Tiers2" over "Through_Isld_Tiers".
-CommandSize::SideProvider ThroughSize(bool secondSetting);
+nbconfig::CommandSize::SideProvider ThroughSize(bool secondSetting);
 
 // The level 2 book hooks: scrolling (the book steps on confirmation and repeat) or popup (the
 // confirmation refuses with noEntryText under "Message" when the book has nothing to step to).

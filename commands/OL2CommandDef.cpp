@@ -4,6 +4,10 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace {
 constexpr std::string_view kPriceLetters = "BAMLYPCpc";
 constexpr std::string_view kSizeLetters = "QTAD";

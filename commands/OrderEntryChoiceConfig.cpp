@@ -16,6 +16,10 @@ using nborders::GetMarketAlias;
 using nborders::SecurityMasterLink;
 using nborders::smart;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigTrading;
 using nbmarketdata::GlobalQuoteData;
 
 using nborderentry::OrderEntryChoiceSources;

@@ -19,6 +19,16 @@
 using nbaccounts::CloseoutCommandHook;
 using nborders::loe;
 
+using nbconfig::ConfigSend;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueOptionCommandDef;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::QVKeyStroke;
+using nbconfig::kCatRoutes;
+using nbconfig::kCatServer;
+using nbconfig::kCatUser;
 QVConfigCommands* QVConfigCommands::current = nullptr;
 
 QVConfigCommands* CommandsSectionOf(QVConfig* config) {

@@ -25,6 +25,8 @@
 #include "config/QVConfigHandlers.h"
 #include "config/QVKeyStroke.h"
 
+namespace nbconfig {
+
 // Texts of the section's map keys and elements.
 template <>
 struct MapCodec<QVKeyStroke> {
@@ -54,18 +56,20 @@ struct ValueText<std::shared_ptr<T>> {
   static bool Differs(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) { return a != b; }
 };
 
-class ConfigValueCommandSmart : public ConfigValueAtomic<std::shared_ptr<CommandSmart>> {
+}  // namespace nbconfig
+
+class ConfigValueCommandSmart : public nbconfig::ConfigValueAtomic<std::shared_ptr<CommandSmart>> {
  public:
-  ConfigValueCommandSmart(QVConfigParent* parent, std::string_view key)
-      : ConfigValueAtomic(parent, kCatRoutes, key, nullptr, true, true, true) {}
+  ConfigValueCommandSmart(nbconfig::QVConfigParent* parent, std::string_view key)
+      : ConfigValueAtomic(parent, nbconfig::kCatRoutes, key, nullptr, true, true, true) {}
 };
-class ConfigValueCommandSmart07 : public ConfigValueAtomic<std::shared_ptr<CommandSmart07>> {
+class ConfigValueCommandSmart07 : public nbconfig::ConfigValueAtomic<std::shared_ptr<CommandSmart07>> {
  public:
-  ConfigValueCommandSmart07(QVConfigParent* parent, std::string_view key)
-      : ConfigValueAtomic(parent, kCatRoutes, key, nullptr, true, true, true) {}
+  ConfigValueCommandSmart07(nbconfig::QVConfigParent* parent, std::string_view key)
+      : ConfigValueAtomic(parent, nbconfig::kCatRoutes, key, nullptr, true, true, true) {}
 };
 
-using KeyTable = std::map<QVKeyStroke, std::string>;
+using KeyTable = std::map<nbconfig::QVKeyStroke, std::string>;
 using CommandTable = std::map<std::string, std::shared_ptr<Command>>;
 using WrapperPtr = std::shared_ptr<CommandWrapper>;
 
@@ -81,7 +85,7 @@ struct CommandsSectionHooks {
   std::function<void(const std::string& page)> openSiteApplications;
 };
 
-class QVConfigCommands : public QVConfigCommandsLink {
+class QVConfigCommands : public nbconfig::QVConfigCommandsLink {
  public:
   static constexpr unsigned kHotKeyCommand = 30000;
   static constexpr const char* kHotKeyName = "Show Application When Hidden";
@@ -90,7 +94,7 @@ class QVConfigCommands : public QVConfigCommandsLink {
   static QVConfigCommands* current;
   static CommandsSectionHooks& Hooks();
 
-  explicit QVConfigCommands(QVConfig* root);
+  explicit QVConfigCommands(nbconfig::QVConfig* root);
   ~QVConfigCommands() override;
 
   // Registration.
@@ -117,7 +121,7 @@ class QVConfigCommands : public QVConfigCommandsLink {
   // Lookup.
   std::shared_ptr<Command> FindCommand(const std::string& name);
   std::shared_ptr<Command> FindByDisplayText(const std::string& text) const;
-  std::pair<QVKeyStroke, bool> GetKeyForCommand(const std::string& name) const;
+  std::pair<nbconfig::QVKeyStroke, bool> GetKeyForCommand(const std::string& name) const;
   WrapperPtr MakeCommandWrapper(const std::string& name);
   std::set<WrapperPtr> ListCommands(int32_t category);
   std::set<WrapperPtr> ListOptionWindowCommands();
@@ -138,7 +142,7 @@ class QVConfigCommands : public QVConfigCommandsLink {
   // when the command has a key and the main frame's window exists. Every rebuild of the main
   // key map runs it; the program runs it once more when the main frame's window appears.
   void InstallHotKey();
-  void RemoveStoredKey(QVKeyStroke code) override;
+  void RemoveStoredKey(nbconfig::QVKeyStroke code) override;
   std::vector<std::string> OptionCommandNames() const override;
   // The option command definitions by name.
   const std::map<std::string, OL2CommandDef>& GetOL2CommandMap() const { return UserOptCommandStrings.value; }
@@ -160,21 +164,21 @@ class QVConfigCommands : public QVConfigCommandsLink {
   ConfigValueCommandSmart SmartOrder3_New2;
   ConfigValueCommandSmart07 SuperSmartOrder1;
   ConfigValueCommandSmart07 SuperSmartOrder2;
-  ConfigValueSTLMap<std::string, std::string> SiteApp;
-  ConfigValueSTLMap<QVKeyStroke, std::string> CommandMap;
-  ConfigValueSTLMap<QVKeyStroke, std::string> PopupCommandMap;
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserCommands;
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserOptCommandVals;
-  ConfigValueSTLMap<std::string, OL2CommandDef> UserOptCommandStrings;
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowCommands;
-  ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds;
+  nbconfig::ConfigValueSTLMap<std::string, std::string> SiteApp;
+  nbconfig::ConfigValueSTLMap<nbconfig::QVKeyStroke, std::string> CommandMap;
+  nbconfig::ConfigValueSTLMap<nbconfig::QVKeyStroke, std::string> PopupCommandMap;
+  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserCommands;
+  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> UserOptCommandVals;
+  nbconfig::ConfigValueSTLMap<std::string, OL2CommandDef> UserOptCommandStrings;
+  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowCommands;
+  nbconfig::ConfigValueSTLMap<std::string, std::shared_ptr<Command>> WindowAccessCmds;
 
  private:
   struct Catalogue {
     std::map<std::string, WrapperPtr> registrations;
     std::map<std::string, std::function<std::shared_ptr<Command>()>> factories;
-    std::map<std::string, std::set<QVKeyStroke>> keysByName;
-    std::set<QVKeyStroke> boundKeys;
+    std::map<std::string, std::set<nbconfig::QVKeyStroke>> keysByName;
+    std::set<nbconfig::QVKeyStroke> boundKeys;
   };
   static std::shared_ptr<Command> Entry(const CommandTable& table, const std::string& name);
   // Removes a key from "CommandMap" and the first "PopupCommandMap" entry naming the command.
@@ -188,12 +192,12 @@ class QVConfigCommands : public QVConfigCommandsLink {
   CommandTable builtIn_;
   CommandTable loeCommands_;
   std::unique_ptr<Catalogue> catalogue_;
-  std::vector<std::pair<ConfigValue*, ConfigCallbackHolder>> callbacks_;
-  std::weak_ptr<QVConfigHandlersImpl> handlers_;
+  std::vector<std::pair<nbconfig::ConfigValue*, nbconfig::ConfigCallbackHolder>> callbacks_;
+  std::weak_ptr<nbconfig::QVConfigHandlersImpl> handlers_;
 };
 
 // The site applications of the configuration's "SiteApp" as catalogued commands.
-void AddSiteAppCommands(QVConfig* config);
+void AddSiteAppCommands(nbconfig::QVConfig* config);
 
 // Registers the commands section's factory with the configuration and the key maps' command
 // services; the program and the tests call it once before the configuration is made.

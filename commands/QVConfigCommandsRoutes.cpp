@@ -5,6 +5,9 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+
 namespace {
 struct RouteVariant {
   const char* nameSuffix;

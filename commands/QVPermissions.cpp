@@ -7,6 +7,11 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::TestOf;
+
 namespace {
 struct Registry {
   std::vector<std::function<bool()>> conditions;  // id i + 1 at index i

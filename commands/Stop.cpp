@@ -10,6 +10,7 @@ using nbaccounts::Account;
 using nbaccounts::OrderSupervisor;
 using nbaccounts::SupervisorRegistry;
 
+using nbconfig::CommandSize;
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::Quote;

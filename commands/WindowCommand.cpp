@@ -5,6 +5,9 @@
 #include "config/CommandsChangedMessage.h"
 #include "net/InternalMessages.h"
 
+using nbconfig::QVConfig;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using nbnet::MakeMessage;
 
 namespace {

@@ -4,6 +4,8 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/WinTypes.h"
 
+namespace nbconfig {
+
 namespace {
 const KeyCommandServices* g_services = nullptr;
 
@@ -122,3 +124,5 @@ void KeyboardMapping::Refuse(const char* text) const {
   if (g_services) g_services->PostRefusal(text);
   block_->refusalShown = true;
 }
+
+}  // namespace nbconfig

@@ -16,6 +16,8 @@
 class Command;
 struct MSG;
 
+namespace nbconfig {
+
 class KeyCommandServices {
  public:
   virtual ~KeyCommandServices() = default;
@@ -111,3 +113,5 @@ class KeyboardMapping {
   std::unique_ptr<Block> block_;
   int32_t index_;
 };
+
+}  // namespace nbconfig

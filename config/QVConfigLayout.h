@@ -15,6 +15,10 @@
 #include "config/QVConfigBase.h"
 #include "config/WindowState.h"
 
+namespace nbui::frame { struct WindowSlot; }  // a registered window (ui/frame/base/QVWnd.h)
+
+namespace nbconfig {
+
 class QVConfig;
 
 template <>
@@ -134,8 +138,6 @@ class ConfigValueModeColumns : public ConfigValueMapTo<int32_t, ConfigValueStrin
 using ConfigValueWindowColumns = ConfigValueMapAllocatedIdTo<ConfigValueModeColumns>;
 using ConfigValueWindowSymbols = ConfigValueMapAllocatedIdTo<ConfigValueAtomic<std::vector<std::string>>>;
 
-namespace nbui::frame { struct WindowSlot; }  // a registered window (ui/frame/base/QVWnd.h)
-
 class QVConfigLayout : public QVConfigBase {
  public:
   explicit QVConfigLayout(QVConfig* root);
@@ -185,3 +187,5 @@ class QVConfigLayout : public QVConfigBase {
   std::map<std::string, std::string> shortPageNames_;
   bool pageNamesSeen_ = false;
 };
+
+}  // namespace nbconfig

@@ -10,6 +10,8 @@
 
 namespace nbui::frame { class ConfigEmbed; }
 
+namespace nbconfig {
+
 // One window: its identity and its settings text by settings version.
 struct WindowState {
   std::string identity;
@@ -56,3 +58,5 @@ struct DetachedWindowState {
   std::string ToText() const;
   static DetachedWindowState FromText(std::string_view text);
 };
+
+}  // namespace nbconfig

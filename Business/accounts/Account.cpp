@@ -48,6 +48,15 @@ using nborders::cancel_on_zero_pos;
 using nborders::cancel_type;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::BPCalcParameters;
+using nbconfig::BPMultiples;
+using nbconfig::ConfigRiskMonitor;
+using nbconfig::ConfigTradingMonitor;
+using nbconfig::ExecutionInfo;
+using nbconfig::MockAccount;
+using nbconfig::MockAccountEntry;
+using nbconfig::OpenOrderInfo;
+using nbconfig::QVConfig;
 using nbnet::MessageOf;
 using nbnet::Service;
 
@@ -464,7 +473,7 @@ bool Account::PostToExecutor(NBPtr::buffer_ptr message) {
 
 bool Account::RequestHistory(int32_t from) {
   if (!configService) return false;
-  NimbrelTrader::N_Buffer* item = BuildMessage<ConfigMessages::MsgReqHistory>(name, from);
+  NimbrelTrader::N_Buffer* item = BuildMessage<nbconfig::ConfigMessages::MsgReqHistory>(name, from);
   if (!item) return false;
   if (configService->PostCallItem(configService->Slot(), item)) return true;
   item->Release();

@@ -41,7 +41,7 @@ namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 class LogFile;
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -76,7 +76,7 @@ class AccountHost {
 };
 
 // The process-wide current configuration: the logged-in trader's, null when there is none.
-QVConfig* CurrentUserConfig();
+nbconfig::QVConfig* CurrentUserConfig();
 
 // What an account asks of the application: its logs and log files, the market and session
 // state, the executor replies' liquidity texts and trading days, the trader's configuration.
@@ -103,7 +103,7 @@ class AccountServices {
   virtual void TradingDayValue(int64_t value) = 0;
   // The logged-in trader's configuration, asked at each use: it comes and goes with the
   // login, and null means none.
-  virtual QVConfig* UserConfig() = 0;
+  virtual nbconfig::QVConfig* UserConfig() = 0;
 
  protected:
   ~AccountServices() = default;
@@ -136,8 +136,8 @@ struct AccountFigures : PositionFillSums {
 
 class Account : public Observer,
                 public Observable,
-                public ConfigAccount,
-                public OpenOrdersSource,
+                public nbconfig::ConfigAccount,
+                public nbconfig::OpenOrdersSource,
                 public PositionOwner,
                 public std::enable_shared_from_this<Account> {
   // The account's parts, each owning its own state: made first and gone last, so that every
@@ -165,7 +165,7 @@ class Account : public Observer,
   static AccountHost* SetHost(AccountHost* host);
   static AccountHost* Host();
   // The services' trader configuration now; null when there is none.
-  static QVConfig* UserConfig();
+  static nbconfig::QVConfig* UserConfig();
 
   // Observer.
   void HandleMessage(const Message* message) override;
@@ -361,22 +361,22 @@ class Account : public Observer,
 
   // ConfigAccount.
   // Trading levels and risk rules: the account's own monitors.
-  ConfigTradingMonitor* GetTradingMonitor() override;
-  ConfigRiskMonitor* GetRiskMonitor() override;
-  BPCalcParameters GetCalcParameters() const override;
-  void SetCalcParameters(const BPCalcParameters& parameters) override;
+  nbconfig::ConfigTradingMonitor* GetTradingMonitor() override;
+  nbconfig::ConfigRiskMonitor* GetRiskMonitor() override;
+  nbconfig::BPCalcParameters GetCalcParameters() const override;
+  void SetCalcParameters(const nbconfig::BPCalcParameters& parameters) override;
   void SetDVP(bool dvp) override { shortConfirmRequired = dvp; }
   void SetStockStats(bool on) override { testStockStats = on; }
   void GroupSumsChanged(UnderlierGroup& group) override;
   void ApplyTradingType() override { SetTradingType(); }
   void InitUnrealizedBPMod(uint32_t period, uint32_t sampleCount) override;
-  void SetBPMultiples(const BPMultiples& multiples) override;
+  void SetBPMultiples(const nbconfig::BPMultiples& multiples) override;
   void SetDupOrderLimit(uint32_t limit) override;
 
   // OpenOrdersSource.
   bool OpenOrdersFileDisabled() const override { return kind == 2; }
-  void ForEachOrder(const std::function<void(const OpenOrderInfo&)>& fn) const override;
-  void ForEachExecution(const std::function<void(const ExecutionInfo&)>& fn) const override;
+  void ForEachOrder(const std::function<void(const nbconfig::OpenOrderInfo&)>& fn) const override;
+  void ForEachExecution(const std::function<void(const nbconfig::ExecutionInfo&)>& fn) const override;
 
   // The parts: acknowledgements; cancels, rejections and kills; fills; the intake.
   AccountAcks& Acks() { return *acks_; }
@@ -446,7 +446,7 @@ class Account : public Observer,
   std::string marginGroup = "XQJT";
   char routeFlag = 'A';
   std::shared_ptr<const AccountMessages::AccountSummary> summary;
-  std::unique_ptr<QVConfig> config;
+  std::unique_ptr<nbconfig::QVConfig> config;
   std::unique_ptr<RiskMonitor> riskMonitor;
   std::unique_ptr<TradingMonitor> tradingMonitor;
   int32_t configSequence = 0;

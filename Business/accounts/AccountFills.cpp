@@ -33,6 +33,8 @@ using nborders::canceled_partial;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace MatchExecutionHandler = nborders::MatchExecutionHandler;
 
+using nbconfig::QVConfig;
+using nbconfig::TradingOf;
 using namespace ExecutorMessages;
 
 namespace nbaccounts {

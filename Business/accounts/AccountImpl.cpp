@@ -17,6 +17,7 @@ using nborders::Order;
 using nborders::bp_check;
 using nborders::uninitiated;
 
+using nbconfig::BPCalcParameters;
 using nbrt::Recurring;
 
 using nbrt::PriceAtOrBelow;

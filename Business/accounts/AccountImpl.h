@@ -43,8 +43,8 @@ class AccountImpl {
   explicit AccountImpl(Account* account);
   ~AccountImpl();
 
-  void SetCalcParameters(std::shared_ptr<const BPCalcParameters> parameters);
-  const std::shared_ptr<const BPCalcParameters>& CalcParameters() const { return calcParameters; }
+  void SetCalcParameters(std::shared_ptr<const nbconfig::BPCalcParameters> parameters);
+  const std::shared_ptr<const nbconfig::BPCalcParameters>& CalcParameters() const { return calcParameters; }
 
   void CheckBPInUse();
   // True when the order is not a duplicate.
@@ -108,7 +108,7 @@ class AccountImpl {
   bool summaryTestStats = false;
   nbrt::Schedulable shortSaleRefreshJob;
   std::set<std::shared_ptr<Position>> queuedPositions;
-  std::shared_ptr<const BPCalcParameters> calcParameters;
+  std::shared_ptr<const nbconfig::BPCalcParameters> calcParameters;
   double overnightFigures[6] = {0, 0, 0, 0, 0, 0};
   std::unordered_map<int32_t, std::map<int32_t, int32_t>> externalOrderIds;
   int32_t dupOrderLimit = 0;

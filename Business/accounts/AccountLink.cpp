@@ -15,6 +15,8 @@
 using nborders::IsBuySide;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -42,6 +42,11 @@ using nborders::tif;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 
+using nbconfig::QVConfig;
+using nbconfig::QuotesOf;
+using nbconfig::RightsOf;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -34,6 +34,13 @@ using nborders::IsBuySide;
 using nborders::Order;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::BPCalcParameters;
+using nbconfig::LayoutOf;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -15,6 +15,9 @@ using nborders::Execution;
 using nborders::IsTestSymbol;
 using nborders::SymData;
 
+using nbconfig::BPCalcParameters;
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfigTest;
 using nbrt::kPriceTolerance;
 
 namespace nbaccounts {

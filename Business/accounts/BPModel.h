@@ -91,21 +91,21 @@ class BPModel {
     } touched;
 
     LotMatcher& GetLotMatcher(const std::shared_ptr<const nborders::SymData>& symData);
-    void ClassifyCoverage(const BPCalcParameters& parameters);
+    void ClassifyCoverage(const nbconfig::BPCalcParameters& parameters);
     void RecomputeFigures();
     void ToString(std::ostream& out) const;
     const std::string& Symbol() const;
   };
 
-  static std::shared_ptr<BPModel> Make(Account* account, std::shared_ptr<const BPCalcParameters> parameters,
+  static std::shared_ptr<BPModel> Make(Account* account, std::shared_ptr<const nbconfig::BPCalcParameters> parameters,
                                        double nightMaintenanceStart);
   std::shared_ptr<BPModel> Fork() const;
   void Commit();
   std::shared_ptr<BPModel> Clone() const;
 
-  const std::shared_ptr<const BPCalcParameters>& Parameters() const { return parameters_; }
+  const std::shared_ptr<const nbconfig::BPCalcParameters>& Parameters() const { return parameters_; }
   // Installs new parameters and re-prices every group.
-  void SetParameters(std::shared_ptr<const BPCalcParameters> parameters);
+  void SetParameters(std::shared_ptr<const nbconfig::BPCalcParameters> parameters);
 
   // Figures.
   double Requirement() const { return requirement_; }
@@ -199,7 +199,7 @@ class BPModel {
   };
 
  public:
-  BPModel(MadeKey, Account* account, std::shared_ptr<const BPCalcParameters> parameters, double nightStart);
+  BPModel(MadeKey, Account* account, std::shared_ptr<const nbconfig::BPCalcParameters> parameters, double nightStart);
 
  private:
   const ModelUnderlier* FindGroup(const std::string& underlier) const;
@@ -232,7 +232,7 @@ class BPModel {
   std::unique_ptr<Sums> sums_;  // without a parent: of the groups' counted figures
   std::vector<ModelUnderlier*> touched_;
   bool recountAll_ = false;
-  std::shared_ptr<const BPCalcParameters> parameters_;
+  std::shared_ptr<const nbconfig::BPCalcParameters> parameters_;
   Account* account_ = nullptr;
   int32_t recomputes_ = 0;
 };

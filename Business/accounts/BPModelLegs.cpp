@@ -16,6 +16,7 @@ using nborders::SymData;
 
 namespace nbaccounts {
 
+using nbconfig::BPCalcParameters;
 using namespace bpm;
 
 namespace {

@@ -27,6 +27,10 @@ using nborders::cancel_type;
 using nborders::loe;
 using nborders::trading_monitor_symbol_type;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::RightsOf;
+using nbconfig::TradingOf;
 using nbrt::kTifDay;
 
 using nbmarketdata::Quote;

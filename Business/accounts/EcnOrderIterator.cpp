@@ -21,6 +21,8 @@ using nbui::frame::Group;
 
 using nborders::Order;
 using nborders::smart;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
 using nbrt::FormatFixed2;
 using nbrt::kPriceTolerance;
 

@@ -24,7 +24,7 @@ namespace nbmarketdata {
 class GlobalQuoteData;
 }  // namespace nbmarketdata
 namespace nbui::frame { class Group; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbmarketdata {
 class Quote;
 class QuoteSelection;
@@ -61,7 +61,7 @@ struct EcnIteratorSettings {
   // Refills the settings from a configuration after it loaded or changed: the price
   // increment, the quotes section's "NyseInsideMPs" as the market list and the trading
   // section's "DefaultMarketPreference"; then follows the global quote data.
-  void Load(QVConfig& config);
+  void Load(nbconfig::QVConfig& config);
   // Takes the sets of a global quote data record.
   void Apply(const nbmarketdata::GlobalQuoteData& record);
   // Takes the current record's sets when it changed since the last look (when following).

@@ -121,10 +121,10 @@ bool ExecutorLogonAcceptedDependency::PreHandle(const std::shared_ptr<Dependency
     case kLogonAccepted:
       deferred.push_back(arrival);
       break;
-    case ConfigMessages::kRspRemoteExecutionsEnd: {
+    case nbconfig::ConfigMessages::kRspRemoteExecutionsEnd: {
       // The server says how far its replay is complete (replies other than orders and
       // executions count in the executor's numbers too).
-      int32_t complete = static_cast<const ConfigMessages::MsgRspAccountMark*>(m)->sequence;
+      int32_t complete = static_cast<const nbconfig::ConfigMessages::MsgRspAccountMark*>(m)->sequence;
       if (complete <= e) reachedSequence = std::max(reachedSequence, complete);
       OnHistoryEnd(arrival);
       break;
@@ -148,7 +148,7 @@ void ExecutorLogonAcceptedDependency::OnHistoryEnd(const std::shared_ptr<Depende
   history.erase(std::remove_if(history.begin(), history.end(),
                                [](const auto& d) {
                                  const Message* m = HeldMessage(*d);
-                                 return m && m->type == ConfigMessages::kRspRemoteExecutionsEnd;
+                                 return m && m->type == nbconfig::ConfigMessages::kRspRemoteExecutionsEnd;
                                }),
                 history.end());
   history.push_back(arrival);

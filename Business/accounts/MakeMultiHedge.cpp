@@ -12,6 +12,7 @@
 
 using nborders::SymData;
 
+using nbconfig::BPCalcParameters;
 using nbsecmaster::IsNearZero;
 using nbsecmaster::TakeQuantity;
 

@@ -16,6 +16,7 @@ using nborders::Execution;
 using nborders::ModelExec;
 using nborders::SymData;
 
+using nbconfig::BPCalcParameters;
 using nbcommon::ExactSum;
 
 namespace nbaccounts {

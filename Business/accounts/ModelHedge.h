@@ -119,24 +119,24 @@ struct LegFigures {
   double requirement = 0;
   double maintenance = 0;
 };
-LegFigures OptionLegRequirement(const ModelLeg& leg, const BPCalcParameters& parameters);
-LegFigures StockLegRequirement(const ModelLeg& leg, const BPCalcParameters& parameters);
+LegFigures OptionLegRequirement(const ModelLeg& leg, const nbconfig::BPCalcParameters& parameters);
+LegFigures StockLegRequirement(const ModelLeg& leg, const nbconfig::BPCalcParameters& parameters);
 LegFigures EquityRequirement(double price, double rate, bool buying, bool carried, double shares,
-                             const BPCalcParameters& parameters);
+                             const nbconfig::BPCalcParameters& parameters);
 
 // A pair strategy's name and its four unscaled figures.
 struct PairFigures {
   std::string name;
   double req1 = 0, mnt1 = 0, req2 = 0, mnt2 = 0;
 };
-using PairStrategy = PairFigures (*)(const ModelLeg&, const ModelLeg&, const BPCalcParameters&);
-PairFigures DebitSpread(const ModelLeg& a, const ModelLeg& b, const BPCalcParameters& p);
-PairFigures CreditSpread(const ModelLeg& a, const ModelLeg& b, const BPCalcParameters& p);
-PairFigures CoveredCall(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p);
-PairFigures CoveredPut(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p);
-PairFigures Strangle(const ModelLeg& a, const ModelLeg& b, const BPCalcParameters& p);
-PairFigures ProtectiveCall(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p);
-PairFigures ProtectivePut(const ModelLeg& stock, const ModelLeg& option, const BPCalcParameters& p);
+using PairStrategy = PairFigures (*)(const ModelLeg&, const ModelLeg&, const nbconfig::BPCalcParameters&);
+PairFigures DebitSpread(const ModelLeg& a, const ModelLeg& b, const nbconfig::BPCalcParameters& p);
+PairFigures CreditSpread(const ModelLeg& a, const ModelLeg& b, const nbconfig::BPCalcParameters& p);
+PairFigures CoveredCall(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
+PairFigures CoveredPut(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
+PairFigures Strangle(const ModelLeg& a, const ModelLeg& b, const nbconfig::BPCalcParameters& p);
+PairFigures ProtectiveCall(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
+PairFigures ProtectivePut(const ModelLeg& stock, const ModelLeg& option, const nbconfig::BPCalcParameters& p);
 // The roll prefix of a pair of one order, one leg opening and one closing ("" otherwise).
 std::string RollPrefix(const ModelLeg& a, const ModelLeg& b);
 const char* StrategyWord(uint8_t code);
@@ -153,16 +153,16 @@ struct ModelHedge {
   uint8_t state = kMixedState;
   uint8_t fixed = 0;
 
-  void Compute(const BPCalcParameters& parameters, uint8_t fixedFlag);
-  void ComputePair(const ModelLeg& first, const ModelLeg& second, const BPCalcParameters& parameters,
+  void Compute(const nbconfig::BPCalcParameters& parameters, uint8_t fixedFlag);
+  void ComputePair(const ModelLeg& first, const ModelLeg& second, const nbconfig::BPCalcParameters& parameters,
                    uint8_t fixedFlag);
-  void AddSingle(const ModelLeg& leg, const BPCalcParameters& parameters);
+  void AddSingle(const ModelLeg& leg, const nbconfig::BPCalcParameters& parameters);
   // Legs into hedges inserted before `at`; returns the first one made (or `at`).
   static HedgeIterator CreateFromLegs(std::vector<ModelLeg> legs, HedgeList& list, HedgeIterator at,
-                                      const BPCalcParameters& parameters, Trace& trace, uint8_t fixedFlag = 0);
+                                      const nbconfig::BPCalcParameters& parameters, Trace& trace, uint8_t fixedFlag = 0);
   // A hedge of one leg, computed with the fixed flag clear.
   static ModelHedge Single(const std::shared_ptr<nborders::Execution>& execution, double shares, uint8_t state,
-                           int32_t closingOrder, const BPCalcParameters& parameters);
+                           int32_t closingOrder, const nbconfig::BPCalcParameters& parameters);
 };
 
 std::ostream& operator<<(std::ostream& out, const ModelHedge& hedge);
@@ -237,7 +237,7 @@ struct HedgeReduction {
   void Record(size_t i, double f);
   bool Any() const;
   // Splits `old` (at `at`): pieces inserted before `at`. The caller erases the old hedge.
-  void Apply(const ModelHedge& old, HedgeList& list, HedgeIterator at, const BPCalcParameters& parameters,
+  void Apply(const ModelHedge& old, HedgeList& list, HedgeIterator at, const nbconfig::BPCalcParameters& parameters,
              Trace& trace) const;
 };
 

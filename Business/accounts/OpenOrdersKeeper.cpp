@@ -14,6 +14,8 @@
 #include "runtime/ContextPort.h"
 #include "runtime/Strand.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

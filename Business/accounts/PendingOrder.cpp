@@ -32,6 +32,8 @@ using nborders::OptionInfo;
 using nborders::SymData;
 using nborders::tif;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 using nbrt::AppendDuration;
 using nbrt::AppendFixed;
 using nbrt::FormatFixed2;

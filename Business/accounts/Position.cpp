@@ -21,6 +21,9 @@ using nborders::IsTestSymbol;
 using nborders::Order;
 using nborders::SymData;
 
+using nbconfig::QVConfig;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::Quote;
 

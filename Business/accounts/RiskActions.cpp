@@ -11,6 +11,11 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::ConfigRiskMonitor;
+using nbconfig::ConfigValueMapStringLong;
+using nbconfig::QVConfigTrading;
+using nbconfig::TradingOf;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbaccounts {

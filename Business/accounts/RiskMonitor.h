@@ -88,7 +88,7 @@ class ComparisonChecker : public RiskChecker {
   std::map<std::string, int32_t> state_;
 };
 
-class RiskMonitor : public Observer, public ConfigRiskMonitor {
+class RiskMonitor : public Observer, public nbconfig::ConfigRiskMonitor {
  public:
   static constexpr int64_t kPeriod = 5'100'000;  // 0.51 s in 100-ns ticks
 

@@ -41,6 +41,10 @@ using nborders::trading_monitor_symbol;
 using nborders::trading_monitor_underlier;
 using nborders::trading_monitor_underlier_value_check;
 
+using nbconfig::ConfigValueMapStringLong;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::RightsOf;
 using nbnet::Service;
 
 using nbrt::AppendFixed;

@@ -18,7 +18,7 @@
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class QVConfigTrading;
+namespace nbconfig { class QVConfigTrading; }
 
 namespace nbaccounts {
 
@@ -58,7 +58,7 @@ std::string StripBypassLetter(std::string_view typeLetters);
 // The underlier of a position: an option's underlying symbol, else the position's own symbol.
 std::string PositionUnderlier(const Position& position);
 
-class TradingMonitor : public ConfigTradingMonitor {
+class TradingMonitor : public nbconfig::ConfigTradingMonitor {
  public:
   // Change kinds of the announce flags.
   enum ChangeKind : int32_t {
@@ -97,7 +97,7 @@ class TradingMonitor : public ConfigTradingMonitor {
   std::function<Refusal(char side, double price, int32_t shares, const std::string& tags)> orderCheck;
 
   // ConfigTradingMonitor: binding and the change handlers.
-  void BindSettings(QVConfigTrading* trading, bool ownAccount) override;
+  void BindSettings(nbconfig::QVConfigTrading* trading, bool ownAccount) override;
   void OnNewPositionsChanged() override;
   void OnGlobalLevelChanged() override;
   void OnMasterGlobalLevelChanged() override;
@@ -147,7 +147,7 @@ class TradingMonitor : public ConfigTradingMonitor {
   // Absent: -1; else 0 or 1.
   int32_t AnnounceFlag(int32_t kind) const;
 
-  QVConfigTrading* Settings() const { return trading_; }
+  nbconfig::QVConfigTrading* Settings() const { return trading_; }
   Account* GetAccount() const { return account_; }
   // Initial state arrived and this device holds the write access.
   bool IsLive() const;
@@ -161,7 +161,7 @@ class TradingMonitor : public ConfigTradingMonitor {
   std::string ChangedList(const std::map<K, int32_t>& now, std::map<K, int32_t>& last) const;
 
   Account* account_;
-  QVConfigTrading* trading_ = nullptr;
+  nbconfig::QVConfigTrading* trading_ = nullptr;
   std::map<int32_t, bool> announce_;
   std::vector<std::shared_ptr<SymDataRequest>> symbolRequests_;
   bool symbolRequestsMade_ = false;

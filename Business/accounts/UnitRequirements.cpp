@@ -13,6 +13,7 @@ using nborders::SymData;
 
 namespace nbaccounts {
 
+using nbconfig::BPCalcParameters;
 namespace UnitRequirements {
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-struct BPCalcParameters;
+namespace nbconfig { struct BPCalcParameters; }
 
 namespace nborders {
 class Execution;
@@ -31,20 +31,20 @@ struct EquityFigures {
 // Quantity shares at the price, with the symbol's margin percent; `alternative` takes the
 // maintenance rates (a carried holding) instead of the initial ones.
 EquityFigures EquityFiguresOf(double price, double marginPercent, bool buy, bool alternative, double quantity,
-                              const BPCalcParameters& p);
+                              const nbconfig::BPCalcParameters& p);
 // The requirement of `multiplier` shares' worth of an option execution (0 without one).
-double OptionFigureOf(const nborders::Execution* execution, double multiplier, const BPCalcParameters& p);
+double OptionFigureOf(const nborders::Execution* execution, double multiplier, const nbconfig::BPCalcParameters& p);
 
 // The same answers with an identifier each: "equity 1", "equity 2", ... and "option 1", ...
 UnitRequirement EquityRequirement(double price, double marginPercent, bool buy, bool alternative, double quantity,
-                                  const BPCalcParameters& p);
+                                  const nbconfig::BPCalcParameters& p);
 // An option execution held multiplier times.
 struct ExecutionHolder {
   std::shared_ptr<const nborders::Execution> execution;
   double multiplier = 1.0;
   bool flag = false;
 };
-UnitRequirement OptionRequirement(const ExecutionHolder& holder, const BPCalcParameters& p);
+UnitRequirement OptionRequirement(const ExecutionHolder& holder, const nbconfig::BPCalcParameters& p);
 
 }  // namespace UnitRequirements
 

@@ -84,7 +84,7 @@ struct AlertPopupRequest {
 
 // What running alerts need around them.
 struct AlertEnvironment {
-  QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
+  nbconfig::QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
   Observable* config = nullptr;       // the configuration's observer set
   AlertFeed* feed = nullptr;
   std::unique_ptr<AlertFeed> ownedFeed;  // keeps feed alive when the environment owns it
@@ -99,12 +99,12 @@ struct AlertEnvironment {
 // Raised while an alert popup is being made (symbol fields skip their focus handling).
 int AlertPopupsInCreation();
 
-class LiveAlert : public Alert, public Observer {
+class LiveAlert : public nbconfig::Alert, public Observer {
  public:
-  LiveAlert(const AlertDesc& desc, std::shared_ptr<const AlertEnvironment> env);
+  LiveAlert(const nbconfig::AlertDesc& desc, std::shared_ptr<const AlertEnvironment> env);
   ~LiveAlert() override;
 
-  bool Subscribe(const AlertDesc& desc) override;
+  bool Subscribe(const nbconfig::AlertDesc& desc) override;
   void Unsubscribe() override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Alert " + symbol; }
@@ -120,7 +120,7 @@ class LiveAlert : public Alert, public Observer {
   AlertSymbolKind kind = kAlertStock;
 
  private:
-  const AlertParams* Params();
+  const nbconfig::AlertParams* Params();
   std::shared_ptr<const AlertEnvironment> env_;
   std::string indexSymbol_;
   attachment configAttachment_;

@@ -18,6 +18,7 @@ using nbaccounts::Position;
 using nborders::Execution;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+namespace cfgtext = nbconfig::cfgtext;
 using nbrt::CivilFromDays;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;

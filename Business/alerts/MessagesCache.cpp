@@ -32,6 +32,11 @@ using nborders::ServiceExecutor;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::MarketStatusToLetter;
+using nbconfig::QVConfig;
+namespace AdminMessages = nbconfig::AdminMessages;
+namespace BroadcastMessages = nbconfig::BroadcastMessages;
+namespace cfgtext = nbconfig::cfgtext;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;

@@ -29,6 +29,8 @@ using nborders::SymData;
 using nborders::tif;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::OptionDescription;
 

@@ -34,6 +34,8 @@ using nbaccounts::Account;
 using nborders::extension;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
 using nbnet::Service;
 using nbnet::ServiceLife;
 

@@ -11,6 +11,8 @@
 #include "runtime/PriceGrid.h"
 #include "runtime/TextHelpers.h"
 
+using nbconfig::QVConfigMMBoxes;
+
 using nbrt::RoundToFraction;
 using nbrt::kRoundDown;
 using nbrt::kRoundUp;

@@ -13,6 +13,9 @@
 
 using nborders::IsTestSymbol;
 
+using nbconfig::JoinEscaped;
+using nbconfig::ParseEscapedSet;
+namespace cfgtext = nbconfig::cfgtext;
 using nbrt::FormatFixed2;
 using nbrt::ParseDouble;
 using nbrt::kPriceTolerance;

@@ -4,6 +4,7 @@
 
 namespace nborders {
 
+using nbconfig::QVConfigTrading;
 namespace {
 
 const OrderRoute* BestMatch(const OrderRouter::RouteList& list, const OrderRouter::StringMap& attributes) {

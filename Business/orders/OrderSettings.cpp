@@ -7,6 +7,8 @@
 
 namespace nborders {
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 namespace {
 
 // A value of the current configuration's sections, or the fallback when there is none.

@@ -13,6 +13,9 @@
 #include "config/ConfigKeyedText.h"
 #include "net/NetLog.h"
 
+using nbconfig::QVConfig;
+namespace keyedtext = nbconfig::keyedtext;
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 

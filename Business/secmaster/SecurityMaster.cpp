@@ -26,6 +26,11 @@ using nborders::SecurityMasterLink;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueWatch;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
 using nbnet::MakeMessage;
 
 using nbrt::Strand;

@@ -20,8 +20,10 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbconfig {
 class ConfigValueWatch;
 class QVConfig;
+}  // namespace nbconfig
 class ServiceQuote;
 namespace nbrt {
 class Strand;
@@ -130,7 +132,7 @@ class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
   // the configuration the source gives once, and its scanner settings at each rebuild. The
   // chain builder runs on chainQueue, else on a strand of the application's general port (the
   // master's queue without an application).
-  using ConfigurationSource = std::function<QVConfig*()>;
+  using ConfigurationSource = std::function<nbconfig::QVConfig*()>;
   SecurityMaster(ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<ObserverQueue> queue = {},
                  std::shared_ptr<ObserverQueue> chainQueue = {});
   ~SecurityMaster() override;
@@ -182,13 +184,13 @@ class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
 
   SecurityMasterImpl& Impl() { return *impl_; }
   // The configuration the master reads (null: none, the defaults apply).
-  QVConfig* Configuration() const { return configuration_ ? configuration_() : nullptr; }
+  nbconfig::QVConfig* Configuration() const { return configuration_ ? configuration_() : nullptr; }
 
  private:
   ConfigurationSource configuration_;
   std::unique_ptr<SecurityMasterImpl> impl_;
   // The scanner settings: a change rebuilds the universe on the master's thread.
-  std::vector<std::unique_ptr<ConfigValueWatch>> scannerWatches_;
+  std::vector<std::unique_ptr<nbconfig::ConfigValueWatch>> scannerWatches_;
 };
 
 }  // namespace nbsecmaster

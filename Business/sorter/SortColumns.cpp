@@ -16,6 +16,7 @@ using nbaccounts::FindSharedByKey;
 using nbaccounts::Position;
 using nborders::BPAmount;
 
+using nbconfig::QVConfig;
 using nbrt::DateTimeParts;
 using nbrt::FormatNumberText;
 using nbrt::MarketTimeZone;

@@ -21,6 +21,9 @@
 
 using nbaccounts::Account;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::ValueText;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;
 

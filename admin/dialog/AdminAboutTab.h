@@ -35,7 +35,7 @@ std::vector<std::pair<std::string, std::string>> AboutRows(const AdminAboutFacts
 // "Closed", "Open", "Extended Session", "Halted", "Preopen", or empty for another letter.
 std::string MarketStateText(char letter);
 // The facts of this process, its current configuration and default account.
-AdminAboutFacts GatherAboutFacts(Application* app, QVConfig* config);
+AdminAboutFacts GatherAboutFacts(Application* app, nbconfig::QVConfig* config);
 
 class QVFormAdminAbout : public QVAdminTabForm {
  public:

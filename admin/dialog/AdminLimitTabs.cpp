@@ -10,6 +10,12 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::ConfigValueSTLMap;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigTrading;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

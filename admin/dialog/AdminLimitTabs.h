@@ -34,8 +34,8 @@ class QVFormAdminTrading2 : public QVAdminTabForm {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   void OnSet(Column column);
   void OnClear(Column column);

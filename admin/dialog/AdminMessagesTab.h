@@ -50,9 +50,9 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   // "Executor_<host>_<port>" for every executor connection, then the fixed names.
   static std::vector<std::string> ConnectionNames(Application* app);
 
-  ValueAtomic<std::string> serverName{""}, messageText{""}, filterText{""};
-  ValueAtomic<bool> closeOnSendReceive{false};
-  ValueAtomic<int32_t> filterKind{0}, lineCount{50};
+  nbconfig::ValueAtomic<std::string> serverName{""}, messageText{""}, filterText{""};
+  nbconfig::ValueAtomic<bool> closeOnSendReceive{false};
+  nbconfig::ValueAtomic<int32_t> filterKind{0}, lineCount{50};
   nbnet::Service* tracedService = nullptr;
 
   nbui::controls::ColoredComboBox serverCombo, filterKindCombo, lineCountCombo;

@@ -26,8 +26,8 @@ class QVFormAdminQuotes : public QVAdminTabForm {
   ~QVFormAdminQuotes() override;
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // The list and the boxes from the working set, then the buttons.

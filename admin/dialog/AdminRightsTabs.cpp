@@ -10,6 +10,13 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::ValueAtomic;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -16,6 +16,8 @@ using nbaccounts::RiskMonitor;
 using nbaccounts::RiskRuleParser;
 using nbaccounts::RiskRuleParts;
 
+using nbconfig::QVConfig;
+namespace cfgtext = nbconfig::cfgtext;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -41,8 +41,8 @@ class QVFormAdminRisk : public QVAdminTabForm {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   // The editor's rule text: the composed comparison, or the free text unchanged.
   std::string RuleText() const;
@@ -56,11 +56,11 @@ class QVFormAdminRisk : public QVAdminTabForm {
   static nbaccounts::RiskMonitor* Monitor();
 
   // Editor values.
-  ValueAtomic<std::string> name{""}, source{"NULL"}, parameter{""}, freeText{""}, action{"NULL"},
+  nbconfig::ValueAtomic<std::string> name{""}, source{"NULL"}, parameter{""}, freeText{""}, action{"NULL"},
       newActionType{"Popup"}, newActionText{""};
-  ValueAtomic<int32_t> kind{0};  // 0 comparison, 1 free text
-  ValueAtomic<uint32_t> comparison{2};
-  ValueAtomic<double> first{0}, second{0};
+  nbconfig::ValueAtomic<int32_t> kind{0};  // 0 comparison, 1 free text
+  nbconfig::ValueAtomic<uint32_t> comparison{2};
+  nbconfig::ValueAtomic<double> first{0}, second{0};
 
   nbui::controls::QVEditValidateCharArrayAllowed nameEdit, parameterEdit, firstEdit, secondEdit;
   nbui::controls::QVEditValidateCharArrayNotAllowed freeTextEdit, newActionTextEdit;

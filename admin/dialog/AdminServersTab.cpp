@@ -19,6 +19,14 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::ConfigTagSet;
+using nbconfig::ConfigTagsFromText;
+using nbconfig::ConfigTagsText;
+using nbconfig::ConfigValueTagged;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+using nbconfig::ValueText;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -22,6 +22,10 @@
 
 using nbaccounts::Account;
 
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+using nbconfig::QVConfigTest;
 using nbnet::Service;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -48,7 +48,7 @@ class QVFormAdminTrace : public QVAdminTabForm {
 
   BOOL OnInitDialog() override;
   // Writes the changed settings, then sets every running connection's trace switch from them.
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> boxes;  // the eight bound, then the four that are not
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
@@ -57,6 +57,6 @@ class QVFormAdminTrace : public QVAdminTabForm {
 // The trace switches of the application's connections from the servers section's settings:
 // quote, scanner when separate, executor, ticker alerts, risers and fallers, news, historical
 // chart and portfolio margin when present.
-void ApplyTraceSettings(Application& app, QVConfig& config);
+void ApplyTraceSettings(Application& app, nbconfig::QVConfig& config);
 
 }  // namespace nbadmin

@@ -17,6 +17,16 @@
 
 using nbui::frame::SettingsWindowEnvironment;
 
+using nbconfig::ConfigValueSTLMap;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::kCatInstall;
+using nbconfig::kCatRights;
+using nbconfig::kCatRoutes;
+using nbconfig::kCatServer;
+using nbconfig::kCatTrading;
+using nbconfig::kCatTradingState;
+using nbconfig::kCatUser;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

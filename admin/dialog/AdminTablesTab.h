@@ -221,7 +221,7 @@ class QVFormAdminTables : public QVAdminTabForm {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   std::unique_ptr<TableView> view;
 

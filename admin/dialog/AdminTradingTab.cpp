@@ -9,6 +9,11 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::ValueAtomic;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::ColoredComboBox;
 using nbui::controls::QVResources;

@@ -12,6 +12,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

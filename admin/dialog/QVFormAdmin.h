@@ -9,7 +9,7 @@
 
 #include "ui/settings/QVTabFormWithTabs.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbui::settings {
 class QVOptionsDlg;
 }  // namespace nbui::settings

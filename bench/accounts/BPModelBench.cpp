@@ -21,6 +21,7 @@ using nborders::RootInfo;
 using nborders::SymData;
 namespace bpm = nbaccounts::bpm;
 
+using nbconfig::BPCalcParameters;
 namespace {
 
 struct Underlier {

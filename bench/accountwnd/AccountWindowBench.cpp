@@ -30,6 +30,7 @@ using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
 using nbui::grid::ColumnIDPtr;
+using nbconfig::QVConfig;
 using nbui::account::AccountWnd2Row;
 using nbui::account::AccountWnd2Specs;
 using nbui::account::LayoutAccount2;

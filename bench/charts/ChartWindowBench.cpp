@@ -23,6 +23,9 @@
 
 using nbui::frame::LayoutAChart;
 
+using nbconfig::AChartParam;
+using nbconfig::AChartStyle;
+using nbconfig::QVConfig;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::AChartODParam;

@@ -21,6 +21,7 @@ using nborders::general;
 using nborders::uninitiated;
 namespace OrderFactory = nbaccounts::OrderFactory;
 
+using nbconfig::QVConfig;
 namespace {
 
 struct Book {

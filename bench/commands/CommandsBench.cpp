@@ -10,6 +10,9 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
 namespace {
 
 constexpr int kBindings = 500;

@@ -24,6 +24,7 @@ using nbaccounts::OrderDesc;
 using nbaccounts::PendingOrder;
 using nborders::SymData;
 namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::QVConfig;
 using nbmarketdata::Quote;
 
 namespace {

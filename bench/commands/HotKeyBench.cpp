@@ -57,6 +57,9 @@ using nbui::frame::QVWnd;
 using nbaccounts::Account;
 using nbaccounts::TradingMonitor;
 namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
 using nbui::hotbuttons::QVHotButtonsWnd;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -22,6 +22,7 @@ using nborders::RootInfo;
 using nborders::SymData;
 using nborders::general;
 
+using nbconfig::BPCalcParameters;
 namespace {
 
 using namespace accountsbench;

@@ -22,6 +22,7 @@
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetTraceWndCreator;
 
+using nbconfig::QVConfig;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;

@@ -40,6 +40,8 @@ using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::DoubleCell;
 using nbui::grid::RowData;
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
 using nbui::account::LayoutExecutionsWnd;
 using nbui::account::NBExecutionsWnd;
 using nbui::account::NBExecutionsWndImpl;

@@ -22,6 +22,7 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVWnd;
 using nbui::frame::StandInWindowManager;
 
+using nbconfig::QVConfig;
 namespace {
 
 COLORREF ReloadTheme(COLORREF id) { return ((id & 0xFF) * 0x2545F491u >> 8) & 0xFFFFFF; }

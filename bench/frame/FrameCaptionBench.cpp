@@ -19,6 +19,7 @@ namespace FrameMessages = nbui::frame::FrameMessages;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 
+using nbconfig::QVConfig;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

@@ -22,6 +22,7 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 
+using nbconfig::QVConfig;
 namespace {
 
 QVWnd* NewPageBenchHosted() { return new PlaceholderWnd; }

@@ -29,6 +29,8 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 using nbui::frame::StripFieldWnd;
 
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
 using nbnet::MakeMessage;
 
 using nbsecmaster::IndexQuote;

@@ -20,6 +20,10 @@ using nbui::frame::ConfigEmbed;
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::EmbedBaseSettings;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
 namespace {
 
 struct Window {

@@ -15,6 +15,7 @@
 using nborders::OptionInfo;
 using nborders::RootInfo;
 
+using nbconfig::QVConfig;
 using nbui::options::COEWindowHost;
 using nbui::options::NBComplexOptionOrderEntryImpl;
 namespace coentry = nbui::options::coentry;

@@ -23,6 +23,7 @@ using nbui::frame::Layout;
 using nbui::frame::LayoutCOE;
 using nbui::frame::QVWnd;
 
+using nbconfig::QVConfig;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::options::COEOffDraw;

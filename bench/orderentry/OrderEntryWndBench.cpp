@@ -18,6 +18,7 @@
 
 using nbui::frame::CreateLayoutForType;
 
+using nbconfig::QVConfig;
 using nbui::orderentry::AsOrderEntryWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVOrderEntryWnd2;

@@ -40,6 +40,7 @@ using nbui::frame::LayoutOrderEntry2;
 using nbaccounts::Account;
 using nbaccounts::TradingMonitor;
 namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::QVConfig;
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbmarketdata::Quote;

@@ -32,6 +32,7 @@ using nborders::Order;
 using nborders::OrderArgs;
 using nborders::OrderLeg;
 
+using nbconfig::QVConfig;
 using nbui::orders::LayoutOrder;
 using nbui::orders::QVOrderWnd;
 

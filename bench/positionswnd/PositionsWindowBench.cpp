@@ -40,6 +40,8 @@ using nborders::SymbolDataTable;
 
 using nbui::grid::COL_UNDERLYING;
 using nbui::grid::ColumnSpecList;
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;

@@ -25,6 +25,7 @@ using nbui::frame::CreateWindowTree;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
+using nbconfig::QVConfig;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

@@ -23,6 +23,7 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
 using nborders::SymData;
+using nbconfig::QVConfig;
 using nbmarketdata::Quote;
 
 namespace {

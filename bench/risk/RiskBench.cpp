@@ -25,6 +25,7 @@ using nbaccounts::TradingCheckResult;
 using nbaccounts::TradingMonitor;
 using nborders::SymData;
 
+using nbconfig::QVConfigTrading;
 using nbmarketdata::Quote;
 
 namespace {

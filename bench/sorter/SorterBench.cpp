@@ -23,6 +23,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::NBThread;
 
 using nbsecmaster::Summary;

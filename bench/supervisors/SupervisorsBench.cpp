@@ -28,6 +28,7 @@ using nbaccounts::Trigger07;
 using nborders::Order;
 using nborders::OrderArgs;
 
+using nbconfig::CommandSize;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteDetail;

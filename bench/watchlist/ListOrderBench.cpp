@@ -29,6 +29,8 @@ using nborders::general;
 
 using nbui::watchlist::ListCommandHooks;
 using nbui::watchlist::ListCommandLauncher;
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
 using nbmarketdata::Quote;
 
 namespace {

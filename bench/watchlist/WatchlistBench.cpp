@@ -84,6 +84,8 @@ using nbui::watchlist::UIState;
 using nbui::watchlist::WatchlistEnvironment;
 using nbui::watchlist::WatchlistSymbolTable;
 
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

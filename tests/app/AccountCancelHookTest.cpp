@@ -37,6 +37,7 @@ using nborders::Execution;
 using nborders::Order;
 using nborders::OrderArgs;
 using nborders::cancel_on_zero_pos;
+using nbconfig::QVConfig;
 using nbmarketdata::SetGroupNotifier;
 
 using nbapp::InstallWindowHooks;

@@ -19,6 +19,11 @@
 #include "sim/peers/LoopbackServer.h"
 #include "sim/peers/TestCertificateAuthority.h"
 
+using nbconfig::ConfigSend;
+using nbconfig::QVConfig;
+using nbconfig::kCatRoutes;
+using nbconfig::kCatUser;
+
 using nbnet::Service;
 
 namespace {

@@ -81,7 +81,7 @@ class ConfigLoginFixture : public AppFixture {
 
   // The login, the user's configuration prepared before it starts; true once it succeeded.
   bool LogIn(uint16_t port, const std::string& user, const std::string& password,
-             const std::function<void(QVConfig&)>& prepare = {}) {
+             const std::function<void(nbconfig::QVConfig&)>& prepare = {}) {
     app_ = std::make_unique<Application>(StartupSettings{}, DataFolder());
     config_ = app_->CreateUserConfig(user);
     if (prepare) prepare(*config_);
@@ -105,7 +105,7 @@ class ConfigLoginFixture : public AppFixture {
   }
 
   std::unique_ptr<Application> app_;
-  std::shared_ptr<QVConfig> config_;
+  std::shared_ptr<nbconfig::QVConfig> config_;
   std::unique_ptr<LoginSequence> login_;
 };
 

@@ -29,6 +29,8 @@
 #include "sim/ConfigServer.h"
 #include "tests/support/NeedsFacility.h"
 
+using nbconfig::ConfigRows;
+
 namespace {
 
 using namespace apptest;

@@ -37,6 +37,7 @@
 using nbaccounts::Account;
 using nborders::OrderSettings;
 
+using nbconfig::ServiceConfig;
 using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 using nbnet::Service;

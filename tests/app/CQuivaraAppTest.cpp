@@ -56,6 +56,9 @@ using nbaccounts::Position;
 using nbaccounts::SupervisorRegistry;
 using nborders::BPCount;
 using nborders::SymData;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 

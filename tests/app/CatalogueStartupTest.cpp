@@ -13,6 +13,8 @@
 
 using nbaccounts::Account;
 
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::QVKeyStroke;
 namespace {
 
 using namespace apptest;

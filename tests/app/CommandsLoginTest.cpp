@@ -15,6 +15,11 @@
 #include "config/QVConfigCommandSettings.h"
 #include "sim/ConfigServer.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::QVKeyStroke;
+
 namespace {
 
 using namespace apptest;

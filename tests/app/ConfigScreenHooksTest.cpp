@@ -53,6 +53,12 @@ using nbui::frame::GroupManager;
 using nbui::frame::QVFrameWnd;
 
 using nbaccounts::Account;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigTimePoint;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::Rp;
+using nbconfig::UnhandedSectionHosts;
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;
 
@@ -175,7 +181,7 @@ TEST_F(ConfigScreenHooksTest, AnApprovedShortLimitReachesTheMessagesAndItsQuoteW
     quotes[0]->SetInvalidateHook([&](const RECT&) { ++seen[0]; });
     quotes[1]->SetInvalidateHook([&](const RECT&) { ++seen[1]; });
     // As the configuration server's update of the row arrives.
-    ConfigMessages::MsgRspUpdate update(ConfigRow{"ShortPositionSizeLimit", "IBM", "500"});
+    nbconfig::ConfigMessages::MsgRspUpdate update(ConfigRow{"ShortPositionSizeLimit", "IBM", "500"});
     config.HandleMessage(&update);
     // Calls to a window run in posting order: by these, a refresh posted to it has run.
     quotes[0]->PostCall([&] { ibmRepaints = seen[0]; });

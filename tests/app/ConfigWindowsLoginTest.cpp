@@ -19,6 +19,12 @@
 #include "config/QVConfigWindows.h"
 #include "sim/ConfigServer.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::StyleSpec;
+using nbconfig::Watchlist;
+using nbconfig::kChainNone;
+
 namespace {
 
 using namespace apptest;

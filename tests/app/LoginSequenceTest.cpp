@@ -21,6 +21,11 @@
 using nbaccounts::Account;
 using nbaccounts::EcnIteratorSettings;
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
+namespace configwire = nbconfig::configwire;
 using nbnet::Service;
 using nbnet::ServiceHold;
 

@@ -31,6 +31,7 @@ using nbui::frame::QVFrameWnd;
 using nbaccounts::Account;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::QVConfig;
 namespace {
 
 using namespace apptest;

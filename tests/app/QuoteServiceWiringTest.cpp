@@ -28,6 +28,7 @@
 using nborders::SecurityMasterLink;
 using nborders::SymData;
 
+using nbconfig::ConfigRow;
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::HasMarketDataHost;
 using nbmarketdata::MarketDataHost;

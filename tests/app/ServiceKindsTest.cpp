@@ -27,6 +27,8 @@ using nbui::frame::ServiceControl;
 
 using nbaccounts::ServicePortfolioMargin;
 using nborders::ServiceExecutor;
+using nbconfig::ConfigServiceLink;
+using nbconfig::ServiceConfig;
 using nbnet::Service;
 using nbnet::ServiceDetails;
 

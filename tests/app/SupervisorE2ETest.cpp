@@ -27,6 +27,7 @@ using nbaccounts::SupervisorDisplay;
 using nbaccounts::SupervisorRegistry;
 using nborders::smart;
 
+using nbconfig::CommandSize;
 using nbmarketdata::Quote;
 
 #ifdef NB_SIM

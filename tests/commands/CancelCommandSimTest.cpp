@@ -24,6 +24,7 @@ using nbaccounts::Account;
 using nbaccounts::PendingCallback;
 using nborders::Order;
 namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::QVConfig;
 using nbmarketdata::Quote;
 
 namespace {

@@ -18,6 +18,10 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::GetTierSizeCommandName;
+using nbconfig::QVKeyStroke;
+using nbconfig::RowFields;
+
 using cmdtest::Trader;
 
 namespace {

@@ -8,6 +8,9 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+
 using nbmarketdata::Quote;
 
 namespace {

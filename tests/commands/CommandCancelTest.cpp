@@ -36,6 +36,10 @@ using nborders::equity_l2;
 using nborders::option_l2;
 using nborders::tif;
 namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::ValueAtomicList;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

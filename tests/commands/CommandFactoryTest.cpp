@@ -21,6 +21,17 @@
 #include "commands/CommandStop.h"
 #include "commands/WindowCommand.h"
 
+using nbconfig::CommandSize;
+using nbconfig::ValueAtomicList;
+using nbconfig::ValueAtomicSet;
+using nbconfig::ValueBool;
+using nbconfig::ValueChar;
+using nbconfig::ValueCommandSize;
+using nbconfig::ValueDouble;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
+using nbconfig::ValueUInt;
+
 namespace {
 
 struct TypeCase {

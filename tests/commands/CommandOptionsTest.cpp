@@ -31,6 +31,7 @@ using nborders::RootInfo;
 using nborders::SymData;
 using nborders::option_command;
 using nborders::tif;
+using nbconfig::QVConfig;
 namespace {
 
 std::shared_ptr<SymData> OptionData(const std::string& symbol, int32_t multiplier) {

@@ -22,6 +22,10 @@ using nbui::frame::Group;
 using nbui::frame::GroupMember;
 
 using nbaccounts::Account;
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueString;
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::Quote;
 

@@ -12,6 +12,13 @@
 using nbaccounts::FindBracketTag;
 using nborders::IsBuySide;
 
+using nbconfig::CommandSize;
+using nbconfig::EscapeChars;
+using nbconfig::ValueAtomicList;
+using nbconfig::ValueAtomicSet;
+using nbconfig::ValueAtomicVector;
+using nbconfig::ValueCommandSize;
+using nbconfig::ValueString;
 TEST(CommandTextHelpers, EscapeTable) {
   struct Case {
     std::string text;

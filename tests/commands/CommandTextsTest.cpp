@@ -6,6 +6,10 @@
 #include "commands/CommandManager.h"
 #include "commands/OL2CommandDef.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::QVKeyStroke;
+
 using cmdtest::Trader;
 
 TEST(CommandText, DefaultsAreOmittedAndSeparatorsEscaped) {

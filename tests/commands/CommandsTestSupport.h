@@ -37,7 +37,7 @@ struct Trader : ::testing::Test {
       hotKeys.push_back({w, vk, alt, ctrl, shift, id});
     };
     hooks.mainFrameWindow = [this] { return mainFrame; };
-    config = std::make_unique<QVConfig>("trader", true);
+    config = std::make_unique<nbconfig::QVConfig>("trader", true);
     config->SetServiceLink(&link);
     section = dynamic_cast<QVConfigCommands*>(config->Commands());
   }
@@ -52,7 +52,7 @@ struct Trader : ::testing::Test {
   std::vector<std::string> calls;
   std::vector<HotKeyCall> hotKeys;
   void* mainFrame = reinterpret_cast<void*>(0x1234);
-  std::unique_ptr<QVConfig> config;
+  std::unique_ptr<nbconfig::QVConfig> config;
   QVConfigCommands* section = nullptr;
 };
 

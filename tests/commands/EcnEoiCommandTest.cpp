@@ -19,6 +19,7 @@
 using nbaccounts::Account;
 namespace OrderFactory = nbaccounts::OrderFactory;
 
+using nbconfig::QVConfig;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

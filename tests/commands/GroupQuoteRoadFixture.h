@@ -19,7 +19,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
  protected:
   void SetUp() override {
     OrderRoadFixture::SetUp();
-    config = std::make_unique<QVConfig>("desk", true);
+    config = std::make_unique<nbconfig::QVConfig>("desk", true);
     quote = std::make_shared<nbmarketdata::Quote>("IBM");
     quote->bid = quote->visibleBid = 9.99;
     quote->ask = quote->visibleAsk = 10.01;
@@ -45,7 +45,7 @@ class GroupQuoteRoadFixture : public accttest::OrderRoadFixture {
     return lines;
   }
 
-  std::unique_ptr<QVConfig> config;
+  std::unique_ptr<nbconfig::QVConfig> config;
   std::shared_ptr<nbmarketdata::Quote> quote;
   std::shared_ptr<nbui::frame::Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;

@@ -31,6 +31,9 @@ using nbui::frame::QVWnd;
 
 using nbaccounts::Account;
 using nborders::repeat;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

@@ -16,6 +16,7 @@ using nbui::frame::KeyPreTranslationEnvironment;
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
+using nbconfig::QVKeyStroke;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

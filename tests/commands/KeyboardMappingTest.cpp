@@ -13,6 +13,8 @@
 using nbui::frame::Group;
 using nbui::frame::KeyPreTranslationEnvironment;
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVKeyStroke;
 using nbapp::InstallKeyPreTranslation;
 
 using cmdtest::Trader;

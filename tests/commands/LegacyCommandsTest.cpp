@@ -30,6 +30,14 @@
 using nbui::frame::Group;
 using nbui::frame::GroupMemberWindow;
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::Value;
+using nbconfig::ValueDouble;
+using nbconfig::ValueText;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

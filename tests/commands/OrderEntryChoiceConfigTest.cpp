@@ -12,6 +12,8 @@
 #include "config/QVConfigRights.h"
 #include "config/QVConfigTrading.h"
 
+using nbconfig::QVConfig;
+
 using nborderentry::OrderEntryChoiceSources;
 using nborderentry::OrderEntryStateMachine;
 

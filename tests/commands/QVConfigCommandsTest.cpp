@@ -16,6 +16,18 @@
 #include "config/QVConfigSettings.h"
 #include "config/QVConfigTest.h"
 
+using nbconfig::CommandSize;
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueOptionCommandDef;
+using nbconfig::KeyPath;
+using nbconfig::KeyboardMapping;
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using nbconfig::kCatUser;
+
 using nbmarketdata::Quote;
 
 using cmdtest::Trader;
@@ -484,7 +496,7 @@ TEST_F(Trader, RouteTierBuyTakesTheTierSize) {
     return buy->GetSize(env, "AAPL");
   };
   auto row = [&](const char* text) {
-    ConfigMessages::MsgRspUpdate m(ConfigRow{"TS_DefaultSize", text});
+    nbconfig::ConfigMessages::MsgRspUpdate m(ConfigRow{"TS_DefaultSize", text});
     config->HandleMessage(&m);
   };
   for (const char* text : {"2024_10_5_100", "100", "2024_10_5"}) {

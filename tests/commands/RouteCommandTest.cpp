@@ -29,6 +29,9 @@ using nbui::frame::GroupMemberWindow;
 using nbaccounts::Account;
 using nborders::SecurityMasterLink;
 namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::NBReserve;
+using nbconfig::OrderedKey;
+using nbconfig::QVConfig;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 

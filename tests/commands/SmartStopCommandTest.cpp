@@ -29,6 +29,8 @@ using nbaccounts::Trigger07;
 using nborders::smart;
 namespace OrderFactory = nbaccounts::OrderFactory;
 
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
 using nbmarketdata::Quote;
 
 namespace {

@@ -19,6 +19,13 @@
 using nbui::frame::Group;
 
 using nbaccounts::Account;
+using nbconfig::ConfigValueDatedSize;
+using nbconfig::DatedSize;
+using nbconfig::DatedValue;
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueText;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 

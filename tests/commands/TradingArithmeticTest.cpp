@@ -24,6 +24,8 @@ using nbaccounts::UnitRequirement;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace UnitRequirements = nbaccounts::UnitRequirements;
 
+using nbconfig::BPCalcParameters;
+using nbconfig::CommandSize;
 using nbrt::PriceAtOrBelow;
 
 using nbmarketdata::Quote;

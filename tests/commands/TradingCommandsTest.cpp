@@ -40,6 +40,10 @@ using nborders::OrderArgs;
 using nborders::cancel_type;
 using nborders::tif;
 namespace OrderFactory = nbaccounts::OrderFactory;
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::ValueDouble;
 using nbmarketdata::Quote;
 using nbmarketdata::SetGroupNotifier;
 

@@ -9,6 +9,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/QueuePump.h"
 
+using nbconfig::QVConfig;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
+
 using cmdtest::Trader;
 
 namespace {

@@ -25,6 +25,7 @@ using nbui::frame::KeyPreTranslationEnvironment;
 using nbui::frame::QVWnd;
 
 using nbaccounts::Account;
+using nbconfig::QVKeyStroke;
 using nbui::controls::QVResources;
 
 using nbui::commands::CommandFormCustomHTML;

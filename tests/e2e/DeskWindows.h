@@ -32,7 +32,7 @@ class HostWindow : public CWnd, public nbui::frame::QVWnd {
 // Opens the frame and a quote window below it with the configuration's key maps, and routes
 // keys pressed in the quote window through the frame for the group; false when a window could
 // not be made.
-inline bool OpenKeyWindows(QVConfig& config, const std::shared_ptr<nbui::frame::Group>& group, DeskWindow& frame,
+inline bool OpenKeyWindows(nbconfig::QVConfig& config, const std::shared_ptr<nbui::frame::Group>& group, DeskWindow& frame,
                            DeskWindow& quoteWnd) {
   if (!frame.CreateEx(0, "Frame", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 80), nullptr, 0)) return false;
   if (!quoteWnd.CreateEx(0, "Quote", "", WS_POPUP | WS_VISIBLE, CRect(0, 100, 300, 300), nullptr, 0)) return false;

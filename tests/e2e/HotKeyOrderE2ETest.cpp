@@ -19,6 +19,7 @@ using nbui::frame::KeyPreTranslationEnvironment;
 using nbui::frame::QVWnd;
 
 using nbaccounts::Account;
+using nbconfig::QVKeyStroke;
 using nbmarketdata::Quote;
 
 namespace {

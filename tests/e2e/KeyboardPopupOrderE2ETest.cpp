@@ -28,6 +28,7 @@ using nbui::frame::KeyPreTranslationEnvironment;
 using nbui::frame::QVWnd;
 
 using nbaccounts::Account;
+using nbconfig::QVKeyStroke;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -31,6 +31,7 @@ using nbaccounts::Position;
 using nbaccounts::PositionSettings;
 using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;
+using nbconfig::QVConfig;
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::QVMessagesWnd2;
 

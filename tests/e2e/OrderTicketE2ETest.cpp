@@ -58,6 +58,7 @@ using nbaccounts::SymDataQuotes;
 using nbaccounts::TradingMonitor;
 using nborders::Order;
 using nborders::equity_l2;
+using nbconfig::DetachedWindowState;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;

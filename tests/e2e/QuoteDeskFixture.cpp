@@ -4,6 +4,7 @@
 
 using nbui::frame::Group;
 
+using nbconfig::QVConfig;
 using nbrt::Strand;
 
 using nbmarketdata::MarketDataHost;

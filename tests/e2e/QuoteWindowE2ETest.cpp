@@ -28,6 +28,7 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetQuoteWndCreator;
 
+using nbconfig::rgb_color;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;

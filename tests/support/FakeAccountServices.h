@@ -31,7 +31,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
   std::function<std::string(const std::string& market)> liquidityText;
   std::function<int64_t(bool previous)> tradingDayTime;
   std::function<void(int64_t value)> tradingDayValue;
-  std::function<QVConfig*()> userConfig;
+  std::function<nbconfig::QVConfig*()> userConfig;
 
   void Log(const std::string& category, const std::string& text) override {
     if (log)
@@ -67,7 +67,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
     else
       Before().TradingDayValue(value);
   }
-  QVConfig* UserConfig() override { return userConfig ? userConfig() : Before().UserConfig(); }
+  nbconfig::QVConfig* UserConfig() override { return userConfig ? userConfig() : Before().UserConfig(); }
 
  private:
   nbaccounts::AccountServices& Before() const { return before_ ? *before_ : nbaccounts::DefaultAccountServices(); }

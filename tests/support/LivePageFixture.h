@@ -34,13 +34,13 @@ class LivePageFixture : public ::testing::Test {
   void SetUp() override {
     StartLiveWebView();
     if (IsSkipped() || HasFatalFailure()) return;
-    QVConfig::current = &config;
+    nbconfig::QVConfig::current = &config;
     ASSERT_TRUE(parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, parentRect, nullptr, 0));
   }
   void TearDown() override {
     page.reset();
     nbui::html::SetHtmlBackendFactory(nullptr);
-    QVConfig::current = nullptr;
+    nbconfig::QVConfig::current = nullptr;
   }
   bool Skipped() const { return IsSkipped() || HasFatalFailure(); }
 
@@ -90,7 +90,7 @@ class LivePageFixture : public ::testing::Test {
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(NB_SHOT_DIR) + "/" + name), "PNG"));
   }
 
-  QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true};
   CRect parentRect{0, 0, 800, 280};
   CWnd parent;
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;

@@ -2,6 +2,10 @@
 
 #include "config/QVConfig.h"
 
+using nbconfig::ConfigRows;
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+
 namespace settingstest {
 
 void SettingsPageFixture::LogIn(const ConfigRows& rows) {

@@ -64,7 +64,7 @@ class SettingsPageFixture : public apptest::AppFixture {
   }
 
   // Seeds the trader's rows and logs in.
-  void LogIn(const ConfigRows& rows = {});
+  void LogIn(const nbconfig::ConfigRows& rows = {});
 
   nbui::settings::QVOptionsDlg& OpenDialog(UINT tab) {
     dialog_ = std::make_unique<nbui::settings::QVOptionsDlg>(tab, host_.get());
@@ -138,7 +138,7 @@ class SettingsPageFixture : public apptest::AppFixture {
   nbsim::ConfigServer server_;
   plat::WindowLayerFakeBackend fake_;
   std::unique_ptr<Application> app_;
-  std::shared_ptr<QVConfig> config_;
+  std::shared_ptr<nbconfig::QVConfig> config_;
   std::unique_ptr<LoginSequence> login_;
   std::unique_ptr<CWnd> host_;
   std::unique_ptr<nbui::settings::QVOptionsDlg> dialog_;

@@ -28,7 +28,7 @@ class TraderAppFixture : public apptest::AppFixture {
   }
 
   std::unique_ptr<Application> app;
-  std::shared_ptr<QVConfig> config;
+  std::shared_ptr<nbconfig::QVConfig> config;
   std::shared_ptr<nbaccounts::Account> account;
 };
 

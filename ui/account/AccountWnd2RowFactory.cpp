@@ -28,6 +28,7 @@ namespace AccountFigureGetters = nbaccounts::AccountFigureGetters;
 using nbui::grid::CellPtr;
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;
+using nbconfig::QVConfig;
 namespace nbui::account {
 
 using nbrt::DateTimeParts;

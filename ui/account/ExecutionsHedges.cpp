@@ -31,6 +31,7 @@ using nbaccounts::OrderConfirmerDetails;
 using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace bpm = nbaccounts::bpm;
+using nbconfig::QVConfig;
 namespace nbui::account {
 
 using nbrt::FormatNumberText;

@@ -71,6 +71,7 @@ using nbui::grid::ColumnSpecList;
 using nbui::grid::ColumnedListBox;
 using nbui::grid::PlainNumberText;
 using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

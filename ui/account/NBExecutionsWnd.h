@@ -112,10 +112,10 @@ class NBExecutionsWndImpl {
   std::shared_ptr<ClickText> hedgeButton;
   bool hedgeBarShown = false;
   nbui::grid::ValueTp* fontSize = nullptr;
-  ValueString* fontName = nullptr;
+  nbconfig::ValueString* fontName = nullptr;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox;
-  ValueLong mode{kStrategy};
-  ValueBool showSum{true};
+  nbconfig::ValueLong mode{kStrategy};
+  nbconfig::ValueBool showSum{true};
   std::shared_ptr<ExecutionSumRow> sumRow;
   std::shared_ptr<nbui::grid::RowData> shownSumRow;
   std::string typedSymbol;

@@ -24,6 +24,13 @@
 namespace FrameStrip = nbui::frame::FrameStrip;
 using nbui::frame::QVFrameWnd;
 
+using nbconfig::ConfigValueString;
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigStyle;
+using nbconfig::rgb_color;
+namespace cfgtext = nbconfig::cfgtext;
 using nbui::controls::FontSpec;
 using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFontDlg;

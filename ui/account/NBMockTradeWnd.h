@@ -24,7 +24,7 @@
 
 namespace nbaccounts { class Account; }
 class ClickText;
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
 class CFont;
 class DETextInRect;
 namespace nbui::controls {
@@ -85,7 +85,7 @@ struct MockTradeEnvironment {
   // The main frame's two strip fonts.
   std::function<std::pair<std::string, std::string>()> stripFonts;
   // The detached frame made from a saved state on the current page.
-  std::function<frame::QVDetachedFrame*(const DetachedWindowState& state)> restoreFrame;
+  std::function<frame::QVDetachedFrame*(const nbconfig::DetachedWindowState& state)> restoreFrame;
   static MockTradeEnvironment& Instance();
 };
 
@@ -127,7 +127,7 @@ class NBMockTradeWndImpl : public Observer {
   std::string requestedSymbol;
   std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<AliveToken> alive;
-  std::unique_ptr<ConfigValueWatch> accountsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> accountsWatch;
   std::shared_ptr<DETextInRect> sideLabel, priceLabel, sizeLabel, symbolLabel, accountLabel, report;
   std::shared_ptr<ClickText> addButton;
   std::unique_ptr<nbui::controls::EditDrop> accountBox, symbolBox;
@@ -143,8 +143,8 @@ class NBMockTradeWndImpl : public Observer {
   double prefillPrice = 0;
   int32_t prefillSize = 100;
   bool canAdd = false;
-  ValueBool pinned{false};
-  ValueString lastAccount{""};
+  nbconfig::ValueBool pinned{false};
+  nbconfig::ValueString lastAccount{""};
   nbaccounts::Account* owner = nullptr;    // the window's own account (simulated fills)
   nbaccounts::Account* watched = nullptr;  // test buying-power mode only
   attachment watchedAttachment;
@@ -167,7 +167,7 @@ class NBMockTradeWnd : public frame::QVBaseWnd2 {
                               int32_t size);
   static void DismissPopup();
   static NBMockTradeWnd* OpenPopup();
-  static DetachedWindowState DefaultWindowState();
+  static nbconfig::DetachedWindowState DefaultWindowState();
   // The popup's frame rectangle centred on the point, fitted onto a monitor.
   static RECT CentredAt(POINT point, SIZE size);
 

@@ -40,6 +40,9 @@ using nbui::grid::ColumnedHeaderCtrl;
 using nbui::grid::ColumnedListBox;
 using nbui::grid::GridStyleRows;
 using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

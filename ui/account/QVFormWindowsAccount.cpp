@@ -12,6 +12,7 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPage;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 

@@ -34,8 +34,8 @@ class QVFormWindowsAccount : public nbui::settings::QVWindowsTabForm {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
 
@@ -48,7 +48,7 @@ class QVFormWindowsAccount : public nbui::settings::QVWindowsTabForm {
   std::shared_ptr<LayoutAccount2> layout;
   ValueAccountWnd2Specs* rowsValue = nullptr;
   AccountRowsPageModel model;
-  ValueBool showAll{false};
+  nbconfig::ValueBool showAll{false};
   CListBox chosenList;
   // Any character is accepted.
   CEdit captionEdit;

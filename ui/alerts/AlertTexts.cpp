@@ -19,6 +19,14 @@
 using nbui::frame::GetPriceIncrement;
 using nbui::frame::GetSizeIncrement;
 
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::ConfigValueAlertParams;
+using nbconfig::ConfigValueMapAlertDescToParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+namespace cfgtext = nbconfig::cfgtext;
 namespace nbui::alerts {
 
 using nbrt::ConvertTime;

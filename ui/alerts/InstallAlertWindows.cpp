@@ -10,6 +10,8 @@
 
 using nbui::frame::QVFrameWnd;
 
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
 using nbui::settings::OptionsDialogEnvironment;
 
 namespace nbui::alerts {

@@ -32,6 +32,13 @@
 using nbui::frame::GetSizeIncrement;
 using nbui::frame::QVFrameWnd;
 
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+namespace cfgtext = nbconfig::cfgtext;
+namespace qt = nbconfig::qt;
 using nbnet::Service;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::EditDrop;

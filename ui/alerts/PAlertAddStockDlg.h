@@ -25,7 +25,7 @@ class EditSpin;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::alerts {
 
@@ -37,8 +37,8 @@ struct AlertDialogState {
   bool showMessage = true;
   int decimals = 3;
   bool editMode = false;
-  AlertDesc edited;
-  AlertParams editedParams;
+  nbconfig::AlertDesc edited;
+  nbconfig::AlertParams editedParams;
   // The controls' values.
   bool volumeMode = false;
   int32_t priceKind = 100;  // 100 Last, 101 Bid, 102 Ask
@@ -59,7 +59,7 @@ struct AlertDialogState {
     uint32_t lineColour = 0xFFFFFF;
   };
   // OK: the limit, the alert built from the controls, stored in add or edit mode, the defaults.
-  Outcome Ok(QVConfig& config, const std::string& volumeText, int64_t nowTicks);
+  Outcome Ok(nbconfig::QVConfig& config, const std::string& volumeText, int64_t nowTicks);
 };
 
 // What the dialog reaches outside itself; unset: the program's own.
@@ -79,7 +79,7 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   // Add mode from a symbol and its decimals (the quote window's own numbers).
   PAlertAddStockDlg(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent = nullptr);
   // Edit mode: a pending alert and the caller's window rectangle.
-  PAlertAddStockDlg(const AlertDesc& desc, const AlertParams& params, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params, RECT caller, CWnd* parent = nullptr);
   ~PAlertAddStockDlg() override;
 
   BOOL OnInitDialog() override;

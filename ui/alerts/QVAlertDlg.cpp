@@ -19,6 +19,8 @@
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

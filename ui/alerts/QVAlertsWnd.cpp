@@ -30,6 +30,10 @@ using nbui::grid::SizeCell;
 using nbui::grid::StringCell;
 using nbui::grid::SymbolCell;
 using nbui::grid::TimeCell;
+using nbconfig::AlertDesc;
+using nbconfig::AlertLogEntry;
+using nbconfig::AlertParams;
+using nbconfig::QVConfigAlerts;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::alerts {

@@ -27,6 +27,11 @@ using nbui::frame::LayoutStockInput;
 using nbui::frame::QVWnd;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+namespace qt = nbconfig::qt;
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;

@@ -40,9 +40,9 @@ class QVFormPersonalAlerts : public nbui::settings::QVTabForm {
   static void Register();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override {}
-  void RefreshPage(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override {}
+  void RefreshPage(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -83,7 +83,7 @@ class QVFormPersonalAlerts : public nbui::settings::QVTabForm {
   std::shared_ptr<DETextInRect> volumeLabel;
 
  private:
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   bool SymbolIsIndex() const;
   void ShowVolume(bool show);
   void Message(const std::string& text);

@@ -9,6 +9,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

@@ -20,8 +20,8 @@ namespace nbui::alerts {
 class QVListCtrl : public CListCtrl {
  public:
   struct Entry {
-    AlertDesc desc;
-    AlertParams params;
+    nbconfig::AlertDesc desc;
+    nbconfig::AlertParams params;
   };
   QVListCtrl();
   ~QVListCtrl() override;
@@ -33,7 +33,7 @@ class QVListCtrl : public CListCtrl {
   int InsertAlert(int position, const std::string& symbol, int32_t colorIndex, double price, uint8_t priceSource,
                   uint64_t volume, int16_t expiryYear, uint8_t expiryMonth, uint8_t expiryDay, bool showMessage,
                   const std::string& note, bool playSound, int32_t soundIndex);
-  int InsertAlert(int position, const AlertDesc& desc, const AlertParams& params);
+  int InsertAlert(int position, const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params);
   // The row's alert; null outside the rows.
   Entry* GetAlertAt(int row) const;
   // The seven cell texts of a row's alert.

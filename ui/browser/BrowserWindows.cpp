@@ -13,6 +13,7 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVWnd;
 using nbui::frame::SettingsPageList;
 
+using nbconfig::QVConfig;
 namespace nbui::browser {
 
 using nbcommon::CefValueToString;

@@ -50,7 +50,7 @@ class NBBrowserTestWnd : public BrowserBaseWnd {
   NBBrowserTestWnd();
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void Browse(const std::string& url);
-  ValueString& Address() { return address_; }
+  nbconfig::ValueString& Address() { return address_; }
   // The base pages and "Extension".
   frame::SettingsPageList CreateSettingsForm() override;
 
@@ -58,7 +58,7 @@ class NBBrowserTestWnd : public BrowserBaseWnd {
   void OnInitialized() override;
 
  private:
-  ValueString address_;
+  nbconfig::ValueString address_;
 };
 
 // The developer's top-level browser window "Browser" on the demonstration page (the

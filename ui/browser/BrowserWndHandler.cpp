@@ -9,6 +9,8 @@
 #include "config/QVConfigRights.h"
 #include "ui/html/HtmlText.h"
 
+using nbconfig::QVConfig;
+
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::browser {

@@ -33,6 +33,10 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::SettingsPageList;
 
+using nbconfig::ConfigValueString;
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigWindows;
 using nbui::html::ComVariant;
 using nbui::html::ElementEventHandler;
 using nbui::html::EvalScript;

@@ -70,7 +70,7 @@ class NBSymbolPageWnd : public HTMLLoggedInWnd {
  private:
   SymbolPageKind kind_;
   std::optional<std::string> lastSymbol_;  // none forces the next load
-  ValueString tab_{""};
+  nbconfig::ValueString tab_{""};
 };
 
 class NBFundamentalsWnd final : public NBSymbolPageWnd {
@@ -142,14 +142,14 @@ extern const char* const kDemonstrationPage;
 class NBHtmlTestWnd final : public HTMLBaseWnd {
  public:
   bool Create(std::shared_ptr<frame::Layout> layout) override;
-  ValueString& Address() { return address_; }
+  nbconfig::ValueString& Address() { return address_; }
   frame::SettingsPageList CreateSettingsForm() override;
 
  protected:
   void OnInitialized() override;
 
  private:
-  ValueString address_{kDemonstrationPage};
+  nbconfig::ValueString address_{kDemonstrationPage};
 };
 class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
  public:
@@ -159,7 +159,7 @@ class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnGroupSymbol() override { OnSymbolChanged(); }
   void OnSymbolChanged();
-  ValueString& Address() { return address_; }
+  nbconfig::ValueString& Address() { return address_; }
   frame::SettingsPageList CreateSettingsForm() override;
 
  protected:
@@ -167,7 +167,7 @@ class NBHtmlTestLoggedInWnd final : public HTMLLoggedInWnd {
 
  private:
   std::optional<std::string> lastSymbol_;  // none forces the next load
-  ValueString address_;
+  nbconfig::ValueString address_;
 };
 
 // Makers of the window types.

@@ -12,6 +12,7 @@
 
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::QVConfig;
 using nbui::html::ComVariant;
 using nbui::html::HtmlDebugLog;
 using nbui::html::HtmlDispatchRef;

@@ -12,6 +12,8 @@
 
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::QVConfig;
+using nbconfig::ValueString;
 using nbui::controls::FileDialog;
 
 using nbui::html::AttachEventProperty;

@@ -26,12 +26,12 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
 
   // page: the resource's name; address: the window's "U"; fallback: the address a page
   // without its input saves; reload: loads the window again.
-  FormAddressPage(frame::QVBaseWnd2& window, CWnd* parent, const char* page, ValueString& address, std::string fallback,
+  FormAddressPage(frame::QVBaseWnd2& window, CWnd* parent, const char* page, nbconfig::ValueString& address, std::string fallback,
                   Reload reload);
   ~FormAddressPage() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -39,7 +39,7 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
   void OnBrowse(nbui::html::HtmlElement* element, nbui::html::HtmlEvent* event);
   std::string GetName() const override { return "FormAddressPage"; }
 
-  ValueString& address;
+  nbconfig::ValueString& address;
   const std::string opening;  // "U" when the page was made
   nbui::html::HTMLEventSinkMap<FormAddressPage> sinks;
 
@@ -53,17 +53,17 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
 class FormBrowserTestWnd final : public FormAddressPage {
  public:
   static constexpr const char* kPage = "/BrowserTestWnd.htm";
-  FormBrowserTestWnd(frame::QVBaseWnd2& window, CWnd* parent, ValueString& address, Reload reload);
+  FormBrowserTestWnd(frame::QVBaseWnd2& window, CWnd* parent, nbconfig::ValueString& address, Reload reload);
 };
 // The HTML test windows' pages ("/HtmlTestWnd.htm").
 class FormHtmlTestWnd final : public FormAddressPage {
  public:
   static constexpr const char* kPage = "/HtmlTestWnd.htm";
-  FormHtmlTestWnd(frame::QVBaseWnd2& window, CWnd* parent, ValueString& address, Reload reload);
+  FormHtmlTestWnd(frame::QVBaseWnd2& window, CWnd* parent, nbconfig::ValueString& address, Reload reload);
 };
 class FormHtmlTestLoggedInWnd final : public FormAddressPage {
  public:
-  FormHtmlTestLoggedInWnd(frame::QVBaseWnd2& window, CWnd* parent, ValueString& address, std::string fallback,
+  FormHtmlTestLoggedInWnd(frame::QVBaseWnd2& window, CWnd* parent, nbconfig::ValueString& address, std::string fallback,
                           Reload reload);
 };
 
@@ -74,8 +74,8 @@ class FormAIChatWnd final : public nbui::html::QVFormWindowsHtml {
   FormAIChatWnd(NBAIChatWnd& window, CWnd* parent);
   ~FormAIChatWnd() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   void OnReady() override;
   void UpdateHTMLFromConfig() override {}
   void UpdateConfigFromHTML() override { SaveHtml(); }

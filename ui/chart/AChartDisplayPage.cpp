@@ -8,6 +8,8 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::AChartStyle;
+using nbconfig::QVConfig;
 using nbui::html::AttachEventProperty;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -19,22 +19,22 @@ class QVFormWindowsAChartDisplay : public ChartSettingsHtmlPage {
   // The check boxes and the style switch each one shows.
   struct Switch {
     const char* id;
-    bool AChartStyle::*field;
+    bool nbconfig::AChartStyle::*field;
   };
   static const Switch kSwitches[];
 
   QVFormWindowsAChartDisplay(NBAChartWnd& window, CWnd* parent, std::string styleAtOpen,
                              std::string_view page = kPage);
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
   void SaveHtml() override;
 
-  AChartStyle workingStyle;
+  nbconfig::AChartStyle workingStyle;
   std::string savedStyleText;
 };
 

@@ -7,6 +7,10 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+
 using nbui::controls::PointsToPixels;
 
 namespace nbui::chart {

@@ -28,7 +28,7 @@ struct AChartODParam {
   static constexpr double kDefaultPriceScale = 1.05;
   using Buttons = std::vector<std::shared_ptr<ClickText>>;
 
-  AChartODParam(std::string symbol, const AChartStyle& style, const AChartParam& params, const AChartShared& shared,
+  AChartODParam(std::string symbol, const nbconfig::AChartStyle& style, const nbconfig::AChartParam& params, const nbconfig::AChartShared& shared,
                 Buttons toolButtons, Buttons paramButtons, double priceScale, double priceOffset, bool showToolbar,
                 bool showHeader, bool showButtons, bool showSummary, double summaryBoxX, double summaryBoxY);
   // Every field but the generation, which is the next of the counter.
@@ -36,9 +36,9 @@ struct AChartODParam {
   AChartODParam& operator=(const AChartODParam&) = delete;
 
   std::string symbol;
-  AChartStyle style;
-  AChartParam params;
-  AChartShared shared;
+  nbconfig::AChartStyle style;
+  nbconfig::AChartParam params;
+  nbconfig::AChartShared shared;
   Buttons toolButtons, paramButtons;
   // The fonts the buttons draw with (they point at these).
   std::shared_ptr<const OffDrawGraphics::TextFont> toolbarFont, buttonFont;

@@ -15,6 +15,12 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::SettingsOf;
+namespace valuetext = nbconfig::valuetext;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::FocusPageElement;

@@ -15,6 +15,12 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::AChartShared;
+using nbconfig::AChartTool;
+using nbconfig::MakeChartTool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::SettingsOf;
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

@@ -9,6 +9,8 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::AChartStyle;
+using nbconfig::QVConfig;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFont;

@@ -28,6 +28,8 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbconfig::AChartStyle;
+
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 

@@ -26,7 +26,7 @@
 
 class BitsView;
 class ClickText;
-struct AChartStyle;
+namespace nbconfig { struct AChartStyle; }
 namespace OffDrawGraphics {
 class BitmapBits;
 }
@@ -281,7 +281,7 @@ class YLabelLayer : public DisplayElement {
 // Which of the level-1 figures the header shows (the chart style's "l1Show" options).
 struct HeaderFigureOptions {
   bool price = true, change = true, bidAsk = true, volume = true, previousClose = true, highLow = true;
-  static HeaderFigureOptions Of(const AChartStyle& style);
+  static HeaderFigureOptions Of(const nbconfig::AChartStyle& style);
 };
 
 // One figure of the header: a text in its place (placement 0 left, 1 centred, 2 right), or

@@ -13,6 +13,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartStyle;
+
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 

@@ -15,7 +15,7 @@
 #include "ui/chart/studies/StudyTexts.h"
 #include "ui/draw/TextRenderer.h"
 
-struct AChartParam;
+namespace nbconfig { struct AChartParam; }
 
 namespace nbui::chart {
 
@@ -124,7 +124,7 @@ std::vector<double> TimesToBarPositions(const OffDrawParamPaneRange& pane, int32
 struct VisibleRange {
   int32_t first = 0, end = 0;
 };
-VisibleRange VisibleBars(const AChartParam& params, const nbcharts::HistChartMessages::MsgHistChart& chart);
+VisibleRange VisibleBars(const nbconfig::AChartParam& params, const nbcharts::HistChartMessages::MsgHistChart& chart);
 
 // The same as a first element and a count; nothing for no chart.
 void VisibleElements(const AChartODParam& param, const nbcharts::HistChartMessages::MsgHistChart* chart, int32_t& first,

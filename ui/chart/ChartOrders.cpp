@@ -37,6 +37,7 @@ using nborders::Order;
 using nborders::cancel_type;
 using nborders::chart_inc;
 
+using nbconfig::QVConfig;
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

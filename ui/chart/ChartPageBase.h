@@ -26,7 +26,7 @@ class ChartSettingsHtmlPage : public nbui::html::LoadSaveHtmlPage {
 
   ChartStyleValue& StyleValue() const;
   // The chart's style as its text reads now.
-  AChartStyle CurrentStyle() const;
+  nbconfig::AChartStyle CurrentStyle() const;
   // The chart's other open pages reload; the chart asks for its data again.
   void TellOtherPagesAndRequest();
   // The document, when the page has one.

@@ -14,6 +14,11 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbconfig::AChartStyle;
+using nbconfig::ChartToolShape;
+using nbconfig::SetChartToolFactory;
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace nbui::chart {
 
 namespace {

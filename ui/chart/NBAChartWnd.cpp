@@ -43,6 +43,15 @@ using nbui::frame::ToolWindowEnvironment;
 
 using nbaccounts::Account;
 using nborders::Order;
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::StyleOf;
+using nbconfig::StyleSpec;
+using nbconfig::ValueBool;
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

@@ -16,8 +16,10 @@
 #include "ui/frame/base/ThreadedWindow.h"
 #include "ui/grid/WeakCallbackList.h"
 
+namespace nbconfig {
 struct AChartParam;
 struct AChartStyle;
+}  // namespace nbconfig
 
 namespace nbui::chart {
 
@@ -71,7 +73,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
   void SetViewRange(int64_t count, int64_t offset);
   void ApplyAxisDrag(const MouseLoc& press, const MouseLoc& current);
   // The bars a chart can show for its parameters (days for an intraday days-back chart).
-  static uint64_t CountAvailableBars(const AChartParam& params, const StockChartRawData& data);
+  static uint64_t CountAvailableBars(const nbconfig::AChartParam& params, const StockChartRawData& data);
 
   // Tools and lines.
   void StartTrendlineKind(int32_t kind);
@@ -146,7 +148,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
 
  private:
   void LeaveRegistry();
-  void StoreStyle(const AChartStyle& style);
+  void StoreStyle(const nbconfig::AChartStyle& style);
   void ClearSelection();
   bool IsLine(const PlotParam& study) const;
   uint32_t LayoutForeground() const;

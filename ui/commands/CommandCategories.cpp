@@ -7,6 +7,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigTest.h"
 
+using nbconfig::QVConfig;
+
 using nbui::html::HtmlDoc;
 
 namespace nbui::commands {

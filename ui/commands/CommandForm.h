@@ -37,7 +37,7 @@ class CommandForm : public nbui::settings::QVTabFormAutoConfig {
 
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(MSG* msg) override;
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   // Makes the settings dialog wait for a key for this command; when the form's check passes,
   // closes the form and selects the "Keyboard Mapping" tab.

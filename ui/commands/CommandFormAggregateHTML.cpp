@@ -15,6 +15,8 @@
 #include "ui/commands/CustomCommandsPage.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using nbconfig::QVConfig;
+
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;

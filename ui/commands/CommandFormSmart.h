@@ -54,10 +54,10 @@ struct CommandFormSmart::SmartState {
   nbui::controls::QVSpinEdit allowanceEdit;
   CSpinButtonCtrl allowanceSpin;
 
-  ValueAtomic<bool> side{true}, marketMakersValue{false};
-  ValueAtomic<double> allowance{0.0};
-  ValueAtomic<long> minimumSizeValue{0}, target{0};
-  ValueAtomic<std::string> remainder{""};
+  nbconfig::ValueAtomic<bool> side{true}, marketMakersValue{false};
+  nbconfig::ValueAtomic<double> allowance{0.0};
+  nbconfig::ValueAtomic<long> minimumSizeValue{0}, target{0};
+  nbconfig::ValueAtomic<std::string> remainder{""};
   std::set<std::string> chosenMarkets, chosenNyse;
 };
 

@@ -10,6 +10,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/TimeInForce.h"
 
+using nbconfig::CommandSize;
+
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::settings::QVTabFormWithTabs2;

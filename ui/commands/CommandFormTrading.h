@@ -71,12 +71,12 @@ struct CommandFormTrading::State {
   CDateTimeCtrl tifPicker;
   CSpinButtonCtrl throughSpin;
 
-  ValueAtomic<bool> confirm{true};
-  ValueAtomic<long> withKind{1}, noKind{1};
-  ValueAtomic<double> closeoutFraction{1.0}, withTiersValue{1.0}, noTiersValue{1.0};
-  ValueAtomic<long> withQuantityValue{0}, noQuantityValue{0};
-  ValueAtomic<double> through{0.0};
-  ValueAtomic<int32_t> tif{nbrt::kTifSettingDay};
+  nbconfig::ValueAtomic<bool> confirm{true};
+  nbconfig::ValueAtomic<long> withKind{1}, noKind{1};
+  nbconfig::ValueAtomic<double> closeoutFraction{1.0}, withTiersValue{1.0}, noTiersValue{1.0};
+  nbconfig::ValueAtomic<long> withQuantityValue{0}, noQuantityValue{0};
+  nbconfig::ValueAtomic<double> through{0.0};
+  nbconfig::ValueAtomic<int32_t> tif{nbrt::kTifSettingDay};
 
   OffDrawGraphics::TextFont tifFont;
   std::shared_ptr<DEText> tifLabel;

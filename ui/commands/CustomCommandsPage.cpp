@@ -30,6 +30,8 @@
 
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbui::controls::QVResources;

@@ -16,6 +16,9 @@
 using nbaccounts::AppendBracketTag;
 using nbaccounts::HasBracketTag;
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
 using nbui::html::HtmlDoc;
 using nbui::html::NBHTMLControlBase;
 

@@ -48,7 +48,7 @@ struct SizeValues {
   int32_t kind = 1;
   double closeout = 1.0, tiers = 1.0, totalBuyingPower = 0, availableBuyingPower = 0, dollars = 0;
   long quantity = 0;
-  CommandSize size{1, 1.0};  // as the page gave it
+  nbconfig::CommandSize size{1, 1.0};  // as the page gave it
 };
 
 struct Values {

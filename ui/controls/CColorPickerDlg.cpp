@@ -19,6 +19,10 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiSize;
 

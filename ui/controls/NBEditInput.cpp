@@ -13,6 +13,7 @@
 using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
+using nbconfig::QVConfig;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

@@ -59,7 +59,7 @@ class NBFundamentalsWndImpl {
   std::shared_ptr<frame::Layout> layout;
   FundamentalsPageEvents* owner;
   std::string loadedSymbol;
-  ValueString tab{""};  // the tab last selected in the page; saved with the window's settings under "T"
+  nbconfig::ValueString tab{""};  // the tab last selected in the page; saved with the window's settings under "T"
 };
 
 }  // namespace nbui::controls

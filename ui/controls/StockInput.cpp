@@ -15,6 +15,8 @@ using nbui::frame::LayoutStockInput;
 using nbui::frame::QVWnd;
 using nbui::frame::SetStockInputCreator;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

@@ -26,6 +26,8 @@ using nbui::grid::MakeLongCell;
 using nbui::grid::QVColumnedWnd2;
 using nbui::grid::RowData;
 using nbui::grid::StringCell;
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

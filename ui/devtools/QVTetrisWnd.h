@@ -57,7 +57,7 @@ class QVTetrisWndImpl {
   std::shared_ptr<Tetris::DEEngine> engine;
   std::shared_ptr<nbui::grid::RowData> scoreRow, windowHighRow, globalHighRow;
   int64_t windowHighShown = -1, globalHighShown = -1;
-  ValueLong high{0};
+  nbconfig::ValueLong high{0};
   nbrt::Schedulable tick;
 };
 

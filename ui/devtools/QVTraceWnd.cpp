@@ -31,6 +31,9 @@ using nbui::frame::SetTraceWndCreator;
 
 using nbui::grid::ColumnedWndColumn;
 using nbui::grid::QVStreamWindow;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTest;
+using nbconfig::TestOf;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceLife;

@@ -22,6 +22,10 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVFrameWnd;
 
+using nbconfig::EscapeChars;
+using nbconfig::QVConfig;
+using nbconfig::UnescapeChars;
+using nbconfig::Value;
 using nbui::controls::BrowseForFolder;
 using nbui::controls::FileDialog;
 using nbui::controls::GetDrawFont;

@@ -30,7 +30,7 @@ class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public Observer {
   QVFormGrayBox(NBGrayBoxWnd& window, CWnd* parent);
   ~QVFormGrayBox() override;
 
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;

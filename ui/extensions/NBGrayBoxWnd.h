@@ -94,10 +94,10 @@ class NBGrayBoxWndImpl {
   int32_t GetState() const;
   void ShowState();
 
-  ValueString dllName{""};
-  ValueString logPath{""};
-  ValueBool autoStart{false};
-  ValueBool migrated{false};
+  nbconfig::ValueString dllName{""};
+  nbconfig::ValueString logPath{""};
+  nbconfig::ValueBool autoStart{false};
+  nbconfig::ValueBool migrated{false};
   NBGrayBoxWnd* wnd;
   int32_t headerHeight = 100;
   std::shared_ptr<DEBackground> background;

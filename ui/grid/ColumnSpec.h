@@ -86,6 +86,7 @@ double LayoutColumnWidth(const ColumnSpec& spec, const ColumnDef* def);
 
 }  // namespace nbui::grid
 
+namespace nbconfig {
 template <>
 struct ValueText<nbui::grid::ColumnSpecList> {
   static bool Differs(const nbui::grid::ColumnSpecList& a, const nbui::grid::ColumnSpecList& b) {
@@ -97,9 +98,11 @@ struct ValueText<nbui::grid::ColumnSpecList> {
 
 namespace nbui::grid {
 
-class ValueColumnSpecList : public ValueAtomic<ColumnSpecList> {
+}  // namespace nbconfig
+
+class ValueColumnSpecList : public nbconfig::ValueAtomic<ColumnSpecList> {
  public:
-  ValueColumnSpecList() : ValueAtomic<ColumnSpecList>({}) {}
+  ValueColumnSpecList() : nbconfig::ValueAtomic<ColumnSpecList>({}) {}
 
   // Two copies: a list equal to the pending one does nothing; otherwise it becomes pending
   // and, when the current list differs, current (reported without notify). Always false.

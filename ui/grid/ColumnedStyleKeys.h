@@ -22,6 +22,8 @@
 class CWnd;
 namespace nbui::frame { class SettingsPage; }
 
+namespace nbconfig {
+
 template <>
 struct ValueText<nbrt::order_color> {
   static bool Differs(const nbrt::order_color& a, const nbrt::order_color& b) { return !(a == b); }
@@ -30,7 +32,9 @@ struct ValueText<nbrt::order_color> {
   static nbrt::order_color Read(std::string_view t);
 };
 
-class Value;
+}  // namespace nbconfig
+
+namespace nbconfig { class Value; }
 
 namespace nbui::grid {
 
@@ -47,8 +51,8 @@ inline int32_t Code(bool bold, bool italic) { return bold && italic ? 4 : italic
 namespace stylesize {
 // A style's size key holds points or a plain double, depending on the window kind; false
 // (and nothing written) for any other value.
-bool Read(Value* v, double& out);
-void Write(Value* v, double size);
+bool Read(nbconfig::Value* v, double& out);
+void Write(nbconfig::Value* v, double size);
 }  // namespace stylesize
 
 struct GridSettingsPageMakers {

@@ -28,6 +28,11 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
+using nbconfig::Rp;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::rgb_color;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 namespace Colors = nbui::controls::Colors;

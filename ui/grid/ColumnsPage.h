@@ -53,8 +53,8 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   static WeakCallbackList& Listeners(QVColumnedWnd2& window);
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   bool OKToCancel() override { return true; }
 
@@ -90,10 +90,10 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   std::vector<ColumnDef> available;
   std::vector<std::string> categories;
   // The page values, bound to their controls.
-  ValueString caption{""}, argument{""}, category{""};
-  ValueRp width{Rp()};
-  ValueAtomic<long> sortDirection{1}, sortMode{0};
-  ValueBool showAll{false}, colourByPosition{false};
+  nbconfig::ValueString caption{""}, argument{""}, category{""};
+  nbconfig::ValueRp width{nbconfig::Rp()};
+  nbconfig::ValueAtomic<long> sortDirection{1}, sortMode{0};
+  nbconfig::ValueBool showAll{false}, colourByPosition{false};
   COLORREF longColour = 0x00FF00, shortColour = 0x0000FF;
   bool sortable = true;
   bool minutesShown = false;

@@ -14,6 +14,7 @@
 
 using nborders::SymbolDataTable;
 
+namespace cfgtext = nbconfig::cfgtext;
 using nbrt::CurrentDayNumber;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatIntegerText;

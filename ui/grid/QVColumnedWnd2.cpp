@@ -35,6 +35,12 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::rgb_color;
 using nbui::controls::GetFont;
 using nbui::controls::LoadedCaptionColors;
 using nbui::controls::NBScrollBar;

@@ -19,7 +19,7 @@
 #include "ui/grid/GroupedSelectionManager.h"
 #include "ui/grid/RowContainer.h"
 
-struct StyleSpec;
+namespace nbconfig { struct StyleSpec; }
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -306,11 +306,11 @@ class QVColumnedWnd2 : public nbui::frame::QVBaseWnd2, public RowContainer, publ
 
   // Style transfer and settings pages: the style keys to and from a named look; writing
   // schedules the settings apply and arms the layout task (true when this call armed it).
-  static void ReadStyleKeys(nbui::frame::ConfigEmbed& embed, StyleSpec& spec);
-  static void WriteStyleKeys(nbui::frame::ConfigEmbed& embed, const StyleSpec& spec);
+  static void ReadStyleKeys(nbui::frame::ConfigEmbed& embed, nbconfig::StyleSpec& spec);
+  static void WriteStyleKeys(nbui::frame::ConfigEmbed& embed, const nbconfig::StyleSpec& spec);
   void ReadStyle(void* style) override;
-  void WriteStyle(const void* style) override { WriteGridStyle(*static_cast<const StyleSpec*>(style)); }
-  bool WriteGridStyle(const StyleSpec& spec);
+  void WriteStyle(const void* style) override { WriteGridStyle(*static_cast<const nbconfig::StyleSpec*>(style)); }
+  bool WriteGridStyle(const nbconfig::StyleSpec& spec);
   nbui::frame::SettingsPageList CreateSettingsForm() override;
   // The page the settings dialog opens on when none is named.
   std::string GetMainSettingsPage() override { return "Columns"; }

@@ -13,6 +13,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/Thermograph.h"
 
+using nbconfig::QVConfig;
+using nbconfig::TradingOf;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::grid {

@@ -10,6 +10,8 @@
 
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbui::grid {

@@ -29,22 +29,22 @@ class ColumnedBackground;
 
 // Style values as the window registers them under their keys.
 struct GridStyle {
-  ValueRgb FC{rgb_color(0)}, BC{rgb_color(0)}, TC{rgb_color(0)}, UC{rgb_color(0)}, DC{rgb_color(0)},
-      RC{rgb_color(0)}, AC{rgb_color(0)}, IC{rgb_color(0)};
-  ValueBool LA{false};
-  ValueRgb HTC{rgb_color(0)}, HBC{rgb_color(0)};
+  nbconfig::ValueRgb FC{nbconfig::rgb_color(0)}, BC{nbconfig::rgb_color(0)}, TC{nbconfig::rgb_color(0)}, UC{nbconfig::rgb_color(0)}, DC{nbconfig::rgb_color(0)},
+      RC{nbconfig::rgb_color(0)}, AC{nbconfig::rgb_color(0)}, IC{nbconfig::rgb_color(0)};
+  nbconfig::ValueBool LA{false};
+  nbconfig::ValueRgb HTC{nbconfig::rgb_color(0)}, HBC{nbconfig::rgb_color(0)};
   ValueTp FNS{0};
-  ValueString FNN{""};
-  ValueLong FNL{0};
+  nbconfig::ValueString FNN{""};
+  nbconfig::ValueLong FNL{0};
   ValueTp HFNS{0};
-  ValueString HFNN{""};
-  ValueLong HFNL{0};
+  nbconfig::ValueString HFNN{""};
+  nbconfig::ValueLong HFNL{0};
   ValueColumnSpecList COLS;
-  ValueBool HV{true};
-  ValueLong SST{0};
-  ValueRgb CRLONG{rgb_color(0x00FF00)}, CRSHORT{rgb_color(0x0000FF)};
-  ValueLong SCH{0}, SCV{0};
-  ValueLong BORDER{0};
+  nbconfig::ValueBool HV{true};
+  nbconfig::ValueLong SST{0};
+  nbconfig::ValueRgb CRLONG{nbconfig::rgb_color(0x00FF00)}, CRSHORT{nbconfig::rgb_color(0x0000FF)};
+  nbconfig::ValueLong SCH{0}, SCV{0};
+  nbconfig::ValueLong BORDER{0};
 };
 
 // The grid's ten colour defaults (FC, BC, TC, UC, DC, RC, AC, IC, HTC, HBC) as value and default.

@@ -9,6 +9,8 @@
 
 using nbui::frame::Layout;
 
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
 using nbui::controls::NBScrollBar;
 
 namespace nbui::grid {

@@ -10,6 +10,13 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

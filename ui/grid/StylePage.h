@@ -30,8 +30,8 @@ class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
   QVFormWindowsColumnsLayoutHTML(nbui::frame::QVBaseWnd2& window, CWnd* parent);
   ~QVFormWindowsColumnsLayoutHTML() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;

@@ -6,6 +6,9 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::rgb_color;
 namespace nbui::hotbuttons {
 
 using nbui::html::AttachEventProperty;

@@ -21,8 +21,8 @@ class QVFormWindowsHotButtonStyle : public nbui::html::StyleFormPage {
   QVFormWindowsHotButtonStyle(QVHotButtonsWnd& bar, CWnd* parent);
   ~QVFormWindowsHotButtonStyle() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;

@@ -27,6 +27,7 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPage;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;

@@ -47,8 +47,8 @@ class QVFormWindowsHotButtonsButtons : public nbui::settings::QVWindowsTabForm {
   ~QVFormWindowsHotButtonsButtons() override;
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);

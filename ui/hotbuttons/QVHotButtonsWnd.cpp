@@ -29,6 +29,11 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbconfig::LayoutOf;
+using nbconfig::QVConfigLayout;
+using nbconfig::StyleSpec;
+using nbconfig::rgb_color;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;
 using nbui::settings::QVOptionsDlg;

@@ -69,12 +69,12 @@ class QVHotButtonsWnd : public frame::QVBaseWnd2 {
   // The pair of "UserCustomPageNames" a command name switches to (0 to 9), or -1.
   static int PagePair(const std::string& commandName);
 
-  ValueRgb BC{rgb_color(0)};
-  ValueAtomicVector<std::string> CN{{}};
-  ValueAtomicVector<std::string> DN{{}};
-  ValueAtomicVector<uint32_t> COLORS{{}};
-  ValueAtomicVector<uint32_t> FONTCOLORS{{}};
-  ValueBool POP{false};
+  nbconfig::ValueRgb BC{nbconfig::rgb_color(0)};
+  nbconfig::ValueAtomicVector<std::string> CN{{}};
+  nbconfig::ValueAtomicVector<std::string> DN{{}};
+  nbconfig::ValueAtomicVector<uint32_t> COLORS{{}};
+  nbconfig::ValueAtomicVector<uint32_t> FONTCOLORS{{}};
+  nbconfig::ValueBool POP{false};
 
   // What is on screen.
   std::vector<std::string> appliedNames, appliedLabels;

@@ -13,6 +13,7 @@
 
 using nbui::frame::ConfigEmbed;
 
+using nbconfig::QVConfig;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::FormLayout;
 using nbui::controls::NBFontDlg;

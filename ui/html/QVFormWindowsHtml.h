@@ -34,11 +34,11 @@ class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
   ~QVFormWindowsHtml() override;
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // The pass above; false when the page was let go during its wait for the view (its window
   // closed): a page that goes on after it then touches nothing of its window.
-  bool PassValuesFromPage(QVConfig* config);
+  bool PassValuesFromPage(nbconfig::QVConfig* config);
   bool OKToCloseOut() override;
   // How long a save waits for the page's last edits to reach the model.
   static constexpr int kSyncMs = 250;

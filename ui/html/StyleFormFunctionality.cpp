@@ -12,6 +12,14 @@
 
 using nbui::frame::ConfigEmbed;
 
+using nbconfig::AChartStyle;
+using nbconfig::AccountStyleValue;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::ValueText;
 namespace nbui::html {
 
 namespace {

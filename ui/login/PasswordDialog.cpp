@@ -14,6 +14,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/login/LoginSupport.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

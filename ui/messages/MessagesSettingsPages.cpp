@@ -14,6 +14,10 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::ValueAtomic;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckTextItem;

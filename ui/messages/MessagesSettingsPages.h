@@ -33,12 +33,12 @@ class QVFormWindowsMessages2 : public nbui::settings::QVWindowsTabForm {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVMessagesWnd2& window;
-  ValueAtomic<long> user{50}, admin{50}, trading{50}, ticks{0};
+  nbconfig::ValueAtomic<long> user{50}, admin{50}, trading{50}, ticks{0};
   nbui::controls::ColoredComboBox userCombo, adminCombo, tradingCombo, ticksCombo;
 
   DECLARE_MESSAGE_MAP()
@@ -56,8 +56,8 @@ class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void OnAdd();
@@ -66,7 +66,7 @@ class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
   void UpdateButtons();
 
   QVMessagesWnd2& window;
-  ValueAtomic<long> positions{1}, phantoms{1};
+  nbconfig::ValueAtomic<long> positions{1}, phantoms{1};
   int32_t symbolLevel = 0;
   std::map<std::string, int32_t> symbolMap;
   std::set<std::string> excludedSet;

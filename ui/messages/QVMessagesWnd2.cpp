@@ -47,6 +47,9 @@ using nbui::grid::TimeCell;
 using nbui::grid::TimeFormatCell;
 using nbui::grid::TimePattern;
 namespace TimeField = nbui::grid::TimeField;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::ValueLong;
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -98,10 +98,10 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
   std::vector<std::shared_ptr<const nbalerts::TickRow>> TickRows() const;
   bool SubscribedToAccounts() const { return !accountAttachments_.empty(); }
 
-  ValueLong MI{50}, MT{50}, MA{50}, MTI{50};
-  ValueLong TFP{1}, TFPH{1};
-  ValueAtomic<std::map<std::string, int32_t>> TFSL{{}};
-  ValueAtomic<std::set<std::string>> TFMM{{}};
+  nbconfig::ValueLong MI{50}, MT{50}, MA{50}, MTI{50};
+  nbconfig::ValueLong TFP{1}, TFPH{1};
+  nbconfig::ValueAtomic<std::map<std::string, int32_t>> TFSL{{}};
+  nbconfig::ValueAtomic<std::set<std::string>> TFMM{{}};
 
  private:
   class Lines;

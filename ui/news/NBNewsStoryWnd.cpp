@@ -28,6 +28,8 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
 using nbui::grid::ValueTp;
+using nbconfig::Value;
+using nbconfig::ValueRgb;
 using nbui::browser::HTMLBaseWnd;
 
 using nbui::html::ComPtr;

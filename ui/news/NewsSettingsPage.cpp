@@ -9,6 +9,7 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
 using nbui::controls::QVResources;
 
 using nbui::settings::QVWindowsTabForm;

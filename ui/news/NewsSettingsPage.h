@@ -25,12 +25,12 @@ class QVFormWindowsNews2 : public nbui::settings::QVWindowsTabForm {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVNewsWnd2& window;
-  ValueAtomic<long> days{30}, headlines{50};
+  nbconfig::ValueAtomic<long> days{30}, headlines{50};
   nbui::controls::ColoredComboBox daysCombo, headlinesCombo;
 
   DECLARE_MESSAGE_MAP()

@@ -31,6 +31,8 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::QVColumnedWnd2;
 using nbui::grid::RpRect;
 using nbui::grid::StringRow;
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
 namespace nbui::news {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -63,8 +63,8 @@ class QVNewsWnd2 : public nbui::grid::QVColumnedWnd2 {
   bool RightsRowShown() const { return rightsShown_; }
   const std::shared_ptr<NewsWndHandle>& Handle() const { return handle_; }
 
-  ValueLong DAYS{30}, HDLS{50};
-  ValueBool SP{false};
+  nbconfig::ValueLong DAYS{30}, HDLS{50};
+  nbconfig::ValueBool SP{false};
   nbui::grid::ValueRpRect SL{nbui::grid::RpRect{}};
   // Working copies of "SP" and "SL" (the kept place in device pixels).
   bool pinFlag = false;

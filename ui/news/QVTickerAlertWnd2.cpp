@@ -26,6 +26,9 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::FIFORowTracker;
 using nbui::grid::LayoutColumnedWnd2;
 using nbui::grid::QVColumnedWnd2;
+using nbconfig::CommandsLinkOf;
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -57,7 +57,7 @@ class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
   const std::deque<nbui::grid::FIFORowCache::Row>& ShownRows() const { return fifo_->Rows(); }
 
   nbnews::ValueTAFilter FILTER{nbnews::TAFilter()};
-  ValueString TSYM{""};
+  nbconfig::ValueString TSYM{""};
 
  private:
   // Names, makes and registers the TopSymbol command and finds "SCV".
@@ -70,7 +70,7 @@ class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
   std::unique_ptr<nbnews::TAFilter> filter_;
   std::string topSymbol_;
   bool wrap_ = false, wrapPending_ = false;
-  ValueLong* scv_ = nullptr;
+  nbconfig::ValueLong* scv_ = nullptr;
   std::shared_ptr<WindowCommand> command_;
   bool force_ = false;
 };

@@ -31,7 +31,7 @@ struct TickerAlertFilterWork {
   int32_t direction = -1;
 
   // From the window's filter and its "SCV" (null: none).
-  void InitFrom(const nbnews::TAFilter& filter, const ValueLong* scv);
+  void InitFrom(const nbnews::TAFilter& filter, const nbconfig::ValueLong* scv);
   // The filter the page stores, built on the window's current one.
   nbnews::TAFilter Build(const nbnews::TAFilter& current) const;
   // The "SCV" the page stores for the wrap choice.
@@ -49,8 +49,8 @@ class QVFormWindowsTickerAlert2Filter : public nbui::html::LoadSaveHtmlPage {
   QVFormWindowsTickerAlert2Filter(frame::QVBaseWnd2& window, CWnd* parent);
   ~QVFormWindowsTickerAlert2Filter() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
   void LoadHtml() override;

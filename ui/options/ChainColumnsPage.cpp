@@ -17,6 +17,7 @@ using nbui::grid::ColumnDef;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::ColumnSpec;
 using nbui::grid::QVFormWindowsColumns;
+using nbconfig::QVConfig;
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::options {

@@ -25,8 +25,8 @@ class QVFormWindowsChainColumns : public nbui::grid::QVFormWindowsColumns {
 
   static void RegisterTemplate();
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // An edited caption or argument: a new argument takes its definition's width and caption,
   // anything else is 80 points wide; never sorted.
   void ApplyEdits() override;

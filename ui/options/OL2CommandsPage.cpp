@@ -19,6 +19,15 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::CommandsLinkOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::RightsOf;
+using nbconfig::TradingOf;
+using nbconfig::chainclickchoice;
+using nbconfig::kChainAsk;
+using nbconfig::kChainBid;
+using nbconfig::kChainOther;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;

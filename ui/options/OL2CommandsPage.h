@@ -37,8 +37,8 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   QVFormWindowsOL2CommandsHTML(QVOptionsQuote& window, CWnd* parent);
   ~QVFormWindowsOL2CommandsHTML() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
@@ -71,11 +71,11 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
     std::map<std::string, std::shared_ptr<Command>> commands;
     optionsquote::OL2CommandMap definitions;
     std::string captions, colours, bar;
-    std::map<chainclickchoice, std::string> chain;
+    std::map<nbconfig::chainclickchoice, std::string> chain;
     bool chainAddsToComplexOrder = false;
   } snapshot;
 
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   void ShowCommand(const nbui::html::HtmlDoc& doc);
   // Checks a quantity radio, writes its amount and shows its box (the others of its group hidden).
   void SetQuantityMode(const nbui::html::HtmlDoc& doc, std::string_view radio, double amount);
@@ -86,8 +86,8 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   void ShowAddButton(const nbui::html::HtmlDoc& doc);
   void SetChainBoxes(const nbui::html::HtmlDoc& doc, const std::string& name);
   bool IsAddedName(const std::string& name) const;
-  void Commit(QVConfig& c);
-  void Restore(QVConfig& c);
+  void Commit(nbconfig::QVConfig& c);
+  void Restore(nbconfig::QVConfig& c);
   // The hot-button texts keep only what belongs to an option command of the page's configuration.
   void ReconcileHotButtons();
 };

@@ -15,6 +15,9 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::OptionDefaultsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;

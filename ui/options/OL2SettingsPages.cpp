@@ -19,6 +19,14 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::RightsOf;
+using nbconfig::TradingOf;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -17,7 +17,7 @@
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
-class QVConfigOptionDefaults;
+namespace nbconfig { class QVConfigOptionDefaults; }
 
 namespace nbui::options {
 
@@ -30,8 +30,8 @@ class QVFormWindowsOL2Html : public nbui::html::LoadSaveHtmlPage {
   QVFormWindowsOL2Html(QVOptionsQuote& window, CWnd* parent, const char* page);
   ~QVFormWindowsOL2Html() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   QVOptionsQuote& window;
   int loadState = kNotLoaded;
@@ -39,7 +39,7 @@ class QVFormWindowsOL2Html : public nbui::html::LoadSaveHtmlPage {
  protected:
   // The page filled once, from not loaded to shown: fill runs with the page quiet over the
   // document, the settings (the page's, else the current ones) and their option defaults.
-  void FillOnce(const std::function<void(const nbui::html::HtmlDoc&, QVConfig*, QVConfigOptionDefaults&)>& fill);
+  void FillOnce(const std::function<void(const nbui::html::HtmlDoc&, nbconfig::QVConfig*, nbconfig::QVConfigOptionDefaults&)>& fill);
 
   int32_t busy_ = 0;
 };

@@ -20,6 +20,12 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::ConfigValueString;
+using nbconfig::OptionDefaultsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::SettingsOf;
+using nbconfig::rgb_color;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;

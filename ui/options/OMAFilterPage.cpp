@@ -11,6 +11,10 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::ConfigValueWindowSymbols;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;

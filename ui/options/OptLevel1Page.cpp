@@ -19,6 +19,12 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::DefaultOptionL1Fields;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::QuoteWindowSettings;
+using nbconfig::l1FieldList;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -12,6 +12,9 @@
 
 using nborders::OptionInfo;
 
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+namespace cfgtext = nbconfig::cfgtext;
 namespace nbui::options {
 
 using nbrt::AppendFixed;

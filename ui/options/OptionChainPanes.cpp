@@ -42,6 +42,8 @@ using nbui::grid::StringCell;
 using nbui::grid::SymbolRowData;
 using nbui::grid::SymbolRowMixin;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::Value;
+using nbconfig::ValueLong;
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -39,8 +39,8 @@ class IPaneParent {
   // The term rows of the last line build.
   virtual int32_t GetLineCount() = 0;
   virtual void TriggerScroll() = 0;
-  virtual Value* FindPaneValue(int32_t paneId, const std::string& key) = 0;
-  virtual void AddPaneValue(int32_t paneId, const std::string& key, Value* value, int32_t priority) = 0;
+  virtual nbconfig::Value* FindPaneValue(int32_t paneId, const std::string& key) = 0;
+  virtual void AddPaneValue(int32_t paneId, const std::string& key, nbconfig::Value* value, int32_t priority) = 0;
   virtual void OnPaneSettingsCommand() = 0;
   virtual void OnPaneGroupCommand(UINT id) = 0;
   virtual void OnPaneChar(UINT character, UINT flags) = 0;
@@ -95,8 +95,8 @@ class LayoutTermPane : public nbui::grid::LayoutColumnedWnd2, public nbcommon::n
 class ChainPaneBase : public nbui::grid::QVColumnedWnd2 {
  public:
   ChainPaneBase(int32_t paneId, std::string prefix) : paneId(paneId), prefix(std::move(prefix)) {}
-  Value* FindValue(const std::string& key) const override;
-  void AddEntry(const std::string& key, Value* value, int32_t level) override;
+  nbconfig::Value* FindValue(const std::string& key) const override;
+  void AddEntry(const std::string& key, nbconfig::Value* value, int32_t level) override;
   RECT GetContentSize() override { return layoutArea; }
   int SelectRow(const Row& row, bool scroll) override;
   // Lines added or removed ask the window for one layout pass; changed cells do not.
@@ -191,22 +191,22 @@ class ChainRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, 
 
 class ExpirationCell : public nbui::grid::StringCell {
  public:
-  ExpirationCell(std::string text, const ValueLong* border) : nbui::grid::StringCell(std::move(text)), border(border) {}
+  ExpirationCell(std::string text, const nbconfig::ValueLong* border) : nbui::grid::StringCell(std::move(text)), border(border) {}
   void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
-  const ValueLong* border;
+  const nbconfig::ValueLong* border;
 };
 
 class StrikeCell : public nbui::grid::PriceCellBase {
  public:
-  StrikeCell(double strike, const ValueLong* border) : nbui::grid::PriceCellBase(strike, 2, 6), border(border) {}
+  StrikeCell(double strike, const nbconfig::ValueLong* border) : nbui::grid::PriceCellBase(strike, 2, 6), border(border) {}
   void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
-  const ValueLong* border;
+  const nbconfig::ValueLong* border;
 };
 
 class TermRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, TermRow> {
  public:
   TermRow(int64_t expiration, double strike, int32_t blockPosition, int32_t callColour, int32_t putColour,
-          const ValueLong* border);
+          const nbconfig::ValueLong* border);
   uint32_t GetBackgroundColor() const override { return 0x100001a; }
   int64_t expiration;
   double strike;

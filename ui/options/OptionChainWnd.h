@@ -140,7 +140,7 @@ class NBOptionChainWndImpl : public Observer {
   // The column lists last handed to the calls and the puts pane.
   std::vector<nbui::grid::ColumnSpec> handedColumns[2];
   // Each pane's values by key (200, 201, 202).
-  std::map<std::string, Value*> paneValues[3];
+  std::map<std::string, nbconfig::Value*> paneValues[3];
   int32_t hPosition = 0, vPosition = 0, wheelRemainder = 0;
   int32_t headerHeight = 24;
   // The watchlist names of the last menu.
@@ -203,8 +203,8 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   void ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) override;
   int32_t GetLineCount() override { return impl->termRowCount; }
   void TriggerScroll() override;
-  Value* FindPaneValue(int32_t paneId, const std::string& key) override;
-  void AddPaneValue(int32_t paneId, const std::string& key, Value* value, int32_t priority) override;
+  nbconfig::Value* FindPaneValue(int32_t paneId, const std::string& key) override;
+  void AddPaneValue(int32_t paneId, const std::string& key, nbconfig::Value* value, int32_t priority) override;
   void OnPaneSettingsCommand() override;
   void OnPaneGroupCommand(UINT id) override;
   void OnPaneChar(UINT character, UINT flags) override;
@@ -254,9 +254,9 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   // The kind's descriptor (a plain one when made from another layout).
   const LayoutOptionChain& Kind() const;
   // Settings ("EXP", "STR", "PRS", "RT", "SM", "M" and the grid style keys the panes share).
-  ValueString EXP{"Near Date"}, STR{"Near Money"}, RT{optionchain::Root().Store()};
-  ValueLong PRS{6};
-  ValueBool SM{true}, M{false};
+  nbconfig::ValueString EXP{"Near Date"}, STR{"Near Money"}, RT{optionchain::Root().Store()};
+  nbconfig::ValueLong PRS{6};
+  nbconfig::ValueBool SM{true}, M{false};
   nbui::grid::GridStyle style;
   int32_t sideHint = 0;
   std::string strategyName;

@@ -11,6 +11,13 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/OptionsQuoteTicket.h"
 
+using nbconfig::ConfigValueString;
+using nbconfig::QVConfig;
+using nbconfig::chainclickchoice;
+using nbconfig::kChainAsk;
+using nbconfig::kChainBid;
+using nbconfig::kChainOther;
+
 using nbui::html::ComVariant;
 using nbui::html::HTMLSetElementFont;
 using nbui::html::HtmlDoc;

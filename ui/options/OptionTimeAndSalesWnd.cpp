@@ -53,6 +53,7 @@ using nbui::grid::TickCell;
 using nbui::grid::TimeFormatCell;
 using nbui::grid::TimePatternHMS;
 namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

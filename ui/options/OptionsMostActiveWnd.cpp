@@ -43,6 +43,13 @@ using nbui::grid::SizeCell;
 using nbui::grid::SymbolCell;
 using nbui::grid::SymbolRowMixin;
 namespace GridColor = nbui::grid::GridColor;
+using nbconfig::ConfigValueWindowSymbols;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::SettingsOf;
+using nbconfig::WindowIdFromText;
+using nbconfig::WindowIdText;
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

@@ -87,9 +87,9 @@ struct OptionsMostActiveState {
   std::vector<nbui::grid::ColumnSpec> ColumnsForMode(OMAWindowMode mode) const;
   void Resubscribe();
 
-  ValueString filterText{OMAFilter().ToText()};
-  ValueLong mode{100};
-  ValueString allocatedId{AllocatedIdText(-1)};
+  nbconfig::ValueString filterText{OMAFilter().ToText()};
+  nbconfig::ValueLong mode{100};
+  nbconfig::ValueString allocatedId{AllocatedIdText(-1)};
   ModeBand band;
   NBOptionsMostActive* window;
   std::unordered_set<std::string> include, exclude, highlight;

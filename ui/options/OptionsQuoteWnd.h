@@ -36,7 +36,7 @@ namespace nborders { class Order; }
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbaccounts { class SymDataRequest; }
 namespace QuoteMessages {
 class MsgRspL1;
@@ -159,7 +159,7 @@ class QVOptionsQuoteImpl : public Observer {
   void StyleTicketButtons();
 
   QVOptionsQuote* window;
-  QVConfig* config = nullptr;
+  nbconfig::QVConfig* config = nullptr;
   std::unique_ptr<nbui::controls::EditDrop> underlierBox, strikeBox, expirationBox, rootBox;
   std::unique_ptr<nbui::controls::EditRadio> callPutRadio;
   std::unique_ptr<nbui::controls::EditDrop> historyBox;
@@ -391,8 +391,8 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   bool priceSequence = true;  // "OpLvl2PriceSequence"
   int rowHeight = 14;
   // The saved section flags ("OL2") and default side ("DCP").
-  ValueString viewSettingsValue{""};
-  ValueString callPutValue{"C"};
+  nbconfig::ValueString viewSettingsValue{""};
+  nbconfig::ValueString callPutValue{"C"};
   std::shared_ptr<std::function<void(const std::string&, bool)>> permission;
   // A late permission answer after the window went changes nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -413,10 +413,10 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   void ApplyControlFonts();
   PickerRow LayOutPickerRow();
   int LayOutHotButtonBar(const RECT& client, const PickerRow& picker);
-  void LayOutTicket(QVConfig* c, const RECT& client, int gap, int barTop);
+  void LayOutTicket(nbconfig::QVConfig* c, const RECT& client, int gap, int barTop);
   void StyleTicketSideButtons();
   LevelOneEdges LayOutLevelOneGrid(const RECT& client);
-  void LayOutBand(QVConfig* c, const RECT& client, int barTop, const LevelOneEdges& edge);
+  void LayOutBand(nbconfig::QVConfig* c, const RECT& client, int barTop, const LevelOneEdges& edge);
   BandWidths SplitBandWidth(double bw, int printsSetting, const int (&printKindSetting)[3]);
   // PaintContent's steps, in painting order.
   struct PaintScene;

@@ -7,7 +7,7 @@
 #include "platform/gui/Dialog.h"
 #include "ui/controls/ShadeButton.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::options {
 

@@ -17,6 +17,7 @@ using nbaccounts::ConfirmRejectedNotice;
 using nbaccounts::OrderConfirmer;
 using nbaccounts::Position;
 
+using nbconfig::MixColor;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

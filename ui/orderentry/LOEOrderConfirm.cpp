@@ -15,6 +15,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
 
+using nbconfig::MixColor;
+
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::FormLayout;
 using nbui::controls::GetSharedTextRenderer;

@@ -20,6 +20,9 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 
 using nborders::repeat;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

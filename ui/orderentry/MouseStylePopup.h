@@ -18,8 +18,10 @@ class Group;
 class GroupMember;
 class GroupMemberWindow;
 }  // namespace nbui::frame
+namespace nbconfig {
 class KeyboardMapping;
 class QVConfig;
+}  // namespace nbconfig
 namespace nbui::frame { class QVDetachedFrame; }
 class QVQuoteWnd;
 
@@ -28,7 +30,7 @@ namespace nbui::orderentry {
 class QVOrderEntryWnd2;
 
 struct MouseStylePopupState {
-  KeyboardMapping* keyMap = nullptr;
+  nbconfig::KeyboardMapping* keyMap = nullptr;
   std::string commandName;
   std::shared_ptr<CommandConfirmable> firstCommand;
   std::shared_ptr<CommandConfirmable> workingCommand;
@@ -79,7 +81,7 @@ class MouseStylePopup : public OEPopup {
   void TicketGone();
   QVOrderEntryWnd2* Ticket() const;
   // The configuration of the ticket it hosts, else the logged-in trader's.
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   frame::QVDetachedFrame* Frame() const;
   MouseStylePopupState& State() { return *state; }
 

@@ -11,6 +11,16 @@
 
 using nbui::frame::ConfigEmbed;
 
+using nbconfig::MixColor;
+using nbconfig::QVConfig;
+using nbconfig::Rp;
+using nbconfig::Value;
+using nbconfig::ValueBool;
+using nbconfig::ValueRgb;
+using nbconfig::ValueRp;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
+using nbconfig::side_colors;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -22,8 +22,8 @@ class QVFormWindowsOE4Design : public nbui::html::StyleFormPage {
   QVFormWindowsOE4Design(frame::ConfigEmbed* embed, CWnd* parent);
   ~QVFormWindowsOE4Design() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;

@@ -7,6 +7,8 @@
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/DEText.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbui::controls::EditSpin;
 using nbui::controls::QVComboCtrl;
 

@@ -23,6 +23,12 @@ using nbui::frame::ConfigEmbed;
 using nbui::frame::SettingsPageTemplate;
 
 using nborders::tif;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::QVConfigRights;
+using nbconfig::ValueAtomicSet;
+using nbconfig::ValueBool;
+namespace cfgtext = nbconfig::cfgtext;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckTextItem;

@@ -27,7 +27,7 @@ class QVFormWindowsOEFlagsBase;
 // One row of an editor: its mode and the codes with their texts, in combo order.
 struct OEFlagsRow {
   bool shown = true;
-  ValueAtomic<long> mode{0};
+  nbconfig::ValueAtomic<long> mode{0};
   std::vector<long> codes;
   std::vector<std::string> texts;
   void Add(long code, std::string text) {
@@ -51,7 +51,7 @@ class OEFlagsEdit : public nbui::settings::ConfigurationApplier {
   // Draws the frame and the title.
   void BindControls(CWnd& page) override;
   // The rows' modes and the edited values into a copy of the record, stored when it differs.
-  void SaveControls(QVConfig* config) override;
+  void SaveControls(nbconfig::QVConfig* config) override;
 
   std::shared_ptr<nbui::controls::CShadeButtonST> clearButton, resetButton;
   QVFormWindowsOEFlagsBase* page;
@@ -160,8 +160,8 @@ class QVFormWindowsOrderEntryMarkets : public QVFormWindowsOEFlagsBase {
   static constexpr UINT kTemplate = 1124, kList = 11085;
   QVFormWindowsOrderEntryMarkets(frame::ConfigEmbed* embed, CWnd* parent);
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // The names listed: the quote data's markets but "MSDW" and "AUTO", the additional ECNs and
   // the rights' venues, once each in byte order.
   static std::set<std::string> MarketNames();

@@ -19,6 +19,9 @@ using nbui::frame::LayoutOrderPopup;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;

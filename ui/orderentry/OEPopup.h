@@ -16,7 +16,7 @@ QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
 // window's top-left corner; fitted onto a work area.
 RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height);
 // The default of "MouseStylePopup": the popup ticket's catalogue rectangle and default settings.
-DetachedWindowState OEPopupDefaultWindowState();
+nbconfig::DetachedWindowState OEPopupDefaultWindowState();
 // Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle") and,
 // when the main frame exists, its page hook.
 void InstallOEPopupMaker();

@@ -36,6 +36,10 @@ using nbui::frame::GroupMemberWindow;
 
 using nborders::GetMarketAlias;
 using nborders::GetMarketFromAlias;
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::Value;
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::FormLayout;

@@ -31,8 +31,10 @@ class Group;
 class GroupMember;
 class GroupMemberWindow;
 }  // namespace nbui::frame
+namespace nbconfig {
 class KeyboardMapping;
 class QVConfig;
+}  // namespace nbconfig
 class QVQuoteWnd;
 namespace nbmarketdata {
 class Quote;
@@ -46,13 +48,13 @@ constexpr UINT kOrderEntryDlg2Template = 1117;
 
 class OrderEntryDlg2Impl {
  public:
-  OrderEntryDlg2Impl(OrderEntryDlg2* owner, ConfigHandle config);
+  OrderEntryDlg2Impl(OrderEntryDlg2* owner, nbconfig::ConfigHandle config);
 
   OrderEntryDlg2* dialog;
   bool updating = false;
   bool buySide = false;
   bool displaySizeDisabled = false;
-  KeyboardMapping* keyMap = nullptr;
+  nbconfig::KeyboardMapping* keyMap = nullptr;
   CommandEnvironment environment;
   std::shared_ptr<frame::Group> group;
   frame::GroupMember* groupMember = nullptr;
@@ -92,7 +94,7 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<nbmarketdata::Quote> followedQuote;
   attachment quoteAttachment;
   // The configuration the maker handed (the frame's).
-  ConfigHandle configuration;
+  nbconfig::ConfigHandle configuration;
   std::map<char, OEPopup::KeyHandler> keyHandlers;
   // The drawn texts and backgrounds on the form (made again by each prepare).
   std::vector<std::shared_ptr<DisplayElement>> drawn;
@@ -107,7 +109,7 @@ class OrderEntryDlg2Impl {
 
 class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OEPopup {
  public:
-  explicit OrderEntryDlg2(CWnd* parent, ConfigHandle config = {});
+  explicit OrderEntryDlg2(CWnd* parent, nbconfig::ConfigHandle config = {});
   ~OrderEntryDlg2() override;
 
   // OEPopup
@@ -164,7 +166,7 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
 
   OrderEntryDlg2Impl& Impl() { return *impl; }
   // The configuration it was handed while that lives, else the logged-in trader's.
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   // The field handlers (selection text), as the drop-downs call them.
   void OnRouteChosen(const std::string& text);
   void OnDestinationChosen(const std::string& text);

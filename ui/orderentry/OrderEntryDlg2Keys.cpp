@@ -21,6 +21,12 @@ using nbui::frame::GroupMemberWindow;
 
 using nbaccounts::Position;
 using nborders::repeat;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVKeyStroke;
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;
 

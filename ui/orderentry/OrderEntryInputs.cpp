@@ -42,6 +42,7 @@ using nbui::frame::QVDetachedFrame;
 using nbaccounts::Account;
 using nbaccounts::HasOrderTag;
 using nbaccounts::Position;
+using nbconfig::QVConfig;
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

@@ -13,6 +13,8 @@
 
 using nbui::frame::ConfigEmbed;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

@@ -24,6 +24,7 @@ using nbui::frame::LayoutOrderPopupWndKind;
 using nbaccounts::OrderInfoValues;
 using nbaccounts::OrderModifier;
 using nbaccounts::OrderModifierCallback;
+using nbconfig::SettingsOf;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::orderentry {

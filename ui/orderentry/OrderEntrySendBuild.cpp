@@ -10,6 +10,10 @@
 #include "commands/CommandStop.h"
 #include "ui/orderentry/OrderEntrySend.h"
 
+using nbconfig::CommandSize;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueString;
+
 namespace nbui::orderentry {
 
 using nborderentry::OrderEntryDefaults;

@@ -38,6 +38,10 @@ using nbaccounts::OrderModifierValues;
 using nbaccounts::Position;
 using nborders::Order;
 using nborders::SecurityMasterLink;
+using nbconfig::QVConfig;
+using nbconfig::Rp;
+using nbconfig::Value;
+namespace cfgtext = nbconfig::cfgtext;
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

@@ -26,6 +26,9 @@ using nbui::frame::QVBaseWnd2;
 
 using nborders::repeat;
 using nborders::tif;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SymbolHistory;
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

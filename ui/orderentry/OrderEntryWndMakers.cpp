@@ -17,6 +17,10 @@
 
 using nbui::frame::GetPriceIncrement;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

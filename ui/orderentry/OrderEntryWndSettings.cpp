@@ -30,6 +30,12 @@ using nbui::frame::Group;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
 
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+using nbconfig::StyleSpec;
+using nbconfig::TradingOf;
+using nbconfig::side_colors;
+namespace cfgtext = nbconfig::cfgtext;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;

@@ -19,6 +19,9 @@
 
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

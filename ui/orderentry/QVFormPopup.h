@@ -39,9 +39,9 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
   static void Register();
 
   // Adds the ticket pages while "OrderEntryPopupStyle" is 2, on the popup's settings or a holder.
-  void RefreshPage(QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
   // Saves the shown sub-pages, takes the ticket pages out and writes a holder back.
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   nbui::settings::QVTabForm* CreateCopy(nbui::settings::QVOptionsDlg* dialog) override;
   // Asks every sub-page: the ticket pages that write their edits at once put them back.
   bool OKToCancel() override;

@@ -26,6 +26,7 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVWnd;
 using nbui::frame::SetOrderEntryWndCreator;
 
+using nbconfig::QVConfig;
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVResources;
 

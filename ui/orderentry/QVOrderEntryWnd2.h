@@ -400,7 +400,7 @@ frame::QVWnd* NewQVOrderEntryWnd2();
 // The window behind a window part, when it is an order entry window.
 QVOrderEntryWnd2* AsOrderEntryWnd(frame::QVWnd* wnd);
 // The configuration's symbol history in the order the symbol settings choose.
-std::vector<std::string> SymbolHistoryChoices(QVConfig* config);
+std::vector<std::string> SymbolHistoryChoices(nbconfig::QVConfig* config);
 // Gives the order entry window types this window as their creator.
 void InstallOrderEntryWndCreator();
 

@@ -29,6 +29,8 @@ using nbui::grid::GroupedSelectionManager;
 using nbui::grid::RowContainer;
 using nbui::grid::RowData;
 using nbui::grid::SelectionEntry;
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -24,7 +24,7 @@
 namespace nbaccounts { class Account; }
 namespace nborders { class Order; }
 namespace nbaccounts { class OrderSupervisor; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::orders {
 
@@ -85,7 +85,7 @@ class OrderCache : public Observer, public nbui::grid::RowContainer {
   // The window holding the shared selection, else the first one shown; null without one.
   OrderCacheWindow* CurrentWindow();
 
-  QVConfig* config = nullptr;
+  nbconfig::QVConfig* config = nullptr;
   std::set<OrderCacheWindow*> windows;
   nbui::grid::KeyedRowSet<nborders::Order, OrderRow> orderRows;
   nbui::grid::KeyedRowSet<ComplexLeg, OrderLegRow> legRows;

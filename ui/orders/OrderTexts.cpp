@@ -19,6 +19,7 @@ using nborders::OrderLeg;
 using nborders::OrderSettings;
 using nborders::UnderlierSymbolOf;
 
+namespace accountstyle = nbconfig::accountstyle;
 namespace nbui::orders {
 
 using nbrt::ParseErr;

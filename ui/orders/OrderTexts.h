@@ -61,9 +61,9 @@ char StateLetter(int64_t active, int64_t executed);
 // sell). It is written in the settings page's form ("c,c,c,;" four times) and reads that form
 // and the plain "c,c,c;c,c,c;c,c,c;c,c,c"; a text of any other shape leaves the colours as
 // they were.
-class ValueOrderColor : public ValueAtomic<nbrt::order_color> {
+class ValueOrderColor : public nbconfig::ValueAtomic<nbrt::order_color> {
  public:
-  ValueOrderColor() : ValueAtomic<nbrt::order_color>(nbrt::order_color{}) {}
+  ValueOrderColor() : nbconfig::ValueAtomic<nbrt::order_color>(nbrt::order_color{}) {}
   void LoadText(std::string_view text) override;
   void SetText(std::string_view text) override;
 };

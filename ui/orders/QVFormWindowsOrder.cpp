@@ -15,6 +15,9 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
 using nbui::grid::CallbackListener;
+using nbconfig::QVConfig;
+using nbconfig::Value;
+using nbconfig::ValueBool;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;

@@ -35,9 +35,9 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
 
   BOOL OnInitDialog() override;
   // The controls from the window (LoadPage).
-  void InitValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
   // The controls into the window, which applies them (SavePage).
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Puts back the six settings the window had when the page was made.
   bool OKToCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

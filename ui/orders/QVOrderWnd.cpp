@@ -43,6 +43,10 @@ using nbui::grid::ColumnSpecList;
 using nbui::grid::QVColumnedWnd2;
 using nbui::grid::RowData;
 using nbui::grid::RowFilter;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
+using nbconfig::rgb_color;
+namespace AppMessages = nbconfig::AppMessages;
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

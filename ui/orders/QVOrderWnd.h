@@ -49,18 +49,18 @@ class QVOrderWndState {
   void SetExpanded(const std::shared_ptr<nbui::grid::RowData>& orderRow, bool expanded);
 
   std::shared_ptr<OrderCache> cache;
-  ValueBool SA{true}, SE{true}, SC{true}, ST{false};
+  nbconfig::ValueBool SA{true}, SE{true}, SC{true}, ST{false};
   std::shared_ptr<ActiveFilter> activeFilter = std::make_shared<ActiveFilter>();
   std::shared_ptr<ExecutedFilter> executedFilter = std::make_shared<ExecutedFilter>();
   std::shared_ptr<CancelledFilter> cancelledFilter = std::make_shared<CancelledFilter>();
   std::shared_ptr<TriggeredFilter> triggeredFilter = std::make_shared<TriggeredFilter>();
   std::shared_ptr<ComplexLegFilter> legFilter;
-  ValueBool LF{false};
+  nbconfig::ValueBool LF{false};
   std::shared_ptr<LinkFilter> linkFilter = std::make_shared<LinkFilter>();
   ValueOrderColor OC;
-  ValueBool SSA{true}, GBA{true};
+  nbconfig::ValueBool SSA{true}, GBA{true};
   std::shared_ptr<SelectedAccountFilter> accountFilter = std::make_shared<SelectedAccountFilter>();
-  ValueLong CF{0};
+  nbconfig::ValueLong CF{0};
   std::map<std::shared_ptr<nbui::grid::RowData>, bool> expanded;
   std::set<std::shared_ptr<nbui::grid::RowData>> hiddenComplex;
   QVOrderWnd& window;

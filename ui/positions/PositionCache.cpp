@@ -36,6 +36,8 @@ using nbui::grid::RowContainer;
 using nbui::grid::RowData;
 using nbui::grid::SymbolActivityThermographColumnImpl;
 using nbui::grid::SymbolRowMixin;
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -22,7 +22,7 @@
 #include "ui/positions/PositionRows.h"
 
 namespace nbaccounts { class Account; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbui::grid { class SymbolActivityThermographColumnImpl; }
 
 namespace nbui::positions {

@@ -55,6 +55,12 @@ using nbui::grid::StringCell;
 using nbui::grid::SymbolRowMixin;
 namespace GridColor = nbui::grid::GridColor;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::ConfigValueBool;
+using nbconfig::DatedPhantom;
+using nbconfig::DatedSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

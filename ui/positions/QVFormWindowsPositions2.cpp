@@ -8,6 +8,8 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

@@ -29,7 +29,7 @@ class QVFormWindowsPositions2 : public nbui::settings::QVWindowsTabForm {
   ~QVFormWindowsPositions2() override;
   static const DialogTemplate& Template();
 
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVPositionsWnd2& window;

@@ -81,6 +81,13 @@ using nbui::grid::QVColumnedWnd2;
 using nbui::grid::RowData;
 using nbui::grid::RowFilter;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueWatch;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::RightsOf;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
 using nbui::controls::RectIsEmpty;
 
 namespace nbui::positions {

@@ -26,7 +26,7 @@
 #include "ui/positions/PositionCache.h"
 #include "ui/positions/PositionFilters.h"
 
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
 
 namespace nbui::positions {
 
@@ -84,20 +84,20 @@ class QVPositionsWnd2Impl {
   // The account rows of an account, once per window.
   void AddAccountRows(const std::shared_ptr<nbaccounts::Account>& account);
 
-  ValueBool SHHI{true};
+  nbconfig::ValueBool SHHI{true};
   std::shared_ptr<positions::HiddenFilter> hiddenFilter = std::make_shared<positions::HiddenFilter>();
-  ValueBool SHCL{true};
+  nbconfig::ValueBool SHCL{true};
   std::shared_ptr<positions::ClosedFilter> closedFilter = std::make_shared<positions::ClosedFilter>();
-  ValueBool SHPH{true};
+  nbconfig::ValueBool SHPH{true};
   std::shared_ptr<positions::PhantomFilter> phantomFilter = std::make_shared<positions::PhantomFilter>();
-  ValueBool LF{false};
+  nbconfig::ValueBool LF{false};
   std::shared_ptr<positions::PosLinkFilter> posLinkFilter = std::make_shared<positions::PosLinkFilter>();
   std::vector<std::shared_ptr<positions::WindowSumRow>> windowSumRows;
-  ValueBool SUMF{false};
+  nbconfig::ValueBool SUMF{false};
   std::shared_ptr<positions::WindowSumRow> allRow;
-  ValueBool SUML{false};
+  nbconfig::ValueBool SUML{false};
   std::shared_ptr<positions::WindowSumRow> longRow;
-  ValueBool SUMS{false};
+  nbconfig::ValueBool SUMS{false};
   std::shared_ptr<positions::WindowSumRow> shortRow;
   std::set<std::shared_ptr<positions::PositionSumRow>> activeSumRows;
   std::unordered_map<nbaccounts::Account*, GroupMap> underlierRows;
@@ -118,7 +118,7 @@ class QVPositionsWnd2Impl {
   bool equityOnly = false, optionOnly = false, futureOnly = false;
   std::shared_ptr<positions::SelectedAccountFilter> accountFilter =
       std::make_shared<positions::SelectedAccountFilter>();
-  ValueBool SSA{true}, GBA{true}, GBU{false}, SMP{true};
+  nbconfig::ValueBool SSA{true}, GBA{true}, GBU{false}, SMP{true};
   // Left by the context menu for its commands.
   std::string underlierName;
   uint8_t closeFlag = 0;
@@ -128,7 +128,7 @@ class QVPositionsWnd2Impl {
   std::vector<std::string> listCommandNames;
   QVPositionsWnd2& window;
   std::unordered_set<std::string> accountRowNames;
-  std::unique_ptr<ConfigValueWatch> mockAccountsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> mockAccountsWatch;
   // The menu's marks: the row menu's marks the hide command reads, whether this menu built a
   // position row's part, and whether 18945 is "Unhide All Positions".
   std::shared_ptr<positions::PositionMenuMarks> marks = std::make_shared<positions::PositionMenuMarks>();

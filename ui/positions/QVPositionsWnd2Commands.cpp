@@ -44,6 +44,9 @@ using nbaccounts::Account;
 using nbaccounts::CloseoutPositionSet;
 using nbaccounts::Position;
 using nbui::watchlist::ListCommandLauncher;
+using nbconfig::QVConfig;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+using nbconfig::ValueLong;
+
 const std::vector<BlockTradeChoice>& BlockTradeMinShares() {
   static const std::vector<BlockTradeChoice> list = {
       {"10,000", 10000},   {"15,000", 15000},   {"20,000", 20000},       {"25,000", 25000},   {"50,000", 50000},

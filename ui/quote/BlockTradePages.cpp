@@ -28,6 +28,8 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
 using nbnet::Service;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;

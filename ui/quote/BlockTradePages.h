@@ -80,8 +80,8 @@ class QVFormWindowsBlockTrades : public BlockTradePageBase {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Enter in the trade center edit adds it.
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -138,8 +138,8 @@ class QVFormWindowsBlockTradesColors : public BlockTradePageBase {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Enter adds the symbol, else the trade center, while its input asks for it.
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -181,8 +181,8 @@ class QVFormWindowsBlockTradesDesign : public BlockTradePageBase {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Asks before closing over a fixed area that cannot work; false keeps the page.
   bool OKToCloseOut() override;
   BOOL PreTranslateMessage(MSG* msg) override;

@@ -25,6 +25,10 @@ using nbui::grid::SymbolRowMixin;
 using nbui::grid::TimeFormatCell;
 using nbui::grid::TimePatternHMS;
 namespace GridColor = nbui::grid::GridColor;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
 using nbrt::OptionDescription;
 using nbrt::ParseDouble;
 

@@ -19,13 +19,17 @@
 
 using BlockTradeColorMap = std::map<std::string, GraphicsUnits::color_spec>;
 
+namespace nbconfig {
+
 // "KEY:text,back*KEY2:text,back"; '\' escapes '\', ':' and '*' in a key.
 template <>
 struct ValueText<BlockTradeColorMap> : ValueTextEq<BlockTradeColorMap> {
   static std::string Write(const BlockTradeColorMap& v);
   static BlockTradeColorMap Read(std::string_view t);
 };
-using ValueColorMap = ValueAtomic<BlockTradeColorMap>;
+
+}  // namespace nbconfig
+using ValueColorMap = nbconfig::ValueAtomic<BlockTradeColorMap>;
 
 struct BlockTradeRecord {
   std::string symbol;
@@ -60,24 +64,24 @@ bool OptionBlockTrade(const RandFMessages::MsgRspBlockTradeOptionUpdate& m, Bloc
 
 class BlockTradeSettings {
  public:
-  using StringSet = ValueAtomic<std::set<std::string>>;
+  using StringSet = nbconfig::ValueAtomic<std::set<std::string>>;
 
   // The marker an empty excluded list is saved with; it matches no trade center.
   static constexpr const char* kInitialized = "INITIALIZED";
 
   StringSet excludedCenters{{}};
   StringSet primaryMarkets{{}};
-  ValueLong minShares{0}, maxShares{0}, minContracts{0}, maxContracts{0};
-  ValueDouble minPrice{0}, maxPrice{0};
-  ValueLong shareColorCount{0};
-  ValueRgb shareColorFg{0}, shareColorBg{0};
+  nbconfig::ValueLong minShares{0}, maxShares{0}, minContracts{0}, maxContracts{0};
+  nbconfig::ValueDouble minPrice{0}, maxPrice{0};
+  nbconfig::ValueLong shareColorCount{0};
+  nbconfig::ValueRgb shareColorFg{0}, shareColorBg{0};
   ValueColorMap symbolsColors{{}}, marketsColors{{}};
-  ValueLong fixedCount{0}, fixedShares{0};
-  ValueBool fixedOnSymbol{false}, fixedOnSize{false}, symbolAndSize{false};
+  nbconfig::ValueLong fixedCount{0}, fixedShares{0};
+  nbconfig::ValueBool fixedOnSymbol{false}, fixedOnSize{false}, symbolAndSize{false};
   StringSet fixedSymbols{{}};
 
   // The settings keys and their values, in registration order.
-  std::vector<std::pair<const char*, Value*>> Entries();
+  std::vector<std::pair<const char*, nbconfig::Value*>> Entries();
   // Every value to its default (and the value with it).
   void SetDefaults(const std::set<std::string>& defaultExcludedCenters);
 

@@ -34,6 +34,7 @@ using nbui::grid::ColumnDef;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::ColumnSpecList;
 using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -30,6 +30,10 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVWnd;
 using nbui::frame::SetEcpBookWndCreator;
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;
 

@@ -21,6 +21,9 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::QVConfigSettings;
+using nbconfig::SettingsOf;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::ParseFontSpec;

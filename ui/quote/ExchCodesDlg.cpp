@@ -8,6 +8,9 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 

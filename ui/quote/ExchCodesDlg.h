@@ -10,7 +10,7 @@
 #include "platform/gui/ListBox.h"
 #include "ui/controls/ShadeButton.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 class ExchCodesDlg : public CDialog {
  public:
@@ -71,7 +71,7 @@ class ExchCodesDlg : public CDialog {
   void SelectAll(int editId);
 
   RECT place_;
-  QVConfig* config_ = nullptr;
+  nbconfig::QVConfig* config_ = nullptr;
   std::vector<Entry> entries_;
   std::string defaultCode_;
   std::string addCode_, addId_;

@@ -8,6 +8,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using nbconfig::l1Field;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -10,6 +10,9 @@
 #include "ui/controls/SettingsDialogLook.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 

@@ -8,7 +8,7 @@
 #include "platform/gui/ListBox.h"
 #include "ui/controls/ShadeButton.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 // The skins by slot; each pick is applied at once to every quote and options quote window,
 // OK keeps the last pick and Cancel brings back the look the dialog opened on. Delete frees
@@ -47,7 +47,7 @@ class L2SkinsDlg : public CDialog {
  private:
   void FillList();
 
-  QVConfig* config_ = nullptr;
+  nbconfig::QVConfig* config_ = nullptr;
   std::string nameAtOpen_, textAtOpen_;
   std::string chosen_;
   int selected_ = -1;
@@ -89,5 +89,5 @@ class L2SkinNameDlg : public CDialog {
  private:
   nbui::controls::CShadeButtonST ok_, cancel_;
   std::string name_;
-  QVConfig* config_ = nullptr;
+  nbconfig::QVConfig* config_ = nullptr;
 };

@@ -1,5 +1,12 @@
 #include "ui/quote/MMHiliteDlg.h"
 
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueUInt;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SettingsOf;
+
 namespace MMHilite {
 
 std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,

@@ -14,6 +14,13 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;

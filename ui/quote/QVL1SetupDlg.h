@@ -12,7 +12,7 @@
 #include "ui/controls/ShadeButton.h"
 
 namespace nbui::controls { class NBFont; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 class QVL1SetupDlg : public CDialog {
  public:
@@ -60,7 +60,7 @@ class QVL1SetupDlg : public CDialog {
   void ChooseFont(nbui::controls::NBFont* font, const char* caption);
   void Repaint();
 
-  QVConfig* config_ = nullptr;
+  nbconfig::QVConfig* config_ = nullptr;
   COLORREF active_ = 0, inactive_ = 0, good_ = 0, bad_ = 0, neutral_ = 0;
   std::shared_ptr<nbui::controls::NBFont> symbolFont_, positionFont_;
   nbui::controls::CShadeButtonST ok_, cancel_, defaultFonts_, defaultBackgrounds_, defaultGoodBad_;

@@ -16,7 +16,7 @@
 #include "ui/controls/ShadeButton.h"
 
 namespace nbui::controls { class NBFont; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 class QVL2SetupDlg : public CDialog {
  public:
@@ -123,7 +123,7 @@ class QVL2SetupDlg : public CDialog {
   void Repaint();
   void DrawBands(CDC& dc, const RECT& r, const Colours& back, const Colours& text);
 
-  QVConfig* config_ = nullptr;
+  nbconfig::QVConfig* config_ = nullptr;
   std::map<int, std::unique_ptr<nbui::controls::CShadeButtonST>> buttons_;
   std::map<int, std::unique_ptr<nbui::controls::QVCheckBox>> boxes_;
   CListBox decimals_;

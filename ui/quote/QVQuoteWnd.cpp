@@ -41,6 +41,10 @@ using nbaccounts::Position;
 using nbaccounts::PositionOwner;
 using nbaccounts::SupervisorRegistry;
 using nborders::BPCount;
+using nbconfig::ConfigValue;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::rgb_color;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

@@ -44,7 +44,7 @@ struct MsgLinkStatus;
 namespace ApplicationMessages {
 struct MsgSelectedAccount;
 }  // namespace ApplicationMessages
-namespace QVConfigMessages {
+namespace nbconfig::QVConfigMessages {
 struct ValuesChanged;
 }  // namespace QVConfigMessages
 namespace QuoteMessages {
@@ -56,14 +56,16 @@ namespace nbaccounts { class Account; }
 class CEdit;
 class CommandCancel;
 class CMenu;
-class ConfigValue;
+namespace nbconfig { class ConfigValue; }
 class DisplayElement;
 namespace nbui::controls { class EditDrop; }
 namespace nborders { class Order; }
 namespace nbaccounts { class OrderSupervisor; }
 class PrintsListBox;
+namespace nbconfig {
 class QVConfig;
 class QVConfigMMBoxes;
+}  // namespace nbconfig
 class QVQuoteWnd;
 
 // The window's one-shot refresh, its trading block and its symbol binding; the group's
@@ -468,15 +470,15 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   // session.
   attachment applicationAttachment_;
   // The level 2 boxes settings of its configuration; null without one.
-  QVConfigMMBoxes* Boxes() const;
-  bool BoxSettingsChanged(const std::set<ConfigValue*>& changed);
+  nbconfig::QVConfigMMBoxes* Boxes() const;
+  bool BoxSettingsChanged(const std::set<nbconfig::ConfigValue*>& changed);
   // The window's own part of a message; false when the message ends there.
   bool ApplyWindowMessage(const Message& message);
   void OnPendingSharesMessage(const nbaccounts::AccountMessages::MsgPositionPendingSharesChanged& message);
   void OnPositionAdded(const nbaccounts::AccountMessages::MsgPositionAdded& message);
   void OnGlobalQuoteData();
   void OnSelectedAccount(const ApplicationMessages::MsgSelectedAccount& message);
-  void OnBoxValuesChanged(const QVConfigMessages::ValuesChanged& message);
+  void OnBoxValuesChanged(const nbconfig::QVConfigMessages::ValuesChanged& message);
   // What a message repaints: an area, at once or merged into the next refresh.
   struct RepaintArea {
     RECT rect{0, 0, 0, 0};

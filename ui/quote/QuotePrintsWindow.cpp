@@ -11,6 +11,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 
+using nbconfig::QVConfigMMBoxes;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Trade;

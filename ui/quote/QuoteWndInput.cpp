@@ -50,6 +50,11 @@ using nborders::Order;
 using nborders::cancel_type;
 using nborders::equity_l2;
 using nbui::grid::GridFrameState;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::DatedPhantom;
+using nbconfig::DatedSize;
+using nbconfig::QVConfigMMBoxes;
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

@@ -29,6 +29,11 @@ using nbui::frame::Group;
 using nbui::frame::LayoutQuote;
 using nbui::frame::QVBaseWnd;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QuoteWindowSettings;
+using nbconfig::l1FieldList;
+using nbconfig::rgb_color;
 using nbui::controls::ParseFontSpec;
 
 namespace DpiPoints = nbrt::DpiPoints;

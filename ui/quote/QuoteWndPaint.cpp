@@ -21,6 +21,7 @@
 using nbui::frame::FormatNumber;
 
 using nborders::Order;
+using nbconfig::ColorLightness;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

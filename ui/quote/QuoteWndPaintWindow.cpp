@@ -41,6 +41,10 @@ using nbui::frame::QuoteLevel1Look;
 using nbaccounts::Account;
 using nbaccounts::FindQuoteSelection;
 using nborders::Order;
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -35,6 +35,10 @@ using nbaccounts::Account;
 using nbaccounts::Position;
 using nborders::BPCount;
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SymbolHistory;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using nbui::controls::StockInput;
 namespace InternalMessages = nbnet::InternalMessages;
 

@@ -13,6 +13,8 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
+using nbconfig::QuotesOf;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;

@@ -23,8 +23,8 @@ class QVFormWindowsTimeAndSales : public nbui::settings::QVWindowsTabForm {
 
   BOOL OnInitDialog() override;
   // From the window's settings into the page, and back.
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   static void RegisterTemplate();
 

@@ -80,9 +80,9 @@ struct TimeAndSalesImpl {
   int32_t historyTick = 0;
   char lastTick = 0;
   bool rebuilding = false;
-  ValueString symbolSetting{""};
-  ValueAtomicSet<std::string> centers{{}};
-  ValueAtomicSet<std::string> sources{{}};
+  nbconfig::ValueString symbolSetting{""};
+  nbconfig::ValueAtomicSet<std::string> centers{{}};
+  nbconfig::ValueAtomicSet<std::string> sources{{}};
   std::string symbolText;
   bool hasSymbolBar = false;
 };

@@ -28,6 +28,7 @@ using nbui::grid::StringCell;
 using nbui::grid::SymbolCell;
 using nbui::grid::SymbolRowMixin;
 using nbui::grid::TimeCell;
+using nbconfig::QVConfig;
 using nbnet::Service;
 
 namespace nbui::scanner {

@@ -48,6 +48,11 @@ using nbui::grid::StringCell;
 using nbui::grid::SymbolCell;
 using nbui::grid::SymbolRowMixin;
 namespace GridColor = nbui::grid::GridColor;
+using nbconfig::ConfigValueWindowSymbols;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowIdText;
 using nbnet::Service;
 using nbui::controls::EditDrop;
 

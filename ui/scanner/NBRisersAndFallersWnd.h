@@ -86,8 +86,8 @@ struct RisersAndFallersWndData {
   bool Passes(const std::string& symbol, double last, int64_t volume, const std::string& market) const;
   std::vector<nbui::grid::ColumnSpec> ColumnsForMode(RNFWindowMode mode) const;
 
-  ValueLong mode{1};
-  ValueString windowId{"-1"};
+  nbconfig::ValueLong mode{1};
+  nbconfig::ValueString windowId{"-1"};
   ValueRnFFilter filter{RnFFilter()};
   nbui::options::ModeBand band;
   NBRisersAndFallersWnd* window;

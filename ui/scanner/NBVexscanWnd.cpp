@@ -143,6 +143,8 @@ using nbui::grid::RowPtr;
 namespace SymbolRowCategories = nbui::grid::SymbolRowCategories;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
 using nbui::controls::NBScrollBar;
 namespace InternalMessages = nbnet::InternalMessages;
 

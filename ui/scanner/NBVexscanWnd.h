@@ -32,8 +32,8 @@ class LayoutVexscan : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb
   LayoutVexscan();
 };
 
-using ValueVexscanFilter = ValueAtomic<nbsorter::VexscanFilter>;
-using ValueSymbolList = ValueAtomic<std::vector<std::string>>;
+using ValueVexscanFilter = nbconfig::ValueAtomic<nbsorter::VexscanFilter>;
+using ValueSymbolList = nbconfig::ValueAtomic<std::vector<std::string>>;
 
 // What the window needs of the program; unset entries take the program's own.
 struct VexscanEnvironment {
@@ -66,7 +66,7 @@ class NBVexscanWndImpl {
   ValueSymbolList EXCL{std::vector<std::string>()};
   std::shared_ptr<nbsorter::VexscanFilter> applied = std::make_shared<nbsorter::VexscanFilter>();
   std::shared_ptr<VexscanRowContainer> rows;
-  ValueString CMD{""};
+  nbconfig::ValueString CMD{""};
   std::string excludeCandidate;
   std::vector<nbui::grid::ColumnSpec> appliedSortColumns;
   std::vector<nbui::grid::ColumnSpec> unsortedSortColumns;

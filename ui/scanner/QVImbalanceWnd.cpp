@@ -33,6 +33,8 @@ using nbui::grid::QVColumnedWnd2;
 using nbui::grid::QVCopyColumnsDlg;
 using nbui::grid::SymbolRowMixin;
 using nbui::watchlist::ListCommandLauncher;
+using nbconfig::QVConfig;
+using nbconfig::ValueBool;
 using nbnet::Service;
 
 namespace nbui::scanner {

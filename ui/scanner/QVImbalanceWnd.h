@@ -41,8 +41,8 @@ class QVImbalanceWndImpl {
 
   QVImbalanceWnd* window;
   std::vector<std::string> listCommandNames;
-  ValueBool ILO{false}, INO{false}, IAO{false}, ISO{false};
-  ValueString CCS{""};
+  nbconfig::ValueBool ILO{false}, INO{false}, IAO{false}, ISO{false};
+  nbconfig::ValueString CCS{""};
   nbrt::Schedulable captionRefresher;
   nbrt::Schedulable resetEnd;
   std::unordered_map<std::string, std::shared_ptr<ImbalanceRow>> symbols;
@@ -106,7 +106,7 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   void OnListCommand(size_t index);
   void OnOpenListOrderEntry();
   void OnCopyConfiguration();
-  void Toggle(ValueBool& filter);
+  void Toggle(nbconfig::ValueBool& filter);
   std::shared_ptr<LayoutImbalanceWnd> layout_;
   std::string caption_;
   bool loaded_ = false;

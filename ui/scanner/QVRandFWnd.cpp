@@ -38,6 +38,8 @@ using nborders::IsTestSymbol;
 using nbui::grid::ColumnedWndColumn;
 using nbui::grid::ColumnedWndColumns;
 using nbui::grid::QVNonSortedCapWnd;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
 using nbnet::Service;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;

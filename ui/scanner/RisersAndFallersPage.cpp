@@ -22,6 +22,11 @@ using nbui::frame::QVRandFWndKind;
 using nbui::frame::QVWnd;
 using nbui::frame::WindowSlot;
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueSTLSet;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
 using nbui::controls::FontSpec;
 using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFontDlg;

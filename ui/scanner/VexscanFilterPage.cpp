@@ -11,6 +11,8 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::QVConfig;
+using nbconfig::ValueAtomic;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

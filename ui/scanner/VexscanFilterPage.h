@@ -59,8 +59,8 @@ class QVFormWindowsVexscanFilter : public nbui::html::LoadSaveHtmlPage {
   QVFormWindowsVexscanFilter(frame::QVBaseWnd2& window, CWnd* parent);
   ~QVFormWindowsVexscanFilter() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return true; }
   void OnReady() override;
   void LoadHtml() override;
@@ -74,8 +74,8 @@ class QVFormWindowsVexscanFilter : public nbui::html::LoadSaveHtmlPage {
   static std::vector<std::string> MarketRows(const std::set<int32_t>& checked);
 
   frame::QVBaseWnd2& window;
-  ValueAtomic<nbsorter::VexscanFilter>* filterValue = nullptr;
-  ValueAtomic<std::vector<std::string>>* symbolsValue = nullptr;
+  nbconfig::ValueAtomic<nbsorter::VexscanFilter>* filterValue = nullptr;
+  nbconfig::ValueAtomic<std::vector<std::string>>* symbolsValue = nullptr;
   VexscanFilterWork work;
   nbui::html::HTMLEventSinkMap<QVFormWindowsVexscanFilter> sinks;
   // The message box; unset: the program's.

@@ -17,6 +17,8 @@ using nbui::grid::COL_NET_OPENPL;
 using nbui::grid::COL_POS_SIZE_LIMIT;
 using nbui::grid::RowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
 namespace nbui::scanner {
 
 namespace MarketData = nbsecmaster::MarketData;

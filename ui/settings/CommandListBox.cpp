@@ -14,6 +14,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

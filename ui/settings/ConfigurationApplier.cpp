@@ -10,6 +10,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueText;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

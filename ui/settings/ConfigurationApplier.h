@@ -55,19 +55,19 @@ void Enable(CWnd* control, bool enable);
 
 struct CheckBoxBinding {
   nbui::controls::QVCheckBox* control;
-  ValueAtomic<bool>* value;
+  nbconfig::ValueAtomic<bool>* value;
   bool applyAtOnce;
 };
 
 class ConfigurationApplierCheckBoxBool : public ConfigurationApplierDetails::Bindings<CheckBoxBinding> {
  public:
-  void Add(nbui::controls::QVCheckBox* control, ValueAtomic<bool>* value, bool applyAtOnce = false);
+  void Add(nbui::controls::QVCheckBox* control, nbconfig::ValueAtomic<bool>* value, bool applyAtOnce = false);
   void BindControls(CWnd& page) override;
-  void LoadControls(QVConfig* config) override;
-  void SaveControls(QVConfig* config) override;
+  void LoadControls(nbconfig::QVConfig* config) override;
+  void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
   // Sets the box of the value from it, without repainting.
-  void LoadOne(const ValueAtomic<bool>* value);
+  void LoadOne(const nbconfig::ValueAtomic<bool>* value);
   // The page's click handler: a box bound with apply at once stores its state now.
   void OnClicked(int controlId);
 };
@@ -75,7 +75,7 @@ class ConfigurationApplierCheckBoxBool : public ConfigurationApplierDetails::Bin
 template <class T>
 struct EditBinding {
   CWnd* control;
-  ValueAtomic<T>* value;
+  nbconfig::ValueAtomic<T>* value;
   bool applyAtOnce;
 };
 
@@ -84,7 +84,7 @@ template <class T>
 class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bindings<EditBinding<T>> {
  public:
   // An edit bound before keeps its value; only its flag is replaced.
-  void Add(CWnd* edit, ValueAtomic<T>* value, bool applyAtOnce = false) {
+  void Add(CWnd* edit, nbconfig::ValueAtomic<T>* value, bool applyAtOnce = false) {
     for (auto& r : this->bindings)
       if (r->control == edit) {
         r->applyAtOnce = applyAtOnce;
@@ -97,14 +97,14 @@ class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bin
     for (auto& r : this->bindings) this->byControl[static_cast<UINT>(r->control->GetDlgCtrlID())] = r.get();
   }
   // Writes only a text that differs, so the caret stays and no change is announced.
-  void LoadControls(QVConfig*) override {
+  void LoadControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings) {
       if (!r->control->GetSafeHwnd()) continue;
       const std::string text = r->value->ToText();
       if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
     }
   }
-  void SaveControls(QVConfig*) override {
+  void SaveControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings)
       if (r->control->GetSafeHwnd()) r->value->SetText(ConfigurationApplierDetails::ControlText(*r->control));
   }
@@ -127,7 +127,7 @@ class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bin
     for (auto& r : this->bindings) {
       if (r->control->GetSafeHwnd() != buddy) continue;
       const auto position = static_cast<int>(spin->SendMessage(UDM_GETPOS32));
-      const std::string text = ValueText<T>::Write(static_cast<T>(position));
+      const std::string text = nbconfig::ValueText<T>::Write(static_cast<T>(position));
       if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
       if (r->applyAtOnce) r->value->SetText(text);
       return;
@@ -148,7 +148,7 @@ SpinWindow SpinWindowFor(int64_t value, int64_t minimum, int64_t maximum, int64_
 
 struct NumericEditBinding {
   CWnd* control;
-  ValueAtomic<uint32_t>* value;
+  nbconfig::ValueAtomic<uint32_t>* value;
   CSpinButtonCtrl* spin;  // may be null
   int64_t minimum, maximum, step;
   SpinWindow window;
@@ -159,13 +159,13 @@ struct NumericEditBinding {
 class ConfigurationApplierEditValidateNumeric : public ConfigurationApplierDetails::Bindings<NumericEditBinding> {
  public:
   // An edit bound before keeps its value; only its flag is replaced.
-  void Add(CWnd* edit, ValueAtomic<uint32_t>* value, CSpinButtonCtrl* spin, int64_t minimum, int64_t maximum,
+  void Add(CWnd* edit, nbconfig::ValueAtomic<uint32_t>* value, CSpinButtonCtrl* spin, int64_t minimum, int64_t maximum,
            int64_t step, bool applyAtOnce = false);
   // By the edit's id and by its spin control's.
   void BindControls(CWnd& page) override;
   // The value's text where it differs, then the spin control's window around it.
-  void LoadControls(QVConfig* config) override;
-  void SaveControls(QVConfig* config) override;
+  void LoadControls(nbconfig::QVConfig* config) override;
+  void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
   void OnEditChange(int controlId);
   // The spin control moved: its edit shows the value it stands for now.
@@ -175,7 +175,7 @@ class ConfigurationApplierEditValidateNumeric : public ConfigurationApplierDetai
 template <class T>
 struct ComboBinding {
   CComboBox* control;
-  ValueAtomic<T>* value;
+  nbconfig::ValueAtomic<T>* value;
   std::vector<T> values;
   std::vector<std::string> labels;
   bool applyAtOnce;
@@ -200,7 +200,7 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
  public:
   // A combo bound before is rebound to the new value and lists. A combo with a window is
   // filled and shows the value at once.
-  void Add(CComboBox* combo, ValueAtomic<T>* value, std::vector<T> values, std::vector<std::string> labels,
+  void Add(CComboBox* combo, nbconfig::ValueAtomic<T>* value, std::vector<T> values, std::vector<std::string> labels,
            bool applyAtOnce = false) {
     ComboBinding<T>* found = nullptr;
     for (auto& r : this->bindings)
@@ -218,10 +218,10 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
     for (auto& r : this->bindings)
       if (ConfigurationApplierDetails::ComboExists(r->control)) Bind(*r);
   }
-  void LoadControls(QVConfig*) override {
+  void LoadControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings) ShowValue(*r);
   }
-  void SaveControls(QVConfig*) override {
+  void SaveControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings) SaveOne(*r);
   }
   void SetReadOnly(bool readOnly) override {
@@ -238,7 +238,7 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
       return;
     }
     for (size_t i = 0; i < r.values.size() && i < r.labels.size(); ++i)
-      if (!ValueText<T>::Differs(r.values[i], r.value->value)) {
+      if (!nbconfig::ValueText<T>::Differs(r.values[i], r.value->value)) {
         SelectLabel(*r.control, r.labels[i]);
         return;
       }
@@ -268,7 +268,7 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
 template <class T>
 struct RadioBinding {
   std::vector<nbui::controls::QVCheckBox*> buttons;
-  ValueAtomic<T>* value;
+  nbconfig::ValueAtomic<T>* value;
   std::vector<T> values;  // one per button
   std::map<nbui::controls::QVCheckBox*, std::vector<CWnd*>> dependents;  // shown while their button is selected
   bool applyAtOnce;
@@ -289,13 +289,13 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
  public:
   using Dependents = std::map<nbui::controls::QVCheckBox*, std::vector<CWnd*>>;
 
-  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, bool applyAtOnce = false) {
+  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, nbconfig::ValueAtomic<T>* value, std::vector<T> values, bool applyAtOnce = false) {
     auto& r = this->Append(std::make_unique<RadioBinding<T>>(
         RadioBinding<T>{std::move(buttons), value, std::move(values), {}, applyAtOnce}));
     this->byValue[value] = &r;
   }
   // With dependent controls the binding always applies at once.
-  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, ValueAtomic<T>* value, std::vector<T> values, Dependents dependents) {
+  void Add(std::vector<nbui::controls::QVCheckBox*> buttons, nbconfig::ValueAtomic<T>* value, std::vector<T> values, Dependents dependents) {
     auto& r = this->Append(std::make_unique<RadioBinding<T>>(
         RadioBinding<T>{std::move(buttons), value, std::move(values), std::move(dependents), true}));
     this->byValue[value] = &r;
@@ -305,12 +305,12 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
       for (nbui::controls::QVCheckBox* b : r->buttons) this->byControl[static_cast<UINT>(ConfigurationApplierDetails::ButtonId(b))] = r.get();
   }
   // A value outside the list selects the first button.
-  void LoadControls(QVConfig*) override {
+  void LoadControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings) {
       if (r->buttons.empty()) continue;
       size_t at = 0;
       for (size_t i = 0; i < r->values.size(); ++i)
-        if (!ValueText<T>::Differs(r->values[i], r->value->value)) {
+        if (!nbconfig::ValueText<T>::Differs(r->values[i], r->value->value)) {
           at = i;
           break;
         }
@@ -322,7 +322,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
       Select(*r, r->buttons[at]);
     }
   }
-  void SaveControls(QVConfig*) override {
+  void SaveControls(nbconfig::QVConfig*) override {
     for (auto& r : this->bindings)
       for (size_t i = 0; i < r->buttons.size() && i < r->values.size(); ++i)
         if (ConfigurationApplierDetails::IsChecked(r->buttons[i])) {
@@ -369,7 +369,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
 
 struct TifBinding {
   CDateTimeCtrl* control;
-  ValueAtomic<int32_t>* value;
+  nbconfig::ValueAtomic<int32_t>* value;
   std::shared_ptr<DEText> caption;  // may be null
   bool applyAtOnce = true;
   int shownSeconds = -1;  // the time the picker was given at the last load
@@ -380,12 +380,12 @@ struct TifBinding {
 // value is stored back only when the user changed the time shown.
 class ConfigurationApplierTif : public ConfigurationApplierDetails::Bindings<TifBinding> {
  public:
-  void Add(CDateTimeCtrl* picker, ValueAtomic<int32_t>* value, std::shared_ptr<DEText> caption);
+  void Add(CDateTimeCtrl* picker, nbconfig::ValueAtomic<int32_t>* value, std::shared_ptr<DEText> caption);
   void BindControls(CWnd& page) override;
-  void LoadControls(QVConfig* config) override;
-  void SaveControls(QVConfig* config) override;
+  void LoadControls(nbconfig::QVConfig* config) override;
+  void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
-  void LoadTif(const ValueAtomic<int32_t>* value);
+  void LoadTif(const nbconfig::ValueAtomic<int32_t>* value);
   // The picker's change notification: stores the new time and renames the caption.
   void OnTimeChange(int controlId);
 

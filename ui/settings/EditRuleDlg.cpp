@@ -18,6 +18,10 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TextRenderer.h"
 
+using nbconfig::LinkTranslationRules;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -14,7 +14,7 @@
 namespace OffDrawGraphics {
 class Canvas;
 }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 class ClickText;
 class DETextInRect;
 class StandardButton;
@@ -37,7 +37,7 @@ class EditRuleDlg : public nbui::controls::QVForm {
   // Display texts in the scheme's text colour; buttons black on a light green face.
   static constexpr COLORREF kTextColourId = 0x1000018, kButtonFace = 0xC5E4C5;
 
-  explicit EditRuleDlg(QVConfig* config, CWnd* parent = nullptr);
+  explicit EditRuleDlg(nbconfig::QVConfig* config, CWnd* parent = nullptr);
   ~EditRuleDlg() override;
   EditRuleDlg(const EditRuleDlg&) = delete;
   EditRuleDlg& operator=(const EditRuleDlg&) = delete;
@@ -75,7 +75,7 @@ class EditRuleDlg : public nbui::controls::QVForm {
  private:
   void ClearEdits();
   void Enable(int id, bool enable);
-  QVConfig* config_;
+  nbconfig::QVConfig* config_;
   EditRuleListBox list_;
   std::vector<std::pair<int, std::unique_ptr<StandardButton>>> buttons_;
 };

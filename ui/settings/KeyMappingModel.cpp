@@ -6,6 +6,9 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
 namespace nbui::settings {
 
 namespace {

@@ -24,6 +24,10 @@
 
 using nbui::frame::IsDownloadAddressAllowed;
 
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using nbconfig::TestOf;
 using nbnet::DriverRef;
 using nbnet::Service;
 using nbnet::ServiceHold;

@@ -21,7 +21,7 @@ class QVFormCustomCommands2Impl {
   explicit QVFormCustomCommands2Impl(QVTabFormWithTabs2* page);
 
   std::map<std::string, std::shared_ptr<Command>> commands;
-  QVConfigMessages::CustomCommandsChanged notice;
+  nbconfig::QVConfigMessages::CustomCommandsChanged notice;
   std::shared_ptr<nbui::controls::QVTabButton> allButton;
 };
 

@@ -24,6 +24,12 @@
 
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueDouble;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QuotesOf;
+using nbconfig::SettingsOf;
 using nbui::controls::CheckTextDoubleItemValue2;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;

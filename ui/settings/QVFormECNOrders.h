@@ -55,10 +55,10 @@ class QVFormECNOrders : public QVTabForm {
   static void Register();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // The through commands' keys into the panel's texts.
-  void RefreshPage(QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);

@@ -23,6 +23,9 @@
 using nbui::frame::ConfigEmbed;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;

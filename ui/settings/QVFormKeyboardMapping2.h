@@ -53,12 +53,12 @@ class KeyMappingPage : public QVWindowsTabForm {
   CButton mapButton, unmapButton;
   nbui::controls::QVCheckBox sortBox;
   CComboBox categorySelector;
-  ValueBool sortValue{false};
+  nbconfig::ValueBool sortValue{false};
   int32_t lastShownCategory = -1;
 
  protected:
   // Whether the key item passes the key list's filters.
-  virtual bool KeyShown(QVKeyStroke) const { return true; }
+  virtual bool KeyShown(nbconfig::QVKeyStroke) const { return true; }
   // Whether the key list needs refilling under the current switches (remembering them).
   virtual bool KeyFilterChanged() = 0;
   virtual bool EnhancedShown() const { return false; }
@@ -81,9 +81,9 @@ class QVFormKeyboardMapping2 : public KeyMappingPage {
   static void Register();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
-  void RefreshPage(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Space as Tab on the live key maps 1 and 3, as the check box says.
   void ApplySpaceAsTab(bool spaceAsTab);
@@ -91,10 +91,10 @@ class QVFormKeyboardMapping2 : public KeyMappingPage {
   QVOptionsDlg* dialog;
   nbui::controls::QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, enhancedBox, altAltBox, spaceToTabBox, disableCloseoutsBox,
       populateBox, smallPopupBox, largePopupBox;
-  ValueBool shiftValue{true}, ctrlValue{true}, altValue{true}, multipleValue{false}, enhancedValue{false};
+  nbconfig::ValueBool shiftValue{true}, ctrlValue{true}, altValue{true}, multipleValue{false}, enhancedValue{false};
 
  protected:
-  bool KeyShown(QVKeyStroke k) const override;
+  bool KeyShown(nbconfig::QVKeyStroke k) const override;
   bool KeyFilterChanged() override;
   bool EnhancedShown() const override { return enhancedValue.value; }
 
@@ -108,14 +108,14 @@ class FormMouseStyleKeyboardMapping : public KeyMappingPage {
   static constexpr UINT kTemplate = 1042;
   static const DialogTemplate& Template();
   // A-Z and 0-9 without modifiers.
-  static const std::set<QVKeyStroke>& PopupKeys();
+  static const std::set<nbconfig::QVKeyStroke>& PopupKeys();
 
   FormMouseStyleKeyboardMapping(frame::ConfigEmbed* embed, CWnd* parent);
   ~FormMouseStyleKeyboardMapping() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
-  void RefreshPage(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
 
  protected:
   bool KeyFilterChanged() override;

@@ -11,6 +11,11 @@
 
 using nbui::frame::ExternalWindowTable;
 
+using nbconfig::LinkTranslationRules;
+using nbconfig::LinkedAppWindow;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
 namespace nbui::settings {
 
 namespace {

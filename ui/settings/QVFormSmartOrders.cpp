@@ -24,6 +24,8 @@
 
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
+using nbconfig::QuotesOf;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;

@@ -49,7 +49,7 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
   BOOL OnInitDialog() override;
   void BeforeTabChange() override;
   void AfterTabChange() override;
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
 

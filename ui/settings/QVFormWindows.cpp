@@ -18,6 +18,7 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPage;
 using nbui::frame::SettingsPageList;
 
+using nbconfig::QVConfig;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 namespace PageGeometry = nbui::controls::PageGeometry;

@@ -22,7 +22,7 @@ class QVFormWindowPage : public QVTabForm {
   QVFormWindowPage(std::shared_ptr<frame::SettingsPage> page, CWnd* parent);
   ~QVFormWindowPage() override;
   BOOL OnInitDialog() override;
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override { return gone || page->OKToCloseOut(); }
   bool OKToCancel() override { return gone || page->OKToCancel(); }
   // The window closed: the page saves nothing more.
@@ -58,8 +58,8 @@ class QVFormWindows : public QVTabFormWithTabs2 {
   ~QVFormWindows() override;
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnSelChangeWindow();
 

@@ -16,6 +16,11 @@
 using nbui::frame::ConfigEmbed;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;

@@ -39,15 +39,15 @@ class QVFormWindowsBook : public QVWindowsTabForm {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // The price samples and the symbol sample; other owner-drawn controls draw themselves.
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
 
   // Fills the page's values from the configuration (and the controls when they exist).
-  void LoadPage(QVConfig* config);
-  void SavePage(QVConfig* config);
+  void LoadPage(nbconfig::QVConfig* config);
+  void SavePage(nbconfig::QVConfig* config);
   // The colour of a slot (0..8) through the picker; background for "BG color".
   void PickColor(int slot, bool background);
   void SingleColor(bool background);

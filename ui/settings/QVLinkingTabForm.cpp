@@ -16,6 +16,10 @@
 
 using nbui::frame::GroupManager;
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;
 using nbui::controls::QVCheckBox;

@@ -15,8 +15,10 @@
 #include "ui/settings/QVTabForm.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbconfig {
 class ConfigValueBool;
 class ConfigValueLong;
+}  // namespace nbconfig
 class StandardButton;
 namespace OffDrawGraphics {
 class Canvas;
@@ -38,8 +40,8 @@ class QVLinkingTabForm : public QVTabFormAutoConfig {
   BOOL OnInitDialog() override;
 
   // The values the two controls edit.
-  virtual ConfigValueBool* EnableValue(QVConfig* config) = 0;
-  virtual ConfigValueLong* GroupValue(QVConfig* config) = 0;
+  virtual nbconfig::ConfigValueBool* EnableValue(nbconfig::QVConfig* config) = 0;
+  virtual nbconfig::ConfigValueLong* GroupValue(nbconfig::QVConfig* config) = 0;
 
   // "Enable Linking To ...": white text on the page's background.
   nbui::controls::QVCheckBox enableBox;
@@ -67,14 +69,14 @@ class QVFormLinkingGeneralPage : public QVLinkingTabForm {
   static constexpr int kLinksPicture = 11369, kRulesPicture = 11370;
   static constexpr int kLinksBitmap = 1272, kRulesBitmap = 1274;
 
-  explicit QVFormLinkingGeneralPage(QVConfig* config, CWnd* parent = nullptr);
+  explicit QVFormLinkingGeneralPage(nbconfig::QVConfig* config, CWnd* parent = nullptr);
   ~QVFormLinkingGeneralPage() override;
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  ConfigValueBool* EnableValue(QVConfig* config) override;
-  ConfigValueLong* GroupValue(QVConfig* config) override;
+  nbconfig::ConfigValueBool* EnableValue(nbconfig::QVConfig* config) override;
+  nbconfig::ConfigValueLong* GroupValue(nbconfig::QVConfig* config) override;
 
   void OnAddLink();
   void OnRemoveLink();

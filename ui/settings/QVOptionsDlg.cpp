@@ -28,6 +28,12 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 
+using nbconfig::ConfigHandle;
+using nbconfig::ConfigValueBool;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigRights;
+using nbconfig::UIVersion;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeOptionsDlgLayout;

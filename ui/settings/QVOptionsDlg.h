@@ -57,24 +57,24 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   static bool HasPage(UINT tabId);
 
   // The dialog and its pages edit the configuration handed, else the logged-in trader's.
-  QVOptionsDlg(UINT initialTab, CWnd* parent, ConfigHandle config = {});
+  QVOptionsDlg(UINT initialTab, CWnd* parent, nbconfig::ConfigHandle config = {});
   ~QVOptionsDlg() override;
 
   // The configuration handed, else the logged-in trader's.
-  static QVConfig* ConfigOf(const ConfigHandle& config);
-  QVConfig* Config() const { return ConfigOf(config_); }
-  const ConfigHandle& HandedConfig() const { return config_; }
+  static nbconfig::QVConfig* ConfigOf(const nbconfig::ConfigHandle& config);
+  nbconfig::QVConfig* Config() const { return ConfigOf(config_); }
+  const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
 
   // Whether a user of the configuration (without one: the logged-in trader) is offered the
   // tab now (a tab without a page never is).
-  static bool IsTabAvailable(UINT tabId, QVConfig* config);
+  static bool IsTabAvailable(UINT tabId, nbconfig::QVConfig* config);
   static bool IsTabAvailable(UINT tabId) { return IsTabAvailable(tabId, ConfigOf({})); }
   // The tabs offered now, in tab order.
-  static std::vector<UINT> AvailableTabs(QVConfig* config);
+  static std::vector<UINT> AvailableTabs(nbconfig::QVConfig* config);
   static std::vector<UINT> AvailableTabs() { return AvailableTabs(ConfigOf({})); }
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,
   // it is brought forward instead and IDCANCEL returned.
-  static INT_PTR Run(UINT tab, CWnd* parent, OpenPath path = {}, ConfigHandle config = {});
+  static INT_PTR Run(UINT tab, CWnd* parent, OpenPath path = {}, nbconfig::ConfigHandle config = {});
   // The dialog Run shows now, or none.
   static QVOptionsDlg* OpenDialog() { return open_; }
 
@@ -124,7 +124,7 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   void LogTabPlaces();
   std::shared_ptr<nbui::controls::QVTabButton> ButtonById(UINT id) const;
   static QVOptionsDlg* open_;
-  ConfigHandle config_;
+  nbconfig::ConfigHandle config_;
 };
 
 }  // namespace nbui::settings

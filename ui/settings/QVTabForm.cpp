@@ -11,6 +11,9 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

@@ -10,7 +10,7 @@
 #include "config/ConfigHandle.h"
 #include "ui/controls/QVForm.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbui::frame { class ConfigEmbed; }
 class CFont;
 
@@ -34,8 +34,8 @@ class ConfigurationApplier {
  public:
   virtual ~ConfigurationApplier() = default;
   virtual void BindControls(CWnd& page) {}
-  virtual void LoadControls(QVConfig* config) {}
-  virtual void SaveControls(QVConfig* config) {}
+  virtual void LoadControls(nbconfig::QVConfig* config) {}
+  virtual void SaveControls(nbconfig::QVConfig* config) {}
   virtual void SetReadOnly(bool readOnly) {}
 };
 
@@ -49,13 +49,13 @@ class QVTabForm : public nbui::controls::QVForm {
   // leftOffset: pixels from the parent's left edge (null: 0).
   QVTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent, const int* leftOffset = nullptr);
 
-  virtual void InitValues(QVConfig* config) {}
-  virtual void PassValues(QVConfig* config) {}
-  virtual void RefreshPage(QVConfig* config) {}
+  virtual void InitValues(nbconfig::QVConfig* config) {}
+  virtual void PassValues(nbconfig::QVConfig* config) {}
+  virtual void RefreshPage(nbconfig::QVConfig* config) {}
   // The configuration the page edits: the one its dialog (or the page holding it) was
   // handed, else the logged-in trader's.
-  QVConfig* Config() const;
-  const ConfigHandle& HandedConfig() const { return handed_; }
+  nbconfig::QVConfig* Config() const;
+  const nbconfig::ConfigHandle& HandedConfig() const { return handed_; }
   virtual bool OKToCloseOut() { return true; }
   virtual bool OKToCancel() { return true; }
   virtual QVTabForm* CreateCopy(QVOptionsDlg* dialog) { return nullptr; }
@@ -97,14 +97,14 @@ class QVTabForm : public nbui::controls::QVForm {
   CFont* fixedSmallFont = nullptr;   // Courier New 9
   bool darkBackground = true;
   bool valuesLoaded = false;
-  QVConfig* config;
+  nbconfig::QVConfig* config;
   CWnd* parent;
   double leftOffset = 0;  // 1/96 inch
   std::vector<OpenPathItem> openPath;
   bool positioned = false;
 
  private:
-  ConfigHandle handed_;
+  nbconfig::ConfigHandle handed_;
 
  public:
   DECLARE_MESSAGE_MAP()
@@ -114,9 +114,9 @@ class QVTabFormAutoConfig : public QVTabForm {
  public:
   using QVTabForm::QVTabForm;
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
-  void RefreshPage(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
   virtual void ReloadControls();
   virtual void SetReadOnly(bool readOnly);
   void AddApplier(ConfigurationApplier* applier) { appliers.push_back(applier); }

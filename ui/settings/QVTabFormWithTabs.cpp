@@ -8,6 +8,8 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;

@@ -42,11 +42,11 @@ class QVTabFormWithTabs2 : public QVTabForm {
 
   BOOL OnInitDialog() override;
   // Sub-pages fill themselves when first shown.
-  void InitValues(QVConfig* config) override {}
+  void InitValues(nbconfig::QVConfig* config) override {}
   // Saves every sub-page that was shown.
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Shows the current sub-page again.
-  void RefreshPage(QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
   // The current sub-page's answer (true without one).
   bool OKToCloseOut() override;
 

@@ -18,6 +18,7 @@ using nbui::frame::SettingsPageList;
 using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 
+using nbconfig::ConfigHandle;
 namespace nbui::settings {
 
 void RegisterSettingsPages() {

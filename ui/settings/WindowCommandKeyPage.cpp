@@ -15,6 +15,8 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;

@@ -32,8 +32,8 @@ class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
   ~QVFormWindowsCommandKeyboard() override;
 
   BOOL OnInitDialog() override;
-  void RefreshPage(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -56,7 +56,7 @@ class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
   nbui::controls::QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, sortBox;
 
  private:
-  bool KeyShown(QVKeyStroke k) const;
+  bool KeyShown(nbconfig::QVKeyStroke k) const;
   bool filled_ = false;
   bool last_[5]{};
 };

@@ -52,7 +52,7 @@ class QVFormDesign : public nbui::html::QVFormWindowsHtml {
   std::function<void(int64_t periodMs)> updateRefreshRate;
 
   std::string defaultStyleAtOpen;
-  std::unordered_map<frame::ConfigEmbed*, StyleSpec> savedWindowStyles;
+  std::unordered_map<frame::ConfigEmbed*, nbconfig::StyleSpec> savedWindowStyles;
   std::string indexStyleAtLoad;
 
  private:

@@ -15,6 +15,8 @@
 
 using nborders::GetMarketAlias;
 
+using nbconfig::NBReserve;
+using nbconfig::TradingOf;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

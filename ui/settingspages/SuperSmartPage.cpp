@@ -20,6 +20,7 @@
 
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

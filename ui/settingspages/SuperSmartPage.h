@@ -49,7 +49,7 @@ class QVFormSmart07Orders : public nbui::settings::QVTabFormWithTabs {
   BOOL OnInitDialog() override;
   void BeforeTabChange() override;
   void AfterTabChange() override;
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   std::unique_ptr<QVFormSmart07OrdersImpl> impl;
 };

@@ -18,6 +18,12 @@
 
 using nborders::repeat;
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueLong;
+using nbconfig::CurrentUtcDate;
+using nbconfig::DatedSize;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfigSettings;
 using nbui::controls::QVMessageBox;
 using nbui::controls::SplitUtf8Views;
 

@@ -27,6 +27,17 @@
 using nbui::frame::SettingsPageTemplate;
 
 using nborders::GetMarketAlias;
+using nbconfig::ConfigValueAtomic;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueDouble;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueString;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::QVKeyStroke;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 

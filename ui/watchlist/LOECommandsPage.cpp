@@ -17,6 +17,13 @@
 using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::LOECommand;
+using nbconfig::LOEShared;
+using nbconfig::ListOrderTimesInForce;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+namespace cfgtext = nbconfig::cfgtext;
+namespace valuetext = nbconfig::valuetext;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

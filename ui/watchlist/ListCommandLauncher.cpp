@@ -39,6 +39,11 @@ using nborders::SymData;
 using nborders::SymbolDataTable;
 
 using nbui::grid::ResolvePrice;
+using nbconfig::LOECommand;
+using nbconfig::PriceBaseName;
+using nbconfig::QVConfig;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistQuotePrices;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -27,7 +27,7 @@ class EditDrop;
 class EditRadio;
 class EditSpin;
 }  // namespace nbui::controls
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
 
 namespace nbui::watchlist {
 
@@ -72,7 +72,7 @@ struct LOESelectionShown {
   int32_t side = -1;
   std::string target, price, size;
 };
-LOESelectionShown SharedTerms(const std::vector<WatchlistItem>& lines);
+LOESelectionShown SharedTerms(const std::vector<nbconfig::WatchlistItem>& lines);
 
 class NBListOrderEntryWndImpl {
  public:
@@ -122,13 +122,13 @@ class NBListOrderEntryWndImpl {
   int32_t sendState = 1;  // 1 ready, 0 sending
   NBListOrderEntryWnd* window;
   int32_t panelHeight = 100;
-  ValueAtomic<LOECommand> CP{LOECommand{}};
-  ValueString LFN{""};
-  ValueDouble LFS{0};
-  ValueLong LFL{0};
-  ValueString TFN{""};
-  ValueDouble TFS{0};
-  ValueLong TFL{0};
+  nbconfig::ValueAtomic<nbconfig::LOECommand> CP{nbconfig::LOECommand{}};
+  nbconfig::ValueString LFN{""};
+  nbconfig::ValueDouble LFS{0};
+  nbconfig::ValueLong LFL{0};
+  nbconfig::ValueString TFN{""};
+  nbconfig::ValueDouble TFS{0};
+  nbconfig::ValueLong TFL{0};
   // Holds the panel; a send's completion keeps a copy and finds it empty once the panel went.
   std::shared_ptr<NBListOrderEntryWndImpl*> selfToken;
   std::shared_ptr<ListCommandLauncher> launcher;
@@ -144,7 +144,7 @@ class NBListOrderEntryWndImpl {
   std::map<uint32_t, std::string> listNames, listedMarkets, otcMarkets, orderTypes;
   std::map<std::string, uint32_t> listIds, listedIds, otcIds, typeIds, targetIds, tifIds;
   std::map<uint32_t, int32_t> targets, tifs;
-  std::unique_ptr<ConfigValueWatch> listsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> listsWatch;
   bool initialised = false;
   bool attached = false;
   std::vector<std::string> menuNames;
@@ -181,7 +181,7 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   void SetSelectedPriceBase(int32_t base);
   void SetSelectedSide(int32_t side);
   void FixSelectedPrices();
-  void ApplyListCommand(const LOECommand& command);
+  void ApplyListCommand(const nbconfig::LOECommand& command);
   bool IsGroupSymbolInList();
   // The arrow, comma and period keys on the selected lines; true when consumed.
   bool FilterKey(UINT virtualKey, bool alt, bool shift, bool ctrl);

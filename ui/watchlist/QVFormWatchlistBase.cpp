@@ -17,6 +17,10 @@
 using nbui::frame::ConfigEmbed;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::InsertWatchlistItem;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 

@@ -30,15 +30,15 @@ class QVFormWatchlistBase;
 // "Watchlist" of an empty map, a window's list not stored yet) are marked until the user
 // changes them, so an untouched save stores none of them.
 struct WatchlistWorkingCopy {
-  std::map<std::string, Watchlist> lists;
+  std::map<std::string, nbconfig::Watchlist> lists;
   std::set<std::string> placeholders;
 
   // The copy alive now, or a new one from the stored lists with their symbol lines counted.
   static std::shared_ptr<WatchlistWorkingCopy> Take();
   // The named list, made empty (and marked) when missing.
-  Watchlist& Get(const std::string& name);
+  nbconfig::Watchlist& Get(const std::string& name);
   // The lists to store: the marked lists still empty are left out.
-  std::map<std::string, Watchlist> ToStore() const;
+  std::map<std::string, nbconfig::Watchlist> ToStore() const;
 };
 
 // The page's controls and state.
@@ -52,16 +52,16 @@ class WatchlistEditor {
   QVFormWatchlistBase& owner;
   std::shared_ptr<WatchlistWorkingCopy> working;
   nbui::controls::ColoredComboBox chooser;
-  ValueString selectedName{kDefaultName};
+  nbconfig::ValueString selectedName{kDefaultName};
   nbui::controls::QVEditValidateCharArrayNotAllowed nameEdit{""};
-  ValueString nameText{""};
+  nbconfig::ValueString nameText{""};
   nbui::controls::CShadeButtonST deleteButton, newButton, copyButton, renameButton, sortButton;
   nbui::settings::ConfigurationApplierEditValidate<std::string> textBinder;
   nbui::settings::ConfigurationApplierComboBox<long> typeBinder;
   nbui::controls::StockInput symbolEdit;
-  ValueString symbolText{""};
+  nbconfig::ValueString symbolText{""};
   nbui::controls::ColoredComboBox typeCombo;
-  ValueAtomic<long> itemType{1};
+  nbconfig::ValueAtomic<long> itemType{1};
   nbui::controls::CShadeButtonST addButton, removeButton;
   CListBox itemsList;
   CSpinButtonCtrl spin;
@@ -82,9 +82,9 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void RefreshPage(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void RefreshPage(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   // Enter or Insert without Shift, Alt and Ctrl in the symbol edit adds the line.
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -106,16 +106,16 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   void OnSymbolOrTypeChange();
 
   // The list line of an item.
-  static std::string LineText(const WatchlistItem& item);
+  static std::string LineText(const nbconfig::WatchlistItem& item);
   // The runs of symbol lines between dividers sorted by their bytes, equal ones kept in order.
-  static void SortSections(std::vector<WatchlistItem>& items);
+  static void SortSections(std::vector<nbconfig::WatchlistItem>& items);
   // A free name for New from the typed text: trailing digits and spaces cut, then " 1",
   // " 2" ... when the rest is taken.
-  static std::string NewName(const std::string& typed, const std::map<std::string, Watchlist>& lists);
+  static std::string NewName(const std::string& typed, const std::map<std::string, nbconfig::Watchlist>& lists);
   // The symbol limit in force (0: none).
   uint32_t SymbolLimit() const;
 
-  Watchlist& Selected();
+  nbconfig::Watchlist& Selected();
 
   std::unique_ptr<WatchlistEditor> editor;
 

@@ -27,7 +27,7 @@
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/watchlist/WatchlistRows.h"
 
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
 class DEBackground;
 namespace nbui::controls { class StockInput; }
 namespace nbui::grid { class SymbolRowData; }
@@ -109,17 +109,17 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   void OnPermission(const std::string& symbol, bool permitted);
 
   QVWatchlistWndCommon* owner;
-  ValueString WL{""};
-  Watchlist shown;
-  Watchlist applied;
-  ValueLong HLT{0};
-  ValueLong HLTDUR{0};
-  ValueLong OPT{0};
-  ValueLong LISTMODE{0};
+  nbconfig::ValueString WL{""};
+  nbconfig::Watchlist shown;
+  nbconfig::Watchlist applied;
+  nbconfig::ValueLong HLT{0};
+  nbconfig::ValueLong HLTDUR{0};
+  nbconfig::ValueLong OPT{0};
+  nbconfig::ValueLong LISTMODE{0};
   int32_t extraValue = 0;
-  ValueString CCS{""};
+  nbconfig::ValueString CCS{""};
   std::shared_ptr<QVWatchlistWndSelectionManager> selectionManager;
-  ValueBool SI{true};
+  nbconfig::ValueBool SI{true};
   std::unordered_map<std::string, std::shared_ptr<nbui::grid::SymbolRowData>> symbolData;
   std::unordered_map<std::string, SymbolLines> symbolRows;
   // The dirty row set: rows in arrival order, each once (the row's dirty flag); the spare
@@ -130,7 +130,7 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   bool updateArmed = false;
   void ArmUpdate();
   nbrt::Schedulable refreshTask;
-  ValueBool SUM{false};
+  nbconfig::ValueBool SUM{false};
   std::shared_ptr<WatchlistSumRow> sumRow;
   std::shared_ptr<nbui::grid::RowData> shownSumRow;
   // A plain row of kind 7 that cannot be selected; it is held here and not put in the grid.
@@ -162,7 +162,7 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   bool attachedToAccount = false;
   attachment groupQuoteAttachment;
   // The stored watchlists: a change re-applies the window's settings.
-  std::unique_ptr<ConfigValueWatch> listsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> listsWatch;
   attachment internalNotices;
   bool marketStatusJoined = false;
   int32_t appliedHighlightMode = -1;

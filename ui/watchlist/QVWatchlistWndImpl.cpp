@@ -27,6 +27,8 @@ using nbui::grid::QVCopyColumnsDlg;
 using nbui::grid::RowData;
 using nbui::grid::SymbolRowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::InsertWatchlistItem;
+using nbconfig::WatchlistItem;
 using nbui::controls::QVMessageBox;
 
 using nbrt::Schedulable;

@@ -10,6 +10,11 @@
 using nbui::frame::QVDetachedFrame;
 
 namespace nbui::watchlist {
+using nbconfig::ConfigValueWatchlists;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigWindows;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
 namespace {
 ConfigValueWatchlists* StoredValue() {
   QVConfig* config = QVConfig::current;

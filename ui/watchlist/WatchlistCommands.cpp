@@ -38,6 +38,12 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::CopyColumnsText;
 using nbui::grid::PutTextOnClipboard;
 using nbui::grid::QVColumnedWnd2;
+using nbconfig::InsertWatchlistItem;
+using nbconfig::PriceBaseFromName;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistSectionContains;
 using nbrt::ParseDouble;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -10,6 +10,7 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::QVConfig;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

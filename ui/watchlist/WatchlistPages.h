@@ -32,14 +32,14 @@ class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
   static const DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   QVWatchlistWndCommon& window;
   // The page edits copies of the window's integer settings.
-  ValueAtomic<long> highlight{0}, duration{1}, colouring{0}, listMode{0};
-  ValueBool showSum{false};
+  nbconfig::ValueAtomic<long> highlight{0}, duration{1}, colouring{0}, listMode{0};
+  nbconfig::ValueBool showSum{false};
   nbui::controls::QVCheckBox none, trades, highLow, netChange, fast, slow, colourNetChange, colourTrades, colourTick, colourHighLow,
       sum;
   nbui::controls::ColoredComboBox listModeCombo;
@@ -53,8 +53,8 @@ class QVFormWindowsWatchlist : public QVFormWatchlistBase {
  public:
   QVFormWindowsWatchlist(QVWatchlistWndCommon& window, CWnd* parent);
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
 
   QVWatchlistWndCommon& window;
 };

@@ -56,6 +56,9 @@ using nbui::grid::SymbolRowData;
 using nbui::grid::SymbolRowMixin;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
+using nbconfig::PriceBaseName;
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

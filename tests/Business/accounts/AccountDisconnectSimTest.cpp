@@ -26,6 +26,8 @@ using nborders::general;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::ServiceConfig;
 using nbnet::EditMessage;
 
 namespace {

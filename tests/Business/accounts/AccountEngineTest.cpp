@@ -34,6 +34,8 @@ using nborders::uninitiated;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -26,6 +26,9 @@ using nborders::SymData;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 
+using nbconfig::ConfigRow;
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::ServiceConfig;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -531,8 +531,8 @@ class SyncFixture : public IntakeFixture {
     m->orderKey = seq;
     return m;
   }
-  Held<ConfigMessages::MsgRspAccountMark> HistoryEnd() {
-    return Build<ConfigMessages::MsgRspAccountMark>(ConfigMessages::kRspRemoteExecutionsEnd, uint64_t{0},
+  Held<nbconfig::ConfigMessages::MsgRspAccountMark> HistoryEnd() {
+    return Build<nbconfig::ConfigMessages::MsgRspAccountMark>(nbconfig::ConfigMessages::kRspRemoteExecutionsEnd, uint64_t{0},
                                                     std::string("ACC2"));
   }
   Recorder recorder;
@@ -894,7 +894,7 @@ TEST_F(IntakeFixture, WhatTheIntakeTakesWaitsForOrIgnores) {
   Account& b = Make();
   const std::string waiting = Unique("TW");
   auto fill = ExecutedFill(waiting, 0);
-  auto rows = Build<ConfigMessages::MsgRspAccountMark>(ConfigMessages::kRspEndConfigRows, uint64_t{0},
+  auto rows = Build<nbconfig::ConfigMessages::MsgRspAccountMark>(nbconfig::ConfigMessages::kRspEndConfigRows, uint64_t{0},
                                                        std::string("ACC5"));
   auto pending = Build<MsgRspOrderPending>();
   pending->linkNumber = 50;

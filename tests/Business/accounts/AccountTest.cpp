@@ -44,6 +44,8 @@ using nborders::cancel_on_zero_pos;
 using nborders::cancel_type;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -63,9 +63,9 @@ inline nbaccounts::bpm::ModelLeg Leg(const std::shared_ptr<nborders::Execution>&
   return nbaccounts::bpm::ModelLeg{e, std::abs(static_cast<double>(e->shares)) * nbaccounts::bpm::ContractSize(e->symData.get()), state, 0};
 }
 
-inline std::shared_ptr<BPCalcParameters> Params(double leverage = 2, int32_t level = 6, int32_t autoHedge = 2,
+inline std::shared_ptr<nbconfig::BPCalcParameters> Params(double leverage = 2, int32_t level = 6, int32_t autoHedge = 2,
                                                 bool marginAccount = true) {
-  auto p = std::make_shared<BPCalcParameters>();
+  auto p = std::make_shared<nbconfig::BPCalcParameters>();
   p->leverage = leverage;
   p->optionRightsLevel = level;
   p->autoHedge = autoHedge;

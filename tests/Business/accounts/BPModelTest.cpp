@@ -13,6 +13,8 @@ using nborders::Execution;
 using nborders::SymData;
 namespace bpm = nbaccounts::bpm;
 
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
 namespace bpmodel_test {
 using namespace bpmtest;
 using namespace bpm;

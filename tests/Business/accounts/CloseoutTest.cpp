@@ -43,6 +43,9 @@ using nborders::trading_monitor_symbol_type;
 using nborders::uninitiated;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -26,6 +26,7 @@ using nborders::ServiceExecutorDetails;
 using nborders::SymData;
 namespace ExecutorWire = nborders::ExecutorWire;
 
+using nbconfig::QVConfig;
 namespace {
 
 using namespace accttest;

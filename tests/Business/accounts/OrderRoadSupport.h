@@ -67,7 +67,7 @@ class OrderRoadFixture : public AccountFixture {
     a.OpenLog(name, 1, "pw", "", "device", 0, nullptr);
     a.initialized = true;
     a.baseBP[0] = a.baseBP[2] = 1e9;
-    auto parameters = std::make_shared<BPCalcParameters>(*a.impl->CalcParameters());
+    auto parameters = std::make_shared<nbconfig::BPCalcParameters>(*a.impl->CalcParameters());
     parameters->optionRightsLevel = 6;  // every option strategy allowed
     a.impl->SetCalcParameters(parameters);
     a.nextOrderId = 1000 * readyCount++;  // the simulator keeps the day's order numbers of the name

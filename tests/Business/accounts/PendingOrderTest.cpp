@@ -32,6 +32,9 @@ namespace OrderError = nbaccounts::OrderError;
 namespace OrderFactory = nbaccounts::OrderFactory;
 namespace OrderWarnings = nbaccounts::OrderWarnings;
 
+using nbconfig::NBReserve;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 using nbrt::kTifDay;
 using nbrt::kTifFillOrKill;
 using nbrt::kTifGoodTillCanceled;

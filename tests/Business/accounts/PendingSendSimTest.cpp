@@ -32,6 +32,7 @@ namespace OrderFactory = nbaccounts::OrderFactory;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 
+using nbconfig::QVConfig;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -27,6 +27,7 @@ using nborders::tif;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::BPCalcParameters;
 using nbnet::MessageOf;
 
 using nbrt::kTifDay;

@@ -20,6 +20,8 @@ using nbaccounts::AccountLink;
 using nborders::trading_monitor_global_level;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::MakeMsgReqReconnect;
+using nbconfig::ServiceConfig;
 namespace {
 
 using namespace accttest;

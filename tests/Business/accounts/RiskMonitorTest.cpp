@@ -25,6 +25,7 @@ using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::ConfigTimePoint;
 namespace {
 
 using namespace tmtest;

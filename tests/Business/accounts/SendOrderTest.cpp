@@ -32,6 +32,7 @@ using nborders::tif;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::QVConfig;
 using nbnet::MakeMessage;
 using nbnet::MarketCodeTable;
 using nbnet::MessageOf;

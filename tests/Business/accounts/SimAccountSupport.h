@@ -89,7 +89,7 @@ class SimAccountFixture : public AccountFixture {
   nbsim::ConfigServer config_;
   uint16_t eport_ = 0, cport_ = 0;
   nbrt::StrandPtr strand_, side_;
-  std::unique_ptr<ServiceConfig> configService_;
+  std::unique_ptr<nbconfig::ServiceConfig> configService_;
   std::unique_ptr<nborders::ServiceExecutor> executorService_;
 };
 

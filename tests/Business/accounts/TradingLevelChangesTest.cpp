@@ -19,6 +19,7 @@ using nborders::trading_monitor_symbol_type;
 using nborders::trading_monitor_underlier;
 using nborders::trading_monitor_underlier_value_check;
 
+using nbconfig::QVConfigTrading;
 namespace {
 
 using namespace tmtest;

@@ -53,8 +53,8 @@ class MonitorFixture : public AccountFixture {
     AccountFixture::TearDown();
     user_.reset();
   }
-  QVConfigRights& Rights() { return user_->Rights(); }
-  static QVConfigTrading& T(nbaccounts::Account& a) { return a.config->Trading(); }
+  nbconfig::QVConfigRights& Rights() { return user_->Rights(); }
+  static nbconfig::QVConfigTrading& T(nbaccounts::Account& a) { return a.config->Trading(); }
 
   // An account whose initial state has come and whose link holds the write access.
   nbaccounts::Account& Live(const std::string& name = "ACCT") {
@@ -99,7 +99,7 @@ class MonitorFixture : public AccountFixture {
     return FileWorking(a, args);
   }
 
-  std::unique_ptr<QVConfig> user_;
+  std::unique_ptr<nbconfig::QVConfig> user_;
   RecordingFrame frame;
   bool connected = true;
   int64_t now = kOpeningBell;

@@ -9,6 +9,7 @@ using nbaccounts::TradingCheckResult;
 using nbaccounts::TradingMonitor;
 using nborders::OrderLeg;
 
+using nbconfig::QVConfigTrading;
 using nbmarketdata::Quote;
 
 namespace {

@@ -28,6 +28,8 @@ using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+namespace AdminMessages = nbconfig::AdminMessages;
+namespace BroadcastMessages = nbconfig::BroadcastMessages;
 using nbrt::StrandPtr;
 
 using nbrt::DaysFromCivil;

@@ -29,6 +29,7 @@ using nborders::Order;
 using nborders::SymData;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
+using nbconfig::QVConfig;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -9,6 +9,7 @@
 
 using nborders::IsTestSymbol;
 
+using nbconfig::QVConfigImpl;
 using nbmarketdata::CircularVectorUInt;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::IsValidSymbol;

@@ -17,6 +17,7 @@ using nbaccounts::OrderModifier;
 using nbaccounts::OrderModifierValues;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbconfig::QVConfig;
 using nbnet::MessageOf;
 
 using nbrt::kTifDay;

@@ -18,6 +18,9 @@ using nborders::OrderRouter;
 using nborders::OrderSettings;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigData;
+using nbconfig::QVConfigTrading;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 

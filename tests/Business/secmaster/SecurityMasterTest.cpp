@@ -28,6 +28,8 @@ using nborders::OptionInfoTable;
 using nborders::SecurityMasterLink;
 using nborders::SymData;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -18,6 +18,7 @@ using nborders::RootInfo;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
+using nbconfig::QVConfig;
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;
 

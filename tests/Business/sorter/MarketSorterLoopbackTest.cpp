@@ -21,6 +21,7 @@
 
 using nborders::SymData;
 
+using nbconfig::QVConfig;
 using nbnet::Service;
 
 using nbrt::Strand;

@@ -15,6 +15,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::NBThread;
 
 using nbrt::MemGroup;

@@ -4,6 +4,7 @@
 
 using nbaccounts::SupervisorRegistry;
 
+using nbconfig::CommandSize;
 namespace suptest {
 namespace {
 

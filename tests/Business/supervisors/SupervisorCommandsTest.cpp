@@ -26,6 +26,9 @@ using nbaccounts::Trigger;
 using nbaccounts::Trigger07;
 using nborders::smart;
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;

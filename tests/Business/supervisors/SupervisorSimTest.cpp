@@ -40,6 +40,7 @@ using nborders::SymData;
 using nborders::SymbolDataTable;
 using nborders::smart;
 
+using nbconfig::CommandSize;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::GlobalQuoteData;

@@ -47,6 +47,7 @@ using nbui::frame::GroupManager;
 using nbaccounts::Account;
 using nborders::SymData;
 using nborders::SymbolDataTable;
+using nbconfig::QVConfig;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

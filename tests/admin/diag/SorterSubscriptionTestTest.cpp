@@ -14,6 +14,8 @@
 #include "runtime/WindowThread.h"
 #include "tests/support/QueuePump.h"
 
+using nbconfig::QVConfig;
+
 using nbsecmaster::Summary;
 using nbsecmaster::SummaryData;
 

@@ -12,6 +12,8 @@
 #include "config/QVConfig.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbconfig::QVConfig;
+
 using nbadmin::AboutRows;
 using nbadmin::AdminAboutFacts;
 using nbadmin::GatherAboutFacts;

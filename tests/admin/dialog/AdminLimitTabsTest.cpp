@@ -11,6 +11,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbconfig::QVConfig;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminRiskLog;
 using nbadmin::QVFormAdminTrading2;

@@ -19,6 +19,8 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVCheckBox;
 
 using nbui::settings::PagePart;

@@ -17,6 +17,9 @@
 
 using nbaccounts::RiskMonitor;
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminRisk;
 

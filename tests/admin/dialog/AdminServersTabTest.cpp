@@ -18,6 +18,10 @@
 #include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+
 using nbnet::Service;
 
 using nbadmin::QVFormAdmin;

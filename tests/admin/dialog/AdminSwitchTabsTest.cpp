@@ -26,6 +26,7 @@
 
 using nbaccounts::Account;
 
+using nbconfig::QVConfig;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -18,6 +18,7 @@
 
 using nbui::frame::SettingsWindowEnvironment;
 
+using nbconfig::QVConfig;
 using nbadmin::ButtonFunc;
 using nbadmin::KVEditFunc;
 using nbadmin::QVFormAdmin;

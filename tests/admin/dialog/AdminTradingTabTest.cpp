@@ -13,6 +13,10 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminTrading;

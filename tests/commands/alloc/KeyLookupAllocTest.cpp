@@ -6,6 +6,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/HeapAllocationCounter.h"
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVKeyStroke;
+
 using cmdtest::Trader;
 
 TEST_F(Trader, AKeyThatFindsNothingAllocatesNothing) {

@@ -44,6 +44,7 @@ using nbaccounts::Account;
 namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::grid::ColumnID;
 using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
 using nbui::account::AccountSettingsPage;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

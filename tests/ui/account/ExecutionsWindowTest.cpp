@@ -62,6 +62,8 @@ using nborders::Execution;
 using nborders::SymData;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace bpm = nbaccounts::bpm;
+using nbconfig::BPCalcParameters;
+using nbconfig::QVConfig;
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
 using nbui::account::ExecutionsCaption;

@@ -21,6 +21,11 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::rgb_color;
+namespace cfgtext = nbconfig::cfgtext;
+
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;
 

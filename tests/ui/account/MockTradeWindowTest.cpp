@@ -43,6 +43,8 @@ using nborders::OptionInfo;
 using nborders::RootInfo;
 using nborders::SymData;
 using nborders::repeat;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
 using nbui::controls::PointsToPixels;
 
 using nbui::account::LayoutMockTrade;

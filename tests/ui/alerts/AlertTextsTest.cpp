@@ -16,6 +16,10 @@
 
 using nbui::frame::IncrementSource;
 
+using nbconfig::AddAlert;
+using nbconfig::AlertDesc;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
 using nbui::alerts::AlertMapCopy;
 using nbui::alerts::CopyAlertMap;
 using nbui::alerts::StoreAlertMap;

@@ -38,6 +38,13 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
 using nbui::grid::StringCell;
+using nbconfig::AddAlert;
+using nbconfig::AddEntry;
+using nbconfig::AlertLogEntry;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+using nbconfig::QVKeyStroke;
 using nbui::alerts::AlertDialogHooks;
 using nbui::alerts::AlertRow;
 using nbui::alerts::AlertsWndHooks;

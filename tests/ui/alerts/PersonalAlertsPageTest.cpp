@@ -22,6 +22,12 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
 
+using nbconfig::AddAlert;
+using nbconfig::AlertParams;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigAlerts;
+using nbconfig::QVKeyStroke;
+
 using nbui::alerts::PersonalTickerColorComboBox;
 using nbui::alerts::QVFormPersonalAlerts;
 using nbui::settings::PagePart;

@@ -39,7 +39,7 @@ struct WindowFixture : testing::Test {
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{1'700'000'000 * plat::kTicksPerSecond};
   nbtest::HandDrivenScheduler sched;
-  std::unique_ptr<QVConfig> config;
+  std::unique_ptr<nbconfig::QVConfig> config;
   Host host;
   std::vector<std::string> log;
 
@@ -47,7 +47,7 @@ struct WindowFixture : testing::Test {
     rt_test::AttachMain();
     plat::SetUtcClock(&clock);
     sched.Install();
-    config = std::make_unique<QVConfig>("trader7", true);
+    config = std::make_unique<nbconfig::QVConfig>("trader7", true);
     config->SetPassword("s3cret-pass");
     nbui::html::SetHtmlDebugLog([this](const std::string& line) { log.push_back(line); });
     nbui::browser::HeadlessWebPages::Install();

@@ -12,6 +12,7 @@ using nbui::frame::GroupMember;
 using nbui::frame::Layout2;
 using nbui::frame::QVWnd;
 
+using nbconfig::KeyboardMapping;
 using nbui::browser::HTMLBaseWnd;
 using nbui::browser::HTMLLoggedInWnd;
 using nbui::browser::HeadlessWebPages;

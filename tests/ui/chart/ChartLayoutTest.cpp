@@ -28,6 +28,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+
 using nbui::controls::PointsToPixels;
 
 using nbrt::Strand;

@@ -22,6 +22,7 @@ using nborders::Order;
 using nborders::chart;
 using nborders::chart_inc;
 
+using nbconfig::QVConfig;
 using nbnet::MarketCodeTable;
 
 using nbui::chart::CancelChartOrders;

@@ -14,6 +14,7 @@
 
 using nbui::frame::SettingsPageList;
 
+using nbconfig::AChartParam;
 using nbui::chart::AChartParamsSettingsPage;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;

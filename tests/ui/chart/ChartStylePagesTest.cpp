@@ -19,6 +19,11 @@
 
 using nbui::frame::SettingsPageList;
 
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
 using nbui::chart::InstallChartToolFactory;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::OrdersPlotParam;

@@ -26,6 +26,7 @@
 using nbui::frame::GroupManager;
 using nbui::frame::LayoutAChart;
 
+using nbconfig::QVConfig;
 using nbrt::ContextPort;
 using nbrt::Strand;
 using nbui::chart::ChartLayout;

@@ -14,6 +14,9 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbconfig::AChartStyle;
+using nbconfig::MakeChartTool;
+
 using nbui::chart::BasicTool;
 using nbui::chart::InstallChartToolFactory;
 using nbui::chart::OrdersPlotParam;

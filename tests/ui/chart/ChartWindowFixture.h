@@ -116,7 +116,7 @@ class ChartWindowFixture : public ChartServicesFixture {
       return pred();
     });
   }
-  QVConfigSettings& Settings() { return config_.Settings(); }
+  nbconfig::QVConfigSettings& Settings() { return config_.Settings(); }
   std::vector<std::string> Asks() {
     std::vector<std::string> out;
     for (const std::string& r : chartSim_->Requests())
@@ -124,7 +124,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     return out;
   }
   void SetParams(nbui::chart::NBAChartWndImpl& m, int32_t period, uint64_t count, bool days = false, int32_t session = 0) {
-    AChartParam p;
+    nbconfig::AChartParam p;
     p.period = period;
     p.barCount = count;
     p.daysBack = days;
@@ -197,7 +197,7 @@ class ChartWindowFixture : public ChartServicesFixture {
   // The thread's strand is there before the configuration, which announces its changes through it.
   bool attached_ = (AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake_;
-  QVConfig config_{"trader", true};
+  nbconfig::QVConfig config_{"trader", true};
   HostWnd host_;
   rt_test::ManualPort drawPort_;
   nbrt::StrandPtr drawStrand_ = nbrt::Strand::Create(drawPort_.Port());

@@ -33,6 +33,12 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
 using nbui::frame::SettingsWindowEnvironment;
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+using nbconfig::AChartTool;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
 using nbui::controls::EditDrop;
 
 using nbui::chart::AChartODParam;

@@ -20,6 +20,11 @@
 #include "config/QVConfigRights.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using nbconfig::Value;
+
 using nbui::commands::CommandFormAggregateHTML;
 using nbui::commands::CommandFormCustomHTML;
 using nbui::commands::CommandFormHTML;

@@ -12,6 +12,9 @@
 #include "config/QVConfigQuotes.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+using nbconfig::CommandSize;
+using nbconfig::QVConfig;
+
 using nbui::controls::CheckListBox;
 
 using nbui::commands::CommandForm;

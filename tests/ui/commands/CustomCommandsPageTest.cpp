@@ -28,6 +28,10 @@
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/commands/CommandFormSmart.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using nbconfig::Value;
+
 using nbui::controls::QVTabButton;
 
 using nbui::commands::CommandForm;

@@ -20,6 +20,7 @@
 
 using nbui::frame::LayoutStockInput;
 
+using nbconfig::QVConfig;
 using nbui::controls::EditWithOnChar;
 using nbui::controls::LayoutNBEditInput;
 using nbui::controls::NBEditInput;

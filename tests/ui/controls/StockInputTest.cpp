@@ -24,6 +24,7 @@ using nbui::frame::LayoutStockInput;
 using nbui::frame::QVWnd;
 using nbui::frame::SetStockInputCreator;
 
+using nbconfig::QVConfig;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::IndexInput;
 using nbui::controls::InstallStockInputCreator;

@@ -24,6 +24,7 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::QVWnd;
 using nbui::frame::SetTraceWndCreator;
 
+using nbconfig::QVConfig;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

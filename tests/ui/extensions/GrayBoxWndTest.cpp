@@ -59,6 +59,8 @@ using nbui::frame::CreateLayoutForType;
 
 using nbaccounts::Account;
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -9,6 +9,9 @@ using nbui::frame::ConfigEmbed;
 using nbui::frame::EmbedBaseSettings;
 using nbui::frame::ValueEmbedId;
 
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
 namespace {
 
 struct CountingString : ValueString {

@@ -26,6 +26,8 @@ using nbui::frame::NBMessagesDropdown;
 using nbui::frame::PictureGeneration;
 using nbui::frame::QVFrameWnd;
 
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
 using nbrt::DaysFromCivil;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTicksPerDay;

@@ -73,6 +73,8 @@ using nbui::frame::kFrameMenuPage;
 using nbui::frame::kFrameMenuUndoLast;
 using nbui::frame::kOrderEntryHelpAddress;
 
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
 namespace {
 
 struct FrameKeysTest : testing::Test {

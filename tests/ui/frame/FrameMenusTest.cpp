@@ -60,6 +60,7 @@ using nbui::frame::kMenuNew;
 using nbui::frame::kMenuPage;
 using nbui::frame::kMenuWindows;
 
+using nbconfig::QVConfig;
 using nbui::controls::InstallFrameMenuPopups;
 using nbui::controls::NBPopupMenu;
 

@@ -25,6 +25,9 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
 namespace {
 
 using namespace nbui::frame::FramePages;

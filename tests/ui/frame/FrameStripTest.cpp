@@ -8,6 +8,9 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 
+using nbconfig::QVConfig;
+namespace cfgtext = nbconfig::cfgtext;
+
 using namespace nbui::frame::FrameStrip;
 
 namespace {

@@ -28,6 +28,7 @@ using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;
 using nbui::frame::GroupMemberSupporting;
 
+using nbconfig::QVConfig;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -32,6 +32,7 @@ using nbui::frame::QVTimeWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::WindowSlot;
 
+using nbconfig::QVConfig;
 using nbui::controls::DynCheckBox;
 using nbui::controls::InstallDynCheckBoxCreator;
 

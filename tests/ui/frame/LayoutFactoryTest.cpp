@@ -83,6 +83,8 @@ using nbui::frame::LayoutVerolith;
 using nbui::frame::LayoutWatchlistStandIn;
 using nbui::frame::PlaceholderPic;
 
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
 using nbrt::SetScreenDpiProvider;
 
 namespace nb_adt = nbcommon::nb_adt;

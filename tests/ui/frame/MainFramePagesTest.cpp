@@ -24,6 +24,9 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
 namespace {
 
 struct MainFramePagesTest : testing::Test {

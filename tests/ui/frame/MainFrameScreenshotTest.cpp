@@ -40,6 +40,8 @@ using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 using nbui::frame::TimeWndEnvironment;
 
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::InstallFrameMenuPopups;
 

@@ -50,6 +50,8 @@ using nbui::frame::TimeWndEnvironment;
 
 using nbaccounts::TradingFrame;
 using nbaccounts::TradingMonitor;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

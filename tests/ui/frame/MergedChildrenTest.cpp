@@ -9,6 +9,8 @@ using nbui::frame::MergedChildListFromText;
 using nbui::frame::MergedChildListToText;
 using nbui::frame::SplitRectCsv;
 
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
 namespace {
 
 TEST(MergedChildList, TextFormRoundTripsAndReadsTheEmptyForms) {

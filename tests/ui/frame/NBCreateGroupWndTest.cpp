@@ -40,6 +40,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::RecordingGroupFrameHost;
 using nbui::frame::SettingsWindowEnvironment;
 
+using nbconfig::QVConfig;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

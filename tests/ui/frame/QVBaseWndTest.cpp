@@ -47,6 +47,14 @@ using nbui::frame::ToolWindowEnvironment;
 using nbui::frame::ToolWindowKeys;
 
 using nbaccounts::Account;
+using nbconfig::ConfigValue;
+using nbconfig::OEUIStyle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using nbui::controls::NBPopupMenu;
 
 using nbrt::Strand;

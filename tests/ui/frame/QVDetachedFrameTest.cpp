@@ -39,6 +39,10 @@ using nbui::frame::QVWnd;
 using nbui::frame::StandInWindowManager;
 using nbui::frame::WindowSlot;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
 namespace {
 
 namespace G = nbui::frame::DetachedFrameGeometry;

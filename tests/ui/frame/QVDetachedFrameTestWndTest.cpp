@@ -25,6 +25,8 @@ using nbui::frame::QVTestWnd2;
 using nbui::frame::QVWnd;
 using nbui::frame::StandInWindowManager;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -29,6 +29,7 @@ using nbui::frame::LayoutDkIndex;
 using nbui::frame::QVDkidxWnd;
 using nbui::frame::QVWnd;
 
+using nbconfig::QVConfig;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -38,6 +38,8 @@ using nbui::frame::QVPaletteWnd;
 using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -22,6 +22,8 @@ using nbui::frame::GroupManager;
 using nbui::frame::LayoutTestWnd2;
 using nbui::frame::QVTestWnd2;
 
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -19,6 +19,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::ToolWindowKeys;
 using nbui::frame::WindowSlot;
 
+using nbconfig::KeyboardMapping;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -25,6 +25,7 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
+using nbconfig::QVConfig;
 namespace {
 
 class WindowConfigurationTest : public nbtest::TraderAppFixture {

@@ -30,6 +30,9 @@ using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 using nbui::frame::ValueEmbedId;
 
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
 namespace {
 
 using PagesHostWnd = nbtest::HostFrameWnd;

@@ -19,6 +19,9 @@ using nbui::frame::UnwrapIfOffScreen;
 using nbui::frame::UnwrapLegacyCoordinate;
 using nbui::frame::UnwrapLegacyRect;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
 TEST(WindowState, TextForms) {
   WindowState s;
   s.identity = "Quotes";

@@ -22,6 +22,9 @@ using nbui::grid::GridSettingsPageMakers;
 using nbui::grid::InstallColumnsPageMaker;
 using nbui::grid::LayoutColumnedWnd2;
 using nbui::grid::QVFormWindowsColumns;
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
 
 namespace gridtest {
 namespace {

@@ -38,6 +38,7 @@ using nbui::grid::RingNewestIndex;
 using nbui::grid::RingRow;
 using nbui::grid::RowRing;
 using nbui::grid::SetRingCapacity;
+using nbconfig::QVConfig;
 namespace gridtest {
 namespace {
 

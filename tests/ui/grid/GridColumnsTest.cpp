@@ -19,6 +19,7 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::QVColumnedWnd2;
 using nbui::grid::TickingCell;
 
+using nbconfig::QVConfig;
 using nbrt::CurrentUtcDay;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::RenewCurrentDayNumber;

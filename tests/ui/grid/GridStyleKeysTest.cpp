@@ -16,6 +16,17 @@ using nbui::grid::GridSettingsPageMakers;
 using nbui::grid::QVColumnedWnd2;
 using nbui::grid::ValueTp;
 namespace fontstylecode = nbui::grid::fontstylecode;
+using nbconfig::ColumnedStyle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueDouble;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::ValueString;
+using nbconfig::rgb_color;
 using nbrt::order_color;
 
 namespace gridtest {

@@ -29,7 +29,7 @@ class RecordingTextRenderer : public OffDrawGraphics::FixedAdvanceTextRenderer {
   void TextOut(const OffDrawGraphics::TextSurface& surface, const OffDrawGraphics::TextFont& font, COLORREF colour,
                int32_t x, int32_t y, uint32_t align, const std::u16string& text) override {
     std::string utf8;
-    for (char16_t c : text) cfgtext::AppendUtf8(utf8, c);
+    for (char16_t c : text) nbconfig::cfgtext::AppendUtf8(utf8, c);
     TextLog().push_back({utf8, x, align & 6u, colour});
     FixedAdvanceTextRenderer::TextOut(surface, font, colour, x, y, align, text);
   }

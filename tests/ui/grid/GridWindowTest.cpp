@@ -33,6 +33,8 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::GridFrameState;
 using nbui::grid::QVColumnedWnd2;
 using nbui::grid::Tp;
+using nbconfig::Value;
+using nbconfig::rgb_color;
 using nbui::controls::NBScrollBar;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;

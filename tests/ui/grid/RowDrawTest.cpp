@@ -33,6 +33,7 @@ using nbui::grid::SymbolCell;
 using nbui::grid::TimeCell;
 namespace GridColor = nbui::grid::GridColor;
 
+using nbconfig::QVConfig;
 
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;

@@ -25,6 +25,7 @@ using nbui::grid::GridSettingsPageMakers;
 using nbui::grid::GridStyleRows;
 using nbui::grid::InstallGridSettingsPages;
 using nbui::grid::QVFormWindowsColumnsLayoutHTML;
+using nbconfig::rgb_color;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFontById;
 using nbui::html::HTMLSetElementBackgroundColorById;

@@ -29,6 +29,7 @@ using nbui::frame::GroupManager;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
+using nbconfig::QVConfig;
 using nbui::hotbuttons::HotButtonStyleSettingsPage;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;

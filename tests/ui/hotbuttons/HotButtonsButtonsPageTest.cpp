@@ -32,6 +32,7 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbconfig::QVConfig;
 namespace PageGeometry = nbui::controls::PageGeometry;
 
 using nbui::hotbuttons::HotButtonsHooks;

@@ -24,6 +24,11 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::ValueAtomicVector;
+using nbconfig::ValueText;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using nbui::hotbuttons::HotButtonsGrid;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;

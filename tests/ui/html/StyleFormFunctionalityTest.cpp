@@ -16,6 +16,9 @@
 
 using nbui::frame::ConfigEmbed;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;
 using nbui::html::GetResourceUrlPrefix;

@@ -37,6 +37,8 @@
 
 using nbui::frame::QVScreen;
 
+using nbconfig::QVConfigTrading;
+namespace configwire = nbconfig::configwire;
 using nbui::controls::QVResources;
 
 using nbui::login::MakePasswordDialogLayout;

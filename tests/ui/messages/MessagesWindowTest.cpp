@@ -36,6 +36,7 @@ using nborders::SymData;
 using nbui::grid::CellPtr;
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpec;
+using nbconfig::QVConfig;
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::MessageGridRow;
 using nbui::messages::QVFormWindowsMessages2;

@@ -33,6 +33,7 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::StandInWindowManager;
 
 using nbui::grid::RpRect;
+using nbconfig::QVConfig;
 using nbui::browser::HeadlessBrowserPage;
 
 using nbui::html::ComPtr;

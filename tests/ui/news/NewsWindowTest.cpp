@@ -28,6 +28,7 @@ using nbui::grid::ColumnIDPtr;
 using nbui::grid::RowData;
 using nbui::grid::StringRow;
 namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -19,6 +19,9 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+
 
 using nbui::html::HtmlDoc;
 

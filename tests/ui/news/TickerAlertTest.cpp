@@ -34,6 +34,8 @@ using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::RowData;
 namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -27,6 +27,12 @@
 
 using nbui::frame::Group;
 
+using nbconfig::ConfigCallback;
+using nbconfig::ConfigValue;
+using nbconfig::chainclickchoice;
+using nbconfig::kChainAsk;
+using nbconfig::kChainBid;
+using nbconfig::kChainOther;
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;

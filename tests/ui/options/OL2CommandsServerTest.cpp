@@ -13,6 +13,7 @@
 
 using nbui::frame::IWindowManager;
 
+using nbconfig::QVConfig;
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVFormWindowsOL2CommandsHTML;
 

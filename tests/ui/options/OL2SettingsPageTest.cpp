@@ -38,6 +38,10 @@
 using nbui::frame::SettingsPage;
 using nbui::frame::SettingsPageList;
 
+using nbconfig::DefaultOptionL1Fields;
+using nbconfig::l1Field;
+using nbconfig::l1FieldList;
+using nbconfig::rgb_color;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HtmlDoc;

@@ -84,6 +84,8 @@ using nbui::grid::InstallGridSettingsPages;
 using nbui::grid::QVColumnedWnd2;
 using nbui::grid::QVFormWindowsColumnsLayoutHTML;
 using nbui::grid::Tp;
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
 namespace InternalMessages = nbnet::InternalMessages;

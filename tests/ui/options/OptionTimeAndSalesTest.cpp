@@ -39,6 +39,7 @@ using nborders::OptionInfo;
 using nborders::RootInfo;
 using nbui::grid::RowData;
 namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

@@ -21,6 +21,7 @@ using nbui::frame::LayoutCOEWndKind;
 
 using nborders::Order;
 using nborders::OrderArgs;
+using nbconfig::QVConfig;
 using nbui::options::SaveSpreadDlg;
 using nbui::options::SpreadNameTarget;
 

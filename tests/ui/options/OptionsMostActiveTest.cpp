@@ -33,6 +33,7 @@ using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpec;
 using nbui::grid::ColumnSpecListToText;
 namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;
 using nbui::options::InstallOptionWindows;

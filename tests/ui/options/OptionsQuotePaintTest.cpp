@@ -35,6 +35,7 @@
 
 using nbui::frame::QVWnd;
 
+using nbconfig::QVConfig;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

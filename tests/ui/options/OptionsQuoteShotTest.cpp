@@ -59,6 +59,7 @@ using nborders::Order;
 using nborders::OrderArgs;
 using nborders::SymData;
 using nborders::SymbolDataTable;
+using nbconfig::QVConfig;
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVFormWindowsOptLevel1;
 using nbui::options::QVOptionsQuote;

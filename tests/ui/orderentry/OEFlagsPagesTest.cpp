@@ -25,6 +25,7 @@
 
 using nborders::tif;
 
+using nbconfig::QVConfig;
 using nbui::controls::ColoredComboBox;
 using nbui::controls::EditSpin;
 using nbui::controls::QVCheckBox;

@@ -35,6 +35,7 @@ using nbui::frame::CreateWindowTree;
 using nbui::frame::GroupMemberWindow;
 using nbui::frame::QVWnd;
 
+using nbconfig::QVConfig;
 using nbui::orderentry::OrderEntryDlg2;
 using nbui::orderentry::kOrderEntryDlg2Template;
 

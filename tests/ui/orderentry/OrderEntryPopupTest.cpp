@@ -66,6 +66,10 @@ using nbui::frame::QVWnd;
 
 using nbaccounts::Position;
 using nborders::OrderSettings;
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+using nbconfig::Value;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -31,6 +31,7 @@ using nbui::frame::LayoutOrderPopup;
 
 using nbaccounts::OrderModifier;
 using nbaccounts::OrderModifierCallback;
+using nbconfig::ValueAtomic;
 using nbui::orderentry::BuildOrderCommand;
 using nbui::orderentry::OrderSendBuild;
 using nbui::orderentry::OrderSendContext;

@@ -23,6 +23,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using nbconfig::Rp;
+
 using nbui::controls::QVResources;
 
 using nbui::orderentry::QVFormWindowsOrderEntryCommand;

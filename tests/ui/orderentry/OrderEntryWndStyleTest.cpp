@@ -25,6 +25,8 @@
 
 using nbui::frame::GroupManager;
 
+using nbconfig::Rp;
+using nbconfig::StyleSpec;
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;

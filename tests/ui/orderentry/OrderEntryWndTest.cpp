@@ -42,6 +42,8 @@
 
 using nbui::frame::IncrementSource;
 
+using nbconfig::rgb_color;
+namespace cfgtext = nbconfig::cfgtext;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

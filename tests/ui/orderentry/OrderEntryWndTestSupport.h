@@ -33,7 +33,7 @@ struct TicketFixture : testing::Test {
     }
   } attached;
   plat::WindowLayerFakeBackend fake;
-  QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true};
   TicketHost host;
 
   TicketFixture() {

@@ -32,6 +32,13 @@
 using nbui::frame::CreateLayoutForType;
 
 using nborders::repeat;
+using nbconfig::OrderedKey;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVConfigSettings;
+using nbconfig::QVConfigTrading;
+using nbconfig::Value;
+using nbconfig::side_colors;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColor;

@@ -44,6 +44,8 @@ using nbui::grid::ColumnIDPtr;
 using nbui::grid::ColumnSpec;
 using nbui::grid::ColumnSpecList;
 using nbui::grid::RowData;
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
 using nbui::controls::EditSpin;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;

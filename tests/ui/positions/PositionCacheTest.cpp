@@ -28,6 +28,9 @@ using nbui::grid::COL_PRICE;
 using nbui::grid::MasterRowContainer;
 using nbui::grid::RowContainer;
 using nbui::grid::RowData;
+using nbconfig::MockAccount;
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
 using nbui::positions::PositionCache;
 
 namespace {

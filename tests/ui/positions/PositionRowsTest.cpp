@@ -38,6 +38,8 @@ using nbui::grid::CellPtr;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::RowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using nbconfig::DatedSize;
+using nbconfig::QVConfig;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -37,6 +37,9 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+
 using nbui::controls::QVResources;
 
 namespace {

@@ -37,6 +37,8 @@ using nbui::frame::SettingsWindowEnvironment;
 
 using nborders::SecurityMasterLink;
 using nborders::SetTestSymbols;
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;

@@ -54,6 +54,9 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::ColumnSpecList;
 using nbui::grid::LayoutColumnedWnd2;
 namespace GridColor = nbui::grid::GridColor;
+using nbconfig::QVConfig;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
 using nbnet::EditMessage;
 
 using nbrt::Strand;

@@ -38,6 +38,8 @@ using nbui::frame::SetDynCheckBoxCreator;
 using nbui::frame::SetEcpBookWndCreator;
 using nbui::frame::SetStockInputCreator;
 
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

@@ -15,6 +15,11 @@
 #include "ui/quote/L1LayoutEdit.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::BuiltInStockL1Catalogue;
+using nbconfig::UserStockL1Catalogue;
+using nbconfig::l1Field;
+using nbconfig::l1FieldList;
+
 namespace {
 
 constexpr const char* kDefaultLayout =

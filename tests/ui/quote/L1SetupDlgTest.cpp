@@ -24,6 +24,10 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
+
 namespace {
 
 struct L1SetupDlgTest : testing::Test {

@@ -19,6 +19,10 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
+
 namespace {
 
 using Slot = QVL2SetupDlg::Slot;

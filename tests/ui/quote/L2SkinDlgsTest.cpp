@@ -15,6 +15,10 @@
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+
 namespace {
 
 struct L2SkinDlgsTest : testing::Test {

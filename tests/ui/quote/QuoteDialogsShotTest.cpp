@@ -36,6 +36,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::QVCheckBox;
 

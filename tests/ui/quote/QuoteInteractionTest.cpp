@@ -68,6 +68,9 @@ using nborders::equity_l2_showown;
 namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::grid::GridFrameState;
 using nbui::grid::QVColumnedWnd2;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::rgb_color;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

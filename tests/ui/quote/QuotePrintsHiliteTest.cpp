@@ -10,6 +10,10 @@
 #include "ui/quote/WeakSignal.h"
 #include "ui/quote/QuotePrintsList.h"
 
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueUInt;
+using nbconfig::QVConfig;
+
 using nbmarketdata::Trade;
 
 TEST(QuotePrints, SizeExchangeAndDigits) {

@@ -38,6 +38,9 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetQuoteWndCreator;
 
 using nbaccounts::Position;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::rgb_color;
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

@@ -39,6 +39,9 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SetQuoteWndCreator;
 using nbui::frame::SetStockInputCreator;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigGroups;
+using nbconfig::WindowState;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 

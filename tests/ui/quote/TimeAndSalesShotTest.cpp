@@ -40,6 +40,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -42,6 +42,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SetQuoteWndCreator;
 
+using nbconfig::QVConfig;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

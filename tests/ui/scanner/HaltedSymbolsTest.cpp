@@ -18,6 +18,7 @@
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbconfig::QVConfig;
 using nbui::scanner::HaltedSymbolsEnvironment;
 using nbui::scanner::InstallHaltedSymbolsWnd;
 using nbui::scanner::LayoutHaltedSymbols;

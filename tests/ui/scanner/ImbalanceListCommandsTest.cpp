@@ -26,6 +26,8 @@ using nbui::frame::Layout;
 using nbaccounts::Account;
 using nborders::SymData;
 using nbui::watchlist::ListCommandHooks;
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
 using nbui::orderentry::LOEOrderConfirm;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;

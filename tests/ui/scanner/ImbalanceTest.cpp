@@ -30,6 +30,7 @@ using nbui::grid::PercentageCell;
 using nbui::grid::PriceCell;
 using nbui::grid::SignedSizeCell;
 using nbui::grid::SizeCell;
+using nbconfig::QVConfig;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -41,6 +41,8 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetRandFWndCreator;
 
 using nbui::grid::QVColumnedWnd;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RandFWndEnvironment;

@@ -22,6 +22,10 @@ using nbui::frame::QVRandFWndKind;
 using nbui::frame::QVWnd;
 using nbui::frame::SetRandFWndCreator;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::Value;
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;

@@ -35,6 +35,8 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpec;
+using nbconfig::MillisecondsSetting;
+using nbconfig::QVConfig;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -52,6 +52,7 @@ using nbui::grid::COL_VOLUME_L1;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::ColumnSpec;
 using nbui::grid::ColumnedHeaderCtrl;
+using nbconfig::QVConfig;
 using nbrt::NBThread;
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;

@@ -21,6 +21,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
 using nbui::settings::CommandListBox;
 
 using nbrt::SetScreenDpiProvider;

@@ -14,6 +14,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbconfig::ValueAtomic;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

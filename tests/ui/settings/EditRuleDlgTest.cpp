@@ -20,6 +20,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbconfig::LinkTranslationRules;
+using nbconfig::QVConfig;
+
 using nbui::controls::ResolveColor;
 
 using nbui::settings::EditRuleDlg;

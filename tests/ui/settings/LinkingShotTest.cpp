@@ -43,6 +43,7 @@
 
 using nbui::frame::ExternalWindowTable;
 
+using nbconfig::QVConfig;
 using nbui::controls::QVResources;
 
 using nbui::settings::EditRuleDlg;

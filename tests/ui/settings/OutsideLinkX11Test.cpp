@@ -24,6 +24,7 @@ using nbui::frame::ExternalWindowTable;
 using nbui::frame::GroupManager;
 using nbui::frame::OutsideSymbolLink;
 
+using nbconfig::QVConfig;
 using nbui::settings::QVFormLinkingGeneral;
 
 namespace {

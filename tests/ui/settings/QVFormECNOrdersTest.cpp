@@ -15,6 +15,11 @@
 #include "tests/support/SettingsPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandSettings;
+using nbconfig::QVKeyStroke;
+
 using nbui::controls::QVResources;
 
 namespace EcnOrdersText = nbui::settings::EcnOrdersText;

@@ -27,6 +27,11 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+using nbconfig::ConfigRow;
+using nbconfig::KeyboardMapping;
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
+
 using nbui::controls::QVCheckBox;
 
 using nbui::settings::CommandListBox;

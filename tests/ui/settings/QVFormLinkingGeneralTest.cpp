@@ -29,6 +29,10 @@ using nbui::frame::GroupManager;
 using nbui::frame::InstallLinkedWindowFinder;
 using nbui::frame::OutsideSymbolLink;
 
+using nbconfig::BuildProcessNameMap;
+using nbconfig::InstallLinkedAppWindowHooks;
+using nbconfig::LinkTranslationRules;
+using nbconfig::QVConfig;
 using nbui::settings::EditRuleDlg;
 using nbui::settings::QVFormLinkingGeneral;
 using nbui::settings::QVWindowCaptureDlg;

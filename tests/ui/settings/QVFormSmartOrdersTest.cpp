@@ -14,6 +14,8 @@
 #include "platform/gui/KeyState.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::CheckListBox;
 
 using nbui::settings::OptionsDialogEnvironment;

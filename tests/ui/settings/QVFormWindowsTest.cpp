@@ -32,6 +32,7 @@ using nbui::frame::SettingsPageList;
 using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 
+using nbconfig::QVConfig;
 using nbui::settings::InstallSettingsDialog;
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;

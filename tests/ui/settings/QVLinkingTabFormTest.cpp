@@ -28,6 +28,7 @@ using nbui::frame::ExternalWindowTable;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;
 
+using nbconfig::QVConfig;
 using nbui::controls::QVCheckBox;
 
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;

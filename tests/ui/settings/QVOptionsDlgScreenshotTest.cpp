@@ -20,6 +20,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::OptionsDialogEnvironment;

@@ -26,6 +26,10 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
+
 using nbui::controls::QVTabButton;
 
 using nbui::settings::OptionsDialogEnvironment;

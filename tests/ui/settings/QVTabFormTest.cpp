@@ -14,6 +14,8 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVResources;
 

@@ -13,6 +13,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

@@ -11,6 +11,8 @@
 #include "platform/gui/GuiApplication.h"
 #include "runtime/DpiPoints.h"
 
+using nbconfig::ValueAtomic;
+
 using nbui::settings::ConfigurationApplier;
 using nbui::settings::QVWindowsTabForm;
 

@@ -12,6 +12,9 @@
 
 using nborders::OrderSettings;
 
+using nbconfig::ConfigValueAtomic;
+using nbconfig::NBReserve;
+using nbconfig::QVConfig;
 using nbui::html::QVFormWindowsHtml;
 using nbui::settings::QVOptionsDlg;
 using nbui::settingspages::IsReserveVenueCode;

@@ -12,6 +12,10 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigCommandsLink;
+using nbconfig::Value;
+
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::SmartRemainders;

@@ -13,6 +13,8 @@
 
 using nborders::OrderSettings;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigTrading;
 using nbui::settingspages::CloseoutRoute;
 using nbui::settingspages::CloseoutRoutes;
 using nbui::settingspages::QVFormTrading;

@@ -25,6 +25,10 @@ using nborders::SymData;
 using nbui::watchlist::ListCommandHooks;
 using nbui::watchlist::ListCommandLauncher;
 using nbui::watchlist::ListCommandOrderParam;
+using nbconfig::LOECommand;
+using nbconfig::QVConfig;
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
 using nbui::orderentry::LOEConfirmRow;
 using nbui::orderentry::LOEOrderConfirm;
 

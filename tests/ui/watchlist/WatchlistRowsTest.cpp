@@ -47,6 +47,8 @@ using nbui::watchlist::WatchlistSumRow;
 using nbui::watchlist::WatchlistSumsTestSymbols;
 namespace watchlist = nbui::watchlist;
 
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
 using nbui::controls::GetDrawFont;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -120,6 +120,15 @@ using nbui::watchlist::WatchlistEnvironment;
 using nbui::watchlist::WatchlistRow;
 using nbui::watchlist::WatchlistSymbolTable;
 namespace watchlist = nbui::watchlist;
+using nbconfig::ConfigRow;
+using nbconfig::LOECommand;
+using nbconfig::LOEShared;
+using nbconfig::ListOrderTimesInForce;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+namespace AppMessages = nbconfig::AppMessages;
+namespace watchlist_price = nbconfig::watchlist_price;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

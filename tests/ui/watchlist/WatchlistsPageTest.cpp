@@ -27,6 +27,11 @@ using nbui::watchlist::UIState;
 using nbui::watchlist::WatchlistEditor;
 using nbui::watchlist::WatchlistEnvironment;
 
+using nbconfig::ConfigRow;
+using nbconfig::ConfigRows;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
 using nbui::controls::QVResources;
 
 namespace {

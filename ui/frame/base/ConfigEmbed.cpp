@@ -10,6 +10,12 @@
 
 namespace nbui::frame {
 
+using nbconfig::DelimitedReader;
+using nbconfig::DelimitedWriter;
+using nbconfig::Value;
+using nbconfig::WindowIdFromText;
+using nbconfig::WindowIdText;
+namespace cfgtext = nbconfig::cfgtext;
 void ValueEmbedId::LoadText(std::string_view text) {
   const bool idText = !text.empty() && text.back() == '#';
   id = idText ? static_cast<int32_t>(ConfigEmbed::ReadIdText(text)) : static_cast<int32_t>(cfgtext::ParseSignedText(text));

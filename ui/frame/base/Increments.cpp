@@ -7,6 +7,10 @@
 
 namespace nbui::frame {
 
+using nbconfig::ConfigValue;
+using nbconfig::QVConfig;
+using nbconfig::Value;
+namespace cfgtext = nbconfig::cfgtext;
 IncrementSource& IncrementSource::Instance() {
   static IncrementSource source;
   return source;

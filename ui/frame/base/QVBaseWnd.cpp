@@ -16,6 +16,8 @@
 
 namespace nbui::frame {
 
+using nbconfig::QVConfig;
+using nbconfig::WindowState;
 using nbui::controls::NBPopupMenu;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -22,7 +22,7 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/base/WindowState.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 // The drawn popup menu of the controls; windows fill it through its inline item operations.
 namespace nbui::controls { class NBPopupMenu; }
 
@@ -77,7 +77,7 @@ class QVBaseWnd : public CWnd,
   ~QVBaseWnd() override;
 
   virtual const std::string& GetWindowName();
-  virtual void GetState(WindowState& state);
+  virtual void GetState(nbconfig::WindowState& state);
   virtual int GetLinkMode();
   virtual bool HasLinkItems();
   virtual bool HasUnlinkAllItem();
@@ -138,7 +138,7 @@ class QVBaseWnd : public CWnd,
   void NotifyLayoutHandlers(OffDrawGraphics::Canvas& canvas);
   CWnd* GetFocusChild();
   // Applies the state's entry of the current version, else the highest lower one.
-  bool RestoreState(const WindowState& state);
+  bool RestoreState(const nbconfig::WindowState& state);
   // Runs a link or window command (the ids above).
   void RunCommand(UINT id);
 
@@ -150,13 +150,13 @@ class QVBaseWnd : public CWnd,
 
   // The configuration the window reads: the one handed to it while it lives, else the
   // logged-in trader's.
-  QVConfig* Config() const;
-  void SetConfig(ConfigHandle config) { config_ = std::move(config); }
+  nbconfig::QVConfig* Config() const;
+  void SetConfig(nbconfig::ConfigHandle config) { config_ = std::move(config); }
   // What the window was handed, for what it opens (none: they read the global as it does).
-  const ConfigHandle& HandedConfig() const { return config_; }
+  const nbconfig::ConfigHandle& HandedConfig() const { return config_; }
 
   // The window's record.
-  WindowState state;
+  nbconfig::WindowState state;
   std::list<GroupListEntry> offeredGroups;
   QVDetachedFrame* frame = nullptr;
   // The same frame as the base's view of it (set and cleared with frame).
@@ -210,7 +210,7 @@ class QVBaseWnd : public CWnd,
   DropTargetImpl dropTarget_;
   uint64_t dragId_;
   std::string nameCache_;
-  ConfigHandle config_;
+  nbconfig::ConfigHandle config_;
 };
 
 // Installs the tool windows' part of key pre-translation: the first tool window among a

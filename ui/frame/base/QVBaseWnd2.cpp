@@ -25,6 +25,12 @@
 namespace nbui::frame {
 
 using nbaccounts::Account;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigStyle;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::WindowState;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 

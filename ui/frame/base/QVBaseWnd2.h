@@ -94,7 +94,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   // QVBaseWnd
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   const std::string& GetWindowName() override { return impl_->base.Name.value; }
-  void GetState(WindowState& state) override;
+  void GetState(nbconfig::WindowState& state) override;
   unsigned GetSettingsTabId() override { return 10384; }
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   void OnPageRemoved(QVDetachedFrame*, int, int) override { DestroyFocusCommand(); }

@@ -7,6 +7,7 @@
 
 namespace nbui::frame {
 
+using nbconfig::KeyboardMapping;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -15,7 +15,7 @@
 // The command subsystem's types; key pre-translation reaches them through the hooks of
 // KeyPreTranslationEnvironment, which that subsystem installs.
 class Command;
-class KeyboardMapping;
+namespace nbconfig { class KeyboardMapping; }
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -36,7 +36,7 @@ struct WindowSlot {
 
 // What key pre-translation learns of the tool window that holds a key's target window.
 struct ToolWindowKeys {
-  KeyboardMapping* keyMapping = nullptr;
+  nbconfig::KeyboardMapping* keyMapping = nullptr;
   bool acceptsKeyCommands = true;
   bool hasLayout = false;
   // Whether a control id is in the Layout's id set (its typing fields).
@@ -50,7 +50,7 @@ struct ToolWindowKeys {
 // pre-translation; each installs its own. Missing entries skip the step that needs them.
 struct KeyPreTranslationEnvironment {
   // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none.
-  std::function<std::shared_ptr<Command>(const KeyboardMapping& map, const MSG& msg)> commandFor;
+  std::function<std::shared_ptr<Command>(const nbconfig::KeyboardMapping& map, const MSG& msg)> commandFor;
   std::function<bool(const Command& command)> isNullCommand;  // Command::IsNull
   std::function<bool(const Command& command)> isRepeatable;   // Command::IsRepeatable
   // CommandManager::ExecuteForWindow with the description, the command, group and member.
@@ -91,7 +91,7 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
   // Called once on a window created without a saved window state.
   virtual void InitWithoutState();
 
-  KeyboardMapping* keyMapping = nullptr;
+  nbconfig::KeyboardMapping* keyMapping = nullptr;
 
   static void Register(QVWnd* window);
   // Appends the slot of every registered, alive window of the kind (no order promised).

@@ -10,6 +10,8 @@
 #include <utility>
 
 namespace nbui::frame {
+using nbconfig::Value;
+
 
 namespace {
 

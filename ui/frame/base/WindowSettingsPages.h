@@ -33,7 +33,7 @@ class SettingsPage : public CDialog {
 
 }  // namespace nbui::frame
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::frame {
 

@@ -7,6 +7,10 @@
 
 namespace nbui::frame {
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
 namespace DpiPoints = nbrt::DpiPoints;
 
 double UnwrapLegacyCoordinate(double points) {

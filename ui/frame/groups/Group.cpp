@@ -21,6 +21,8 @@ namespace nbui::frame {
 
 using nbaccounts::SymDataRequest;
 using nborders::SymData;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigGroups;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -29,7 +29,7 @@ class Observer;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nbaccounts { class SymDataRequest; }
 
 
@@ -327,7 +327,7 @@ class GroupManager {
   // Seams (tests set their own): the configuration (QVConfig::current when unset), the trace
   // lines, the security master's permission check, and the option data of a control record
   // (answers the underlier, empty when unknown).
-  std::function<QVConfig*()> config;
+  std::function<nbconfig::QVConfig*()> config;
   std::function<void(const std::string& category, const std::string& text)> trace;
   std::function<void(const std::string& symbol, const std::shared_ptr<std::function<void(const std::string&, bool)>>&)>
       checkSymbol;

@@ -6,6 +6,9 @@
 
 namespace nbui::frame {
 
+using nbconfig::InstallLinkedAppWindowHooks;
+using nbconfig::LinkedAppWindowHooks;
+using nbconfig::LinkedWindowCandidate;
 void InstallLinkedWindowFinder() {
   LinkedAppWindowHooks hooks;
   hooks.listWindows = [] {

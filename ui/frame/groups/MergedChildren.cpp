@@ -6,6 +6,7 @@
 
 namespace nbui::frame {
 
+using nbconfig::WindowState;
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view field) {

@@ -12,7 +12,7 @@
 namespace nbui::frame {
 
 struct MergedSubwindowState {
-  WindowState state;
+  nbconfig::WindowState state;
   RECT rect{};
   // Identity, settings and rectangle: a child moved inside the merged window is a change.
   bool operator==(const MergedSubwindowState& o) const;

@@ -8,6 +8,11 @@
 
 namespace nbui::frame {
 
+using nbconfig::LinkTranslationRules;
+using nbconfig::LinkingOf;
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
 OutsideSymbolLink::OutsideSymbolLink(QVConfig* config) : config_(config) {}
 
 void OutsideSymbolLink::UpdateOutsideLink() {

@@ -13,6 +13,7 @@
 
 namespace nbui::frame {
 
+using nbconfig::QVConfig;
 namespace SavedLayouts {
 
 namespace {

@@ -14,6 +14,9 @@
 
 namespace nbui::frame {
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigServers;
+using nbconfig::ServersOf;
 using nbnet::DelimitedServiceDetails;
 using nbnet::DriverRef;
 using nbnet::FieldReader;

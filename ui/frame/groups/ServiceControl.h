@@ -16,7 +16,7 @@
 #include "net/Service.h"
 #include "runtime/Message.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 class Observer;
 
 namespace nbui::frame {
@@ -68,7 +68,7 @@ class ServiceControl : public nbnet::Service, public nbcommon::nb_adt::algebra_c
 
   // After the login: a service on the strand, configured from the "Control" server settings,
   // handed to the group manager and started.
-  static std::shared_ptr<ServiceControl> StartAfterLogin(nbrt::StrandPtr strand, QVConfig* config);
+  static std::shared_ptr<ServiceControl> StartAfterLogin(nbrt::StrandPtr strand, nbconfig::QVConfig* config);
   // Listens on loopback only: another configured host is logged and ignored.
   void ConfigureListener(const std::string& host, uint16_t port, bool trace = false);
   // Where the bound port goes: posted to the observer's thread (the user-interface thread),

@@ -14,6 +14,8 @@
 
 namespace nbui::frame {
 
+using nbconfig::QVConfig;
+using nbconfig::TestOf;
 using nbmarketdata::Quote;
 
 using nbalerts::MessagesCache;

@@ -28,6 +28,13 @@
 
 namespace nbui::frame {
 
+using nbconfig::LayoutOf;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using nbconfig::TradingOf;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbalerts::MessagesCache;

@@ -13,7 +13,7 @@
 
 #include "platform/core/WinMessages.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace OffDrawGraphics {
 class BitmapBits;
 class Canvas;
@@ -156,7 +156,7 @@ struct FrameMenuRequest {
 // The catalogue's window types shown or hidden by the user's rights and test mode (types
 // the rights do not decide keep what the catalogue has), then both lists in catalogue
 // order. isOpen tells whether a window of a type is open.
-void UpdateCatalogueByRights(LayoutPalette& catalogue, QVConfig& config,
+void UpdateCatalogueByRights(LayoutPalette& catalogue, nbconfig::QVConfig& config,
                              const std::function<bool(const std::string& type)>& isOpen);
 
 // A plain list popup of the caption (the account menu, the message history): the items at

@@ -10,6 +10,7 @@
 
 namespace nbui::frame {
 
+using nbconfig::ConfigHandle;
 using nbrt::GetScreenDpi;
 
 namespace {

@@ -15,7 +15,7 @@
 #include "ui/frame/groups/IControlPortHost.h"
 
 class CWnd;
-struct WindowState;
+namespace nbconfig { struct WindowState; }
 
 namespace nbui::frame {
 
@@ -40,7 +40,7 @@ struct DetachedFrameArgs {
   int minimisedY = 0;
   bool captionShown = true;
   bool maximised = false;
-  const WindowState* state = nullptr;  // the hosted window's saved state, or none
+  const nbconfig::WindowState* state = nullptr;  // the hosted window's saved state, or none
   bool thin = false;
   bool visible = true;
 };
@@ -87,7 +87,7 @@ class IWindowManager : public IControlPortHost {
   // The logged-in trader's configuration as the windows the manager makes are handed it:
   // held with its account, so that a window outliving a logout lets go of it. None while
   // there is no such configuration (the windows then read the global).
-  virtual ConfigHandle UserConfig() = 0;
+  virtual nbconfig::ConfigHandle UserConfig() = 0;
   // Posts WM_COMMAND id to the main frame (kCmdConfig, kCmdPalette, kCmdUploadUsage).
   virtual void PostCommand(UINT id) = 0;
   // The main frame's own QVWnd (key pre-translation) and window (owner of the frames);
@@ -109,7 +109,7 @@ class IWindowManager : public IControlPortHost {
 // Makes a layout's window, hands it the configuration and creates it; a window that cannot be
 // created is destroyed and deleted (null). Registered with the window list when asked.
 QVBaseWnd* InstantiateLayoutWindow(const std::shared_ptr<Layout>& layout, bool registerWindow,
-                                   ConfigHandle config = {});
+                                   nbconfig::ConfigHandle config = {});
 // After a frame closed on a page: the next window's group is activated, or without one the
 // group manager re-evaluates which group has the focus.
 void ActivateNextOrRegroup(QVBaseWnd* next);
@@ -147,7 +147,7 @@ class StandInWindowManager : public IWindowManager {
                                        const DetachedFrameArgs& args) override;
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
-  ConfigHandle UserConfig() override { return {}; }
+  nbconfig::ConfigHandle UserConfig() override { return {}; }
   void PostCommand(UINT id) override { postedCommands.push_back(id); }
   QVWnd* MainFrameWnd() override { return nullptr; }
   CWnd* MainFrameCWnd() override { return nullptr; }

@@ -17,6 +17,12 @@
 
 namespace nbui::frame {
 
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueUInt;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
 namespace nb_adt = nbcommon::nb_adt;
 
 // The table rows leave their trailing columns at the defaults.

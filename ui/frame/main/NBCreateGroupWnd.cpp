@@ -20,6 +20,10 @@
 
 namespace nbui::frame {
 
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
+using nbconfig::ValueBool;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

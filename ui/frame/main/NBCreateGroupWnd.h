@@ -11,7 +11,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::frame {
 
@@ -46,7 +46,7 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   void OnCancel();
   // Opens the Layout's window in a new detached frame at the screen point unless its window
   // count limit is reached in the configuration's rights (then says so and answers null).
-  static CWnd* OpenWindowWithLimit(QVConfig* config, const std::shared_ptr<Layout>& layout, POINT point,
+  static CWnd* OpenWindowWithLimit(nbconfig::QVConfig* config, const std::shared_ptr<Layout>& layout, POINT point,
                                    QVWnd** window = nullptr);
 
   std::shared_ptr<NBCreateGroupWndImpl> impl;

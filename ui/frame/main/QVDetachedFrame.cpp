@@ -25,6 +25,10 @@
 
 namespace nbui::frame {
 
+using nbconfig::DetachedWindowState;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowState;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

@@ -136,7 +136,7 @@ class QVDetachedFrame : public CFrameWnd,
   void SetPinState(bool pinned);
 
   void Clone();
-  DetachedWindowState& SaveState(DetachedWindowState& out, int page);
+  nbconfig::DetachedWindowState& SaveState(nbconfig::DetachedWindowState& out, int page);
 
   QVDetachedFrameImpl& Impl() { return *impl_; }
   const QVDetachedFrameImpl& Impl() const { return *impl_; }

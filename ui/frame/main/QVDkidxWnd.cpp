@@ -26,6 +26,9 @@
 
 namespace nbui::frame {
 
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::SettingsOf;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;

@@ -50,6 +50,13 @@ using nbaccounts::SupervisorRegistry;
 using nbaccounts::TradingFrame;
 using nbaccounts::TradingMonitor;
 using nborders::terminate;
+using nbconfig::ConfigHandle;
+using nbconfig::ConfigRow;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigSettings;
+using nbconfig::Rp;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using nbnet::MakeMessage;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -396,7 +403,7 @@ void QVFrameWnd::HandleAdminCommands(const std::string& text) {
   }
   QVConfig* config = env_.app ? env_.app->CurrentConfig() : nullptr;
   if (!config) return;
-  ConfigMessages::MsgRspUpdate update(ConfigRow{words[1], words[2]});
+  nbconfig::ConfigMessages::MsgRspUpdate update(ConfigRow{words[1], words[2]});
   config->HandleMessage(&update);
 }
 

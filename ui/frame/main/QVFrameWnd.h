@@ -42,14 +42,16 @@ class DEText;
 namespace OffDrawGraphics {
 class PictureAhead;
 }
+namespace nbconfig {
 struct DetachedWindowState;
+class QVConfigLayout;
+}  // namespace nbconfig
 class StartupSettings;
 namespace plat {
 class RegistryStore;
 }
 
 class ClickText;
-class QVConfigLayout;
 
 namespace nbui::frame {
 
@@ -248,7 +250,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
   QVBaseWnd* InstantiateWindow(const std::shared_ptr<Layout>& layout, bool registerWindow) override;
   // The application's account whose configuration Config() answers, held with that account.
-  ConfigHandle UserConfig() override;
+  nbconfig::ConfigHandle UserConfig() override;
   void PostCommand(UINT id) override;
   QVWnd* MainFrameWnd() override { return this; }
   CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
@@ -268,14 +270,14 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // laptop mode); the saved-layouts folder is made and the login snapshot posted once.
   void ProcessDetachedFrames(bool laptopMode);
   // One saved frame on a page; null when its window type or its window cannot be made.
-  QVDetachedFrame* RestoreDetachedFrame(const DetachedWindowState& state, int page);
+  QVDetachedFrame* RestoreDetachedFrame(const nbconfig::DetachedWindowState& state, int page);
   // Makes a window type's Layout (the window-type factory unless set).
   std::function<std::shared_ptr<Layout>(const std::string& type)> layoutForType;
 
   QVFrameWndImpl& Observer() { return *impl_; }
   Application* App() const { return env_.app; }
   // The configuration the frame reads: its application's, else the logged-in trader's.
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -536,7 +538,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::string OwnerName() const;
   void Notice(const std::string& text);
   void ArmDrain();
-  void StoreDetachedSets(QVConfigLayout& layout);
+  void StoreDetachedSets(nbconfig::QVConfigLayout& layout);
   void FinishExit();
   void OnTimer(UINT_PTR id);
 

@@ -28,6 +28,9 @@
 
 namespace nbui::frame {
 
+using nbconfig::QVConfig;
+using nbconfig::RightsOf;
+using nbconfig::SettingsOf;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -33,6 +33,8 @@ namespace nbui::frame {
 
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
+using nbconfig::QVConfig;
+using nbconfig::StyleSpec;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -32,6 +32,13 @@ namespace nbui::frame {
 using nbaccounts::Account;
 using nbaccounts::AccountLink;
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::ConfigValue;
+using nbconfig::ConfigValueLong;
+using nbconfig::ConfigValueWatch;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::QVConfigSettings;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;
@@ -78,7 +85,7 @@ void QVFrameWndImpl::ReleaseConfigurationLinks() {
 }
 
 void QVFrameWndImpl::HandleMessage(const Message* message) {
-  using namespace ConfigMessages;
+  using namespace nbconfig::ConfigMessages;
   switch (message->type) {
     case kRspLogin:
       OnLoginRefused(message);
@@ -136,7 +143,7 @@ void QVFrameWndImpl::OnExecutorConnected(const Message* message) {
 }
 
 void QVFrameWndImpl::OnLoginRefused(const Message* message) {
-  auto* m = dynamic_cast<const ConfigMessages::MsgRspLogin*>(message);
+  auto* m = dynamic_cast<const nbconfig::ConfigMessages::MsgRspLogin*>(message);
   // 'A' is an accepted login; "S" and "E" are status replies, not refusals.
   if (!m || m->status == 'A' || m->status == 'S' || m->status == 'E') return;
   Application* app = frame_->App();
@@ -146,7 +153,7 @@ void QVFrameWndImpl::OnLoginRefused(const Message* message) {
 }
 
 void QVFrameWndImpl::OnReconnectReply(const Message* message) {
-  auto* m = dynamic_cast<const ConfigMessages::MsgRspReconnect2*>(message);
+  auto* m = dynamic_cast<const nbconfig::ConfigMessages::MsgRspReconnect2*>(message);
   Application* app = frame_->App();
   if (!m || !app) return;
   if (m->deniedCount == 0) {
@@ -201,7 +208,7 @@ void QVFrameWndImpl::SendLogoutPing() {
     frame_->ExitProgram(QVFrameWnd::kExitRepeatedPing);
   }
   if (app && app->GetConfigService().IsConnected()) {
-    app->GetConfigService().Post(MakeMessage<ConfigMessages::MsgReqPing>("LOGOUT"));
+    app->GetConfigService().Post(MakeMessage<nbconfig::ConfigMessages::MsgReqPing>("LOGOUT"));
     if (pingSent_) return;  // the first ping's count and time-out still stand
     pingSent_ = true;
     {

@@ -14,7 +14,7 @@
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -80,10 +80,10 @@ class QVFrameWndImpl : public Observer {
 
   QVFrameWnd* frame_;
   // "TestMode" changes rebuild the menu bar.
-  std::unique_ptr<ConfigValueWatch> testModeWatch_;
+  std::unique_ptr<nbconfig::ConfigValueWatch> testModeWatch_;
   // The link follows the link right, "General_Enable", "General_Group" and "TradeDeskDelay".
   std::unique_ptr<OutsideSymbolLink> outsideLink_;
-  std::vector<std::unique_ptr<ConfigValueWatch>> linkWatches_;
+  std::vector<std::unique_ptr<nbconfig::ConfigValueWatch>> linkWatches_;
   attachment configAttachment_;
   attachment appAttachment_;
   std::vector<attachment> accountAttachments_;

@@ -17,6 +17,7 @@
 
 namespace nbui::frame {
 
+using nbconfig::QVConfig;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -29,6 +29,11 @@
 
 namespace nbui::frame {
 
+using nbconfig::DetachedWindowState;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::RightsOf;
 namespace DpiPoints = nbrt::DpiPoints;
 
 void QVFrameWnd::AcquireBusy() {

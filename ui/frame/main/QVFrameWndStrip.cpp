@@ -22,6 +22,10 @@
 namespace nbui::frame {
 
 using nbaccounts::Account;
+using nbconfig::ConfigValueStringVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+namespace cfgtext = nbconfig::cfgtext;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::GetScreenDpi;

@@ -36,6 +36,7 @@
 
 namespace nbui::frame {
 
+using nbconfig::QVConfig;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

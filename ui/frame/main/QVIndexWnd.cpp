@@ -24,6 +24,7 @@
 
 namespace nbui::frame {
 
+using nbconfig::QVConfig;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

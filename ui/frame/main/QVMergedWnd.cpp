@@ -6,6 +6,8 @@
 
 namespace nbui::frame {
 
+using nbconfig::Value;
+using nbconfig::WindowState;
 namespace nb_adt = nbcommon::nb_adt;
 
 void MergedChildValue::AssignFrom(const Value& other) {

@@ -25,6 +25,9 @@
 
 namespace nbui::frame {
 
+using nbconfig::ConfigHandle;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -19,7 +19,7 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::frame {
 
@@ -37,7 +37,7 @@ struct PaletteRights {
   bool verolith = false, aiChat = false;
   bool quotesOpen = false, orderEntry2Open = false;  // a window of that type is open
 
-  static PaletteRights FromConfig(QVConfig* config);
+  static PaletteRights FromConfig(nbconfig::QVConfig* config);
 };
 // Each window type the rights decide on, in the order they are decided, and whether it is
 // offered. Types not listed keep what the catalogue has.
@@ -74,9 +74,9 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   };
 
   // The palette reads the configuration handed, else the logged-in trader's.
-  explicit QVPaletteWnd(ConfigHandle config = {});
+  explicit QVPaletteWnd(nbconfig::ConfigHandle config = {});
   ~QVPaletteWnd() override;
-  QVConfig* Config() const;
+  nbconfig::QVConfig* Config() const;
   // The one palette while it exists, else null.
   static QVPaletteWnd* Current();
 
@@ -160,7 +160,7 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   GarbageDropTarget dropTarget_{*this};
   HCURSOR cross_ = nullptr;
   HCURSOR arrow_ = nullptr;
-  ConfigHandle config_;
+  nbconfig::ConfigHandle config_;
 };
 
 QVWnd* NewQVPaletteWnd();

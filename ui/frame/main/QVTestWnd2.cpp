@@ -11,6 +11,11 @@
 
 namespace nbui::frame {
 
+using nbconfig::AChartStyle;
+using nbconfig::AccountStyleValue;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::StyleSpec;
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;
 

@@ -47,11 +47,11 @@ class QVTestWnd2Impl {
   int64_t lastTick = 0;  // 100-ns ticks, 0 before the first
   IntervalRing intervals;
   nbrt::STSchedulableImpl* tick = nullptr;
-  StyleSpec style;
-  ValueAtomic<AChartStyle> chartValue;
-  ValueAtomic<OEUIStyle> orderEntryValue;
-  ValueAtomic<ColumnedStyle> columnedValue;
-  ValueAtomic<AccountStyleValue> accountValue;
+  nbconfig::StyleSpec style;
+  nbconfig::ValueAtomic<nbconfig::AChartStyle> chartValue;
+  nbconfig::ValueAtomic<nbconfig::OEUIStyle> orderEntryValue;
+  nbconfig::ValueAtomic<nbconfig::ColumnedStyle> columnedValue;
+  nbconfig::ValueAtomic<nbconfig::AccountStyleValue> accountValue;
 };
 
 class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {

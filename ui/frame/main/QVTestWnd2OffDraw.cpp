@@ -25,6 +25,11 @@
 
 namespace nbui::frame {
 
+using nbconfig::AChartStyle;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::StyleSpec;
+namespace accountstyle = nbconfig::accountstyle;
 using nbrt::StrandPtr;
 
 namespace DpiPoints = nbrt::DpiPoints;

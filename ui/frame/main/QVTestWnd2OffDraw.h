@@ -34,7 +34,7 @@ class QVTestWnd2OffDraw : public OffDraw {
   };
   struct StyleParam {
     int32_t uiStyle = 0;
-    StyleSpec style;
+    nbconfig::StyleSpec style;
     bool operator==(const StyleParam& o) const;
   };
 

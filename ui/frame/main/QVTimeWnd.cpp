@@ -15,6 +15,7 @@
 
 namespace nbui::frame {
 
+namespace cfgtext = nbconfig::cfgtext;
 using nbrt::CollectibleStatValue;
 using nbrt::PerformanceStatistics;
 

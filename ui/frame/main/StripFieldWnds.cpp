@@ -38,6 +38,7 @@ using nborders::BPCount;
 namespace AccountFigureGetters = nbaccounts::AccountFigureGetters;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace RiskFigures = nbaccounts::RiskFigures;
+using nbconfig::QVConfig;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

@@ -14,6 +14,8 @@
 using nborders::OptionInfo;
 using nborders::RootInfo;
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
 using nbrt::kPriceTolerance;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -14,6 +14,8 @@ using nbaccounts::Account;
 using nbaccounts::Position;
 using nborders::SymData;
 
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistQuotePrices;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

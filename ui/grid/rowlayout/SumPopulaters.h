@@ -272,7 +272,7 @@ class SimpleSumCellPopulater : public SumCellPopulater, public KeptShareSum {
     return inner ? std::make_shared<Cell>(std::move(inner)) : nullptr;
   }
   bool Update(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t weight,
-              const QuotePtr& quote, const PositionPtr& position, const WatchlistItem*) override {
+              const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem*) override {
     if (!cell || !nbcommon::nb_adt::is<Cell>(*cell)) return false;
     auto& sum = static_cast<Cell&>(*cell);
     const std::optional<T> v = Value(quote, position);
@@ -283,7 +283,7 @@ class SimpleSumCellPopulater : public SumCellPopulater, public KeptShareSum {
       return sum.Set(symbol, position, *v);
   }
   bool Remove(const CellPtr& cell, const ColumnIDPtr&, const std::string& symbol, int32_t, const QuotePtr&,
-              const PositionPtr& position, const WatchlistItem*) override {
+              const PositionPtr& position, const nbconfig::WatchlistItem*) override {
     if (!cell || !nbcommon::nb_adt::is<Cell>(*cell)) return false;
     return static_cast<Cell&>(*cell).Remove(symbol, position.get());
   }

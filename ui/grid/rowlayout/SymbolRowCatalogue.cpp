@@ -8,6 +8,7 @@
 
 namespace nbui::grid {
 
+using nbconfig::QVConfig;
 namespace {
 
 enum ArgumentKind { kNoArgument, kTimeWindow, kMarketCentre };

@@ -24,7 +24,7 @@ namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 namespace nbaccounts { class UnderlierGroup; }
-class WatchlistItem;
+namespace nbconfig { class WatchlistItem; }
 
 namespace nbui::grid {
 
@@ -117,10 +117,10 @@ class SumCellPopulater {
   virtual CellPtr InitCell(const ColumnIDPtr& column) = 0;
   // Adds or refreshes one member; true when the shown result changed.
   virtual bool Update(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
-                      const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) = 0;
+                      const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item) = 0;
   // Takes one member out.
   virtual bool Remove(const CellPtr& cell, const ColumnIDPtr& column, const std::string& symbol, int32_t weight,
-                      const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item) = 0;
+                      const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item) = 0;
 
   // Fills SumPopulaters.
   static void Init();
@@ -171,9 +171,9 @@ bool UpdateMarketMakerAndPositionCells(const ColumnSet& columns, unsigned long c
 // Group rows.
 bool CreateRowCells(const ColumnSet& columns, RowData& row);
 bool UpdateRowCells(const ColumnSet& columns, RowData& row, const std::string& symbol, int32_t weight,
-                    const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item);
+                    const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item);
 bool UpdatePositionRowCells(const ColumnSet& columns, RowData& row, const std::string& symbol, int32_t weight,
-                            const QuotePtr& quote, const PositionPtr& position, const WatchlistItem* item);
+                            const QuotePtr& quote, const PositionPtr& position, const nbconfig::WatchlistItem* item);
 
 // The level 2 book counts when the quote has entries and is valid.
 bool IsBookValid(const nbmarketdata::Quote* quote);

@@ -13,6 +13,7 @@
 using nborders::OptionInfo;
 using nborders::SymData;
 
+using nbconfig::ValueRgb;
 namespace nbui::options {
 
 namespace MarketData = nbsecmaster::MarketData;

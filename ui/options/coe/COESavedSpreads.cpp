@@ -13,6 +13,8 @@
 using nbaccounts::SymDataRequest;
 using nborders::SymData;
 
+using nbconfig::QVConfig;
+using nbconfig::ValueAtomic;
 namespace nbui::options {
 
 using nbsecmaster::GetOptionUnderlying;

@@ -16,6 +16,8 @@ using nborders::Order;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+using nbconfig::OptionDefaultsOf;
+using nbconfig::TradingOf;
 using nbui::controls::EditSpin;
 
 namespace nbui::options {

@@ -26,8 +26,8 @@ class QVFormWindowsCOEStyle : public nbui::html::StyleFormPage {
   QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& window, CWnd* parent);
   ~QVFormWindowsCOEStyle() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCancel() override;
   void OnReady() override;
   void LoadHtml() override;
@@ -40,7 +40,7 @@ class QVFormWindowsCOEStyle : public nbui::html::StyleFormPage {
   // (key, text) of the 21 settings as they were when the page was made.
   std::vector<std::pair<std::string, std::string>> snapshot;
   // The label font as the order entry part of a style keeps it.
-  OEUIStyle labelStyle{0x64E164, 0x3232FF};
+  nbconfig::OEUIStyle labelStyle{0x64E164, 0x3232FF};
   nbui::html::HTMLEventSinkMap<QVFormWindowsCOEStyle> sinks;
   int32_t busy = 0;
 
@@ -59,8 +59,8 @@ class QVFormWindowsCOEDefsHTML : public nbui::html::QVFormWindowsHtml {
   QVFormWindowsCOEDefsHTML(NBComplexOptionOrderEntryWnd& window, CWnd* parent);
   ~QVFormWindowsCOEDefsHTML() override;
 
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override;
   void OnReady() override;
   void UpdateHTMLFromConfig() override { LoadHtml(); }

@@ -14,6 +14,7 @@
 
 using nbui::frame::Level1Bar;
 
+using nbconfig::ValueRgb;
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::GetFont;

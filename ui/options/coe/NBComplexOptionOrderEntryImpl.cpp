@@ -34,6 +34,8 @@ using nbui::frame::GetPriceIncrement;
 
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;

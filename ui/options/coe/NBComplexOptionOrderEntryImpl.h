@@ -49,7 +49,7 @@ class STRecurringImpl;
 class STSchedulableImpl;
 }  // namespace nbrt
 namespace nbaccounts { class SymDataRequest; }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
 namespace nborders { struct SymData; }
 namespace nbrt {
 struct TimeZoneInfo;
@@ -291,7 +291,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
  public:
   static constexpr int MaxLegs = coentry::kMaxLegs;
 
-  explicit NBComplexOptionOrderEntryImpl(COEWindowHost* window, QVConfig* config = nullptr);
+  explicit NBComplexOptionOrderEntryImpl(COEWindowHost* window, nbconfig::QVConfig* config = nullptr);
   ~NBComplexOptionOrderEntryImpl() override;
   NBComplexOptionOrderEntryImpl(const NBComplexOptionOrderEntryImpl&) = delete;
   NBComplexOptionOrderEntryImpl& operator=(const NBComplexOptionOrderEntryImpl&) = delete;
@@ -440,7 +440,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
 
   // ================= state
   COEWindowHost* window;  // not owned
-  QVConfig* config;       // the logged-in user's; null in tests without one
+  nbconfig::QVConfig* config;       // the logged-in user's; null in tests without one
 
   // Order terms
   std::string underlierSymbol;
@@ -574,16 +574,16 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   frame::Level1Bar* level1Bar = nullptr;  // the window's (not owned)
 
   // Style (the window's embedded settings; the style page edits them)
-  ValueString orderModeSetting{"2"};  // "COE"
-  ValueBool showDiagram{true}, showProfitCrosshair{true}, showPriceCrosshair{false};  // "SPL", "OCH", "ICH"
-  ValueString labelFontFace{"Arial"}, textFontFace{"Arial"}, headerFontFace{"Arial"};  // "LFNN", "FNN", "HFNN"
+  nbconfig::ValueString orderModeSetting{"2"};  // "COE"
+  nbconfig::ValueBool showDiagram{true}, showProfitCrosshair{true}, showPriceCrosshair{false};  // "SPL", "OCH", "ICH"
+  nbconfig::ValueString labelFontFace{"Arial"}, textFontFace{"Arial"}, headerFontFace{"Arial"};  // "LFNN", "FNN", "HFNN"
   nbui::grid::ValueTp labelFontSize{8}, textFontSize{10}, headerFontSize{8};  // "LFNS", "FNS", "HFNS"
-  ValueBool labelFontBold{false}, labelFontItalic{false}, textFontBold{false}, textFontItalic{false},
+  nbconfig::ValueBool labelFontBold{false}, labelFontItalic{false}, textFontBold{false}, textFontItalic{false},
       headerFontBold{false}, headerFontItalic{false};
   // "BGC", "FGC", "TC", "BC", "SC", "AC", "HBC", "HTC", "IC" (COLORREF numbers)
-  ValueRgb backColor{rgb_color(0x000000)}, foreColor{rgb_color(0xC8FFC8)}, textColor{rgb_color(0xFFFFFF)},
-      goodColor{rgb_color(0x64E164)}, badColor{rgb_color(0x3232FF)}, accentColor{rgb_color(0xFFFF00)},
-      headerBackColor{rgb_color(0x4B5846)}, headerTextColor{rgb_color(0xFFFFFF)}, importantColor{rgb_color(0x00FFFF)};
+  nbconfig::ValueRgb backColor{nbconfig::rgb_color(0x000000)}, foreColor{nbconfig::rgb_color(0xC8FFC8)}, textColor{nbconfig::rgb_color(0xFFFFFF)},
+      goodColor{nbconfig::rgb_color(0x64E164)}, badColor{nbconfig::rgb_color(0x3232FF)}, accentColor{nbconfig::rgb_color(0xFFFF00)},
+      headerBackColor{nbconfig::rgb_color(0x4B5846)}, headerTextColor{nbconfig::rgb_color(0xFFFFFF)}, importantColor{nbconfig::rgb_color(0x00FFFF)};
   COLORREF labelColor = 0xE4FFE4, disabledColor = 0x909090, plainPriceColor = 0xA4A4A4;
   int32_t fontPixels = 13, largePixels = 15, smallPixels = 10;  // h, h x 1.2, h x 0.8 of the text font
   CFont* labelFont = nullptr;

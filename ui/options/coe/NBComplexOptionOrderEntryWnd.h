@@ -243,7 +243,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   void DetachElements();
   // Debug-logs where the boxes a trader clicks sit now, when that changed.
   void LogPlaces();
-  void ToggleSetting(ValueBool& value);
+  void ToggleSetting(nbconfig::ValueBool& value);
   // The group messages that hand legs over (18006, 18007, 18008); false for others.
   bool HandleLegMessage(const Message* message);
   bool OnThisPage(int32_t page);

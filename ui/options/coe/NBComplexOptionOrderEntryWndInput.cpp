@@ -39,6 +39,11 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::QVDetachedFrame;
 
 using nborders::SymData;
+using nbconfig::ConfigValue;
+using nbconfig::OptionDefaultsOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::options {

@@ -20,6 +20,15 @@
 
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::BuiltInStockL1Catalogue;
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::DefaultStockL1FieldsText;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::QuoteWindowSettings;
+using nbconfig::l1FieldList;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;
 using nbui::controls::QVCheckBox;

@@ -48,7 +48,7 @@ class QVFormWindowsEqLevel1 : public QVMMBoxes2TabForm {
   void OnLevel2Setup() { OpenLevel2Setup(); }
   void OnUseDefault();
   void OnToggleAlignment() { editor.ToggleAlignment(); }
-  void PassValues(QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   bool OKToCloseOut() override;
   bool OKToCancel() override { return true; }
 

@@ -26,6 +26,16 @@
 
 using nbui::frame::SettingsPageTemplate;
 
+using nbconfig::ColorLightness;
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueUInt;
+using nbconfig::HighlightValueForColor;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::ResolveHighlightColor;
+using nbconfig::RightsOf;
+using nbconfig::rgb_color;
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 

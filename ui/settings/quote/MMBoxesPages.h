@@ -20,7 +20,7 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
-class QVConfigMMBoxes;
+namespace nbconfig { class QVConfigMMBoxes; }
 
 namespace nbui::settings {
 
@@ -47,8 +47,8 @@ class QVMMBoxes2HtmlPage : public nbui::html::QVFormWindowsHtml {
   QVMMBoxes2HtmlPage(CWnd* parent, const char* page, const GraphicsUnits::RpRect& rect);
 
   BOOL OnInitDialog() override { return ReloadAndShow(); }
-  void InitValues(QVConfig* config) override;
-  void PassValues(QVConfig* config) override;
+  void InitValues(nbconfig::QVConfig* config) override;
+  void PassValues(nbconfig::QVConfig* config) override;
   void UpdateHTMLFromConfig() final { LoadHtml(); }
   void UpdateConfigFromHTML() final { SaveHtml(); }
 
@@ -66,7 +66,7 @@ class QVMMBoxes2HtmlPage : public nbui::html::QVFormWindowsHtml {
  protected:
   // Runs fn with the level 2 boxes section of the current configuration over the document,
   // the suppress count raised; false (fn not run) before the page is ready or without one.
-  bool WithDocument(const std::function<void(const nbui::html::HtmlDoc&, QVConfigMMBoxes&)>& fn);
+  bool WithDocument(const std::function<void(const nbui::html::HtmlDoc&, nbconfig::QVConfigMMBoxes&)>& fn);
 };
 
 // The ECN names of the quote service (the current global quote data's direct books).

@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QWidget>
 
+using nbconfig::QVConfig;
+
 using nbui::account::NBIndexWndSettings;
 using nbui::html::EvalScript;
 using nbui::html::HtmlDoc;

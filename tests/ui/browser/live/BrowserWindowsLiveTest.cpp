@@ -65,6 +65,7 @@ using nbui::frame::LayoutHTMLLoggedInWnd;
 using nbui::frame::LayoutVerolith;
 using nbui::frame::QVBaseWnd2;
 
+using nbconfig::QVConfig;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::browser::BrowserUserAgent;

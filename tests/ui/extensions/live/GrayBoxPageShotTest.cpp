@@ -28,6 +28,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+using nbconfig::QVConfig;
+
 using nbui::extensions::NBGrayBoxWnd;
 using nbui::extensions::QVFormGrayBox;
 

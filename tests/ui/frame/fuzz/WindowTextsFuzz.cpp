@@ -17,6 +17,12 @@ using nbui::frame::EmbedBaseSettings;
 using nbui::frame::UnwrapLegacyRect;
 using nbui::frame::ValueEmbedId;
 
+using nbconfig::DetachedWindowState;
+using nbconfig::ValueBool;
+using nbconfig::ValueLong;
+using nbconfig::ValueString;
+using nbconfig::WindowState;
+namespace cfgtext = nbconfig::cfgtext;
 namespace {
 void Require(bool ok) {
   if (!ok) std::abort();

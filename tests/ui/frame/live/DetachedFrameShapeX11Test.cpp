@@ -36,6 +36,7 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVWnd;
 using nbui::frame::StandInWindowManager;
 
+using nbconfig::QVConfig;
 namespace {
 
 using PrimMath::intervals::range_region;

@@ -58,6 +58,8 @@ using nbui::frame::WindowsById;
 using nbui::frame::kCmdFieldRemove;
 
 namespace AccountMessages = nbaccounts::AccountMessages;
+using nbconfig::QVConfig;
+using nbconfig::UIVersion;
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 

@@ -41,6 +41,7 @@ using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace SymbolRowMath = nbui::grid::SymbolRowMath;
+using nbconfig::QVConfig;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SummaryData;
 

@@ -34,6 +34,7 @@ using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpecList;
 using nbui::grid::LayoutColumnedWnd2;
 
+using nbconfig::QVConfig;
 namespace {
 
 struct Entry {

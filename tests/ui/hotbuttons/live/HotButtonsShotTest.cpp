@@ -34,6 +34,8 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;
 

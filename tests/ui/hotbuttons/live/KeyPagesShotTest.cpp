@@ -44,6 +44,8 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::GroupManager;
 using nbui::frame::SetLayoutTypeMaker;
 
+using nbconfig::QVConfig;
+using nbconfig::QVKeyStroke;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVFormWindowsHotButtonsButtons;

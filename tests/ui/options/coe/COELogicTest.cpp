@@ -22,6 +22,7 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
 using nbui::grid::Tp;
+using nbconfig::rgb_color;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

@@ -33,6 +33,10 @@ using nbui::frame::LayoutCOE;
 using nbui::frame::SettingsPageList;
 
 using nbui::grid::Tp;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::StyleSpec;
+using nbconfig::kChainAsk;
+using nbconfig::rgb_color;
 using nbrt::StrandPtr;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -108,7 +108,7 @@ struct COELogicTest : testing::Test {
   plat::WindowLayerFakeBackend fake;
   plat::ManualUtcClock clock{nbsecmaster::MarketMidnight(2026, 12, 19) + 15 * 36000000000LL};
   nbtest::HandDrivenScheduler scheduler;
-  QVConfig config{"trader", true};
+  nbconfig::QVConfig config{"trader", true};
   FakeHost host;
   std::unique_ptr<nbui::options::NBComplexOptionOrderEntryImpl> impl;
 
@@ -116,7 +116,7 @@ struct COELogicTest : testing::Test {
     plat::GuiApplication::EnsureCreated();
     plat::SetUtcClock(&clock);
     scheduler.Install();
-    QVConfig::current = &config;
+    nbconfig::QVConfig::current = &config;
     config.Trading().OptionMarkets.value = "CITI,SMRT,BOX";
     config.Trading().ComplexOptionMarkets.value = "CITI,ISE";
     config.Trading().GTCOrderMarketOptions.value = "SMRT";
@@ -127,7 +127,7 @@ struct COELogicTest : testing::Test {
     Settle();
     scheduler.Uninstall();
     plat::SetUtcClock(nullptr);
-    QVConfig::current = nullptr;
+    nbconfig::QVConfig::current = nullptr;
     nbui::options::coentry::SavedSpreadRecords().clear();
     nbui::options::coentry::SavedSpreadClock() = nullptr;
   }

@@ -38,6 +38,7 @@
 
 using nbui::frame::LayoutCOE;
 
+using nbconfig::QVConfig;
 using nbui::controls::EditDrop;
 
 using nbrt::StrandPtr;

@@ -56,6 +56,10 @@ using nbui::frame::StandInWindowManager;
 
 using nborders::OptionInfo;
 using nborders::Order;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::rgb_color;
+namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;

@@ -36,6 +36,7 @@ using nbui::frame::ModuleWindow;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SetModuleWindowCreator;
 
+using nbconfig::QVConfig;
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::InstallOptionWindows;
 using nbui::options::NBComplexOptionOrderEntryWnd;

@@ -10,6 +10,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/options/OL2CommandsPage.h"
 
+using nbconfig::kChainAsk;
+using nbconfig::kChainOther;
+
 using nbui::html::EvalScript;
 using nbui::options::QVFormWindowsOL2CommandsHTML;
 namespace HtmlText = nbui::html::HtmlText;

@@ -10,6 +10,9 @@
 #include "ui/options/OL2HotButtonBarPage.h"
 #include "ui/options/OL2StylePage.h"
 
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::rgb_color;
+
 using nbui::options::QVFormWindowsOL2HotButtonBarHTML;
 using nbui::options::QVFormWindowsOL2StyleHTML;
 namespace HtmlText = nbui::html::HtmlText;

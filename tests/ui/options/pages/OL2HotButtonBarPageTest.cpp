@@ -11,6 +11,8 @@
 
 using nbui::frame::SettingsPage;
 
+using nbconfig::ConfigRows;
+using nbconfig::Value;
 using nbui::html::HtmlElement;
 using nbui::options::OL2HotButtonBarPage;
 using nbui::options::QVFormWindowsOL2HotButtonBarHTML;

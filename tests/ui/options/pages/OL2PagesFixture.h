@@ -36,10 +36,10 @@ class OL2Pages : public settingstest::SettingsPageFixture {
     SettingsPageFixture::TearDown();
   }
   // The rows with the first application's colour migration done.
-  void Start(ConfigRows rows = {}) {
+  void Start(nbconfig::ConfigRows rows = {}) {
     rows.push_back({"OpLvl2DefaultColorsWereSet", "1"});
     LogIn(rows);
-    QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
+    nbconfig::QVConfig::current->Rights().MarketPerm.value.insert("OPTIONS");
     nbui::options::InstallOptionWindows();
     nbui::frame::IWindowManager::Install(&manager_);
   }
@@ -59,7 +59,7 @@ class OL2Pages : public settingstest::SettingsPageFixture {
     EXPECT_TRUE(host->form && WaitLoaded(*host->form));
     return *host;
   }
-  QVConfigOptionDefaults& O() { return *QVConfig::current->OptionDefaults(); }
+  nbconfig::QVConfigOptionDefaults& O() { return *nbconfig::QVConfig::current->OptionDefaults(); }
 
   template <class Page>
   static nbui::html::HtmlDoc Doc(Page& page) {

@@ -19,6 +19,10 @@
 #include "tests/support/PinnedFontShot.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbconfig::BuiltInStockL1Catalogue;
+using nbconfig::QVConfig;
+using nbconfig::rgb_color;
+
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

@@ -24,6 +24,10 @@
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::BuiltInStockL1Catalogue;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

@@ -15,6 +15,9 @@
 #include "platform/gui/Shell.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+
 
 namespace {
 

@@ -18,6 +18,8 @@
 
 using nbui::frame::LayoutCOE;
 
+using nbconfig::QVConfigOptionDefaults;
+using nbconfig::rgb_color;
 using nbrt::StrandPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::options::NBComplexOptionOrderEntryWnd;

@@ -60,6 +60,13 @@
 #include "ui/orders/OrderCache.h"
 #include "ui/controls/QVResources.h"
 
+using plat::CWnd;
+using plat::LiveDrawingObjectCount;
+using plat::MB_ICONWARNING;
+using plat::MB_OK;
+using plat::MessageBeep;
+using plat::MessageBox;
+
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::ExitSaveDlg;
 using nbui::controls::ExitWaitDlg;

@@ -4,6 +4,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVDkidxWnd.h"
 
+using plat::CEdit;
+
 using nbui::controls::IndexInput;
 
 namespace nbapp {

@@ -67,6 +67,11 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using plat::CWnd;
+using plat::MB_OK;
+using plat::MessageBox;
+using plat::ShellExecute;
+
 using nbnet::MessageOf;
 using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;

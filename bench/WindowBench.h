@@ -25,10 +25,10 @@
 namespace benchwnd {
 
 // The parent a window under test is created in.
-class Host : public CWnd, public QVWnd {
+class Host : public plat::CWnd, public QVWnd {
  public:
   bool Create(std::shared_ptr<Layout>) override { return true; }
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
 };
 
 // The GUI application and the main thread, the fake window layer, a settings object of the
@@ -59,7 +59,7 @@ struct Stage {
 template <class Window>
 void PaintList(Window& window) {
   window.GridImpl().RunUpdate();
-  CRect client;
+  plat::CRect client;
   window.ListBox()->GetClientRect(&client);
   OffDrawGraphics::Canvas canvas(client);
   window.ListBox()->Draw(canvas);
@@ -91,7 +91,7 @@ void PaintLists(plat::WindowLayerFakeBackend& fake, Windows& windows) {
 // The timed loop of a repaint-only baseline: the list drawn into a fresh canvas each time.
 template <class ListBox>
 void RepaintEachIteration(benchmark::State& state, ListBox& box) {
-  CRect client;
+  plat::CRect client;
   box.GetClientRect(&client);
   for (auto _ : state) {
     OffDrawGraphics::Canvas canvas(client);

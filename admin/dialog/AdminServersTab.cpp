@@ -19,6 +19,22 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CListCtrl;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::GetDlgItem;
+using plat::LVCFMT_CENTER;
+using plat::LVIS_SELECTED;
+using plat::LVNI_SELECTED;
+using plat::LVS_EX_FULLROWSELECT;
+using plat::LVS_REPORT;
+using plat::LVS_SHOWSELALWAYS;
+using plat::LVS_SINGLESEL;
+using plat::NM_CLICK;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

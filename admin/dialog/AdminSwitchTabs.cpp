@@ -20,6 +20,11 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/SettingsDialogLook.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CWnd;
+using plat::DialogTemplate;
+
 using nbnet::Service;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

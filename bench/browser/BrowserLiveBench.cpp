@@ -13,6 +13,9 @@
 #include "platform/gui/WebView.h"
 #include "platform/gui/Wnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 namespace {
 
 using benchfig::Percentile;

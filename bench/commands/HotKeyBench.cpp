@@ -48,6 +48,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::hotbuttons::QVHotButtonsWnd;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -14,6 +14,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using plat::CRect;
+
 namespace {
 
 QVWnd* NewPageBenchHosted() { return new PlaceholderWnd; }

@@ -17,6 +17,15 @@
 
 #include <QPainter>
 
+using plat::CBitmap;
+using plat::CDC;
+using plat::CFont;
+using plat::CListBox;
+using plat::CRect;
+using plat::CWnd;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::QtTextMeasurer;
+
 namespace {
 
 struct Surface {

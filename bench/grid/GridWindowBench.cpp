@@ -23,6 +23,8 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using plat::CRect;
+
 namespace {
 
 using benchalloc::allocations;

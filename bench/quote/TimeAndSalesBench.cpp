@@ -23,6 +23,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using plat::CRect;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

@@ -17,6 +17,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::CWnd;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -26,6 +26,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using plat::CRect;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

@@ -45,6 +45,8 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using plat::CRect;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -589,12 +589,14 @@ struct MONITORINFOEXW : MONITORINFO {
 };
 
 // Owner-draw structures belong to the drawing side; declared here for the handlers.
+namespace plat {
 struct DRAWITEMSTRUCT;
 struct COMPAREITEMSTRUCT;
 struct MEASUREITEMSTRUCT;
-using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
-using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
-using LPCOMPAREITEMSTRUCT = COMPAREITEMSTRUCT*;
+}  // namespace plat
+using LPDRAWITEMSTRUCT = plat::DRAWITEMSTRUCT*;
+using LPMEASUREITEMSTRUCT = plat::MEASUREITEMSTRUCT*;
+using LPCOMPAREITEMSTRUCT = plat::COMPAREITEMSTRUCT*;
 
 inline SHORT GET_WHEEL_DELTA_WPARAM(WPARAM w) { return static_cast<SHORT>(HIWORD(w)); }
 inline int GET_X_LPARAM(LPARAM l) { return static_cast<SHORT>(LOWORD(static_cast<uintptr_t>(l))); }

@@ -44,6 +44,10 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MB_TYPEMASK;
+
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 

@@ -31,6 +31,10 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MB_TYPEMASK;
+
 using nbapp::ShowConnectionWarning;
 
 namespace {

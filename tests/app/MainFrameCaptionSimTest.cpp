@@ -22,6 +22,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using plat::IDOK;
+
 namespace {
 
 using namespace apptest;

@@ -45,6 +45,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 
+using plat::CRect;
+using plat::IDOK;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -21,6 +21,10 @@
 #include "sim/QuoteServer.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

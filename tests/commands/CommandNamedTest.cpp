@@ -15,6 +15,8 @@
 #include "tests/commands/CommandsTestSupport.h"
 #include "ui/frame/groups/Group.h"
 
+using plat::CWnd;
+
 namespace {
 
 using cmdtest::Trader;

@@ -23,6 +23,10 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/QVWnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

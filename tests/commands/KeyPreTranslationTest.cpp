@@ -10,6 +10,10 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/base/QVWnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

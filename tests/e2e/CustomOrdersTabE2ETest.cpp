@@ -21,6 +21,9 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::QVResources;
 
 using nbui::commands::CommandFormCustomHTML;

@@ -20,6 +20,8 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::CRect;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -17,6 +17,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using plat::CWnd;
+
 namespace {
 
 using accttest::PumpPending;

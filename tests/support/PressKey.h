@@ -5,7 +5,7 @@
 
 namespace nbtest {
 
-inline BOOL PressKey(CWnd& wnd, UINT vk) {
+inline BOOL PressKey(plat::CWnd& wnd, UINT vk) {
   MSG m{};
   m.hwnd = wnd.GetSafeHwnd();
   m.message = WM_KEYDOWN;

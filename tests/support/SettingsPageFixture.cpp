@@ -2,6 +2,9 @@
 
 #include "config/QVConfig.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 namespace settingstest {
 
 void SettingsPageFixture::LogIn(const ConfigRows& rows) {

@@ -47,6 +47,23 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CF_TEXT;
+using plat::CFont;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::CloseClipboard;
+using plat::EmptyClipboard;
+using plat::GMEM_MOVEABLE;
+using plat::GlobalAlloc;
+using plat::GlobalLock;
+using plat::GlobalUnlock;
+using plat::HGLOBAL;
+using plat::MF_GRAYED;
+using plat::MF_STRING;
+using plat::OpenClipboard;
+using plat::SetClipboardData;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

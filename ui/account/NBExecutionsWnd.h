@@ -154,7 +154,7 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   void LoadColumns() override;
   void OnAccountChanged(Account* now, Account* old) override;
   RECT GetContentSize() override;
-  void AddWindowMenuItems(CMenu& menu) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   void OnSelectionChanged() override;
   bool HasFooterRows() override { return impl->showSum.value; }
   int GetFooterRowCount() override { return impl->shownSumRow ? 1 : 0; }

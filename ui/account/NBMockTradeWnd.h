@@ -25,7 +25,7 @@
 class Account;
 class ClickText;
 class ConfigValueWatch;
-class CFont;
+namespace plat { class CFont; }
 class DETextInRect;
 namespace nbui::controls {
 class EditDrop;
@@ -133,9 +133,9 @@ class NBMockTradeWndImpl : public Observer {
   std::unique_ptr<nbui::controls::EditDrop> accountBox, symbolBox;
   std::unique_ptr<nbui::controls::EditRadio> sideRadio;
   std::unique_ptr<nbui::controls::EditSpin> priceSpin, sizeSpin;
-  CFont* fontA = nullptr;
-  CFont* fontABold = nullptr;
-  CFont* fontB = nullptr;
+  plat::CFont* fontA = nullptr;
+  plat::CFont* fontABold = nullptr;
+  plat::CFont* fontB = nullptr;
   double pointsA = 9, pointsB = 9;
   POINT prefillPoint{0, 0};
   std::string prefillAccount;

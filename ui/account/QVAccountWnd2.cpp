@@ -23,6 +23,12 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_STRING;
+
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -38,7 +38,7 @@ class LayoutAccount2 : public LayoutColumnedWnd2,
 void InstallAccountWnd2();
 
 // The "Account" settings page of one window; installed by the page's own code.
-using AccountWnd2PageMaker = std::function<std::shared_ptr<SettingsPage>(QVAccountWnd2& window, CWnd* parent)>;
+using AccountWnd2PageMaker = std::function<std::shared_ptr<SettingsPage>(QVAccountWnd2& window, plat::CWnd* parent)>;
 AccountWnd2PageMaker& AccountWnd2Page();
 
 class QVAccountWnd2 : public QVColumnedWnd2 {
@@ -88,9 +88,9 @@ class QVAccountWnd2 : public QVColumnedWnd2 {
   void OnAccountChanged(Account* now, Account* old) override;
   void OnEmbedApply() override;
   void WriteStyle(const void* style) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
+  void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Account"; }
   GridStyleRows StyleRows() const override;
   // Lines in the order of their order numbers, that is in list order.

@@ -29,6 +29,21 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CWnd;
+using plat::DS_SETFONT;
+using plat::DialogTemplate;
+using plat::ES_AUTOVSCROLL;
+using plat::ES_MULTILINE;
+using plat::EndDialog;
+using plat::GetFocus;
+using plat::GetKeyState;
+using plat::IDOK;
+using plat::SetFocus;
+using plat::SetWindowPos;
+
 using nbnet::Service;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::EditDrop;

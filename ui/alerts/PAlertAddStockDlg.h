@@ -75,11 +75,11 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   static constexpr int kNoteEdit = 31711;
 
   // Add mode: the quote's symbol and decimals, the window's price, the caller's window rectangle.
-  PAlertAddStockDlg(const nbmarketdata::Quote& quote, double price, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const nbmarketdata::Quote& quote, double price, RECT caller, plat::CWnd* parent = nullptr);
   // Add mode from a symbol and its decimals (the quote window's own numbers).
-  PAlertAddStockDlg(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const std::string& symbol, int decimals, double price, RECT caller, plat::CWnd* parent = nullptr);
   // Edit mode: a pending alert and the caller's window rectangle.
-  PAlertAddStockDlg(const AlertDesc& desc, const AlertParams& params, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const AlertDesc& desc, const AlertParams& params, RECT caller, plat::CWnd* parent = nullptr);
   ~PAlertAddStockDlg() override;
 
   BOOL OnInitDialog() override;
@@ -104,7 +104,7 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   std::unique_ptr<nbui::controls::EditRadio> priceOrVolume, playSoundChoice, expiryChoice;
   std::unique_ptr<nbui::controls::EditSpin> priceSpin, volumeSpin;
   std::unique_ptr<nbui::controls::EditDrop> priceKindDrop, soundDrop;
-  CEdit noteEdit;
+  plat::CEdit noteEdit;
   bool ended = false;
 
  protected:
@@ -115,6 +115,6 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
 };
 
 // Opens the add dialog for a quote window's symbol (the quote window's "AddAlert").
-void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent);
+void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, RECT caller, plat::CWnd* parent);
 
 }  // namespace nbui::alerts

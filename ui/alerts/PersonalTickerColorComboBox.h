@@ -14,7 +14,7 @@ class Canvas;
 
 namespace nbui::alerts {
 
-class PersonalTickerColorComboBox : public CComboBox {
+class PersonalTickerColorComboBox : public plat::CComboBox {
  public:
   struct Item {
     COLORREF color = 0;

@@ -55,7 +55,7 @@ class QVAlertDlg : public nbui::controls::QVForm {
 
  private:
   void OnMove();
-  CButton close_;
+  plat::CButton close_;
   // The popup's own placement is no move of the trader's: only later moves set the origin.
   bool placed_ = false;
 };

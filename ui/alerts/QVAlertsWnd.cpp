@@ -10,6 +10,10 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::GetWindowRect;
+using plat::MF_STRING;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::alerts {

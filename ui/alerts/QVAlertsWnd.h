@@ -53,7 +53,7 @@ class QVAlertsWnd : public QVColumnedWnd2 {
   std::shared_ptr<Layout> GetLayout() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Builds the lines again from the configuration.
   void RebuildRows();

@@ -23,6 +23,37 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CDialog;
+using plat::CFileDialog;
+using plat::CWnd;
+using plat::DTN_DATETIMECHANGE;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_MULTILINE;
+using plat::GetFocus;
+using plat::IDOK;
+using plat::LVIS_FOCUSED;
+using plat::LVIS_SELECTED;
+using plat::LVNI_SELECTED;
+using plat::LVN_ITEMCHANGED;
+using plat::LVS_NOLABELWRAP;
+using plat::LVS_NOSORTHEADER;
+using plat::LVS_OWNERDRAWFIXED;
+using plat::LVS_REPORT;
+using plat::LVS_SHOWSELALWAYS;
+using plat::LVS_SINGLESEL;
+using plat::MCSC_TITLEBK;
+using plat::NM_DBLCLK;
+using plat::OFN_FILEMUSTEXIST;
+using plat::OFN_HIDEREADONLY;
+using plat::OFN_NOCHANGEDIR;
+using plat::OFN_OVERWRITEPROMPT;
+using plat::SYSTEMTIME;
+
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;

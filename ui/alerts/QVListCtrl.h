@@ -17,7 +17,7 @@ class Canvas;
 
 namespace nbui::alerts {
 
-class QVListCtrl : public CListCtrl {
+class QVListCtrl : public plat::CListCtrl {
  public:
   struct Entry {
     AlertDesc desc;

@@ -1,5 +1,8 @@
 #include "ui/browser/BrowserBaseWnd.h"
 
+using plat::CWnd;
+using plat::EnableWindow;
+
 namespace nbui::browser {
 
 BrowserBaseWnd::BrowserBaseWnd() = default;

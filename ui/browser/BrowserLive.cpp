@@ -9,6 +9,8 @@
 #include "ui/browser/BrowserRuntime.h"
 #include "ui/browser/HtmlWindows.h"
 
+using plat::CWnd;
+
 namespace nbui::browser {
 
 namespace {

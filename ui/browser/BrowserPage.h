@@ -37,12 +37,12 @@ class BrowserPage {
   virtual std::string Url() const = 0;
 };
 
-using BrowserPageFactory = std::function<std::unique_ptr<BrowserPage>(CWnd& host, const RECT& client,
+using BrowserPageFactory = std::function<std::unique_ptr<BrowserPage>(plat::CWnd& host, const RECT& client,
                                                                       const BrowserPageOptions& options,
                                                                       BrowserPageCallbacks callbacks)>;
 // Null restores the headless browser.
 void SetBrowserPageFactory(BrowserPageFactory factory);
-std::unique_ptr<BrowserPage> MakeBrowserPage(CWnd& host, const RECT& client, const BrowserPageOptions& options,
+std::unique_ptr<BrowserPage> MakeBrowserPage(plat::CWnd& host, const RECT& client, const BrowserPageOptions& options,
                                              BrowserPageCallbacks callbacks);
 
 // "scheme://host[:port]" of an address, lower case, the port only when given; empty for an

@@ -8,6 +8,10 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/TestWindowPages.h"
 
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::GetSystemMetrics;
+
 namespace nbui::browser {
 
 using nbcommon::CefValueToString;

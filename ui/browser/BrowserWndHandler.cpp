@@ -9,6 +9,8 @@
 #include "config/QVConfigRights.h"
 #include "ui/html/HtmlText.h"
 
+using plat::CWnd;
+
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::browser {

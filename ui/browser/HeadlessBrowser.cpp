@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+using plat::CWnd;
+
 namespace nbui::browser {
 
 namespace {

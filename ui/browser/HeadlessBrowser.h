@@ -11,7 +11,7 @@ namespace nbui::browser {
 
 class HeadlessBrowserPage final : public BrowserPage {
  public:
-  HeadlessBrowserPage(CWnd& host, const RECT& client, const BrowserPageOptions& options, BrowserPageCallbacks callbacks);
+  HeadlessBrowserPage(plat::CWnd& host, const RECT& client, const BrowserPageOptions& options, BrowserPageCallbacks callbacks);
   ~HeadlessBrowserPage() override;
 
   void Load(const std::string& url) override { loads.push_back(url); }
@@ -34,7 +34,7 @@ class HeadlessBrowserPage final : public BrowserPage {
   static const std::vector<HeadlessBrowserPage*>& Live();
   static HeadlessBrowserPage* Newest();
 
-  CWnd& host;
+  plat::CWnd& host;
   BrowserPageOptions options;
   RECT geometry{};
   int fits = 0;

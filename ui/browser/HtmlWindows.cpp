@@ -10,6 +10,9 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlText.h"
 
+using plat::CWnd;
+using plat::EnableWindow;
+
 using nbui::html::ComVariant;
 using nbui::html::HtmlDebugLog;
 using nbui::html::HtmlDispatchRef;

@@ -89,8 +89,8 @@ class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public QVBaseWnd2 {
 
   // Runs with a window before its page view is made (the live program starts the engine's
   // runtime and asks for web pages there); null by default.
-  static void SetViewPreparer(std::function<void(CWnd& host)> prepare);
-  static void PrepareView(CWnd& host, bool active);
+  static void SetViewPreparer(std::function<void(plat::CWnd& host)> prepare);
+  static void PrepareView(plat::CWnd& host, bool active);
 
  protected:
   virtual void OnReady() {}

@@ -10,6 +10,8 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+using plat::CWnd;
+
 using nbui::controls::FileDialog;
 
 using nbui::html::AttachEventProperty;

@@ -26,7 +26,7 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
 
   // page: the resource's name; address: the window's "U"; fallback: the address a page
   // without its input saves; reload: loads the window again.
-  FormAddressPage(QVBaseWnd2& window, CWnd* parent, const char* page, ValueString& address, std::string fallback,
+  FormAddressPage(QVBaseWnd2& window, plat::CWnd* parent, const char* page, ValueString& address, std::string fallback,
                   Reload reload);
   ~FormAddressPage() override;
 
@@ -53,17 +53,17 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
 class FormBrowserTestWnd final : public FormAddressPage {
  public:
   static constexpr const char* kPage = "/BrowserTestWnd.htm";
-  FormBrowserTestWnd(QVBaseWnd2& window, CWnd* parent, ValueString& address, Reload reload);
+  FormBrowserTestWnd(QVBaseWnd2& window, plat::CWnd* parent, ValueString& address, Reload reload);
 };
 // The HTML test windows' pages ("/HtmlTestWnd.htm").
 class FormHtmlTestWnd final : public FormAddressPage {
  public:
   static constexpr const char* kPage = "/HtmlTestWnd.htm";
-  FormHtmlTestWnd(QVBaseWnd2& window, CWnd* parent, ValueString& address, Reload reload);
+  FormHtmlTestWnd(QVBaseWnd2& window, plat::CWnd* parent, ValueString& address, Reload reload);
 };
 class FormHtmlTestLoggedInWnd final : public FormAddressPage {
  public:
-  FormHtmlTestLoggedInWnd(QVBaseWnd2& window, CWnd* parent, ValueString& address, std::string fallback,
+  FormHtmlTestLoggedInWnd(QVBaseWnd2& window, plat::CWnd* parent, ValueString& address, std::string fallback,
                           Reload reload);
 };
 
@@ -71,7 +71,7 @@ class FormHtmlTestLoggedInWnd final : public FormAddressPage {
 class FormAIChatWnd final : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/AIChatWnd.htm";
-  FormAIChatWnd(NBAIChatWnd& window, CWnd* parent);
+  FormAIChatWnd(NBAIChatWnd& window, plat::CWnd* parent);
   ~FormAIChatWnd() override;
 
   void InitValues(QVConfig* config) override;

@@ -5,6 +5,8 @@
 #include "ui/chart/PlotParam.h"
 #include "ui/html/HtmlStyle.h"
 
+using plat::CWnd;
+
 using nbui::html::AttachEventProperty;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -14,6 +14,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/html/HtmlStyle.h"
 
+using plat::CWnd;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;

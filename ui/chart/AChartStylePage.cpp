@@ -6,6 +6,8 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/html/HtmlStyle.h"
 
+using plat::CWnd;
+
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFont;

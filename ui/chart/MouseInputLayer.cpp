@@ -11,6 +11,8 @@
 #include "ui/chart/ChartOrders.h"
 #include "ui/controls/Units.h"
 
+using plat::GetAsyncKeyState;
+
 using nbui::controls::PointsToPixels;
 
 namespace nbui::chart {

@@ -30,6 +30,20 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using plat::CMenu;
+using plat::CPoint;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetKeyState;
+using plat::MF_CHECKED;
+using plat::MF_DISABLED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::SetCursor;
+using plat::TPM_CENTERALIGN;
+using plat::TPM_RIGHTBUTTON;
+
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

@@ -56,7 +56,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void WriteText(std::ostream& out) override;
   void OnEmbedApply() override;
   void OnAccountChanged(Account* now, Account* old) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   // The chart's own pages ("Chart Parameters" first), then the window pages.
   SettingsPageList CreateSettingsForm() override;
   std::string GetMainSettingsPage() override { return "Chart Parameters"; }
@@ -97,7 +97,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void DeleteTool();
   // The right-click menu of a toolbar tool ("Edit Toolbar", "Delete Tool") or of a chart
   // button ("Edit Button", "Delete Button", "New Button"), and showing it at the pointer.
-  static void BuildStripMenu(CMenu& menu, bool toolbar);
+  static void BuildStripMenu(plat::CMenu& menu, bool toolbar);
   void ShowStripMenu(bool toolbar);
   // ChartGestures
   void CommitTrendline(uint32_t first) override;
@@ -133,12 +133,12 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
-  void OnMouseMove(UINT flags, CPoint pt);
+  BOOL OnMouseWheel(UINT flags, short delta, plat::CPoint pt);
+  void OnMouseMove(UINT flags, plat::CPoint pt);
   void OnChar(UINT ch, UINT repeat, UINT flags);
-  void OnSetFocus(CWnd* old);
-  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
-  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  void OnSetFocus(plat::CWnd* old);
+  BOOL OnSetCursor(plat::CWnd* wnd, UINT hitTest, UINT message);
+  BOOL OnEraseBkgnd(plat::CDC*) { return TRUE; }
   void OnCommandRange(UINT id);
   void OnStyleCommand(UINT id);
   BOOL PreTranslateMessage(MSG* msg) override;

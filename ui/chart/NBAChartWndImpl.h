@@ -46,7 +46,7 @@
 
 class Account;
 class ClickText;
-class CFont;
+namespace plat { class CFont; }
 namespace nbui::controls { class EditDrop; }
 class ConfigValueWatch;
 class Execution;
@@ -285,7 +285,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // The legend buttons' face and picture (window thread).
   std::shared_ptr<OffDrawGraphics::BitmapBits> legendFace_, legendPicture_;
   uint32_t legendPictureColour_ = 0;
-  std::array<std::unique_ptr<CFont>, 2> symbolFonts_;
+  std::array<std::unique_ptr<plat::CFont>, 2> symbolFonts_;
 };
 
 }  // namespace nbui::chart

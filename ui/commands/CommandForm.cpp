@@ -8,6 +8,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::GetKeyState;
+
 using nbui::controls::FormLayout;
 
 using nbui::settings::ConfigurationApplier;

@@ -11,6 +11,8 @@
 #include "platform/gui/WinControls.h"
 #include "ui/controls/QVResources.h"
 
+using plat::CWnd;
+
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;

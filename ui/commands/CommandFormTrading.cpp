@@ -12,6 +12,14 @@
 #include "ui/commands/CommandFormTemplates.h"
 #include "ui/draw/DEText.h"
 
+using plat::CControlWnd;
+using plat::CRect;
+using plat::CWnd;
+using plat::DTN_DATETIMECHANGE;
+using plat::EM_SCROLLCARET;
+using plat::SB_ENDSCROLL;
+using plat::ScreenToClient;
+
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;

@@ -28,6 +28,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::BS_OWNERDRAW;
+using plat::DialogTemplate;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbui::controls::QVResources;

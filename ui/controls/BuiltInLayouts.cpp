@@ -17,6 +17,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::CFont;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

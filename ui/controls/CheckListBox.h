@@ -9,8 +9,8 @@
 
 #include "platform/gui/ListBox.h"
 
-class CFont;
-class CScrollBar;
+namespace plat { class CFont; }
+namespace plat { class CScrollBar; }
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -22,8 +22,8 @@ class CheckItem {
   virtual ~CheckItem() = default;
   virtual const std::string& Text() const = 0;
   virtual COLORREF TextColour() const { return 0xFFFFFF; }
-  virtual CFont* TextFont() const { return nullptr; }
-  virtual CFont* ValueFont() const { return nullptr; }
+  virtual plat::CFont* TextFont() const { return nullptr; }
+  virtual plat::CFont* ValueFont() const { return nullptr; }
   virtual COLORREF ValueColour() const { return TextColour(); }
   virtual std::string ValueText() const { return {}; }
   virtual int ExtraPixels() const { return 0; }
@@ -70,7 +70,7 @@ class CheckTextDoubleItemValue2 : public CheckTextDoubleItemValue {
   }
 };
 
-class CheckListBox : public CListBox {
+class CheckListBox : public plat::CListBox {
  public:
   static constexpr UINT kMsgToggled = 0x402;  // WM_USER + 2: (row, list id)
 
@@ -99,8 +99,8 @@ class CheckListBox : public CListBox {
   virtual void OnLayout(int) {}
 
   COLORREF backgroundColor;
-  CFont* font = nullptr;
-  CFont* valueFont = nullptr;
+  plat::CFont* font = nullptr;
+  plat::CFont* valueFont = nullptr;
   int boxWidth;
   int boxHeight;
   int pressedRow = -1;
@@ -131,7 +131,7 @@ class CheckListBoxSpin : public CheckListBox {
   BOOL PreTranslateMessage(MSG* msg) override;
   void SpinItem(int row, int step);
 
-  std::vector<std::unique_ptr<CScrollBar>> spinBars;
+  std::vector<std::unique_ptr<plat::CScrollBar>> spinBars;
 };
 
 }  // namespace nbui::controls

@@ -11,6 +11,15 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/QVScreen.h"
 
+using plat::CDC;
+using plat::CPaintDC;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::GetKeyState;
+using plat::ReleaseCapture;
+using plat::SetCapture;
+using plat::ShowWindow;
+
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

@@ -9,7 +9,7 @@
 
 namespace nbui::controls {
 
-class ComboPopupList : public CWnd {
+class ComboPopupList : public plat::CWnd {
  public:
   static constexpr UINT kMsgClosed = 2224, kMsgChoice = 2225;
   static constexpr int kFirstTop = 3, kItemHeight = 17;
@@ -33,7 +33,7 @@ class ComboPopupList : public CWnd {
   bool GetItemText(int commandId, std::string& out) const;
   void Clear() { if (state == 0) items.clear(); }
   // Lays out, shows the list at the screen point and returns at once.
-  bool Open(int x, int y, CWnd* ownerWnd);
+  bool Open(int x, int y, plat::CWnd* ownerWnd);
   void OnKey(UINT vk);
   // Width and height the list opens with.
   SIZE MeasureOpen();

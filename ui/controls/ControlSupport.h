@@ -26,7 +26,7 @@ inline bool SameRect(const RECT& a, const RECT& b) {
 }
 inline POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 // The live keyboard state.
-inline bool KeyDown(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+inline bool KeyDown(int vk) { return (plat::GetAsyncKeyState(vk) & 0x8000) != 0; }
 // Codes below 32 and 127: always passed to the edit control.
 inline bool IsControlChar(char32_t c) { return c < 32 || c == 127; }
 
@@ -61,13 +61,13 @@ inline void DrawDottedFrame(const BitsView& v, const RECT& r, COLORREF colour) {
 // An owner-drawn item painted off screen: paint fills a canvas over the item rectangle,
 // which is then copied to the item's device context in one blit.
 template <class Paint>
-void DrawItemThroughCanvas(const DRAWITEMSTRUCT& dis, Paint&& paint) {
+void DrawItemThroughCanvas(const plat::DRAWITEMSTRUCT& dis, Paint&& paint) {
   const RECT r = dis.rcItem;
   if (r.right <= r.left || r.bottom <= r.top) return;
   OffDrawGraphics::Canvas canvas(r);
   paint(canvas, r);
-  if (CDC* dc = CDC::FromHandle(dis.hDC); dc != nullptr)
-    if (CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+  if (plat::CDC* dc = plat::CDC::FromHandle(dis.hDC); dc != nullptr)
+    if (plat::CDC* src = canvas.GetHdc()) dc->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
 }
 
 // The rectangle of a drawn control's state (left, top, width, height).
@@ -84,7 +84,7 @@ bool AttachState(Control& control, State& s, Service* service) {
   if (s.service) control.Detach();
   if (!service) return false;
   s.service = service;
-  if (auto* host = service->GetHost()) s.parentWindow = CWnd::FromHandle(host->GetServiceHwnd());
+  if (auto* host = service->GetHost()) s.parentWindow = plat::CWnd::FromHandle(host->GetServiceHwnd());
   service->IndexMouseHandler(&s);
   return true;
 }

@@ -12,6 +12,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CFont;
+using plat::ES_AUTOHSCROLL;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -93,7 +93,7 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   std::shared_ptr<ClickText> captionElement, buttonElement;
   std::unique_ptr<NBPopupMenu> list;
   std::unique_ptr<EditWithOnChar> edit;
-  CWnd* parentWindow = nullptr;
+  plat::CWnd* parentWindow = nullptr;
   OffDrawGraphics::WindowService* service = nullptr;
   Entry current;
   int32_t left = 0, top = 0, width, buttonWidth, height = 10, marginX = 2, marginY = 2;
@@ -106,7 +106,7 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   bool prefixOnly;
   bool upperCase;
   bool highlighted;
-  CFont* font = nullptr;
+  plat::CFont* font = nullptr;
   std::shared_ptr<LayoutNBEditInput> editLayout;
   CycleHook cycleHook;
   std::function<void()> onPress;
@@ -144,7 +144,7 @@ class EditDrop : public IEditGroupMember, public OffDrawGraphics::IWindowElement
   // textMix: the colour the edit's text is mixed with (a tenth of it); black unless given.
   void SetColors(COLORREF text, COLORREF background, COLORREF frame, COLORREF textMix = 0x000000);
   void SetTextColor(COLORREF text);
-  void SetFont(CFont* font, CFont* bold);
+  void SetFont(plat::CFont* font, plat::CFont* bold);
   void ForwardChar(char32_t c, LPARAM keyData);
   void Disable();
   void Enable();

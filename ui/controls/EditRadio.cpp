@@ -7,6 +7,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CFont;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

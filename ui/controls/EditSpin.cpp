@@ -14,6 +14,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CFont;
+using plat::ES_AUTOHSCROLL;
+
 using nbrt::Recurring;
 using nbrt::NBThread;
 using nbrt::ParseDouble;

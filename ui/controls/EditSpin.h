@@ -94,7 +94,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   unsigned id;
   std::shared_ptr<ClickText> valueElement, upElement, downElement;
   std::unique_ptr<EditWithOnChar> edit;
-  CWnd* parentWindow = nullptr;
+  plat::CWnd* parentWindow = nullptr;
   OffDrawGraphics::WindowService* service = nullptr;
   std::string text;
   int32_t left = 0, top = 0, width = 0, arrowWidth = 0, height = 0;
@@ -110,7 +110,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   std::unique_ptr<SpinRepeat> retiredRepeat;  // replaced from inside its own call
   bool upFirstPeriod = false, downFirstPeriod = false;
   int32_t repeatCountdown = 0;
-  CFont* font = nullptr;
+  plat::CFont* font = nullptr;
   CommitWithId onCommitWithId;
   CommitWithId onEditBegin;
   std::shared_ptr<LayoutNBEditInput> editLayout;
@@ -137,7 +137,7 @@ class EditSpin : public IEditGroupMember, public OffDrawGraphics::IWindowElement
   bool SetRange(double minimum, double maximum);
   void SetColors(COLORREF text, COLORREF face, COLORREF backdrop);
   void SetTextColor(COLORREF colour);
-  void SetFont(CFont* font);
+  void SetFont(plat::CFont* font);
   void Disable();
   void Enable();
   void Deactivate();

@@ -4,6 +4,8 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
 
+using plat::CFont;
+
 using nbrt::DpiSize;
 
 namespace nbui::controls {

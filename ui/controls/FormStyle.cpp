@@ -8,6 +8,8 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::CFont;
+
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

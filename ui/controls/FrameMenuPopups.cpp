@@ -17,6 +17,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/RestorePic.h"
 
+using plat::CWnd;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

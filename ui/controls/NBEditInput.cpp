@@ -10,6 +10,16 @@
 #include "ui/controls/QVResources.h"
 #include "ui/controls/Units.h"
 
+using plat::CBrush;
+using plat::CDC;
+using plat::CEdit;
+using plat::CWnd;
+using plat::EM_SCROLLCARET;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_READONLY;
+using plat::GetParent;
+using plat::IsWindowVisible;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::controls {

@@ -13,7 +13,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVWnd.h"
 
-class CFont;
+namespace plat { class CFont; }
 
 namespace nbui::controls {
 
@@ -22,7 +22,7 @@ class LayoutNBEditInput : public Layout, public nbcommon::nb_adt::algebra_case<L
   LayoutNBEditInput(int32_t controlId, QVWnd* parent, int32_t maxLength);
   COLORREF readOnlyColour = 0xC0C0C0;
   COLORREF textColour = 0;
-  CFont* font = nullptr;  // shared resources' font, not owned
+  plat::CFont* font = nullptr;  // shared resources' font, not owned
   bool enabled = true;
   bool readOnly = false;
   int32_t maxLength;
@@ -41,7 +41,7 @@ class NBEditInput : public QVEditValidateCharArrayAllowed, public QVWnd, public 
   NBEditInput();
   // Answers false for a layout of another kind.
   bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
 
   // Selects between anchor and caret with the caret at its own end; -1 is the text length.
   void SetSelectionWithCaret(int anchor, int caret);
@@ -53,7 +53,7 @@ class NBEditInput : public QVEditValidateCharArrayAllowed, public QVWnd, public 
   // brush.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
-  CFont* font = nullptr;
+  plat::CFont* font = nullptr;
   std::shared_ptr<LayoutNBEditInput> layout;
   std::vector<std::string> suffixes;
   bool symbolEntry = false;

@@ -17,7 +17,7 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/IMouseHandler.h"
 
-class CFont;
+namespace plat { class CFont; }
 namespace OffDrawGraphics {
 class WindowService;
 class Canvas;
@@ -31,7 +31,7 @@ class NBScrollBar;
 
 class NBPopupMenuImpl;
 
-class NBPopupMenu : public CWnd {
+class NBPopupMenu : public plat::CWnd {
  public:
   using Callback = std::function<void(std::string_view text, unsigned id)>;
   using CloseCallback = std::function<void()>;
@@ -66,14 +66,14 @@ class NBPopupMenu : public CWnd {
   void SetColors(COLORREF text, COLORREF foreground, COLORREF background, bool borderFromText);
   void SetColor(uint32_t id, COLORREF colour);
   COLORREF GetColor(uint32_t id) const;
-  void SetFont(CFont* normal, CFont* bold);
+  void SetFont(plat::CFont* normal, plat::CFont* bold);
   // Pixels; a maximum height of -1 is 300/96 inch. Runs the layout at 0,0.
   void SetLayout(int32_t minWidth, int32_t maxHeight, bool pictureColumn, int32_t subMenuOffset,
                  int32_t pictureSize);
   // Creates and shows the popup at a screen point; 0.
-  int Open(int x, int y, CWnd* owner, bool asSubMenu, OffDrawGraphics::WindowService* service);
+  int Open(int x, int y, plat::CWnd* owner, bool asSubMenu, OffDrawGraphics::WindowService* service);
   // Opens, or moves the open popup to the point.
-  void ShowAt(int x, int y, CWnd* owner, OffDrawGraphics::WindowService* service);
+  void ShowAt(int x, int y, plat::CWnd* owner, OffDrawGraphics::WindowService* service);
   // Highlights the last item whose value text is the text and scrolls it into view.
   void SelectByText(std::string_view text, bool keepHighlight);
   // Closes the whole chain of popups.
@@ -140,7 +140,7 @@ class NBPopupMenuImpl : public OffDrawGraphics::IMouseHandler {
   std::string highlightText;
   bool isSubMenu = false;
   bool mouseEntered = false;
-  CWnd* owner = nullptr;
+  plat::CWnd* owner = nullptr;
   OffDrawGraphics::WindowService* service = nullptr;
   NBPopupMenu* parent = nullptr;
   const OffDrawGraphics::TextFont* normalFont = nullptr;

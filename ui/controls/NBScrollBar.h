@@ -49,7 +49,7 @@ class NBScrollBarImpl {
   void SinglePress();
 };
 
-class NBScrollBar : public CScrollBar {
+class NBScrollBar : public plat::CScrollBar {
  public:
   static constexpr UINT_PTR kRepeatTimer = 1;
   static constexpr UINT kFirstRepeatMs = 500;
@@ -88,7 +88,7 @@ class NBScrollBar : public CScrollBar {
   void SetPressedFrom(POINT pt);
   void StartRepeat(UINT ms);
   void StopRepeat();
-  SCROLLINFO Info() const;
+  plat::SCROLLINFO Info() const;
   int32_t Coordinate(POINT pt) const { return impl_->vertical ? pt.y : pt.x; }
 
   std::unique_ptr<NBScrollBarImpl> impl_;

@@ -15,6 +15,15 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CButton;
+using plat::CFont;
+using plat::CWnd;
+using plat::GetParent;
+using plat::IsWindowEnabled;
+using plat::ODA_FOCUS;
+using plat::ODS_FOCUS;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 namespace nb_adt = nbcommon::nb_adt;

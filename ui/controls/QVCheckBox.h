@@ -18,7 +18,7 @@ struct TextFont;
 
 namespace nbui::controls {
 
-class QVCheckBox : public CButton {
+class QVCheckBox : public plat::CButton {
  public:
   QVCheckBox(GraphicsUnits::rgb_color textColour, GraphicsUnits::rgb_color backgroundColour, int tag, bool lowered);
   ~QVCheckBox() override;
@@ -67,7 +67,7 @@ class DynCheckBox : public QVCheckBox, public QVWnd {
   ~DynCheckBox() override;
   // Only a LayoutCheckBox is accepted.
   bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -75,7 +75,7 @@ class DynCheckBox : public QVCheckBox, public QVWnd {
 
  private:
   std::shared_ptr<Layout> layout_;
-  CFont* font_ = nullptr;
+  plat::CFont* font_ = nullptr;
   bool selfOwned_ = true;
 };
 

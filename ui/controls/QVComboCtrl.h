@@ -15,7 +15,7 @@
 #include "ui/controls/ComboPopupList.h"
 #include "ui/controls/FixedPrice.h"
 
-class CFont;
+namespace plat { class CFont; }
 class BitsView;
 namespace OffDrawGraphics {
 class Canvas;
@@ -35,7 +35,7 @@ inline int32_t PackHighLow(int32_t high, int32_t low) {
   return static_cast<int32_t>((static_cast<uint32_t>(high & 0xFFFF) << 16) | static_cast<uint32_t>(low & 0xFFFF));
 }
 
-class QVComboCtrl : public CButton {
+class QVComboCtrl : public plat::CButton {
  public:
   // Mode flags.
   static constexpr int kPlacedOnly = 0x1, kGreyPush = 0x2, kPushButton = 0x4, kSymbolField = 0x10, kIcon32 = 0x20,
@@ -70,7 +70,7 @@ class QVComboCtrl : public CButton {
   QVComboCtrl();
   ~QVComboCtrl() override;
 
-  BOOL Create(int flags, const RECT& rect, CWnd* owner, int controlId);
+  BOOL Create(int flags, const RECT& rect, plat::CWnd* owner, int controlId);
   void SetFlags(int flags);
   void SetCaption(std::string text, bool measure);
   void SetCaptionWidth(int pixels);
@@ -122,7 +122,7 @@ class QVComboCtrl : public CButton {
   // canvas unless measureOnly or no canvas. Answers what was chosen.
   struct Fitted {
     std::string text;
-    CFont* font = nullptr;
+    plat::CFont* font = nullptr;
   };
   Fitted DrawFittedText(OffDrawGraphics::Canvas* canvas, const std::string& text, RECT r, UINT format, bool measureOnly,
                         int inset, int slackWidth, int slackHeight, const char* abbreviation, COLORREF colour);
@@ -136,7 +136,7 @@ class QVComboCtrl : public CButton {
     Repaint();
   }
   BOOL PreTranslateMessage(MSG* msg) override;
-  CWnd* Edit() const;
+  plat::CWnd* Edit() const;
 
   // State the owner and the painting read.
   int modeFlags = 0x0C00;
@@ -169,7 +169,7 @@ class QVComboCtrl : public CButton {
   std::string fontFace = "Arial";
   int smallestSize = 8;
   int largestSize = 12;
-  std::vector<CFont*> fonts;
+  std::vector<plat::CFont*> fonts;
   std::array<int, 4> icons{};
   int editable = 0;
   RECT client{}, frameRect{}, textRect{}, editRect{}, upRect{}, downRect{}, dropRect{}, captionRect{};

@@ -6,6 +6,11 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/controls/QVResources.h"
 
+using plat::CEdit;
+using plat::CFont;
+using plat::ES_MULTILINE;
+using plat::GetClientRect;
+
 namespace nbui::controls {
 
 std::vector<char32_t> Utf8ToCodePoints(std::string_view text) {

@@ -16,7 +16,7 @@ namespace nbui::controls {
 // UTF-8 to code points; an undecodable byte becomes U+FFFD.
 std::vector<char32_t> Utf8ToCodePoints(std::string_view text);
 
-class QVEditValidate : public CEdit {
+class QVEditValidate : public plat::CEdit {
  public:
   static constexpr UINT kMsgCharAccepted = 0x1FC8;
   static constexpr UINT kMsgFocusLost = 0x1FC7;

@@ -11,6 +11,17 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 
+using plat::CDC;
+using plat::CDialog;
+using plat::CPaintDC;
+using plat::CRgn;
+using plat::CWnd;
+using plat::GetAsyncKeyState;
+using plat::GetClientRect;
+using plat::GetSystemMetrics;
+using plat::GetWindowRect;
+using plat::SetWindowPos;
+
 namespace nbui::controls {
 
 namespace {

@@ -14,6 +14,11 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/base/QVWnd.h"
 
+using plat::CBitmap;
+using plat::CBrush;
+using plat::CFont;
+using plat::CMenu;
+
 using nbrt::DecodeUtf8;
 
 namespace nbui::controls {

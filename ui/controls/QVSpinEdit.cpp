@@ -1,5 +1,8 @@
 #include "ui/controls/QVSpinEdit.h"
 
+using plat::CEdit;
+using plat::HideCaret;
+
 namespace nbui::controls {
 
 LRESULT QVSpinEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

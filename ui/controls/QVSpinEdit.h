@@ -6,7 +6,7 @@
 
 namespace nbui::controls {
 
-class QVSpinEdit : public CEdit {
+class QVSpinEdit : public plat::CEdit {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

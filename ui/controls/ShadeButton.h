@@ -14,7 +14,7 @@ class Canvas;
 
 namespace nbui::controls {
 
-class CShadeButtonST : public CButton {
+class CShadeButtonST : public plat::CButton {
  public:
   // Shade kinds: 7 the hard bump (sharp ridge across the middle); any other kind a soft
   // bump. Granularity: the grain's strength (0 for none). Highlight: how much brighter the

@@ -14,6 +14,21 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using plat::CDC;
+using plat::CPaintDC;
+using plat::CWnd;
+using plat::GetAsyncKeyState;
+using plat::GetCapture;
+using plat::GetClientRect;
+using plat::GetCursorPos;
+using plat::GetParent;
+using plat::IDC_SIZENWSE;
+using plat::IsWindowEnabled;
+using plat::LoadCursor;
+using plat::ReleaseCapture;
+using plat::SetCapture;
+using plat::SetCursor;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -4,6 +4,8 @@
 #include "platform/gui/Wnd.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CWnd;
+
 namespace nbui::controls {
 
 void InvalidateClientArea(OffDrawGraphics::WindowService& service) {

@@ -35,7 +35,7 @@ class YesNoDialog : public QVForm {
  public:
   // textTarget is only used with an entry (entryLimit > 0); the entry starts with its text
   // and the accepted text is written back into it.
-  YesNoDialog(std::shared_ptr<FormLayout> layout, CWnd* parent, std::string yesCaption, std::string noCaption,
+  YesNoDialog(std::shared_ptr<FormLayout> layout, plat::CWnd* parent, std::string yesCaption, std::string noCaption,
               std::string* textTarget, std::string rejectedChars, int entryLimit, int entryLeft, int entryTop);
   ~YesNoDialog() override;
 
@@ -46,7 +46,7 @@ class YesNoDialog : public QVForm {
 
   ClickText* YesButton() const { return yesButton_.get(); }
   ClickText* NoButton() const { return noButton_.get(); }
-  CWnd* Entry() const;
+  plat::CWnd* Entry() const;
   bool YesCurrent() const { return yesCurrent_; }
 
   std::function<void(YesNoDialog&)> initCallback;
@@ -71,7 +71,7 @@ class YesNoDialog : public QVForm {
 
 class OKDialog : public QVForm {
  public:
-  OKDialog(std::shared_ptr<FormLayout> layout, CWnd* parent);
+  OKDialog(std::shared_ptr<FormLayout> layout, plat::CWnd* parent);
   ~OKDialog() override;
 
   BOOL OnInitDialog() override;

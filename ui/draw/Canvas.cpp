@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+using plat::CDC;
+
 namespace OffDrawGraphics {
 
 namespace {

@@ -12,7 +12,7 @@
 #include "ui/draw/RangeRegion.h"
 #include "ui/draw/TextMeasurer.h"
 
-class CDC;
+namespace plat { class CDC; }
 
 namespace OffDrawGraphics {
 
@@ -21,7 +21,7 @@ namespace OffDrawGraphics {
 class CanvasDeviceContext {
  public:
   virtual ~CanvasDeviceContext() = default;
-  virtual CDC* Dc() = 0;
+  virtual plat::CDC* Dc() = 0;
 };
 using CanvasDcMaker = std::unique_ptr<CanvasDeviceContext> (*)(BitmapBits& target);
 // Installed once by the window layer at start; without it GetHdc answers null.
@@ -52,7 +52,7 @@ class Canvas {
   // A device context over the target's pixels, made on first use and kept for the
   // canvas's life; it draws in pixel coordinates of the target (no translation). Null
   // without a window layer or pixels.
-  CDC* GetHdc();
+  plat::CDC* GetHdc();
 
   // Copies the region's spans, clipped to the canvas rectangle, into the device's pixels
   // (a view in the same coordinates). Always false.

@@ -21,7 +21,7 @@ constexpr UINT kListId = 10940;
 constexpr int kHotState = 64;
 }  // namespace grid
 
-class ColumnedHeaderCtrl : public CHeaderCtrl {
+class ColumnedHeaderCtrl : public plat::CHeaderCtrl {
  public:
   ColumnedHeaderCtrl(QVColumnedWnd2* window, QVColumnedWnd2Impl* impl) : window_(window), impl_(impl) {}
   ~ColumnedHeaderCtrl() override;
@@ -29,10 +29,10 @@ class ColumnedHeaderCtrl : public CHeaderCtrl {
   // The first item whose rectangle holds the point (zero-height items count one pixel); -1.
   int ItemAt(POINT point) const;
   // The tooltip hook: the item's rectangle and index + 1 as the tool; 1, else -1.
-  int OnToolHitTest(POINT point, TOOLINFO* info) const;
+  int OnToolHitTest(POINT point, plat::TOOLINFO* info) const;
   void SetHotItem(int index);
   int HotItem() const { return hot_; }
-  CToolTipCtrl& ToolTip() { return toolTip_; }
+  plat::CToolTipCtrl& ToolTip() { return toolTip_; }
   // The layer's header reports clicks of its own; only the ones sent from here count.
   bool IsSendingClick() const { return sending_; }
 
@@ -43,7 +43,7 @@ class ColumnedHeaderCtrl : public CHeaderCtrl {
   void SendItemNotify(UINT code, int item);
   void Paint();
 
-  CToolTipCtrl toolTip_;
+  plat::CToolTipCtrl toolTip_;
   QVColumnedWnd2* window_;
   QVColumnedWnd2Impl* impl_;
   POINT press_{-1, -1};

@@ -26,11 +26,11 @@ class Canvas;
 
 // The list is also its own drawing service: drawn elements and tool tips over the lines see
 // its messages first and paint over them.
-class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
+class ColumnedListBox : public plat::CListBox, public OffDrawGraphics::WindowService {
  public:
   using Row = std::shared_ptr<RowData>;
-  using CListBox::GetClientRect;
-  using CListBox::Invalidate;
+  using plat::CListBox::GetClientRect;
+  using plat::CListBox::Invalidate;
   using OffDrawGraphics::WindowService::GetClientRect;
   using OffDrawGraphics::WindowService::Invalidate;
 
@@ -91,7 +91,7 @@ class ColumnedListBox : public CListBox, public OffDrawGraphics::WindowService {
   // The lines of those of the rows that are in the list (each row once).
   void LinesOfRows(const std::vector<Row>& rows, std::vector<int>& lines);
 
-  WndServiceHost serviceHost_{this};
+  plat::WndServiceHost serviceHost_{this};
   bool cascade_ = false;
   std::array<COLORREF, 3> frameColors_{};
   int cascadeBase_ = 0;

@@ -19,7 +19,7 @@
 #include "config/StyleText.h"
 #include "config/ValueText.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 class QVColumnedWnd2;
 class SettingsPage;
 
@@ -48,7 +48,7 @@ void Write(Value* v, double size);
 }  // namespace stylesize
 
 struct GridSettingsPageMakers {
-  using Maker = std::function<std::shared_ptr<SettingsPage>(QVColumnedWnd2& window, CWnd* parent)>;
+  using Maker = std::function<std::shared_ptr<SettingsPage>(QVColumnedWnd2& window, plat::CWnd* parent)>;
   Maker style;
   Maker columns;
   static GridSettingsPageMakers& Instance();

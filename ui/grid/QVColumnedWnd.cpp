@@ -12,6 +12,19 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetSystemMetrics;
+using plat::InvalidateRect;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_STRING;
+using plat::ReleaseCapture;
+using plat::SBS_VERT;
+using plat::SetCapture;
+using plat::TrackMouseEvent;
+
 using nbui::controls::GetFont;
 using nbui::controls::NBScrollBar;
 using nbui::controls::QVResources;

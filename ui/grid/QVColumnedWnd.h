@@ -46,7 +46,7 @@ class QVColumnedWnd : public QVBaseWnd, public ColumnMoveWindow {
   // The settings text ("S*3*1*2") is the window's embedded settings.
   std::string GetEmbedString(int version) override { return GetSettingsText(); }
   void SetEmbedString(int version, const std::string& text) override { ApplySettingsText(text); }
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
 
   LayoutTrace& ColumnLayout() const { return *layout_; }
   // Kinds that measure their lines from a font of their own answer their heights.

@@ -208,11 +208,11 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   std::pair<Row, int> HitTest(POINT point);
 
   // Context menu.
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
-  virtual void AddWindowMenuItems(CMenu& menu);
-  virtual void AddRowMenuItems(CMenu& menu, const Row& row);
-  virtual void AddCellMenuItems(CMenu& menu, const Row& row, const ColumnSpec& spec);
-  virtual void AddHeaderMenuItems(CMenu& menu, const ColumnSpec& spec);
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
+  virtual void AddWindowMenuItems(plat::CMenu& menu);
+  virtual void AddRowMenuItems(plat::CMenu& menu, const Row& row);
+  virtual void AddCellMenuItems(plat::CMenu& menu, const Row& row, const ColumnSpec& spec);
+  virtual void AddHeaderMenuItems(plat::CMenu& menu, const ColumnSpec& spec);
   BOOL PreTranslateMessage(MSG* msg) override;
 
   // Publishes the selection to the listener when it changed.
@@ -229,14 +229,14 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
 
   // A child window shown inside a column's header item (one column per window); detaching
   // hides it.
-  void AttachHeaderControl(const std::shared_ptr<ColumnID>& id, CWnd* control);
+  void AttachHeaderControl(const std::shared_ptr<ColumnID>& id, plat::CWnd* control);
   void DetachHeaderControl(const std::shared_ptr<ColumnID>& id);
 
   // Painting: the window's own areas (background, header band, footer rows).
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // Kinds that keep their own vertical position answer the bar's range and position.
-  virtual SCROLLINFO GetVScrollInfo() {
-    SCROLLINFO info{};
+  virtual plat::SCROLLINFO GetVScrollInfo() {
+    plat::SCROLLINFO info{};
     info.cbSize = sizeof info;
     return info;
   }
@@ -312,7 +312,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   // The page the settings dialog opens on when none is named.
   std::string GetMainSettingsPage() override { return "Columns"; }
   // The base pages, then "Style" and "Columns" when the kind allows column and font changes.
-  virtual void AddSettingsPages(SettingsPageList& pages, CWnd* parent);
+  virtual void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent);
 
   // Band backgrounds, the account and the body font.
   ColumnedBackground& Background();
@@ -338,7 +338,7 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   void ApplyMargins();
   void PlaceHeaderControls();
   // Colours of the child controls (WM_CTLCOLOR*): a brush, or none for the default.
-  HBRUSH ControlColours(UINT message, CDC* dc, HWND child);
+  HBRUSH ControlColours(UINT message, plat::CDC* dc, HWND child);
 
   std::unique_ptr<QVColumnedWnd2Impl> grid_;
   std::shared_ptr<SelectionManager> selectionManager_;

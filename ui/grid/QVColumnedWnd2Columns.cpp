@@ -13,6 +13,12 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/Thermograph.h"
 
+using plat::HDITEM;
+using plat::HDI_TEXT;
+using plat::HDI_WIDTH;
+using plat::KillTimer;
+using plat::SetTimer;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

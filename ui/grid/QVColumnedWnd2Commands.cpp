@@ -8,6 +8,11 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using plat::CMenu;
+using plat::CPoint;
+using plat::GetKeyState;
+using plat::MF_STRING;
+
 namespace ctl = nbui::controls::ctl;
 
 namespace {

@@ -153,7 +153,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   void SetVerticalThumb(int position);
 
   // Column behaviours: under every shown id that was asked, and the distinct ones.
-  std::map<ColumnIDPtr, CWnd*, ColumnIDNameLess> headerControls;
+  std::map<ColumnIDPtr, plat::CWnd*, ColumnIDNameLess> headerControls;
   std::set<int> coveredItems;
   std::map<ColumnIDPtr, std::shared_ptr<ColumnImpl>> behaviours;
   std::set<std::shared_ptr<ColumnImpl>> activeBehaviours;

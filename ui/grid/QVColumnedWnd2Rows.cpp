@@ -7,6 +7,8 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using plat::CRect;
+
 QVColumnedWnd2::QVColumnedWnd2() : grid_(std::make_unique<QVColumnedWnd2Impl>(*this)) {}
 
 std::string QVColumnedWnd2::GetName() const {

@@ -8,6 +8,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using plat::CWnd;
+
 using nbrt::ParseErr;
 using nbrt::order_color;
 

@@ -7,6 +7,19 @@
 #include "platform/gui/CommonControls.h"
 #include "ui/controls/NBScrollBar.h"
 
+using plat::CWnd;
+using plat::InvalidateRect;
+using plat::SB_BOTTOM;
+using plat::SB_LINEDOWN;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+using plat::SB_PAGEUP;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SB_TOP;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
+
 using nbui::controls::NBScrollBar;
 
 namespace {

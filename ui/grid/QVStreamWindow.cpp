@@ -1,5 +1,7 @@
 #include "ui/grid/QVStreamWindow.h"
 
+using plat::CWnd;
+
 QVStreamWindow::QVStreamWindow() { SetRingCapacity(ring_, 1); }
 
 QVStreamWindow::~QVStreamWindow() {

@@ -14,7 +14,7 @@
 #include "ui/grid/ColumnSpec.h"
 
 class QVColumnedWnd2;
-class CMenu;
+namespace plat { class CMenu; }
 
 // What a row draws with: the cell context, the row's and the update rectangle, the shown
 // columns with their pixel spans, the rule flag and the font table (entry 0 none).
@@ -71,8 +71,8 @@ class RowData : public nbcommon::nb_adt::algebra<RowData>, public std::enable_sh
     OnColumnDoubleClick(column);
   }
   virtual void OnCommand(int32_t command, const std::string& arguments) {}
-  virtual void AddMenuItems(CMenu* menu, int32_t& position) {}
-  virtual void AddCellMenuItems(CMenu* menu, int32_t& position, const ColumnSpec& column) {}
+  virtual void AddMenuItems(plat::CMenu* menu, int32_t& position) {}
+  virtual void AddCellMenuItems(plat::CMenu* menu, int32_t& position, const ColumnSpec& column) {}
   virtual bool IsDimmed() const { return false; }
   virtual void OnSelected() {}
   virtual int32_t GetHeight(int32_t defaultHeight) const { return defaultHeight; }

@@ -24,7 +24,7 @@ class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
   static constexpr uint32_t kGridlineColour = 0x100000E;
   static constexpr const char* kPage = "/NB_Columned_Layout.htm";
 
-  QVFormWindowsColumnsLayoutHTML(QVBaseWnd2& window, CWnd* parent);
+  QVFormWindowsColumnsLayoutHTML(QVBaseWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsColumnsLayoutHTML() override;
 
   void InitValues(QVConfig* config) override;
@@ -58,7 +58,7 @@ class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
 class ColumnedStyleSettingsPage : public FormHostPage<QVFormWindowsColumnsLayoutHTML> {
  public:
   static constexpr UINT kTemplate = 11396;
-  ColumnedStyleSettingsPage(QVBaseWnd2& window, CWnd* parent);
+  ColumnedStyleSettingsPage(QVBaseWnd2& window, plat::CWnd* parent);
 };
 
 void InstallStylePageMaker();

@@ -3,6 +3,8 @@
 #include "ui/hotbuttons/QVHotButtonsWnd.h"
 #include "ui/html/HtmlStyle.h"
 
+using plat::CWnd;
+
 namespace nbui::hotbuttons {
 
 using nbui::html::AttachEventProperty;

@@ -20,6 +20,17 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CPoint;
+using plat::ClientToScreen;
+using plat::MF_BYPOSITION;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::TPM_CENTERALIGN;
+using plat::TPM_RETURNCMD;
+using plat::TPM_RIGHTBUTTON;
+
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;
 using nbui::settings::QVOptionsDlg;

@@ -59,7 +59,7 @@ class QVHotButtonsWnd : public QVBaseWnd2 {
   void ClickButton(int index);
   static HotButtonsGrid LayoutGrid(int width, int height, int buttons);
   // The bar's context menu entries for a click at point (client coordinates), before the base's.
-  void BuildButtonMenu(CMenu& menu, POINT point);
+  void BuildButtonMenu(plat::CMenu& menu, POINT point);
   // A context menu command; false for one the bar does not know.
   bool OnMenuCommand(UINT id);
   void SyncPageNamesFromLabels();
@@ -88,7 +88,7 @@ class QVHotButtonsWnd : public QVBaseWnd2 {
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  void OnRButtonUp(UINT flags, CPoint point);
+  void OnRButtonUp(UINT flags, plat::CPoint point);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
 

@@ -47,10 +47,10 @@ std::string HtmlScriptArgsJson(const std::vector<ComVariant>& params);
 
 class NBHTMLControlImpl : public std::enable_shared_from_this<NBHTMLControlImpl> {
  public:
-  explicit NBHTMLControlImpl(CWnd* host) : host_(host) {}
+  explicit NBHTMLControlImpl(plat::CWnd* host) : host_(host) {}
   ~NBHTMLControlImpl();
 
-  CWnd* Host() const { return host_; }
+  plat::CWnd* Host() const { return host_; }
   bool Active() const { return active_; }
   int ReadyState() const { return readyState_; }
   const std::shared_ptr<HtmlDocument>& Document() const { return document_; }
@@ -73,7 +73,7 @@ class NBHTMLControlImpl : public std::enable_shared_from_this<NBHTMLControlImpl>
 
  private:
   void StartLoad(std::function<void(std::function<void(std::shared_ptr<HtmlDocument>)>)> load);
-  CWnd* host_;
+  plat::CWnd* host_;
   bool active_ = false;
   bool inertPages_ = false;
   int readyState_ = 0;
@@ -85,7 +85,7 @@ class NBHTMLControlImpl : public std::enable_shared_from_this<NBHTMLControlImpl>
 
 class NBHTMLControlBase {
  public:
-  explicit NBHTMLControlBase(CWnd* host);
+  explicit NBHTMLControlBase(plat::CWnd* host);
   ~NBHTMLControlBase();
 
   void LoadURL(std::string_view url);
@@ -112,7 +112,7 @@ class NBHTMLControlBase {
 };
 
 // A child window hosting one page (control 1213 of the HTML page templates).
-class NBHTMLControl : public NBHTMLControlBase, public CWnd {
+class NBHTMLControl : public NBHTMLControlBase, public plat::CWnd {
  public:
   static constexpr const char* kClassName = "NBHTMLControl";
   static constexpr int kControlId = 1213;

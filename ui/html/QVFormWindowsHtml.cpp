@@ -11,6 +11,12 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::GetClientRect;
+using plat::IDOK;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::FormLayout;
 using nbui::controls::NBFontDlg;

@@ -28,9 +28,9 @@ class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
   static constexpr const char* kLayout = "QVFormWindowsHTMLLayout";
   static constexpr const char* kLayoutFill = "QVFormWindowsHTMLLayoutFill";
 
-  QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect,
+  QVFormWindowsHtml(ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect,
                     UINT templateId, const std::string& layoutName);
-  QVFormWindowsHtml(ConfigEmbed* embed, CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect);
+  QVFormWindowsHtml(ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect);
   ~QVFormWindowsHtml() override;
 
   BOOL OnInitDialog() override;

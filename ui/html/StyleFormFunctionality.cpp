@@ -10,6 +10,8 @@
 #include "ui/html/QVFormWindowsHtml.h"
 #include "ui/html/StyleFormPage.h"
 
+using plat::CWnd;
+
 namespace nbui::html {
 
 namespace {

@@ -14,6 +14,16 @@
 #include "ui/draw/DEText.h"
 #include "ui/login/LoginSupport.h"
 
+using plat::CEdit;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_PASSWORD;
+using plat::EndDialog;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::ShowWindow;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

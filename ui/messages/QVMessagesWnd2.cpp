@@ -20,6 +20,10 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_STRING;
+
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -17,6 +17,10 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::GetSystemMetrics;
+
 using nbui::browser::HTMLBaseWnd;
 
 using nbui::html::ComPtr;

@@ -5,6 +5,12 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CWnd;
+using plat::DialogTemplate;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::QVWindowsTabForm;

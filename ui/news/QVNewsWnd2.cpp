@@ -16,6 +16,11 @@
 #include "ui/news/NewsSettingsPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetCursorPos;
+using plat::MF_STRING;
+
 namespace nbui::news {
 
 namespace DpiPoints = nbrt::DpiPoints;

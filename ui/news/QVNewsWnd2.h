@@ -45,9 +45,9 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
   void OnGroupSymbol() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
 
   // Asks the cache for the story of a headline, at the cursor.
   void OpenStory(const nbnews::NewsKey& key);

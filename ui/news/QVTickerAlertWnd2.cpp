@@ -10,6 +10,11 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::IsWindowVisible;
+using plat::MF_STRING;
+
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

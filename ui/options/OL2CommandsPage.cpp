@@ -16,6 +16,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using plat::CWnd;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;

@@ -12,6 +12,10 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using plat::CWnd;
+using plat::MB_ICONINFORMATION;
+using plat::MessageBeep;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;

@@ -16,6 +16,8 @@
 #include "ui/options/OptionPageOps.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using plat::CWnd;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

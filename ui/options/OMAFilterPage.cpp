@@ -8,6 +8,8 @@
 #include "platform/gui/Clipboard.h"
 #include "ui/html/HtmlResources.h"
 
+using plat::CWnd;
+
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;

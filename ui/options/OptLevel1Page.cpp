@@ -15,6 +15,18 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::SS_LEFT;
+using plat::SS_NOTIFY;
+using plat::SS_OWNERDRAW;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -35,7 +35,7 @@ class IPaneParent {
   // A pane selected a line: the two others lose theirs.
   virtual void OnPaneSelection(int32_t paneId, int32_t line) = 0;
   // A point of the pane, in the pane's client coordinates.
-  virtual void ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) = 0;
+  virtual void ShowPaneContextMenu(int32_t paneId, plat::CMenu& menu, UINT flags, POINT point) = 0;
   // The term rows of the last line build.
   virtual int32_t GetLineCount() = 0;
   virtual void TriggerScroll() = 0;
@@ -126,7 +126,7 @@ class ChainPane : public ChainPaneBase {
   ChainPane(int32_t paneId, std::string prefix) : ChainPaneBase(paneId, std::move(prefix)) {}
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   void OnAccountChanged(Account* now, Account* old) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;
@@ -145,7 +145,7 @@ class TermPane : public ChainPaneBase {
   TermPane() : ChainPaneBase(201, "TERM_") {}
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;
   void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;

@@ -182,7 +182,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   std::shared_ptr<Layout> GetLayout() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnGroupSymbol() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Chain" : std::string(); }
   // "Chain " and the loaded chain's underlier, then ", " and the expiration shown when the
@@ -200,7 +200,7 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   // IPaneParent
   void RecalcLayout() override;
   void OnPaneSelection(int32_t paneId, int32_t line) override;
-  void ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) override;
+  void ShowPaneContextMenu(int32_t paneId, plat::CMenu& menu, UINT flags, POINT point) override;
   int32_t GetLineCount() override { return impl->termRowCount; }
   void TriggerScroll() override;
   Value* FindPaneValue(int32_t paneId, const std::string& key) override;
@@ -245,9 +245,9 @@ class NBOptionChainWnd : public QVBaseWnd2, public IPaneParent {
   void ApplyPaneSettings();
   void InvalidateWhole();
   int32_t VisibleLines() const;
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
-  void OnVScroll(UINT code, UINT position, CScrollBar* bar);
-  void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+  BOOL OnMouseWheel(UINT flags, short delta, plat::CPoint point);
+  void OnVScroll(UINT code, UINT position, plat::CScrollBar* bar);
+  void OnHScroll(UINT code, UINT position, plat::CScrollBar* bar);
 
   std::unique_ptr<NBOptionChainWndImpl> impl;
   std::shared_ptr<Layout> chainLayout;

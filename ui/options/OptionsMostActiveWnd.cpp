@@ -22,6 +22,8 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CWnd;
+
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

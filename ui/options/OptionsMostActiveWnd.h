@@ -111,7 +111,7 @@ class NBOptionsMostActive : public QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Options Most Active" : std::string(); }
 
   void OnModeChosen(OMAWindowMode mode);

@@ -68,6 +68,20 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using plat::CBrush;
+using plat::CDC;
+using plat::CMenu;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetCursorPos;
+using plat::GetKeyState;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::MF_GRAYED;
+using plat::MF_STRING;
+using plat::ScreenToClient;
+using plat::SetFocus;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

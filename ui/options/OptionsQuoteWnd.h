@@ -243,7 +243,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   std::shared_ptr<Layout> GetLayout() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnGroupSymbol() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   std::string GetDetailName() override { return "Option Level 2"; }
   void OnAccountChanged(Account* now, Account* old) override;
   SettingsPageList CreateSettingsForm() override;
@@ -298,7 +298,7 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   void OnSettingsPage(UINT id);
   // The prints list on the prints background; an edit on the controls colour mixed into the
   // window background, its text the window text mixed into the controls colour.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnQuoteDialog(UINT id);
   void OnSetClickMode(UINT id);
   void OnAddToComplexOrder();
@@ -430,10 +430,10 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  void OnLButtonUp(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, plat::CPoint point);
   // A right press passed on by the prints list opens the window's menu there (the window
   // never sees the release over the list).
-  void OnRButtonDown(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, plat::CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 

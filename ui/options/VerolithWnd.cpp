@@ -40,6 +40,10 @@
 #include "ui/html/HtmlText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::AfxMessageBox;
+using plat::CWnd;
+using plat::MB_OK;
+
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
 using nbui::controls::StockInput;

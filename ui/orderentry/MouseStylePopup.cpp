@@ -15,6 +15,10 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -9,6 +9,8 @@
 #include "ui/orderentry/OrderEntryRoutesPage.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using plat::CWnd;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -49,7 +49,7 @@ class OEFlagsEdit : public nbui::settings::ConfigurationApplier {
               std::string noChange);
 
   // Draws the frame and the title.
-  void BindControls(CWnd& page) override;
+  void BindControls(plat::CWnd& page) override;
   // The rows' modes and the edited values into a copy of the record, stored when it differs.
   void SaveControls(QVConfig* config) override;
 
@@ -68,7 +68,7 @@ void AddRowChoices(OEFlagsEdit& editor, OEFlagsEdit::Row row, std::initializer_l
 
 class QVFormWindowsOEFlagsBase : public nbui::settings::QVWindowsTabForm {
  public:
-  QVFormWindowsOEFlagsBase(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOEFlagsBase(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, ConfigEmbed* embed, plat::CWnd* parent);
   ~QVFormWindowsOEFlagsBase() override;
 
   void AddEditor(std::unique_ptr<OEFlagsEdit> editor);
@@ -107,7 +107,7 @@ class QVFormWindowsOEFlagsBase : public nbui::settings::QVWindowsTabForm {
 class QVFormWindowsOrderEntryCommand : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1097;
-  QVFormWindowsOrderEntryCommand(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryCommand(ConfigEmbed* embed, plat::CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
 };
 
@@ -115,7 +115,7 @@ class QVFormWindowsOrderEntryCommand : public QVFormWindowsOEFlagsBase {
 class QVFormWindowsOrderEntryLogin : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1099, kSaveAtLogoff = 10608;
-  QVFormWindowsOrderEntryLogin(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryLogin(ConfigEmbed* embed, plat::CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
   nbui::controls::QVCheckBox saveAtLogoff;
 };
@@ -124,7 +124,7 @@ class QVFormWindowsOrderEntryLogin : public QVFormWindowsOEFlagsBase {
 class QVFormWindowsOrderEntryAfterOrder : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1255;
-  QVFormWindowsOrderEntryAfterOrder(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryAfterOrder(ConfigEmbed* embed, plat::CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
 };
 
@@ -134,7 +134,7 @@ class QVFormWindowsOrderEntryMouse : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1100, kReverse = 10607, kGo = 10605;
   static constexpr const char* kGoQuestion = "Are you Sure you want to Send Orders Whenever you double click on a quote?";
-  QVFormWindowsOrderEntryMouse(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryMouse(ConfigEmbed* embed, plat::CWnd* parent);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // The box states after the click: at most one of the two stays on.
   void OnDoubleClickOption(int id);
@@ -148,7 +148,7 @@ class QVFormWindowsOrderEntryMouse : public QVFormWindowsOEFlagsBase {
 class QVFormWindowsOrderEntryQuotes : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1101, kTierSize = 1098;
-  QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryQuotes(ConfigEmbed* embed, plat::CWnd* parent);
   OEFlagsEdit* editor = nullptr;  // owned by editors
   nbui::controls::QVCheckBox tierSize;
 };
@@ -158,7 +158,7 @@ class QVFormWindowsOrderEntryQuotes : public QVFormWindowsOEFlagsBase {
 class QVFormWindowsOrderEntryMarkets : public QVFormWindowsOEFlagsBase {
  public:
   static constexpr UINT kTemplate = 1124, kList = 11085;
-  QVFormWindowsOrderEntryMarkets(ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOrderEntryMarkets(ConfigEmbed* embed, plat::CWnd* parent);
   BOOL OnInitDialog() override;
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;

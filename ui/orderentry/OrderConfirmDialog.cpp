@@ -13,6 +13,10 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using plat::AfxGetMainWnd;
+using plat::CWnd;
+using plat::IDOK;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetFont;
 using nbui::controls::GetSharedTextRenderer;

@@ -31,6 +31,20 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::EndDialog;
+using plat::GetClientRect;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::SetWindowPos;
+using plat::SetWindowsHookEx;
+using plat::UnhookWindowsHookEx;
+using plat::WH_KEYBOARD;
+using plat::WH_MOUSE;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::FormLayout;

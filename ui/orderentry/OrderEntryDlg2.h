@@ -105,7 +105,7 @@ class OrderEntryDlg2Impl {
 
 class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OEPopup {
  public:
-  explicit OrderEntryDlg2(CWnd* parent, ConfigHandle config = {});
+  explicit OrderEntryDlg2(plat::CWnd* parent, ConfigHandle config = {});
   ~OrderEntryDlg2() override;
 
   // OEPopup
@@ -176,8 +176,8 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
   static LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
 
   std::unique_ptr<OrderEntryDlg2Impl> impl;
-  HHOOK mouseHook = nullptr;
-  HHOOK keyboardHook = nullptr;
+  plat::HHOOK mouseHook = nullptr;
+  plat::HHOOK keyboardHook = nullptr;
   bool restartSize = false;
   bool keepFlagLetters = false;
   bool sideUnset = false;

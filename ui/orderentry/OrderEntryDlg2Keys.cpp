@@ -17,6 +17,12 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::CWnd;
+using plat::CallNextHookEx;
+using plat::GetKeyState;
+using plat::HC_ACTION;
+using plat::MOUSEHOOKSTRUCT;
+
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;
 

@@ -29,6 +29,11 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using plat::CWnd;
+using plat::GetParent;
+using plat::InvalidateRect;
+using plat::IsWindowVisible;
+
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

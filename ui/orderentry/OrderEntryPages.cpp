@@ -8,6 +8,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/settings/QVFormKeyboardMapping2.h"
 
+using plat::CWnd;
+
 using nbui::settings::FormMouseStyleKeyboardMapping;
 using nbui::settings::QVTabForm;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 class ConfigEmbed;
-class CWnd;
+namespace plat { class CWnd; }
 namespace nbui::settings {
 class QVTabForm;
 }  // namespace nbui::settings

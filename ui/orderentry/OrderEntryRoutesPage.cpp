@@ -11,6 +11,8 @@
 #include "ui/html/HtmlText.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using plat::CWnd;
+
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

@@ -14,6 +14,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using plat::CWnd;
+using plat::GetParent;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::orderentry {

@@ -27,6 +27,8 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using plat::CWnd;
+
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

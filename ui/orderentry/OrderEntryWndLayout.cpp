@@ -22,6 +22,18 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetKeyState;
+using plat::MF_STRING;
+using plat::ScreenToClient;
+using plat::SetFocus;
+using plat::TPM_LEFTALIGN;
+using plat::TPM_NONOTIFY;
+using plat::TPM_RETURNCMD;
+using plat::TPM_TOPALIGN;
+
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

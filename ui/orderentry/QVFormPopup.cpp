@@ -17,6 +17,8 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::DialogTemplate;
+
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

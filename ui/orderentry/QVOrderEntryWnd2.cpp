@@ -16,6 +16,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+using plat::CBrush;
+using plat::CDC;
+using plat::CWnd;
+
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVResources;
 

@@ -376,7 +376,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
   bool showMessageBoxes = true;
   bool useGoButton = false;
   bool symbolChanged = false;
-  std::unique_ptr<CFont> font;
+  std::unique_ptr<plat::CFont> font;
   std::set<int> itemOrder;
   std::vector<std::tuple<int, int, int>> layoutItems;  // control number, weight, row
   void* layoutGrid = nullptr;
@@ -392,7 +392,7 @@ class QVOrderEntryWnd2 : public QVBaseWnd2, public OrderModifierCallback {
  public:
   // Colours of the layer's edit, list and static controls (the classic controls' edits and
   // lists): the brush, and the text and background colours set on the context.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 };
 
 // The four makers: the window kinds from their descriptors (also the window types' creator).

@@ -33,6 +33,11 @@
 #include "ui/orders/OrderCells.h"
 #include "ui/orders/OrderColumns.h"
 
+using plat::CMenu;
+using plat::GetParent;
+using plat::MF_GRAYED;
+using plat::MF_STRING;
+
 using nbrt::WindowThread;
 using nbui::orderentry::OrderTypeFromTags;
 

@@ -20,7 +20,7 @@
 #include "ui/orders/OrderTexts.h"
 
 class Account;
-class CMenu;
+namespace plat { class CMenu; }
 class Order;
 class OrderSupervisor;
 
@@ -146,7 +146,7 @@ class OrderRow : public OrderRowBase<Order>, public nbcommon::nb_adt::algebra_ca
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   // OrderModifierCallback
   bool IsOrderDone(OrderModifier&) override;
@@ -199,7 +199,7 @@ class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::al
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   bool CanFill() override;
   bool CanManualCancel() override { return false; }
@@ -235,7 +235,7 @@ class OrderSupervisorRow : public OrderRowBase<OrderSupervisor>,
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   bool CanFill() override { return false; }
   bool CanManualCancel() override { return false; }

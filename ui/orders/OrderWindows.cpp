@@ -24,6 +24,11 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CWnd;
+using plat::GetMonitorInfo;
+using plat::IDOK;
+using plat::MonitorFromPoint;
+
 using nbui::controls::EditSpin;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -10,6 +10,18 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CButton;
+using plat::CDC;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::IDOK;
+using plat::SS_CENTER;
+using plat::SS_ETCHEDHORZ;
+using plat::ScreenToClient;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;

@@ -31,6 +31,12 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using plat::CMenu;
+using plat::MF_DISABLED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_STRING;
+
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -110,7 +110,7 @@ class PositionRow : public KeyedRowData<PositionPtr>,
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }
   void OnCommand(int32_t command, const std::string& arguments) override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   // UnderlierGrouping
   Account* GetAccount() const override;

@@ -26,6 +26,15 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_CHECKED;
+using plat::MF_DISABLED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+
 using nbui::controls::RectIsEmpty;
 
 namespace nbui::positions {

@@ -163,7 +163,7 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void SetGroup(std::shared_ptr<Group> group) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Display"; }
   int CompareRows(const Row& a, const Row& b) override;
   void OnRowAdded(const Row& row) override;
@@ -173,8 +173,8 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   void OnRowsUpdated(const RowSet& rows) override;
   bool RowsToRecheck(std::vector<Row>& rows) override;
   void OnRowClicked(const Row& row, uint32_t keys) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
   std::shared_ptr<ColumnImpl> CreateColumnImpl(const ColumnIDPtr& id) override;
   void AttachColumnImpl(const ColumnIDPtr& id) override;
   void DetachColumnImpl(const ColumnIDPtr& id) override;

@@ -31,6 +31,20 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CF_TEXT;
+using plat::CWnd;
+using plat::CloseClipboard;
+using plat::EmptyClipboard;
+using plat::GMEM_MOVEABLE;
+using plat::GetCursorPos;
+using plat::GlobalAlloc;
+using plat::GlobalFree;
+using plat::GlobalLock;
+using plat::GlobalUnlock;
+using plat::HGLOBAL;
+using plat::OpenClipboard;
+using plat::SetClipboardData;
+
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
 

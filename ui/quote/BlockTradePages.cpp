@@ -23,6 +23,34 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CBrush;
+using plat::CDC;
+using plat::CEdit;
+using plat::CFont;
+using plat::CListBox;
+using plat::CWnd;
+using plat::DRAWITEMSTRUCT;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_UPPERCASE;
+using plat::GetDlgItem;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_SORT;
+using plat::LB_SETITEMHEIGHT;
+using plat::MB_ICONINFORMATION;
+using plat::MessageBeep;
+using plat::ODS_SELECTED;
+using plat::SS_ETCHEDHORZ;
+using plat::ScreenToClient;
+
 using nbnet::Service;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;

@@ -23,6 +23,20 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CListBox;
+using plat::CMenu;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::DRAWITEMSTRUCT;
+using plat::GetParent;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::MEASUREITEMSTRUCT;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
 namespace InternalMessages = nbnet::InternalMessages;

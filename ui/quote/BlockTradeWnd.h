@@ -33,7 +33,7 @@ class LayoutBlockTradeWnd : public LayoutColumnedWnd2, public nbcommon::nb_adt::
 void InstallBlockTradeWnd();
 
 // The list box of the fixed area: its right button brings up the window's menu.
-class FixedListBox : public CListBox {
+class FixedListBox : public plat::CListBox {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -54,9 +54,9 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   void LoadColumns() override;
   // The creation step rebuilds the rows from the retained prints once.
   void OnInitialized() override { LoadColumns(); }
-  void AddWindowMenuItems(CMenu& menu) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   // "Filters", "Colors" and "Design" before the grid's pages.
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Filters"; }
 
   // Filters the print, adds its row and feeds the fixed area.

@@ -20,6 +20,10 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CWnd;
+using plat::GetDlgItem;
+using plat::IsWindowVisible;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;
 

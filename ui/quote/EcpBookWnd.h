@@ -66,7 +66,7 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   // QVBaseWnd
   std::shared_ptr<Layout> GetLayout() override { return layout; }
   int* GetFocusControlId() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnGroupSymbol() override;
@@ -149,8 +149,8 @@ class QVEcpBookWnd : public QVBaseWnd2 {
   std::map<unsigned, std::string> venueById;
   std::map<std::string, VenueEntry> venues;
   std::map<std::string, VenueEntry> shownVenues;
-  CWnd* symbolEdit = nullptr;
-  CWnd* linkBox = nullptr;
+  plat::CWnd* symbolEdit = nullptr;
+  plat::CWnd* linkBox = nullptr;
   BookRowSet bids, asks;
   bool showEcnBoxes = true;
   std::shared_ptr<std::function<void(const std::string&, bool)>> permissionCallback;

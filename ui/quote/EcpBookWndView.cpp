@@ -17,6 +17,16 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVFormWindowsBook.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetDlgItem;
+using plat::GetKeyState;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::ParseFontSpec;

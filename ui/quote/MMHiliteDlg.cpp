@@ -1,5 +1,20 @@
 #include "ui/quote/MMHiliteDlg.h"
 
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CWnd;
+using plat::DS_SETFONT;
+using plat::DialogTemplate;
+using plat::EC_LEFTMARGIN;
+using plat::EC_RIGHTMARGIN;
+using plat::EM_SETMARGINS;
+using plat::ES_UPPERCASE;
+using plat::EndDialog;
+using plat::GetWindowRect;
+using plat::IDOK;
+using plat::ODS_SELECTED;
+using plat::SetWindowPos;
+
 namespace MMHilite {
 
 std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,

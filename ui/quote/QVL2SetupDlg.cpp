@@ -19,6 +19,31 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using plat::BS_DEFPUSHBUTTON;
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CClientDC;
+using plat::CDC;
+using plat::CDialog;
+using plat::CFont;
+using plat::CPen;
+using plat::CPoint;
+using plat::CWnd;
+using plat::DS_CENTER;
+using plat::DS_MODALFRAME;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::GetClientRect;
+using plat::GetDlgItem;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LBS_NOTIFY;
+using plat::SS_CENTER;
+using plat::SS_LEFT;
+using plat::SS_OWNERDRAW;
+using plat::SS_WHITEFRAME;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;

@@ -25,6 +25,11 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CWnd;
+using plat::IDC_NB_SPLIT;
+using plat::IsWindowVisible;
+using plat::LoadCursor;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

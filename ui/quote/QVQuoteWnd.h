@@ -53,9 +53,9 @@ class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
 
 class Account;
-class CEdit;
+namespace plat { class CEdit; }
 class CommandCancel;
-class CMenu;
+namespace plat { class CMenu; }
 class ConfigValue;
 class DisplayElement;
 namespace nbui::controls { class EditDrop; }
@@ -157,7 +157,7 @@ struct QuoteWndHooks {
   static void PostMessageLine(const std::string& text, int category, uint32_t colour);
   // The member window the main frame designates for Home, End, Page Up and Page Down; without
   // it, the grid window whose selection changed last.
-  std::function<CWnd*()> designatedMember;
+  std::function<plat::CWnd*()> designatedMember;
   // "AddAlert" (30116): the add-alert dialog for the window's symbol and last price, placed by
   // the window's rectangle.
   std::function<void(QVQuoteWnd& window, const std::string& symbol, int decimals, double price, RECT place)> addAlert;
@@ -323,7 +323,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   bool ApplyCloseoutGuard();
   std::string PositionText() const;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   bool PreTranslateQuoteKeys(MSG* msg);
   bool OnQuoteCommand(UINT id);
   bool TradingAllowed() const;

@@ -7,6 +7,11 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using plat::CListBox;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetParent;
+
 namespace ctl = nbui::controls::ctl;
 
 using nbrt::kPriceTolerance;

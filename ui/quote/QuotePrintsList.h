@@ -73,7 +73,7 @@ int ListedPosition(const nbmarketdata::Trade& trade, LoadState& state, bool colo
 
 // The list control: items are " " with a heap copy of a print as item data, owned here.
 // Left clicks do nothing; right clicks go to the parent (its context menu).
-class PrintsListBox : public CListBox {
+class PrintsListBox : public plat::CListBox {
  public:
   PrintsListBox() = default;
   ~PrintsListBox() override;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+using plat::CWnd;
+using plat::LBS_NOSEL;
+using plat::LBS_OWNERDRAWFIXED;
+
 QuotePrintsPane::QuotePrintsPane() = default;
 QuotePrintsPane::~QuotePrintsPane() = default;
 

@@ -11,7 +11,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/quote/QuotePrintsList.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 
 class QuotePrintsPane {
  public:
@@ -45,7 +45,7 @@ class QuotePrintsPane {
   bool TakeWidthChange();
 
   // Makes the list box at the place or moves it there; false when it cannot be made.
-  bool Ensure(CWnd* parent, const RECT& where, UINT id);
+  bool Ensure(plat::CWnd* parent, const RECT& where, UINT id);
   void Destroy();
   // The lines that fit the place's height and the strip repainted with the window.
   void Place(const RECT& where, int fourPoints);

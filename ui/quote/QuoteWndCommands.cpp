@@ -7,6 +7,8 @@
 #include "common/Codecs.h"
 #include "platform/gui/Shell.h"
 
+using plat::ShellExecute;
+
 using nbcommon::UrlEncode;
 
 namespace QuoteCommands {

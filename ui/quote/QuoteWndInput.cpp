@@ -40,6 +40,27 @@
 #include "ui/quote/QuoteWndMouse.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::AfxMessageBox;
+using plat::CEdit;
+using plat::CMenu;
+using plat::CWnd;
+using plat::ES_NUMBER;
+using plat::GetAsyncKeyState;
+using plat::GetDlgItem;
+using plat::GetKeyState;
+using plat::GetParent;
+using plat::GetWindowRect;
+using plat::IDOK;
+using plat::InvalidateRect;
+using plat::MB_OK;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::ScreenToClient;
+using plat::SetCursor;
+using plat::SetFocus;
+using plat::UpdateWindow;
+
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

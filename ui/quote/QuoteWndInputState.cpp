@@ -2,6 +2,8 @@
 
 #include "platform/gui/Edit.h"
 
+using plat::CEdit;
+
 namespace QuoteInput {
 
 bool DividerDrag::Hover(const RECT hits[2][4], POINT pt) {

@@ -12,7 +12,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/quote/QuoteWndMouse.h"
 
-class CEdit;
+namespace plat { class CEdit; }
 
 namespace QuoteInput {
 
@@ -74,8 +74,8 @@ class TierBox {
   char TakeStartChar();
 
   // The edit control while the box has one, else null.
-  CEdit* Edit() const { return edit_.get(); }
-  CEdit& MakeEdit();
+  plat::CEdit* Edit() const { return edit_.get(); }
+  plat::CEdit& MakeEdit();
   bool Open() const { return open_; }
   void MarkOpen() { open_ = true; }
   // Destroys the edit control.
@@ -90,7 +90,7 @@ class TierBox {
   bool placed_ = false;
   char firstChar_ = 0;
   bool keyPending_ = false;
-  std::unique_ptr<CEdit> edit_;
+  std::unique_ptr<plat::CEdit> edit_;
   bool open_ = false;
   std::pair<std::string, int> remembered_;
 };

@@ -29,6 +29,16 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetDlgItem;
+using plat::MF_STRING;
+using plat::SetFocus;
+using plat::ShellExecute;
+using plat::TPM_RETURNCMD;
+using plat::TPM_RIGHTBUTTON;
+
 using nbui::controls::StockInput;
 namespace InternalMessages = nbnet::InternalMessages;
 

@@ -26,6 +26,12 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CFont;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_STRING;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::GetDrawFont;

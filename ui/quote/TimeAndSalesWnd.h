@@ -114,8 +114,8 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   // Grid
   void LoadColumns() override;
   RECT GetContentSize() override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
   BOOL PreTranslateMessage(MSG* msg) override;
 
   // Joins the group and keeps it over the settings apply (the embedded window follows its
@@ -153,6 +153,6 @@ void InstallTimeAndSalesWnd();
 
 // What the window needs of the settings dialog's page maker (installed with the window).
 struct TimeAndSalesPageMaker {
-  std::function<std::shared_ptr<SettingsPage>(QVTimeAndSalesWnd& window, CWnd* parent)> filters;
+  std::function<std::shared_ptr<SettingsPage>(QVTimeAndSalesWnd& window, plat::CWnd* parent)> filters;
   static TimeAndSalesPageMaker& Instance();
 };

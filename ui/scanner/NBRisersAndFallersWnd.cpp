@@ -23,6 +23,8 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CWnd;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 

@@ -108,7 +108,7 @@ class NBRisersAndFallersWnd : public QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
 
   void OnModeChosen(RNFWindowMode mode);
   // The three symbol sets from the window's stored lists, then a new request.

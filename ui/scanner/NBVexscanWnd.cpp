@@ -29,6 +29,23 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::SB_BOTTOM;
+using plat::SB_LINEDOWN;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+using plat::SB_PAGEUP;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SB_TOP;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
+
 using nbui::controls::NBScrollBar;
 namespace InternalMessages = nbnet::InternalMessages;
 

@@ -16,6 +16,14 @@
 #include "ui/watchlist/ListCommandLauncher.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::IDOK;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+
 using nbnet::Service;
 
 namespace nbui::scanner {

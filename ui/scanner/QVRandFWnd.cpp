@@ -25,6 +25,28 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetAsyncKeyState;
+using plat::GetCursorPos;
+using plat::IsWindowVisible;
+using plat::MF_BYPOSITION;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::SBS_HORZ;
+using plat::SB_LEFT;
+using plat::SB_LINELEFT;
+using plat::SB_LINERIGHT;
+using plat::SB_PAGELEFT;
+using plat::SB_PAGERIGHT;
+using plat::SB_RIGHT;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SCROLLINFO;
+using plat::SIF_PAGE;
+using plat::SIF_RANGE;
+
 using nbnet::Service;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;

@@ -93,7 +93,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
   void EmptyAll();
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   unsigned GetSettingsTabId() override { return kSettingsDialog; }
   void Refresh() { SendRequest(); }

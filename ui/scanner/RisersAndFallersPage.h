@@ -22,7 +22,7 @@ class QVFormRisersAndFallersHTML : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/NB_RisersAndFallers.htm";
 
-  explicit QVFormRisersAndFallersHTML(CWnd* parent);
+  explicit QVFormRisersAndFallersHTML(plat::CWnd* parent);
   ~QVFormRisersAndFallersHTML() override;
   // Puts the tab's maker into the settings dialog.
   static void Register();

@@ -14,6 +14,11 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using plat::CListBox;
+using plat::GetSysColor;
+using plat::ODA_FOCUS;
+using plat::ODS_SELECTED;
+
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

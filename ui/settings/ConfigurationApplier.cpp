@@ -10,6 +10,15 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using plat::CBrush;
+using plat::CComboBox;
+using plat::CDC;
+using plat::CDateTimeCtrl;
+using plat::CListBox;
+using plat::CSpinButtonCtrl;
+using plat::CWnd;
+using plat::SYSTEMTIME;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

@@ -10,7 +10,7 @@
 
 #include "platform/core/WinTypes.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 
 namespace nbui::settings {
 
@@ -27,16 +27,16 @@ namespace pageparts {
 
 // The parts of a page window: the child controls shown (its sub-pages aside), and the drawn
 // elements of its layout and window service when it is a form.
-std::vector<PagePart> Of(CWnd& page);
+std::vector<PagePart> Of(plat::CWnd& page);
 // One text: "page=W,H; c<name>=l,t,r,b/room=w,h/need=w,h; ...".
 std::string Describe(const std::vector<PagePart>& parts, SIZE page);
 // What is wrong, one text per fault; empty when the page is laid out well.
 std::vector<std::string> Faults(const std::vector<PagePart>& parts, SIZE page);
 // Where the page lies in its holder: inside its client area and over none of the controls
 // beside it (tab buttons and other pages aside); one text per fault.
-std::vector<std::string> PlaceFaults(CWnd& page);
+std::vector<std::string> PlaceFaults(plat::CWnd& page);
 // Both log lines for a page shown under a name.
-void LogShown(CWnd& page, const std::string& name);
+void LogShown(plat::CWnd& page, const std::string& name);
 
 }  // namespace pageparts
 

@@ -22,6 +22,13 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using plat::CFont;
+using plat::CListCtrl;
+using plat::CWnd;
+using plat::LVCFMT_LEFT;
+using plat::LVS_EX_FULLROWSELECT;
+using plat::ShellExecute;
+
 using nbnet::DriverRef;
 using nbnet::Service;
 using nbnet::ServiceHold;

@@ -22,6 +22,21 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CDC;
+using plat::CFont;
+using plat::CScrollBar;
+using plat::CSpinButtonCtrl;
+using plat::CStatic;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::GetKeyState;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::UDS_ARROWKEYS;
+using plat::UDS_WRAP;
+
 using nbui::controls::CheckTextDoubleItemValue2;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;

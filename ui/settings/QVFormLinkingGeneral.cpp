@@ -9,6 +9,8 @@
 #include "ui/frame/groups/ExternalWindowTable.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+using plat::IDOK;
+
 namespace nbui::settings {
 
 namespace {

@@ -22,6 +22,17 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
 
+using plat::CDialog;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::GetDlgItem;
+using plat::GetParent;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::ScreenToClient;
+using plat::SetWindowPos;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeOptionsDlgLayout;

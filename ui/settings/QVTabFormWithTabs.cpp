@@ -8,6 +8,11 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CDialog;
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;

@@ -2,6 +2,9 @@
 
 #include "runtime/DpiPoints.h"
 
+using plat::CScrollBar;
+using plat::CWnd;
+
 using nbui::controls::FormLayout;
 
 namespace nbui::settings {

@@ -10,6 +10,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+using plat::CWnd;
+
 namespace nbui::settings {
 
 void RegisterSettingsPages() {

@@ -18,6 +18,10 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::DialogTemplate;
+
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

@@ -28,6 +28,9 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
+using plat::AfxGetMainWnd;
+using plat::IDOK;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -51,6 +51,16 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CF_TEXT;
+using plat::CFont;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::IsClipboardFormatAvailable;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

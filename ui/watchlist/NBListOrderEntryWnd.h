@@ -158,14 +158,14 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   std::string GetMainSettingsPage() override { return "Commands"; }
   void LoadColumns() override;
   RECT GetContentSize() override;
-  void AddWindowMenuItems(CMenu& menu) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   void UpdateWnd() override;
   // A window opened without saved settings starts from the default command.
   void InitWithoutState() override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnSelectionChanged() override;
   // The watchlist's pages, then "Commands".
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
 
   // Line edits on the selected symbol lines, each written into the stored list (the first
   // item of the line's symbol). Modifier masks: Shift 1, Ctrl 2, Alt 4.

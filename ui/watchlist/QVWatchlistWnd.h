@@ -207,7 +207,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   std::shared_ptr<Layout> GetLayout() override;
   std::string GetMainSettingsPage() override { return "Watchlist"; }
   void OnInitialized() override { LoadColumns(); }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
   // GroupMember
   int GetLinkOrder() override;
   GroupMemberSupporting* GetSymbolSource() override;
@@ -217,8 +217,8 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   void OnAccountChanged(Account* now, Account* old) override;
   void OnRowsUpdated(const RowSet& rows) override;
   void OnRowUpdated(const Row& row) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
   bool HasFooterRows() override { return impl->SUM.value; }
   int GetFooterRowCount() override { return impl->SUM.value ? 1 : 0; }
   const Row& GetFooterRow(int index) override { return impl->shownSumRow; }

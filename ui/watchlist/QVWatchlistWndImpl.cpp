@@ -19,6 +19,10 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MessageBeep;
+
 using nbui::controls::QVMessageBox;
 
 using nbrt::Schedulable;

@@ -26,6 +26,22 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CF_TEXT;
+using plat::CMenu;
+using plat::CloseClipboard;
+using plat::GetClipboardData;
+using plat::GetCursorPos;
+using plat::GlobalLock;
+using plat::GlobalSize;
+using plat::GlobalUnlock;
+using plat::HANDLE;
+using plat::HGLOBAL;
+using plat::IsClipboardFormatAvailable;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::OpenClipboard;
+
 using nbrt::ParseDouble;
 
 namespace nb_adt = nbcommon::nb_adt;

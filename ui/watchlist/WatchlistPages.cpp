@@ -6,6 +6,14 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/UIState.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

@@ -14,7 +14,7 @@
 #include "ui/watchlist/QVFormWatchlistBase.h"
 
 class QVWatchlistWndCommon;
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
  public:
@@ -24,9 +24,9 @@ class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
                        kColourTrades = 10624, kColourTick = 10626, kColourHighLow = 10623, kShowSum = 11324,
                        kListMode = 11079;
 
-  QVFormWindowsWatchlistOptions(QVWatchlistWndCommon& window, CWnd* parent);
+  QVFormWindowsWatchlistOptions(QVWatchlistWndCommon& window, plat::CWnd* parent);
   ~QVFormWindowsWatchlistOptions() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   void InitValues(QVConfig* config) override;
@@ -48,7 +48,7 @@ class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
 // stores the lists, then shows the list chosen on the page in the window.
 class QVFormWindowsWatchlist : public QVFormWatchlistBase {
  public:
-  QVFormWindowsWatchlist(QVWatchlistWndCommon& window, CWnd* parent);
+  QVFormWindowsWatchlist(QVWatchlistWndCommon& window, plat::CWnd* parent);
 
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;

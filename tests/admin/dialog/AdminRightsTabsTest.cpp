@@ -19,6 +19,9 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::QVCheckBox;
 
 using nbui::settings::PagePart;

@@ -15,6 +15,9 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using plat::CComboBox;
+using plat::CWnd;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminRisk;
 

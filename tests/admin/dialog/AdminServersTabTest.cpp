@@ -18,6 +18,11 @@
 #include "sim/QuoteServer.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using plat::CListCtrl;
+using plat::CWnd;
+using plat::LVIS_SELECTED;
+using plat::NM_CLICK;
+
 using nbnet::Service;
 
 using nbadmin::QVFormAdmin;

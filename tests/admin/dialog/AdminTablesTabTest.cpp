@@ -16,6 +16,9 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 #include "ui/frame/base/QVBaseWnd2.h"
 
+using plat::CListCtrl;
+using plat::LVIS_SELECTED;
+
 using nbadmin::ButtonFunc;
 using nbadmin::KVEditFunc;
 using nbadmin::QVFormAdmin;

@@ -13,6 +13,11 @@
 #include "config/QVConfigTrading.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using plat::CComboBox;
+using plat::CListBox;
+using plat::CWnd;
+using plat::SYSTEMTIME;
+
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminTrading;

@@ -16,6 +16,9 @@
 #include <thread>
 #include <vector>
 
+using plat::CFont;
+using plat::QtTextMeasurer;
+
 namespace {
 
 class QtTextMeasurerTest : public ::testing::Test {

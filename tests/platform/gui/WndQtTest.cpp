@@ -24,6 +24,17 @@
 #include "platform/gui/Wnd.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CPaintDC;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::CreateRectRgn;
+using plat::DeleteObject;
+using plat::GetCapture;
+using plat::GetClientRect;
+using plat::ScreenToClient;
+using plat::TrackMouseEvent;
+
 namespace {
 
 using plat::GuiApplication;

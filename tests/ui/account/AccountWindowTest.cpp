@@ -34,6 +34,11 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::LB_ERR;
+
 using nbui::account::AccountSettingsPage;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

@@ -28,6 +28,11 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using plat::CDERR_DIALOGFAILURE;
+using plat::CPrintDialog;
+using plat::IDOK;
+using plat::PDERR_NODEFAULTPRN;
+
 using nbui::account::QVOrdersPrintJob;
 namespace executions_report = nbui::account::executions_report;
 

@@ -46,6 +46,11 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CRect;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;
 using nbui::account::ExecutionsCaption;

@@ -21,6 +21,10 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;
 

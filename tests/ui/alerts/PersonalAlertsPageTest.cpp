@@ -22,6 +22,17 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/settings/PageParts.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::DateDropCalendar;
+using plat::ES_READONLY;
+using plat::LVIS_FOCUSED;
+using plat::LVIS_SELECTED;
+using plat::MCSC_TITLEBK;
+using plat::OFN_FILEMUSTEXIST;
+using plat::OFN_NOCHANGEDIR;
+using plat::SYSTEMTIME;
+
 using nbui::alerts::PersonalTickerColorComboBox;
 using nbui::alerts::QVFormPersonalAlerts;
 using nbui::settings::PagePart;

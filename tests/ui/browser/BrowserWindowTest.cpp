@@ -6,6 +6,8 @@
 #include "ui/browser/BrowserBaseWnd.h"
 #include "ui/browser/HeadlessBrowser.h"
 
+using plat::CWnd;
+
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::BrowserWndHandler;
 using nbui::browser::CreateBrowserWindow;

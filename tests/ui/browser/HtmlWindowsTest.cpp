@@ -7,6 +7,8 @@
 #include "platform/gui/MessagePump.h"
 #include "ui/html/HtmlText.h"
 
+using plat::CWnd;
+
 using nbui::browser::HTMLBaseWnd;
 using nbui::browser::HTMLLoggedInWnd;
 using nbui::browser::HeadlessWebPages;

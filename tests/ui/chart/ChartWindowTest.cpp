@@ -28,6 +28,12 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::MF_DISABLED;
+
 using nbui::controls::EditDrop;
 
 using nbui::chart::AChartODParam;

@@ -12,6 +12,8 @@
 #include "config/QVConfigQuotes.h"
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
+using plat::CWnd;
+
 using nbui::controls::CheckListBox;
 
 using nbui::commands::CommandForm;

@@ -16,6 +16,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::GetDrawFont;
 using nbui::controls::GetSharedTextRenderer;

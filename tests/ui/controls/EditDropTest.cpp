@@ -18,6 +18,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

@@ -15,6 +15,9 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::EditSpin;
 using nbui::controls::SpinRepeat;

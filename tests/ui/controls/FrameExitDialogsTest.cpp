@@ -17,6 +17,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using plat::IDOK;
+
 using nbui::controls::AdminExitDlg;
 using nbui::controls::ExitSaveDlg;
 using nbui::controls::ExitWaitDlg;

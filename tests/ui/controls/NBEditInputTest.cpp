@@ -18,6 +18,12 @@
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CBrush;
+using plat::CDC;
+using plat::CEdit;
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::EditWithOnChar;
 using nbui::controls::LayoutNBEditInput;
 using nbui::controls::NBEditInput;

@@ -14,6 +14,11 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CRect;
+using plat::CWnd;
+using plat::ODA_DRAWENTIRE;
+
 using nbui::controls::DynCheckBox;
 using nbui::controls::GetFont;
 using nbui::controls::InstallDynCheckBoxCreator;

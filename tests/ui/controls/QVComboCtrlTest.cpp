@@ -13,6 +13,10 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+
 using nbrt::SetScreenDpiProvider;
 using nbui::controls::ComboPopupList;
 using nbui::controls::DrawSmallArrow;

@@ -15,6 +15,9 @@
 #include "ui/draw/IMouseHandler.h"
 #include "ui/frame/base/QVScreen.h"
 
+using plat::CWnd;
+using plat::DialogTemplate;
+
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;

@@ -27,6 +27,12 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using plat::CBitmap;
+using plat::CBrush;
+using plat::CFont;
+using plat::GetTextMetrics;
+using plat::QtTextMeasurer;
+
 using nbui::controls::BlinkingFormLayout;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::GetSharedTextRenderer;

@@ -9,6 +9,10 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/draw/Canvas.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::CShadeButtonST;
 
 using nbrt::SetScreenDpiProvider;

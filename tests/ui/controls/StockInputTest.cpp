@@ -17,6 +17,11 @@
 #include "tests/support/PressKey.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CBrush;
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::IndexInput;
 using nbui::controls::InstallStockInputCreator;

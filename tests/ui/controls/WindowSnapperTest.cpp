@@ -16,6 +16,10 @@
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/frame/base/QVScreen.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::WndLayer;
+
 using nbui::controls::MainFrameSnapping;
 using nbui::controls::QVSizeBox;
 using nbui::controls::RouteSizeMoveToSnapper;

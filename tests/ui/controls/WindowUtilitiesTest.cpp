@@ -13,6 +13,9 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/WindowServiceHost.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::CopyWindowToClipboard;
 using nbui::controls::FocusedTopLevel;
 using nbui::controls::InvalidateClientArea;

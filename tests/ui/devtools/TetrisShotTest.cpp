@@ -30,6 +30,8 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
+using plat::CWnd;
+
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::QVTetrisWnd;
 using nbui::devtools::TetrisGame;

@@ -12,6 +12,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using plat::CDC;
+
 using OffDrawGraphics::BitmapBits;
 using OffDrawGraphics::Canvas;
 

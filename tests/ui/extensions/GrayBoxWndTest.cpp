@@ -55,6 +55,9 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -39,6 +39,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using plat::CWnd;
+
 namespace Colors = nbui::controls::Colors;
 
 namespace {

@@ -29,6 +29,10 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::WndLayer;
+
 namespace {
 
 struct FrameKeysTest : testing::Test {

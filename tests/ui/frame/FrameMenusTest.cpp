@@ -31,6 +31,10 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using plat::CRect;
+using plat::IDOK;
+using plat::WndLayer;
+
 using nbui::controls::InstallFrameMenuPopups;
 using nbui::controls::NBPopupMenu;
 

@@ -16,6 +16,9 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using plat::CWnd;
+using plat::IDOK;
+
 namespace {
 
 using namespace FramePages;

@@ -15,6 +15,8 @@
 #include "ui/frame/main/DetachedFramePaint.h"
 #include "ui/frame/main/FrameShape.h"
 
+using plat::CWnd;
+
 using nbrt::SetScreenDpiProvider;
 
 using PrimMath::intervals::range_region;

@@ -17,6 +17,8 @@
 #include "ui/frame/main/GroupFrameHost.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using plat::CWnd;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -34,6 +34,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::InstallFrameMenuPopups;
 

@@ -34,6 +34,12 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -3,6 +3,8 @@
 
 #include "ui/frame/groups/MergedChildren.h"
 
+using plat::CRect;
+
 namespace {
 
 TEST(MergedChildList, TextFormRoundTripsAndReadsTheEmptyForms) {

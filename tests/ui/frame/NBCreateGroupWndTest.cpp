@@ -21,6 +21,9 @@
 #include "ui/frame/groups/ServiceControl.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using plat::CListBox;
+using plat::CWnd;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -30,6 +30,14 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CEdit;
+using plat::CMenu;
+using plat::CWnd;
+using plat::DROPEFFECT_MOVE;
+using plat::DROPEFFECT_NONE;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+
 using nbui::controls::NBPopupMenu;
 
 using nbrt::Strand;

@@ -21,6 +21,20 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::HBMMENU_MBAR_CLOSE;
+using plat::HBMMENU_MBAR_MINIMIZE;
+using plat::HBMMENU_MBAR_RESTORE;
+using plat::HBMMENU_POPUP_MAXIMIZE;
+using plat::HBMMENU_SYSTEM;
+using plat::IDOK;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+
 namespace {
 
 namespace G = DetachedFrameGeometry;

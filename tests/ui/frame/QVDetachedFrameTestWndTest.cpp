@@ -16,6 +16,10 @@
 #include "ui/frame/main/QVTestWnd2.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

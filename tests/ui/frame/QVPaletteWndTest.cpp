@@ -24,6 +24,11 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::DROPEFFECT_MOVE;
+using plat::DROPEFFECT_NONE;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

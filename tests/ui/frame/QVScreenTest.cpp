@@ -11,6 +11,11 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/base/StringUtil.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::IDYES;
+using plat::MB_YESNO;
+
 namespace {
 
 using plat::MonitorRecord;

@@ -16,6 +16,8 @@
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using plat::CWnd;
+
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::PerformanceStatistics;

@@ -11,6 +11,9 @@
 
 #include "platform/gui/WindowLayerFakeBackend.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

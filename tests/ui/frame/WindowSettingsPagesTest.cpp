@@ -13,6 +13,9 @@
 #include "ui/frame/base/CommandKeyPageMaker.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using plat::BST_CHECKED;
+using plat::CRect;
+
 namespace {
 
 using PagesHostWnd = nbtest::HostFrameWnd;

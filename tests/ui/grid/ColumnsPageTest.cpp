@@ -10,6 +10,10 @@
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
 
+using plat::CListBox;
+using plat::CRect;
+using plat::SB_THUMBPOSITION;
+
 
 namespace gridtest {
 namespace {

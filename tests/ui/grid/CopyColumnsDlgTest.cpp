@@ -7,6 +7,9 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/grid/CopyColumnsDlg.h"
 
+using plat::CRect;
+using plat::IDOK;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace gridtest {

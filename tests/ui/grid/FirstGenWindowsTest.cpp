@@ -25,6 +25,15 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+using plat::SB_LINEUP;
+using plat::SB_THUMBTRACK;
+using plat::SB_TOP;
+
 namespace gridtest {
 namespace {
 

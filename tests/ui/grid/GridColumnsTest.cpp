@@ -12,6 +12,11 @@
 #include "tests/ui/grid/GridWindowSupport.h"
 #include "ui/grid/ColumnImpl.h"
 
+using plat::HDITEM;
+using plat::HDI_TEXT;
+using plat::HDI_WIDTH;
+using plat::NMHEADER;
+
 using nbrt::CurrentUtcDay;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::RenewCurrentDayNumber;

@@ -7,6 +7,8 @@
 #include "ui/controls/NBScrollBar.h"
 #include "ui/grid/QVColumnMargin.h"
 
+using plat::CRect;
+
 namespace gridtest {
 namespace {
 

@@ -20,6 +20,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+using plat::CRect;
+
 namespace gridtest {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/grid/ColumnedStyleKeys.h"
 
+using plat::CWnd;
+
 using nbrt::order_color;
 
 namespace gridtest {

@@ -17,6 +17,18 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using plat::CDC;
+using plat::CEdit;
+using plat::CFont;
+using plat::CMenu;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+using plat::SB_BOTTOM;
+using plat::SB_PAGERIGHT;
+using plat::SB_TOP;
+
 using nbui::controls::NBScrollBar;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;

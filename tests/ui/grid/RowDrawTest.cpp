@@ -13,6 +13,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using plat::CRect;
+
 
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;

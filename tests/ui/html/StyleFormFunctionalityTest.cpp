@@ -14,6 +14,9 @@
 #include "ui/html/HtmlText.h"
 #include "ui/html/QVFormWindowsHtml.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;
 using nbui::html::GetResourceUrlPrefix;

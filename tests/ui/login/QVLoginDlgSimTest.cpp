@@ -35,6 +35,9 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::CEdit;
+using plat::ES_PASSWORD;
+
 using nbui::controls::QVResources;
 
 using nbui::login::MakePasswordDialogLayout;

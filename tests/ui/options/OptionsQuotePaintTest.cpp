@@ -33,6 +33,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using plat::CRect;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

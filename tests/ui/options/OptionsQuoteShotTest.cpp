@@ -51,6 +51,8 @@
 #include "tests/support/PinnedShotFixture.h"
 #include "tests/support/QtWindowShot.h"
 
+using plat::CRect;
+
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVFormWindowsOptLevel1;
 using nbui::options::QVOptionsQuote;

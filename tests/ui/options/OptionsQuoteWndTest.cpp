@@ -55,6 +55,12 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CDC;
+using plat::CMenu;
+using plat::CRect;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;

@@ -52,6 +52,10 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::GetWindowRect;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

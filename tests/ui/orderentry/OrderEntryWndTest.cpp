@@ -40,6 +40,8 @@
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using plat::CWnd;
+
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

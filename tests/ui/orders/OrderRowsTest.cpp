@@ -19,6 +19,10 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/OrderRows.h"
 
+using plat::CMenu;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+
 using nbui::orders::ComplexLeg;
 using nbui::orders::OrderColorInputs;
 using nbui::orders::OrderInfoValuesOf;

@@ -23,6 +23,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionRows.h"
 
+using plat::CMenu;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -30,6 +30,12 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using plat::CComboBox;
+using plat::CListBox;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;

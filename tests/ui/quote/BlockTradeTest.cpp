@@ -43,6 +43,8 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CRect;
+
 using nbnet::EditMessage;
 
 using nbrt::Strand;

@@ -28,6 +28,11 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using plat::CMenu;
+using plat::MF_BYCOMMAND;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

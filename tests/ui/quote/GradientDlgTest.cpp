@@ -8,6 +8,10 @@
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/GradientDlg.h"
 
+using plat::GetDlgItem;
+using plat::IDCANCEL;
+using plat::IDOK;
+
 namespace {
 
 using Colours = GradientDlg::Colours;

@@ -15,6 +15,11 @@
 #include "ui/quote/L1LayoutEdit.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::CDC;
+using plat::CDialog;
+using plat::CEdit;
+using plat::IDOK;
+
 namespace {
 
 constexpr const char* kDefaultLayout =

@@ -24,6 +24,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using plat::CDC;
+
 namespace {
 
 struct L1SetupDlgTest : testing::Test {

@@ -15,6 +15,8 @@
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::IDOK;
+
 namespace {
 
 struct L2SkinDlgsTest : testing::Test {

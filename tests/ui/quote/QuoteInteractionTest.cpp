@@ -44,6 +44,15 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetCursor;
+using plat::IDC_NB_SPLIT;
+using plat::IDOK;
+using plat::LoadCursor;
+using plat::MF_BYCOMMAND;
+using plat::MF_GRAYED;
+
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

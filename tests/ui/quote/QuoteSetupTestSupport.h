@@ -15,8 +15,8 @@
 namespace quotetest {
 
 // Clicks the centre of a control of a shown dialog.
-inline void ClickItem(plat::WindowLayerFakeBackend& fake, CWnd& dlg, int id) {
-  CWnd* item = dlg.GetDlgItem(id);
+inline void ClickItem(plat::WindowLayerFakeBackend& fake, plat::CWnd& dlg, int id) {
+  plat::CWnd* item = dlg.GetDlgItem(id);
   ASSERT_NE(item, nullptr) << id;
   RECT r{};
   item->GetWindowRect(&r);
@@ -55,10 +55,10 @@ class QuoteWindowsOnHost {
   }
 
  private:
-  class Host : public CWnd, public QVWnd {
+  class Host : public plat::CWnd, public QVWnd {
    public:
     bool Create(std::shared_ptr<Layout>) override { return true; }
-    CWnd* GetCWnd() override { return this; }
+    plat::CWnd* GetCWnd() override { return this; }
   };
   Host host_;
   std::vector<std::unique_ptr<QVWnd>> windows_;

@@ -35,6 +35,9 @@
 #include "ui/quote/TimeAndSalesFilters.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using plat::CMenu;
+using plat::CRect;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

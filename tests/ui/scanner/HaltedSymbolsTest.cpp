@@ -15,6 +15,9 @@
 #include "ui/scanner/NBHaltedSymbols.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::scanner::HaltedSymbolsEnvironment;
 using nbui::scanner::InstallHaltedSymbolsWnd;
 using nbui::scanner::LayoutHaltedSymbols;

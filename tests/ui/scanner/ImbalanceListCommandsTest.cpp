@@ -20,6 +20,13 @@
 #include "tests/support/ParentWindowHost.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::IDOK;
+using plat::MF_BYCOMMAND;
+using plat::MF_GRAYED;
+
 using nbui::orderentry::LOEOrderConfirm;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::ImbalanceInfo;

@@ -32,6 +32,17 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/scanner/QVRandFWnd.h"
 
+using plat::CMenu;
+using plat::CRect;
+using plat::MF_BYCOMMAND;
+using plat::SB_LEFT;
+using plat::SB_LINELEFT;
+using plat::SB_LINERIGHT;
+using plat::SB_PAGELEFT;
+using plat::SB_PAGERIGHT;
+using plat::SB_RIGHT;
+using plat::SB_THUMBTRACK;
+
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RandFWndEnvironment;

@@ -32,6 +32,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 
+using plat::SB_LINEDOWN;
+using plat::SB_THUMBTRACK;
+
 using nbrt::NBThread;
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;

@@ -21,6 +21,12 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_SORT;
+
 using nbui::settings::CommandListBox;
 
 using nbrt::SetScreenDpiProvider;

@@ -20,6 +20,13 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::CDC;
+using plat::CListBox;
+using plat::CRect;
+using plat::GetObject;
+using plat::IDCANCEL;
+using plat::IDOK;
+
 using nbui::controls::ResolveColor;
 
 using nbui::settings::EditRuleDlg;

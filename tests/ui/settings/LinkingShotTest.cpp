@@ -41,6 +41,10 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using plat::CRect;
+using plat::CStatic;
+using plat::CWnd;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::EditRuleDlg;

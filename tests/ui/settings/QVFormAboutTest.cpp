@@ -11,6 +11,9 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::AboutFacts;

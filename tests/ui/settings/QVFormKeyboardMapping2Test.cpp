@@ -27,6 +27,10 @@
 #include "ui/settings/SettingsDialogHooks.h"
 #include "ui/settings/WindowCommandKeyPage.h"
 
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::QVCheckBox;
 
 using nbui::settings::CommandListBox;

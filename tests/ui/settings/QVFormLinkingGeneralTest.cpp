@@ -24,6 +24,9 @@
 #include "ui/frame/groups/LinkedWindowFinder.h"
 #include "config/LinkedAppWindows.h"
 
+using plat::IDCANCEL;
+using plat::IDOK;
+
 using nbui::settings::EditRuleDlg;
 using nbui::settings::QVFormLinkingGeneral;
 using nbui::settings::QVWindowCaptureDlg;

@@ -14,6 +14,9 @@
 #include "platform/gui/KeyState.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using plat::CComboBox;
+using plat::CWnd;
+
 using nbui::controls::CheckListBox;
 
 using nbui::settings::OptionsDialogEnvironment;

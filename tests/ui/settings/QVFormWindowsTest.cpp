@@ -24,6 +24,19 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CBitmap;
+using plat::CDC;
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+using plat::DRAWITEMSTRUCT;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::IDCANCEL;
+
 using nbui::settings::InstallSettingsDialog;
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;

@@ -24,6 +24,13 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVWindowCaptureDlg.h"
 
+using plat::CComboBox;
+using plat::CListBox;
+using plat::CRect;
+using plat::CWnd;
+using plat::IDCANCEL;
+using plat::IDOK;
+
 using nbui::controls::QVCheckBox;
 
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;

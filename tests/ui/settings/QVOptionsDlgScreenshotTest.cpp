@@ -20,6 +20,12 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::QtTextMeasurer;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::OptionsDialogEnvironment;

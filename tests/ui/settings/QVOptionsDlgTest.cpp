@@ -26,6 +26,14 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+using plat::CButton;
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::IDCANCEL;
+using plat::IDOK;
+
 using nbui::controls::QVTabButton;
 
 using nbui::settings::OptionsDialogEnvironment;

@@ -14,6 +14,13 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
 
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::ES_LEFT;
+
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVResources;
 

@@ -13,6 +13,11 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/ClickText.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

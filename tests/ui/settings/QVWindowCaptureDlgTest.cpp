@@ -14,6 +14,13 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetCursor;
+using plat::GetObject;
+using plat::ReleaseCapture;
+
 using nbui::settings::QVWindowCaptureDlg;
 
 namespace {

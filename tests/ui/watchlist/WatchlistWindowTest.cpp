@@ -69,6 +69,11 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 
@@ -807,7 +812,7 @@ TEST_F(WatchlistWindowTest, TheWatchlistPageOpensOnTheWindowsListAndSwitchesItOn
     page.InitValues(&config);
     WatchlistEditor& e = *page.editor;
     EXPECT_EQ(e.selectedName.value, "A");
-    e.chooser.SetCurSel(Win32UI::ComboFindStringExact(&e.chooser, "B"));
+    e.chooser.SetCurSel(plat::Win32UI::ComboFindStringExact(&e.chooser, "B"));
     page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWatchlistBase::kChooser, CBN_SELCHANGE), 0);
     e.symbolEdit.SetWindowText("GE");
     page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWatchlistBase::kAdd, BN_CLICKED), 0);
@@ -824,7 +829,7 @@ TEST_F(WatchlistWindowTest, TheWatchlistPageOpensOnTheWindowsListAndSwitchesItOn
   QVFormWindowsWatchlist page(fresh, &host);
   ASSERT_TRUE(page.Create(QVFormWatchlistBase::kTemplate, &host));
   page.InitValues(&config);
-  EXPECT_EQ(Win32UI::ComboGetLBText(&page.editor->chooser, page.editor->chooser.GetCurSel()), "Later");
+  EXPECT_EQ(plat::Win32UI::ComboGetLBText(&page.editor->chooser, page.editor->chooser.GetCurSel()), "Later");
   page.PassValues(&config);
   EXPECT_EQ(fresh.impl->WL.value, "Later");
   page.DestroyWindow();

@@ -3,6 +3,8 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/groups/Layout.h"
 
+using plat::CWnd;
+
 QVWnd* CreateWindowTree(std::shared_ptr<Layout> layout) {
   if (!layout) return nullptr;
   QVWnd* window = nullptr;

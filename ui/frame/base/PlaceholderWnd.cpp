@@ -3,6 +3,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using plat::CWnd;
+
 DWORD LayoutChildStyle(const Layout& layout) {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   if (layout.controlId == 0) style |= WS_VISIBLE;

@@ -22,6 +22,24 @@
 #include "ui/frame/base/IHostFrame.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 
+using plat::AfxMessageBox;
+using plat::CFileDialog;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetAsyncKeyState;
+using plat::GetParent;
+using plat::IDOK;
+using plat::KillTimer;
+using plat::MF_CHECKED;
+using plat::MF_STRING;
+using plat::MF_UNCHECKED;
+using plat::OFN_HIDEREADONLY;
+using plat::OFN_NOCHANGEDIR;
+using plat::OFN_OVERWRITEPROMPT;
+using plat::OFN_PATHMUSTEXIST;
+using plat::SetFocus;
+using plat::SetTimer;
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 

@@ -87,7 +87,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   const std::string& GetWindowName() override { return impl_->base.Name.value; }
   void GetState(WindowState& state) override;
   unsigned GetSettingsTabId() override { return 10384; }
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   void OnPageRemoved(QVDetachedFrame*, int, int) override { DestroyFocusCommand(); }
   void InvalidateClient() override;
   int GetEmbedVersion() override { return 20; }

@@ -7,6 +7,21 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/base/StringUtil.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::EnumDisplayMonitors;
+using plat::GetCursorPos;
+using plat::GetMonitorInfoW;
+using plat::GetSystemMetrics;
+using plat::GetWindowPlacement;
+using plat::GetWindowRect;
+using plat::IDYES;
+using plat::IsWindowVisible;
+using plat::MB_YESNO;
+using plat::MessageBox;
+using plat::SetWindowPos;
+using plat::SystemParametersInfoW;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -47,13 +47,13 @@ class QVScreen {
 // What the off-screen question needs of the main frame and the message box; installed by
 // them (tests install their own).
 struct ScreenCheckEnvironment {
-  CWnd* frame = nullptr;
+  plat::CWnd* frame = nullptr;
   std::function<void(bool)> setQuestionShowing;          // the main frame's question flag
   std::function<void(std::function<void()>)> postToUI;   // the main frame's user-interface queue
   // The program's message box: text, parent, type 4 (Yes/No) and one check line; answers
   // whether the first button was chosen and writes back the check line. Unset: the plain
   // Yes/No message box, without the check line.
-  std::function<bool(const std::string& text, CWnd* parent, bool& dontAsk)> askYesNo;
+  std::function<bool(const std::string& text, plat::CWnd* parent, bool& dontAsk)> askYesNo;
   // The application log: category and text.
   std::function<void(const std::string& category, const std::string& text)> log;
 };
@@ -65,7 +65,7 @@ class QVScreenImpl {
 
   void EnumerateMonitors();
   void CheckFixPositions();
-  void AskAndMove(const std::map<HWND, RECT>& windows, CWnd* frame);
+  void AskAndMove(const std::map<HWND, RECT>& windows, plat::CWnd* frame);
   void SchedulePositionCheck();
 
   static ScreenCheckEnvironment& Environment();

@@ -5,6 +5,9 @@
 
 #include "platform/gui/KeyState.h"
 
+using plat::CWnd;
+using plat::GetKeyState;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

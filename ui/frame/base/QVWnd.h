@@ -27,7 +27,7 @@ class Canvas;
 // One registered window; holders keep it after the window is gone and test alive first.
 struct WindowSlot {
   QVWnd* window = nullptr;
-  CWnd* cwnd = nullptr;
+  plat::CWnd* cwnd = nullptr;
   bool alive = false;
 };
 
@@ -63,7 +63,7 @@ struct KeyPreTranslationEnvironment {
   std::function<void()> hidePalette;
   std::function<bool()> escDoesNothing;           // the configuration's "esc-does-nothing" choice
   // The first tool window among wnd and its parents: fills keys and answers true.
-  std::function<bool(CWnd* wnd, ToolWindowKeys& keys)> toolWindowOf;
+  std::function<bool(plat::CWnd* wnd, ToolWindowKeys& keys)> toolWindowOf;
 };
 
 class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
@@ -76,7 +76,7 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
 
   // Creates the window from its Layout.
   virtual bool Create(std::shared_ptr<Layout> layout) = 0;
-  virtual CWnd* GetCWnd() = 0;
+  virtual plat::CWnd* GetCWnd() = 0;
   virtual void PaintContent(OffDrawGraphics::Canvas& canvas);
   // Ids above 0xFFFFFF are symbolic colours of the shared table; lower values plain RGB.
   virtual COLORREF GetColor(uint32_t colorId);
@@ -95,7 +95,7 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
   static void ListWindowsOfKind(const nbcommon::nb_adt::case_tag* kind, std::vector<std::shared_ptr<WindowSlot>>& out);
   static int CountWindowsOfKind(const nbcommon::nb_adt::case_tag* kind);
   // The slot registered under a CWnd, or null.
-  static std::shared_ptr<WindowSlot> FindByCWnd(const CWnd* cwnd);
+  static std::shared_ptr<WindowSlot> FindByCWnd(const plat::CWnd* cwnd);
 
   // The shared key pre-translation; true when the message ran a command (consumed).
   static bool PreTranslateKeys(QVWnd* owner, MSG* msg);

@@ -2,6 +2,8 @@
 
 #include "platform/gui/Shell.h"
 
+using plat::MessageBeep;
+
 ExternalWindowTable::ExternalWindowTable() {
   beep = [] { MessageBeep(0); };
 }

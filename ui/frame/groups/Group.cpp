@@ -17,6 +17,8 @@
 #include "net/InternalMessages.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using plat::CWnd;
+
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

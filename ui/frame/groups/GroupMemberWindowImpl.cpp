@@ -14,6 +14,8 @@
 #include "platform/gui/Wnd.h"
 #include "ui/frame/groups/Group.h"
 
+using plat::CWnd;
+
 namespace fs = std::filesystem;
 
 // ---- PublishedRecords ----

@@ -1,5 +1,7 @@
 #include "ui/frame/groups/LayoutListItems.h"
 
+using plat::CListBox;
+
 namespace {
 
 std::shared_ptr<Layout>* EntryAt(const CListBox& list, int index) {

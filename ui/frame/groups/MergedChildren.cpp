@@ -4,6 +4,8 @@
 
 #include "platform/gui/WindowPlacement.h"
 
+using plat::AppendRectCsv;
+
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view field) {

@@ -12,6 +12,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using plat::CWnd;
+
 using nbmarketdata::Quote;
 
 using nbalerts::MessagesCache;

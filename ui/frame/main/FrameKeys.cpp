@@ -26,6 +26,17 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetAsyncKeyState;
+using plat::GetCursorPos;
+using plat::GetWindowRect;
+using plat::ScreenToClient;
+using plat::SetForegroundWindow;
+using plat::SetWindowPos;
+using plat::ShellExecute;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbalerts::MessagesCache;

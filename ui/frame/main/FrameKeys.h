@@ -10,7 +10,7 @@
 
 #include "platform/core/WinMessages.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 
 // A key-down counts as a double tap this many milliseconds after the same key's key-up.
 constexpr DWORD kFrameDoubleTapMs = 250;
@@ -94,7 +94,7 @@ struct FrameKeyServices {
   std::function<void()> dumpSubscriptions;
   std::function<void()> showSubscriptions;
   std::function<void()> quoteSnapshot;
-  std::function<void(CWnd* window)> copyWindowToClipboard;
+  std::function<void(plat::CWnd* window)> copyWindowToClipboard;
 };
 
 // The frame's key and non-client state.

@@ -132,7 +132,7 @@ class FrameMenuPopup {
   virtual void Close() = 0;
   virtual size_t ItemCount() const = 0;
   // The popup's window while open (pictures of it), else null.
-  virtual class CWnd* Window() const { return nullptr; }
+  virtual class plat::CWnd* Window() const { return nullptr; }
   // " text=left,top,width,height;" per item, in screen pixels (empty when closed).
   virtual std::string ItemPlaces() const { return {}; }
 };

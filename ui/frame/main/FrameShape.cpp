@@ -11,6 +11,11 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+using plat::CWnd;
+using plat::CombineRgn;
+using plat::CreateRectRgn;
+using plat::DeleteObject;
+
 using nbrt::GetScreenDpi;
 
 using OffDrawGraphics::WindowBorderPic;

@@ -11,7 +11,7 @@
 #include "ui/draw/RangeRegion.h"
 #include "ui/frame/base/CaptionColors.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 namespace OffDrawGraphics {
 class WindowBorderPic;
 }
@@ -67,5 +67,5 @@ PrimMath::intervals::range_region WindowRegion(RECT R, bool maximisedFlat, bool 
 HRGN ToHRGN(const PrimMath::intervals::range_region& region);
 
 // Sets the frame window's region from WindowRegion without redrawing.
-void UpdateWindowShape(CWnd& frame, RECT R, bool maximisedFlat, bool thin);
+void UpdateWindowShape(plat::CWnd& frame, RECT R, bool maximisedFlat, bool thin);
 }  // namespace FrameShape

@@ -8,6 +8,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVWnd.h"
 
+using plat::CWnd;
+
 using nbrt::GetScreenDpi;
 
 namespace {

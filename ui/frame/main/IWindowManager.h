@@ -14,7 +14,7 @@
 #include "platform/core/WinTypes.h"
 #include "ui/frame/groups/IControlPortHost.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 class GroupMemberWindowImpl;
 class Layout;
 class LayoutPalette;
@@ -51,7 +51,7 @@ class IWindowManager : public IControlPortHost {
 
   // A window opened in a detached frame of its own.
   struct Opened {
-    CWnd* frame = nullptr;
+    plat::CWnd* frame = nullptr;
     QVWnd* window = nullptr;
   };
 
@@ -70,7 +70,7 @@ class IWindowManager : public IControlPortHost {
   virtual const std::set<QVDetachedFrame*>& Frames() = 0;
   // The move/size snapper: WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_MOVING and WM_SIZING of a
   // frame; it may rewrite the proposed rectangle lParam points at.
-  virtual LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  virtual LRESULT OnMoveSizeMessage(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // Constructs a frame for the page, puts it into the set of frames, creates it and adds
   // the page. A frame whose creation failed leaves the set and is deleted: null then.
   virtual QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
@@ -90,7 +90,7 @@ class IWindowManager : public IControlPortHost {
   // The main frame's own QVWnd (key pre-translation) and window (owner of the frames);
   // null while there is no main frame.
   virtual QVWnd* MainFrameWnd() = 0;
-  virtual CWnd* MainFrameCWnd() = 0;
+  virtual plat::CWnd* MainFrameCWnd() = 0;
 
   // Opens the Layout's window in a new detached frame at a screen point; empty on failure.
   virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) = 0;
@@ -139,7 +139,7 @@ class StandInWindowManager : public IWindowManager {
   void ReleaseBusy() override;
   int BusyCount() override;
   const std::set<QVDetachedFrame*>& Frames() override { return frames_; }
-  LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnMoveSizeMessage(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
   QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
                                        const DetachedFrameArgs& args) override;
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
@@ -147,7 +147,7 @@ class StandInWindowManager : public IWindowManager {
   ConfigHandle UserConfig() override { return {}; }
   void PostCommand(UINT id) override { postedCommands.push_back(id); }
   QVWnd* MainFrameWnd() override { return nullptr; }
-  CWnd* MainFrameCWnd() override { return nullptr; }
+  plat::CWnd* MainFrameCWnd() override { return nullptr; }
 
   void SetControlPort(int port) override;
   void PublishApplication() override;

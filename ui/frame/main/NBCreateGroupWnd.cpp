@@ -18,6 +18,14 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using plat::AfxMessageBox;
+using plat::CListBox;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetParent;
+using plat::IDCANCEL;
+using plat::IDOK;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -48,7 +48,7 @@ class QVDetachedFrameImpl {
   std::shared_ptr<ClickText> maximizeButton;
   uint64_t layoutGeneration;
   QVBaseWnd* hosted = nullptr;
-  CMenu systemMenu;
+  plat::CMenu systemMenu;
   RECT restoreRect{0, 0, 0, 0};
   POINT position;
   RECT savedRect;
@@ -68,7 +68,7 @@ class QVDetachedFrameImpl {
   bool created = false;
 };
 
-class QVDetachedFrame : public CFrameWnd,
+class QVDetachedFrame : public plat::CFrameWnd,
                         public QVWnd,
                         public OffDrawGraphics::IThreadedWindowParent,
                         public OffDrawGraphics::WindowService,
@@ -91,7 +91,7 @@ class QVDetachedFrame : public CFrameWnd,
 
   // QVWnd
   bool Create(std::shared_ptr<Layout> layout) override { return CreateForLayout(std::move(layout)); }
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override { PaintCaption(canvas); }
 
   // CWnd
@@ -144,17 +144,17 @@ class QVDetachedFrame : public CFrameWnd,
   static const std::set<QVDetachedFrame*>& AlwaysOnTopFrames();
 
  protected:
-  int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
+  int OnMouseActivate(plat::CWnd* top, UINT hitTest, UINT message);
   void OnGetMinMaxInfo(MINMAXINFO* mmi);
-  LRESULT OnNcHitTest(CPoint screenPt);
-  void OnNcLButtonDown(UINT hit, CPoint pt);
-  void OnNcLButtonUp(UINT hit, CPoint pt);
-  void OnNcRButtonDown(UINT hit, CPoint pt);
-  void OnNcRButtonUp(UINT hit, CPoint pt);
-  void OnNcLButtonDblClk(UINT hit, CPoint pt);
-  void OnActivate(UINT state, CWnd* other, BOOL minimised);
+  LRESULT OnNcHitTest(plat::CPoint screenPt);
+  void OnNcLButtonDown(UINT hit, plat::CPoint pt);
+  void OnNcLButtonUp(UINT hit, plat::CPoint pt);
+  void OnNcRButtonDown(UINT hit, plat::CPoint pt);
+  void OnNcRButtonUp(UINT hit, plat::CPoint pt);
+  void OnNcLButtonDblClk(UINT hit, plat::CPoint pt);
+  void OnActivate(UINT state, plat::CWnd* other, BOOL minimised);
   void RecordOptionsQuoteWindow(QVBaseWnd& hosted);
-  void OnSetFocus(CWnd* old);
+  void OnSetFocus(plat::CWnd* old);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -168,6 +168,6 @@ class QVDetachedFrame : public CFrameWnd,
   void InvalidateActiveLook();
   RECT WindowRelativeRect() const;
 
-  WndServiceHost serviceHost_;
+  plat::WndServiceHost serviceHost_;
   std::unique_ptr<QVDetachedFrameImpl> impl_;
 };

@@ -24,6 +24,16 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using plat::CEdit;
+using plat::CPoint;
+using plat::CWnd;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_UPPERCASE;
+using plat::GetWindowRect;
+using plat::ReleaseCapture;
+using plat::SetCapture;
+using plat::TrackMouseEvent;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;

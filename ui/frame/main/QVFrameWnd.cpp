@@ -40,6 +40,20 @@
 #include "ui/frame/main/QVFrameWndImpl.h"
 #include "ui/frame/groups/SavedLayouts.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetWindowRect;
+using plat::IDOK;
+using plat::KillTimer;
+using plat::MB_OK;
+using plat::MessageBox;
+using plat::SetForegroundWindow;
+using plat::SetTimer;
+using plat::ShellExecute;
+using plat::ShowWindow;
+using plat::TTN_SHOW;
+
 using nbnet::MakeMessage;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -43,7 +43,7 @@ namespace plat {
 class RegistryStore;
 }
 
-class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowService, public IWindowManager {
+class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::WindowService, public IWindowManager {
  public:
   using Task = FrameTaskQueue::Task;
 
@@ -103,9 +103,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     std::function<bool(bool laptop, const std::function<void(bool laptop)>& remember)> confirmPageMode;
     // The frame's own moves: the proposed rectangle with its edges snapped (ctrl: Ctrl held);
     // unset, the rectangle stays as proposed.
-    std::function<RECT(CWnd* frame, const RECT& proposed, bool ctrl)> snapRect;
+    std::function<RECT(plat::CWnd* frame, const RECT& proposed, bool ctrl)> snapRect;
     // The detached frames' move and size messages (the snapper); unset, nothing is snapped.
-    std::function<LRESULT(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam)> moveSizeMessage;
+    std::function<LRESULT(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam)> moveSizeMessage;
     // The exit dialog of the exit command: false cancels; sets the exit flags. Unset, the
     // exit goes ahead with every save.
     std::function<bool(uint16_t& exitFlags)> confirmExit;
@@ -213,7 +213,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // window-count limit allows; else shows the limit message. Null when refused.
   QVDetachedFrame* OpenWindowOfType(const std::shared_ptr<Layout>& layout, LPARAM lParam);
   // The frame's field windows by strip position (the fields strip fills it).
-  std::map<int32_t, CWnd*> fieldWindows;
+  std::map<int32_t, plat::CWnd*> fieldWindows;
   // Moves the visible field windows at or after the position by dx pixels.
   void ShiftIndexFields(int32_t position, int dx);
   // A window-type message: opens a window of the catalogue's type with that message number.
@@ -229,7 +229,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void ReleaseBusy() override;
   int BusyCount() override { return queue_.BusyCount(); }
   const std::set<QVDetachedFrame*>& Frames() override { return frames_; }
-  LRESULT OnMoveSizeMessage(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnMoveSizeMessage(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam) override;
   QVDetachedFrame* CreateDetachedFrame(const std::shared_ptr<Layout>& layout, int page,
                                        const DetachedFrameArgs& args) override;
   void CloseFrameOnPage(QVDetachedFrame* frame, int page, QVBaseWnd* next) override;
@@ -238,7 +238,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   ConfigHandle UserConfig() override;
   void PostCommand(UINT id) override;
   QVWnd* MainFrameWnd() override { return this; }
-  CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
+  plat::CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
   void SetControlPort(int port) override;
   void PublishApplication() override;
   Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
@@ -283,7 +283,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   bool CreateMainWindow();
   // QVWnd: keeps a LayoutFrame as the current layout and (re)builds the frame's labels.
   bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
   // The UI style ("NewIndexBarStyle"); 0 is the classic one.
   int32_t UiStyle() const;
   // The frame's height: 82 points under the newer styles, "FrameHeight" pixels under 0.
@@ -297,18 +297,18 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   BOOL OnCmdMsg(UINT message, UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void OnSysCommand(UINT id, LPARAM lParam);
   // The frame's system menu (a popup of the layer with the system ids) and its showing.
-  CMenu& SystemMenu() { return systemMenu_; }
+  plat::CMenu& SystemMenu() { return systemMenu_; }
   LRESULT ShowSystemMenu(POINT screen);
   void OnRButtonDown(UINT flags, POINT point);
   // Reloads the colours of the account and clock windows and repaints them.
   void DoRefreshColor();
   // Repaints the account windows whose figure the count or the P&L hiding masks.
   void RedrawAccountWindows(bool counts, bool pnl);
-  void TrackLayoutWindow(CWnd* window) {
+  void TrackLayoutWindow(plat::CWnd* window) {
     if (std::find(accountWindows_.begin(), accountWindows_.end(), window) == accountWindows_.end())
       accountWindows_.push_back(window);
   }
-  void ForgetLayoutWindow(CWnd* window) { std::erase(accountWindows_, window); }
+  void ForgetLayoutWindow(plat::CWnd* window) { std::erase(accountWindows_, window); }
   void AddColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.insert(window); }
   void RemoveColumnMoveWindow(ColumnMoveWindow* window) { columnMoveWindows_.erase(window); }
   bool InColumnMoveSet(ColumnMoveWindow* window) const { return columnMoveWindows_.count(window) != 0; }
@@ -323,7 +323,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   const std::shared_ptr<DEText>& LaptopModeLabel() const { return laptopLabel_; }
   const std::shared_ptr<DETextInRect>& MessageLine() const { return messageLine_; }
   const std::vector<std::shared_ptr<DEText>>& ForcedModifierLabels() const { return modifierLabels_; }
-  CToolTipCtrl& Tooltips() { return tooltips_; }
+  plat::CToolTipCtrl& Tooltips() { return tooltips_; }
   // The message line: a standing text, and a timed text that gives way to it after its
   // duration (timer 50). The steady clock in 100-ns ticks; unset, the system's.
   void SetStandingMessage(const std::string& text);
@@ -335,7 +335,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   int64_t TimedMessageDeadline() const { return timedDeadline_; }
   std::function<int64_t()> steadyNow;
   RECT SystemIconRect() const { return systemIconRect_; }
-  std::vector<CWnd*> alertPopups;
+  std::vector<plat::CWnd*> alertPopups;
 
   // ---- Frame core: hooks the frame's other windows fill ----
   // Every ShowPage first tells the order-entry popup the page (when one exists) and
@@ -401,7 +401,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void RefreshAccountDropdown();
   // Classic field type -> position of its Layout among the frame Layout's children.
   std::map<int32_t, int32_t> fieldTypeIndex;
-  const std::vector<CWnd*>& PageButtons() const { return caption_.pageButtons; }
+  const std::vector<plat::CWnd*>& PageButtons() const { return caption_.pageButtons; }
   const FrameStrip::FieldVisibility& FieldsShown() const { return caption_.visibility; }
   struct CaptionArea {
     FrameCaption::StyleColours style;
@@ -412,11 +412,11 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     bool mouseTracked = false, messageLineHot = false, dropdownHot = false;
     bool ctrlShift = false;
     uint32_t heldModifiers = 0;
-    CWnd* frameMenu = nullptr;
+    plat::CWnd* frameMenu = nullptr;
     std::string accountText;
     FrameStrip::FieldEdges edges;
     FrameStrip::FieldVisibility visibility;
-    std::vector<CWnd*> pageButtons;  // by direction: 0 back, 1 forward
+    std::vector<plat::CWnd*> pageButtons;  // by direction: 0 back, 1 forward
     int32_t pageButtonWidth = 0;
   };
   const CaptionArea& Caption() const { return caption_; }
@@ -489,7 +489,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::shared_ptr<DisplayElement> MakeClassicButtonFaces() const;
   void BuildModifierLabels();
   std::shared_ptr<LayoutFrame> layoutFrame_;
-  WndServiceHost serviceHost_;
+  plat::WndServiceHost serviceHost_;
   std::vector<std::unique_ptr<OffDrawGraphics::TextFont>> fonts_;
   const OffDrawGraphics::TextFont* Font(const std::string& face, int32_t pixels, int32_t weight = 400);
   std::shared_ptr<DisplayElement> captionBand_;
@@ -499,15 +499,15 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::shared_ptr<DEText> laptopLabel_;
   std::shared_ptr<DETextInRect> messageLine_;
   std::vector<std::shared_ptr<DEText>> modifierLabels_;
-  CMenu systemMenu_;
-  CToolTipCtrl tooltips_;
+  plat::CMenu systemMenu_;
+  plat::CToolTipCtrl tooltips_;
   RECT systemIconRect_{};
   RECT messageHistoryArea_{};  // the history tooltip's area: the arrow's, then the message line's
   RECT messageHistoryArrow_{};  // the history arrow at the message line's right end
   std::map<UINT, RECT> captionButtons_;
   bool columnMoving_ = false;
   std::set<ColumnMoveWindow*> columnMoveWindows_;
-  std::vector<CWnd*> accountWindows_;
+  std::vector<plat::CWnd*> accountWindows_;
   int32_t layoutWidth_ = 0;
   int32_t frameHeight_ = 0;
   POINT mainPosition_{0, 0};

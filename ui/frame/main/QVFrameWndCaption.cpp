@@ -29,6 +29,14 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::CreateRoundRectRgn;
+using plat::DeleteObject;
+using plat::GetKeyState;
+using plat::GetWindowRect;
+using plat::SetWindowPos;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

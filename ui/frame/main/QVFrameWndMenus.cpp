@@ -15,6 +15,12 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetWindowRect;
+using plat::ScreenToClient;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

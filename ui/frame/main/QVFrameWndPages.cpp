@@ -27,6 +27,10 @@
 #include "ui/frame/base/WindowState.h"
 #include "ui/draw/DEText.h"
 
+using plat::CWnd;
+using plat::ScreenToClient;
+using plat::SetWindowPos;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 void QVFrameWnd::AcquireBusy() {

@@ -19,6 +19,11 @@
 #include "ui/frame/main/StripFieldWnds.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::SetWindowPos;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::GetScreenDpi;

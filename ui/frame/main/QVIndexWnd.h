@@ -71,7 +71,7 @@ struct IndexFieldEnvironment {
 
 class QVIndexWndImpl;
 
-class QVIndexWnd : public QVBaseWnd, public TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, QVIndexWnd> {
+class QVIndexWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, QVIndexWnd> {
  public:
   QVIndexWnd();
   ~QVIndexWnd() override;

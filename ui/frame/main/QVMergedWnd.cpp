@@ -4,6 +4,10 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::CRect;
+using plat::CWnd;
+using plat::ScreenToClient;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 void MergedChildValue::AssignFrom(const Value& other) {

@@ -23,6 +23,31 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::AfxMessageBox;
+using plat::CPaintDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::CanvasDC;
+using plat::ClientToScreen;
+using plat::DROPEFFECT_MOVE;
+using plat::DROPEFFECT_NONE;
+using plat::GetClientRect;
+using plat::GetWindowRect;
+using plat::IDC_ARROW;
+using plat::IDC_CROSS;
+using plat::InvalidateRect;
+using plat::LoadCursor;
+using plat::ReleaseCapture;
+using plat::SetCapture;
+using plat::SetCursor;
+using plat::SetFocus;
+using plat::SetWindowPos;
+using plat::ShowWindow;
+using plat::TTDT_AUTOPOP;
+using plat::TTDT_INITIAL;
+using plat::TTS_ALWAYSTIP;
+using plat::TrackMouseEvent;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -41,7 +41,7 @@ struct PaletteRights {
 std::vector<std::pair<std::string, bool>> PaletteTypeChoices(const PaletteRights& rights);
 
 // The garbage can: a picture that shows a second picture while a window is over it.
-class GarbageCanWnd : public CWnd {
+class GarbageCanWnd : public plat::CWnd {
  public:
   void SetPicture(std::shared_ptr<const OffDrawGraphics::BitmapBits> picture);
   const std::shared_ptr<const OffDrawGraphics::BitmapBits>& Picture() const { return picture_; }
@@ -53,7 +53,7 @@ class GarbageCanWnd : public CWnd {
   std::shared_ptr<const OffDrawGraphics::BitmapBits> picture_;
 };
 
-class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVPaletteWnd> {
+class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::algebra_case<QVWnd, QVPaletteWnd> {
  public:
   // Resource pictures.
   static constexpr int kGripBitmap = 1465;
@@ -80,7 +80,7 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   // QVWnd: the popup at the Layout's rectangle, owned by the Layout's parent window; false
   // for a Layout that is no catalogue or when the window cannot be made.
   bool Create(std::shared_ptr<Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
 
   // Rebuilds the buttons, then shows the palette topmost on a monitor without activating it.
   void ShowPalette();
@@ -103,7 +103,7 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   RECT GripRect() const { return grip_; }
   RECT CloseRect() const { return closeBox_; }
   GarbageCanWnd& GarbageCan() { return can_; }
-  CToolTipCtrl& Tooltips() { return tooltips_; }
+  plat::CToolTipCtrl& Tooltips() { return tooltips_; }
   // The palette's height: below the lowest button by the top margin.
   int PaletteHeight() const { return flow_.largestBottom + flow_.origin.y; }
 
@@ -121,10 +121,10 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   class GarbageDropTarget : public plat::DropTarget {
    public:
     explicit GarbageDropTarget(QVPaletteWnd& palette) : palette_(palette) {}
-    DWORD OnDragEnter(CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
-    DWORD OnDragOver(CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
-    void OnDragLeave(CWnd& wnd) override;
-    DWORD OnDrop(CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
+    DWORD OnDragEnter(plat::CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
+    DWORD OnDragOver(plat::CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
+    void OnDragLeave(plat::CWnd& wnd) override;
+    DWORD OnDrop(plat::CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
 
    private:
     QVPaletteWnd& palette_;
@@ -152,7 +152,7 @@ class QVPaletteWnd : public CWnd, public QVWnd, public nbcommon::nb_adt::algebra
   bool dragging_ = false;
   RECT grip_{};
   RECT closeBox_{};
-  CToolTipCtrl tooltips_;
+  plat::CToolTipCtrl tooltips_;
   GarbageCanWnd can_;
   GarbageDropTarget dropTarget_{*this};
   HCURSOR cross_ = nullptr;

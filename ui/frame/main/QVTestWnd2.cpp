@@ -9,6 +9,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::CPoint;
+using plat::CWnd;
+
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;
 

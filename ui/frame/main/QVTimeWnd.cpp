@@ -13,6 +13,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::IsWindowVisible;
+
 using nbrt::CollectibleStatValue;
 using nbrt::PerformanceStatistics;
 

@@ -126,6 +126,6 @@ QVWnd* NewQVTimeWnd();
 // on its first paint with kind 3.
 struct RegisteredWindow {
   int32_t kind = 0;
-  CWnd* window = nullptr;
+  plat::CWnd* window = nullptr;
 };
 std::map<int32_t, RegisteredWindow>& WindowsById();

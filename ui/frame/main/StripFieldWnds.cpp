@@ -30,6 +30,15 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using plat::CMenu;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::MF_STRING;
+using plat::SetWindowPos;
+using plat::ShowWindow;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

@@ -15,6 +15,13 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Observable.h"
 
+using plat::CButton;
+using plat::CDialog;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::GetFocus;
+using plat::HTREEITEM;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceHold;

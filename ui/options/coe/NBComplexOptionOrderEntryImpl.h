@@ -29,7 +29,7 @@
 #include "ui/grid/GridUnits.h"
 #include "ui/options/PLChart.h"
 
-class CFont;
+namespace plat { class CFont; }
 class ClickText;
 namespace nbui::controls {
 class EditHighlightGroup;
@@ -586,9 +586,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
       headerBackColor{rgb_color(0x4B5846)}, headerTextColor{rgb_color(0xFFFFFF)}, importantColor{rgb_color(0x00FFFF)};
   COLORREF labelColor = 0xE4FFE4, disabledColor = 0x909090, plainPriceColor = 0xA4A4A4;
   int32_t fontPixels = 13, largePixels = 15, smallPixels = 10;  // h, h x 1.2, h x 0.8 of the text font
-  CFont* labelFont = nullptr;
-  CFont* textFont = nullptr;
-  CFont* headerFont = nullptr;
+  plat::CFont* labelFont = nullptr;
+  plat::CFont* textFont = nullptr;
+  plat::CFont* headerFont = nullptr;
 
   // Diagram and refresh
   std::shared_ptr<COEOffDraw> diagram;  // made by the window with its deleter

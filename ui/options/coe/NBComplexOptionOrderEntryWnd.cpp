@@ -40,6 +40,19 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using plat::Beep;
+using plat::CBrush;
+using plat::CDC;
+using plat::CMenu;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetKeyState;
+using plat::KillTimer;
+using plat::MF_CHECKED;
+using plat::MF_STRING;
+using plat::MessageBeep;
+using plat::SetTimer;
+
 using nbui::controls::EditHighlightGroup;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;

@@ -67,7 +67,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   // QVBaseWnd2
   std::shared_ptr<Layout> GetLayout() override;
   void OnInitialized() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnEmbedApply() override;
   OffDraw* GetOffDraw() override;
@@ -228,13 +228,13 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   COLORREF labelColour = RGB(228, 255, 228), dimColour = RGB(144, 144, 144), faintColour = RGB(164, 164, 164);
   // An edit child on 0.4 of "FGC" into "BGC", its text 0.9 of "TC" into "BGC"; other controls
   // as the base window colours them.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  void OnMouseMove(UINT flags, CPoint point);
-  void OnLButtonDown(UINT flags, CPoint point);
-  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, plat::CPoint point);
+  void OnLButtonDown(UINT flags, plat::CPoint point);
+  void OnLButtonDblClk(UINT flags, plat::CPoint point);
   void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 

@@ -30,6 +30,10 @@
 #include <utility>
 #include "ui/options/SaveSpreadDlg.h"
 
+using plat::CPoint;
+using plat::GetAsyncKeyState;
+using plat::IDOK;
+
 using nbui::controls::QVMessageBox;
 
 namespace nbui::options {

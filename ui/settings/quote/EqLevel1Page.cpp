@@ -18,6 +18,21 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CFont;
+using plat::CWnd;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::GetDlgItem;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::SS_LEFT;
+using plat::SS_NOTIFY;
+using plat::SS_OWNERDRAW;
+using plat::STN_CLICKED;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;
 using nbui::controls::QVCheckBox;

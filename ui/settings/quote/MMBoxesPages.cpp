@@ -24,6 +24,12 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/quote/EqLevel1Page.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::MB_ICONINFORMATION;
+using plat::MessageBeep;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 

@@ -29,6 +29,9 @@
 #include <QTest>
 #include <QWindow>
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::html::ComVariant;
 using nbui::html::CountedHtmlDispatch;
 using nbui::html::FindHtmlResource;

@@ -25,6 +25,9 @@
 #include <QImage>
 #include <QWidget>
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::account::NBIndexWndSettings;
 using nbui::html::EvalScript;
 using nbui::html::HtmlDoc;

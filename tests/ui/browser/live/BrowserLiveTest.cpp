@@ -20,6 +20,9 @@
 #include "platform/gui/WebView.h"
 #include "platform/gui/Wnd.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 namespace {
 
 [[maybe_unused]] const bool kEndsAsTheProgramDoes = nbtest::InstallWebEngineProcessEnd();

@@ -57,6 +57,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using plat::CWnd;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::browser::BrowserUserAgent;

@@ -20,6 +20,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::controls::NBPopupMenu;
 
 namespace {

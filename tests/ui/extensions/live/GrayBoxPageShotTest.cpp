@@ -28,6 +28,9 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbui::extensions::NBGrayBoxWnd;
 using nbui::extensions::QVFormGrayBox;
 

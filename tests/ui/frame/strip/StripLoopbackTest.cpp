@@ -14,6 +14,8 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using plat::CWnd;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -35,6 +35,9 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using plat::CRect;
+using plat::CWnd;
+
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 

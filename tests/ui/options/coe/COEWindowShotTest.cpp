@@ -36,6 +36,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using plat::CRect;
+
 using nbui::controls::EditDrop;
 
 using nbrt::StrandPtr;

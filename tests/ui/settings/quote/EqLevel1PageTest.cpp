@@ -24,6 +24,13 @@
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using plat::CDC;
+using plat::CMenu;
+using plat::CWnd;
+using plat::IDOK;
+using plat::MF_BYPOSITION;
+using plat::MF_CHECKED;
+
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

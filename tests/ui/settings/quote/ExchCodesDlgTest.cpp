@@ -15,6 +15,9 @@
 #include "platform/gui/Shell.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using plat::BM_CLICK;
+using plat::IDOK;
+
 
 namespace {
 

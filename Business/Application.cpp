@@ -99,6 +99,8 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+using plat::MSG;
+
 using nbnet::MakeMessage;
 using nbnet::MessageAlerter;
 using nbnet::RequestTextMessage;

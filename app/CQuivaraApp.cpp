@@ -64,8 +64,10 @@ using plat::CWnd;
 using plat::LiveDrawingObjectCount;
 using plat::MB_ICONWARNING;
 using plat::MB_OK;
+using plat::MSG;
 using plat::MessageBeep;
 using plat::MessageBox;
+using plat::RECT;
 
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::ExitSaveDlg;

@@ -22,6 +22,7 @@ using plat::OFN_HIDEREADONLY;
 using plat::OFN_NOCHANGEDIR;
 using plat::OFN_OVERWRITEPROMPT;
 using plat::OFN_PATHMUSTEXIST;
+using plat::SIZE;
 
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;

@@ -10,6 +10,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVWnd.h"
 
+using plat::MSG;
+
 namespace nbapp {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {

@@ -77,6 +77,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using plat::GetAsyncKeyState;
+using plat::POINT;
+using plat::RECT;
 
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::InstallDynCheckBoxCreator;

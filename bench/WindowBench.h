@@ -45,7 +45,7 @@ struct Stage {
   Stage& operator=(const Stage&) = delete;
 
   // The host as an overlapped top-level window.
-  void OpenHost(RECT rect) { host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, nullptr, 0); }
+  void OpenHost(plat::RECT rect) { host.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rect, nullptr, 0); }
   // Posted work and due timers run, rounds times, the layer's clock moving ms each time.
   void Settle(int rounds = 20, int ms = 30) {
     for (int i = 0; i < rounds; ++i) {

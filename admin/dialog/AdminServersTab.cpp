@@ -33,6 +33,7 @@ using plat::LVS_EX_FULLROWSELECT;
 using plat::LVS_REPORT;
 using plat::LVS_SHOWSELALWAYS;
 using plat::LVS_SINGLESEL;
+using plat::NMHDR;
 using plat::NM_CLICK;
 
 using nbui::controls::CShadeButtonST;

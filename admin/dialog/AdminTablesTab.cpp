@@ -35,6 +35,7 @@ using plat::LVS_SINGLESEL;
 using plat::OFN_HIDEREADONLY;
 using plat::OFN_OVERWRITEPROMPT;
 using plat::OFN_PATHMUSTEXIST;
+using plat::RECT;
 
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;

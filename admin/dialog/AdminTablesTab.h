@@ -23,7 +23,7 @@ class TableFunc {
  public:
   virtual ~TableFunc() = default;
   // Creates the controls on first use, then only moves and shows them.
-  virtual void Show(plat::CWnd* parent, const RECT& rect, UINT id) = 0;
+  virtual void Show(plat::CWnd* parent, const plat::RECT& rect, UINT id) = 0;
   virtual void Hide() = 0;
   // True when the table must be redrawn.
   virtual bool Run(const TableRow* selected) = 0;
@@ -32,7 +32,7 @@ class TableFunc {
 class ButtonFunc : public TableFunc {
  public:
   explicit ButtonFunc(std::string caption) : caption(std::move(caption)) {}
-  void Show(plat::CWnd* parent, const RECT& rect, UINT id) override;
+  void Show(plat::CWnd* parent, const plat::RECT& rect, UINT id) override;
   void Hide() override;
   bool Run(const TableRow*) override { return false; }
 
@@ -61,7 +61,7 @@ class KVEditFunc : public TableFunc {
  public:
   KVEditFunc(std::string caption, std::function<bool(const std::string&, const std::string&)> action)
       : caption(std::move(caption)), action(std::move(action)) {}
-  void Show(plat::CWnd* parent, const RECT& rect, UINT id) override;
+  void Show(plat::CWnd* parent, const plat::RECT& rect, UINT id) override;
   void Hide() override;
   bool Run(const TableRow*) override;
 

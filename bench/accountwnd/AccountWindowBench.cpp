@@ -23,6 +23,8 @@
 #include "ui/account/AccountWnd2RowFactory.h"
 #include "ui/account/QVAccountWnd2.h"
 
+using plat::RECT;
+
 using nbui::account::AccountWnd2Row;
 using nbui::account::AccountWnd2Specs;
 using nbui::account::LayoutAccount2;

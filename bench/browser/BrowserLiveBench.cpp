@@ -15,6 +15,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 namespace {
 

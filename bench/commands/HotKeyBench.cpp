@@ -50,6 +50,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
 
 using nbui::hotbuttons::QVHotButtonsWnd;
 

@@ -29,6 +29,8 @@
 #include "ui/account/NBExecutionsWnd.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using plat::RECT;
+
 using nbui::account::LayoutExecutionsWnd;
 using nbui::account::NBExecutionsWnd;
 using nbui::account::NBExecutionsWndImpl;

@@ -15,6 +15,9 @@
 #include "ui/frame/main/FrameShape.h"
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -15,6 +15,7 @@
 #include "ui/frame/base/QVScreen.h"
 
 using plat::CRect;
+using plat::RECT;
 
 namespace {
 

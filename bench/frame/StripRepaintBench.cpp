@@ -25,6 +25,7 @@
 #include "ui/frame/main/StripFieldWnds.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbnet::MakeMessage;
 

@@ -15,6 +15,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/NumberText.h"
 
+using plat::RECT;
+
 using nbrt::DaysFromCivil;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

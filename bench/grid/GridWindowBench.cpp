@@ -24,6 +24,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
 using plat::CRect;
+using plat::RECT;
 
 namespace {
 

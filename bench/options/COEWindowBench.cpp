@@ -21,6 +21,8 @@
 
 using plat::CWnd;
 using plat::GetClientRect;
+using plat::POINT;
+using plat::RECT;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

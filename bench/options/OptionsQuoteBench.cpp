@@ -14,6 +14,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using plat::RECT;
+
 using nbui::options::QVOptionsQuote;
 
 using nbmarketdata::Quote;

@@ -16,6 +16,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::RECT;
+
 using nbui::orderentry::AsOrderEntryWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVOrderEntryWnd2;

@@ -27,6 +27,8 @@
 #include "ui/grid/ColumnedListBox.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using plat::RECT;
+
 using nbui::orders::LayoutOrder;
 using nbui::orders::QVOrderWnd;
 

@@ -24,6 +24,7 @@
 #include "ui/quote/TimeAndSalesWnd.h"
 
 using plat::CRect;
+using plat::RECT;
 
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;

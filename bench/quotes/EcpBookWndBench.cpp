@@ -21,6 +21,7 @@
 #include "ui/quote/EcpBookWnd.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;

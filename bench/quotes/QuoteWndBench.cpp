@@ -15,6 +15,8 @@
 #include "ui/quote/QuoteSideLines.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+using plat::RECT;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 

@@ -18,6 +18,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbmarketdata::Quote;
 

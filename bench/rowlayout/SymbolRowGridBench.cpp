@@ -27,6 +27,7 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
 using plat::CRect;
+using plat::RECT;
 
 namespace MarketData = nbsecmaster::MarketData;
 

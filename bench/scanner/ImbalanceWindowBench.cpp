@@ -20,6 +20,7 @@
 #include "ui/scanner/QVImbalanceWnd.h"
 
 using plat::CRect;
+using plat::RECT;
 
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::LayoutImbalanceWnd;

@@ -47,6 +47,7 @@
 #include "ui/scanner/NBVexscanWnd.h"
 
 using plat::CRect;
+using plat::RECT;
 
 using nbnet::EditMessage;
 

@@ -23,6 +23,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
 
+using plat::MSG;
+
 using nbrt::NBThread;
 
 using nbsecmaster::Summary;

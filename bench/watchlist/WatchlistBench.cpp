@@ -46,6 +46,7 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
 using plat::CRect;
+using plat::RECT;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -124,7 +124,7 @@ struct AFX_MSGMAP {
 // The layer gives windows no non-client area, so this is sent only by window code itself.
 #define ON_WM_NCCALCSIZE()                                                               \
   NB_MSG_ENTRY(WM_NCCALCSIZE, self->OnNcCalcSize(static_cast<BOOL>(wParam),             \
-                                                 reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)); return 0;)
+                                                 reinterpret_cast<::plat::NCCALCSIZE_PARAMS*>(lParam)); return 0;)
 #define ON_WM_SYSCOLORCHANGE() NB_MSG_ENTRY(WM_SYSCOLORCHANGE, self->OnSysColorChange(); return 0;)
 #define NB_CTLCOLOR_ENTRY(msg, kind)                                                           \
   NB_MSG_ENTRY(msg, return reinterpret_cast<LRESULT>(self->OnCtlColor(                        \
@@ -142,15 +142,15 @@ struct AFX_MSGMAP {
 #define ON_WM_MEASUREITEM() \
   NB_MSG_ENTRY(WM_MEASUREITEM, self->OnMeasureItem(static_cast<int>(wParam), reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); return TRUE;)
 #define ON_WM_SYSCOMMAND() NB_MSG_ENTRY(WM_SYSCOMMAND, self->OnSysCommand(static_cast<UINT>(wParam), lParam); return 0;)
-#define ON_WM_GETMINMAXINFO() NB_MSG_ENTRY(WM_GETMINMAXINFO, self->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return 0;)
+#define ON_WM_GETMINMAXINFO() NB_MSG_ENTRY(WM_GETMINMAXINFO, self->OnGetMinMaxInfo(reinterpret_cast<::plat::MINMAXINFO*>(lParam)); return 0;)
 #define ON_WM_MOVING() NB_MSG_ENTRY(WM_MOVING, self->OnMoving(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam)); return TRUE;)
 #define ON_WM_SIZING() NB_MSG_ENTRY(WM_SIZING, self->OnSizing(static_cast<UINT>(wParam), reinterpret_cast<LPRECT>(lParam)); return TRUE;)
 #define ON_WM_ENTERSIZEMOVE() NB_MSG_ENTRY(WM_ENTERSIZEMOVE, self->OnEnterSizeMove(); return 0;)
 #define ON_WM_EXITSIZEMOVE() NB_MSG_ENTRY(WM_EXITSIZEMOVE, self->OnExitSizeMove(); return 0;)
 #define ON_WM_WINDOWPOSCHANGED() \
-  NB_MSG_ENTRY(WM_WINDOWPOSCHANGED, self->OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); return 0;)
+  NB_MSG_ENTRY(WM_WINDOWPOSCHANGED, self->OnWindowPosChanged(reinterpret_cast<::plat::WINDOWPOS*>(lParam)); return 0;)
 #define ON_WM_WINDOWPOSCHANGING() \
-  NB_MSG_ENTRY(WM_WINDOWPOSCHANGING, self->OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); return 0;)
+  NB_MSG_ENTRY(WM_WINDOWPOSCHANGING, self->OnWindowPosChanging(reinterpret_cast<::plat::WINDOWPOS*>(lParam)); return 0;)
 #define ON_WM_SETCURSOR()                                                                     \
   NB_MSG_ENTRY(WM_SETCURSOR, return self->OnSetCursor(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
                                                       LOWORD(static_cast<uintptr_t>(lParam)),    \
@@ -164,7 +164,7 @@ struct AFX_MSGMAP {
 #define ON_WM_HSCROLL() NB_SCROLL_ENTRY(WM_HSCROLL, OnHScroll)
 #define ON_WM_COPYDATA()                                                                       \
   NB_MSG_ENTRY(WM_COPYDATA, return self->OnCopyData(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), \
-                                                    reinterpret_cast<COPYDATASTRUCT*>(lParam));)
+                                                    reinterpret_cast<::plat::COPYDATASTRUCT*>(lParam));)
 #define ON_WM_CAPTURECHANGED() \
   NB_MSG_ENTRY(WM_CAPTURECHANGED, self->OnCaptureChanged(::plat::CWnd::FromHandle(reinterpret_cast<HWND>(lParam))); return 0;)
 #define ON_WM_GETDLGCODE() NB_MSG_ENTRY(WM_GETDLGCODE, return self->OnGetDlgCode();)
@@ -195,16 +195,16 @@ struct AFX_MSGMAP {
 // WM_NOTIFY: handler (NMHDR*, LRESULT*).
 #define ON_NOTIFY(code, id, memberFxn)                                              \
   NB_MAP_ENTRY(WM_NOTIFY, code, id, id, LRESULT r_ = 0;                             \
-               (self->*(memberFxn))(reinterpret_cast<NMHDR*>(lParam), &r_); return r_;)
+               (self->*(memberFxn))(reinterpret_cast<::plat::NMHDR*>(lParam), &r_); return r_;)
 #define ON_NOTIFY_RANGE(code, id, idLast, memberFxn)                                \
   NB_MAP_ENTRY(WM_NOTIFY, code, id, idLast, LRESULT r_ = 0;                         \
-               (self->*(memberFxn))(static_cast<UINT>(wParam), reinterpret_cast<NMHDR*>(lParam), &r_); return r_;)
+               (self->*(memberFxn))(static_cast<UINT>(wParam), reinterpret_cast<::plat::NMHDR*>(lParam), &r_); return r_;)
 // Reflected to the control itself by its parent.
 #define ON_CONTROL_REFLECT(code, memberFxn) \
   NB_MAP_ENTRY(WM_REFLECT_BASE + WM_COMMAND, code, 0, 0, (self->*(memberFxn))(); return TRUE;)
 #define ON_NOTIFY_REFLECT(code, memberFxn)                                          \
   NB_MAP_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, code, 0, 0, LRESULT r_ = 0;             \
-               (self->*(memberFxn))(reinterpret_cast<NMHDR*>(lParam), &r_); return r_;)
+               (self->*(memberFxn))(reinterpret_cast<::plat::NMHDR*>(lParam), &r_); return r_;)
 #define ON_WM_DRAWITEM_REFLECT() \
   NB_MSG_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, self->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); return TRUE;)
 #define ON_WM_MEASUREITEM_REFLECT() \

@@ -47,6 +47,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using plat::IDOK;
+using plat::RECT;
 
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;

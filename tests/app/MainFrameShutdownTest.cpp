@@ -47,6 +47,7 @@
 
 using plat::CRect;
 using plat::IDOK;
+using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -16,6 +16,7 @@
 #include "ui/frame/groups/Group.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 namespace {
 

@@ -26,6 +26,7 @@
 using plat::CRect;
 using plat::CWnd;
 using plat::GetKeyState;
+using plat::MSG;
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -10,6 +10,8 @@
 #include "tests/support/FakeCommandGroupHost.h"
 #include "ui/frame/base/QVWnd.h"
 
+using plat::MSG;
+
 using nbapp::InstallKeyPreTranslation;
 
 using cmdtest::Trader;

@@ -33,6 +33,7 @@
 #include "ui/orders/OrderWindows.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;

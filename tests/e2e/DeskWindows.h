@@ -55,7 +55,7 @@ inline bool OpenKeyWindows(QVConfig& config, const std::shared_ptr<Group>& group
 
 // A key-down in the quote window, pre-translated by the frame.
 inline bool PressIn(DeskWindow& frame, DeskWindow& quoteWnd, uint32_t vk) {
-  MSG msg{quoteWnd.GetSafeHwnd(), WM_KEYDOWN, vk, 0};
+  plat::MSG msg{quoteWnd.GetSafeHwnd(), WM_KEYDOWN, vk, 0};
   return QVWnd::PreTranslateKeys(&frame, &msg);
 }
 

@@ -19,6 +19,8 @@
 #include "ui/orderentry/OEPopup.h"
 
 using plat::CRect;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;

@@ -21,6 +21,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using plat::CRect;
+using plat::RECT;
 
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;

@@ -23,6 +23,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::QVMessagesWnd2;

@@ -13,6 +13,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using plat::MSG;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -39,6 +39,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;

@@ -18,6 +18,8 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using plat::RECT;
+
 using nbui::orders::LayoutOrder;
 using nbui::orders::OrderCache;
 using nbui::orders::OrderRow;

@@ -23,6 +23,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;

@@ -18,6 +18,7 @@
 #include "ui/quote/TimeAndSalesWnd.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 namespace {
 

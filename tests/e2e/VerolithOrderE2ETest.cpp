@@ -28,6 +28,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/options/VerolithWnd.h"
 
+using plat::RECT;
+
 using nbui::browser::HeadlessBrowserPage;
 using nbui::browser::HeadlessWebPages;
 using nbui::options::NBVerolithWnd;

@@ -16,7 +16,7 @@ struct ParentWindowHost {
     plat::CWnd* GetCWnd() override { return w; }
   };
 
-  explicit ParentWindowHost(RECT r = RECT{0, 0, 800, 600}) {
+  explicit ParentWindowHost(plat::RECT r = plat::RECT{0, 0, 800, 600}) {
     host.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, plat::CRect(r), nullptr, 0);
     parent.w = &host;
   }

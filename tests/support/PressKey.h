@@ -6,7 +6,7 @@
 namespace nbtest {
 
 inline BOOL PressKey(plat::CWnd& wnd, UINT vk) {
-  MSG m{};
+  plat::MSG m{};
   m.hwnd = wnd.GetSafeHwnd();
   m.message = WM_KEYDOWN;
   m.wParam = vk;

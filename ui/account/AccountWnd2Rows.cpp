@@ -7,6 +7,8 @@
 #include "ui/account/AccountWnd2RowIds.h"
 #include "ui/draw/ClickText.h"
 
+using plat::RECT;
+
 namespace nbui::account {
 
 using nbrt::FormatIntegerText;

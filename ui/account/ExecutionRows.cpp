@@ -10,6 +10,8 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
 
+using plat::RECT;
+
 namespace nbui::account {
 
 using nbrt::CurrentUtcDay;

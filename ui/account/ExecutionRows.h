@@ -76,7 +76,7 @@ class ExecutionRow : public RowData, public SymbolRowMixin, public nbcommon::nb_
    public:
     explicit ExecutionTimeCell(int64_t ticks) : TimeCellBase(CellTime(CellTicks(ticks))) {}
     std::string GetText() const override;
-    void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+    void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
   };
 
   ExecutionRow(std::shared_ptr<Execution> execution, bool fullInstrument);

@@ -52,6 +52,7 @@ using plat::PDERR_PARSEFAILURE;
 using plat::PDERR_PRINTERNOTFOUND;
 using plat::PDERR_RETDEFFAILURE;
 using plat::PDERR_SETUPFAILURE;
+using plat::RECT;
 
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;

@@ -84,9 +84,9 @@ class QVPrintJob {
   virtual double BottomMargin() const { return 0.5; }
   virtual std::string DocumentName() const = 0;
   virtual std::string DialogTitle() const { return {}; }
-  virtual void BeginPrinting(plat::CDC& dc, const RECT& page, int dpiX, int dpiY) {}
+  virtual void BeginPrinting(plat::CDC& dc, const plat::RECT& page, int dpiX, int dpiY) {}
   // True when the page printed was the last.
-  virtual bool PrintPage(plat::CDC& dc, const RECT& page, int number, int dpiX, int dpiY) { return true; }
+  virtual bool PrintPage(plat::CDC& dc, const plat::RECT& page, int number, int dpiX, int dpiY) { return true; }
   virtual void EndPrinting(plat::CDC& dc) {}
 
   // The dialog, the device, the document and its pages; failures end in a message box.
@@ -112,8 +112,8 @@ class QVOrdersPrintJob : public QVPrintJob {
   QVOrdersPrintJob(std::string accountName, std::vector<executions_report::Line> lines, int64_t nowTicks);
   std::string DocumentName() const override { return "Executions"; }
   std::string DialogTitle() const override { return "Print NimBrel Executions"; }
-  void BeginPrinting(plat::CDC& dc, const RECT& page, int dpiX, int dpiY) override;
-  bool PrintPage(plat::CDC& dc, const RECT& page, int number, int dpiX, int dpiY) override;
+  void BeginPrinting(plat::CDC& dc, const plat::RECT& page, int dpiX, int dpiY) override;
+  bool PrintPage(plat::CDC& dc, const plat::RECT& page, int number, int dpiX, int dpiY) override;
   void EndPrinting(plat::CDC& dc) override;
 
   // Measures taken when printing begins.

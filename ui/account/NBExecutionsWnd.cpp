@@ -61,7 +61,10 @@ using plat::GlobalUnlock;
 using plat::HGLOBAL;
 using plat::MF_GRAYED;
 using plat::MF_STRING;
+using plat::MSG;
 using plat::OpenClipboard;
+using plat::RECT;
+using plat::SIZE;
 using plat::SetClipboardData;
 
 using nbui::controls::EditDrop;

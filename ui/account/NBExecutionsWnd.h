@@ -153,7 +153,7 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   // Grid
   void LoadColumns() override;
   void OnAccountChanged(Account* now, Account* old) override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void AddWindowMenuItems(plat::CMenu& menu) override;
   void OnSelectionChanged() override;
   bool HasFooterRows() override { return impl->showSum.value; }
@@ -165,7 +165,7 @@ class NBExecutionsWnd : public QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override { SymbolSet(); }
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   void SymbolSet();
   // The security master's answer for the symbol sets or clears the filter.

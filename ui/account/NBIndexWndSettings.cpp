@@ -23,6 +23,7 @@
 
 using plat::CWnd;
 using plat::IDOK;
+using plat::LOGFONTW;
 
 using nbui::controls::FontSpec;
 using nbui::controls::FormatFontSpec;

@@ -43,6 +43,10 @@
 using plat::CRect;
 using plat::CWnd;
 using plat::GetKeyState;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using plat::SetFocus;
 
 using nbui::controls::EditDrop;

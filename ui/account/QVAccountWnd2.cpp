@@ -28,6 +28,8 @@ using plat::CRect;
 using plat::CWnd;
 using plat::MF_BYCOMMAND;
 using plat::MF_STRING;
+using plat::RECT;
+using plat::SIZE;
 
 namespace nbui::account {
 

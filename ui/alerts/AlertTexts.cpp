@@ -16,6 +16,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/frame/base/Increments.h"
 
+using plat::POINT;
+
 namespace nbui::alerts {
 
 using nbrt::ConvertTime;

@@ -8,6 +8,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::settings::OptionsDialogEnvironment;
 
 namespace nbui::alerts {

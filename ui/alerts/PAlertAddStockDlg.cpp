@@ -41,6 +41,8 @@ using plat::EndDialog;
 using plat::GetFocus;
 using plat::GetKeyState;
 using plat::IDOK;
+using plat::MSG;
+using plat::RECT;
 using plat::SetFocus;
 using plat::SetWindowPos;
 

@@ -10,6 +10,7 @@
 
 using plat::ODA_FOCUS;
 using plat::ODS_FOCUS;
+using plat::RECT;
 
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;

@@ -28,7 +28,10 @@ using plat::MB_ICONEXCLAMATION;
 using plat::MB_ICONHAND;
 using plat::MB_ICONQUESTION;
 using plat::MB_OK;
+using plat::MSG;
 using plat::MessageBeep;
+using plat::POINT;
+using plat::RECT;
 using plat::SetTimer;
 using plat::SetWindowPos;
 

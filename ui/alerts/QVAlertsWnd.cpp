@@ -13,6 +13,8 @@
 using plat::CMenu;
 using plat::GetWindowRect;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::QVMessageBox;
 

@@ -47,11 +47,14 @@ using plat::LVS_REPORT;
 using plat::LVS_SHOWSELALWAYS;
 using plat::LVS_SINGLESEL;
 using plat::MCSC_TITLEBK;
+using plat::MSG;
+using plat::NMHDR;
 using plat::NM_DBLCLK;
 using plat::OFN_FILEMUSTEXIST;
 using plat::OFN_HIDEREADONLY;
 using plat::OFN_NOCHANGEDIR;
 using plat::OFN_OVERWRITEPROMPT;
+using plat::RECT;
 using plat::SYSTEMTIME;
 
 using nbnet::Service;

@@ -43,7 +43,7 @@ class QVFormPersonalAlerts : public nbui::settings::QVTabForm {
   void InitValues(QVConfig* config) override {}
   void RefreshPage(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

@@ -19,6 +19,7 @@ using plat::LVITEM;
 using plat::LVN_DELETEITEM;
 using plat::NMLISTVIEW;
 using plat::ODS_FOCUS;
+using plat::RECT;
 using plat::SetBkColor;
 
 using nbui::controls::GetDrawFont;

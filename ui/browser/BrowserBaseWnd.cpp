@@ -2,6 +2,7 @@
 
 using plat::CWnd;
 using plat::EnableWindow;
+using plat::RECT;
 
 namespace nbui::browser {
 

@@ -10,6 +10,7 @@
 #include "ui/browser/HtmlWindows.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 namespace nbui::browser {
 

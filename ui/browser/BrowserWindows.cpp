@@ -11,6 +11,7 @@
 using plat::CWnd;
 using plat::GetClientRect;
 using plat::GetSystemMetrics;
+using plat::RECT;
 
 namespace nbui::browser {
 

@@ -10,6 +10,7 @@
 #include "ui/html/HtmlText.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 namespace HtmlText = nbui::html::HtmlText;
 

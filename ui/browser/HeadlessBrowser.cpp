@@ -4,6 +4,7 @@
 #include <cctype>
 
 using plat::CWnd;
+using plat::RECT;
 
 namespace nbui::browser {
 

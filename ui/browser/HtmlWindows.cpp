@@ -12,6 +12,8 @@
 
 using plat::CWnd;
 using plat::EnableWindow;
+using plat::MSG;
+using plat::RECT;
 
 using nbui::html::ComVariant;
 using nbui::html::HtmlDebugLog;

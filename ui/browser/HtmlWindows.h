@@ -80,9 +80,9 @@ class HTMLBaseWnd : public nbui::html::NBHTMLControlBase, public QVBaseWnd2 {
   void DisabledLoadURLAndOnReady(std::string_view url);
   // The page's window object (its root element); null without a document.
   nbui::html::HtmlElement::Ptr GetParentWindow() const;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The arrow keys go to the page, past the frame's and the thread's key handling.
-  bool KeepsInputForItsControl(const MSG& msg) override;
+  bool KeepsInputForItsControl(const plat::MSG& msg) override;
 
   int LoadCount() const { return loadCount_; }
   int DisabledLoad() const { return disabledLoad_; }

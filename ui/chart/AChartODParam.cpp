@@ -7,6 +7,9 @@
 #include "ui/draw/TextMeasurer.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::controls::PointsToPixels;
 
 namespace nbui::chart {

@@ -28,6 +28,10 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/TextMeasurer.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 

@@ -13,6 +13,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using plat::RECT;
+
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 

@@ -28,6 +28,9 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

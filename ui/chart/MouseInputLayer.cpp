@@ -12,6 +12,8 @@
 #include "ui/controls/Units.h"
 
 using plat::GetAsyncKeyState;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::PointsToPixels;
 

@@ -56,7 +56,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   void WriteText(std::ostream& out) override;
   void OnEmbedApply() override;
   void OnAccountChanged(Account* now, Account* old) override;
-  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   // The chart's own pages ("Chart Parameters" first), then the window pages.
   SettingsPageList CreateSettingsForm() override;
   std::string GetMainSettingsPage() override { return "Chart Parameters"; }
@@ -141,7 +141,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   BOOL OnEraseBkgnd(plat::CDC*) { return TRUE; }
   void OnCommandRange(UINT id);
   void OnStyleCommand(UINT id);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -41,6 +41,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 
 using plat::CFont;
+using plat::LOGFONTA;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using plat::SetCursor;
 
 using nbnet::Service;

@@ -157,7 +157,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // Rebuilds the layers from the drawing snapshot (the layersTask's body).
   void RebuildLayers();
   // Chart strand, at a frame's start: the geometry for the client rectangle and the layers.
-  void LayoutLayers(RECT client);
+  void LayoutLayers(plat::RECT client);
   // The level-1 record of the header, from the attachment (the level1Task's body).
   void Level1CopyAndSignal();
 

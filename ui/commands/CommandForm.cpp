@@ -9,6 +9,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 
 using plat::GetKeyState;
+using plat::MSG;
+using plat::POINT;
 
 using nbui::controls::FormLayout;
 

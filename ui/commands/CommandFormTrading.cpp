@@ -17,6 +17,9 @@ using plat::CRect;
 using plat::CWnd;
 using plat::DTN_DATETIMECHANGE;
 using plat::EM_SCROLLCARET;
+using plat::NMHDR;
+using plat::POINT;
+using plat::RECT;
 using plat::SB_ENDSCROLL;
 using plat::ScreenToClient;
 

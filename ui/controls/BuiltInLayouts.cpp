@@ -18,6 +18,9 @@
 #include "ui/draw/UIStyle.h"
 
 using plat::CFont;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

@@ -36,6 +36,8 @@ using plat::IDCANCEL;
 using plat::IDC_CROSS;
 using plat::IDOK;
 using plat::LoadCursor;
+using plat::POINT;
+using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SetCapture;
 using plat::SetCursor;

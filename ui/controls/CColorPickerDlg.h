@@ -34,7 +34,7 @@ class PowerColorPicker : public plat::CWnd {
 
   GraphicsUnits::rgb_color colour;
   HslColor hsl;
-  POINT marker{};
+  plat::POINT marker{};
   int drag = 3;  // 1 slider, 2 field, 3 none
   int fieldWidth = 0, fieldHeight = 0, sliderWidth = 0, sliderHeight = 0, clientWidth = 0, clientHeight = 0;
   int sliderSetting, stripSetting;
@@ -50,9 +50,9 @@ class PowerColorPicker : public plat::CWnd {
   float& Vertical();
   float& SliderValue();
   void RebuildImages();
-  void OnPress(POINT p, UINT keys);
-  void OnDrag(POINT p, UINT keys);
-  void FieldAt(POINT p);
+  void OnPress(plat::POINT p, UINT keys);
+  void OnDrag(plat::POINT p, UINT keys);
+  void FieldAt(plat::POINT p);
   void SliderAt(int y);
   void Changed();
   OffDrawGraphics::BitmapBits field_, slider_;

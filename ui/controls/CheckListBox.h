@@ -89,8 +89,8 @@ class CheckListBox : public plat::CListBox {
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   int CompareItem(LPCOMPAREITEMSTRUCT cis) override;
   void MeasureItem(LPMEASUREITEMSTRUCT) override {}
-  void DrawRow(OffDrawGraphics::Canvas& canvas, const RECT& item, int row);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  void DrawRow(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, int row);
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   virtual int GetSpinWidth() const { return 0; }
@@ -128,7 +128,7 @@ class CheckListBoxSpin : public CheckListBox {
   void OnSpinScroll(UINT code, int position, int barId) override;
   void OnTopIndexChanged(UINT code, int top) override;
   void OnLayout(int remainder) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   void SpinItem(int row, int step);
 
   std::vector<std::unique_ptr<plat::CScrollBar>> spinBars;

@@ -13,6 +13,7 @@ using plat::IsWindowEnabled;
 using plat::ODA_FOCUS;
 using plat::ODS_FOCUS;
 using plat::ODS_SELECTED;
+using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

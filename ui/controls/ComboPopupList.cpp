@@ -16,7 +16,10 @@ using plat::CPaintDC;
 using plat::CWnd;
 using plat::GetClientRect;
 using plat::GetKeyState;
+using plat::POINT;
+using plat::RECT;
 using plat::ReleaseCapture;
+using plat::SIZE;
 using plat::SetCapture;
 using plat::ShowWindow;
 

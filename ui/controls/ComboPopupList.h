@@ -36,7 +36,7 @@ class ComboPopupList : public plat::CWnd {
   bool Open(int x, int y, plat::CWnd* ownerWnd);
   void OnKey(UINT vk);
   // Width and height the list opens with.
-  SIZE MeasureOpen();
+  plat::SIZE MeasureOpen();
 
   std::vector<Item> items;
   std::string fontFace = "Arial";
@@ -63,8 +63,8 @@ class ComboPopupList : public plat::CWnd {
   void SetHot(int index);
   void Choose(int commandId);
   void Paint();
-  void OnButtonDown(POINT p);
-  void OnButtonUp(POINT p, bool right);
+  void OnButtonDown(plat::POINT p);
+  void OnButtonUp(plat::POINT p, bool right);
 };
 
 }  // namespace nbui::controls

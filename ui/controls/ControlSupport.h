@@ -17,14 +17,14 @@ namespace nbui::controls {
 namespace ctl {
 
 // Left and top inclusive, right and bottom exclusive.
-inline bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-inline bool RectsMeet(const RECT& a, const RECT& b) {
+inline bool InRect(const plat::RECT& r, plat::POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+inline bool RectsMeet(const plat::RECT& a, const plat::RECT& b) {
   return std::max(a.left, b.left) < std::min(a.right, b.right) && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
-inline bool SameRect(const RECT& a, const RECT& b) {
+inline bool SameRect(const plat::RECT& a, const plat::RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-inline POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+inline plat::POINT PointOf(LPARAM lParam) { return plat::POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 // The live keyboard state.
 inline bool KeyDown(int vk) { return (plat::GetAsyncKeyState(vk) & 0x8000) != 0; }
 // Codes below 32 and 127: always passed to the edit control.
@@ -54,7 +54,7 @@ inline std::string Utf8Of(char32_t c) {
 }
 
 // The dotted focus frame just inside r.
-inline void DrawDottedFrame(const BitsView& v, const RECT& r, COLORREF colour) {
+inline void DrawDottedFrame(const BitsView& v, const plat::RECT& r, COLORREF colour) {
   OffDrawGraphics::DrawDottedFrameRgb(v, colour, r);
 }
 
@@ -62,7 +62,7 @@ inline void DrawDottedFrame(const BitsView& v, const RECT& r, COLORREF colour) {
 // which is then copied to the item's device context in one blit.
 template <class Paint>
 void DrawItemThroughCanvas(const plat::DRAWITEMSTRUCT& dis, Paint&& paint) {
-  const RECT r = dis.rcItem;
+  const plat::RECT r = dis.rcItem;
   if (r.right <= r.left || r.bottom <= r.top) return;
   OffDrawGraphics::Canvas canvas(r);
   paint(canvas, r);
@@ -72,8 +72,8 @@ void DrawItemThroughCanvas(const plat::DRAWITEMSTRUCT& dis, Paint&& paint) {
 
 // The rectangle of a drawn control's state (left, top, width, height).
 template <class State>
-RECT StateRect(const State& s) {
-  return RECT{s.left, s.top, s.left + s.width, s.top + s.height};
+plat::RECT StateRect(const State& s) {
+  return plat::RECT{s.left, s.top, s.left + s.width, s.top + s.height};
 }
 
 // Attaches a drawn control's state to a window service: detaches from the old one first,

@@ -14,6 +14,8 @@
 
 using plat::CFont;
 using plat::ES_AUTOHSCROLL;
+using plat::POINT;
+using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -8,6 +8,8 @@
 #include "ui/draw/WindowService.h"
 
 using plat::CFont;
+using plat::POINT;
+using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -77,7 +77,7 @@ class EditRadio : public OffDrawGraphics::IWindowElement {
 
   void AttachTo(OffDrawGraphics::WindowService* service) override;
   void Detach() override { impl_->Detach(); }
-  void SetPlacement(RECT r) override;
+  void SetPlacement(plat::RECT r) override;
   void SetVisible(bool visible) override { SetActive(visible); }
 
   EditRadioImpl& Impl() { return *impl_; }

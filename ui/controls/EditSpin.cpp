@@ -16,6 +16,8 @@
 
 using plat::CFont;
 using plat::ES_AUTOHSCROLL;
+using plat::POINT;
+using plat::RECT;
 
 using nbrt::Recurring;
 using nbrt::NBThread;

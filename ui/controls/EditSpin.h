@@ -27,7 +27,7 @@ namespace nbui::controls {
 class IEditGroupMember {
  public:
   virtual void SetHighlighted(bool highlighted) = 0;
-  virtual RECT GetRect() const = 0;
+  virtual plat::RECT GetRect() const = 0;
 
  protected:
   ~IEditGroupMember() = default;
@@ -56,16 +56,16 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   ~EditSpinImpl() override;
 
   // Mouse handler slots.
-  bool OnMouseMove(uint32_t flags, POINT p) override;
-  bool OnLButtonDblClk(uint32_t flags, POINT p) override;
-  bool OnLButtonDown(uint32_t flags, POINT p) override;
-  bool OnLButtonUp(uint32_t flags, POINT p) override;
-  bool OnRButtonDblClk(uint32_t flags, POINT p) override { return OnLButtonDblClk(flags, p); }
-  bool OnRButtonDown(uint32_t flags, POINT p) override { return OnLButtonDown(flags, p); }
-  bool OnRButtonUp(uint32_t flags, POINT p) override;
-  bool OnMouseWheel(uint32_t flags, int16_t delta, POINT p) override;
+  bool OnMouseMove(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonDblClk(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonDown(uint32_t flags, plat::POINT p) override;
+  bool OnLButtonUp(uint32_t flags, plat::POINT p) override;
+  bool OnRButtonDblClk(uint32_t flags, plat::POINT p) override { return OnLButtonDblClk(flags, p); }
+  bool OnRButtonDown(uint32_t flags, plat::POINT p) override { return OnLButtonDown(flags, p); }
+  bool OnRButtonUp(uint32_t flags, plat::POINT p) override;
+  bool OnMouseWheel(uint32_t flags, int16_t delta, plat::POINT p) override;
   void OnMouseLeave() override;
-  bool HitTest(POINT p) override;
+  bool HitTest(plat::POINT p) override;
   bool IsTracking() override { return hovered || editing; }
 
   // The value text of x with the control's precision (see the .cpp).
@@ -86,7 +86,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   void EndEditing();
   void Invalidate();
   void CommitEdit();
-  RECT EditRect() const;
+  plat::RECT EditRect() const;
   bool Attached() const { return service != nullptr; }
 
   int32_t repeatGrace = 20;
@@ -146,11 +146,11 @@ class EditSpin : public IEditGroupMember, public OffDrawGraphics::IWindowElement
 
   // IEditGroupMember
   void SetHighlighted(bool highlighted) override;
-  RECT GetRect() const override;
+  plat::RECT GetRect() const override;
   // IWindowElement
   void AttachTo(OffDrawGraphics::WindowService* service) override;
   void Detach() override;
-  void SetPlacement(RECT r) override;
+  void SetPlacement(plat::RECT r) override;
   void SetVisible(bool visible) override { SetActive(visible); }
 
   EditSpinImpl& Impl() { return *impl_; }

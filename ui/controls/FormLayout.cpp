@@ -5,6 +5,9 @@
 #include "ui/controls/QVResources.h"
 
 using plat::CFont;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 using nbrt::DpiSize;
 

@@ -9,6 +9,8 @@
 #include "ui/draw/UIStyle.h"
 
 using plat::CFont;
+using plat::RECT;
+using plat::SIZE;
 
 using nbrt::GetScreenDpi;
 

@@ -30,6 +30,6 @@ std::string ThemeFontFace();
 COLORREF ResolveColor(COLORREF value);
 // "Arial" below style 3, the theme's face from 3 on.
 plat::CFont* GetStyleFont(int pixelHeight, bool bold);
-std::shared_ptr<FormLayout> MakeFormBackground(SIZE size, bool framed, bool emphasis, bool caution);
+std::shared_ptr<FormLayout> MakeFormBackground(plat::SIZE size, bool framed, bool emphasis, bool caution);
 
 }  // namespace nbui::controls

@@ -18,6 +18,7 @@
 #include "ui/frame/base/RestorePic.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -19,6 +19,7 @@ using plat::ES_AUTOHSCROLL;
 using plat::ES_READONLY;
 using plat::GetParent;
 using plat::IsWindowVisible;
+using plat::MSG;
 
 namespace nb_adt = nbcommon::nb_adt;
 

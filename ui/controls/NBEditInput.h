@@ -48,7 +48,7 @@ class NBEditInput : public QVEditValidateCharArrayAllowed, public QVWnd, public 
   // Whether the trading setting turns Space into Tab in symbol boxes.
   static bool SpaceToTab();
 
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The reflected control colour: transparent text over the layout's read-only or background
   // brush.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -81,7 +81,7 @@ class EditWithOnChar : public NBEditInput {
   void GetAnchorAndCaret(int& anchor, int& caret) const;
   bool MoveLeft(bool shift, bool ctrl, bool alt);
   bool MoveRight(bool shift, bool ctrl, bool alt);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   Action onTab, onWheelUp, onWheelDown, onUp, onDown;
   std::function<bool(bool, bool, bool)> onRight, onLeft;

@@ -12,6 +12,7 @@ using plat::CF_EFFECTS;
 using plat::CF_SCREENFONTS;
 using plat::CFontDialog;
 using plat::IDOK;
+using plat::LOGFONTW;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

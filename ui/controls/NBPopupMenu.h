@@ -78,7 +78,7 @@ class NBPopupMenu : public plat::CWnd {
   void SelectByText(std::string_view text, bool keepHighlight);
   // Closes the whole chain of popups.
   void Dismiss();
-  bool HitTestClient(POINT client) const;
+  bool HitTestClient(plat::POINT client) const;
   // A check-mark picture in the normal text colour, for the picture of checked items.
   std::shared_ptr<OffDrawGraphics::BitmapBits> MakeCheckmark() const;
   // Opens the highlighted item's sub-menu next to it.
@@ -105,16 +105,16 @@ class NBPopupMenuImpl : public OffDrawGraphics::IMouseHandler {
 
   // The mouse handler of the owner's window service: the wheel, leaving, and every event
   // wanted in dismissal mode 1.
-  bool OnMouseWheel(uint32_t flags, int16_t delta, POINT p) override;
+  bool OnMouseWheel(uint32_t flags, int16_t delta, plat::POINT p) override;
   void OnMouseLeave() override;
   bool IsTracking() override { return dismissal == 1; }
 
   // Lays the items out for a rectangle whose top-left is the requested screen point.
-  RECT Layout(POINT at);
+  plat::RECT Layout(plat::POINT at);
   void UpdateScrollBar();
-  void Paint(OffDrawGraphics::Canvas& canvas, const RECT& update);
+  void Paint(OffDrawGraphics::Canvas& canvas, const plat::RECT& update);
   // The item under a client point, or -1 (separators and labels are never hit).
-  int32_t HitItem(POINT client) const;
+  int32_t HitItem(plat::POINT client) const;
   // The first visible item moved to pos (clamped); repaints when it changed.
   void ScrollTo(int32_t pos);
   void OnVScroll(UINT code, int32_t pos);

@@ -18,6 +18,8 @@ using plat::GetParent;
 using plat::GetScrollInfo;
 using plat::GetWindowRect;
 using plat::KillTimer;
+using plat::POINT;
+using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SBM_SETPOS;
 using plat::SBM_SETSCROLLINFO;

@@ -21,8 +21,10 @@ using plat::CFont;
 using plat::CWnd;
 using plat::GetParent;
 using plat::IsWindowEnabled;
+using plat::LOGFONTA;
 using plat::ODA_FOCUS;
 using plat::ODS_FOCUS;
+using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;

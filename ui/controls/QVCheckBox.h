@@ -25,14 +25,14 @@ class QVCheckBox : public plat::CButton {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // Draws the item into canvas (the owner-draw call's work before the copy to the device).
-  void DrawTo(OffDrawGraphics::Canvas& canvas, const RECT& item, UINT action, UINT state);
+  void DrawTo(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, UINT action, UINT state);
   // The reflected click: a checked radio box consumes it, anything else toggles and lets the
   // parent see the command. True when consumed.
   bool OnClicked();
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   // The box and the caption rectangle of an item rectangle.
-  void Place(const RECT& item, RECT& box, RECT& text) const;
+  void Place(const plat::RECT& item, plat::RECT& box, plat::RECT& text) const;
   // The font the caption is drawn in for an item of that height: the box's own font (a shared
   // resource, or one of the same face, height and style), else Arial at four fifths of the
   // height.
@@ -48,7 +48,7 @@ class QVCheckBox : public plat::CButton {
   bool radio = false;
   bool noFocusFrame = false;
   bool keepTextColourDisabled = false;
-  RECT boxExtent{};
+  plat::RECT boxExtent{};
   bool markMadeChecked = false;
   // Square frame, tick, round frame, dot.
   std::array<std::unique_ptr<OffDrawGraphics::BitmapBits>, 4> images;

@@ -34,10 +34,15 @@ using plat::GetSysColor;
 using plat::GetWindowRect;
 using plat::IsWindowEnabled;
 using plat::KillTimer;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using plat::ReleaseCapture;
+using plat::SIZE;
 using plat::SetCapture;
 using plat::SetFocus;
 using plat::SetTimer;
+using plat::TRACKMOUSEEVENT;
 using plat::TrackMouseEvent;
 
 namespace nbui::controls {

@@ -10,6 +10,9 @@ using plat::CEdit;
 using plat::CFont;
 using plat::ES_MULTILINE;
 using plat::GetClientRect;
+using plat::MSG;
+using plat::RECT;
+using plat::SIZE;
 
 namespace nbui::controls {
 

@@ -36,7 +36,7 @@ class QVEditValidate : public plat::CEdit {
   // Measures "Texty" in the control's font against the client height and stores the inset.
   void RecalcInset();
 
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   int verticalInset = 0;
   std::string singleUse;

@@ -20,6 +20,9 @@ using plat::GetAsyncKeyState;
 using plat::GetClientRect;
 using plat::GetSystemMetrics;
 using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using plat::SetWindowPos;
 
 namespace nbui::controls {

@@ -31,10 +31,10 @@ class QVForm : public plat::CDialog {
   // topmost while a topmost detached frame is shown, shapes it, and posts the call that
   // sets m_ready once the message loop runs.
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // A drawn element with a mouse handler is client area; elsewhere the body drags the
   // dialog while the primary button is down.
-  LRESULT OnNcHitTest(POINT screenPt);
+  LRESULT OnNcHitTest(plat::POINT screenPt);
 
   // Fits the background to the client rectangle (renewing a rounded window region), then
   // draws it, the layout's elements and the service's elements.

@@ -27,6 +27,8 @@ using plat::MB_RETRYCANCEL;
 using plat::MB_TYPEMASK;
 using plat::MB_YESNO;
 using plat::MessageBox;
+using plat::RECT;
+using plat::SIZE;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -14,10 +14,13 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/base/QVWnd.h"
 
+using plat::BITMAP;
 using plat::CBitmap;
 using plat::CBrush;
 using plat::CFont;
 using plat::CMenu;
+using plat::RECT;
+using plat::SIZE;
 
 using nbrt::DecodeUtf8;
 

@@ -2,6 +2,7 @@
 
 using plat::CEdit;
 using plat::HideCaret;
+using plat::MSG;
 
 namespace nbui::controls {
 

@@ -11,6 +11,8 @@
 using plat::CButton;
 using plat::CDC;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using plat::SetWindowPos;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -33,12 +33,12 @@ class QVTabButton : public plat::CButton {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // Draws the look of the tab's state with the caption over rect of the canvas.
-  void PaintLook(OffDrawGraphics::Canvas& canvas, const RECT& rect);
+  void PaintLook(OffDrawGraphics::Canvas& canvas, const plat::RECT& rect);
 
   std::string caption;
   ClickFn onClick;
-  RECT normalRect{};
-  RECT currentRect{};
+  plat::RECT normalRect{};
+  plat::RECT currentRect{};
   ClickText* currentLook = nullptr;
   ClickText* otherLook = nullptr;
   int currentWidth = 0;

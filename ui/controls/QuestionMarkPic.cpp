@@ -13,6 +13,9 @@
 #include "ui/draw/figure_attributes_function.h"
 #include "ui/draw/layer_base.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::DpiRect;
 
 namespace OffDrawGraphics {

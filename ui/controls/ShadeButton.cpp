@@ -17,6 +17,8 @@ using plat::CButton;
 using plat::ODS_DISABLED;
 using plat::ODS_FOCUS;
 using plat::ODS_SELECTED;
+using plat::RECT;
+using plat::TRACKMOUSEEVENT;
 using plat::TrackMouseEvent;
 
 namespace nbui::controls {

@@ -24,7 +24,7 @@ class CShadeButtonST : public plat::CButton {
   // The face's colour at (x, y) of a w by h face.
   COLORREF FaceColour(int x, int y, int w, int h, bool hot, bool pressed) const;
   // Face, frame and caption over rect.
-  void PaintTo(OffDrawGraphics::Canvas& canvas, const RECT& rect, bool hot, bool pressed, bool disabled,
+  void PaintTo(OffDrawGraphics::Canvas& canvas, const plat::RECT& rect, bool hot, bool pressed, bool disabled,
                bool focused) const;
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;

@@ -18,6 +18,7 @@ using plat::ES_AUTOHSCROLL;
 using plat::ES_READONLY;
 using plat::GetParent;
 using plat::GetStockObject;
+using plat::MSG;
 using plat::ShowWindow;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -40,7 +40,7 @@ class StockInput : public QVEditValidateCharArrayNotAllowed,
   // Answers false for a layout of another kind.
   bool Create(std::shared_ptr<Layout> layout) override;
   plat::CWnd* GetCWnd() override { return this; }
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The reflected control colour: a highlight colour while set, white for a form's box, else
   // the layout's read-only or background colour with the box's text colour.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

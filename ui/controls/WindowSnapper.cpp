@@ -25,6 +25,8 @@ using plat::GetParent;
 using plat::IDC_SIZENWSE;
 using plat::IsWindowEnabled;
 using plat::LoadCursor;
+using plat::POINT;
+using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SetCapture;
 using plat::SetCursor;

@@ -18,14 +18,14 @@ namespace nbui::controls {
 // edge moved, and the best line found for each edge (proposed + 1024: none).
 struct SnapCandidates {
   static constexpr int32_t kNone = 1024;
-  SnapCandidates(int32_t snapDistance, const RECT& current, const RECT& proposed);
+  SnapCandidates(int32_t snapDistance, const plat::RECT& current, const plat::RECT& proposed);
   void OfferX(int32_t x);
   void OfferY(int32_t y);
-  RECT Result() const;
+  plat::RECT Result() const;
 
   int32_t snapDistance;
-  RECT current;
-  RECT proposed;
+  plat::RECT current;
+  plat::RECT proposed;
   int32_t moveLeft, moveTop, moveRight, moveBottom;
   int32_t bestLeft, bestTop, bestRight, bestBottom;
 };
@@ -36,12 +36,12 @@ class WindowSnapper {
   // WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE, WM_MOVING and WM_SIZING of a frame; always 0.
   LRESULT OnSizeMoveMessage(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam);
   // The proposed rectangle with its edges snapped (unchanged while Alt is held).
-  RECT SnapRect(plat::CWnd* window, const RECT& proposed, bool withOtherWindows) const;
+  plat::RECT SnapRect(plat::CWnd* window, const plat::RECT& proposed, bool withOtherWindows) const;
 
   int32_t snapDistance;
   plat::CWnd* movingWindow = nullptr;
-  POINT cursorStart{};
-  POINT originStart{};
+  plat::POINT cursorStart{};
+  plat::POINT originStart{};
 };
 
 // What snapping needs of the main frame: its window, its set of detached frames and its
@@ -79,15 +79,15 @@ class QVSizeBox : public plat::CWnd {
   static constexpr UINT kControlId = 11017;
   QVSizeBox();
   // Takes the frame colours, owner = parent, and creates the grip over rect.
-  bool Create(const RECT& rect, plat::CWnd* parent);
+  bool Create(const plat::RECT& rect, plat::CWnd* parent);
   // Draws the grip (background and the three stripes) into a canvas over the client area.
-  void PaintInto(OffDrawGraphics::Canvas& canvas, const RECT& client) const;
+  void PaintInto(OffDrawGraphics::Canvas& canvas, const plat::RECT& client) const;
   // Whether the owner is hosted in a detached frame (else the grip paints nothing).
   bool HostedInDetachedFrame() const;
 
   plat::CWnd* owner = nullptr;
   HCURSOR cursor = nullptr;
-  POINT dragStart{};
+  plat::POINT dragStart{};
   COLORREF backgroundColour = 0, narrowBandColour = 0, wideBandColour = 0;
 
  protected:
@@ -95,7 +95,7 @@ class QVSizeBox : public plat::CWnd {
 
  private:
   void OnPaint();
-  void OnMouseMove(POINT pt);
+  void OnMouseMove(plat::POINT pt);
 };
 
 }  // namespace nbui::controls

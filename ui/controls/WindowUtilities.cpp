@@ -5,6 +5,8 @@
 #include "ui/draw/WindowService.h"
 
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 namespace nbui::controls {
 

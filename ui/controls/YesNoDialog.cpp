@@ -23,7 +23,10 @@ using plat::ES_AUTOHSCROLL;
 using plat::GetClientRect;
 using plat::IDOK;
 using plat::MB_ICONINFORMATION;
+using plat::MSG;
 using plat::MessageBeep;
+using plat::POINT;
+using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -40,7 +40,7 @@ class YesNoDialog : public QVForm {
   ~YesNoDialog() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // Takes the entry's text; an empty one beeps and leaves the form open.
   void CommitEntry();
 
@@ -75,7 +75,7 @@ class OKDialog : public QVForm {
   ~OKDialog() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   ClickText* OkButton() const { return okButton_.get(); }
   std::function<void(OKDialog&)> initCallback;

@@ -14,6 +14,9 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

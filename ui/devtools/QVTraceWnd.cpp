@@ -32,6 +32,8 @@ using plat::MF_CHECKED;
 using plat::MF_POPUP;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;

@@ -35,7 +35,7 @@ class TraceLine : public ColumnedObject {
   std::string text;
 
  protected:
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const RECT& cell) override;
+  void DrawCell(OffDrawGraphics::Canvas& canvas, const ColumnedWndColumn& column, const plat::RECT& cell) override;
 };
 
 // The connections a traced name stands for; unset: the application's.
@@ -58,7 +58,7 @@ class QVTraceWnd : public QVStreamWindow, public Observer {
 
   bool Create(std::shared_ptr<Layout> layout) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
   std::string GetName() const override { return observerName_; }

@@ -6,6 +6,9 @@
 #include <vector>
 
 using plat::CDC;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 namespace OffDrawGraphics {
 

@@ -32,6 +32,8 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

@@ -135,7 +135,7 @@ class NBGrayBoxWnd : public QVColumnedWnd2 {
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void HandleMessage(const Message* message) override;

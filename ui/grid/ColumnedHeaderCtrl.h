@@ -27,9 +27,9 @@ class ColumnedHeaderCtrl : public plat::CHeaderCtrl {
   ~ColumnedHeaderCtrl() override;
 
   // The first item whose rectangle holds the point (zero-height items count one pixel); -1.
-  int ItemAt(POINT point) const;
+  int ItemAt(plat::POINT point) const;
   // The tooltip hook: the item's rectangle and index + 1 as the tool; 1, else -1.
-  int OnToolHitTest(POINT point, plat::TOOLINFO* info) const;
+  int OnToolHitTest(plat::POINT point, plat::TOOLINFO* info) const;
   void SetHotItem(int index);
   int HotItem() const { return hot_; }
   plat::CToolTipCtrl& ToolTip() { return toolTip_; }
@@ -39,14 +39,14 @@ class ColumnedHeaderCtrl : public plat::CHeaderCtrl {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  RECT ItemRect(int index) const;
+  plat::RECT ItemRect(int index) const;
   void SendItemNotify(UINT code, int item);
   void Paint();
 
   plat::CToolTipCtrl toolTip_;
   QVColumnedWnd2* window_;
   QVColumnedWnd2Impl* impl_;
-  POINT press_{-1, -1};
+  plat::POINT press_{-1, -1};
   int hot_ = -1;
   bool sending_ = false;
 };

@@ -18,7 +18,10 @@ using plat::CPoint;
 using plat::CRect;
 using plat::GetClientRect;
 using plat::InvalidateRect;
+using plat::MSG;
 using plat::PAINTSTRUCT;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::RectIntersection;

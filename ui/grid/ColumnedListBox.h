@@ -49,7 +49,7 @@ class ColumnedListBox : public plat::CListBox, public OffDrawGraphics::WindowSer
   int GetVisibleLineCount() const;
   // The row on a line (through the cascade mapping); the empty row outside the rows.
   const Row& GetRowAt(int index) const;
-  const Row& GetRowFromPoint(POINT point) const;
+  const Row& GetRowFromPoint(plat::POINT point) const;
   // The first native line showing the row, else -1.
   int IndexOfRow(const Row& row) const;
   std::vector<int> GetSelectedIndices() const;
@@ -74,14 +74,14 @@ class ColumnedListBox : public plat::CListBox, public OffDrawGraphics::WindowSer
 
   void MeasureItem(LPMEASUREITEMSTRUCT mis) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
  private:
   void DeselectAll();
   void Paint();
-  void OnMouse(UINT message, UINT flags, POINT point);
+  void OnMouse(UINT message, UINT flags, plat::POINT point);
   int ColumnAt(int x) const;
-  RECT CellRect(int column, int line) const;
+  plat::RECT CellRect(int column, int line) const;
   void ArmRelayout();
   // The rows changed place: the next pass checks every line and finds the rows' lines anew.
   void Unsettle() {

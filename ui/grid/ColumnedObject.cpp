@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using plat::RECT;
+
 void ColumnedObject::Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns,
                           int skip, const RECT& lastColumn) {
   for (size_t i = 0; i < columns.size(); ++i) {

@@ -40,6 +40,7 @@ using plat::IDOK;
 using plat::LBS_HASSTRINGS;
 using plat::LBS_NOINTEGRALHEIGHT;
 using plat::LBS_NOTIFY;
+using plat::RECT;
 using plat::SB_THUMBPOSITION;
 using plat::ScreenToClient;
 

@@ -33,6 +33,7 @@ using plat::HGLOBAL;
 using plat::IDCANCEL;
 using plat::IDOK;
 using plat::OpenClipboard;
+using plat::RECT;
 using plat::ScreenToClient;
 using plat::SetClipboardData;
 using plat::SetWindowPos;

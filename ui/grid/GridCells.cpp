@@ -12,6 +12,8 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/grid/NumberText.h"
 
+using plat::RECT;
+
 using nbrt::CurrentDayNumber;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatIntegerText;

@@ -20,9 +20,12 @@ using plat::InvalidateRect;
 using plat::MF_GRAYED;
 using plat::MF_POPUP;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SBS_VERT;
 using plat::SetCapture;
+using plat::TRACKMOUSEEVENT;
 using plat::TrackMouseEvent;
 
 using nbui::controls::GetFont;

@@ -183,8 +183,8 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   virtual std::vector<ColumnSpec> AdjustColumnSpecs(const std::vector<ColumnSpec>& specs) { return specs; }
   virtual void ReleaseRowList(std::vector<Row>& rows) { rows.clear(); }
   // (0, 0, columns' width, lines' height plus the header's).
-  RECT GetColumnsExtent();
-  virtual RECT GetContentSize();
+  plat::RECT GetColumnsExtent();
+  virtual plat::RECT GetContentSize();
 
   // Selection (answers the row's line, -1 when none; an empty row clears the selection).
   int SelectRow(const Row& row, bool scroll) override;
@@ -205,15 +205,15 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   void SelectAll();
   bool IsSelectableLine(int line);
   // The row and header item under a client point (-1 without a column).
-  std::pair<Row, int> HitTest(POINT point);
+  std::pair<Row, int> HitTest(plat::POINT point);
 
   // Context menu.
-  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   virtual void AddWindowMenuItems(plat::CMenu& menu);
   virtual void AddRowMenuItems(plat::CMenu& menu, const Row& row);
   virtual void AddCellMenuItems(plat::CMenu& menu, const Row& row, const ColumnSpec& spec);
   virtual void AddHeaderMenuItems(plat::CMenu& menu, const ColumnSpec& spec);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // Publishes the selection to the listener when it changed.
   void OnSelChange();
@@ -244,14 +244,14 @@ class QVColumnedWnd2 : public QVBaseWnd2, public RowContainer, public ColumnMove
   virtual bool HasFooterRows() { return false; }
   virtual int GetFooterRowCount() { return 0; }
   virtual const Row& GetFooterRow(int index);
-  virtual void DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas, const RECT& rect,
+  virtual void DrawHeaderItem(int index, const ColumnSpec& spec, OffDrawGraphics::Canvas& canvas, const plat::RECT& rect,
                               int state);
   virtual void PrepareRowColours(const Row& row, int state);
   // The text colour (or colour id) a row is drawn in; by default the row's own.
   virtual uint32_t RowTextColor(const Row& row) { return row->GetTextColor(); }
-  virtual void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
-                                  const RECT& clip);
-  virtual void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip);
+  virtual void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line,
+                                  const plat::RECT& clip);
+  virtual void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip);
 
   // Export lines: cells joined by tabs; tabs and line breaks inside a cell become blanks.
   virtual void WriteHeaderLine(std::ostream& out);

@@ -17,6 +17,7 @@ using plat::HDITEM;
 using plat::HDI_TEXT;
 using plat::HDI_WIDTH;
 using plat::KillTimer;
+using plat::RECT;
 using plat::SetTimer;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -12,6 +12,8 @@ using plat::CMenu;
 using plat::CPoint;
 using plat::GetKeyState;
 using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
 
 namespace ctl = nbui::controls::ctl;
 

@@ -92,7 +92,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::unique_ptr<ColumnedListBox> list;
   std::unique_ptr<nbui::controls::NBScrollBar> hScroll, vScroll;
   std::shared_ptr<QVColumnMargin> leftMargin, rightMargin;
-  RECT leftMarginRect{}, rightMarginRect{};
+  plat::RECT leftMarginRect{}, rightMarginRect{};
   void ScheduleMargins();
   void UpdateMargins();
 
@@ -141,8 +141,8 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   int hPosition = 0;
   int vPosition = 0;
   int wheelRemainder = 0;
-  RECT headerRect{}, listRect{}, vBarRect{}, hBarRect{}, sizeBoxRect{};
-  std::vector<RECT> columnRects;  // content coordinates, one per header item
+  plat::RECT headerRect{}, listRect{}, vBarRect{}, hBarRect{}, sizeBoxRect{};
+  std::vector<plat::RECT> columnRects;  // content coordinates, one per header item
   std::vector<ColumnSpec> sortColumns;
   std::vector<ColumnSpec> sortsApplied;
   std::vector<ColumnSpec> columnsLastShown;

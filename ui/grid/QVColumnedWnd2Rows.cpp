@@ -8,6 +8,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
 using plat::CRect;
+using plat::RECT;
 
 QVColumnedWnd2::QVColumnedWnd2() : grid_(std::make_unique<QVColumnedWnd2Impl>(*this)) {}
 

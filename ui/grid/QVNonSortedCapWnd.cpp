@@ -9,6 +9,8 @@
 
 using plat::CWnd;
 using plat::InvalidateRect;
+using plat::POINT;
+using plat::RECT;
 using plat::SB_BOTTOM;
 using plat::SB_LINEDOWN;
 using plat::SB_LINEUP;

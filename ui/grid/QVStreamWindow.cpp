@@ -1,6 +1,7 @@
 #include "ui/grid/QVStreamWindow.h"
 
 using plat::CWnd;
+using plat::POINT;
 
 QVStreamWindow::QVStreamWindow() { SetRingCapacity(ring_, 1); }
 

@@ -8,6 +8,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

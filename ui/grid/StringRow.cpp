@@ -1,5 +1,7 @@
 #include "ui/grid/StringRow.h"
 
+using plat::RECT;
+
 void StringRow::DrawRow(const RowDrawArgs& args) {
   if (!args.ctx) return;
   CellDrawContext& ctx = *args.ctx;

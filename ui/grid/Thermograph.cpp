@@ -17,6 +17,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using plat::RECT;
+
 using nbrt::Schedulable;
 
 using nbrt::kPriceTolerance;

@@ -20,7 +20,9 @@ using plat::GlobalFree;
 using plat::GlobalLock;
 using plat::GlobalUnlock;
 using plat::HGLOBAL;
+using plat::MSG;
 using plat::OpenClipboard;
+using plat::RECT;
 using plat::SetClipboardData;
 
 namespace nbui::html {

@@ -30,7 +30,7 @@ class HtmlBackend {
   }
   // Script call with its parameters in call order; the result is empty at once.
   virtual void CallScript(std::string_view name, const std::vector<ComVariant>& params) = 0;
-  virtual void Resize(const RECT& client) {}
+  virtual void Resize(const plat::RECT& client) {}
   // Brings the model up to date with the page before it is read (at most timeoutMs).
   virtual void Sync(int timeoutMs) {}
 };
@@ -119,7 +119,7 @@ class NBHTMLControl : public NBHTMLControlBase, public plat::CWnd {
   NBHTMLControl();
   ~NBHTMLControl() override;
   // Ctrl+C in a text input puts its selected text on the clipboard (the key goes on).
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

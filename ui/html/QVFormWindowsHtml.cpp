@@ -16,6 +16,8 @@ using plat::DS_CONTROL;
 using plat::DialogTemplate;
 using plat::GetClientRect;
 using plat::IDOK;
+using plat::LOGFONTW;
+using plat::RECT;
 
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::FormLayout;

@@ -22,6 +22,8 @@ using plat::ES_PASSWORD;
 using plat::EndDialog;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
 using plat::ShowWindow;
 
 using nbui::controls::FormLayout;

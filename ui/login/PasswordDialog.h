@@ -33,7 +33,7 @@ class PasswordDialogImpl {
 
   std::unique_ptr<plat::CEdit> oldEdit, newEdit, confirmEdit;
   std::shared_ptr<ClickText> changeButton, cancelButton;
-  RECT oldRect{}, newRect{}, confirmRect{}, changeRect{}, cancelRect{};
+  plat::RECT oldRect{}, newRect{}, confirmRect{}, changeRect{}, cancelRect{};
 
  private:
   PasswordDialog& owner_;

@@ -20,6 +20,7 @@ using plat::DS_CONTROL;
 using plat::DialogTemplate;
 using plat::ES_AUTOHSCROLL;
 using plat::ES_PASSWORD;
+using plat::RECT;
 
 using nbnet::Service;
 using nbui::controls::GetStyleFont;

@@ -30,6 +30,7 @@ using plat::ES_PASSWORD;
 using plat::EndDialog;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::RECT;
 using plat::ShowWindow;
 
 using nbnet::Service;

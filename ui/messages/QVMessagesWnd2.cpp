@@ -23,6 +23,8 @@
 using plat::CMenu;
 using plat::CWnd;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 
 namespace nbui::messages {
 

@@ -60,7 +60,7 @@ class MessagesDepthCell : public CellDataAtomic<std::tuple<char, int32_t, int32_
   explicit MessagesDepthCell(const nbalerts::MessageInside& inside)
       : CellDataAtomic({inside.bidLetter, inside.bidDepth, inside.askDepth, inside.askLetter}) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 class QVMessagesWnd2 : public QVColumnedWnd2 {
@@ -76,7 +76,7 @@ class QVMessagesWnd2 : public QVColumnedWnd2 {
   void OnInitialized() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Rows"; }
   void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;

@@ -20,6 +20,9 @@
 using plat::CWnd;
 using plat::GetKeyState;
 using plat::GetSystemMetrics;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::browser::HTMLBaseWnd;
 

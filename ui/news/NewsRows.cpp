@@ -3,6 +3,9 @@
 #include "ui/grid/GridCells.h"
 #include "ui/news/QVNewsWnd2.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace nbui::news {
 
 using nbnews::HeadlinesSnapShot;

@@ -27,8 +27,8 @@ class NewsRow : public RowData {
   // By time against another headline; by arrival against any other row.
   int CompareSequence(const RowData& other) const override;
   uint32_t GetTextColor() const override { return instruction == 'H' ? 0x100000B : GridColor::kDefault; }
-  void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt,
-                         const RECT& cell) override;
+  void OnCellDoubleClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, plat::POINT pt,
+                         const plat::RECT& cell) override;
   // The headline's symbols in order without the empty one, joined by ", ".
   static std::string SymbolsText(const nbnews::HeadlinesSnapShot& headline);
 

@@ -20,6 +20,8 @@ using plat::CMenu;
 using plat::CWnd;
 using plat::GetCursorPos;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 
 namespace nbui::news {
 

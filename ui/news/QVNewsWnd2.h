@@ -45,7 +45,7 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
   void OnGroupSymbol() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
 
@@ -68,7 +68,7 @@ class QVNewsWnd2 : public QVColumnedWnd2 {
   ValueRpRect SL{RpRect{}};
   // Working copies of "SP" and "SL" (the kept place in device pixels).
   bool pinFlag = false;
-  RECT keptPlace{};
+  plat::RECT keptPlace{};
   // The story window showing pinned stories; none at first.
   NBNewsStoryWnd* pinnedStory = nullptr;
   // Makes a story window the pinned one, closing the one pinned before.

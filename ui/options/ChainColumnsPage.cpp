@@ -20,6 +20,7 @@ using plat::ES_AUTOHSCROLL;
 using plat::LBS_HASSTRINGS;
 using plat::LBS_NOINTEGRALHEIGHT;
 using plat::LBS_NOTIFY;
+using plat::RECT;
 
 using nbui::settings::QVWindowsTabForm;
 

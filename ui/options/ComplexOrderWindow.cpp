@@ -12,6 +12,9 @@
 #include "ui/options/OptionsQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace nbui::options {
 
 namespace {

@@ -8,6 +8,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
 using plat::CFont;
+using plat::RECT;
 
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;

@@ -27,7 +27,7 @@ class QVFormWindowsOptLevel1 : public nbui::settings::QVWindowsTabForm {
 
   BOOL OnInitDialog() override;
   plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
-  BOOL PreTranslateMessage(MSG* msg) override { return editor.PreTranslate(msg); }
+  BOOL PreTranslateMessage(plat::MSG* msg) override { return editor.PreTranslate(msg); }
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnUseDefault();

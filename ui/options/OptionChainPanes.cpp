@@ -22,6 +22,9 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
 using plat::CMenu;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 namespace nbui::options {
 

@@ -33,6 +33,9 @@
 using plat::CFont;
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;

@@ -23,6 +23,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::EditDrop;
 

@@ -107,7 +107,7 @@ class NBOptionsMostActive : public QVColumnedWnd2 {
   std::shared_ptr<Layout> GetLayout() override;
   void UpdateWnd() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }

@@ -9,6 +9,8 @@
 #include "common/StringToInt.h"
 #include "runtime/TextHelpers.h"
 
+using plat::RECT;
+
 namespace nbui::options {
 
 using nbrt::AppendFixed;

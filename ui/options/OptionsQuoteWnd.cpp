@@ -79,6 +79,10 @@ using plat::GetKeyState;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::MF_GRAYED;
 using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using plat::ScreenToClient;
 using plat::SetFocus;
 

@@ -43,6 +43,8 @@
 using plat::AfxMessageBox;
 using plat::CWnd;
 using plat::MB_OK;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

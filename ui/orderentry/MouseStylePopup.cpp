@@ -18,6 +18,9 @@
 using plat::CRect;
 using plat::CWnd;
 using plat::GetKeyState;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 namespace nbui::orderentry {
 

@@ -24,6 +24,9 @@ using plat::CFont;
 using plat::CWnd;
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::CShadeButtonST;
 using nbui::controls::CheckItem;

@@ -45,7 +45,7 @@ class OEFlagsEdit : public nbui::settings::ConfigurationApplier {
   static constexpr std::array<int, kRows> kRecordMode = {0, 1, 2, 5, 6, 3, 4, 7};
   static constexpr int kModeIds = 18724, kValueIds = 18774, kClearIds = 18824, kResetIds = 18829;
 
-  OEFlagsEdit(QVFormWindowsOEFlagsBase* page, POINT origin, std::string title, ValueOrderEntrySetFlags* setting,
+  OEFlagsEdit(QVFormWindowsOEFlagsBase* page, plat::POINT origin, std::string title, ValueOrderEntrySetFlags* setting,
               std::string noChange);
 
   // Draws the frame and the title.
@@ -55,7 +55,7 @@ class OEFlagsEdit : public nbui::settings::ConfigurationApplier {
 
   std::shared_ptr<nbui::controls::CShadeButtonST> clearButton, resetButton;
   QVFormWindowsOEFlagsBase* page;
-  POINT origin;
+  plat::POINT origin;
   std::string title;
   ValueOrderEntrySetFlags* setting;
   OrderEntryRouteState routeState;
@@ -97,7 +97,7 @@ class QVFormWindowsOEFlagsBase : public nbui::settings::QVWindowsTabForm {
   std::array<std::vector<std::shared_ptr<nbui::controls::ColoredComboBox>>, OEFlagsEdit::kRows> modeCombos;
   std::array<std::vector<std::shared_ptr<nbui::controls::QVComboCtrl>>, OEFlagsEdit::kRows> valueControls;
   // A help text under the page's drawing list at a rectangle in points.
-  void AddHelpText(const std::string& text, RECT points);
+  void AddHelpText(const std::string& text, plat::RECT points);
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -15,6 +15,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using plat::CRect;
+using plat::POINT;
+using plat::RECT;
 
 namespace nbui::orderentry {
 

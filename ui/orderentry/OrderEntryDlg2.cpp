@@ -39,6 +39,8 @@ using plat::GetClientRect;
 using plat::GetWindowRect;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
 using plat::SetWindowPos;
 using plat::SetWindowsHookEx;
 using plat::UnhookWindowsHookEx;

@@ -22,6 +22,7 @@ using plat::CallNextHookEx;
 using plat::GetKeyState;
 using plat::HC_ACTION;
 using plat::MOUSEHOOKSTRUCT;
+using plat::MSG;
 
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;

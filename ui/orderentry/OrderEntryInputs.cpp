@@ -33,6 +33,8 @@ using plat::CWnd;
 using plat::GetParent;
 using plat::InvalidateRect;
 using plat::IsWindowVisible;
+using plat::POINT;
+using plat::RECT;
 
 namespace nbui::orderentry {
 

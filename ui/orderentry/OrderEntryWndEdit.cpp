@@ -28,6 +28,7 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::controls::QVComboCtrl;
 

@@ -15,6 +15,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/Increments.h"
 
+using plat::RECT;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

@@ -28,6 +28,9 @@
 
 using plat::CFont;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

@@ -19,6 +19,8 @@
 using plat::CBrush;
 using plat::CDC;
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVResources;

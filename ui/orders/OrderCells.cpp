@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/grid/NumberText.h"
 
+using plat::RECT;
+
 namespace nbui::orders {
 
 using nbrt::FormatIntegerText;

@@ -27,7 +27,11 @@
 using plat::CWnd;
 using plat::GetMonitorInfo;
 using plat::IDOK;
+using plat::MONITORINFO;
 using plat::MonitorFromPoint;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::EditSpin;
 using nbui::controls::GetStyleFont;

@@ -18,6 +18,7 @@ using plat::CWnd;
 using plat::DialogItemTemplate;
 using plat::DialogTemplate;
 using plat::IDOK;
+using plat::RECT;
 using plat::SS_CENTER;
 using plat::SS_ETCHEDHORZ;
 using plat::ScreenToClient;

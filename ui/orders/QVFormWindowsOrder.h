@@ -59,7 +59,7 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
   nbui::controls::CShadeButtonST resetButton;
   std::array<plat::CButton, 12> swatches;
   std::array<COLORREF, 12> colours{};  // state × 3 + side
-  std::array<RECT, 12> swatchRects{};
+  std::array<plat::RECT, 12> swatchRects{};
   std::array<std::string, 6> savedTexts;  // SA, SE, SC, ST, LF, OC as the page found them
   std::shared_ptr<CallbackListener> listener;
 

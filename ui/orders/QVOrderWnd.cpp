@@ -34,6 +34,7 @@ using plat::MF_CHECKED;
 using plat::MF_GRAYED;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
+using plat::RECT;
 
 using nbui::controls::GetDrawFont;
 

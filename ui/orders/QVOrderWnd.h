@@ -118,7 +118,7 @@ class QVOrderWnd : public QVColumnedWnd2, public OrderCacheWindow {
   void QueueRowSelection(const std::shared_ptr<RowData>& row) override { QueueSelectRow(row); }
   GridSelectionTarget* SelectionTarget() override { return this; }
   void PostWindowCommand(uint32_t command) override;
-  RECT FrameRect() override;
+  plat::RECT FrameRect() override;
   // The row's items, then a separator.
   void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
 

@@ -36,6 +36,8 @@ using plat::MF_DISABLED;
 using plat::MF_GRAYED;
 using plat::MF_POPUP;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 
 namespace nbui::positions {
 

@@ -292,7 +292,7 @@ class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbco
   explicit AccountSumRow(std::shared_ptr<Account> account);
   void DrawRow(const RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
   Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 150; }
@@ -338,7 +338,7 @@ class UnderlierSumRow : public PositionSumRow,
   UnderlierSumRow(std::shared_ptr<Account> account, SymDataPtr underlier);
   void DrawRow(const RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
   Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 120; }
@@ -370,7 +370,7 @@ class AccountDividerRow : public RowData, public AccountGrouping, public nbcommo
   void DrawRow(const RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
   uint32_t GetTextColor() const override { return kLabelText; }
-  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(QVColumnedWnd2* wnd, int32_t column, const ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
   Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 50; }

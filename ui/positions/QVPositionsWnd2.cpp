@@ -34,6 +34,8 @@ using plat::MF_GRAYED;
 using plat::MF_POPUP;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::RectIsEmpty;
 

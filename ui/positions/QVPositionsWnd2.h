@@ -52,7 +52,7 @@ struct PositionsWindowHooks {
                      const std::vector<std::shared_ptr<Position>>& positions)>
       closeoutSet;
   // The mock trade window at a screen point with an account, symbol, price and size.
-  std::function<void(POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
+  std::function<void(plat::POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
       openMockTrade;
   // The complex option order window, unless one is open.
   std::function<void()> openComplexOrder;
@@ -178,8 +178,8 @@ class QVPositionsWnd2 : public QVColumnedWnd2 {
   std::shared_ptr<ColumnImpl> CreateColumnImpl(const ColumnIDPtr& id) override;
   void AttachColumnImpl(const ColumnIDPtr& id) override;
   void DetachColumnImpl(const ColumnIDPtr& id) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
-                          const RECT& clip) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line,
+                          const plat::RECT& clip) override;
   bool HasFooterRows() override { return GetFooterRowCount() > 0; }
   int GetFooterRowCount() override;
   const Row& GetFooterRow(int index) override;

@@ -43,6 +43,8 @@ using plat::GlobalLock;
 using plat::GlobalUnlock;
 using plat::HGLOBAL;
 using plat::OpenClipboard;
+using plat::POINT;
+using plat::RECT;
 using plat::SetClipboardData;
 
 using nbui::controls::FileDialog;

@@ -46,8 +46,10 @@ using plat::LBS_OWNERDRAWFIXED;
 using plat::LBS_SORT;
 using plat::LB_SETITEMHEIGHT;
 using plat::MB_ICONINFORMATION;
+using plat::MSG;
 using plat::MessageBeep;
 using plat::ODS_SELECTED;
+using plat::RECT;
 using plat::SS_ETCHEDHORZ;
 using plat::ScreenToClient;
 

@@ -46,7 +46,7 @@ class BlockTradePageBase : public nbui::settings::QVWindowsTabForm {
 
   // A group box of the template, in dialog units, drawn as the pages' frame.
   struct GroupBox {
-    RECT units;  // x, y, width, height
+    plat::RECT units;  // x, y, width, height
     const char* caption;
   };
 
@@ -59,7 +59,7 @@ class BlockTradePageBase : public nbui::settings::QVWindowsTabForm {
   // The list's line height for its font.
   static void SizeListLines(plat::CListBox& list);
   // A symbol edit made in code at a rectangle of 1/96 inch.
-  void MakeSymbolEdit(nbui::controls::StockInput& edit, int id, RECT rect96);
+  void MakeSymbolEdit(nbui::controls::StockInput& edit, int id, plat::RECT rect96);
   void ShadeButtons(std::initializer_list<nbui::controls::CShadeButtonST*> buttons);
   COLORREF PickColour(COLORREF start, const std::string& title);
 };
@@ -83,7 +83,7 @@ class QVFormWindowsBlockTrades : public BlockTradePageBase {
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
   // Enter in the trade center edit adds it.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
 
@@ -141,7 +141,7 @@ class QVFormWindowsBlockTradesColors : public BlockTradePageBase {
   void InitValues(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
   // Enter adds the symbol, else the trade center, while its input asks for it.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
 
@@ -185,7 +185,7 @@ class QVFormWindowsBlockTradesDesign : public BlockTradePageBase {
   void PassValues(QVConfig* config) override;
   // Asks before closing over a fixed area that cannot work; false keeps the page.
   bool OKToCloseOut() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
 

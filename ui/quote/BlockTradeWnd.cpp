@@ -36,6 +36,8 @@ using plat::LBS_OWNERDRAWFIXED;
 using plat::MEASUREITEMSTRUCT;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;

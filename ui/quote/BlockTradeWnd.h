@@ -50,7 +50,7 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   bool Create(std::shared_ptr<Layout> layout) override;
   void HandleMessage(const Message* message) override;
   void UpdateWnd() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void LoadColumns() override;
   // The creation step rebuilds the rows from the retained prints once.
   void OnInitialized() override { LoadColumns(); }
@@ -65,7 +65,7 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   void RequestBlockTrades();
   static bool OptionsPermitted();
   // A line of the fixed area: the row kept for it, in its colours, across the grid's columns.
-  void DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const RECT& rect);
+  void DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const plat::RECT& rect);
 
   BlockTradeSettings settings;
   // The risers-and-fallers service; none: the application's.

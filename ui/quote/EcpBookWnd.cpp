@@ -23,6 +23,7 @@
 using plat::CWnd;
 using plat::GetDlgItem;
 using plat::IsWindowVisible;
+using plat::RECT;
 
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;

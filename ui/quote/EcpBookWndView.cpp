@@ -26,6 +26,9 @@ using plat::MF_GRAYED;
 using plat::MF_POPUP;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::GetSharedTextRenderer;

@@ -33,6 +33,7 @@ using plat::LBS_OWNERDRAWFIXED;
 using plat::MB_OK;
 using plat::MessageBeep;
 using plat::ODS_SELECTED;
+using plat::RECT;
 using plat::SetDlgItemText;
 using plat::SetWindowPos;
 

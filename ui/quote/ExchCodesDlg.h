@@ -34,7 +34,7 @@ class ExchCodesDlg : public plat::CDialog {
   };
 
   // place: screen pixels; the dialog opens centred over its width, its top on its top.
-  explicit ExchCodesDlg(RECT place, plat::CWnd* parent = nullptr);
+  explicit ExchCodesDlg(plat::RECT place, plat::CWnd* parent = nullptr);
   ~ExchCodesDlg() override;
   ExchCodesDlg(const ExchCodesDlg&) = delete;
   ExchCodesDlg& operator=(const ExchCodesDlg&) = delete;
@@ -70,7 +70,7 @@ class ExchCodesDlg : public plat::CDialog {
   bool TakeCode(int editId, char& code);
   void SelectAll(int editId);
 
-  RECT place_;
+  plat::RECT place_;
   QVConfig* config_ = nullptr;
   std::vector<Entry> entries_;
   std::string defaultCode_;

@@ -18,6 +18,7 @@ using plat::EndDialog;
 using plat::GetWindowRect;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::RECT;
 using plat::SS_CENTER;
 using plat::SS_ETCHEDHORZ;
 using plat::SS_NOTIFY;

@@ -25,7 +25,7 @@ class GradientDlg : public plat::CDialog {
   using Colours = std::array<COLORREF, 9>;
 
   // anchor: screen pixels; the dialog opens centred over its width, its top on the anchor's.
-  GradientDlg(Colours* result, RECT anchor, plat::CWnd* parent = nullptr);
+  GradientDlg(Colours* result, plat::RECT anchor, plat::CWnd* parent = nullptr);
   ~GradientDlg() override;
   GradientDlg(const GradientDlg&) = delete;
   GradientDlg& operator=(const GradientDlg&) = delete;
@@ -60,7 +60,7 @@ class GradientDlg : public plat::CDialog {
   void RepaintDirection();
 
   Colours* result_;
-  RECT anchor_;
+  plat::RECT anchor_;
   COLORREF base_ = 0;
   nbui::controls::CShadeButtonST pastel_, bright_, cancel_;
   nbui::controls::QVCheckBox lightToDark_, darkToLight_;

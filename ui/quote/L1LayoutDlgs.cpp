@@ -35,6 +35,8 @@ using plat::GetWindowRect;
 using plat::IDCANCEL;
 using plat::IDOK;
 using plat::ODS_SELECTED;
+using plat::POINT;
+using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SS_CENTER;
 using plat::SS_LEFT;

@@ -32,7 +32,7 @@ struct L1CellGeometry {
   int inset, cellWidth, cellHeight, columnStep, rowStep;
   static L1CellGeometry Current();
   // A cell of the template in the template's client coordinates (visible column v).
-  RECT Cell(int row, int visibleColumn) const;
+  plat::RECT Cell(int row, int visibleColumn) const;
 };
 
 class L1FieldDlg : public plat::CDialog {
@@ -40,7 +40,7 @@ class L1FieldDlg : public plat::CDialog {
   static constexpr UINT kTemplateId = 1263;
   static constexpr int kLabel = 11356;
 
-  L1FieldDlg(L1LayoutHost& host, plat::CWnd* dragOwner, std::string label, const RECT& startRect, POINT startPoint,
+  L1FieldDlg(L1LayoutHost& host, plat::CWnd* dragOwner, std::string label, const plat::RECT& startRect, plat::POINT startPoint,
              bool fromList);
   ~L1FieldDlg() override;
   static const plat::DialogTemplate& Template();
@@ -53,7 +53,7 @@ class L1FieldDlg : public plat::CDialog {
   HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   // The drop cell of a popup whose top left corner is at that screen point (template in
   // screen coordinates); (-1, -1) when the popup does not meet the template.
-  static std::pair<int, int> DropCell(const RECT& popup, const RECT& templateRect, int scrollOffset);
+  static std::pair<int, int> DropCell(const plat::RECT& popup, const plat::RECT& templateRect, int scrollOffset);
 
   bool FromList() const { return fromList_; }
 
@@ -63,8 +63,8 @@ class L1FieldDlg : public plat::CDialog {
   L1LayoutHost& host_;
   plat::CWnd* dragOwner_;
   std::string label_;
-  RECT startRect_;
-  POINT lastPoint_;
+  plat::RECT startRect_;
+  plat::POINT lastPoint_;
   bool fromList_;
 };
 

@@ -29,7 +29,7 @@ class L1LayoutEditor : public L1LayoutHost {
   void Init(bool aligned);
   void FillFieldList();
   // The template's, the arrows' and the keys' messages; true when handled.
-  BOOL PreTranslate(MSG* msg);
+  BOOL PreTranslate(plat::MSG* msg);
   // Draws the template, the strip or an arrow; false for any other control.
   bool Draw(int id, LPDRAWITEMSTRUCT dis);
   void ToggleAlignment();
@@ -63,12 +63,12 @@ class L1LayoutEditor : public L1LayoutHost {
   std::function<INT_PTR(std::string& label)> runLabelDialog;
   std::function<INT_PTR(int32_t& spacing)> runSpacingDialog;
   // Shows the spacing menu at a screen point; the id chosen, 0 for none.
-  std::function<UINT(plat::CMenu& menu, POINT at)> trackMenu;
+  std::function<UINT(plat::CMenu& menu, plat::POINT at)> trackMenu;
 
  private:
-  bool InsideTemplate(POINT screen, int topInset, int leftInset) const;
+  bool InsideTemplate(plat::POINT screen, int topInset, int leftInset) const;
   void Scroll(int by);
-  void ShowSpacingMenu(POINT screen);
+  void ShowSpacingMenu(plat::POINT screen);
 
   plat::CDialog& page_;
   bool optionsDialogs_;

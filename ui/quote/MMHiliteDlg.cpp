@@ -13,6 +13,8 @@ using plat::EndDialog;
 using plat::GetWindowRect;
 using plat::IDOK;
 using plat::ODS_SELECTED;
+using plat::POINT;
+using plat::RECT;
 using plat::SetWindowPos;
 
 namespace MMHilite {

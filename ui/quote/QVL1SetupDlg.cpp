@@ -29,6 +29,7 @@ using plat::DialogTemplate;
 using plat::GetDlgItem;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::RECT;
 using plat::SS_LEFT;
 using plat::SS_NOTIFY;
 using plat::SS_OWNERDRAW;

@@ -39,6 +39,7 @@ using plat::GetWindowRect;
 using plat::IDCANCEL;
 using plat::IDOK;
 using plat::LBS_NOTIFY;
+using plat::RECT;
 using plat::SS_CENTER;
 using plat::SS_LEFT;
 using plat::SS_OWNERDRAW;

@@ -101,8 +101,8 @@ class QVL2SetupDlg : public plat::CDialog {
   // none was chosen), the gradient dialog (true with nine colours on its OK) and the
   // exchange codes dialog; each is given the place to open at.
   std::function<COLORREF(COLORREF initial, const std::string& subject)> pickColor;
-  std::function<bool(Colours& result, RECT anchor)> runGradient;
-  std::function<void(RECT anchor)> runExchangeCodes;
+  std::function<bool(Colours& result, plat::RECT anchor)> runGradient;
+  std::function<void(plat::RECT anchor)> runExchangeCodes;
 
   DECLARE_MESSAGE_MAP()
 
@@ -119,9 +119,9 @@ class QVL2SetupDlg : public plat::CDialog {
   void HideExchange();
   void ShowExchangeAt(int position);
   void ChooseFont(nbui::controls::NBFont* font, const char* caption, bool withColour);
-  RECT SubDialogAnchor() const;
+  plat::RECT SubDialogAnchor() const;
   void Repaint();
-  void DrawBands(plat::CDC& dc, const RECT& r, const Colours& back, const Colours& text);
+  void DrawBands(plat::CDC& dc, const plat::RECT& r, const Colours& back, const Colours& text);
 
   QVConfig* config_ = nullptr;
   std::map<int, std::unique_ptr<nbui::controls::CShadeButtonST>> buttons_;

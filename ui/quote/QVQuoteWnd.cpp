@@ -29,6 +29,10 @@ using plat::CWnd;
 using plat::IDC_NB_SPLIT;
 using plat::IsWindowVisible;
 using plat::LoadCursor;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

@@ -11,6 +11,9 @@ using plat::CListBox;
 using plat::CWnd;
 using plat::ClientToScreen;
 using plat::GetParent;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 namespace ctl = nbui::controls::ctl;
 

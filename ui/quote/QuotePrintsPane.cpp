@@ -6,6 +6,8 @@
 using plat::CWnd;
 using plat::LBS_NOSEL;
 using plat::LBS_OWNERDRAWFIXED;
+using plat::RECT;
+using plat::SIZE;
 
 QuotePrintsPane::QuotePrintsPane() = default;
 QuotePrintsPane::~QuotePrintsPane() = default;

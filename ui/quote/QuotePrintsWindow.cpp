@@ -11,6 +11,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Trade;

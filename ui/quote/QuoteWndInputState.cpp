@@ -3,6 +3,8 @@
 #include "platform/gui/Edit.h"
 
 using plat::CEdit;
+using plat::POINT;
+using plat::RECT;
 
 namespace QuoteInput {
 

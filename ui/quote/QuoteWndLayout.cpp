@@ -26,6 +26,8 @@
 
 using plat::CWnd;
 using plat::GetWindowRect;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::ParseFontSpec;
 

@@ -18,6 +18,8 @@
 #include "ui/draw/RoundRect.h"
 #include "ui/quote/QuoteWndCommands.h"
 
+using plat::RECT;
+
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

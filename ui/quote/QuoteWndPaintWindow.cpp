@@ -35,6 +35,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using plat::CWnd;
+using plat::RECT;
 using plat::ScreenToClient;
 
 namespace ctl = nbui::controls::ctl;

@@ -34,6 +34,8 @@ using plat::CWnd;
 using plat::ClientToScreen;
 using plat::GetDlgItem;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using plat::SetFocus;
 using plat::ShellExecute;
 using plat::TPM_RETURNCMD;

@@ -31,6 +31,10 @@ using plat::CMenu;
 using plat::CRect;
 using plat::CWnd;
 using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

@@ -113,10 +113,10 @@ class QVTimeAndSalesWnd : public QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
   // Grid
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void AddWindowMenuItems(plat::CMenu& menu) override;
   void AddSettingsPages(SettingsPageList& pages, plat::CWnd* parent) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // Joins the group and keeps it over the settings apply (the embedded window follows its
   // quote window's group).

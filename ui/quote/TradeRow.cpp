@@ -4,6 +4,8 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/NumberText.h"
 
+using plat::RECT;
+
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

@@ -41,7 +41,7 @@ class TradeEmbedded : public CellDataAtomic<std::pair<double, int32_t>>,
   TradeEmbedded(double price, int32_t size, int32_t decimals)
       : CellDataAtomic<std::pair<double, int32_t>>({price, size}), decimals(decimals < 2 ? 2 : decimals) {}
   std::string GetText() const override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 
   int32_t decimals;
 };

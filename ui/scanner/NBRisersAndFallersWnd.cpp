@@ -24,6 +24,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 
 using nbnet::Service;
 using nbui::controls::EditDrop;

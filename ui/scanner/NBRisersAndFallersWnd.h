@@ -104,7 +104,7 @@ class NBRisersAndFallersWnd : public QVColumnedWnd2 {
   std::shared_ptr<Layout> GetLayout() override;
   void UpdateWnd() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }

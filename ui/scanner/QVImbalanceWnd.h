@@ -30,7 +30,7 @@ struct ImbalanceEnvironment {
   // The copy-columns dialog: captions, the always-copied column, the choices in and out;
   // false on Cancel.
   std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
-  std::function<IWindowManager::Opened(const std::shared_ptr<Layout>& layout, POINT at)> openDetached;
+  std::function<IWindowManager::Opened(const std::shared_ptr<Layout>& layout, plat::POINT at)> openDetached;
   std::function<Account*()> account;
   static ImbalanceEnvironment& Instance();
 };
@@ -72,7 +72,7 @@ class QVImbalanceWnd : public QVColumnedWnd2 {
   }
   void LoadColumns() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // The line of one imbalance report: a new one when it passes, else the one in place (its

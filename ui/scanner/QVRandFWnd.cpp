@@ -34,6 +34,8 @@ using plat::IsWindowVisible;
 using plat::MF_BYPOSITION;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using plat::SBS_HORZ;
 using plat::SB_LEFT;
 using plat::SB_LINELEFT;

@@ -34,7 +34,7 @@ class QVFormRisersAndFallersHTML : public nbui::html::QVFormWindowsHtml {
 
   // The font dialog on a font (true: chosen, the font changed); the program's dialog unless
   // replaced.
-  std::function<bool(LOGFONTW& font)> chooseFont;
+  std::function<bool(plat::LOGFONTW& font)> chooseFont;
 
   bool fontChosen = false;
   nbui::html::HTMLEventSinkMap<QVFormRisersAndFallersHTML> sinks;

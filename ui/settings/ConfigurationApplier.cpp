@@ -17,6 +17,7 @@ using plat::CDateTimeCtrl;
 using plat::CListBox;
 using plat::CSpinButtonCtrl;
 using plat::CWnd;
+using plat::RECT;
 using plat::SYSTEMTIME;
 
 using nbui::controls::QVCheckBox;

@@ -32,6 +32,7 @@ using plat::LBS_HASSTRINGS;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::ODS_SELECTED;
+using plat::RECT;
 using plat::SetDlgItemText;
 
 using nbui::controls::FormLayout;

@@ -26,7 +26,7 @@ namespace nbui::settings {
 class EditRuleListBox : public plat::CListBox {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
-  static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, bool selected, const std::string& text);
+  static void DrawRule(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, bool selected, const std::string& text);
 };
 
 class EditRuleDlg : public nbui::controls::QVForm {

@@ -32,6 +32,9 @@ using plat::CClientDC;
 using plat::CControlWnd;
 using plat::CStatic;
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
+using plat::TEXTMETRICW;
 
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVForm;

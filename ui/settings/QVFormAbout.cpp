@@ -27,6 +27,7 @@ using plat::CListCtrl;
 using plat::CWnd;
 using plat::LVCFMT_LEFT;
 using plat::LVS_EX_FULLROWSELECT;
+using plat::RECT;
 using plat::ShellExecute;
 
 using nbnet::DriverRef;

@@ -34,6 +34,7 @@ using plat::DialogTemplate;
 using plat::GetKeyState;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
+using plat::MSG;
 using plat::UDS_ARROWKEYS;
 using plat::UDS_WRAP;
 

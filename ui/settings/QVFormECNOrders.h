@@ -59,7 +59,7 @@ class QVFormECNOrders : public QVTabForm {
   void PassValues(QVConfig* config) override;
   // The through commands' keys into the panel's texts.
   void RefreshPage(QVConfig* config) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 

@@ -33,6 +33,8 @@ using plat::LBS_NOINTEGRALHEIGHT;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::LBS_SORT;
+using plat::MSG;
+using plat::RECT;
 using plat::ScreenToClient;
 
 using nbui::controls::QVCheckBox;

@@ -31,7 +31,7 @@ class KeyMappingPage : public QVWindowsTabForm {
   ~KeyMappingPage() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void RefreshKeyList();

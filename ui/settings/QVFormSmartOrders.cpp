@@ -36,6 +36,7 @@ using plat::ES_READONLY;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::LB_SETITEMHEIGHT;
+using plat::NMHDR;
 using plat::SYSTEMTIME;
 using plat::UDS_ARROWKEYS;
 

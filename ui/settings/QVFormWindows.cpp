@@ -18,6 +18,8 @@ using plat::DS_CONTROL;
 using plat::DialogTemplate;
 using plat::GetParent;
 using plat::ODS_SELECTED;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;

@@ -24,6 +24,7 @@ using plat::ES_AUTOHSCROLL;
 using plat::GetDlgItem;
 using plat::LBS_NOTIFY;
 using plat::LBS_SORT;
+using plat::RECT;
 using plat::SS_CENTER;
 
 using nbui::controls::CColorPickerDlg;

@@ -28,6 +28,7 @@ using plat::LBS_HASSTRINGS;
 using plat::LBS_NOSEL;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
+using plat::RECT;
 using plat::SS_BITMAP;
 
 using nbui::controls::FormLayout;

@@ -54,7 +54,7 @@ class LinkRuleListBox : public plat::CListBox {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // One row into canvas over item; itemIndex 999 or more draws a blank.
-  static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, int itemIndex, const std::string& text);
+  static void DrawRule(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, int itemIndex, const std::string& text);
 };
 
 // The "General..." page.

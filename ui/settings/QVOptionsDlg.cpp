@@ -30,6 +30,7 @@ using plat::GetParent;
 using plat::GetWindowRect;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::RECT;
 using plat::ScreenToClient;
 using plat::SetWindowPos;
 

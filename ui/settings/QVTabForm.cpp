@@ -20,6 +20,8 @@ using plat::GetClientRect;
 using plat::GetKeyState;
 using plat::GetParent;
 using plat::GetWindowRect;
+using plat::MSG;
+using plat::RECT;
 using plat::ScreenToClient;
 using plat::SetFocus;
 using plat::SetWindowPos;

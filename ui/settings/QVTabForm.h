@@ -83,7 +83,7 @@ class QVTabForm : public nbui::controls::QVForm {
   void OnOK() override;
   void OnCancel() override;
   // Alt+Page Up and Alt+Page Down go to the parent as previous and next tab.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // Colours of the page's controls by kind.
   HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   // The system menu, Alt+F4 and the like act on the dialog.

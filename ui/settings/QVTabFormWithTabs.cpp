@@ -12,6 +12,8 @@ using plat::BS_OWNERDRAW;
 using plat::CDialog;
 using plat::CRect;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;

@@ -72,7 +72,7 @@ class QVWindowCaptureDlg : public plat::CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
-  bool InsideIcon(POINT screenPt) const;
+  bool InsideIcon(plat::POINT screenPt) const;
   // Hides the outline and shows the resting icon; the pick stays as it is.
   void EndDrag();
   void ClearPick();

@@ -19,6 +19,7 @@ using plat::LBS_NOINTEGRALHEIGHT;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::LBS_SORT;
+using plat::MSG;
 
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVMessageBox;

@@ -34,7 +34,7 @@ class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
   BOOL OnInitDialog() override;
   void RefreshPage(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void RefreshKeyList();

@@ -60,6 +60,10 @@ using plat::IsClipboardFormatAvailable;
 using plat::MF_GRAYED;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

@@ -109,7 +109,7 @@ class NBListOrderEntryWndImpl {
   // The panel's fonts from the grid font (a layout saved without them).
   void InheritGridFonts();
   // Fonts, colours and places of the panel's texts, buttons and controls; the panel height.
-  void LayOut(const RECT& client);
+  void LayOut(const plat::RECT& client);
   // The side, target, price and size the selected lines share.
   void ShowSelection();
   // Attaches the buttons to the window.
@@ -157,7 +157,7 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   bool Create(std::shared_ptr<Layout> layout) override;
   std::string GetMainSettingsPage() override { return "Commands"; }
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void AddWindowMenuItems(plat::CMenu& menu) override;
   void UpdateWnd() override;
   // A window opened without saved settings starts from the default command.
@@ -182,7 +182,7 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   bool IsGroupSymbolInList();
   // The arrow, comma and period keys on the selected lines; true when consumed.
   bool FilterKey(UINT virtualKey, bool alt, bool shift, bool ctrl);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // Closing drops the automatically named lists no other window shows.
   void OnPageRemoved(QVDetachedFrame* frame, int page, int count) override;
   static void ForEachListOrderWindow(const std::function<bool(NBListOrderEntryWnd&)>& visitor);

@@ -25,6 +25,7 @@ using plat::ES_AUTOHSCROLL;
 using plat::GetFocus;
 using plat::GetKeyState;
 using plat::LBS_NOTIFY;
+using plat::MSG;
 using plat::SB_THUMBPOSITION;
 using plat::UDS_ARROWKEYS;
 

@@ -83,7 +83,7 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   void RefreshPage(QVConfig* config) override;
   void PassValues(QVConfig* config) override;
   // Enter or Insert without Shift, Alt and Ctrl in the symbol edit adds the line.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 

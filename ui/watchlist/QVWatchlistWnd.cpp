@@ -29,6 +29,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::controls::PointsToPixels;
 using nbui::controls::RectIntersection;

@@ -44,7 +44,7 @@ struct WatchlistEnvironment {
   std::function<void(const std::string& text)> messageBox;
   std::function<void()> beep;
   // The mock trade window at a screen point for a symbol (an empty side, no price or size).
-  std::function<void(POINT point, const std::string& symbol)> openMockTrade;
+  std::function<void(plat::POINT point, const std::string& symbol)> openMockTrade;
   // Joins or leaves the quote service's internal-notice and market-status maps.
   std::function<void(QVWatchlistWndCommon* window, bool join)> quoteNotices;
   // The copy-columns dialog: the captions, the fixed index and the choices text in; the
@@ -226,7 +226,7 @@ class QVWatchlistWndCommon : public QVColumnedWnd2 {
   // different from their last paint (the whole line when its own colours changed).
   bool RowsToRecheck(std::vector<Row>& rows) override;
   bool RepaintChangedLines(const std::vector<int>& lines) override;
-  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void UpdateWnd() override;
   void WriteStyle(const void* style) override;
   // Observer

@@ -22,6 +22,7 @@
 using plat::IDOK;
 using plat::MB_OK;
 using plat::MessageBeep;
+using plat::POINT;
 
 using nbui::controls::QVMessageBox;
 

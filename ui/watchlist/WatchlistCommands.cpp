@@ -41,6 +41,8 @@ using plat::MF_GRAYED;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
 using plat::OpenClipboard;
+using plat::POINT;
+using plat::RECT;
 
 using nbrt::ParseDouble;
 

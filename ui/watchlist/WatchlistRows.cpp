@@ -20,6 +20,9 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

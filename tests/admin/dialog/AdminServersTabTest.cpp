@@ -21,6 +21,7 @@
 using plat::CListCtrl;
 using plat::CWnd;
 using plat::LVIS_SELECTED;
+using plat::NMHDR;
 using plat::NM_CLICK;
 
 using nbnet::Service;

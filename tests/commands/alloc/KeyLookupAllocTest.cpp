@@ -6,6 +6,8 @@
 #include "config/QVConfigTrading.h"
 #include "tests/support/HeapAllocationCounter.h"
 
+using plat::MSG;
+
 using cmdtest::Trader;
 
 TEST_F(Trader, AKeyThatFindsNothingAllocatesNothing) {

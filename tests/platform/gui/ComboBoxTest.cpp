@@ -23,6 +23,7 @@ using plat::CWnd;
 using plat::DRAWITEMSTRUCT;
 using plat::MEASUREITEMSTRUCT;
 using plat::ODS_COMBOBOXEDIT;
+using plat::RECT;
 
 namespace {
 

@@ -12,44 +12,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
-using plat::CEdit;
-using plat::CHeaderCtrl;
-using plat::CPoint;
-using plat::CRect;
-using plat::CScrollBar;
-using plat::CSize;
-using plat::CSpinButtonCtrl;
-using plat::CToolTipCtrl;
-using plat::CWnd;
-using plat::GetScrollPos;
-using plat::HDHITTESTINFO;
-using plat::HDITEM;
-using plat::HDI_TEXT;
-using plat::HDI_WIDTH;
-using plat::HHT_ONDIVIDER;
-using plat::HHT_ONHEADER;
-using plat::NMHEADER;
-using plat::NMUPDOWN;
-using plat::SBS_VERT;
-using plat::SB_ENDSCROLL;
-using plat::SB_HORZ;
-using plat::SB_PAGEDOWN;
-using plat::SB_THUMBPOSITION;
-using plat::SB_VERT;
-using plat::SCROLLINFO;
-using plat::SIF_ALL;
-using plat::SIF_PAGE;
-using plat::SIF_POS;
-using plat::SIF_RANGE;
-using plat::SetScrollInfo;
-using plat::TTDT_AUTOPOP;
-using plat::TTDT_INITIAL;
-using plat::TTN_SHOW;
-using plat::TTS_ALWAYSTIP;
-using plat::TTS_NOPREFIX;
-using plat::UDN_DELTAPOS;
-using plat::UDS_ARROWKEYS;
-using plat::UDS_SETBUDDYINT;
+using namespace plat;
 
 namespace {
 

@@ -19,6 +19,9 @@ using plat::CBrush;
 using plat::CDC;
 using plat::CFont;
 using plat::CPen;
+using plat::POINT;
+using plat::RECT;
+using plat::TEXTMETRICW;
 
 namespace {
 

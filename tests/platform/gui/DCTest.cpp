@@ -17,6 +17,7 @@
 #include "runtime/DpiPoints.h"
 #include "tests/platform/gui/GuiTestApp.h"
 
+using plat::BLENDFUNCTION;
 using plat::CBitmap;
 using plat::CBrush;
 using plat::CDC;
@@ -30,9 +31,12 @@ using plat::CSize;
 using plat::CWnd;
 using plat::DeleteObject;
 using plat::GetStockObject;
+using plat::LOGFONTW;
 using plat::LoadBitmapA;
 using plat::PAINTSTRUCT;
+using plat::RECT;
 using plat::ScrollWindow;
+using plat::TEXTMETRICW;
 
 using nbrt::SetScreenDpiProvider;
 

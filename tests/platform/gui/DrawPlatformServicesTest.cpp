@@ -20,6 +20,7 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/WindowService.h"
 
+using plat::BITMAP;
 using plat::CBS_DROPDOWNLIST;
 using plat::CBS_HASSTRINGS;
 using plat::CB_ERR;
@@ -35,6 +36,10 @@ using plat::DeleteObject;
 using plat::DestroyCursor;
 using plat::LBS_HASSTRINGS;
 using plat::LB_ERR;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using plat::TTDT_AUTOPOP;
 using plat::TTDT_INITIAL;
 using plat::TooltipMixin;

@@ -33,6 +33,7 @@ using plat::ES_NUMBER;
 using plat::ES_READONLY;
 using plat::ES_UPPERCASE;
 using plat::ES_WANTRETURN;
+using plat::MSG;
 
 namespace {
 

@@ -24,6 +24,7 @@ using plat::LVS_OWNERDRAWFIXED;
 using plat::LVS_REPORT;
 using plat::LVS_SHOWSELALWAYS;
 using plat::LVS_SINGLESEL;
+using plat::NMHDR;
 using plat::NMLISTVIEW;
 using plat::NM_CLICK;
 using plat::POSITION;

@@ -36,6 +36,7 @@ using plat::IDOK;
 using plat::PDERR_NODEFAULTPRN;
 using plat::PDERR_PRINTERNOTFOUND;
 using plat::PD_NOPAGENUMS;
+using plat::RECT;
 using plat::SP_ERROR;
 
 namespace {

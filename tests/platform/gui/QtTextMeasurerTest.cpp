@@ -17,7 +17,11 @@
 #include <vector>
 
 using plat::CFont;
+using plat::LOGFONTW;
 using plat::QtTextMeasurer;
+using plat::RECT;
+using plat::SIZE;
+using plat::TEXTMETRICW;
 
 namespace {
 

@@ -12,6 +12,7 @@ using plat::CRect;
 using plat::CWnd;
 using plat::PlaceWindowAfter;
 using plat::RectToCsv;
+using plat::WINDOWPOS;
 
 using nbrt::SetScreenDpiProvider;
 

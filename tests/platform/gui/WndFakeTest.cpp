@@ -17,42 +17,7 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "platform/gui/Wnd.h"
 
-using plat::AfxGetApp;
-using plat::AfxGetMainWnd;
-using plat::AfxGetThread;
-using plat::CFrameWnd;
-using plat::CPoint;
-using plat::CRect;
-using plat::CWinApp;
-using plat::CWinThread;
-using plat::CWnd;
-using plat::CallNextHookEx;
-using plat::ChildWindowFromPointEx;
-using plat::CreateRectRgn;
-using plat::DeleteObject;
-using plat::GetActiveWindow;
-using plat::GetCapture;
-using plat::GetFocus;
-using plat::GetKeyState;
-using plat::GetParent;
-using plat::GetWindowLongPtr;
-using plat::GetWindowPlacement;
-using plat::GetWindowRect;
-using plat::GetWindowThreadProcessId;
-using plat::HHOOK;
-using plat::InvalidateRect;
-using plat::KillTimer;
-using plat::MOUSEHOOKSTRUCT;
-using plat::RegisterWindowMessage;
-using plat::ScreenToClient;
-using plat::SetWindowLongPtr;
-using plat::SetWindowsHookEx;
-using plat::TopLevelWindowsInZOrder;
-using plat::TrackMouseEvent;
-using plat::UnhookWindowsHookEx;
-using plat::WH_KEYBOARD;
-using plat::WH_MOUSE;
-using plat::WindowFromPoint;
+using namespace plat;
 
 namespace {
 

@@ -32,8 +32,13 @@ using plat::CreateRectRgn;
 using plat::DeleteObject;
 using plat::GetCapture;
 using plat::GetClientRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using plat::ScreenToClient;
+using plat::TRACKMOUSEEVENT;
 using plat::TrackMouseEvent;
+using plat::WINDOWPLACEMENT;
 
 namespace {
 

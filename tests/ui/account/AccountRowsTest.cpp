@@ -23,6 +23,8 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 
+using plat::RECT;
+
 using nbui::account::AccountPairCell;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

@@ -38,6 +38,7 @@ using plat::CMenu;
 using plat::CRect;
 using plat::CWnd;
 using plat::LB_ERR;
+using plat::RECT;
 
 using nbui::account::AccountSettingsPage;
 using nbui::account::AccountValueCell;

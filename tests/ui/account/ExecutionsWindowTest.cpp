@@ -50,6 +50,7 @@ using plat::CMenu;
 using plat::CRect;
 using plat::MF_BYPOSITION;
 using plat::MF_GRAYED;
+using plat::RECT;
 
 using nbui::account::ExecutionRow;
 using nbui::account::ExecutionSumRow;

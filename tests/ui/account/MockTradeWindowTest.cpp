@@ -35,6 +35,11 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::controls::PointsToPixels;
 
 using nbui::account::LayoutMockTrade;

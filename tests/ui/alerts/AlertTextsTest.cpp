@@ -14,6 +14,8 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/Increments.h"
 
+using plat::POINT;
+
 using nbui::alerts::AlertMapCopy;
 using nbui::alerts::CopyAlertMap;
 using nbui::alerts::StoreAlertMap;

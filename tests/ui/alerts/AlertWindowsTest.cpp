@@ -35,6 +35,9 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using plat::WndLayer;
 
 using nbui::alerts::AlertDialogHooks;

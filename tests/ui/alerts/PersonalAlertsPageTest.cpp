@@ -29,8 +29,11 @@ using plat::ES_READONLY;
 using plat::LVIS_FOCUSED;
 using plat::LVIS_SELECTED;
 using plat::MCSC_TITLEBK;
+using plat::MSG;
 using plat::OFN_FILEMUSTEXIST;
 using plat::OFN_NOCHANGEDIR;
+using plat::RECT;
+using plat::SIZE;
 using plat::SYSTEMTIME;
 
 using nbui::alerts::PersonalTickerColorComboBox;

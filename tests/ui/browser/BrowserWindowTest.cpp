@@ -7,6 +7,7 @@
 #include "ui/browser/HeadlessBrowser.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::BrowserWndHandler;

@@ -8,6 +8,8 @@
 #include "ui/html/HtmlText.h"
 
 using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
 
 using nbui::browser::HTMLBaseWnd;
 using nbui::browser::HTMLLoggedInWnd;

@@ -13,6 +13,8 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "ui/chart/ChartLayout.h"
 
+using plat::RECT;
+
 using nbui::chart::ChartLayout;
 using nbui::chart::ChartMouseTools;
 using nbui::chart::ElementCount;

@@ -28,6 +28,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::controls::PointsToPixels;
 
 using nbrt::Strand;

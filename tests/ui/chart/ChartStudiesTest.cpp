@@ -10,6 +10,8 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "tests/ui/draw/PngFile.h"
 
+using plat::RECT;
+
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
 using nbui::chart::OffDrawParamPaneRange;

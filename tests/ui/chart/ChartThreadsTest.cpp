@@ -23,6 +23,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::ContextPort;
 using nbrt::Strand;
 using nbui::chart::ChartLayout;

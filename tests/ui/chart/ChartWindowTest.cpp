@@ -33,6 +33,8 @@ using plat::CWnd;
 using plat::MF_BYCOMMAND;
 using plat::MF_BYPOSITION;
 using plat::MF_DISABLED;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::EditDrop;
 

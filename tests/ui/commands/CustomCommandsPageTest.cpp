@@ -28,6 +28,8 @@
 #include "ui/commands/CommandFormFactory.h"
 #include "ui/commands/CommandFormSmart.h"
 
+using plat::MSG;
+
 using nbui::controls::QVTabButton;
 
 using nbui::commands::CommandForm;

@@ -18,6 +18,8 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::GetDrawFont;

@@ -18,6 +18,7 @@ using plat::CWnd;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::LBS_SORT;
+using plat::MSG;
 using plat::SB_LINEDOWN;
 using plat::SB_LINEUP;
 using plat::SB_PAGEDOWN;

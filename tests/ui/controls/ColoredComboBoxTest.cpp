@@ -18,6 +18,7 @@ using plat::GetSysColor;
 using plat::ODA_DRAWENTIRE;
 using plat::ODS_FOCUS;
 using plat::ODS_SELECTED;
+using plat::RECT;
 
 using nbui::controls::ColoredComboBox;
 

@@ -20,6 +20,8 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

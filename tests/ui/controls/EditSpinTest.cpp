@@ -17,6 +17,9 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::EditSpin;

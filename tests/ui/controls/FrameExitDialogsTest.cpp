@@ -18,6 +18,7 @@
 #include "ui/draw/ClickText.h"
 
 using plat::IDOK;
+using plat::RECT;
 
 using nbui::controls::AdminExitDlg;
 using nbui::controls::ExitSaveDlg;

@@ -23,6 +23,8 @@ using plat::CDC;
 using plat::CEdit;
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
 
 using nbui::controls::EditWithOnChar;
 using nbui::controls::LayoutNBEditInput;

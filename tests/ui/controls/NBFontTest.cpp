@@ -7,6 +7,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 
 using plat::CDC;
+using plat::LOGFONTW;
 
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecLogFont;

@@ -19,6 +19,8 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using plat::SB_BOTTOM;
 using plat::SB_PAGEDOWN;
 using plat::SCROLLINFO;

@@ -16,6 +16,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::POINT;
 using plat::SBS_HORZ;
 using plat::SBS_VERT;
 using plat::SB_LINEDOWN;

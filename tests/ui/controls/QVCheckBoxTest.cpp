@@ -18,6 +18,7 @@ using plat::BS_OWNERDRAW;
 using plat::CRect;
 using plat::CWnd;
 using plat::ODA_DRAWENTIRE;
+using plat::RECT;
 
 using nbui::controls::DynCheckBox;
 using nbui::controls::GetFont;

@@ -16,6 +16,9 @@
 using plat::CFont;
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbrt::SetScreenDpiProvider;
 using nbui::controls::ComboPopupList;

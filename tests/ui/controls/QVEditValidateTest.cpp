@@ -12,6 +12,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
 
 using nbui::controls::QVEditValidate;
 using nbui::controls::QVEditValidateCharArray;

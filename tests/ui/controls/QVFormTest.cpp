@@ -17,6 +17,8 @@
 
 using plat::CWnd;
 using plat::DialogTemplate;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;

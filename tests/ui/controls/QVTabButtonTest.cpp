@@ -16,6 +16,7 @@
 using plat::BS_OWNERDRAW;
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;

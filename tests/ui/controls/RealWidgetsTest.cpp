@@ -21,6 +21,7 @@ using plat::CEdit;
 using plat::CRect;
 using plat::CWnd;
 using plat::DialogTemplate;
+using plat::MSG;
 
 using nbui::controls::NBPopupMenu;
 using nbui::controls::QVEditValidateCharArrayAllowed;

@@ -34,8 +34,11 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
 using plat::ODA_DRAWENTIRE;
+using plat::POINT;
 using plat::QtTextMeasurer;
+using plat::RECT;
 using plat::SBS_HORZ;
 using plat::SBS_VERT;
 using plat::SCROLLINFO;

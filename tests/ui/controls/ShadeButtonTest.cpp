@@ -12,6 +12,7 @@
 using plat::BS_OWNERDRAW;
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::controls::CShadeButtonST;
 

@@ -21,6 +21,7 @@ using plat::CBrush;
 using plat::CDC;
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::IndexInput;

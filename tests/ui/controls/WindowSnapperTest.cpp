@@ -18,6 +18,8 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using plat::WndLayer;
 
 using nbui::controls::MainFrameSnapping;

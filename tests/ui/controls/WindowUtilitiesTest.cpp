@@ -15,6 +15,8 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::CopyWindowToClipboard;
 using nbui::controls::FocusedTopLevel;

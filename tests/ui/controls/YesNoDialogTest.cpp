@@ -35,6 +35,8 @@ using plat::MB_RETRYCANCEL;
 using plat::MB_YESNO;
 using plat::MessageBox;
 using plat::OFN_OVERWRITEPROMPT;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::BrowseForFolder;
 using nbui::controls::ConfirmPageModeSwitch;

@@ -31,6 +31,7 @@
 #include "tests/support/QtWindowShot.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::QVTetrisWnd;

@@ -18,6 +18,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::RECT;
+
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::LayoutTetrisWnd;
 using nbui::devtools::QVTetrisWnd;

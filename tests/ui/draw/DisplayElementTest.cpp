@@ -13,6 +13,9 @@
 #include "ui/draw/FillLayer.h"
 
 using plat::CDC;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 using OffDrawGraphics::BitmapBits;
 using OffDrawGraphics::Canvas;

@@ -57,6 +57,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;

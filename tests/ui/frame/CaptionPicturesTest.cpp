@@ -17,6 +17,8 @@
 #include "ui/frame/base/CaptionPictures.h"
 #include "ui/draw/NullButton.h"
 
+using plat::RECT;
+
 using namespace OffDrawGraphics;
 
 namespace {

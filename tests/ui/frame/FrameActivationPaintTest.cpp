@@ -40,6 +40,8 @@
 #include "platform/gui/QtWindowBackend.h"
 
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 namespace Colors = nbui::controls::Colors;
 

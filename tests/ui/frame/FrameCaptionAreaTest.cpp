@@ -20,6 +20,10 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::DaysFromCivil;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTicksPerDay;

@@ -31,6 +31,10 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using plat::WndLayer;
 
 namespace {

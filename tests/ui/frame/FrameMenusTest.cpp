@@ -33,6 +33,8 @@
 
 using plat::CRect;
 using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
 using plat::WndLayer;
 
 using nbui::controls::InstallFrameMenuPopups;

@@ -18,6 +18,7 @@
 
 using plat::CWnd;
 using plat::IDOK;
+using plat::RECT;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "ui/frame/main/FrameShape.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbrt::SetScreenDpiProvider;
 

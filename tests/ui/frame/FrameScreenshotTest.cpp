@@ -28,6 +28,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using plat::RECT;
+
 namespace Colors = nbui::controls::Colors;
 
 namespace {

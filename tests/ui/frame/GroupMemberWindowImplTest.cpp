@@ -18,6 +18,7 @@
 #include "ui/frame/groups/ServiceControl.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 namespace {
 

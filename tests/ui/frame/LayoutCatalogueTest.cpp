@@ -15,6 +15,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::RECT;
+
 using nbui::controls::DynCheckBox;
 using nbui::controls::InstallDynCheckBoxCreator;
 

@@ -21,6 +21,8 @@
 #include "ui/frame/base/PlaceholderPic.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::RECT;
+
 using nbrt::SetScreenDpiProvider;
 
 namespace nb_adt = nbcommon::nb_adt;

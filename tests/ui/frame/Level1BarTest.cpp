@@ -12,6 +12,8 @@
 #include "ui/draw/WindowService.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using plat::POINT;
+
 namespace MarketData = nbsecmaster::MarketData;
 
 TEST(Level1Bar, NumberTexts) {

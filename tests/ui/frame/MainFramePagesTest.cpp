@@ -14,6 +14,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using plat::RECT;
+
 namespace {
 
 struct MainFramePagesTest : testing::Test {

@@ -36,6 +36,8 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::InstallFrameMenuPopups;

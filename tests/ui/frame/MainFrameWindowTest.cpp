@@ -39,6 +39,8 @@ using plat::CRect;
 using plat::CWnd;
 using plat::MF_BYCOMMAND;
 using plat::MF_BYPOSITION;
+using plat::POINT;
+using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

@@ -4,6 +4,8 @@
 #include "ui/frame/groups/MergedChildren.h"
 
 using plat::CRect;
+using plat::POINT;
+using plat::RECT;
 
 namespace {
 

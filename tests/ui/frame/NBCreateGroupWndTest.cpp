@@ -23,6 +23,8 @@
 
 using plat::CListBox;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

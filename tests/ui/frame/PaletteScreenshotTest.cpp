@@ -31,6 +31,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using plat::RECT;
+
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::QVResources;
 

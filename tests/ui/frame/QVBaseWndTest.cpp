@@ -37,6 +37,8 @@ using plat::DROPEFFECT_MOVE;
 using plat::DROPEFFECT_NONE;
 using plat::MF_BYPOSITION;
 using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::NBPopupMenu;
 

@@ -34,6 +34,10 @@ using plat::MF_BYCOMMAND;
 using plat::MF_BYPOSITION;
 using plat::MF_CHECKED;
 using plat::MF_GRAYED;
+using plat::MINMAXINFO;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 namespace {
 

@@ -19,6 +19,7 @@
 using plat::CPoint;
 using plat::CRect;
 using plat::CWnd;
+using plat::POINT;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

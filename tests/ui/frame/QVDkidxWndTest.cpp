@@ -21,6 +21,9 @@
 
 using plat::CEdit;
 using plat::CRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbnet::EditMessage;
 using nbnet::MakeMessage;

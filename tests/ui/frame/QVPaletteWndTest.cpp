@@ -28,6 +28,9 @@ using plat::CRect;
 using plat::CWnd;
 using plat::DROPEFFECT_MOVE;
 using plat::DROPEFFECT_NONE;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 namespace nb_adt = nbcommon::nb_adt;
 

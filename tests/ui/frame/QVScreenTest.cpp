@@ -15,6 +15,8 @@ using plat::CRect;
 using plat::CWnd;
 using plat::IDYES;
 using plat::MB_YESNO;
+using plat::POINT;
+using plat::RECT;
 
 namespace {
 

@@ -25,6 +25,9 @@
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 #include "ui/frame/main/QVTestWnd2Texts.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::controls::InstallGallerySigns;
 using nbui::controls::ResolveColor;
 

@@ -18,6 +18,8 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVTestWnd2.h"
 
+using plat::RECT;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -17,6 +17,7 @@
 #include "ui/frame/base/LayoutWindowTree.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 namespace Colors = nbui::controls::Colors;
 

@@ -13,6 +13,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
 
 namespace nb_adt = nbcommon::nb_adt;
 

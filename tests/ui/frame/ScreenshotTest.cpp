@@ -36,6 +36,9 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::DaysFromCivil;

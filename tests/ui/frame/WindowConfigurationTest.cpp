@@ -17,6 +17,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using plat::RECT;
+
 namespace {
 
 class WindowConfigurationTest : public nbtest::TraderAppFixture {

@@ -15,6 +15,7 @@
 
 using plat::BST_CHECKED;
 using plat::CRect;
+using plat::RECT;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigLayout.h"
 
+using plat::RECT;
+
 TEST(WindowState, TextForms) {
   WindowState s;
   s.identity = "Quotes";

@@ -27,6 +27,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using plat::RECT;
+
 namespace gridtest {
 namespace {
 

@@ -30,6 +30,8 @@ using plat::CRect;
 using plat::CWnd;
 using plat::MF_BYPOSITION;
 using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 using plat::SB_LINEUP;
 using plat::SB_THUMBTRACK;
 using plat::SB_TOP;

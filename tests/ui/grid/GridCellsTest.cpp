@@ -10,6 +10,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/NumberText.h"
 
+using plat::RECT;
+
 using nbrt::DaysFromCivil;
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;

@@ -16,6 +16,7 @@ using plat::HDITEM;
 using plat::HDI_TEXT;
 using plat::HDI_WIDTH;
 using plat::NMHEADER;
+using plat::RECT;
 
 using nbrt::CurrentUtcDay;
 namespace DpiPoints = nbrt::DpiPoints;

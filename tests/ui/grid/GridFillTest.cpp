@@ -14,6 +14,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridSmallHelpers.h"
 
+using plat::RECT;
+
 using nbrt::RenewCurrentDayNumber;
 
 using namespace OffDrawGraphics;

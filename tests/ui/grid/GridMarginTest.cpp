@@ -8,6 +8,7 @@
 #include "ui/grid/QVColumnMargin.h"
 
 using plat::CRect;
+using plat::RECT;
 
 namespace gridtest {
 namespace {

@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 
 using plat::CRect;
+using plat::RECT;
 
 namespace gridtest {
 namespace {

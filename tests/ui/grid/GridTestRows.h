@@ -15,7 +15,7 @@ class GridTestRow : public RowData {
     SetCell(ColumnID::Get("KEY"), std::make_shared<SizeCell>(key));
   }
   void OnClick() override { ++clicks; }
-  void OnCellClick(QVColumnedWnd2*, int32_t column, const ColumnSpec&, POINT, const RECT&, uint32_t) override {
+  void OnCellClick(QVColumnedWnd2*, int32_t column, const ColumnSpec&, plat::POINT, const plat::RECT&, uint32_t) override {
     cellClicks.push_back(column);
   }
   void OnSelected() override { ++selections; }

@@ -6,6 +6,8 @@
 #include "ui/controls/Units.h"
 #include "tests/ui/grid/GridTestRows.h"
 
+using plat::RECT;
+
 using nbui::controls::PointsToPixelsDirect;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -14,6 +14,7 @@
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
 using plat::CRect;
+using plat::RECT;
 
 
 using nbrt::CurrentUtcDay;

@@ -15,6 +15,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/html/HtmlText.h"
 
+using plat::RECT;
+
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFontById;
 using nbui::html::HTMLSetElementBackgroundColorById;

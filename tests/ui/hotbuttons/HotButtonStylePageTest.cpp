@@ -24,6 +24,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::RECT;
+
 using nbui::hotbuttons::HotButtonStyleSettingsPage;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;

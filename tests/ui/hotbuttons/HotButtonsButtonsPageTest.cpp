@@ -29,6 +29,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 
 namespace PageGeometry = nbui::controls::PageGeometry;
 

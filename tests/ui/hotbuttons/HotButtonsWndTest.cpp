@@ -22,6 +22,8 @@
 
 using plat::CMenu;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::hotbuttons::HotButtonsGrid;
 using nbui::hotbuttons::HotButtonsHooks;

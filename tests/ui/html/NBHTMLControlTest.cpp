@@ -14,6 +14,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ClearHtmlScriptStandIns;

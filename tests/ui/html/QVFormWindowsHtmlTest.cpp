@@ -17,6 +17,7 @@
 using plat::CDC;
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;

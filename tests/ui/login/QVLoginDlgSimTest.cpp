@@ -37,6 +37,8 @@
 
 using plat::CEdit;
 using plat::ES_PASSWORD;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::QVResources;
 

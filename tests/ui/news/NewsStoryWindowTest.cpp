@@ -24,6 +24,10 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
 using nbui::browser::HeadlessBrowserPage;
 
 using nbui::html::ComPtr;

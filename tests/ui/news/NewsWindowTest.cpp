@@ -19,6 +19,8 @@
 #include "ui/news/QVNewsWnd2.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::RECT;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -19,6 +19,8 @@
 #include "ui/news/TickerAlertCache.h"
 #include "ui/news/TickerAlertFilterPage.h"
 
+using plat::RECT;
+
 
 using nbui::html::HtmlDoc;
 

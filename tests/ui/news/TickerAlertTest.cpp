@@ -24,6 +24,8 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::RECT;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -38,6 +38,8 @@
 using plat::CDC;
 using plat::CEdit;
 using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -16,6 +16,8 @@
 #include "tests/support/QueuePump.h"
 #include "ui/options/OMAFilterPage.h"
 
+using plat::RECT;
+
 
 using nbui::html::HtmlDoc;
 using nbui::options::LayoutOptionsMostActive;

@@ -60,6 +60,8 @@ using plat::CPoint;
 using plat::CRect;
 using plat::CWnd;
 using plat::LB_ERR;
+using plat::POINT;
+using plat::RECT;
 
 using nbnet::Service;
 using nbui::controls::EditDropImpl;

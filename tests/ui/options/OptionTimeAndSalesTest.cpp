@@ -28,6 +28,9 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::MSG;
+using plat::POINT;
+
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

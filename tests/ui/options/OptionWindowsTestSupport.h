@@ -24,7 +24,7 @@ namespace optiontest {
 inline std::unique_ptr<QVWnd> MakeOptionsQuoteWindow(QVWnd* parent) {
   std::shared_ptr<Layout> layout = CreateLayoutForType("Option Level 2");
   if (!layout) return nullptr;
-  layout->rect = RECT{0, 0, 560, 430};
+  layout->rect = plat::RECT{0, 0, 560, 430};
   layout->parentWindow = parent;
   return std::unique_ptr<QVWnd>(CreateWindowTree(layout));
 }
@@ -41,7 +41,7 @@ struct ScreenDpi {
 using PageHost = nbtest::HostFrameWnd;
 
 struct OpenedWindows : StandInWindowManager {
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override {
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override {
     layouts.push_back(layout);
     Opened o = StandInWindowManager::OpenDetachedWindow(layout, at);
     windows.push_back(o.window);
@@ -60,7 +60,7 @@ struct OpenedWindows : StandInWindowManager {
   Window* OpenLast(const char* type) {
     std::shared_ptr<Layout> layout = CreateLayoutForType(type);
     if (!layout) return nullptr;
-    OpenDetachedWindow(layout, POINT{0, 0});
+    OpenDetachedWindow(layout, plat::POINT{0, 0});
     return windows.empty() ? nullptr : dynamic_cast<Window*>(windows.back());
   }
   std::vector<QVWnd*> windows;

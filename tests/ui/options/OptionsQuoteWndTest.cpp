@@ -60,6 +60,9 @@ using plat::CMenu;
 using plat::CRect;
 using plat::MF_BYPOSITION;
 using plat::MF_GRAYED;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbnet::EditMessage;
 using nbnet::MessageOf;

@@ -11,6 +11,7 @@
 
 using plat::CRect;
 using plat::IDOK;
+using plat::RECT;
 
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;

@@ -25,6 +25,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::controls::ColoredComboBox;
 using nbui::controls::EditSpin;

@@ -30,6 +30,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using plat::RECT;
+
 using nbui::orderentry::OrderEntryDlg2;
 using nbui::orderentry::kOrderEntryDlg2Template;
 

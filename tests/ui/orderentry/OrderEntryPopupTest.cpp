@@ -55,6 +55,9 @@
 using plat::CRect;
 using plat::CWnd;
 using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;

@@ -12,6 +12,8 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+using plat::RECT;
+
 namespace {
 
 using nbui::orderentry::AsOrderEntryWnd;

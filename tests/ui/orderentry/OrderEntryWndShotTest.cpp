@@ -23,6 +23,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+using plat::RECT;
+
 using nbui::controls::QVResources;
 
 using nbui::orderentry::QVFormWindowsOrderEntryCommand;

@@ -25,6 +25,8 @@
 
 using plat::CDC;
 using plat::CFont;
+using plat::MSG;
+using plat::RECT;
 
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;

@@ -41,6 +41,8 @@
 #include "tests/support/NoCurrentConfig.h"
 
 using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
 
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;

@@ -8,6 +8,8 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/orders/OrderCells.h"
 
+using plat::RECT;
+
 using nbui::orders::LiquidityCell;
 using nbui::orders::OrderEOPriceCell;
 using nbui::orders::OrderPriceCell;

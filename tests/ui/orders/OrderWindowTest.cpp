@@ -34,6 +34,8 @@
 #include "ui/controls/YesNoDialog.h"
 
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::EditSpin;
 using nbui::controls::QVForm;

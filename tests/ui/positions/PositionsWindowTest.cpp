@@ -50,6 +50,8 @@ using plat::CWnd;
 using plat::MF_BYPOSITION;
 using plat::MF_CHECKED;
 using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;

@@ -37,6 +37,8 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using plat::RECT;
+
 using nbui::controls::QVResources;
 
 namespace {

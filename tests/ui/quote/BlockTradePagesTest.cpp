@@ -35,6 +35,7 @@ using plat::CListBox;
 using plat::CMenu;
 using plat::CWnd;
 using plat::MF_BYPOSITION;
+using plat::RECT;
 
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;

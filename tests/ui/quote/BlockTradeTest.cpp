@@ -44,6 +44,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using plat::CRect;
+using plat::RECT;
 
 using nbnet::EditMessage;
 

@@ -32,6 +32,9 @@ using plat::CMenu;
 using plat::MF_BYCOMMAND;
 using plat::MF_CHECKED;
 using plat::MF_GRAYED;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;

@@ -11,6 +11,7 @@
 using plat::GetDlgItem;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::RECT;
 
 namespace {
 

@@ -19,6 +19,7 @@ using plat::CDC;
 using plat::CDialog;
 using plat::CEdit;
 using plat::IDOK;
+using plat::RECT;
 
 namespace {
 

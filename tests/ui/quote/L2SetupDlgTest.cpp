@@ -19,6 +19,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using plat::RECT;
+
 namespace {
 
 using Slot = QVL2SetupDlg::Slot;

@@ -36,6 +36,10 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "tests/support/QtWindowShot.h"
 
+using plat::LOGFONTA;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::QVCheckBox;
 

@@ -52,6 +52,9 @@ using plat::IDOK;
 using plat::LoadCursor;
 using plat::MF_BYCOMMAND;
 using plat::MF_GRAYED;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;

@@ -9,6 +9,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/quote/QuoteWndPaint.h"
 
+using plat::RECT;
+
 using namespace QuotePaint;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "ui/quote/WeakSignal.h"
 #include "ui/quote/QuotePrintsList.h"
 
+using plat::SIZE;
+
 using nbmarketdata::Trade;
 
 TEST(QuotePrints, SizeExchangeAndDigits) {

@@ -18,9 +18,9 @@ namespace quotetest {
 inline void ClickItem(plat::WindowLayerFakeBackend& fake, plat::CWnd& dlg, int id) {
   plat::CWnd* item = dlg.GetDlgItem(id);
   ASSERT_NE(item, nullptr) << id;
-  RECT r{};
+  plat::RECT r{};
   item->GetWindowRect(&r);
-  fake.Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  fake.Click(plat::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   fake.Pump();
 }
 
@@ -28,7 +28,7 @@ inline void ClickItem(plat::WindowLayerFakeBackend& fake, plat::CWnd& dlg, int i
 class QuoteWindowsOnHost {
  public:
   QuoteWindowsOnHost() {
-    host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0);
+    host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 800, 700}, nullptr, 0);
     InstallQuoteWndCreator();
   }
   ~QuoteWindowsOnHost() {
@@ -41,7 +41,7 @@ class QuoteWindowsOnHost {
   QVQuoteWnd* Make(bool montage) {
     auto layout = CreateQuoteLayout(montage);
     layout->parentWindow = &host_;
-    layout->rect = RECT{0, 0, 400, 500};
+    layout->rect = plat::RECT{0, 0, 400, 500};
     windows_.emplace_back(CreateWindowTree(layout));
     return dynamic_cast<QVQuoteWnd*>(windows_.back().get());
   }

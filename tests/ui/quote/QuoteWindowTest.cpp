@@ -28,6 +28,9 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

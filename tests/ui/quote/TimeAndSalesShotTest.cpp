@@ -40,6 +40,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using plat::RECT;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

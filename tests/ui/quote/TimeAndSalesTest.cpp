@@ -37,6 +37,8 @@
 
 using plat::CMenu;
 using plat::CRect;
+using plat::MSG;
+using plat::RECT;
 
 namespace nb_adt = nbcommon::nb_adt;
 

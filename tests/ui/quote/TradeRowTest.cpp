@@ -10,6 +10,8 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/quote/TradeRow.h"
 
+using plat::RECT;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

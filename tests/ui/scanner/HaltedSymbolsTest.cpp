@@ -17,6 +17,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::scanner::HaltedSymbolsEnvironment;
 using nbui::scanner::InstallHaltedSymbolsWnd;

@@ -26,6 +26,8 @@ using plat::CWnd;
 using plat::IDOK;
 using plat::MF_BYCOMMAND;
 using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::orderentry::LOEOrderConfirm;
 using nbui::scanner::ImbalanceEnvironment;

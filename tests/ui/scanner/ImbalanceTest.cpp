@@ -27,6 +27,7 @@ using plat::CWnd;
 using plat::MF_BYCOMMAND;
 using plat::MF_CHECKED;
 using plat::MF_GRAYED;
+using plat::RECT;
 
 using nbnet::EditMessage;
 using nbnet::MessageOf;

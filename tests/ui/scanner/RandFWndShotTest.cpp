@@ -31,6 +31,7 @@
 #include "tests/support/QtWindowShot.h"
 
 using plat::CRect;
+using plat::RECT;
 using plat::SB_PAGERIGHT;
 
 using nbui::scanner::InstallRandFWnd;

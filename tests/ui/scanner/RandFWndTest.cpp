@@ -35,6 +35,8 @@
 using plat::CMenu;
 using plat::CRect;
 using plat::MF_BYCOMMAND;
+using plat::POINT;
+using plat::RECT;
 using plat::SB_LEFT;
 using plat::SB_LINELEFT;
 using plat::SB_LINERIGHT;

@@ -29,6 +29,8 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::RECT;
+
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -19,6 +19,8 @@
 #include "ui/scanner/NBVexscanWnd.h"
 #include "ui/scanner/VexscanFilterPage.h"
 
+using plat::RECT;
+
 
 using nbui::html::HtmlDoc;
 using nbui::scanner::LayoutVexscan;

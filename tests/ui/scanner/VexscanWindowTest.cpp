@@ -32,6 +32,7 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/ColumnSpec.h"
 
+using plat::RECT;
 using plat::SB_LINEDOWN;
 using plat::SB_THUMBTRACK;
 

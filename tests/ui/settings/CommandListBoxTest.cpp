@@ -26,6 +26,7 @@ using plat::CWnd;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::LBS_SORT;
+using plat::RECT;
 
 using nbui::settings::CommandListBox;
 

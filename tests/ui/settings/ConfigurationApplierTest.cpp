@@ -26,6 +26,7 @@ using plat::CWnd;
 using plat::DS_CONTROL;
 using plat::DialogTemplate;
 using plat::ES_LEFT;
+using plat::POINT;
 using plat::SYSTEMTIME;
 
 using nbui::controls::QVCheckBox;

@@ -26,6 +26,9 @@ using plat::CRect;
 using plat::GetObject;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::LOGBRUSH;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::ResolveColor;
 

@@ -13,6 +13,8 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::QVResources;
 

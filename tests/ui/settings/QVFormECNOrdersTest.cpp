@@ -16,6 +16,8 @@
 #include "ui/settings/PageParts.h"
 
 using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 
 using nbui::controls::QVResources;
 

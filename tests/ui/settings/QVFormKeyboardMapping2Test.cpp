@@ -30,6 +30,7 @@
 using plat::CFont;
 using plat::CRect;
 using plat::CWnd;
+using plat::LOGFONTA;
 
 using nbui::controls::QVCheckBox;
 

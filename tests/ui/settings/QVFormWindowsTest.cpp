@@ -36,6 +36,7 @@ using plat::DRAWITEMSTRUCT;
 using plat::DS_CONTROL;
 using plat::DialogTemplate;
 using plat::IDCANCEL;
+using plat::RECT;
 
 using nbui::settings::InstallSettingsDialog;
 using nbui::settings::OpenPath;

@@ -30,6 +30,7 @@ using plat::CRect;
 using plat::CWnd;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::RECT;
 
 using nbui::controls::QVCheckBox;
 

@@ -33,6 +33,7 @@ using plat::DS_CONTROL;
 using plat::DialogTemplate;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::RECT;
 
 using nbui::controls::QVTabButton;
 

@@ -20,6 +20,8 @@ using plat::CWnd;
 using plat::DS_CONTROL;
 using plat::DialogTemplate;
 using plat::ES_LEFT;
+using plat::MSG;
+using plat::RECT;
 
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVResources;

@@ -19,6 +19,8 @@ using plat::CRect;
 using plat::CWnd;
 using plat::GetCursor;
 using plat::GetObject;
+using plat::LOGBRUSH;
+using plat::POINT;
 using plat::ReleaseCapture;
 
 using nbui::settings::QVWindowCaptureDlg;

@@ -12,6 +12,8 @@
 #include "config/QVConfigRights.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using plat::MSG;
+
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::SmartRemainders;

@@ -17,6 +17,8 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/watchlist/WatchlistRows.h"
 
+using plat::RECT;
+
 using nbui::controls::GetDrawFont;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -73,6 +73,8 @@ using plat::CMenu;
 using plat::CWnd;
 using plat::MF_BYPOSITION;
 using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;

@@ -11,6 +11,9 @@
 #include "ui/frame/base/RestorePic.h"
 #include "ui/draw/NullButton.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using namespace OffDrawGraphics;
 
 CachedPicture::CachedPicture(std::function<Picture()> make)

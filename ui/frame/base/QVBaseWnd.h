@@ -76,17 +76,17 @@ class QVBaseWnd : public plat::CWnd,
   virtual int GetLinkMode();
   virtual bool HasLinkItems();
   virtual bool HasUnlinkAllItem();
-  virtual bool CanDragGroup(UINT flags, POINT point);
-  virtual SIZE GetMinTrackSize() { return minTrackSize; }
-  virtual SIZE GetMaxTrackSize() { return maxTrackSize; }
+  virtual bool CanDragGroup(UINT flags, plat::POINT point);
+  virtual plat::SIZE GetMinTrackSize() { return minTrackSize; }
+  virtual plat::SIZE GetMaxTrackSize() { return maxTrackSize; }
   virtual std::shared_ptr<Layout> GetLayout() = 0;
   virtual void OnFrameActivated(bool active) {}
   virtual int* GetFocusControlId() { return nullptr; }
   virtual void AfterFocusControl() {}
   virtual unsigned GetSettingsTabId() { return 10352; }
   virtual QVDetachedFrame* GetDetachedFrame() { return frame; }
-  virtual void PaintBackground(const class BitsView& view, const RECT& rect);
-  virtual void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point);
+  virtual void PaintBackground(const class BitsView& view, const plat::RECT& rect);
+  virtual void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point);
   virtual void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) {}
   virtual void OnFrameMoved(int x, int y) {}
   virtual void ResumeDrawing() {}
@@ -101,7 +101,7 @@ class QVBaseWnd : public plat::CWnd,
   virtual void SetEmbedString(int version, const std::string& text) {}
   virtual void OnTeardown() {}
   virtual void OnAllPagesChanged(bool allPages) {}
-  virtual void OnPinClicked(int button, POINT cursor) {}
+  virtual void OnPinClicked(int button, plat::POINT cursor) {}
   // Command 30101: the settings dialog at the window's tab.
   virtual void RunSettingsDialog(unsigned tab);
 
@@ -129,7 +129,7 @@ class QVBaseWnd : public plat::CWnd,
   static std::string GroupDetailsText(const std::shared_ptr<Group>& group);
   static void AppendSeparator(plat::CMenu& menu);
   // The context menu of a right click: settings, banner and close items.
-  void BuildContextMenu(plat::CMenu& menu, UINT flags, POINT point);
+  void BuildContextMenu(plat::CMenu& menu, UINT flags, plat::POINT point);
   void NotifyLayoutHandlers(OffDrawGraphics::Canvas& canvas);
   plat::CWnd* GetFocusChild();
   // Applies the state's entry of the current version, else the highest lower one.
@@ -165,10 +165,10 @@ class QVBaseWnd : public plat::CWnd,
   int32_t clientHeight = 0;
   bool dragArmed = false;
   bool canMaximise = true;
-  SIZE minTrackSize;
-  SIZE maxTrackSize{0x7FFF, 0x7FFF};
+  plat::SIZE minTrackSize;
+  plat::SIZE maxTrackSize{0x7FFF, 0x7FFF};
   bool dropTargetRegistered = false;
-  POINT dragStart{0, 0};
+  plat::POINT dragStart{0, 0};
   int64_t lastHitTest = 1;
 
  protected:
@@ -185,7 +185,7 @@ class QVBaseWnd : public plat::CWnd,
   void OnRButtonUp(UINT flags, plat::CPoint pt);
   void OnLinkCommand(UINT id);
   void OnWindowCommand(UINT id);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -199,7 +199,7 @@ class QVBaseWnd : public plat::CWnd,
   std::vector<LinkMenuEntry> CollectLinkMenuEntries(bool withGroupEntries);
   class DropTargetImpl : public plat::DropTarget {
    public:
-    DWORD OnDrop(plat::CWnd&, const plat::DragData&, POINT, DWORD) override { return plat::DROPEFFECT_NONE; }
+    DWORD OnDrop(plat::CWnd&, const plat::DragData&, plat::POINT, DWORD) override { return plat::DROPEFFECT_NONE; }
   };
   plat::WndServiceHost host_;
   DropTargetImpl dropTarget_;

@@ -37,8 +37,11 @@ using plat::OFN_HIDEREADONLY;
 using plat::OFN_NOCHANGEDIR;
 using plat::OFN_OVERWRITEPROMPT;
 using plat::OFN_PATHMUSTEXIST;
+using plat::POINT;
+using plat::RECT;
 using plat::SetFocus;
 using plat::SetTimer;
+using plat::WINDOWPOS;
 
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;

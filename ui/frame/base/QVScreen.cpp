@@ -18,9 +18,13 @@ using plat::GetWindowRect;
 using plat::IDYES;
 using plat::IsWindowVisible;
 using plat::MB_YESNO;
+using plat::MONITORINFOEXW;
 using plat::MessageBox;
+using plat::POINT;
+using plat::RECT;
 using plat::SetWindowPos;
 using plat::SystemParametersInfoW;
+using plat::WINDOWPLACEMENT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -31,9 +31,9 @@ class QVScreen {
   ~QVScreen();
 
   // The rectangle placed onto a work area by the mode (screen coordinates).
-  RECT PlaceRect(const RECT& rect, int32_t mode);
+  plat::RECT PlaceRect(const plat::RECT& rect, int32_t mode);
   // The work areas, in monitor order.
-  const std::vector<RECT>& GetMonitors();
+  const std::vector<plat::RECT>& GetMonitors();
   // Registers the window for the next position check (mode 0) and schedules the check.
   void WatchWindow(HWND window);
 
@@ -65,7 +65,7 @@ class QVScreenImpl {
 
   void EnumerateMonitors();
   void CheckFixPositions();
-  void AskAndMove(const std::map<HWND, RECT>& windows, plat::CWnd* frame);
+  void AskAndMove(const std::map<HWND, plat::RECT>& windows, plat::CWnd* frame);
   void SchedulePositionCheck();
 
   static ScreenCheckEnvironment& Environment();
@@ -74,8 +74,8 @@ class QVScreenImpl {
   bool rememberedAnswer = false;
   bool doNotAsk = false;
   std::map<HWND, int32_t> windowsToCheck;
-  std::vector<MONITORINFOEXW> monitors;
-  std::vector<RECT> workAreas;
+  std::vector<plat::MONITORINFOEXW> monitors;
+  std::vector<plat::RECT> workAreas;
 
  private:
   class CheckCall;

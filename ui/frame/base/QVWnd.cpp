@@ -7,6 +7,7 @@
 
 using plat::CWnd;
 using plat::GetKeyState;
+using plat::MSG;
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -47,7 +47,7 @@ struct ToolWindowKeys {
 // pre-translation; each installs its own. Missing entries skip the step that needs them.
 struct KeyPreTranslationEnvironment {
   // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none.
-  std::function<std::shared_ptr<Command>(const KeyboardMapping& map, const MSG& msg)> commandFor;
+  std::function<std::shared_ptr<Command>(const KeyboardMapping& map, const plat::MSG& msg)> commandFor;
   std::function<bool(const Command& command)> isNullCommand;  // Command::IsNull
   std::function<bool(const Command& command)> isRepeatable;   // Command::IsRepeatable
   // CommandManager::ExecuteForWindow with the description, the command, group and member.
@@ -98,9 +98,9 @@ class QVWnd : public nbcommon::nb_adt::algebra<QVWnd> {
   static std::shared_ptr<WindowSlot> FindByCWnd(const plat::CWnd* cwnd);
 
   // The shared key pre-translation; true when the message ran a command (consumed).
-  static bool PreTranslateKeys(QVWnd* owner, MSG* msg);
+  static bool PreTranslateKeys(QVWnd* owner, plat::MSG* msg);
   // The key stroke of a key message: virtual key << 16 | Shift 1, Ctrl 2, Alt 4.
-  static uint32_t KeyStrokeOf(const MSG& msg);
+  static uint32_t KeyStrokeOf(const plat::MSG& msg);
   static constexpr uint32_t kStrokeShift = 1;
   static constexpr uint32_t kStrokeCtrl = 2;
   static constexpr uint32_t kStrokeAlt = 4;

@@ -5,6 +5,8 @@
 #include "runtime/DpiPoints.h"
 #include "ui/frame/base/ConfigEmbed.h"
 
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 double UnwrapLegacyCoordinate(double points) {

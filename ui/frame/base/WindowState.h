@@ -16,7 +16,7 @@ double UnwrapLegacyCoordinate(double points);
 DetachedWindowState UnwrapLegacyRect(const DetachedWindowState& state);
 // What the frame restore uses: the state as stored when its rectangle (points, converted
 // to pixels) meets one of the monitors (pixels), else with the rectangle unwrapped.
-DetachedWindowState UnwrapIfOffScreen(const DetachedWindowState& state, const std::vector<RECT>& monitors);
+DetachedWindowState UnwrapIfOffScreen(const DetachedWindowState& state, const std::vector<plat::RECT>& monitors);
 
 class QVConfig;
 // Ties the configuration's window ids to the embedded-object identities of window

@@ -2,6 +2,8 @@
 
 #include "runtime/DpiPoints.h"
 
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

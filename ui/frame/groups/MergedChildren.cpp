@@ -5,6 +5,7 @@
 #include "platform/gui/WindowPlacement.h"
 
 using plat::AppendRectCsv;
+using plat::RECT;
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 struct MergedSubwindowState {
   WindowState state;
-  RECT rect{};
+  plat::RECT rect{};
   // Identity, settings and rectangle: a child moved inside the merged window is a change.
   bool operator==(const MergedSubwindowState& o) const;
 };

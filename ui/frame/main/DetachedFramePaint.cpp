@@ -11,6 +11,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/base/CaptionColors.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using namespace OffDrawGraphics;
 using PrimMath::intervals::range_region;
 

@@ -9,6 +9,8 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+using plat::RECT;
+
 namespace FrameCaption {
 
 namespace {

@@ -12,6 +12,9 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutPalette.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace {
 
 bool InsideMenuButton(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }

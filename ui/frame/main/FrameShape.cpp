@@ -15,6 +15,7 @@ using plat::CWnd;
 using plat::CombineRgn;
 using plat::CreateRectRgn;
 using plat::DeleteObject;
+using plat::RECT;
 
 using nbrt::GetScreenDpi;
 

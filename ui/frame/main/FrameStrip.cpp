@@ -4,6 +4,8 @@
 
 #include "common/StringToInt.h"
 
+using plat::RECT;
+
 using nbcommon::StringToIntExact;
 
 namespace FrameStrip {

@@ -4,6 +4,8 @@
 #include "ui/frame/base/LayoutWindowTree.h"
 #include "ui/frame/base/QVWnd.h"
 
+using plat::POINT;
+
 GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};
   QVWnd* window = CreateWindowTree(layout);

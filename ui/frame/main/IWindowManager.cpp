@@ -9,6 +9,8 @@
 #include "ui/frame/base/QVWnd.h"
 
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 using nbrt::GetScreenDpi;
 

@@ -93,7 +93,7 @@ class IWindowManager : public IControlPortHost {
   virtual plat::CWnd* MainFrameCWnd() = 0;
 
   // Opens the Layout's window in a new detached frame at a screen point; empty on failure.
-  virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) = 0;
+  virtual Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) = 0;
   // The window palette's catalogue after its buttons were rebuilt; null without one.
   virtual std::shared_ptr<LayoutPalette> Catalogue() = 0;
 
@@ -121,10 +121,10 @@ void DestroyDetachedFrame(QVDetachedFrame* frame);
 void CloseDetachedFrameOnPage(std::set<QVDetachedFrame*>& frames, QVDetachedFrame* frame, int page, int currentPage,
                               QVBaseWnd* next);
 // The main frame's window rectangle; all zero without a main frame window.
-RECT MainFrameRect(IWindowManager& manager);
+plat::RECT MainFrameRect(IWindowManager& manager);
 // The arguments that open a layout's window in a frame whose top-left corner is at the point:
 // the window's size with the frame's border and caption around it.
-DetachedFrameArgs OpenFrameArgs(const Layout& layout, POINT at);
+DetachedFrameArgs OpenFrameArgs(const Layout& layout, plat::POINT at);
 
 // The stand-in: every frame lives on page 0, the application counts as active, commands
 // posted to the main frame are recorded, the snapper leaves rectangles as proposed.
@@ -153,7 +153,7 @@ class StandInWindowManager : public IWindowManager {
   void PublishApplication() override;
   // Opens the Layout's window in a detached frame of the current page, its top-left corner
   // at the point.
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue; }
 
   // Destroys every frame still in the set (tests end with this).
@@ -163,7 +163,7 @@ class StandInWindowManager : public IWindowManager {
   bool applicationActive = true;
   std::vector<UINT> postedCommands;
   // Snapper calls: the message and the rectangle as proposed.
-  std::vector<std::pair<UINT, RECT>> snapperCalls;
+  std::vector<std::pair<UINT, plat::RECT>> snapperCalls;
   int publications = 0;
   std::shared_ptr<LayoutPalette> catalogue;
 

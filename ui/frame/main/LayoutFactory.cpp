@@ -15,6 +15,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 // The table rows leave their trailing columns at the defaults.

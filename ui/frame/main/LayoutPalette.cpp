@@ -8,6 +8,9 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 LayoutPalette::LayoutPalette() {

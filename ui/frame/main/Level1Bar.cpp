@@ -13,6 +13,9 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

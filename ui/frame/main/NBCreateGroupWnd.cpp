@@ -25,6 +25,9 @@ using plat::ClientToScreen;
 using plat::GetParent;
 using plat::IDCANCEL;
 using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

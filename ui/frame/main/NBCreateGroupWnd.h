@@ -44,7 +44,7 @@ class NBCreateGroupWnd : public QVBaseWnd2 {
   void OnCancel();
   // Opens the Layout's window in a new detached frame at the screen point unless its window
   // count limit is reached in the configuration's rights (then says so and answers null).
-  static plat::CWnd* OpenWindowWithLimit(QVConfig* config, const std::shared_ptr<Layout>& layout, POINT point,
+  static plat::CWnd* OpenWindowWithLimit(QVConfig* config, const std::shared_ptr<Layout>& layout, plat::POINT point,
                                    QVWnd** window = nullptr);
 
   std::shared_ptr<NBCreateGroupWndImpl> impl;

@@ -6,6 +6,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/FrameMessages.h"
 
+using plat::RECT;
+
 NBMessagesDropdown::NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* f, int32_t u)
     : DEBackground(r, background), font(f), unit(u) {}
 

@@ -23,44 +23,7 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
-using plat::CFrameWnd;
-using plat::CMenu;
-using plat::CPaintDC;
-using plat::CPoint;
-using plat::CRect;
-using plat::CWnd;
-using plat::CanvasDC;
-using plat::CreateRectRgn;
-using plat::DeleteObject;
-using plat::GetWindowPlacement;
-using plat::GetWindowRect;
-using plat::HBMMENU_MBAR_CLOSE;
-using plat::HBMMENU_MBAR_MINIMIZE;
-using plat::HBMMENU_MBAR_RESTORE;
-using plat::HBMMENU_POPUP_CLOSE;
-using plat::HBMMENU_POPUP_MAXIMIZE;
-using plat::HBMMENU_POPUP_MINIMIZE;
-using plat::HBMMENU_POPUP_RESTORE;
-using plat::MB_OK;
-using plat::MF_BYCOMMAND;
-using plat::MF_CHECKED;
-using plat::MF_ENABLED;
-using plat::MF_GRAYED;
-using plat::MF_POPUP;
-using plat::MF_SEPARATOR;
-using plat::MF_STRING;
-using plat::MF_UNCHECKED;
-using plat::MessageBox;
-using plat::MoveWindow;
-using plat::SetWindowPlacement;
-using plat::SetWindowPos;
-using plat::ShowWindow;
-using plat::TPM_NONOTIFY;
-using plat::TPM_RECURSE;
-using plat::TPM_RETURNCMD;
-using plat::TPM_RIGHTBUTTON;
-using plat::TrackMouseEvent;
-using plat::TrackNcButtonPress;
+using namespace plat;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;

@@ -39,7 +39,7 @@ class QVDetachedFrameImpl {
   // The whole window painted into a window-relative canvas: border, caption, buttons.
   void PaintNonClient(OffDrawGraphics::Canvas& canvas);
 
-  std::map<int, RECT> pages;
+  std::map<int, plat::RECT> pages;
   QVDetachedFrame* owner;
   std::shared_ptr<ClickText> pinButton;
   std::shared_ptr<ClickText> closeButton;
@@ -49,11 +49,11 @@ class QVDetachedFrameImpl {
   uint64_t layoutGeneration;
   QVBaseWnd* hosted = nullptr;
   plat::CMenu systemMenu;
-  RECT restoreRect{0, 0, 0, 0};
-  POINT position;
-  RECT savedRect;
-  SIZE size{0, 0};
-  SIZE lastSize{-1, -1};
+  plat::RECT restoreRect{0, 0, 0, 0};
+  plat::POINT position;
+  plat::RECT savedRect;
+  plat::SIZE size{0, 0};
+  plat::SIZE lastSize{-1, -1};
   int showState = 0;  // 0 normal, 1 maximised, 2 minimised
   int lastShowState = 3;
   int pressedZone = HTCLIENT;
@@ -96,7 +96,7 @@ class QVDetachedFrame : public plat::CFrameWnd,
 
   // CWnd
   BOOL DestroyWindow() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // IThreadedWindowParent
@@ -106,24 +106,24 @@ class QVDetachedFrame : public plat::CFrameWnd,
   void InvalidateCaption() override;
 
   void Relayout(bool force);
-  RECT GetHostRect(const RECT& windowRect) const;
+  plat::RECT GetHostRect(const plat::RECT& windowRect) const;
   bool HasNoMaxSize() const;
-  void UpdateWindowShape(const RECT& windowRect);
+  void UpdateWindowShape(const plat::RECT& windowRect);
   void PaintCaption(OffDrawGraphics::Canvas& canvas);
 
   // System menu and commands.
   void BuildSystemMenu();
-  LRESULT ShowSystemMenu(POINT screenPt);
+  LRESULT ShowSystemMenu(plat::POINT screenPt);
   void OnSysCommand(UINT id, LPARAM lParam);
 
   // Pages.
   bool IsOnPage(int page) const;
   bool AddPage(int page);
-  void SetPagePlacement(int page, const RECT& rect);
+  void SetPagePlacement(int page, const plat::RECT& rect);
   void ClearPagePlacements();
   std::vector<int> GetPages() const;
   bool UsesPagePlacement() const;
-  RECT GetPlacementForPage(int page) const;
+  plat::RECT GetPlacementForPage(int page) const;
   void ToggleAllPages();
   // Takes the page off (all pages for a negative page); true when pages remain.
   bool RemovePage(int page);
@@ -145,7 +145,7 @@ class QVDetachedFrame : public plat::CFrameWnd,
 
  protected:
   int OnMouseActivate(plat::CWnd* top, UINT hitTest, UINT message);
-  void OnGetMinMaxInfo(MINMAXINFO* mmi);
+  void OnGetMinMaxInfo(plat::MINMAXINFO* mmi);
   LRESULT OnNcHitTest(plat::CPoint screenPt);
   void OnNcLButtonDown(UINT hit, plat::CPoint pt);
   void OnNcLButtonUp(UINT hit, plat::CPoint pt);
@@ -159,14 +159,14 @@ class QVDetachedFrame : public plat::CFrameWnd,
 
  private:
   void OnPaintFrame();
-  void OnWindowPosChanged(const WINDOWPOS& wp);
+  void OnWindowPosChanged(const plat::WINDOWPOS& wp);
   void OnNcActivateFrame(bool active);
   void OnExitSizeMove();
   void FocusHosted();
   // Invalidates the frame's own pixels that follow its activation, and what of the hosted
   // window does.
   void InvalidateActiveLook();
-  RECT WindowRelativeRect() const;
+  plat::RECT WindowRelativeRect() const;
 
   plat::WndServiceHost serviceHost_;
   std::unique_ptr<QVDetachedFrameImpl> impl_;

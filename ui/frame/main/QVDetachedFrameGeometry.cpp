@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+using plat::MINMAXINFO;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 namespace DetachedFrameGeometry {
 
 int Scale(double v, int dpi) { return static_cast<int>(std::lround(v * dpi / 96.0)); }

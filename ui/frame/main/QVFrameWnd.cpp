@@ -48,11 +48,15 @@ using plat::IDOK;
 using plat::KillTimer;
 using plat::MB_OK;
 using plat::MessageBox;
+using plat::NMHDR;
+using plat::POINT;
+using plat::RECT;
 using plat::SetForegroundWindow;
 using plat::SetTimer;
 using plat::ShellExecute;
 using plat::ShowWindow;
 using plat::TTN_SHOW;
+using plat::WINDOWPOS;
 
 using nbnet::MakeMessage;
 

@@ -103,7 +103,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
     std::function<bool(bool laptop, const std::function<void(bool laptop)>& remember)> confirmPageMode;
     // The frame's own moves: the proposed rectangle with its edges snapped (ctrl: Ctrl held);
     // unset, the rectangle stays as proposed.
-    std::function<RECT(plat::CWnd* frame, const RECT& proposed, bool ctrl)> snapRect;
+    std::function<plat::RECT(plat::CWnd* frame, const plat::RECT& proposed, bool ctrl)> snapRect;
     // The detached frames' move and size messages (the snapper); unset, nothing is snapped.
     std::function<LRESULT(plat::CWnd* window, UINT message, WPARAM wParam, LPARAM lParam)> moveSizeMessage;
     // The exit dialog of the exit command: false cancels; sets the exit flags. Unset, the
@@ -125,7 +125,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   static QVFrameWnd* Get();
   // A window's screen rectangle moved wholly onto one work area and, where it would lie over
   // the main frame's strips, down below them (kept on the screen as far as its height allows).
-  static RECT PlaceClearOfFrame(const RECT& rect);
+  static plat::RECT PlaceClearOfFrame(const plat::RECT& rect);
 
   // Grid windows: hidden headers, the show-hidden-headers flag and the latest selection.
   FrameGridState gridState;
@@ -134,7 +134,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   ~QVFrameWnd() override;
 
   // The top-level window (class "NimBrelFrame") titled with the user name.
-  bool CreateFrame(const RECT& rect, bool show);
+  bool CreateFrame(const plat::RECT& rect, bool show);
   // After the window exists: observers, the periodic frame timer.
   void InitializeNB();
 
@@ -241,7 +241,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   plat::CWnd* MainFrameCWnd() override { return GetSafeHwnd() ? this : nullptr; }
   void SetControlPort(int port) override;
   void PublishApplication() override;
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   std::shared_ptr<LayoutPalette> Catalogue() override { return catalogue_; }
   // Destroys every detached frame; keepTrace spares those hosting the trace window.
   void CloseAllDetachedFrames(bool keepTrace = false);
@@ -289,17 +289,17 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   // The frame's height: 82 points under the newer styles, "FrameHeight" pixels under 0.
   int32_t ChooseFrameHeight() const;
   // The saved main-frame position with the default frame size (1024 x 83 points).
-  RECT GetDefaultMainRect() const;
+  plat::RECT GetDefaultMainRect() const;
   // Moves every detached frame by the frame's last displacement, unless Ctrl is held.
   void MoveFramesWithMain();
-  POINT MainPosition() const { return mainPosition_; }
+  plat::POINT MainPosition() const { return mainPosition_; }
   // The frame's own command routing: the frame's map, else every visible child in turn.
   BOOL OnCmdMsg(UINT message, UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   void OnSysCommand(UINT id, LPARAM lParam);
   // The frame's system menu (a popup of the layer with the system ids) and its showing.
   plat::CMenu& SystemMenu() { return systemMenu_; }
-  LRESULT ShowSystemMenu(POINT screen);
-  void OnRButtonDown(UINT flags, POINT point);
+  LRESULT ShowSystemMenu(plat::POINT screen);
+  void OnRButtonDown(UINT flags, plat::POINT point);
   // Reloads the colours of the account and clock windows and repaints them.
   void DoRefreshColor();
   // Repaints the account windows whose figure the count or the P&L hiding masks.
@@ -334,7 +334,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   void ShowTimedMessage(const std::string& text, uint32_t seconds);
   int64_t TimedMessageDeadline() const { return timedDeadline_; }
   std::function<int64_t()> steadyNow;
-  RECT SystemIconRect() const { return systemIconRect_; }
+  plat::RECT SystemIconRect() const { return systemIconRect_; }
   std::vector<plat::CWnd*> alertPopups;
 
   // ---- Frame core: hooks the frame's other windows fill ----
@@ -442,7 +442,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   // The part of the frame's background picture under a child window whose top-left is at
   // the screen point, into the child's canvas (the clock and the strip's fields show it
   // behind their text).
-  void PaintBackgroundUnder(OffDrawGraphics::Canvas& canvas, POINT screenTopLeft);
+  void PaintBackgroundUnder(OffDrawGraphics::Canvas& canvas, plat::POINT screenTopLeft);
   // The window palette: the frame Layout's palette is the catalogue the frame opens window
   // types from; its window is made when the palette command (30061) first shows it.
   void EnsurePalette();
@@ -481,8 +481,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   // The message line's text; a standing one is shown again when a timed one ends.
   void ShowLineText(const std::string& line);
   int64_t timedDeadline_ = 0;
-  LRESULT HitTest(POINT screen);
-  void OnWindowPosChanging(WINDOWPOS& wp);
+  LRESULT HitTest(plat::POINT screen);
+  void OnWindowPosChanging(plat::WINDOWPOS& wp);
   void OnExitCommand();
   void BuildSystemMenu();
   void BuildCaptionButtons();
@@ -501,17 +501,17 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   std::vector<std::shared_ptr<DEText>> modifierLabels_;
   plat::CMenu systemMenu_;
   plat::CToolTipCtrl tooltips_;
-  RECT systemIconRect_{};
-  RECT messageHistoryArea_{};  // the history tooltip's area: the arrow's, then the message line's
-  RECT messageHistoryArrow_{};  // the history arrow at the message line's right end
-  std::map<UINT, RECT> captionButtons_;
+  plat::RECT systemIconRect_{};
+  plat::RECT messageHistoryArea_{};  // the history tooltip's area: the arrow's, then the message line's
+  plat::RECT messageHistoryArrow_{};  // the history arrow at the message line's right end
+  std::map<UINT, plat::RECT> captionButtons_;
   bool columnMoving_ = false;
   std::set<ColumnMoveWindow*> columnMoveWindows_;
   std::vector<plat::CWnd*> accountWindows_;
   int32_t layoutWidth_ = 0;
   int32_t frameHeight_ = 0;
-  POINT mainPosition_{0, 0};
-  POINT lastAppliedPosition_{0, 0};
+  plat::POINT mainPosition_{0, 0};
+  plat::POINT lastAppliedPosition_{0, 0};
 
   void ContinueShutdown(int32_t reason, const std::string& text);
   // The open-orders file of the account in view (at destruction).
@@ -548,30 +548,30 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   bool processedOnce_ = false;
   int32_t lastExitCode_ = -1;
   // The frame's position in pixels, as saved at its last move.
-  POINT savedPosition_{0, 0};
+  plat::POINT savedPosition_{0, 0};
 
   // ---- Frame keys, caption buttons, menu commands and frame commands (FrameKeys.cpp,
   // FrameCommands.cpp)
  public:
   // Every input message of the thread passes here before it is dispatched.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The same for the thread's other windows: the double taps, system keys, menu commands.
-  bool PreTranslateForThread(MSG* msg);
+  bool PreTranslateForThread(plat::MSG* msg);
   // Raises and activates the frame once (the window manager may refuse).
   void BringToForeground();
   FrameKeyServices keyServices;
   // The frame menus and the caption's menu bar: showing the menu at a client point (message
   // 1824), closing the open one, the menu bar's hover test at a screen point, the menu-bar button under a client point (0: none) and the open menu's.
-  std::function<void(POINT client)> showProperMenu;
+  std::function<void(plat::POINT client)> showProperMenu;
   std::function<void()> closeFrameMenu;
-  std::function<void(POINT screen)> menuBarHoverTest;
-  std::function<int(POINT client)> menuBarButtonAt;
+  std::function<void(plat::POINT screen)> menuBarHoverTest;
+  std::function<int(plat::POINT client)> menuBarButtonAt;
   int frameMenuOpen = 0;
   // Caption areas (client coordinates) that take plain clicks.
-  std::vector<RECT> extraCaptionButtons;
+  std::vector<plat::RECT> extraCaptionButtons;
   const FrameKeyState& FrameKeysState() const { return keyState_; }
   FrameHitRects CaptionHitRects() const;
-  int32_t FrameHitTest(POINT screen);
+  int32_t FrameHitTest(plat::POINT screen);
   // The confirmed layout loads (unset: LoadLayout).
   std::function<void(bool revert, int id)> confirmedLoad;
   // The frame's own commands; false for any other.
@@ -580,8 +580,8 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   bool HandleFrameInput(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
  private:
-  bool PreTranslateFrameKeys(MSG* msg);
-  bool OnFrameMenuCommand(const MSG& msg);
+  bool PreTranslateFrameKeys(plat::MSG* msg);
+  bool OnFrameMenuCommand(const plat::MSG& msg);
   void OnCtrlDoubleTap();
   void OnAltDoubleTap();
   void RunPageNamePrompt(int page, bool rename);
@@ -616,7 +616,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
 
  private:
   void CloseOpenFrameMenu();
-  void MenuBarHover(POINT client);
+  void MenuBarHover(plat::POINT client);
   FrameMenuBar menuBar_;
   std::shared_ptr<DisplayElement> menuBarElement_;
   std::shared_ptr<FrameMenuPopup> openMenu_;

@@ -26,6 +26,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -35,6 +35,9 @@ using plat::CreateRoundRectRgn;
 using plat::DeleteObject;
 using plat::GetKeyState;
 using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using plat::SetWindowPos;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -19,6 +19,8 @@ using plat::CRect;
 using plat::CWnd;
 using plat::ClientToScreen;
 using plat::GetWindowRect;
+using plat::POINT;
+using plat::RECT;
 using plat::ScreenToClient;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -28,6 +28,8 @@
 #include "ui/draw/DEText.h"
 
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using plat::ScreenToClient;
 using plat::SetWindowPos;
 

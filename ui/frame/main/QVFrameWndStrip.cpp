@@ -22,6 +22,8 @@
 using plat::CRect;
 using plat::CWnd;
 using plat::GetWindowRect;
+using plat::POINT;
+using plat::RECT;
 using plat::SetWindowPos;
 
 namespace DpiPoints = nbrt::DpiPoints;

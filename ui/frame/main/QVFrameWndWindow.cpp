@@ -47,6 +47,8 @@ using plat::MF_BYCOMMAND;
 using plat::MF_BYPOSITION;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using plat::ScreenToClient;
 using plat::SetForegroundWindow;
 using plat::SetTimer;
@@ -60,6 +62,7 @@ using plat::TTDT_AUTOPOP;
 using plat::TTDT_INITIAL;
 using plat::TTS_ALWAYSTIP;
 using plat::TTS_NOPREFIX;
+using plat::WINDOWPOS;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

@@ -24,6 +24,9 @@
 
 using plat::CWnd;
 using plat::GetWindowRect;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -67,7 +67,7 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
     std::shared_ptr<Layout> layout;
     std::shared_ptr<const OffDrawGraphics::BitmapBits> bitmap;
     std::shared_ptr<OffDrawGraphics::BitmapBits> picture;  // the type's drawn picture, or null
-    RECT rect{};
+    plat::RECT rect{};
   };
 
   // The palette reads the configuration handed, else the logged-in trader's.
@@ -91,8 +91,8 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
   void BuildButtons();
   bool AddButton(const std::shared_ptr<Layout>& layout);
   void RemoveButton(const std::string& name);
-  int HitTestButton(POINT client) const;
-  RECT NextButtonRect(SIZE bitmap);
+  int HitTestButton(plat::POINT client) const;
+  plat::RECT NextButtonRect(plat::SIZE bitmap);
   void ResetButtonFlow();
 
   std::shared_ptr<LayoutPalette> Catalogue() const { return catalogue_; }
@@ -100,8 +100,8 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
   const PaletteFlow& Flow() const { return flow_; }
   int Hovered() const { return hovered_; }
   bool Dragging() const { return dragging_; }
-  RECT GripRect() const { return grip_; }
-  RECT CloseRect() const { return closeBox_; }
+  plat::RECT GripRect() const { return grip_; }
+  plat::RECT CloseRect() const { return closeBox_; }
   GarbageCanWnd& GarbageCan() { return can_; }
   plat::CToolTipCtrl& Tooltips() { return tooltips_; }
   // The palette's height: below the lowest button by the top margin.
@@ -110,21 +110,21 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
   // Messages shown to the user (the limit and missing-bitmap texts); unset, a message box.
   std::function<void(const std::string& text)> showMessage;
   // Opens a window of the type at a screen point; unset, in a detached frame of the main frame.
-  std::function<void(const std::shared_ptr<Layout>& layout, POINT screen)> openWindow;
+  std::function<void(const std::shared_ptr<Layout>& layout, plat::POINT screen)> openWindow;
   // Where the rights are read; unset, Config().
   std::function<PaletteRights()> rights;
 
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   class GarbageDropTarget : public plat::DropTarget {
    public:
     explicit GarbageDropTarget(QVPaletteWnd& palette) : palette_(palette) {}
-    DWORD OnDragEnter(plat::CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
-    DWORD OnDragOver(plat::CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
+    DWORD OnDragEnter(plat::CWnd& wnd, const plat::DragData& data, plat::POINT screenPt, DWORD allowed) override;
+    DWORD OnDragOver(plat::CWnd& wnd, const plat::DragData& data, plat::POINT screenPt, DWORD allowed) override;
     void OnDragLeave(plat::CWnd& wnd) override;
-    DWORD OnDrop(plat::CWnd& wnd, const plat::DragData& data, POINT screenPt, DWORD allowed) override;
+    DWORD OnDrop(plat::CWnd& wnd, const plat::DragData& data, plat::POINT screenPt, DWORD allowed) override;
 
    private:
     QVPaletteWnd& palette_;
@@ -134,13 +134,13 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
   bool Accepts(const plat::DragData& data) const;
   void Relayout();
   void Message(const std::string& text);
-  void OpenAt(const Button& button, POINT screen);
+  void OpenAt(const Button& button, plat::POINT screen);
   void OnPaint();
-  void OnMouseMove(POINT p);
-  void OnLButtonDown(POINT p);
-  void OnLButtonUp(POINT p);
+  void OnMouseMove(plat::POINT p);
+  void OnLButtonDown(plat::POINT p);
+  void OnLButtonUp(plat::POINT p);
   void OnMouseLeave();
-  RECT Grown(int index) const;
+  plat::RECT Grown(int index) const;
   void InvalidateButton(int index);
   UINT_PTR ToolId(const Button& b) const;
 
@@ -148,10 +148,10 @@ class QVPaletteWnd : public plat::CWnd, public QVWnd, public nbcommon::nb_adt::a
   std::vector<Button> buttons_;
   PaletteFlow flow_;
   int hovered_ = -2;  // -1 none, -2 leave tracking not requested, -3 to be requested again
-  POINT pressed_{};
+  plat::POINT pressed_{};
   bool dragging_ = false;
-  RECT grip_{};
-  RECT closeBox_{};
+  plat::RECT grip_{};
+  plat::RECT closeBox_{};
   plat::CToolTipCtrl tooltips_;
   GarbageCanWnd can_;
   GarbageDropTarget dropTarget_{*this};

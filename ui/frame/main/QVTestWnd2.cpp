@@ -11,6 +11,8 @@
 
 using plat::CPoint;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;

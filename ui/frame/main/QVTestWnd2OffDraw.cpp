@@ -23,6 +23,8 @@
 #include "ui/frame/base/PinPic.h"
 #include "ui/frame/base/RestorePic.h"
 
+using plat::RECT;
+
 using nbrt::StrandPtr;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -7,6 +7,9 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::DateTimeParts;
 using nbrt::TimeZoneInfo;
 

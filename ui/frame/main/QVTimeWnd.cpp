@@ -16,6 +16,8 @@
 using plat::CWnd;
 using plat::GetWindowRect;
 using plat::IsWindowVisible;
+using plat::POINT;
+using plat::RECT;
 
 using nbrt::CollectibleStatValue;
 using nbrt::PerformanceStatistics;

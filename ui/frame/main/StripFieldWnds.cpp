@@ -36,6 +36,9 @@ using plat::CRect;
 using plat::CWnd;
 using plat::GetWindowRect;
 using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using plat::SetWindowPos;
 using plat::ShowWindow;
 

@@ -101,10 +101,10 @@ class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
   StripFieldWnd();
   ~StripFieldWnd() override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   unsigned GetSettingsTabId() override { return 10377; }
-  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCmdMsg(UINT message, UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   // Posts the removal request of this field to the main frame.
   void RequestRemoval();
@@ -142,7 +142,7 @@ class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
     const void* tile = nullptr;
     // The frame's background below it: drawn or not, from where on the screen, and its stamp.
     bool behind = false;
-    POINT onScreen{};
+    plat::POINT onScreen{};
     uint64_t behindStamp = 0;
     std::string label;
     COLORREF colour = 0;
@@ -247,7 +247,7 @@ class NBIndexPageBtn : public QVBaseWnd, public plat::TooltipMixin, public nbcom
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int32_t Direction() const { return direction_; }

@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using plat::RECT;
+
 namespace nbui::options {
 
 namespace MarketData = nbsecmaster::MarketData;

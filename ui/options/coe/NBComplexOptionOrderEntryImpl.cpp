@@ -30,6 +30,8 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
+using plat::RECT;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;

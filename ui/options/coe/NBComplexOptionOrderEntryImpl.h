@@ -273,11 +273,11 @@ class COEWindowHost {
   virtual void Beep() {}
   virtual void SetWindowTimer(uint32_t id, uint32_t milliseconds) {}
   // The client rectangle and the diagram band (top, bottom); whether the diagram shows.
-  virtual RECT ClientRect() { return RECT{0, 0, 0, 0}; }
+  virtual plat::RECT ClientRect() { return plat::RECT{0, 0, 0, 0}; }
   virtual std::pair<int, int> DiagramBand() { return {0, 0}; }
   virtual bool DiagramShown() { return false; }
   // Hands the diagram's inputs to the window's drawing object (COEOffDraw::UpdateDiagData).
-  virtual void UpdateDiagData(RECT destination, std::shared_ptr<const PLVisualParams> visual,
+  virtual void UpdateDiagData(plat::RECT destination, std::shared_ptr<const PLVisualParams> visual,
                               std::shared_ptr<const nboptions::OptionProfitLoss> profitLoss, double underlierPrice) {}
   // The per-row marks the window keeps; the order text and the underlier figures it keeps.
   virtual void ClearRowMark(int row) {}

@@ -51,6 +51,9 @@ using plat::KillTimer;
 using plat::MF_CHECKED;
 using plat::MF_STRING;
 using plat::MessageBeep;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using plat::SetTimer;
 
 using nbui::controls::EditHighlightGroup;

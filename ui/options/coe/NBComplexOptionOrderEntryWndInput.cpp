@@ -33,6 +33,9 @@
 using plat::CPoint;
 using plat::GetAsyncKeyState;
 using plat::IDOK;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::QVMessageBox;
 

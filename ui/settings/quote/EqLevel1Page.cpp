@@ -28,6 +28,8 @@ using plat::GetDlgItem;
 using plat::LBS_HASSTRINGS;
 using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
+using plat::MSG;
+using plat::RECT;
 using plat::SS_LEFT;
 using plat::SS_NOTIFY;
 using plat::SS_OWNERDRAW;

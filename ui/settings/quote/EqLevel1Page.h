@@ -39,7 +39,7 @@ class QVFormWindowsEqLevel1 : public QVMMBoxes2TabForm {
 
   BOOL OnInitDialog() override;
   plat::CWnd* CreateControlObject(const plat::DialogItemTemplate& item) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
   HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnChooseLabelFont();

@@ -31,6 +31,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::MSG;
 
 using nbui::html::ComVariant;
 using nbui::html::CountedHtmlDispatch;

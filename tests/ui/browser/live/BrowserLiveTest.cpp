@@ -22,6 +22,7 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::RECT;
 
 namespace {
 

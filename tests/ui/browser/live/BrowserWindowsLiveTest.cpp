@@ -58,6 +58,7 @@
 #include <X11/extensions/XTest.h>
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

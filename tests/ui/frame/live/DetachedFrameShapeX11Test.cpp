@@ -27,6 +27,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+using plat::RECT;
+
 namespace {
 
 using PrimMath::intervals::range_region;

@@ -15,6 +15,7 @@
 #include "ui/frame/main/StripFieldWnds.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

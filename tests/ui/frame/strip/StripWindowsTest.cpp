@@ -37,6 +37,8 @@
 
 using plat::CRect;
 using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;

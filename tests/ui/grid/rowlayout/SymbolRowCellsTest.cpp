@@ -14,6 +14,8 @@
 #include "ui/grid/rowlayout/SymbolRowCells.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using plat::RECT;
+
 using nbrt::RenewCurrentDayNumber;
 
 namespace {

@@ -41,6 +41,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;

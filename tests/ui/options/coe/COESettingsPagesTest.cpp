@@ -29,6 +29,8 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::RECT;
+
 using nbrt::StrandPtr;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

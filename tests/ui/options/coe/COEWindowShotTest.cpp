@@ -37,6 +37,7 @@
 #include "tests/support/QtWindowShot.h"
 
 using plat::CRect;
+using plat::RECT;
 
 using nbui::controls::EditDrop;
 

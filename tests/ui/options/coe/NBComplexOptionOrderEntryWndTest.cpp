@@ -47,6 +47,9 @@ using plat::CWnd;
 using plat::MF_BYPOSITION;
 using plat::MF_CHECKED;
 using plat::MF_SEPARATOR;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

@@ -31,6 +31,8 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using plat::RECT;
+
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::InstallOptionWindows;
 using nbui::options::NBComplexOptionOrderEntryWnd;

@@ -20,6 +20,7 @@
 #include "tests/support/QtWindowShot.h"
 
 using plat::CWnd;
+using plat::RECT;
 
 using nbui::settings::QVFormWindowsEqLevel1;
 

@@ -30,6 +30,8 @@ using plat::CWnd;
 using plat::IDOK;
 using plat::MF_BYPOSITION;
 using plat::MF_CHECKED;
+using plat::POINT;
+using plat::RECT;
 
 using nbui::settings::QVFormWindowsEqLevel1;
 

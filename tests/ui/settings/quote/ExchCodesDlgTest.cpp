@@ -17,6 +17,7 @@
 
 using plat::BM_CLICK;
 using plat::IDOK;
+using plat::RECT;
 
 
 namespace {

@@ -21,6 +21,8 @@
 #include "ui/html/HtmlStyle.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using plat::RECT;
+
 using nbui::controls::QVTabButton;
 
 using nbui::html::ComPtr;

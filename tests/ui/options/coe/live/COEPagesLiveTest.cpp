@@ -16,6 +16,8 @@
 
 #include "tests/ui/options/OptionPagesLiveFixture.h"
 
+using plat::RECT;
+
 using nbrt::StrandPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::options::NBComplexOptionOrderEntryWnd;

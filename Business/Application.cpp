@@ -133,6 +133,7 @@ using nbconfig::QVConfigServers;
 using nbconfig::QVConfigTest;
 using nbconfig::QVConfigTrading;
 using nbconfig::ServiceConfig;
+using plat::MSG;
 using nbnet::MakeMessage;
 using nbnet::MessageAlerter;
 using nbnet::RequestTextMessage;

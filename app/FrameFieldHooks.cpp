@@ -7,6 +7,7 @@
 using nbui::frame::DkidxEnvironment;
 using nbui::frame::GroupManager;
 
+using plat::CEdit;
 using nbui::controls::IndexInput;
 
 namespace nbapp {

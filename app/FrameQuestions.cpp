@@ -21,6 +21,15 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreenImpl;
 using nbui::frame::ScreenCheckEnvironment;
 
+using plat::CFileDialog;
+using plat::CWnd;
+using plat::IDOK;
+using plat::OFN_EXPLORER;
+using plat::OFN_HIDEREADONLY;
+using plat::OFN_NOCHANGEDIR;
+using plat::OFN_OVERWRITEPROMPT;
+using plat::OFN_PATHMUSTEXIST;
+using plat::SIZE;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeDEODBitmap;

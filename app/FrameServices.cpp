@@ -27,6 +27,7 @@ using nbui::frame::SubscriptionsDlg;
 using nbui::frame::WriteQuoteSnapshot;
 
 using nbaccounts::Account;
+using plat::CWnd;
 using nbui::controls::CopyWindowToClipboard;
 
 using nbui::account::NBMockTradeWnd;

@@ -16,6 +16,7 @@ using nbui::frame::KeyPreTranslationEnvironment;
 
 using nbconfig::KeyboardMapping;
 using nbconfig::QVKeyStroke;
+using plat::MSG;
 namespace nbapp {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {

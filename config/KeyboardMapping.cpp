@@ -6,6 +6,7 @@
 
 namespace nbconfig {
 
+using plat::MSG;
 namespace {
 const KeyCommandServices* g_services = nullptr;
 

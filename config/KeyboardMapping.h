@@ -14,7 +14,7 @@
 #include "config/QVKeyStroke.h"
 
 class Command;
-struct MSG;
+namespace plat { struct MSG; }
 
 namespace nbconfig {
 
@@ -82,7 +82,7 @@ class KeyboardMapping {
   static std::shared_ptr<Command> GetCloseoutFullVariant(const Command& command);
 
   // The command of a key-down message, or null (see the .cpp).
-  std::shared_ptr<Command> FromMessage(const MSG& msg) const;
+  std::shared_ptr<Command> FromMessage(const plat::MSG& msg) const;
   // The command bound to a code after the closeout layer, the reserved keys and the closeout
   // checks, or null.
   std::shared_ptr<Command> Lookup(QVKeyStroke code) const;

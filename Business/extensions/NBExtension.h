@@ -140,7 +140,7 @@ class NBExtension final : public Observable, public std::enable_shared_from_this
  public:
   using VersionFn = uint64_t (*)();
   using EntryFn = int32_t (*)();
-  using PreTranslateFn = int32_t (*)(MSG*);
+  using PreTranslateFn = int32_t (*)(plat::MSG*);
   using EventLoopFn = void (*)();
 
   // On the runner window's thread. Null when no thread could be made. The library loaded is

@@ -41,12 +41,12 @@ class QVFormAdminAbout : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1013;
   static constexpr UINT kList = 10924;
-  QVFormAdminAbout(CWnd* host, bool editable);
+  QVFormAdminAbout(plat::CWnd* host, bool editable);
 
   // Fills the list once.
   BOOL OnInitDialog() override;
 
-  CListCtrl list;
+  plat::CListCtrl list;
 };
 
 }  // namespace nbadmin

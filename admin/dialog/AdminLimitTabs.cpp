@@ -16,6 +16,13 @@ using nbconfig::QVConfigRights;
 using nbconfig::QVConfigTrading;
 namespace cfgtext = nbconfig::cfgtext;
 
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CListBox;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::LBS_NOTIFY;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -29,7 +29,7 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   static constexpr UINT kServer = 10634, kMessageText = 10788, kSend = 10009, kReceive = 10008, kCloseOnSend = 10007,
                         kTrace = 10011, kStopTrace = 10010, kFilterKind = 10633, kFilterText = 10787,
                         kLineCount = 10635, kLines = 10929;
-  QVFormAdminMessages(CWnd* host, bool editable);
+  QVFormAdminMessages(plat::CWnd* host, bool editable);
   ~QVFormAdminMessages() override;
 
   BOOL OnInitDialog() override;
@@ -59,7 +59,7 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   nbui::controls::QVEditValidateCharArrayNotAllowed messageEdit{""}, filterEdit{""};
   nbui::controls::QVCheckBox closeOnSendBox;
   nbui::controls::CShadeButtonST sendButton, receiveButton, traceButton, stopTraceButton;
-  CListBox lines;
+  plat::CListBox lines;
   nbui::settings::ConfigurationApplierComboBox<std::string> textCombos;
   nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;

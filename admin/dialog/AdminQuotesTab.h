@@ -22,7 +22,7 @@ class QVFormAdminQuotes : public QVAdminTabForm {
   static constexpr UINT kTemplate = 1017;
   static constexpr UINT kNews = 10022, kAllowQuotesReset = 10031, kList = 10931, kNameEdit = 10789, kAdd = 10015,
                         kDelete = 10019;
-  QVFormAdminQuotes(CWnd* host, bool editable);
+  QVFormAdminQuotes(plat::CWnd* host, bool editable);
   ~QVFormAdminQuotes() override;
 
   BOOL OnInitDialog() override;
@@ -43,8 +43,8 @@ class QVFormAdminQuotes : public QVAdminTabForm {
   std::map<nbui::controls::QVCheckBox*, std::string> boxPermission;
   std::vector<std::unique_ptr<nbui::controls::QVCheckBox>> permissionBoxes;
   nbui::controls::QVCheckBox newsBox, quoteResetBox;
-  CListBox list;
-  CEdit nameEdit;
+  plat::CListBox list;
+  plat::CEdit nameEdit;
   nbui::controls::CShadeButtonST addButton, deleteButton;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
 };

@@ -17,6 +17,13 @@ using nbconfig::QVConfigSettings;
 using nbconfig::QVConfigTrading;
 using nbconfig::ValueAtomic;
 
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CDC;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::SS_RIGHT;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

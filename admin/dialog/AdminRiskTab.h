@@ -36,11 +36,11 @@ class QVFormAdminRisk : public QVAdminTabForm {
   static std::string ComparisonRuleText(const std::string& name, const std::string& source, const std::string& parameter,
                                         uint32_t comparison, double first, double second, const std::string& action);
 
-  QVFormAdminRisk(CWnd* host, bool editable);
+  QVFormAdminRisk(plat::CWnd* host, bool editable);
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void InitValues(nbconfig::QVConfig* config) override;
   void PassValues(nbconfig::QVConfig* config) override;
 
@@ -66,7 +66,7 @@ class QVFormAdminRisk : public QVAdminTabForm {
   nbui::controls::QVEditValidateCharArrayNotAllowed freeTextEdit, newActionTextEdit;
   std::unique_ptr<nbui::controls::QVCheckBox> comparisonBox, freeTextBox;
   nbui::controls::ColoredComboBox sourceCombo, comparisonCombo, actionCombo, newActionTypeCombo;
-  CListBox rules;
+  plat::CListBox rules;
   nbui::controls::CShadeButtonST addRuleButton, updateButton, deleteButton, addActionButton;
 
   nbui::settings::ConfigurationApplierComboBox<uint32_t> codeCombos;

@@ -78,7 +78,7 @@ struct QVFormAdminServersImpl {
   nbui::settings::ConfigurationApplierEditValidate<std::string> textEdits;
   nbui::settings::ConfigurationApplierEditValidate<uint16_t> numberEdits;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
-  CListCtrl serverList, tagList;
+  plat::CListCtrl serverList, tagList;
   nbui::controls::QVEditValidateCharArrayAllowed hostEdit;
   nbconfig::ValueAtomic<std::string> hostText{""};
   nbui::controls::QVEditValidateCharArrayAllowed portEdit;
@@ -100,13 +100,13 @@ class QVFormAdminServers : public QVAdminTabForm {
   // The rows of the program's connections, in the list's order.
   static std::vector<std::shared_ptr<ServerSettings>> MakeRows(Application* app);
 
-  QVFormAdminServers(CWnd* host, bool editable);
+  QVFormAdminServers(plat::CWnd* host, bool editable);
   ~QVFormAdminServers() override;
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void PassValues(nbconfig::QVConfig* config) override;
 
   void FillServerList();

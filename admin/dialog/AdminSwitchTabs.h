@@ -18,7 +18,7 @@ class QVFormAdminWindows : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1026;
   static constexpr UINT kDisplayTriggered = 10013, kOrderDetails = 10002;
-  QVFormAdminWindows(CWnd* host, bool editable);
+  QVFormAdminWindows(plat::CWnd* host, bool editable);
 
   nbui::controls::QVCheckBox displayTriggered, orderDetails;
   nbui::settings::ConfigurationApplierCheckBoxBool checkBoxes;
@@ -28,7 +28,7 @@ class QVFormAdminTest : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1023;
   static constexpr UINT kTradingType = 10090, kLogPerformanceEvents = 11272;
-  QVFormAdminTest(CWnd* host, bool editable);
+  QVFormAdminTest(plat::CWnd* host, bool editable);
 
   // Binds the boxes to the test section and the drop-down to the trading type of the account
   // selected now (the default account without one).
@@ -44,7 +44,7 @@ class QVFormAdminTest : public QVAdminTabForm {
 class QVFormAdminTrace : public QVAdminTabForm {
  public:
   static constexpr UINT kTemplate = 1024;
-  QVFormAdminTrace(CWnd* host, bool editable);
+  QVFormAdminTrace(plat::CWnd* host, bool editable);
 
   BOOL OnInitDialog() override;
   // Writes the changed settings, then sets every running connection's trace switch from them.

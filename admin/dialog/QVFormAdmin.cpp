@@ -14,6 +14,10 @@
 
 using nbconfig::QVConfig;
 
+using plat::BS_OWNERDRAW;
+using plat::CButton;
+using plat::CWnd;
+using plat::DialogTemplate;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

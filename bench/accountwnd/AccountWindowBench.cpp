@@ -31,6 +31,7 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 
 using nbui::grid::ColumnIDPtr;
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::account::AccountWnd2Row;
 using nbui::account::AccountWnd2Specs;
 using nbui::account::LayoutAccount2;

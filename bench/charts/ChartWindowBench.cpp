@@ -26,6 +26,7 @@ using nbui::frame::LayoutAChart;
 using nbconfig::AChartParam;
 using nbconfig::AChartStyle;
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::AChartODParam;

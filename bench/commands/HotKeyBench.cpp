@@ -60,6 +60,9 @@ namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbconfig::KeyboardMapping;
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
 using nbui::hotbuttons::QVHotButtonsWnd;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -23,6 +23,7 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetTraceWndCreator;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;

@@ -12,6 +12,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+using plat::RECT;
+
 namespace {
 
 using namespace OffDrawGraphics;

@@ -15,6 +15,8 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace {
 
 // A grid of 40 columns by 25 rows of cells, each cell one element of four kinds.

@@ -42,6 +42,7 @@ using nbui::grid::DoubleCell;
 using nbui::grid::RowData;
 using nbconfig::BPCalcParameters;
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::account::LayoutExecutionsWnd;
 using nbui::account::NBExecutionsWnd;
 using nbui::account::NBExecutionsWndImpl;

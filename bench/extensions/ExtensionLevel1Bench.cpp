@@ -17,6 +17,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+using plat::MSG;
+
 using nbrt::Strand;
 
 using nbrt::NBThread;

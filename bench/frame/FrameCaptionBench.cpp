@@ -20,6 +20,7 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::QVScreen;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::SetScreenDpiProvider;
 

@@ -26,6 +26,8 @@ namespace FrameShape = nbui::frame::FrameShape;
 using nbui::frame::PaintCaption;
 using nbui::frame::QVTestWnd2OffDraw;
 
+using plat::POINT;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

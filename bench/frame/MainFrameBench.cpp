@@ -23,6 +23,8 @@ using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::RECT;
 namespace {
 
 QVWnd* NewPageBenchHosted() { return new PlaceholderWnd; }

@@ -31,6 +31,8 @@ using nbui::frame::StripFieldWnd;
 
 using nbconfig::QVConfig;
 using nbconfig::UIVersion;
+using plat::CWnd;
+using plat::RECT;
 using nbnet::MakeMessage;
 
 using nbsecmaster::IndexQuote;

@@ -20,6 +20,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "sim/peers/LoopbackServer.h"
 
+using plat::MSG;
+
 using nbnet::DelimitedServiceDetails;
 using nbnet::DriverRef;
 using nbnet::FieldReader;

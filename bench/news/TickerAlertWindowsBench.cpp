@@ -20,6 +20,8 @@
 #include "ui/news/QVTickerAlertWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+using plat::RECT;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -24,6 +24,10 @@ using nbui::frame::LayoutCOE;
 using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::POINT;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::options::COEOffDraw;

@@ -25,6 +25,7 @@
 using nborders::OptionInfo;
 using nborders::RootInfo;
 
+using plat::RECT;
 using nbui::options::ChainPaneBase;
 using nbui::options::ChainRow;
 using nbui::options::LayoutOptionChain;

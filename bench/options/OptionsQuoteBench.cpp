@@ -16,6 +16,7 @@
 
 using nbui::frame::LayoutOptionsQuote;
 
+using plat::RECT;
 using nbui::options::QVOptionsQuote;
 
 using nbmarketdata::Quote;

@@ -19,6 +19,7 @@
 using nbui::frame::CreateLayoutForType;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::orderentry::AsOrderEntryWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVOrderEntryWnd2;

@@ -33,6 +33,7 @@ using nborders::OrderArgs;
 using nborders::OrderLeg;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::orders::LayoutOrder;
 using nbui::orders::QVOrderWnd;
 

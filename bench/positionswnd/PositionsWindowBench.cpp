@@ -42,6 +42,7 @@ using nbui::grid::COL_UNDERLYING;
 using nbui::grid::ColumnSpecList;
 using nbconfig::QVConfig;
 using nbconfig::ValueBool;
+using plat::RECT;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;

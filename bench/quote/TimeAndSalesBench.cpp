@@ -23,6 +23,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using plat::CRect;
+using plat::RECT;
+
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

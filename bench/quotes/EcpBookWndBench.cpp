@@ -26,6 +26,8 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::RECT;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

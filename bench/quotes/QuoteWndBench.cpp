@@ -17,6 +17,7 @@
 
 using nborders::Order;
 
+using plat::RECT;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 

@@ -24,6 +24,8 @@ using nbui::frame::QVWnd;
 
 using nborders::SymData;
 using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::RECT;
 using nbmarketdata::Quote;
 
 namespace {

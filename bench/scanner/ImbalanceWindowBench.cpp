@@ -19,6 +19,9 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/scanner/QVImbalanceWnd.h"
 
+using plat::CRect;
+using plat::RECT;
+
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::LayoutImbalanceWnd;
 using nbui::scanner::QVImbalanceWnd;

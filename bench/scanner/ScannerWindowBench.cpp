@@ -55,6 +55,8 @@ using nbui::grid::COL_TIME_VOLUME;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::ColumnSpec;
 namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
+using plat::CRect;
+using plat::RECT;
 using nbnet::EditMessage;
 
 using nbui::scanner::LayoutVexscan;

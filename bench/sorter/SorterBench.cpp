@@ -25,6 +25,7 @@
 
 using nbconfig::QVConfig;
 
+using plat::MSG;
 using nbrt::NBThread;
 
 using nbsecmaster::Summary;

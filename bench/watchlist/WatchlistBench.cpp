@@ -86,6 +86,8 @@ using nbui::watchlist::WatchlistSymbolTable;
 
 using nbconfig::QVConfig;
 using nbconfig::Watchlist;
+using plat::CRect;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -8,6 +8,9 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CanvasDC;
+using plat::QtTextMeasurer;
+
 namespace OffDrawGraphics {
 
 void InstallPlatformServices(OffDraw::DebugLog debugLog) {

@@ -59,6 +59,9 @@ using nborders::SymData;
 using nbconfig::KeyboardMapping;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MB_TYPEMASK;
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 

@@ -59,6 +59,8 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigTrading;
 using nbconfig::Rp;
 using nbconfig::UnhandedSectionHosts;
+using plat::IDOK;
+using plat::RECT;
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;
 

@@ -38,6 +38,9 @@ using nbaccounts::OrderRequest;
 using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;
 using nborders::SymData;
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MB_TYPEMASK;
 using nbapp::ShowConnectionWarning;
 
 namespace {

@@ -70,6 +70,7 @@ using nborders::Order;
 using nborders::SymData;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
+using plat::IDOK;
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbrt::kTifGoodTillCanceled;

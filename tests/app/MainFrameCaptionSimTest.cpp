@@ -32,6 +32,7 @@ using nbaccounts::Account;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbconfig::QVConfig;
+using plat::IDOK;
 namespace {
 
 using namespace apptest;

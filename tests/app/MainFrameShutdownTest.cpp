@@ -61,6 +61,9 @@ using nbconfig::KeyPath;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CRect;
+using plat::IDOK;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

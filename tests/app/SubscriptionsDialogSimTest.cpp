@@ -25,6 +25,9 @@ using nbui::frame::SubscriptionSources;
 using nbui::frame::SubscriptionsDlg;
 
 using nborders::ServiceExecutor;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

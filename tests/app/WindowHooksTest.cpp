@@ -74,6 +74,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigOptionDefaults;
 using nbconfig::QVConfigStyle;
 using nbconfig::StyleSpec;
+using plat::CWnd;
 using nbui::controls::ColorScheme;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;

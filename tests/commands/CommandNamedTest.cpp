@@ -17,6 +17,8 @@
 
 using nbui::frame::GroupMemberWindow;
 
+using plat::CWnd;
+using plat::RECT;
 namespace {
 
 using cmdtest::Trader;

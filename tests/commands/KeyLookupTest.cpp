@@ -34,6 +34,10 @@ using nborders::repeat;
 using nbconfig::KeyboardMapping;
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::MSG;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

@@ -17,6 +17,10 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 
 using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::MSG;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

@@ -15,6 +15,7 @@ using nbui::frame::KeyPreTranslationEnvironment;
 
 using nbconfig::KeyboardMapping;
 using nbconfig::QVKeyStroke;
+using plat::MSG;
 using nbapp::InstallKeyPreTranslation;
 
 using cmdtest::Trader;

@@ -51,6 +51,8 @@ using nbconfig::ConfigRows;
 using nbconfig::KeyPath;
 using nbconfig::QVConfig;
 using nbconfig::RowFields;
+using plat::CWnd;
+using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::NBComplexOptionOrderEntryWnd;

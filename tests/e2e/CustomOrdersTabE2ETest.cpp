@@ -26,6 +26,8 @@ using nbui::frame::QVWnd;
 
 using nbaccounts::Account;
 using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
 using nbui::controls::QVResources;
 
 using nbui::commands::CommandFormCustomHTML;

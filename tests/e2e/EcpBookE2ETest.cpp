@@ -34,6 +34,8 @@ using nbui::frame::SetDynCheckBoxCreator;
 using nbui::frame::SetEcpBookWndCreator;
 using nbui::frame::SetStockInputCreator;
 
+using plat::CWnd;
+using plat::RECT;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

@@ -23,6 +23,9 @@ using nbui::frame::Group;
 using nbui::frame::SetLayoutTypeMaker;
 
 using nbaccounts::Account;
+using plat::CRect;
+using plat::POINT;
+using plat::RECT;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;
 

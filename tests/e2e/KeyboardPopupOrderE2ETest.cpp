@@ -29,6 +29,8 @@ using nbui::frame::QVWnd;
 
 using nbaccounts::Account;
 using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::RECT;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

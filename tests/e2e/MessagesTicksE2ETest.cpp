@@ -32,6 +32,9 @@ using nbaccounts::PositionSettings;
 using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::QVMessagesWnd2;
 

@@ -19,6 +19,7 @@ using nbaccounts::Position;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 
+using plat::MSG;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

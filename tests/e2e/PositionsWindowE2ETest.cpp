@@ -32,6 +32,7 @@ using nbaccounts::SendResults;
 using nbaccounts::SymDataQuotes;
 
 using nbui::grid::ColumnIDPtr;
+using plat::RECT;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;

@@ -29,6 +29,8 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetQuoteWndCreator;
 
 using nbconfig::rgb_color;
+using plat::CWnd;
+using plat::RECT;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;

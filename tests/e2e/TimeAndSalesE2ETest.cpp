@@ -24,6 +24,8 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SetQuoteWndCreator;
 
+using plat::CWnd;
+using plat::RECT;
 namespace {
 
 using accttest::PumpPending;

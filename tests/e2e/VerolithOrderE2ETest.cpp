@@ -34,6 +34,7 @@ using nbaccounts::Account;
 using nbaccounts::ConfirmationList;
 using nbaccounts::OrderConfirmer;
 using nbaccounts::SymDataQuotes;
+using plat::RECT;
 using nbui::browser::HeadlessBrowserPage;
 using nbui::browser::HeadlessWebPages;
 using nbui::options::NBVerolithWnd;

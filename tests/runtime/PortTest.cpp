@@ -13,6 +13,8 @@
 #include "runtime/Signaler.h"
 #include "runtime/StrandWork.h"
 
+using plat::MSG;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::StrandWork;

@@ -79,7 +79,7 @@ inline bool PumpUntil(const std::function<bool()>& pred) {
       ADD_FAILURE() << "waited " << kBound.count() << " s for a condition that never came true";
       return false;
     }
-    MSG msg;
+    plat::MSG msg;
     if (PeekMessage(&msg, PM_REMOVE))
       DispatchMessage(&msg);
     else

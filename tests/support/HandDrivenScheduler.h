@@ -31,7 +31,7 @@ struct HandDrivenScheduler {
   void Settle(plat::WindowLayerFakeBackend& fake) {
     for (int i = 0; i < 100; ++i) {
       const int ran = port.Drain() + fake.Pump();
-      MSG msg;
+      plat::MSG msg;
       int pumped = 0;
       while (PeekMessage(&msg, PM_REMOVE)) {
         DispatchMessage(&msg);

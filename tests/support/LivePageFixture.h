@@ -68,7 +68,7 @@ class LivePageFixture : public ::testing::Test {
   void Shot(const std::string& name, const std::function<bool(const QImage&)>& drawn = {}) {
     Shot(parent, page->control, name, drawn);
   }
-  static void Shot(CWnd& window, nbui::html::NBHTMLControl& control, const std::string& name,
+  static void Shot(plat::CWnd& window, nbui::html::NBHTMLControl& control, const std::string& name,
                    const std::function<bool(const QImage&)>& drawn = {}) {
     static int frames = 0;
     const std::string mark = std::to_string(++frames);
@@ -91,8 +91,8 @@ class LivePageFixture : public ::testing::Test {
   }
 
   nbconfig::QVConfig config{"trader", true};
-  CRect parentRect{0, 0, 800, 280};
-  CWnd parent;
+  plat::CRect parentRect{0, 0, 800, 280};
+  plat::CWnd parent;
   std::unique_ptr<nbui::html::QVFormWindowsHtml> page;
 };
 

@@ -6,7 +6,7 @@
 
 namespace nbtest {
 
-inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, RECT monitor, RECT work) {
+inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, plat::RECT monitor, plat::RECT work) {
   plat::MonitorRecord m;
   m.monitor = monitor;
   m.work = work;
@@ -14,6 +14,6 @@ inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, RECT monitor, RECT
   fake.SetMonitors({m});
   nbui::frame::QVScreen::Instance()->Impl().EnumerateMonitors();
 }
-inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, RECT monitor) { UseOneMonitor(fake, monitor, monitor); }
+inline void UseOneMonitor(plat::WindowLayerFakeBackend& fake, plat::RECT monitor) { UseOneMonitor(fake, monitor, monitor); }
 
 }  // namespace nbtest

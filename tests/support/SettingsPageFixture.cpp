@@ -6,6 +6,8 @@ using nbconfig::ConfigRows;
 using nbconfig::ConfigValueString;
 using nbconfig::QVConfig;
 
+using plat::CRect;
+using plat::CWnd;
 namespace settingstest {
 
 void SettingsPageFixture::LogIn(const ConfigRows& rows) {

@@ -140,7 +140,7 @@ class SettingsPageFixture : public apptest::AppFixture {
   std::unique_ptr<Application> app_;
   std::shared_ptr<nbconfig::QVConfig> config_;
   std::unique_ptr<LoginSequence> login_;
-  std::unique_ptr<CWnd> host_;
+  std::unique_ptr<plat::CWnd> host_;
   std::unique_ptr<nbui::settings::QVOptionsDlg> dialog_;
 
  private:

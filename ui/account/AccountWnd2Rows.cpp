@@ -20,6 +20,7 @@ using nbui::grid::CellValueText;
 using nbui::grid::ColumnID;
 using nbui::grid::RowData;
 using nbui::grid::RowDrawArgs;
+using plat::RECT;
 namespace nbui::account {
 
 using nbrt::FormatIntegerText;

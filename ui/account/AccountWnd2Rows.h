@@ -96,7 +96,7 @@ struct Run {
   std::string text;
   COLORREF colour;
 };
-void DrawRuns(nbui::grid::CellDrawContext& ctx, const RECT& rect, const std::vector<Run>& runs, int32_t alignment);
+void DrawRuns(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect, const std::vector<Run>& runs, int32_t alignment);
 }  // namespace accountcells
 
 // Component selection of the BP and count figures, read from the identifier's argument:
@@ -121,7 +121,7 @@ class AccountValueCell : public nbui::grid::CellDataAtomic<N> {
  public:
   explicit AccountValueCell(QVAccountWnd2Impl* impl) : impl(impl) {}
   int Compare(const nbui::grid::CellData& other) const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   // The text the cell draws (the window measures it to fit its columns).
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
@@ -136,7 +136,7 @@ class AccountPairCell : public nbui::grid::CellDataAtomic<std::pair<N, N>> {
   AccountPairCell(QVAccountWnd2Impl* impl, std::string separator) : impl(impl), separator(std::move(separator)) {}
   int Compare(const nbui::grid::CellData& other) const override;
   std::string GetText() const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   std::string separator;
@@ -149,7 +149,7 @@ class AccountPairCell : public nbui::grid::CellDataAtomic<std::pair<N, N>> {
 class AccountTextCell : public nbui::grid::CellDataAtomic<std::string> {
  public:
   explicit AccountTextCell(QVAccountWnd2Impl* impl) : impl(impl) {}
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   int32_t alignment = 1;

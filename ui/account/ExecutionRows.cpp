@@ -28,6 +28,7 @@ using nbui::grid::SideCell;
 using nbui::grid::StringCell;
 using nbui::grid::SymbolRowMixin;
 using nbui::grid::TimeCell;
+using plat::RECT;
 namespace nbui::account {
 
 using nbrt::CurrentUtcDay;

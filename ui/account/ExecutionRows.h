@@ -78,7 +78,7 @@ class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
    public:
     explicit ExecutionTimeCell(int64_t ticks) : nbui::grid::TimeCellBase(nbui::grid::CellTime(nbui::grid::CellTicks(ticks))) {}
     std::string GetText() const override;
-    void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+    void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   };
 
   ExecutionRow(std::shared_ptr<nborders::Execution> execution, bool fullInstrument);

@@ -155,8 +155,8 @@ class NBExecutionsWnd : public nbui::grid::QVColumnedWnd2 {
   // Grid
   void LoadColumns() override;
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
-  RECT GetContentSize() override;
-  void AddWindowMenuItems(CMenu& menu) override;
+  plat::RECT GetContentSize() override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   void OnSelectionChanged() override;
   bool HasFooterRows() override { return impl->showSum.value; }
   int GetFooterRowCount() override { return impl->shownSumRow ? 1 : 0; }
@@ -167,7 +167,7 @@ class NBExecutionsWnd : public nbui::grid::QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override { SymbolSet(); }
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   void SymbolSet();
   // The security master's answer for the symbol sets or clears the filter.

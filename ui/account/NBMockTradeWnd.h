@@ -25,7 +25,7 @@
 namespace nbaccounts { class Account; }
 class ClickText;
 namespace nbconfig { class ConfigValueWatch; }
-class CFont;
+namespace plat { class CFont; }
 class DETextInRect;
 namespace nbui::controls {
 class EditDrop;
@@ -45,11 +45,11 @@ class NBMockTradeWnd;
 
 // The block of the five rows and the Add button for two font heights in pixels (b, q) and
 // two margins in pixels (d, f): e = b + b/4, c = q + q/4; width 5c + 3(b/3) + d, height 8e + 9f.
-SIZE MockTradeBlockSize(int32_t b, int32_t q, int32_t d, int32_t f);
+plat::SIZE MockTradeBlockSize(int32_t b, int32_t q, int32_t d, int32_t f);
 
 // The "Price" label of the mock trade and list order entry windows (drawn without a
 // background whatever the background value given).
-std::shared_ptr<DETextInRect> MakePriceTextElement(std::optional<COLORREF> background, RECT rect,
+std::shared_ptr<DETextInRect> MakePriceTextElement(std::optional<COLORREF> background, plat::RECT rect,
                                                    const OffDrawGraphics::TextFont* font, COLORREF colour,
                                                    int32_t flags);
 
@@ -133,11 +133,11 @@ class NBMockTradeWndImpl : public Observer {
   std::unique_ptr<nbui::controls::EditDrop> accountBox, symbolBox;
   std::unique_ptr<nbui::controls::EditRadio> sideRadio;
   std::unique_ptr<nbui::controls::EditSpin> priceSpin, sizeSpin;
-  CFont* fontA = nullptr;
-  CFont* fontABold = nullptr;
-  CFont* fontB = nullptr;
+  plat::CFont* fontA = nullptr;
+  plat::CFont* fontABold = nullptr;
+  plat::CFont* fontB = nullptr;
   double pointsA = 9, pointsB = 9;
-  POINT prefillPoint{0, 0};
+  plat::POINT prefillPoint{0, 0};
   std::string prefillAccount;
   std::string prefillSymbol;
   double prefillPrice = 0;
@@ -163,26 +163,26 @@ class NBMockTradeWnd : public frame::QVBaseWnd2 {
 
   // Opens the one popup (made from "MockTradePopup" when none is open) prefilled with the
   // caller's values, centred on the point unless pinned; null when no popup could be made.
-  static NBMockTradeWnd* Open(POINT point, const std::string& accountId, const std::string& symbol, double price,
+  static NBMockTradeWnd* Open(plat::POINT point, const std::string& accountId, const std::string& symbol, double price,
                               int32_t size);
   static void DismissPopup();
   static NBMockTradeWnd* OpenPopup();
   static nbconfig::DetachedWindowState DefaultWindowState();
   // The popup's frame rectangle centred on the point, fitted onto a monitor.
-  static RECT CentredAt(POINT point, SIZE size);
+  static plat::RECT CentredAt(plat::POINT point, plat::SIZE size);
 
   // QVWnd
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   // QVBaseWnd
   std::shared_ptr<frame::Layout> GetLayout() override;
-  SIZE GetMinTrackSize() override;
-  SIZE GetMaxTrackSize() override;
+  plat::SIZE GetMinTrackSize() override;
+  plat::SIZE GetMaxTrackSize() override;
   void OnPageRemoved(frame::QVDetachedFrame* frame, int page, int nextPage) override;
-  void OnPinClicked(int button, POINT cursor) override;
+  void OnPinClicked(int button, plat::POINT cursor) override;
   // QVBaseWnd2
   void OnInitialized() override;
   void OnEmbedApply() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // The element creation at the end of the window's creation.
   void CreateElements();

@@ -43,6 +43,13 @@ using nbui::grid::QVColumnedWnd2;
 using nbconfig::QVConfig;
 using nbconfig::ValueBool;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_STRING;
+using plat::RECT;
+using plat::SIZE;
 namespace nbui::account {
 
 namespace DpiPoints = nbrt::DpiPoints;

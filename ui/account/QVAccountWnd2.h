@@ -38,7 +38,7 @@ class LayoutAccount2 : public nbui::grid::LayoutColumnedWnd2,
 void InstallAccountWnd2();
 
 // The "Account" settings page of one window; installed by the page's own code.
-using AccountWnd2PageMaker = std::function<std::shared_ptr<frame::SettingsPage>(QVAccountWnd2& window, CWnd* parent)>;
+using AccountWnd2PageMaker = std::function<std::shared_ptr<frame::SettingsPage>(QVAccountWnd2& window, plat::CWnd* parent)>;
 AccountWnd2PageMaker& AccountWnd2Page();
 
 class QVAccountWnd2 : public nbui::grid::QVColumnedWnd2 {
@@ -88,9 +88,9 @@ class QVAccountWnd2 : public nbui::grid::QVColumnedWnd2 {
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnEmbedApply() override;
   void WriteStyle(const void* style) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Account"; }
   nbui::grid::GridStyleRows StyleRows() const override;
   // Lines in the order of their order numbers, that is in list order.

@@ -13,6 +13,17 @@ using nbui::frame::SettingsPage;
 using nbui::frame::SettingsPageTemplate;
 
 using nbconfig::QVConfig;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CScrollBar;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::LBS_NOTIFY;
+using plat::LBS_SORT;
+using plat::SB_THUMBPOSITION;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 

@@ -27,6 +27,7 @@ using nbconfig::ConfigValueMapAlertDescToParams;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigAlerts;
 namespace cfgtext = nbconfig::cfgtext;
+using plat::POINT;
 namespace nbui::alerts {
 
 using nbrt::ConvertTime;

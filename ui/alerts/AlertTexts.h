@@ -47,7 +47,7 @@ std::string PopupTime(int64_t utcTicks);
 int BlinkPeriodMs(double price);
 // The popup's top left in pixels: the stored origin, moved by 25 points per other open popup
 // when cascading.
-POINT PopupPlace(int32_t originLeft, int32_t originTop, int openPopups, bool cascade);
+plat::POINT PopupPlace(int32_t originLeft, int32_t originTop, int openPopups, bool cascade);
 
 // "Pending Volume Alert IBM 1,000" when the volume is above 0, else "Pending Price Alert IBM
 // $12.50" (two to four decimals).

@@ -12,6 +12,8 @@ using nbui::frame::QVFrameWnd;
 
 using nbconfig::AlertDesc;
 using nbconfig::AlertParams;
+using plat::POINT;
+using plat::RECT;
 using nbui::settings::OptionsDialogEnvironment;
 
 namespace nbui::alerts {

@@ -75,16 +75,16 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   static constexpr int kNoteEdit = 31711;
 
   // Add mode: the quote's symbol and decimals, the window's price, the caller's window rectangle.
-  PAlertAddStockDlg(const nbmarketdata::Quote& quote, double price, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const nbmarketdata::Quote& quote, double price, plat::RECT caller, plat::CWnd* parent = nullptr);
   // Add mode from a symbol and its decimals (the quote window's own numbers).
-  PAlertAddStockDlg(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const std::string& symbol, int decimals, double price, plat::RECT caller, plat::CWnd* parent = nullptr);
   // Edit mode: a pending alert and the caller's window rectangle.
-  PAlertAddStockDlg(const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params, RECT caller, CWnd* parent = nullptr);
+  PAlertAddStockDlg(const nbconfig::AlertDesc& desc, const nbconfig::AlertParams& params, plat::RECT caller, plat::CWnd* parent = nullptr);
   ~PAlertAddStockDlg() override;
 
   BOOL OnInitDialog() override;
   void OnOK() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   void InitializeControls();
   void ShowPriceOrVolume();
@@ -98,13 +98,13 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   void UpdateOk();
 
   AlertDialogState state;
-  RECT caller{};
+  plat::RECT caller{};
   std::shared_ptr<ClickText> closePicture, okPicture, swatch[2];
   std::shared_ptr<DEBorder> border[2];
   std::unique_ptr<nbui::controls::EditRadio> priceOrVolume, playSoundChoice, expiryChoice;
   std::unique_ptr<nbui::controls::EditSpin> priceSpin, volumeSpin;
   std::unique_ptr<nbui::controls::EditDrop> priceKindDrop, soundDrop;
-  CEdit noteEdit;
+  plat::CEdit noteEdit;
   bool ended = false;
 
  protected:
@@ -115,6 +115,6 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
 };
 
 // Opens the add dialog for a quote window's symbol (the quote window's "AddAlert").
-void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, RECT caller, CWnd* parent);
+void OpenAddAlertDialog(const std::string& symbol, int decimals, double price, plat::RECT caller, plat::CWnd* parent);
 
 }  // namespace nbui::alerts

@@ -34,6 +34,11 @@ using nbconfig::AlertDesc;
 using nbconfig::AlertLogEntry;
 using nbconfig::AlertParams;
 using nbconfig::QVConfigAlerts;
+using plat::CMenu;
+using plat::GetWindowRect;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::alerts {

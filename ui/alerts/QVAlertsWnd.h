@@ -53,7 +53,7 @@ class QVAlertsWnd : public nbui::grid::QVColumnedWnd2 {
   std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // Builds the lines again from the configuration.
   void RebuildRows();
@@ -75,7 +75,7 @@ struct AlertsWndHooks {
   // "Are you sure ...?": true for the first button.
   std::function<bool(const std::string& question)> confirm;
   // The edit dialog for a pending alert, placed by the rectangle.
-  std::function<void(const nbconfig::AlertDesc&, const nbconfig::AlertParams&, const RECT&)> editAlert;
+  std::function<void(const nbconfig::AlertDesc&, const nbconfig::AlertParams&, const plat::RECT&)> editAlert;
   // WM_COMMAND 30116 to the main quote window.
   std::function<void()> addAlert;
   static AlertsWndHooks& Instance();

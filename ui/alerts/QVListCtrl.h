@@ -17,7 +17,7 @@ class Canvas;
 
 namespace nbui::alerts {
 
-class QVListCtrl : public CListCtrl {
+class QVListCtrl : public plat::CListCtrl {
  public:
   struct Entry {
     nbconfig::AlertDesc desc;
@@ -43,7 +43,7 @@ class QVListCtrl : public CListCtrl {
 
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // One row into a canvas over its rectangle; focused: the focus look.
-  void PaintRow(OffDrawGraphics::Canvas& canvas, const RECT& row, const Entry& entry, bool focused);
+  void PaintRow(OffDrawGraphics::Canvas& canvas, const plat::RECT& row, const Entry& entry, bool focused);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
   std::unordered_map<int32_t, std::string> soundNames;

@@ -2,6 +2,9 @@
 
 using nbui::frame::QVBaseWnd2;
 
+using plat::CWnd;
+using plat::EnableWindow;
+using plat::RECT;
 namespace nbui::browser {
 
 BrowserBaseWnd::BrowserBaseWnd() = default;

@@ -11,6 +11,8 @@
 
 using nbconfig::QVConfig;
 
+using plat::CWnd;
+using plat::RECT;
 namespace nbui::browser {
 
 namespace {

@@ -14,6 +14,10 @@ using nbui::frame::QVWnd;
 using nbui::frame::SettingsPageList;
 
 using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::GetClientRect;
+using plat::GetSystemMetrics;
+using plat::RECT;
 namespace nbui::browser {
 
 using nbcommon::CefValueToString;

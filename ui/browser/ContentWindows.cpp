@@ -37,6 +37,8 @@ using nbconfig::ConfigValueString;
 using nbconfig::EscapeChars;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigWindows;
+using plat::CWnd;
+using plat::ShellExecute;
 using nbui::html::ComVariant;
 using nbui::html::ElementEventHandler;
 using nbui::html::EvalScript;

@@ -14,6 +14,7 @@ using nbui::frame::QVBaseWnd2;
 
 using nbconfig::QVConfig;
 using nbconfig::ValueString;
+using plat::CWnd;
 using nbui::controls::FileDialog;
 
 using nbui::html::AttachEventProperty;

@@ -26,7 +26,7 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
 
   // page: the resource's name; address: the window's "U"; fallback: the address a page
   // without its input saves; reload: loads the window again.
-  FormAddressPage(frame::QVBaseWnd2& window, CWnd* parent, const char* page, nbconfig::ValueString& address, std::string fallback,
+  FormAddressPage(frame::QVBaseWnd2& window, plat::CWnd* parent, const char* page, nbconfig::ValueString& address, std::string fallback,
                   Reload reload);
   ~FormAddressPage() override;
 
@@ -53,17 +53,17 @@ class FormAddressPage : public nbui::html::LoadSaveHtmlPage, public Observer {
 class FormBrowserTestWnd final : public FormAddressPage {
  public:
   static constexpr const char* kPage = "/BrowserTestWnd.htm";
-  FormBrowserTestWnd(frame::QVBaseWnd2& window, CWnd* parent, nbconfig::ValueString& address, Reload reload);
+  FormBrowserTestWnd(frame::QVBaseWnd2& window, plat::CWnd* parent, nbconfig::ValueString& address, Reload reload);
 };
 // The HTML test windows' pages ("/HtmlTestWnd.htm").
 class FormHtmlTestWnd final : public FormAddressPage {
  public:
   static constexpr const char* kPage = "/HtmlTestWnd.htm";
-  FormHtmlTestWnd(frame::QVBaseWnd2& window, CWnd* parent, nbconfig::ValueString& address, Reload reload);
+  FormHtmlTestWnd(frame::QVBaseWnd2& window, plat::CWnd* parent, nbconfig::ValueString& address, Reload reload);
 };
 class FormHtmlTestLoggedInWnd final : public FormAddressPage {
  public:
-  FormHtmlTestLoggedInWnd(frame::QVBaseWnd2& window, CWnd* parent, nbconfig::ValueString& address, std::string fallback,
+  FormHtmlTestLoggedInWnd(frame::QVBaseWnd2& window, plat::CWnd* parent, nbconfig::ValueString& address, std::string fallback,
                           Reload reload);
 };
 
@@ -71,7 +71,7 @@ class FormHtmlTestLoggedInWnd final : public FormAddressPage {
 class FormAIChatWnd final : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/AIChatWnd.htm";
-  FormAIChatWnd(NBAIChatWnd& window, CWnd* parent);
+  FormAIChatWnd(NBAIChatWnd& window, plat::CWnd* parent);
   ~FormAIChatWnd() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

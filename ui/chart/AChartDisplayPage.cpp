@@ -10,6 +10,7 @@ using nbui::frame::QVBaseWnd2;
 
 using nbconfig::AChartStyle;
 using nbconfig::QVConfig;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -23,7 +23,7 @@ class QVFormWindowsAChartDisplay : public ChartSettingsHtmlPage {
   };
   static const Switch kSwitches[];
 
-  QVFormWindowsAChartDisplay(NBAChartWnd& window, CWnd* parent, std::string styleAtOpen,
+  QVFormWindowsAChartDisplay(NBAChartWnd& window, plat::CWnd* parent, std::string styleAtOpen,
                              std::string_view page = kPage);
 
   void InitValues(nbconfig::QVConfig* config) override;
@@ -42,7 +42,7 @@ class QVFormWindowsAChartTrading : public QVFormWindowsAChartDisplay {
  public:
   static constexpr const char* kPage = "/AChartTrading.htm";
 
-  QVFormWindowsAChartTrading(NBAChartWnd& window, CWnd* parent, std::string styleAtOpen);
+  QVFormWindowsAChartTrading(NBAChartWnd& window, plat::CWnd* parent, std::string styleAtOpen);
   ~QVFormWindowsAChartTrading() override;
 
   void OnReady() override;

@@ -11,6 +11,8 @@ using nbconfig::AChartParam;
 using nbconfig::AChartShared;
 using nbconfig::AChartStyle;
 
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::PointsToPixels;
 
 namespace nbui::chart {

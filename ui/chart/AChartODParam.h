@@ -59,7 +59,7 @@ struct AChartODParam {
   MeasuredFont labelFont, textFont, symbolFont;
   int32_t valueLabelWidth = 0;  // the price axis column: a sample label and two characters
   int32_t labelRowHeight = 0;   // the time axis row
-  SIZE margin{};                // two points wide, one high
+  plat::SIZE margin{};                // two points wide, one high
   // The header's tick arrows, as tall as its text: up in the good colour, down in the bad.
   std::shared_ptr<OffDrawGraphics::TriArrowPic> upArrow, downArrow;
   void Measure();

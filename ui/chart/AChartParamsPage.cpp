@@ -21,6 +21,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 using nbconfig::SettingsOf;
 namespace valuetext = nbconfig::valuetext;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::FocusPageElement;

@@ -37,7 +37,7 @@ class QVFormWindowsAChartParams : public nbui::html::LoadSaveHtmlPage {
   };
   static AtOpen TakeAtOpen(NBAChartWnd& window);
 
-  QVFormWindowsAChartParams(NBAChartWnd& window, CWnd* parent, AtOpen atOpen);
+  QVFormWindowsAChartParams(NBAChartWnd& window, plat::CWnd* parent, AtOpen atOpen);
   ~QVFormWindowsAChartParams() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

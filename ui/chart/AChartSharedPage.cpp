@@ -21,6 +21,7 @@ using nbconfig::MakeChartTool;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 using nbconfig::SettingsOf;
+using plat::CWnd;
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

@@ -31,7 +31,7 @@ class QVFormWindowsAChartShared : public ChartSettingsHtmlPage {
   // commands not on the toolbar.
   static std::vector<std::pair<std::string, std::string>> ToolChoices(const std::vector<std::string>& onToolbar);
 
-  QVFormWindowsAChartShared(NBAChartWnd& window, CWnd* parent, AtOpen atOpen);
+  QVFormWindowsAChartShared(NBAChartWnd& window, plat::CWnd* parent, AtOpen atOpen);
   ~QVFormWindowsAChartShared() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

@@ -24,6 +24,7 @@ using nbconfig::DelimitedWriter;
 using nbconfig::QVConfig;
 using nbconfig::SettingsOf;
 namespace cfgtext = nbconfig::cfgtext;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;

@@ -61,7 +61,7 @@ class QVFormWindowsAChartStudies : public nbui::html::LoadSaveHtmlPage {
   };
   static AtOpen TakeAtOpen(NBAChartWnd& window);
 
-  QVFormWindowsAChartStudies(NBAChartWnd& window, CWnd* parent, AtOpen atOpen);
+  QVFormWindowsAChartStudies(NBAChartWnd& window, plat::CWnd* parent, AtOpen atOpen);
   ~QVFormWindowsAChartStudies() override;
 
   bool OKToCancel() override;

@@ -11,6 +11,7 @@ using nbui::frame::QVBaseWnd2;
 
 using nbconfig::AChartStyle;
 using nbconfig::QVConfig;
+using plat::CWnd;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFont;

@@ -20,7 +20,7 @@ class QVFormWindowsAChartStyle : public ChartSettingsHtmlPage, public nbui::html
  public:
   static constexpr const char* kPage = "/AChartLayout.htm";
 
-  QVFormWindowsAChartStyle(NBAChartWnd& window, CWnd* parent, nbconfig::AChartStyle styleAtOpen);
+  QVFormWindowsAChartStyle(NBAChartWnd& window, plat::CWnd* parent, nbconfig::AChartStyle styleAtOpen);
   ~QVFormWindowsAChartStyle() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

@@ -30,6 +30,9 @@
 
 using nbconfig::AChartStyle;
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 

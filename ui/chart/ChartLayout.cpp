@@ -16,6 +16,7 @@
 using nbconfig::AChartParam;
 using nbconfig::AChartStyle;
 
+using plat::RECT;
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 

@@ -38,6 +38,8 @@ using nborders::cancel_type;
 using nborders::chart_inc;
 
 using nbconfig::QVConfig;
+using plat::RECT;
+using plat::SIZE;
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

@@ -95,7 +95,7 @@ class OrdersPlotLayer : public DisplayElement {
   double DragDelta() const;
 
  private:
-  void DrawLine(const BitsView& view, RECT clip, const OffDrawParamPaneRange& price, const ChartOrder& o, double shift) const;
+  void DrawLine(const BitsView& view, plat::RECT clip, const OffDrawParamPaneRange& price, const ChartOrder& o, double shift) const;
   void DrawLabels(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& price, const ChartOrder& o,
                   double shift) const;
 

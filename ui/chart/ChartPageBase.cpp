@@ -8,6 +8,7 @@
 
 using nbconfig::AChartStyle;
 
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

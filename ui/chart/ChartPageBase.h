@@ -18,7 +18,7 @@ class ChartStyleValue;
 
 class ChartSettingsHtmlPage : public nbui::html::LoadSaveHtmlPage {
  public:
-  ChartSettingsHtmlPage(NBAChartWnd& window, CWnd* parent, std::string_view page);
+  ChartSettingsHtmlPage(NBAChartWnd& window, plat::CWnd* parent, std::string_view page);
   ~ChartSettingsHtmlPage() override;
 
   // Joins the chart's page listeners, then the base (which loads the page).

@@ -10,6 +10,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
 namespace nbui::chart {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -58,7 +58,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
   void WriteText(std::ostream& out) override;
   void OnEmbedApply() override;
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   // The chart's own pages ("Chart Parameters" first), then the window pages.
   frame::SettingsPageList CreateSettingsForm() override;
   std::string GetMainSettingsPage() override { return "Chart Parameters"; }
@@ -99,7 +99,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
   void DeleteTool();
   // The right-click menu of a toolbar tool ("Edit Toolbar", "Delete Tool") or of a chart
   // button ("Edit Button", "Delete Button", "New Button"), and showing it at the pointer.
-  static void BuildStripMenu(CMenu& menu, bool toolbar);
+  static void BuildStripMenu(plat::CMenu& menu, bool toolbar);
   void ShowStripMenu(bool toolbar);
   // ChartGestures
   void CommitTrendline(uint32_t first) override;
@@ -135,15 +135,15 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint pt);
-  void OnMouseMove(UINT flags, CPoint pt);
+  BOOL OnMouseWheel(UINT flags, short delta, plat::CPoint pt);
+  void OnMouseMove(UINT flags, plat::CPoint pt);
   void OnChar(UINT ch, UINT repeat, UINT flags);
-  void OnSetFocus(CWnd* old);
-  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
-  BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+  void OnSetFocus(plat::CWnd* old);
+  BOOL OnSetCursor(plat::CWnd* wnd, UINT hitTest, UINT message);
+  BOOL OnEraseBkgnd(plat::CDC*) { return TRUE; }
   void OnCommandRange(UINT id);
   void OnStyleCommand(UINT id);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   DECLARE_MESSAGE_MAP()
 
  private:

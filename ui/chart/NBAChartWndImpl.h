@@ -46,7 +46,7 @@
 
 namespace nbaccounts { class Account; }
 class ClickText;
-class CFont;
+namespace plat { class CFont; }
 namespace nbui::controls { class EditDrop; }
 namespace nbconfig { class ConfigValueWatch; }
 namespace nborders {
@@ -159,7 +159,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // Rebuilds the layers from the drawing snapshot (the layersTask's body).
   void RebuildLayers();
   // Chart strand, at a frame's start: the geometry for the client rectangle and the layers.
-  void LayoutLayers(RECT client);
+  void LayoutLayers(plat::RECT client);
   // The level-1 record of the header, from the attachment (the level1Task's body).
   void Level1CopyAndSignal();
 
@@ -287,7 +287,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // The legend buttons' face and picture (window thread).
   std::shared_ptr<OffDrawGraphics::BitmapBits> legendFace_, legendPicture_;
   uint32_t legendPictureColour_ = 0;
-  std::array<std::unique_ptr<CFont>, 2> symbolFonts_;
+  std::array<std::unique_ptr<plat::CFont>, 2> symbolFonts_;
 };
 
 }  // namespace nbui::chart

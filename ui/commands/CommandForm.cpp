@@ -10,6 +10,9 @@
 
 using nbconfig::QVConfig;
 
+using plat::GetKeyState;
+using plat::MSG;
+using plat::POINT;
 using nbui::controls::FormLayout;
 
 using nbui::settings::ConfigurationApplier;

@@ -36,7 +36,7 @@ class CommandForm : public nbui::settings::QVTabFormAutoConfig {
   virtual bool CheckBeforeMapKey() { return true; }
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   void PassValues(nbconfig::QVConfig* config) override;
 
   // Makes the settings dialog wait for a key for this command; when the form's check passes,

@@ -13,6 +13,7 @@
 
 using nbconfig::QVConfig;
 
+using plat::CWnd;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;

@@ -52,7 +52,7 @@ struct CommandFormSmart::SmartState {
   nbui::controls::CheckListBox markets, nyse;
   nbui::controls::ColoredComboBox minimumSize, remainderRoute;
   nbui::controls::QVSpinEdit allowanceEdit;
-  CSpinButtonCtrl allowanceSpin;
+  plat::CSpinButtonCtrl allowanceSpin;
 
   nbconfig::ValueAtomic<bool> side{true}, marketMakersValue{false};
   nbconfig::ValueAtomic<double> allowance{0.0};

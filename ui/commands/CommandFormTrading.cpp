@@ -14,6 +14,16 @@
 
 using nbconfig::CommandSize;
 
+using plat::CControlWnd;
+using plat::CRect;
+using plat::CWnd;
+using plat::DTN_DATETIMECHANGE;
+using plat::EM_SCROLLCARET;
+using plat::NMHDR;
+using plat::POINT;
+using plat::RECT;
+using plat::SB_ENDSCROLL;
+using plat::ScreenToClient;
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;

@@ -68,8 +68,8 @@ struct CommandFormTrading::State {
   nbui::controls::QVCheckBox confirmYes, confirmNo, withCloseout, withTiers, withQuantityRadio, noTiers, noQuantityRadio;
   nbui::controls::ColoredComboBox closeoutList, withTierList, noTierList;
   nbui::controls::QVEditValidateCharArrayAllowed withQuantity, noQuantity, throughEdit;
-  CDateTimeCtrl tifPicker;
-  CSpinButtonCtrl throughSpin;
+  plat::CDateTimeCtrl tifPicker;
+  plat::CSpinButtonCtrl throughSpin;
 
   nbconfig::ValueAtomic<bool> confirm{true};
   nbconfig::ValueAtomic<long> withKind{1}, noKind{1};

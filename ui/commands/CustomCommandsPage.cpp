@@ -32,6 +32,8 @@ using nbui::frame::SettingsPageTemplate;
 
 using nbconfig::QVConfig;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::BS_OWNERDRAW;
+using plat::DialogTemplate;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbui::controls::QVResources;

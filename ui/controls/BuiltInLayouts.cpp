@@ -17,6 +17,11 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::CFont;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

@@ -10,6 +10,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DrawTextFormat;

@@ -23,6 +23,28 @@ using nbconfig::ConfigValueLong;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 
+using plat::BS_OWNERDRAW;
+using plat::CDC;
+using plat::CPaintDC;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::EM_SCROLLCARET;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_CENTER;
+using plat::EndDialog;
+using plat::GetClientRect;
+using plat::GetDlgCtrlID;
+using plat::GetDlgItem;
+using plat::GetParent;
+using plat::IDCANCEL;
+using plat::IDC_CROSS;
+using plat::IDOK;
+using plat::LoadCursor;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SetCapture;
+using plat::SetCursor;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiSize;
 

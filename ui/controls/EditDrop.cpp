@@ -12,6 +12,11 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::CFont;
+using plat::ES_AUTOHSCROLL;
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

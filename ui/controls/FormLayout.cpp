@@ -4,6 +4,11 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
 
+using plat::CFont;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbrt::DpiSize;
 
 namespace nbui::controls {

@@ -8,6 +8,10 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::CFont;
+using plat::RECT;
+using plat::SIZE;
+
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

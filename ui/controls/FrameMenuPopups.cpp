@@ -24,6 +24,8 @@ using nbui::frame::FrameMenuPopup;
 using nbui::frame::FrameMenuRequest;
 using nbui::frame::QVFrameWnd;
 
+using plat::CWnd;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -6,6 +6,8 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/DEText.h"
 
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

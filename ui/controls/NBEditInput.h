@@ -13,7 +13,7 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/base/QVWnd.h"
 
-class CFont;
+namespace plat { class CFont; }
 
 namespace nbui::controls {
 
@@ -22,7 +22,7 @@ class LayoutNBEditInput : public frame::Layout, public nbcommon::nb_adt::algebra
   LayoutNBEditInput(int32_t controlId, frame::QVWnd* parent, int32_t maxLength);
   COLORREF readOnlyColour = 0xC0C0C0;
   COLORREF textColour = 0;
-  CFont* font = nullptr;  // shared resources' font, not owned
+  plat::CFont* font = nullptr;  // shared resources' font, not owned
   bool enabled = true;
   bool readOnly = false;
   int32_t maxLength;
@@ -41,19 +41,19 @@ class NBEditInput : public QVEditValidateCharArrayAllowed, public frame::QVWnd, 
   NBEditInput();
   // Answers false for a layout of another kind.
   bool Create(std::shared_ptr<frame::Layout> layout) override;
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
 
   // Selects between anchor and caret with the caret at its own end; -1 is the text length.
   void SetSelectionWithCaret(int anchor, int caret);
   // Whether the trading setting turns Space into Tab in symbol boxes.
   static bool SpaceToTab();
 
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The reflected control colour: transparent text over the layout's read-only or background
   // brush.
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
-  CFont* font = nullptr;
+  plat::CFont* font = nullptr;
   std::shared_ptr<LayoutNBEditInput> layout;
   std::vector<std::string> suffixes;
   bool symbolEntry = false;
@@ -81,7 +81,7 @@ class EditWithOnChar : public NBEditInput {
   void GetAnchorAndCaret(int& anchor, int& caret) const;
   bool MoveLeft(bool shift, bool ctrl, bool alt);
   bool MoveRight(bool shift, bool ctrl, bool alt);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   Action onTab, onWheelUp, onWheelDown, onUp, onDown;
   std::function<bool(bool, bool, bool)> onRight, onLeft;

@@ -8,6 +8,8 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 
+using plat::BS_OWNERDRAW;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

@@ -17,6 +17,13 @@
 using nbui::frame::CaptionColors;
 using nbui::frame::QVWnd;
 
+using plat::BITMAP;
+using plat::CBitmap;
+using plat::CBrush;
+using plat::CFont;
+using plat::CMenu;
+using plat::RECT;
+using plat::SIZE;
 using nbrt::DecodeUtf8;
 
 namespace nbui::controls {

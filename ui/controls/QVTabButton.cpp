@@ -8,6 +8,13 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using plat::CButton;
+using plat::CDC;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

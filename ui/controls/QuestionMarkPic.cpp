@@ -15,6 +15,8 @@
 
 using nbui::frame::GallerySigns;
 
+using plat::POINT;
+using plat::RECT;
 using nbrt::DpiRect;
 
 namespace OffDrawGraphics {

@@ -28,6 +28,8 @@ using nbui::grid::RowData;
 using nbui::grid::StringCell;
 using nbconfig::ConfigValueLong;
 using nbconfig::QVConfig;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

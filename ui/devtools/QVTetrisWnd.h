@@ -69,7 +69,7 @@ class QVTetrisWnd : public nbui::grid::QVColumnedWnd2 {
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void UpdateWnd() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 

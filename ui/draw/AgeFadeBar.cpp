@@ -4,6 +4,8 @@
 #include "platform/core/ProcessClock.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::RECT;
+
 void AgeFadeBar::Init(RECT a, COLORREF fresh, COLORREF old, int32_t n, int32_t /*unused*/, int32_t dir) {
   area = firstSegment = remainder = a;
   freshColour = fresh;

@@ -8,6 +8,10 @@
 #include "runtime/MemArena.h"
 #include "ui/draw/PixelMemory.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbrt::MemArena;
 
 using nbrt::GetScreenDpi;

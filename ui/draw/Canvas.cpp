@@ -5,6 +5,11 @@
 #include <memory>
 #include <vector>
 
+using plat::CDC;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 namespace OffDrawGraphics {
 
 namespace {

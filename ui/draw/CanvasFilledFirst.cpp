@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+using plat::RECT;
+
 namespace OffDrawGraphics::canvas_detail {
 
 namespace {

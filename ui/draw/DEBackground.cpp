@@ -4,6 +4,9 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/RoundedRectRegion.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 DEBackground::DEBackground(RECT r, COLORREF c) : colour(c) { Place(r); }
 
 void DEBackground::Draw(OffDrawGraphics::Canvas& canvas) {

@@ -3,6 +3,10 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ResourceBitmaps.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 DEBitmap::DEBitmap(POINT position, int id) : DisplayElement(position.x, position.y, 0, 0), bitmapId(id) {
   bitmap = ResourceBitmaps::Load(id);
   if (bitmap) {

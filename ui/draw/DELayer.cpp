@@ -1,5 +1,8 @@
 #include "ui/draw/DELayer.h"
 
+using plat::POINT;
+using plat::RECT;
+
 DELayer::DELayer(OffDraw& o) : DisplayElement(), WindowService(o.GetHost(), &o, o.DrawStrand()->Queue()), owner(&o) {}
 
 void DELayer::Draw(OffDrawGraphics::Canvas& canvas) { ForEachElement(canvas); }

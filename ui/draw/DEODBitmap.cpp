@@ -2,6 +2,8 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
 DEODBitmap::DEODBitmap(RECT r, std::shared_ptr<OffDrawGraphics::BitmapBits> p) : picture(std::move(p)) { Place(r); }
 
 void DEODBitmap::Draw(OffDrawGraphics::Canvas& canvas) {

@@ -5,6 +5,9 @@
 #include "ui/draw/Canvas.h"
 #include "runtime/DpiPoints.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 DEText::DEText(std::string_view t, POINT position, const OffDrawGraphics::TextFont* f, COLORREF c)

@@ -2,6 +2,8 @@
 
 #include "ui/draw/BitsView.h"
 
+using plat::RECT;
+
 bool DisplayElement::VisibleOverlap(const RECT& clip, RECT& overlap) const {
   if (visible == 0) return false;
   overlap = IntersectRect(Rect(), NormalizeRect(clip));

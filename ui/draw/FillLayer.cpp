@@ -2,6 +2,8 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
 void FillLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const RECT clip = canvas.GetRect();
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;

@@ -10,6 +10,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 void HighlightRect::Make(int32_t W, int32_t H) {

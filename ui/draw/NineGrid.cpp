@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+using plat::POINT;
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 namespace {

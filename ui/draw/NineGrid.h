@@ -13,10 +13,10 @@ namespace OffDrawGraphics {
 // offset (minus the placement's top-left corner) that maps destination points to source.
 struct TileSpec {
   TileSpec() = default;
-  TileSpec(RECT destinationPart, const BitsView& source, POINT originOffset);
+  TileSpec(plat::RECT destinationPart, const BitsView& source, plat::POINT originOffset);
 
   BitsView source;
-  POINT origin{};
+  plat::POINT origin{};
   Interval xs;
   Interval ys;
 };
@@ -24,7 +24,7 @@ struct TileSpec {
 struct Tile {
   Interval xs;
   BitsView source;
-  POINT origin{};
+  plat::POINT origin{};
 };
 
 struct TileBand {
@@ -56,9 +56,9 @@ void BlendTiledSpans(const BitsView& destination, const TileList& list);
 
 namespace NineGrid {
 // pieces: top-left, top, top-right, left, right, bottom-left, bottom, bottom-right, centre.
-void Compose(const BitsView& destination, RECT clip, RECT target, const BitsView (&pieces)[9]);
+void Compose(const BitsView& destination, plat::RECT clip, plat::RECT target, const BitsView (&pieces)[9]);
 }  // namespace NineGrid
 
 }  // namespace OffDrawGraphics
 
-void DrawNineGrid(const BitsView& destination, RECT clip, RECT target, const BitsView& picture);
+void DrawNineGrid(const BitsView& destination, plat::RECT clip, plat::RECT target, const BitsView& picture);

@@ -4,6 +4,8 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
 OffDrawBitmapLayer::OffDrawBitmapLayer(RECT r) { SetRect(r); }
 
 void OffDrawBitmapLayer::SetRect(RECT r) {

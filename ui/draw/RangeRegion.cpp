@@ -6,6 +6,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/NineGrid.h"
 
+using plat::RECT;
+
 namespace PrimMath::intervals {
 
 void range_region::AddRow(const RECT& r) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 namespace {

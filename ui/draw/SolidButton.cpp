@@ -6,6 +6,8 @@
 #include "runtime/DpiPoints.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace OffDrawGraphics {

@@ -4,6 +4,8 @@
 
 #include "ui/draw/BitsView.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 SpanList::SpanList(RECT clip) {

@@ -7,6 +7,8 @@
 #include "ui/draw/TransformedPath.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 PathBuilder& StyledPathList::AddPath(figure_attributes_function attributes) {

@@ -7,6 +7,9 @@
 
 #include "ui/draw/Utf8ToWide.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 namespace OffDrawGraphics {
 
 namespace {

@@ -2,6 +2,9 @@
 
 #include "platform/core/Clock.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 namespace {

@@ -17,6 +17,10 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/UIMessages.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::NBThread;
 
 using nbrt::MemGroup;

@@ -14,6 +14,8 @@
 #include "ui/draw/ArcSegment.h"
 #include "ui/draw/EdgeTable.h"
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 
 using GraphicsUnits::argb_color;

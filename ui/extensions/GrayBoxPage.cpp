@@ -26,6 +26,8 @@ using nbconfig::EscapeChars;
 using nbconfig::QVConfig;
 using nbconfig::UnescapeChars;
 using nbconfig::Value;
+using plat::CWnd;
+using plat::IDOK;
 using nbui::controls::BrowseForFolder;
 using nbui::controls::FileDialog;
 using nbui::controls::GetDrawFont;

@@ -27,7 +27,7 @@ class QVFormGrayBox : public nbui::html::LoadSaveHtmlPage, public Observer {
   // 100-ns ticks from the page's ready to the focus on the library input.
   static constexpr int64_t kFocusDelay = 2'000'000;
 
-  QVFormGrayBox(NBGrayBoxWnd& window, CWnd* parent);
+  QVFormGrayBox(NBGrayBoxWnd& window, plat::CWnd* parent);
   ~QVFormGrayBox() override;
 
   void PassValues(nbconfig::QVConfig* config) override;

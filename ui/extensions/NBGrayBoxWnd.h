@@ -135,11 +135,11 @@ class NBGrayBoxWnd : public nbui::grid::QVColumnedWnd2 {
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void HandleMessage(const Message* message) override;
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // The window is gone: the extension is stopped and let go (its unload finishes without us).
   void PostNcDestroy() override;
 

@@ -19,7 +19,7 @@
 #include "config/StyleText.h"
 #include "config/ValueText.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 namespace nbui::frame { class SettingsPage; }
 
 namespace nbconfig {
@@ -56,7 +56,7 @@ void Write(nbconfig::Value* v, double size);
 }  // namespace stylesize
 
 struct GridSettingsPageMakers {
-  using Maker = std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVColumnedWnd2& window, CWnd* parent)>;
+  using Maker = std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVColumnedWnd2& window, plat::CWnd* parent)>;
   Maker style;
   Maker columns;
   static GridSettingsPageMakers& Instance();

@@ -44,7 +44,7 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   static constexpr const char* kSortLabels[3] = {"No Sort", "Ascend", "Descend"};
   static constexpr int kSortValues[3] = {1, 0, 2};
 
-  QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent);
+  QVFormWindowsColumns(QVColumnedWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsColumns() override;
 
   // Enters the template once.
@@ -99,11 +99,11 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   bool minutesShown = false;
   std::string kindName;
 
-  CListBox chosenList, availableList;
-  CSpinButtonCtrl upDown;
+  plat::CListBox chosenList, availableList;
+  plat::CSpinButtonCtrl upDown;
   nbui::controls::QVEditValidateCharArrayNotAllowed captionEdit{""};
   nbui::controls::CShadeButtonST addButton, deleteButton, switchButton, longButton, shortButton;
-  CButton longSwatch, shortSwatch;
+  plat::CButton longSwatch, shortSwatch;
   // Light text on the lists' black, like the page's lists; boxes on the page colour.
   nbui::controls::ColoredComboBox layoutsCombo{0, 0xFFFFFF}, sortCombo{0, 0xFFFFFF}, sortModeCombo{0, 0xFFFFFF},
       argumentCombo{0, 0xFFFFFF}, categoryCombo{0, 0xFFFFFF};
@@ -116,7 +116,7 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
 
  protected:
   // A page of its own template and form layout over the same controls (absent ones are left out).
-  QVFormWindowsColumns(QVColumnedWnd2& window, CWnd* parent, nbui::frame::ConfigEmbed* embed, UINT templateId,
+  QVFormWindowsColumns(QVColumnedWnd2& window, plat::CWnd* parent, nbui::frame::ConfigEmbed* embed, UINT templateId,
                        const char* formLayout);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -129,7 +129,7 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   void ReloadEditors();
   void RedrawLabels();
   void SetUpDown(int selected);
-  void DrawSwatch(const DRAWITEMSTRUCT& item);
+  void DrawSwatch(const plat::DRAWITEMSTRUCT& item);
   bool loading_ = false;
   std::shared_ptr<CallbackListener> listener_;
 };
@@ -139,7 +139,7 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
 class ColumnsSettingsPage : public nbui::frame::FormHostPage<QVFormWindowsColumns> {
  public:
   static constexpr UINT kTemplate = 11398;
-  ColumnsSettingsPage(QVColumnedWnd2& window, CWnd* parent);
+  ColumnsSettingsPage(QVColumnedWnd2& window, plat::CWnd* parent);
   bool OKToCloseOut() override { return !form || form->OKToCloseOut(); }
   QVColumnedWnd2& grid;
 };

@@ -15,6 +15,7 @@
 using nborders::SymbolDataTable;
 
 namespace cfgtext = nbconfig::cfgtext;
+using plat::RECT;
 using nbrt::CurrentDayNumber;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatIntegerText;

@@ -16,6 +16,12 @@
 using nbconfig::QVConfig;
 using nbconfig::TradingOf;
 
+using plat::HDITEM;
+using plat::HDI_TEXT;
+using plat::HDI_WIDTH;
+using plat::KillTimer;
+using plat::RECT;
+using plat::SetTimer;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::grid {

@@ -95,7 +95,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   std::unique_ptr<ColumnedListBox> list;
   std::unique_ptr<nbui::controls::NBScrollBar> hScroll, vScroll;
   std::shared_ptr<QVColumnMargin> leftMargin, rightMargin;
-  RECT leftMarginRect{}, rightMarginRect{};
+  plat::RECT leftMarginRect{}, rightMarginRect{};
   void ScheduleMargins();
   void UpdateMargins();
 
@@ -144,8 +144,8 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   int hPosition = 0;
   int vPosition = 0;
   int wheelRemainder = 0;
-  RECT headerRect{}, listRect{}, vBarRect{}, hBarRect{}, sizeBoxRect{};
-  std::vector<RECT> columnRects;  // content coordinates, one per header item
+  plat::RECT headerRect{}, listRect{}, vBarRect{}, hBarRect{}, sizeBoxRect{};
+  std::vector<plat::RECT> columnRects;  // content coordinates, one per header item
   std::vector<ColumnSpec> sortColumns;
   std::vector<ColumnSpec> sortsApplied;
   std::vector<ColumnSpec> columnsLastShown;
@@ -156,7 +156,7 @@ class QVColumnedWnd2Impl : public GridColorResolver {
   void SetVerticalThumb(int position);
 
   // Column behaviours: under every shown id that was asked, and the distinct ones.
-  std::map<ColumnIDPtr, CWnd*, ColumnIDNameLess> headerControls;
+  std::map<ColumnIDPtr, plat::CWnd*, ColumnIDNameLess> headerControls;
   std::set<int> coveredItems;
   std::map<ColumnIDPtr, std::shared_ptr<ColumnImpl>> behaviours;
   std::set<std::shared_ptr<ColumnImpl>> activeBehaviours;

@@ -27,6 +27,7 @@ using nbconfig::ValueString;
 using nbconfig::ValueText;
 using nbconfig::rgb_color;
 namespace accountstyle = nbconfig::accountstyle;
+using plat::CWnd;
 using nbrt::ParseErr;
 using nbrt::order_color;
 

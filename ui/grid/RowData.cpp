@@ -10,6 +10,8 @@
 
 using nbaccounts::Position;
 
+using plat::RECT;
+using plat::SIZE;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::grid {

@@ -17,6 +17,7 @@ using nbconfig::ValueLong;
 using nbconfig::ValueRgb;
 using nbconfig::ValueString;
 using nbconfig::rgb_color;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

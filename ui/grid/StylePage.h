@@ -27,7 +27,7 @@ class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
   static constexpr uint32_t kGridlineColour = 0x100000E;
   static constexpr const char* kPage = "/NB_Columned_Layout.htm";
 
-  QVFormWindowsColumnsLayoutHTML(nbui::frame::QVBaseWnd2& window, CWnd* parent);
+  QVFormWindowsColumnsLayoutHTML(nbui::frame::QVBaseWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsColumnsLayoutHTML() override;
 
   void InitValues(nbconfig::QVConfig* config) override;
@@ -61,7 +61,7 @@ class QVFormWindowsColumnsLayoutHTML : public nbui::html::StyleFormPage {
 class ColumnedStyleSettingsPage : public nbui::frame::FormHostPage<QVFormWindowsColumnsLayoutHTML> {
  public:
   static constexpr UINT kTemplate = 11396;
-  ColumnedStyleSettingsPage(nbui::frame::QVBaseWnd2& window, CWnd* parent);
+  ColumnedStyleSettingsPage(nbui::frame::QVBaseWnd2& window, plat::CWnd* parent);
 };
 
 void InstallStylePageMaker();

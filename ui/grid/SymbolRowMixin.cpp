@@ -16,6 +16,7 @@ using nbaccounts::SymDataRequest;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 namespace nbui::grid {
+using plat::CWnd;
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }

@@ -20,6 +20,7 @@
 using nbaccounts::Account;
 using nbaccounts::Position;
 
+using plat::RECT;
 using nbrt::Schedulable;
 
 using nbrt::kPriceTolerance;

@@ -47,17 +47,17 @@ class ThermographCell : public CellData, public TickingCell {
   // The tick clock: at most one tick per second of the day.
   bool Tick() override { return CheckSecond(); }
   bool OnSecond() override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 
   // The rectangles drawn, in cell coordinates: the frame, then the steps outward from the
   // centre (right side: up history; left side: down history).
   struct Layout {
-    RECT frame{};
-    std::vector<RECT> upSteps, downSteps;
+    plat::RECT frame{};
+    std::vector<plat::RECT> upSteps, downSteps;
   };
-  Layout ComputeLayout(const RECT& rect) const;
+  Layout ComputeLayout(const plat::RECT& rect) const;
   // Quarter turns by a cyclic shift of (left, top, right, bottom), pairs then ordered.
-  static RECT Turn(const RECT& r, int32_t code);
+  static plat::RECT Turn(const plat::RECT& r, int32_t code);
 
   int32_t newEntry = 15;
   int32_t maxHistory = 16;

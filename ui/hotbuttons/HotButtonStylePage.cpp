@@ -9,6 +9,7 @@ using nbui::frame::QVBaseWnd2;
 using nbconfig::QVConfig;
 using nbconfig::Value;
 using nbconfig::rgb_color;
+using plat::CWnd;
 namespace nbui::hotbuttons {
 
 using nbui::html::AttachEventProperty;

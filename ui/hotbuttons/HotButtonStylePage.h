@@ -18,7 +18,7 @@ class QVFormWindowsHotButtonStyle : public nbui::html::StyleFormPage {
  public:
   static constexpr const char* kPage = "/NB_HotButtonsStyle.htm";
 
-  QVFormWindowsHotButtonStyle(QVHotButtonsWnd& bar, CWnd* parent);
+  QVFormWindowsHotButtonStyle(QVHotButtonsWnd& bar, plat::CWnd* parent);
   ~QVFormWindowsHotButtonStyle() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

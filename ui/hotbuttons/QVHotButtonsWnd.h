@@ -29,7 +29,7 @@ struct HotButtonsGrid {
   int width = 0, height = 0;
   int left = 1, top = 1;
   int gapX = 0, gapY = 0;
-  RECT ButtonRect(int index) const;
+  plat::RECT ButtonRect(int index) const;
 };
 
 class QVHotButtonsWnd : public frame::QVBaseWnd2 {
@@ -59,13 +59,13 @@ class QVHotButtonsWnd : public frame::QVBaseWnd2 {
   void ClickButton(int index);
   static HotButtonsGrid LayoutGrid(int width, int height, int buttons);
   // The bar's context menu entries for a click at point (client coordinates), before the base's.
-  void BuildButtonMenu(CMenu& menu, POINT point);
+  void BuildButtonMenu(plat::CMenu& menu, plat::POINT point);
   // A context menu command; false for one the bar does not know.
   bool OnMenuCommand(UINT id);
   void SyncPageNamesFromLabels();
   void SyncLabelsFromPageNames();
   // Button index under a point, or -1.
-  int HitButton(POINT point) const;
+  int HitButton(plat::POINT point) const;
   // The pair of "UserCustomPageNames" a command name switches to (0 to 9), or -1.
   static int PagePair(const std::string& commandName);
 
@@ -81,14 +81,14 @@ class QVHotButtonsWnd : public frame::QVBaseWnd2 {
   std::vector<uint32_t> appliedColours, appliedFontColours;
   std::vector<std::shared_ptr<ClickText>> buttons;
   HotButtonsGrid grid;
-  SIZE laidOut{-1, -1};
+  plat::SIZE laidOut{-1, -1};
   int menuIndex = -1;
   // Every live bar, for the page-name watch.
   static std::vector<QVHotButtonsWnd*>& LiveBars();
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  void OnRButtonUp(UINT flags, CPoint point);
+  void OnRButtonUp(UINT flags, plat::CPoint point);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   DECLARE_MESSAGE_MAP()
 

@@ -28,9 +28,9 @@ class QVFormWindowsHtml : public nbui::settings::QVWindowsTabForm {
   static constexpr const char* kLayout = "QVFormWindowsHTMLLayout";
   static constexpr const char* kLayoutFill = "QVFormWindowsHTMLLayoutFill";
 
-  QVFormWindowsHtml(frame::ConfigEmbed* embed, CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect,
+  QVFormWindowsHtml(frame::ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect,
                     UINT templateId, const std::string& layoutName);
-  QVFormWindowsHtml(frame::ConfigEmbed* embed, CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect);
+  QVFormWindowsHtml(frame::ConfigEmbed* embed, plat::CWnd* parent, std::string_view url, const GraphicsUnits::RpRect& rect);
   ~QVFormWindowsHtml() override;
 
   BOOL OnInitDialog() override;
@@ -97,9 +97,9 @@ void RegisterHtmlPageTemplates();
 
 // The font dialog's record of an element's font: bold at weight "bold", italic at style
 // "italic"; a face of 32 characters or more is cut to 31 when cutFace, else left out.
-LOGFONTW ElementFontRecord(HtmlElement* element, bool cutFace);
+plat::LOGFONTW ElementFontRecord(HtmlElement* element, bool cutFace);
 // The element takes the record's font (bold from weight 600).
-void SetElementFontFromRecord(HtmlElement* element, const LOGFONTW& font);
+void SetElementFontFromRecord(HtmlElement* element, const plat::LOGFONTW& font);
 
 // Runs text through the page's "eval" function; the result is empty at once.
 ComVariant EvalScript(NBHTMLControlBase& host, std::string_view script);

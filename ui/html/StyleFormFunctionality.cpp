@@ -20,6 +20,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigStyle;
 using nbconfig::StyleSpec;
 using nbconfig::ValueText;
+using plat::CWnd;
 namespace nbui::html {
 
 namespace {

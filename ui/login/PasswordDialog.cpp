@@ -16,6 +16,17 @@
 
 using nbconfig::QVConfig;
 
+using plat::CEdit;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_PASSWORD;
+using plat::EndDialog;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
+using plat::ShowWindow;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

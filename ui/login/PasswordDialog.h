@@ -10,7 +10,7 @@
 #include "ui/controls/QVForm.h"
 
 class AccountRequests;
-class CEdit;
+namespace plat { class CEdit; }
 class ClickText;
 class DETextInRect;
 namespace nbui::controls { class FormLayout; }
@@ -31,9 +31,9 @@ class PasswordDialogImpl {
   // Moves the edits and buttons to their places and repaints the dialog.
   void PlaceControls();
 
-  std::unique_ptr<CEdit> oldEdit, newEdit, confirmEdit;
+  std::unique_ptr<plat::CEdit> oldEdit, newEdit, confirmEdit;
   std::shared_ptr<ClickText> changeButton, cancelButton;
-  RECT oldRect{}, newRect{}, confirmRect{}, changeRect{}, cancelRect{};
+  plat::RECT oldRect{}, newRect{}, confirmRect{}, changeRect{}, cancelRect{};
 
  private:
   PasswordDialog& owner_;
@@ -45,7 +45,7 @@ class PasswordDialog : public nbui::controls::QVForm {
   static constexpr int kOldId = 1001, kNewId = 1002, kConfirmId = 1003;
   static constexpr int kMaxLength = 14;
 
-  explicit PasswordDialog(AccountRequests& requests, CWnd* parent = nullptr,
+  explicit PasswordDialog(AccountRequests& requests, plat::CWnd* parent = nullptr,
                           std::shared_ptr<nbui::controls::FormLayout> layout = MakePasswordDialogLayout());
   ~PasswordDialog() override;
 

@@ -14,6 +14,14 @@
 #include "ui/login/PasswordDialog.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using plat::CEdit;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_PASSWORD;
+using plat::RECT;
+
 using nbnet::Service;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormButton;

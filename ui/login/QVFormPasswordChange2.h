@@ -9,7 +9,7 @@
 #include "ui/settings/QVTabForm.h"
 
 class AccountRequests;
-class CEdit;
+namespace plat { class CEdit; }
 class ClickText;
 class DETextInRect;
 namespace nbui::controls { class QVResources; }
@@ -21,7 +21,7 @@ class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
   static constexpr UINT kTemplate = 1187;
   static constexpr int kTraderId = 1001, kPasswordId = 1002;
 
-  QVFormPasswordChange2(AccountRequests& requests, nbui::controls::QVResources& res, CWnd* parent);
+  QVFormPasswordChange2(AccountRequests& requests, nbui::controls::QVResources& res, plat::CWnd* parent);
   ~QVFormPasswordChange2() override;
   // The settings dialog's "Accounts" tab makes this page, with requests of its own to the
   // running application (no page while there is none).
@@ -36,8 +36,8 @@ class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
   // The right panel's Change: the copy request with the typed trader id and password.
   void ClickCopy();
 
-  CEdit* TraderEdit() const { return trader_.get(); }
-  CEdit* PasswordEdit() const { return password_.get(); }
+  plat::CEdit* TraderEdit() const { return trader_.get(); }
+  plat::CEdit* PasswordEdit() const { return password_.get(); }
   ClickText* CopyButton() const { return copy_.get(); }
   ClickText* PasswordButton() const { return passwordButton_.get(); }
   const std::string& Message() const { return message_; }
@@ -48,8 +48,8 @@ class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
 
   std::unique_ptr<AccountRequests> ownRequests_;  // the settings dialog's pages only
   AccountRequests& requests_;
-  std::unique_ptr<CEdit> trader_;
-  std::unique_ptr<CEdit> password_;
+  std::unique_ptr<plat::CEdit> trader_;
+  std::unique_ptr<plat::CEdit> password_;
   std::shared_ptr<ClickText> copy_;
   std::shared_ptr<ClickText> passwordButton_;
   std::shared_ptr<DETextInRect> messageLine_;

@@ -21,6 +21,18 @@
 #include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CEdit;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_PASSWORD;
+using plat::EndDialog;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
+using plat::ShowWindow;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

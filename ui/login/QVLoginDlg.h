@@ -13,7 +13,7 @@
 #include "ui/controls/QVForm.h"
 
 class Application;
-class CEdit;
+namespace plat { class CEdit; }
 class ClickText;
 class DETextInRect;
 namespace nbui::controls { class EditDrop; }
@@ -49,7 +49,7 @@ class QVLoginDlg : public nbui::controls::QVForm {
   };
   enum class Outcome { Open, LoggedIn, Canceled };
 
-  QVLoginDlg(Application& app, nbui::controls::QVResources& res, std::vector<Connection> connections, CWnd* parent = nullptr);
+  QVLoginDlg(Application& app, nbui::controls::QVResources& res, std::vector<Connection> connections, plat::CWnd* parent = nullptr);
   ~QVLoginDlg() override;
 
   // Filled in before the window exists: the edits start with them; autoStart logs in at
@@ -70,8 +70,8 @@ class QVLoginDlg : public nbui::controls::QVForm {
   const std::string& Status() const { return status_; }
   std::string UserText() const;
   std::string PasswordText() const;
-  CEdit* PasswordEdit() const { return password_.get(); }
-  CEdit* UserEdit() const { return user_.get(); }
+  plat::CEdit* PasswordEdit() const { return password_.get(); }
+  plat::CEdit* UserEdit() const { return user_.get(); }
   nbui::controls::QVCheckBox* VpnBox() const { return vpn_.get(); }
   nbui::controls::EditDrop* ConnectionDrop() const { return connection_.get(); }
   ClickText* CloseMark() const { return closeMark_.get(); }
@@ -102,8 +102,8 @@ class QVLoginDlg : public nbui::controls::QVForm {
   Outcome outcome_ = Outcome::Open;
   bool attempting_ = false;
   std::string status_;
-  std::unique_ptr<CEdit> user_;
-  std::unique_ptr<CEdit> password_;
+  std::unique_ptr<plat::CEdit> user_;
+  std::unique_ptr<plat::CEdit> password_;
   std::unique_ptr<nbui::controls::QVCheckBox> vpn_;
   std::unique_ptr<nbui::controls::EditDrop> connection_;
   std::shared_ptr<ClickText> loginButton_;

@@ -17,7 +17,7 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::messages {
 
@@ -28,9 +28,9 @@ class QVFormWindowsMessages2 : public nbui::settings::QVWindowsTabForm {
   static constexpr UINT kTemplate = 1093;
   static constexpr int kUser = 10777, kAdmin = 10773, kTrading = 10782, kTicks = 10778;
 
-  QVFormWindowsMessages2(QVMessagesWnd2& window, CWnd* parent);
+  QVFormWindowsMessages2(QVMessagesWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsMessages2() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   void InitValues(nbconfig::QVConfig* config) override;
@@ -51,9 +51,9 @@ class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
                        kAdd = 10603, kDelete = 10604, kSymbols = 11001, kEcns = 11000;
   static constexpr int kPositionsLabel = 31780, kPhantomsLabel = 31781, kEcnsLabel = 31782;
 
-  QVFormWindowsMessages2Ticks(QVMessagesWnd2& window, CWnd* parent);
+  QVFormWindowsMessages2Ticks(QVMessagesWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsMessages2Ticks() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   void InitValues(nbconfig::QVConfig* config) override;
@@ -75,7 +75,7 @@ class QVFormWindowsMessages2Ticks : public nbui::settings::QVWindowsTabForm {
   nbui::controls::ColoredComboBox positionsCombo, phantomsCombo, levelCombo;
   nbui::controls::QVEditValidateCharArrayNotAllowed symbolEdit;
   nbui::controls::CShadeButtonST addButton, deleteButton;
-  CListBox symbolList;
+  plat::CListBox symbolList;
   nbui::controls::CheckListBox ecnList;
 
   DECLARE_MESSAGE_MAP()

@@ -50,6 +50,11 @@ namespace TimeField = nbui::grid::TimeField;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 using nbconfig::ValueLong;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -60,7 +60,7 @@ class MessagesDepthCell : public nbui::grid::CellDataAtomic<std::tuple<char, int
   explicit MessagesDepthCell(const nbalerts::MessageInside& inside)
       : CellDataAtomic({inside.bidLetter, inside.bidDepth, inside.askDepth, inside.askLetter}) {}
   std::string GetText() const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
@@ -76,10 +76,10 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
   void OnInitialized() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Rows"; }
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // Sorted by "Time" alone: by the lines' own times, then arrival, without reading cells.
   int CompareRows(const Row& a, const Row& b) override;
 

@@ -30,6 +30,12 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::grid::ValueTp;
 using nbconfig::Value;
 using nbconfig::ValueRgb;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::GetSystemMetrics;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::browser::HTMLBaseWnd;
 
 using nbui::html::ComPtr;

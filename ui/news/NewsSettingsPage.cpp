@@ -10,6 +10,11 @@ using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageTemplate;
 
 using nbconfig::QVConfig;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CWnd;
+using plat::DialogTemplate;
 using nbui::controls::QVResources;
 
 using nbui::settings::QVWindowsTabForm;

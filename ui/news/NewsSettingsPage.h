@@ -9,7 +9,7 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::news {
 
@@ -20,9 +20,9 @@ class QVFormWindowsNews2 : public nbui::settings::QVWindowsTabForm {
   static constexpr UINT kTemplate = 1096;
   static constexpr int kDays = 10783, kHeadlines = 10784;
 
-  QVFormWindowsNews2(QVNewsWnd2& window, CWnd* parent);
+  QVFormWindowsNews2(QVNewsWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsNews2() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   void InitValues(nbconfig::QVConfig* config) override;

@@ -33,6 +33,12 @@ using nbui::grid::RpRect;
 using nbui::grid::StringRow;
 using nbconfig::QVConfig;
 using nbconfig::RightsOf;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetCursorPos;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 namespace nbui::news {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -45,9 +45,9 @@ class QVNewsWnd2 : public nbui::grid::QVColumnedWnd2 {
   void OnGroupSymbol() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
 
   // Asks the cache for the story of a headline, at the cursor.
   void OpenStory(const nbnews::NewsKey& key);
@@ -68,7 +68,7 @@ class QVNewsWnd2 : public nbui::grid::QVColumnedWnd2 {
   nbui::grid::ValueRpRect SL{nbui::grid::RpRect{}};
   // Working copies of "SP" and "SL" (the kept place in device pixels).
   bool pinFlag = false;
-  RECT keptPlace{};
+  plat::RECT keptPlace{};
   // The story window showing pinned stories; none at first.
   NBNewsStoryWnd* pinnedStory = nullptr;
   // Makes a story window the pinned one, closing the one pinned before.

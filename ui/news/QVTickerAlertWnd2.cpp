@@ -29,6 +29,10 @@ using nbui::grid::QVColumnedWnd2;
 using nbconfig::CommandsLinkOf;
 using nbconfig::QVConfig;
 using nbconfig::ValueLong;
+using plat::CMenu;
+using plat::CWnd;
+using plat::IsWindowVisible;
+using plat::MF_STRING;
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

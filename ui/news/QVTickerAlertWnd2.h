@@ -40,10 +40,10 @@ class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
   void OnInitialized() override;
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   int CompareRows(const Row& a, const Row& b) override;
-  void AddWindowMenuItems(CMenu& menu) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetDetailName() override;
 
   // The newest accepted symbol to the focus group.

@@ -12,6 +12,7 @@ using nbui::frame::QVBaseWnd2;
 
 using nbconfig::QVConfig;
 using nbconfig::ValueLong;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

@@ -46,7 +46,7 @@ class QVFormWindowsTickerAlert2Filter : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/QVTickerAlert.htm";
 
-  QVFormWindowsTickerAlert2Filter(frame::QVBaseWnd2& window, CWnd* parent);
+  QVFormWindowsTickerAlert2Filter(frame::QVBaseWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsTickerAlert2Filter() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

@@ -18,6 +18,18 @@ using nbui::grid::ColumnIDPtr;
 using nbui::grid::ColumnSpec;
 using nbui::grid::QVFormWindowsColumns;
 using nbconfig::QVConfig;
+using plat::BS_OWNERDRAW;
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_HASSTRINGS;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CRect;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
+using plat::LBS_HASSTRINGS;
+using plat::LBS_NOINTEGRALHEIGHT;
+using plat::LBS_NOTIFY;
+using plat::RECT;
 using nbui::settings::QVWindowsTabForm;
 
 namespace nbui::options {

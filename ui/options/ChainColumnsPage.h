@@ -20,7 +20,7 @@ class QVFormWindowsChainColumns : public nbui::grid::QVFormWindowsColumns {
   static constexpr int kMirrorCheck = 10595;
 
   // The chain's calls pane holds the kind's catalogue; null when the chain has no panes.
-  QVFormWindowsChainColumns(NBOptionChainWnd& chain, CWnd* parent);
+  QVFormWindowsChainColumns(NBOptionChainWnd& chain, plat::CWnd* parent);
   ~QVFormWindowsChainColumns() override;
 
   static void RegisterTemplate();

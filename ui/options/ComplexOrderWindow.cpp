@@ -21,6 +21,8 @@ using nbui::frame::MainFrameRect;
 using nbui::frame::QVWnd;
 using nbui::frame::SetLayoutTypeMaker;
 
+using plat::POINT;
+using plat::RECT;
 namespace nbui::options {
 
 namespace {

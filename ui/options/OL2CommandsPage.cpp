@@ -28,6 +28,7 @@ using nbconfig::chainclickchoice;
 using nbconfig::kChainAsk;
 using nbconfig::kChainBid;
 using nbconfig::kChainOther;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;

@@ -34,7 +34,7 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   // Button text colours: whether a button applies now.
   static constexpr COLORREF kInactiveColour = 8228981, kActiveColour = 0;
 
-  QVFormWindowsOL2CommandsHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2CommandsHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2CommandsHTML() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

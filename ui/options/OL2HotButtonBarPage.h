@@ -26,7 +26,7 @@ class QVFormWindowsOL2HotButtonBarHTML : public QVFormWindowsOL2Html {
   static constexpr COLORREF kDefaultButtonColor = 13172680, kDefaultTextColor = 16777215;
   static constexpr const char* kRefusedCaptionChars = "@|,~/";
 
-  QVFormWindowsOL2HotButtonBarHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2HotButtonBarHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2HotButtonBarHTML() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

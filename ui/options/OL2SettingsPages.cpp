@@ -27,6 +27,7 @@ using nbconfig::RightsOf;
 using nbconfig::TradingOf;
 using nbconfig::ValueString;
 using nbconfig::rgb_color;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -27,7 +27,7 @@ class QVOptionsQuote;
 class QVFormWindowsOL2Html : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr int kNotLoaded = 0, kShown = 1, kSaving = 2;
-  QVFormWindowsOL2Html(QVOptionsQuote& window, CWnd* parent, const char* page);
+  QVFormWindowsOL2Html(QVOptionsQuote& window, plat::CWnd* parent, const char* page);
   ~QVFormWindowsOL2Html() override;
 
   void InitValues(nbconfig::QVConfig* config) override;
@@ -48,7 +48,7 @@ class QVFormWindowsOL2SettingsHTML : public QVFormWindowsOL2Html {
  public:
   static constexpr const char* kPage = "/OL2Settings.htm";
 
-  QVFormWindowsOL2SettingsHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2SettingsHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2SettingsHTML() override;
 
   bool OKToCloseOut() override { return true; }
@@ -68,7 +68,7 @@ class QVFormWindowsOL2OESettingsHTML : public QVFormWindowsOL2Html {
  public:
   static constexpr const char* kPage = "/OL2OESettings.htm";
 
-  QVFormWindowsOL2OESettingsHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2OESettingsHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2OESettingsHTML() override;
 
   // Refused while the quantity reads 0.

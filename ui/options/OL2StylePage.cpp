@@ -26,6 +26,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigOptionDefaults;
 using nbconfig::SettingsOf;
 using nbconfig::rgb_color;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;

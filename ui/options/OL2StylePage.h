@@ -37,7 +37,7 @@ class QVFormWindowsOL2StyleHTML : public QVFormWindowsOL2Html {
   };
   static const std::array<Row, 6> kRows;
 
-  QVFormWindowsOL2StyleHTML(QVOptionsQuote& window, CWnd* parent);
+  QVFormWindowsOL2StyleHTML(QVOptionsQuote& window, plat::CWnd* parent);
   ~QVFormWindowsOL2StyleHTML() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

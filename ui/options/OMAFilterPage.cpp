@@ -15,6 +15,7 @@ using nbconfig::ConfigValueWindowSymbols;
 using nbconfig::LayoutOf;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;

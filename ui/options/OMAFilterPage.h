@@ -23,7 +23,7 @@ class QVFormWindowsOMA : public nbui::html::QVFormWindowsHtml {
  public:
   static constexpr const char* kPage = "/OMAOptions.htm";
 
-  QVFormWindowsOMA(NBOptionsMostActive& window, CWnd* parent);
+  QVFormWindowsOMA(NBOptionsMostActive& window, plat::CWnd* parent);
 
   bool OKToCancel() override;
   void OnReady() override;

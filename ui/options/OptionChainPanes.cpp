@@ -44,6 +44,10 @@ using nbui::grid::SymbolRowMixin;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbconfig::Value;
 using nbconfig::ValueLong;
+using plat::CMenu;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

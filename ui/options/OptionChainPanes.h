@@ -35,7 +35,7 @@ class IPaneParent {
   // A pane selected a line: the two others lose theirs.
   virtual void OnPaneSelection(int32_t paneId, int32_t line) = 0;
   // A point of the pane, in the pane's client coordinates.
-  virtual void ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) = 0;
+  virtual void ShowPaneContextMenu(int32_t paneId, plat::CMenu& menu, UINT flags, plat::POINT point) = 0;
   // The term rows of the last line build.
   virtual int32_t GetLineCount() = 0;
   virtual void TriggerScroll() = 0;
@@ -59,7 +59,7 @@ class IPaneParent {
 namespace optionpanes {
 constexpr int32_t kBid = 0, kAsk = 1, kMid = 2, kNone = 3;
 // The price kind of a column and a point in its cell (halves of the inside market).
-int32_t PriceKindOf(const nbui::grid::ColumnIDPtr& column, POINT point, const RECT& cell);
+int32_t PriceKindOf(const nbui::grid::ColumnIDPtr& column, plat::POINT point, const plat::RECT& cell);
 // The first bid/ask pair when its ask is usable (above 0, below 999999999), else the second.
 std::pair<double, double> BidAsk(const nbsecmaster::MarketData::Data& data);
 double PriceOfKind(const nbsecmaster::MarketData::Data& data, int32_t kind);
@@ -97,14 +97,14 @@ class ChainPaneBase : public nbui::grid::QVColumnedWnd2 {
   ChainPaneBase(int32_t paneId, std::string prefix) : paneId(paneId), prefix(std::move(prefix)) {}
   nbconfig::Value* FindValue(const std::string& key) const override;
   void AddEntry(const std::string& key, nbconfig::Value* value, int32_t level) override;
-  RECT GetContentSize() override { return layoutArea; }
+  plat::RECT GetContentSize() override { return layoutArea; }
   int SelectRow(const Row& row, bool scroll) override;
   // Lines added or removed ask the window for one layout pass; changed cells do not.
   void OnRowAdded(const Row& row) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowsUpdated(const RowSet& rows) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The line the list shows first, and the number of lines that fit.
   int TopLine();
   void SetTopLine(int line);
@@ -116,7 +116,7 @@ class ChainPaneBase : public nbui::grid::QVColumnedWnd2 {
 
   int32_t paneId;
   std::string prefix;
-  RECT layoutArea{};
+  plat::RECT layoutArea{};
   IPaneParent* parent = nullptr;
   bool linesChanged = false;
 };
@@ -126,11 +126,11 @@ class ChainPane : public ChainPaneBase {
   ChainPane(int32_t paneId, std::string prefix) : ChainPaneBase(paneId, std::move(prefix)) {}
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void SyncColumnWidthsFromHeader() override;
   void OnEmbedApply() override;
 
@@ -145,10 +145,10 @@ class TermPane : public ChainPaneBase {
   TermPane() : ChainPaneBase(201, "TERM_") {}
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   std::shared_ptr<frame::Layout> GetLayout() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   void OnRowRemoved(const Row& row) override;
   void OnRowAdded(const Row& row) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void OnEmbedApply() override;
 
   std::shared_ptr<LayoutTermPane> layout;
@@ -172,10 +172,10 @@ class ChainRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, 
   ~ChainRow() override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override;
-  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
-  void OnCellDoubleClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt,
-                         const RECT& cell) override;
+  void OnCellDoubleClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt,
+                         const plat::RECT& cell) override;
   // Cells from the market data and position; true when one changed.
   bool Refresh();
   // Subscribes the columns' fields (and 8, 0, 3) and fills the cells.
@@ -192,14 +192,14 @@ class ChainRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, 
 class ExpirationCell : public nbui::grid::StringCell {
  public:
   ExpirationCell(std::string text, const nbconfig::ValueLong* border) : nbui::grid::StringCell(std::move(text)), border(border) {}
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   const nbconfig::ValueLong* border;
 };
 
 class StrikeCell : public nbui::grid::PriceCellBase {
  public:
   StrikeCell(double strike, const nbconfig::ValueLong* border) : nbui::grid::PriceCellBase(strike, 2, 6), border(border) {}
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   const nbconfig::ValueLong* border;
 };
 

@@ -94,6 +94,7 @@ using nbconfig::chainclickchoice;
 using nbconfig::kChainAsk;
 using nbconfig::kChainBid;
 using nbconfig::kChainOther;
+using namespace plat;
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

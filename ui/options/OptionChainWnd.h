@@ -49,7 +49,7 @@ class NBOptionChainWnd;
 // the program installs these at start.
 struct OptionChainHooks {
   // The mock trade popup at a point, for a symbol, with a price and a quantity.
-  std::function<void(POINT point, const std::string& symbol, double price, int32_t quantity)> openMockTrade;
+  std::function<void(plat::POINT point, const std::string& symbol, double price, int32_t quantity)> openMockTrade;
   // The names of the watchlists the open watchlist windows show.
   std::function<std::vector<std::string>()> watchlists;
   std::function<void(const std::string& name, const std::vector<std::string>& symbols)> addToWatchlist;
@@ -102,8 +102,8 @@ class NBOptionChainWndImpl : public Observer {
   double UnderlierLast() const;
 
   // The panes' layouts over a rectangle of the window.
-  std::shared_ptr<LayoutChainPane> MakeChainPaneLayout(const RECT& rect, int32_t paneId, int32_t side);
-  std::shared_ptr<LayoutTermPane> MakeTermPaneLayout(const RECT& rect);
+  std::shared_ptr<LayoutChainPane> MakeChainPaneLayout(const plat::RECT& rect, int32_t paneId, int32_t side);
+  std::shared_ptr<LayoutTermPane> MakeTermPaneLayout(const plat::RECT& rect);
   // The pane of an id (200, 201, 202), or null.
   ChainPaneBase* PaneOf(int32_t paneId) const;
 
@@ -182,7 +182,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   std::shared_ptr<frame::Layout> GetLayout() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnGroupSymbol() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Chain" : std::string(); }
   // "Chain " and the loaded chain's underlier, then ", " and the expiration shown when the
@@ -200,7 +200,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   // IPaneParent
   void RecalcLayout() override;
   void OnPaneSelection(int32_t paneId, int32_t line) override;
-  void ShowPaneContextMenu(int32_t paneId, CMenu& menu, UINT flags, POINT point) override;
+  void ShowPaneContextMenu(int32_t paneId, plat::CMenu& menu, UINT flags, plat::POINT point) override;
   int32_t GetLineCount() override { return impl->termRowCount; }
   void TriggerScroll() override;
   nbconfig::Value* FindPaneValue(int32_t paneId, const std::string& key) override;
@@ -245,9 +245,9 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   void ApplyPaneSettings();
   void InvalidateWhole();
   int32_t VisibleLines() const;
-  BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
-  void OnVScroll(UINT code, UINT position, CScrollBar* bar);
-  void OnHScroll(UINT code, UINT position, CScrollBar* bar);
+  BOOL OnMouseWheel(UINT flags, short delta, plat::CPoint point);
+  void OnVScroll(UINT code, UINT position, plat::CScrollBar* bar);
+  void OnHScroll(UINT code, UINT position, plat::CScrollBar* bar);
 
   std::unique_ptr<NBOptionChainWndImpl> impl;
   std::shared_ptr<frame::Layout> chainLayout;
@@ -264,7 +264,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   void PlaceHeaderStrip();
   // The scroll bars and the grip in the colour scheme's frame colours.
   void ApplyFrameColours();
-  RECT stripArea{};
+  plat::RECT stripArea{};
   COLORREF separatorColour = RGB(70, 70, 70);
 
  protected:

@@ -131,8 +131,8 @@ class NBOptionTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
   void OnGroupSymbol() override { SymbolSet(); }
   void OnEmbedApply() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  plat::RECT GetContentSize() override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Option Time & Sales" : std::string(); }
 
   void SymbolSet();

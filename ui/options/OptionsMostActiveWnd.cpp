@@ -50,6 +50,9 @@ using nbconfig::QVConfigLayout;
 using nbconfig::SettingsOf;
 using nbconfig::WindowIdFromText;
 using nbconfig::WindowIdText;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

@@ -107,11 +107,11 @@ class NBOptionsMostActive : public nbui::grid::QVColumnedWnd2 {
   std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetDetailName() override { return IsWindowVisible() ? "Options Most Active" : std::string(); }
 
   void OnModeChosen(OMAWindowMode mode);

@@ -11,6 +11,7 @@
 
 using nborders::OptionInfo;
 
+using plat::RECT;
 namespace nbui::options {
 
 using nbrt::AppendFixed;

@@ -84,7 +84,7 @@ struct HotButtonGrid {
 HotButtonGrid BalanceHotButtons(int n, int fit);
 // The buttons' cells in bar order, rows of rowHeight from `top`, each row `width` wide from
 // `left`; a row's last cell takes the remainder of the width.
-std::vector<RECT> HotButtonCells(const HotButtonGrid& grid, int left, int top, int width, int rowHeight);
+std::vector<plat::RECT> HotButtonCells(const HotButtonGrid& grid, int left, int top, int width, int rowHeight);
 
 // A five-piece font text: face, size in points, "italic", "bold", colour (decimal COLORREF).
 struct FontText {

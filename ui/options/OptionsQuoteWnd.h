@@ -243,7 +243,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   std::shared_ptr<frame::Layout> GetLayout() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   void OnGroupSymbol() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   std::string GetDetailName() override { return "Option Level 2"; }
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   frame::SettingsPageList CreateSettingsForm() override;
@@ -251,7 +251,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   void InvalidateClient() override;
   void OnTeardown() override;
   void OnEmbedApply() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // OptionCommandWindow
   std::string GetOptionSymbol() override { return impl->optionSymbol; }
@@ -298,7 +298,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   void OnSettingsPage(UINT id);
   // The prints list on the prints background; an edit on the controls colour mixed into the
   // window background, its text the window text mixed into the controls colour.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
   void OnQuoteDialog(UINT id);
   void OnSetClickMode(UINT id);
   void OnAddToComplexOrder();
@@ -306,8 +306,8 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   void InvalidateLevelOne();
   // A click on a book line: into the ticket by the click mode, or (ticket hidden) the line to
   // the group as an OptionLevel2Selected message.
-  void OnBookClick(POINT p);
-  void OnPositionClick(POINT p);
+  void OnBookClick(plat::POINT p);
+  void OnPositionClick(plat::POINT p);
   int AskSideLeft() const;
   // A typed letter, comma or period for the underlier box; false when it is not one.
   bool ForwardToSymbolBox(uint32_t virtualKey, LPARAM keyData, bool ctrl, bool alt, bool shift);
@@ -330,7 +330,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
 
   std::unique_ptr<OptPrintsListBox> printsList;
   int printsMaxLines = 0, printsRowHeight = 0, printPriceDecimals = 2;
-  RECT printColumnRects[3]{};  // market, price and size, list coordinates
+  plat::RECT printColumnRects[3]{};  // market, price and size, list coordinates
   std::vector<QuotePrints::ExchangeCode> exchangeCodes;
   COLORREF printTextColors[5]{}, printBackColors[5]{};  // by colour class -2..2
   COLORREF printsBackground = 0;
@@ -351,17 +351,17 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   std::vector<optionsquote::BookLine> bidLines, askLines;
   std::vector<std::shared_ptr<nborders::Order>> openOrders;
   std::shared_ptr<CommandOptions> pendingCommand;
-  RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
+  plat::RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
   // ---- the layout's results, read by the painter and the mouse
   void RebuildLevelOneGrid();
   bool layoutBusy = false;
   bool controlColoursApplied = false;
   int margin = 0;             // the highlight frame's width ("MMB_Q2HiliteActive")
   int pickerRowHeight = 0;
-  RECT historyBoxRect{};
+  plat::RECT historyBoxRect{};
   int ticketLabelHeight = 0;
   // Ticket cells: quantity, price, order type, route, cancel, time in force, stop limit price.
-  RECT ticketCells[7]{};
+  plat::RECT ticketCells[7]{};
   struct LevelOneCell {
     int row = 0, column = 0, field = 0;  // field: 0-based id
   };
@@ -369,21 +369,21 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   std::vector<std::string> levelOneCaptions;
   std::vector<int> levelOneCaptionWidths;
   std::vector<bool> levelOneShown;
-  std::vector<RECT> levelOneLabelRects, levelOneValueRects;  // by field id
+  std::vector<plat::RECT> levelOneLabelRects, levelOneValueRects;  // by field id
   std::vector<int> levelOneExtraHeights;
   bool levelOneCaptionsAligned = false;
   int levelOneColumns = 0, levelOneRowHeight = 0, levelOneRowPitch = 0;
   const OffDrawGraphics::TextFont* levelOneHeadingFont = nullptr;
   const OffDrawGraphics::TextFont* levelOneDataFont = nullptr;
   COLORREF levelOneHeadingColour = 0xA0A0A0, levelOneDataColour = 0xFFFFFF;
-  RECT greekCellRects[6]{};
-  RECT positionCellRect{}, pendingCellRect{};  // the "Pos: " and "Pend: " cells
+  plat::RECT greekCellRects[6]{};
+  plat::RECT positionCellRect{}, pendingCellRect{};  // the "Pos: " and "Pend: " cells
   // The book: its font and row height, each side's first line and its cells by display
   // position, the kind (0 market maker, 1 price, 2 size) shown at each position.
   const OffDrawGraphics::TextFont* bookFont = nullptr;
   int bookRowHeight = 0;
-  RECT bidSideRect{}, askSideRect{};
-  RECT bidColumnRects[3]{}, askColumnRects[3]{};
+  plat::RECT bidSideRect{}, askSideRect{};
+  plat::RECT bidColumnRects[3]{}, askColumnRects[3]{};
   int bookColumnKinds[3] = {0, 1, 2};
   bool bookHeaderRow = false, bookGridLines = false;
   RoleFont roleFonts[kFontRoles];
@@ -412,11 +412,11 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   };
   void ApplyControlFonts();
   PickerRow LayOutPickerRow();
-  int LayOutHotButtonBar(const RECT& client, const PickerRow& picker);
-  void LayOutTicket(nbconfig::QVConfig* c, const RECT& client, int gap, int barTop);
+  int LayOutHotButtonBar(const plat::RECT& client, const PickerRow& picker);
+  void LayOutTicket(nbconfig::QVConfig* c, const plat::RECT& client, int gap, int barTop);
   void StyleTicketSideButtons();
-  LevelOneEdges LayOutLevelOneGrid(const RECT& client);
-  void LayOutBand(nbconfig::QVConfig* c, const RECT& client, int barTop, const LevelOneEdges& edge);
+  LevelOneEdges LayOutLevelOneGrid(const plat::RECT& client);
+  void LayOutBand(nbconfig::QVConfig* c, const plat::RECT& client, int barTop, const LevelOneEdges& edge);
   BandWidths SplitBandWidth(double bw, int printsSetting, const int (&printKindSetting)[3]);
   // PaintContent's steps, in painting order.
   struct PaintScene;
@@ -430,10 +430,10 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  void OnLButtonUp(UINT flags, CPoint point);
+  void OnLButtonUp(UINT flags, plat::CPoint point);
   // A right press passed on by the prints list opens the window's menu there (the window
   // never sees the release over the list).
-  void OnRButtonDown(UINT flags, CPoint point);
+  void OnRButtonDown(UINT flags, plat::CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 

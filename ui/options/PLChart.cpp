@@ -10,6 +10,10 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::controls::PointsToPixels;
 
 namespace nbui::options {

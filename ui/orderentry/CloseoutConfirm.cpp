@@ -18,6 +18,8 @@ using nbaccounts::OrderConfirmer;
 using nbaccounts::Position;
 
 using nbconfig::MixColor;
+using plat::CWnd;
+using plat::IDOK;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -23,6 +23,12 @@ using nborders::repeat;
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -70,7 +70,7 @@ class MouseStylePopup : public OEPopup {
   // The frame moved: the saved state takes its new place.
   void OnFrameMoved();
   // The ticket's key messages while it is the popup's; true when consumed.
-  bool HandleKey(MSG* msg);
+  bool HandleKey(plat::MSG* msg);
   // Called with the closing ticket when the popup is dismissed or destroyed; callers prune
   // first (PruneClosedListeners).
   void AddClosedListener(const std::shared_ptr<WeakSignal<QVOrderEntryWnd2*>::Listener>& listener);

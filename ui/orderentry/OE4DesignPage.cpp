@@ -21,6 +21,7 @@ using nbconfig::ValueRp;
 using nbconfig::ValueString;
 using nbconfig::rgb_color;
 using nbconfig::side_colors;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -19,7 +19,7 @@ class QVFormWindowsOE4Design : public nbui::html::StyleFormPage {
   // The sixteen design keys of the window's settings.
   static const std::vector<const char*> kDesignKeys;
 
-  QVFormWindowsOE4Design(frame::ConfigEmbed* embed, CWnd* parent);
+  QVFormWindowsOE4Design(frame::ConfigEmbed* embed, plat::CWnd* parent);
   ~QVFormWindowsOE4Design() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

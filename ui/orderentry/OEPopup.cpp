@@ -22,6 +22,9 @@ using nbui::frame::QVScreen;
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfigLayout;
 using nbconfig::WindowState;
+using plat::CRect;
+using plat::POINT;
+using plat::RECT;
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;

@@ -14,7 +14,7 @@ namespace nbui::orderentry {
 QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
 // A popup of the size over the quote window: bottom-left at the pinned position, else on the
 // window's top-left corner; fitted onto a work area.
-RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height);
+plat::RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height);
 // The default of "MouseStylePopup": the popup ticket's catalogue rectangle and default settings.
 nbconfig::DetachedWindowState OEPopupDefaultWindowState();
 // Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle") and,

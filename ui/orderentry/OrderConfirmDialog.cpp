@@ -18,6 +18,9 @@ using nbaccounts::CancelReplaceQuestion;
 using nbaccounts::ConfirmationList;
 using nbaccounts::OrderConfirmer;
 
+using plat::AfxGetMainWnd;
+using plat::CWnd;
+using plat::IDOK;
 using nbui::controls::FormLayout;
 using nbui::controls::GetFont;
 using nbui::controls::GetSharedTextRenderer;

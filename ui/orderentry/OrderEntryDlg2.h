@@ -109,7 +109,7 @@ class OrderEntryDlg2Impl {
 
 class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OEPopup {
  public:
-  explicit OrderEntryDlg2(CWnd* parent, nbconfig::ConfigHandle config = {});
+  explicit OrderEntryDlg2(plat::CWnd* parent, nbconfig::ConfigHandle config = {});
   ~OrderEntryDlg2() override;
 
   // OEPopup
@@ -149,14 +149,14 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
 
   // CDialog
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   void OnOK() override;
   void OnCancel() override;
 
   // Sends the working command (Enter); shift: the standard shave.
   void SendOrder(bool shift);
   // The keys before they reach the controls; true when consumed.
-  bool PreTranslateKey(MSG* msg);
+  bool PreTranslateKey(plat::MSG* msg);
   // The repeated command key.
   void OnRepeatedCommandKey();
   // The pin was clicked.
@@ -180,8 +180,8 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
   static LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam);
 
   std::unique_ptr<OrderEntryDlg2Impl> impl;
-  HHOOK mouseHook = nullptr;
-  HHOOK keyboardHook = nullptr;
+  plat::HHOOK mouseHook = nullptr;
+  plat::HHOOK keyboardHook = nullptr;
   bool restartSize = false;
   bool keepFlagLetters = false;
   bool sideUnset = false;
@@ -208,8 +208,8 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
   void Log(const std::string& text, bool debugLog, bool appLog);
   bool Exists() const { return GetSafeHwnd() != nullptr; }
   std::string Describe() const;
-  RECT FieldRect(int leftUnits, int topUnits, int rightUnits, int bottomUnits) const;
-  void ShowField(nbui::controls::EditDrop& field, bool show, RECT rect);
+  plat::RECT FieldRect(int leftUnits, int topUnits, int rightUnits, int bottomUnits) const;
+  void ShowField(nbui::controls::EditDrop& field, bool show, plat::RECT rect);
 };
 
 }  // namespace nbui::orderentry

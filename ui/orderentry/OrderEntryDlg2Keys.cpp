@@ -27,6 +27,12 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandSettings;
 using nbconfig::QVConfigSettings;
 using nbconfig::QVKeyStroke;
+using plat::CWnd;
+using plat::CallNextHookEx;
+using plat::GetKeyState;
+using plat::HC_ACTION;
+using plat::MOUSEHOOKSTRUCT;
+using plat::MSG;
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;
 

@@ -43,6 +43,12 @@ using nbaccounts::Account;
 using nbaccounts::HasOrderTag;
 using nbaccounts::Position;
 using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::GetParent;
+using plat::InvalidateRect;
+using plat::IsWindowVisible;
+using plat::POINT;
+using plat::RECT;
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

@@ -13,6 +13,7 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 using nbui::frame::SettingsPageList;
 
+using plat::CWnd;
 using nbui::settings::FormMouseStyleKeyboardMapping;
 using nbui::settings::QVTabForm;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace nbui::frame { class ConfigEmbed; }
-class CWnd;
+namespace plat { class CWnd; }
 namespace nbui::settings {
 class QVTabForm;
 }  // namespace nbui::settings

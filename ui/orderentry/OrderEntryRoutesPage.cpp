@@ -15,6 +15,7 @@ using nbui::frame::ConfigEmbed;
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigTrading;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

@@ -25,6 +25,8 @@ using nbaccounts::OrderInfoValues;
 using nbaccounts::OrderModifier;
 using nbaccounts::OrderModifierCallback;
 using nbconfig::SettingsOf;
+using plat::CWnd;
+using plat::GetParent;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::orderentry {

@@ -42,6 +42,8 @@ using nbconfig::QVConfig;
 using nbconfig::Rp;
 using nbconfig::Value;
 namespace cfgtext = nbconfig::cfgtext;
+using plat::CWnd;
+using plat::RECT;
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

@@ -21,6 +21,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
 using nbconfig::QVConfigSettings;
 using nbconfig::QVConfigTrading;
+using plat::RECT;
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

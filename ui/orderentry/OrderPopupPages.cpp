@@ -26,6 +26,7 @@ using nbconfig::QVConfigRights;
 using nbconfig::QVConfigSettings;
 using nbconfig::QVConfigTrading;
 
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

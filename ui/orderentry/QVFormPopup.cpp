@@ -22,6 +22,7 @@ using nbui::frame::SettingsPageTemplate;
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::WindowState;
+using plat::DialogTemplate;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

@@ -17,7 +17,7 @@ namespace nbui::frame { class ConfigEmbed; }
 namespace nbui::settings {
 class QVOptionsDlg;
 }  // namespace nbui::settings
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::orderentry {
 
@@ -34,7 +34,7 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
 
   explicit QVFormPopup(nbui::settings::QVOptionsDlg* dialog);
   ~QVFormPopup() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // Puts the tab's maker into the settings dialog.
   static void Register();
 
@@ -67,6 +67,6 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
 // The popup ticket's seven pages on the settings, in the tab order; a page not offered is
 // left null.
 std::array<std::shared_ptr<nbui::settings::QVTabForm>, QVFormPopup::kTicketPages> MakePopupTicketPages(frame::ConfigEmbed* settings,
-                                                                                       CWnd* parent);
+                                                                                       plat::CWnd* parent);
 
 }  // namespace nbui::orderentry

@@ -27,6 +27,11 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetOrderEntryWndCreator;
 
 using nbconfig::QVConfig;
+using plat::CBrush;
+using plat::CDC;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVResources;
 

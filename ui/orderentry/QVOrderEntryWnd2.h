@@ -81,16 +81,16 @@ struct OEWPlacement {
   bool visible = false;
   bool enabled = false;
   bool stretch = false;  // the market while the order type is "Stop Command"
-  RECT rect{0, 0, 10, 10};
+  plat::RECT rect{0, 0, 10, 10};
   int32_t listHeight = 60;
 };
 
 // What a style's layout reads and writes.
 struct OEWLayoutContext {
-  RECT client{};
+  plat::RECT client{};
   std::map<int, OEWPlacement> placements;
   double fontSize = 0;  // pixels; NaN before the pass
-  RECT header{};
+  plat::RECT header{};
   // Per row: the items (number, weight) in order.
   std::vector<std::vector<std::pair<int, int>>> grid;
   int firstSide = 0, secondSide = 0;
@@ -195,7 +195,7 @@ class QVOrderEntryWnd2Impl {
   OEWLayoutContext lastLayout;
   std::array<bool, 12> shownAtLastLayout{true, true, true, true, true, true, true, true, true, true, true, true};
   // The popup's key handler when the ticket is the popup's; sees every message first.
-  std::function<bool(MSG*)> popup;
+  std::function<bool(plat::MSG*)> popup;
   // The large popup hosting the ticket (set and cleared by the popup): the pin and the frame's
   // moves reach it.
   MouseStylePopup* hostPopup = nullptr;
@@ -211,7 +211,7 @@ class QVOrderEntryWnd2Impl {
   std::optional<Looks> looksMade;
   std::optional<std::pair<int, int>> picturesMade;  // the scheme and the screen's dots per inch
   // What the last layout pass depended on (the apply skips the pass while all are unchanged).
-  SIZE sizeAtLastLayout{-1, -1};
+  plat::SIZE sizeAtLastLayout{-1, -1};
   bool buyRightAtLastLayout = false;
   bool relayoutAsked = true;
   std::string orderTypeAtLastLayout;
@@ -239,12 +239,12 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   // QVWnd
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   // CWnd
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // QVBaseWnd
   std::shared_ptr<frame::Layout> GetLayout() override { return layout; }
   // The popup's ticket has its own settings tab and no window page.
   unsigned GetSettingsTabId() override { return impl->popup ? 10371 : 10384; }
-  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
   void OnFrameMoved(int x, int y) override;
   void InvalidateClient() override;
   // Background and controls look the same whether the frame is active or not; the focused
@@ -253,7 +253,7 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnTeardown() override;
-  void OnPinClicked(int button, POINT cursor) override;
+  void OnPinClicked(int button, plat::POINT cursor) override;
   // 1 while the ticket buys ('B', 'C', 'F'), else 2.
   int GetTradingSide() override { return nborderentry::IsSellSideChar(Ticket().side) ? 2 : 1; }
   // QVBaseWnd2
@@ -311,7 +311,7 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   // Change notice of a classic control.
   LRESULT OnControlChanged(WPARAM controlId, LPARAM);
   // The symbol history menu at a point (client coordinates) and its choice.
-  void ShowSymbolHistoryMenu(POINT at);
+  void ShowSymbolHistoryMenu(plat::POINT at);
   void OnSymbolHistory(UINT command);
 
   // Sending, modification and outside inputs (filled by their own files).
@@ -376,7 +376,7 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   bool showMessageBoxes = true;
   bool useGoButton = false;
   bool symbolChanged = false;
-  std::unique_ptr<CFont> font;
+  std::unique_ptr<plat::CFont> font;
   std::set<int> itemOrder;
   std::vector<std::tuple<int, int, int>> layoutItems;  // control number, weight, row
   void* layoutGrid = nullptr;
@@ -392,7 +392,7 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
  public:
   // Colours of the layer's edit, list and static controls (the classic controls' edits and
   // lists): the brush, and the text and background colours set on the context.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 };
 
 // The four makers: the window kinds from their descriptors (also the window types' creator).

@@ -42,7 +42,7 @@ class OrderCacheWindow {
   // A window command, posted.
   virtual void PostWindowCommand(uint32_t command) = 0;
   // The screen rectangle of the window's frame (where its modification windows open).
-  virtual RECT FrameRect() { return RECT{}; }
+  virtual plat::RECT FrameRect() { return plat::RECT{}; }
 };
 
 class OrderCache : public Observer, public nbui::grid::RowContainer {

@@ -20,6 +20,7 @@ using nbui::grid::CellDrawContext;
 using nbui::grid::CellMargin;
 using nbui::grid::CompareDoubles;
 using nbui::grid::PriceCellBase;
+using plat::RECT;
 namespace nbui::orders {
 
 using nbrt::FormatIntegerText;

@@ -20,7 +20,7 @@
 #include "ui/orders/OrderTexts.h"
 
 namespace nbaccounts { class Account; }
-class CMenu;
+namespace plat { class CMenu; }
 namespace nborders { class Order; }
 namespace nbaccounts { class OrderSupervisor; }
 
@@ -146,7 +146,7 @@ class OrderRow : public OrderRowBase<nborders::Order>, public nbcommon::nb_adt::
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   // OrderModifierCallback
   bool IsOrderDone(nbaccounts::OrderModifier&) override;
@@ -199,7 +199,7 @@ class OrderLegRow : public OrderRowBase<ComplexLeg>, public nbcommon::nb_adt::al
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   bool CanFill() override;
   bool CanManualCancel() override { return false; }
@@ -235,7 +235,7 @@ class OrderSupervisorRow : public OrderRowBase<nbaccounts::OrderSupervisor>,
 
   bool RefreshCells() override;
   uint32_t GetTextColor() const override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   bool CanFill() override { return false; }
   bool CanManualCancel() override { return false; }

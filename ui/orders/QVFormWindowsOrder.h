@@ -15,7 +15,7 @@
 #include "ui/grid/WeakCallbackList.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::orders {
 
@@ -29,9 +29,9 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
   static constexpr COLORREF kPageColour = nbui::controls::Colors::kPageColour;
   static constexpr COLORREF kRefused = 0xFF000000;
 
-  QVFormWindowsOrder(QVOrderWnd& window, CWnd* parent);
+  QVFormWindowsOrder(QVOrderWnd& window, plat::CWnd* parent);
   ~QVFormWindowsOrder() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   // The controls from the window (LoadPage).
@@ -42,7 +42,7 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
   bool OKToCancel() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnDrawItem(int id, LPDRAWITEMSTRUCT dis);
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
   void PickColour(int swatch);
   void ResetColours();
@@ -57,9 +57,9 @@ class QVFormWindowsOrder : public nbui::settings::QVWindowsTabForm {
   QVOrderWnd& window;
   std::array<std::unique_ptr<nbui::controls::QVCheckBox>, 5> boxes;  // SA, SE, SC, ST, LF
   nbui::controls::CShadeButtonST resetButton;
-  std::array<CButton, 12> swatches;
+  std::array<plat::CButton, 12> swatches;
   std::array<COLORREF, 12> colours{};  // state × 3 + side
-  std::array<RECT, 12> swatchRects{};
+  std::array<plat::RECT, 12> swatchRects{};
   std::array<std::string, 6> savedTexts;  // SA, SE, SC, ST, LF, OC as the page found them
   std::shared_ptr<nbui::grid::CallbackListener> listener;
 

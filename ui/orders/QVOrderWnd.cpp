@@ -47,6 +47,14 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigTrading;
 using nbconfig::rgb_color;
 namespace AppMessages = nbconfig::AppMessages;
+using plat::CMenu;
+using plat::CWnd;
+using plat::IsWindowVisible;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

@@ -96,8 +96,8 @@ class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
   void OnRowRemoved(const Row& row) override;
   void OnRowShown(const Row& row) override;
   void OnRowHidden(const Row& row) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Display"; }
   uint32_t RowTextColor(const Row& row) override;
   void OnGroupSymbol() override;
@@ -118,9 +118,9 @@ class QVOrderWnd : public nbui::grid::QVColumnedWnd2, public OrderCacheWindow {
   void QueueRowSelection(const std::shared_ptr<nbui::grid::RowData>& row) override { QueueSelectRow(row); }
   nbui::grid::GridSelectionTarget* SelectionTarget() override { return this; }
   void PostWindowCommand(uint32_t command) override;
-  RECT FrameRect() override;
+  plat::RECT FrameRect() override;
   // The row's items, then a separator.
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
 
   // The row colour rule over this window's colours.
   uint32_t GetOrderColor(char side, bool executed, bool active, bool styleA, bool styleB, bool blendActive,

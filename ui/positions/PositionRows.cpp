@@ -61,6 +61,13 @@ using nbconfig::DatedSize;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
 using nbconfig::QVConfigSettings;
+using plat::CMenu;
+using plat::MF_DISABLED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -112,7 +112,7 @@ class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }
   void OnCommand(int32_t command, const std::string& arguments) override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   // UnderlierGrouping
   nbaccounts::Account* GetAccount() const override;
@@ -294,7 +294,7 @@ class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbco
   explicit AccountSumRow(std::shared_ptr<nbaccounts::Account> account);
   void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
   nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 150; }
@@ -340,7 +340,7 @@ class UnderlierSumRow : public PositionSumRow,
   UnderlierSumRow(std::shared_ptr<nbaccounts::Account> account, SymDataPtr underlier);
   void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
   nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 120; }
@@ -372,7 +372,7 @@ class AccountDividerRow : public nbui::grid::RowData, public AccountGrouping, pu
   void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
   uint32_t GetTextColor() const override { return kLabelText; }
-  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
   nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 50; }

@@ -10,6 +10,13 @@ using nbui::frame::QVBaseWnd2;
 
 using nbconfig::QVConfig;
 using nbconfig::ValueBool;
+using plat::BS_OWNERDRAW;
+using plat::BS_RIGHT;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DS_SETFONT;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

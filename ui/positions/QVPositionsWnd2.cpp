@@ -88,6 +88,16 @@ using nbconfig::QVConfigRights;
 using nbconfig::RightsOf;
 using nbconfig::TestOf;
 using nbconfig::TradingOf;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_CHECKED;
+using plat::MF_DISABLED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::RectIsEmpty;
 
 namespace nbui::positions {

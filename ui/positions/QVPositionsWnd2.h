@@ -52,7 +52,7 @@ struct PositionsWindowHooks {
                      const std::vector<std::shared_ptr<nbaccounts::Position>>& positions)>
       closeoutSet;
   // The mock trade window at a screen point with an account, symbol, price and size.
-  std::function<void(POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
+  std::function<void(plat::POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
       openMockTrade;
   // The complex option order window, unless one is open.
   std::function<void()> openComplexOrder;
@@ -163,7 +163,7 @@ class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void SetGroup(std::shared_ptr<frame::Group> group) override;
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Display"; }
   int CompareRows(const Row& a, const Row& b) override;
   void OnRowAdded(const Row& row) override;
@@ -173,13 +173,13 @@ class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
   void OnRowsUpdated(const RowSet& rows) override;
   bool RowsToRecheck(std::vector<Row>& rows) override;
   void OnRowClicked(const Row& row, uint32_t keys) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
   std::shared_ptr<nbui::grid::ColumnImpl> CreateColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
   void AttachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
   void DetachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
-                          const RECT& clip) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line,
+                          const plat::RECT& clip) override;
   bool HasFooterRows() override { return GetFooterRowCount() > 0; }
   int GetFooterRowCount() override;
   const Row& GetFooterRow(int index) override;

@@ -33,7 +33,7 @@ class LayoutBlockTradeWnd : public nbui::grid::LayoutColumnedWnd2, public nbcomm
 void InstallBlockTradeWnd();
 
 // The list box of the fixed area: its right button brings up the window's menu.
-class FixedListBox : public CListBox {
+class FixedListBox : public plat::CListBox {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -50,13 +50,13 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   void HandleMessage(const Message* message) override;
   void UpdateWnd() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void LoadColumns() override;
   // The creation step rebuilds the rows from the retained prints once.
   void OnInitialized() override { LoadColumns(); }
-  void AddWindowMenuItems(CMenu& menu) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   // "Filters", "Colors" and "Design" before the grid's pages.
-  void AddSettingsPages(nbui::frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Filters"; }
 
   // Filters the print, adds its row and feeds the fixed area.
@@ -65,7 +65,7 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   void RequestBlockTrades();
   static bool OptionsPermitted();
   // A line of the fixed area: the row kept for it, in its colours, across the grid's columns.
-  void DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const RECT& rect);
+  void DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const plat::RECT& rect);
 
   BlockTradeSettings settings;
   // The risers-and-fallers service; none: the application's.

@@ -34,6 +34,10 @@ using nbconfig::ConfigValueRgb;
 using nbconfig::ConfigValueVector;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
+using plat::CWnd;
+using plat::GetDlgItem;
+using plat::IsWindowVisible;
+using plat::RECT;
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;
 

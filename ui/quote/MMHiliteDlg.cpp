@@ -7,6 +7,22 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 using nbconfig::SettingsOf;
 
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CWnd;
+using plat::DS_SETFONT;
+using plat::DialogTemplate;
+using plat::EC_LEFTMARGIN;
+using plat::EC_RIGHTMARGIN;
+using plat::EM_SETMARGINS;
+using plat::ES_UPPERCASE;
+using plat::EndDialog;
+using plat::GetWindowRect;
+using plat::IDOK;
+using plat::ODS_SELECTED;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
 namespace MMHilite {
 
 std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,

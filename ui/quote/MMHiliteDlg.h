@@ -33,7 +33,7 @@ namespace nbconfig { class QVConfig; }
 
 // The owner-drawn colour list of the highlight dialog: "Clear" on white, then a swatch of
 // each palette colour. Items own their {colour, caption} records.
-class HiliteColorCombo : public CComboBox {
+class HiliteColorCombo : public plat::CComboBox {
  public:
   struct Item {
     COLORREF colour = 0;
@@ -56,7 +56,7 @@ class MMHiliteAdd : public nbui::controls::QVSpaceForm {
   static constexpr int kComboId = 10709;
 
   // fill: the quote window's per-window colour (the level 1 rule of its ordinal's list).
-  MMHiliteAdd(nbconfig::QVConfig* config, std::string symbol, COLORREF fill, RECT windowRect, CWnd* parent = nullptr);
+  MMHiliteAdd(nbconfig::QVConfig* config, std::string symbol, COLORREF fill, plat::RECT windowRect, plat::CWnd* parent = nullptr);
   ~MMHiliteAdd() override;
 
   static std::shared_ptr<nbui::controls::FormLayout> BuildFormLayout(COLORREF fill);
@@ -71,7 +71,7 @@ class MMHiliteAdd : public nbui::controls::QVSpaceForm {
 
   nbconfig::QVConfig* config;
   std::string symbol;
-  RECT windowRect;
+  plat::RECT windowRect;
   nbui::controls::QVEditValidateCharArrayAllowed marketMakerEdit;
   HiliteColorCombo colorCombo;
   std::shared_ptr<DEText> symbolElement;

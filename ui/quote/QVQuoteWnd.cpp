@@ -45,6 +45,14 @@ using nbconfig::ConfigValue;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 using nbconfig::rgb_color;
+using plat::CWnd;
+using plat::IDC_NB_SPLIT;
+using plat::IsWindowVisible;
+using plat::LoadCursor;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

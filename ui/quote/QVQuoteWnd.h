@@ -53,9 +53,9 @@ class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
 
 namespace nbaccounts { class Account; }
-class CEdit;
+namespace plat { class CEdit; }
 class CommandCancel;
-class CMenu;
+namespace plat { class CMenu; }
 namespace nbconfig { class ConfigValue; }
 class DisplayElement;
 namespace nbui::controls { class EditDrop; }
@@ -88,7 +88,7 @@ class QVQuoteWndImpl : public nbui::frame::GroupMemberSupporting {
   std::shared_ptr<nbmarketdata::Quote> standaloneQuote;
   int32_t tradingBlocked = 0;  // bit 0 status, bit 1 book; non-zero blocks trading and tier commands
   bool refreshPending = false;
-  RECT pendingRect{0, 0, 0, 0};  // repaint rectangle merged into the next refresh
+  plat::RECT pendingRect{0, 0, 0, 0};  // repaint rectangle merged into the next refresh
   using PermissionCallback = std::function<void(const std::string& symbol, bool permitted)>;
   std::shared_ptr<PermissionCallback> permissionCallback;
   bool refreshQueued = false;  // one RefreshLines is posted to the window's observer
@@ -159,10 +159,10 @@ struct QuoteWndHooks {
   static void PostMessageLine(const std::string& text, int category, uint32_t colour);
   // The member window the main frame designates for Home, End, Page Up and Page Down; without
   // it, the grid window whose selection changed last.
-  std::function<CWnd*()> designatedMember;
+  std::function<plat::CWnd*()> designatedMember;
   // "AddAlert" (30116): the add-alert dialog for the window's symbol and last price, placed by
   // the window's rectangle.
-  std::function<void(QVQuoteWnd& window, const std::string& symbol, int decimals, double price, RECT place)> addAlert;
+  std::function<void(QVQuoteWnd& window, const std::string& symbol, int decimals, double price, plat::RECT place)> addAlert;
   static QuoteWndHooks& Instance();
 };
 
@@ -186,14 +186,14 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   // repaints the windows it moves between (SetActiveQuoteWindow).
   void InvalidateActiveLook() override {}
   COLORREF GetColor(uint32_t colorId) override;
-  SIZE GetMinTrackSize() override;
+  plat::SIZE GetMinTrackSize() override;
   int* GetFocusControlId() override;
   unsigned GetSettingsTabId() override { return kSettingsTabId; }
   void OnTeardown() override;
   int GetEmbedVersion() override { return 10; }
   std::string GetEmbedString(int version) override { return GetSettingsText(); }
   void SetEmbedString(int version, const std::string& text) override { ApplySettingsText(text); }
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // --- GroupMember ---
   void OnSymbolChanged();
@@ -216,7 +216,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   std::string GetObserverName() const { return "QuoteWnd " + (quote ? quote->symbol : std::string()); }
   Observer& WindowObserver();
   // Repaints through the window service (nothing before the window exists); tests may watch.
-  void InvalidateArea(const RECT& r);
+  void InvalidateArea(const plat::RECT& r);
   void InvalidateWhole();
 
   // --- creation, saved state, window-wide operations ---
@@ -262,7 +262,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   void PlaceLevel1Fields();
   void LayoutHeader();
   void LayoutBook();
-  RECT CheckSideHeader(Side side);
+  plat::RECT CheckSideHeader(Side side);
 
   // --- messages and symbol change ---
   void OnSymbolPermission(const std::string& symbol, bool permitted);
@@ -318,15 +318,15 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   QuotePaint::Level1Figures Level1FiguresOfQuote() const;
   void FillBookPaint(QuotePaint::BookInput& in, QuotePaint::BookSettings& s, QuotePaint::BookGeometry& g,
                      QuotePaint::BookColumns& c, QuotePaint::BookFonts& f);
-  void PaintMontage(OffDrawGraphics::Canvas& canvas, const RECT& paintRect);
-  void PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& paintRect);
+  void PaintMontage(OffDrawGraphics::Canvas& canvas, const plat::RECT& paintRect);
+  void PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const plat::RECT& paintRect);
   // Switches the application's closeout mode off for an account without positions when the
   // right to disable closeouts is on; answers the mode after that.
   bool ApplyCloseoutGuard();
   std::string PositionText() const;
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
-  bool PreTranslateQuoteKeys(MSG* msg);
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
+  bool PreTranslateQuoteKeys(plat::MSG* msg);
   bool OnQuoteCommand(UINT id);
   bool TradingAllowed() const;
   void OpenTierBox();
@@ -357,9 +357,9 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   static void CancelPendingOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type kind = nborders::equity_l2_showown);
   // Runs the cancel box's command (tests); unset: the command manager.
   static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();
-  void OnClick(UINT flags, POINT pt, bool doubleClick);
-  void OnDividerMouseMove(UINT flags, POINT pt);
-  void EndDividerDrag(POINT pt);
+  void OnClick(UINT flags, plat::POINT pt, bool doubleClick);
+  void OnDividerMouseMove(UINT flags, plat::POINT pt);
+  void EndDividerDrag(plat::POINT pt);
   // The book's lines, the rows the last paint drew, the first line shown and the status
   // mark's letter; tests set them as a paint would leave them.
   const std::vector<Level2Line>& BidLines() const { return bidLines; }
@@ -415,7 +415,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   // The prints list (QuotePrintsWindow.cpp).
   void MeasurePrints();
   void UpdatePrintsLook();
-  bool EnsurePrintsList(const RECT& where);
+  bool EnsurePrintsList(const plat::RECT& where);
   void DestroyPrintsList();
   // Creates or moves the list right of the book, over the line area's height.
   void PlacePrintsList();
@@ -449,7 +449,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   const QuoteLayoutMetrics& Metrics() const { return metrics; }
   void SetMetrics(QuoteLayoutMetrics m) { metrics = std::move(m); }
   // Called with each area the window repaints (tests watch the repaints).
-  void SetInvalidateHook(std::function<void(const RECT&)> hook) { onInvalidate = std::move(hook); }
+  void SetInvalidateHook(std::function<void(const plat::RECT&)> hook) { onInvalidate = std::move(hook); }
   // The long and short default rates for a margin group (unset: the application's security
   // master gives them).
   using MarginDefaults = std::function<std::pair<double, double>(const std::string& group)>;
@@ -481,22 +481,22 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   void OnBoxValuesChanged(const nbconfig::QVConfigMessages::ValuesChanged& message);
   // What a message repaints: an area, at once or merged into the next refresh.
   struct RepaintArea {
-    RECT rect{0, 0, 0, 0};
+    plat::RECT rect{0, 0, 0, 0};
     bool atOnce = false;
   };
   RepaintArea RepaintFor(const Message& message);
-  RepaintArea RepaintForLinkStatus(const nbaccounts::AccountMessages::MsgLinkStatus& message, const RECT& client);
+  RepaintArea RepaintForLinkStatus(const nbaccounts::AccountMessages::MsgLinkStatus& message, const plat::RECT& client);
   RepaintArea RepaintForOrder(const nbaccounts::AccountMessages::MsgOrderChange& message);
-  RepaintArea RepaintForQuoteError(const RECT& client);
+  RepaintArea RepaintForQuoteError(const plat::RECT& client);
   RepaintArea RepaintLater(bool atOnce = false);
   RepaintArea RepaintUnblocked(int32_t bit);
-  RepaintArea RepaintForLevel1(const RECT& toBook);
-  RepaintArea RepaintForDecimals(const RECT& toBook);
+  RepaintArea RepaintForLevel1(const plat::RECT& toBook);
+  RepaintArea RepaintForDecimals(const plat::RECT& toBook);
   RepaintArea RepaintForTrades(const Message& message);
   RepaintArea RepaintForTradeUpdate(const QuoteMessages::MsgRspTRADEUpdate& print);
   RepaintArea RepaintForImbalance(const QuoteMessages::MsgRspOrderImbalance& message);
   RepaintArea RepaintForHaltChange();
-  RepaintArea RepaintForOption(const RECT& toBook);
+  RepaintArea RepaintForOption(const plat::RECT& toBook);
   RepaintArea RepaintForTierSize();
   void ScheduleRefreshTwice();
   void Repaint(RepaintArea area);
@@ -514,7 +514,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   int openOrderCount = 0;
   QuoteLayoutMetrics metrics;
   MarginDefaults marginDefaults;
-  std::function<void(const RECT&)> onInvalidate;
+  std::function<void(const plat::RECT&)> onInvalidate;
 
   // The window's own state.
   bool inTabGroup = false;
@@ -591,7 +591,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   // A hook after each refresh.
   std::function<void()> onRefreshed;
   // Reference and maximum sizes (pixels).
-  SIZE referenceSize{0, 0};
+  plat::SIZE referenceSize{0, 0};
 
   bool settingsChangedPending = false;
   std::string marginText, borrowLetter;

@@ -7,6 +7,14 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using plat::CListBox;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetParent;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 namespace ctl = nbui::controls::ctl;
 
 using nbrt::kPriceTolerance;

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+using plat::CWnd;
+using plat::LBS_NOSEL;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::RECT;
+using plat::SIZE;
+
 QuotePrintsPane::QuotePrintsPane() = default;
 QuotePrintsPane::~QuotePrintsPane() = default;
 

@@ -13,6 +13,7 @@
 
 using nbconfig::QVConfigMMBoxes;
 
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Trade;

@@ -9,6 +9,7 @@
 
 using nborders::Order;
 
+using plat::ShellExecute;
 using nbcommon::UrlEncode;
 
 namespace QuoteCommands {

@@ -2,6 +2,10 @@
 
 #include "platform/gui/Edit.h"
 
+using plat::CEdit;
+using plat::POINT;
+using plat::RECT;
+
 namespace QuoteInput {
 
 bool DividerDrag::Hover(const RECT hits[2][4], POINT pt) {

@@ -34,6 +34,10 @@ using nbconfig::QVConfigMMBoxes;
 using nbconfig::QuoteWindowSettings;
 using nbconfig::l1FieldList;
 using nbconfig::rgb_color;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::ParseFontSpec;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+using plat::POINT;
+using plat::RECT;
+
 namespace QuoteMouse {
 
 RowHit HitRow(const std::vector<int>& rowKinds, int row) {

@@ -22,6 +22,7 @@ using nbui::frame::FormatNumber;
 
 using nborders::Order;
 using nbconfig::ColorLightness;
+using plat::RECT;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

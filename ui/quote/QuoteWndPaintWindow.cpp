@@ -45,6 +45,9 @@ using nbconfig::ConfigValueRgb;
 using nbconfig::ConfigValueVector;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
+using plat::CWnd;
+using plat::RECT;
+using plat::ScreenToClient;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

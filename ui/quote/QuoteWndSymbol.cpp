@@ -39,6 +39,17 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 using nbconfig::SymbolHistory;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CMenu;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetDlgItem;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::SetFocus;
+using plat::ShellExecute;
+using plat::TPM_RETURNCMD;
+using plat::TPM_RIGHTBUTTON;
 using nbui::controls::StockInput;
 namespace InternalMessages = nbnet::InternalMessages;
 

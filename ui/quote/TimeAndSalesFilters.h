@@ -18,7 +18,7 @@ class QVFormWindowsTimeAndSales : public nbui::settings::QVWindowsTabForm {
   static constexpr UINT kTemplate = 1108;
   static constexpr int kCentersList = 11002, kSourcesList = 11003, kShowOtherBox = 31661;
 
-  QVFormWindowsTimeAndSales(QVTimeAndSalesWnd& window, CWnd* parent);
+  QVFormWindowsTimeAndSales(QVTimeAndSalesWnd& window, plat::CWnd* parent);
   ~QVFormWindowsTimeAndSales() override;
 
   BOOL OnInitDialog() override;
@@ -40,5 +40,5 @@ class QVFormWindowsTimeAndSales : public nbui::settings::QVWindowsTabForm {
 class TimeAndSalesFiltersPage : public nbui::frame::FormHostPage<QVFormWindowsTimeAndSales> {
  public:
   static constexpr UINT kTemplate = 11397;
-  TimeAndSalesFiltersPage(QVTimeAndSalesWnd& window, CWnd* parent);
+  TimeAndSalesFiltersPage(QVTimeAndSalesWnd& window, plat::CWnd* parent);
 };

@@ -113,10 +113,10 @@ class QVTimeAndSalesWnd : public nbui::grid::QVColumnedWnd2 {
   void HandleMessage(const Message* message) override;
   // Grid
   void LoadColumns() override;
-  RECT GetContentSize() override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddSettingsPages(nbui::frame::SettingsPageList& pages, CWnd* parent) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  plat::RECT GetContentSize() override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // Joins the group and keeps it over the settings apply (the embedded window follows its
   // quote window's group).
@@ -153,6 +153,6 @@ void InstallTimeAndSalesWnd();
 
 // What the window needs of the settings dialog's page maker (installed with the window).
 struct TimeAndSalesPageMaker {
-  std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVTimeAndSalesWnd& window, CWnd* parent)> filters;
+  std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVTimeAndSalesWnd& window, plat::CWnd* parent)> filters;
   static TimeAndSalesPageMaker& Instance();
 };

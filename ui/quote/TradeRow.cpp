@@ -20,6 +20,7 @@ using nbui::grid::TimeFormatCell;
 using nbui::grid::TimePatternHMS;
 namespace GridColor = nbui::grid::GridColor;
 
+using plat::RECT;
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

@@ -41,7 +41,7 @@ class TradeEmbedded : public nbui::grid::CellDataAtomic<std::pair<double, int32_
   TradeEmbedded(double price, int32_t size, int32_t decimals)
       : nbui::grid::CellDataAtomic<std::pair<double, int32_t>>({price, size}), decimals(decimals < 2 ? 2 : decimals) {}
   std::string GetText() const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 
   int32_t decimals;
 };

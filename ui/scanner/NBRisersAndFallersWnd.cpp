@@ -53,6 +53,9 @@ using nbconfig::LayoutOf;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using nbconfig::WindowIdText;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 using nbnet::Service;
 using nbui::controls::EditDrop;
 

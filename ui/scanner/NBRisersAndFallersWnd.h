@@ -104,11 +104,11 @@ class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
   std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
 
   void OnModeChosen(RNFWindowMode mode);
   // The three symbol sets from the window's stored lists, then a new request.

@@ -102,12 +102,12 @@ class NBVexscanWnd : public nbui::grid::QVColumnedWnd2 {
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
   int CompareRows(const Row& a, const Row& b) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(frame::SettingsPageList& pages, CWnd* parent) override;
-  SCROLLINFO GetVScrollInfo() override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
+  plat::SCROLLINFO GetVScrollInfo() override;
   // Save to File writes the header line; the ranking follows from the sorter's strand.
   void WriteText(std::ostream& out) override;
   int GetVScrollPos() override;

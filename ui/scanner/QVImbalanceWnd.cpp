@@ -35,6 +35,15 @@ using nbui::grid::SymbolRowMixin;
 using nbui::watchlist::ListCommandLauncher;
 using nbconfig::QVConfig;
 using nbconfig::ValueBool;
+using plat::CMenu;
+using plat::IDOK;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using nbnet::Service;
 
 namespace nbui::scanner {

@@ -30,7 +30,7 @@ struct ImbalanceEnvironment {
   // The copy-columns dialog: captions, the always-copied column, the choices in and out;
   // false on Cancel.
   std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
-  std::function<frame::IWindowManager::Opened(const std::shared_ptr<frame::Layout>& layout, POINT at)> openDetached;
+  std::function<frame::IWindowManager::Opened(const std::shared_ptr<frame::Layout>& layout, plat::POINT at)> openDetached;
   std::function<nbaccounts::Account*()> account;
   static ImbalanceEnvironment& Instance();
 };
@@ -48,7 +48,7 @@ class QVImbalanceWndImpl {
   std::unordered_map<std::string, std::shared_ptr<ImbalanceRow>> symbols;
   int shown = 0, buys = 0, sells = 0;
   bool resetting = false;
-  CWnd* listOrderEntry = nullptr;
+  plat::CWnd* listOrderEntry = nullptr;
 };
 
 class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
@@ -72,7 +72,7 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   }
   void LoadColumns() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // The line of one imbalance report: a new one when it passes, else the one in place (its
@@ -87,7 +87,7 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   void Resubscribe();
   void ClearRows();
   // The window's own items ahead of the grid's.
-  void BuildContextMenu(CMenu& menu);
+  void BuildContextMenu(plat::CMenu& menu);
   // A line of market m passes the market filters.
   bool PassesFilters(char market) const;
   static bool Entitled(char market);

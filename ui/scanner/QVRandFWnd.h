@@ -42,10 +42,10 @@ class RandFLine : public nbui::grid::ColumnedObject {
   enum Slot { kRiser = 0, kFaller = 1, kActive = 2 };
   RandFLine(QVRandFWnd* window, int number) : window(window), number(number) {}
   // Every column with an extent, moved by the window's horizontal offset.
-  void Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const nbui::grid::ColumnedWndColumns& columns, int skip,
-            const RECT& lastColumn) override;
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const RECT& cell) override;
-  void OnDoubleClick(UINT flags, POINT point, int columnId) override;
+  void Draw(OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const nbui::grid::ColumnedWndColumns& columns, int skip,
+            const plat::RECT& lastColumn) override;
+  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const plat::RECT& cell) override;
+  void OnDoubleClick(UINT flags, plat::POINT point, int columnId) override;
   // The texts a column kind shows for this line ("" for none).
   std::string Text(int kind) const;
 
@@ -93,7 +93,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   void EmptyAll();
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   unsigned GetSettingsTabId() override { return kSettingsDialog; }
   void Refresh() { SendRequest(); }
@@ -119,8 +119,8 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   int HeaderHeight() const override { return headerInEffect_; }
   // The position of the column whose shifted extent holds x, with its rectangle over the
   // line area; -1 outside every column.
-  int HitTestColumn(int x, RECT* rect = nullptr) const;
-  void OnDoubleClickLine(UINT flags, POINT point) override;
+  int HitTestColumn(int x, plat::RECT* rect = nullptr) const;
+  void OnDoubleClickLine(UINT flags, plat::POINT point) override;
 
   bool IsShown(Shown flag) const { return shown_[flag]; }
   Extent ExtentOf(int kind) const;
@@ -171,7 +171,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   std::vector<Extent> extents_;  // by column kind
   bool settingsChanged_ = false;
   bool headingsToggled_ = false;
-  RECT lastClient_{-1, -1, -1, -1};
+  plat::RECT lastClient_{-1, -1, -1, -1};
   int totalWidth_ = 0;
   int headerInEffect_ = 0;
   int lineHeight_ = 10;

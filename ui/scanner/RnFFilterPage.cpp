@@ -14,6 +14,7 @@ using nbui::frame::FormHostPage;
 using nbui::frame::QVBaseWnd2;
 
 using nbconfig::QVConfig;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -21,7 +21,7 @@ class QVFormWindowsRnF : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/RnFOptions.htm";
 
-  QVFormWindowsRnF(NBRisersAndFallersWnd& window, CWnd* parent);
+  QVFormWindowsRnF(NBRisersAndFallersWnd& window, plat::CWnd* parent);
   ~QVFormWindowsRnF() override;
 
   bool OKToCancel() override;

@@ -13,6 +13,8 @@ using nbui::frame::QVBaseWnd2;
 
 using nbconfig::QVConfig;
 using nbconfig::ValueAtomic;
+using plat::AfxMessageBox;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

@@ -56,7 +56,7 @@ class QVFormWindowsVexscanFilter : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/VexscanOptions.htm";
 
-  QVFormWindowsVexscanFilter(frame::QVBaseWnd2& window, CWnd* parent);
+  QVFormWindowsVexscanFilter(frame::QVBaseWnd2& window, plat::CWnd* parent);
   ~QVFormWindowsVexscanFilter() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

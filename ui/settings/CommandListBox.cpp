@@ -17,6 +17,11 @@
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
 
+using plat::CListBox;
+using plat::GetSysColor;
+using plat::ODA_FOCUS;
+using plat::ODS_SELECTED;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

@@ -14,6 +14,15 @@ using nbconfig::QVConfig;
 using nbconfig::ValueAtomic;
 using nbconfig::ValueText;
 
+using plat::CBrush;
+using plat::CComboBox;
+using plat::CDC;
+using plat::CDateTimeCtrl;
+using plat::CListBox;
+using plat::CSpinButtonCtrl;
+using plat::CWnd;
+using plat::RECT;
+using plat::SYSTEMTIME;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

@@ -15,7 +15,7 @@
 #include "platform/gui/ListBox.h"
 #include "ui/settings/QVTabForm.h"
 
-class CDateTimeCtrl;
+namespace plat { class CDateTimeCtrl; }
 class DEText;
 namespace nbui::controls { class QVCheckBox; }
 
@@ -48,8 +48,8 @@ class Bindings : public ConfigurationApplier {
 };
 
 // A window's text, at most 1023 characters of it.
-std::string ControlText(const CWnd& control);
-void Enable(CWnd* control, bool enable);
+std::string ControlText(const plat::CWnd& control);
+void Enable(plat::CWnd* control, bool enable);
 
 }  // namespace ConfigurationApplierDetails
 
@@ -62,7 +62,7 @@ struct CheckBoxBinding {
 class ConfigurationApplierCheckBoxBool : public ConfigurationApplierDetails::Bindings<CheckBoxBinding> {
  public:
   void Add(nbui::controls::QVCheckBox* control, nbconfig::ValueAtomic<bool>* value, bool applyAtOnce = false);
-  void BindControls(CWnd& page) override;
+  void BindControls(plat::CWnd& page) override;
   void LoadControls(nbconfig::QVConfig* config) override;
   void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
@@ -74,7 +74,7 @@ class ConfigurationApplierCheckBoxBool : public ConfigurationApplierDetails::Bin
 
 template <class T>
 struct EditBinding {
-  CWnd* control;
+  plat::CWnd* control;
   nbconfig::ValueAtomic<T>* value;
   bool applyAtOnce;
 };
@@ -84,7 +84,7 @@ template <class T>
 class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bindings<EditBinding<T>> {
  public:
   // An edit bound before keeps its value; only its flag is replaced.
-  void Add(CWnd* edit, nbconfig::ValueAtomic<T>* value, bool applyAtOnce = false) {
+  void Add(plat::CWnd* edit, nbconfig::ValueAtomic<T>* value, bool applyAtOnce = false) {
     for (auto& r : this->bindings)
       if (r->control == edit) {
         r->applyAtOnce = applyAtOnce;
@@ -93,7 +93,7 @@ class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bin
     auto& r = this->Append(std::make_unique<EditBinding<T>>(EditBinding<T>{edit, value, applyAtOnce}));
     this->byValue[value] = &r;
   }
-  void BindControls(CWnd&) override {
+  void BindControls(plat::CWnd&) override {
     for (auto& r : this->bindings) this->byControl[static_cast<UINT>(r->control->GetDlgCtrlID())] = r.get();
   }
   // Writes only a text that differs, so the caret stays and no change is announced.
@@ -118,15 +118,15 @@ class ConfigurationApplierEditValidate : public ConfigurationApplierDetails::Bin
   // A spin control scrolled: the bound edit that is its buddy shows the spin's position in
   // the value's own text form (the spin may have written thousands separators the value
   // cannot read back) and, when bound with apply at once, the value takes it now.
-  void OnSpin(CWnd* spin)
+  void OnSpin(plat::CWnd* spin)
     requires std::is_arithmetic_v<T>
   {
     if (spin == nullptr || !spin->GetSafeHwnd()) return;
-    const auto buddy = reinterpret_cast<HWND>(spin->SendMessage(UDM_GETBUDDY));
+    const auto buddy = reinterpret_cast<HWND>(spin->SendMessage(plat::UDM_GETBUDDY));
     if (buddy == nullptr) return;
     for (auto& r : this->bindings) {
       if (r->control->GetSafeHwnd() != buddy) continue;
-      const auto position = static_cast<int>(spin->SendMessage(UDM_GETPOS32));
+      const auto position = static_cast<int>(spin->SendMessage(plat::UDM_GETPOS32));
       const std::string text = nbconfig::ValueText<T>::Write(static_cast<T>(position));
       if (ConfigurationApplierDetails::ControlText(*r->control) != text) r->control->SetWindowText(text.c_str());
       if (r->applyAtOnce) r->value->SetText(text);
@@ -147,9 +147,9 @@ struct SpinWindow {
 SpinWindow SpinWindowFor(int64_t value, int64_t minimum, int64_t maximum, int64_t step);
 
 struct NumericEditBinding {
-  CWnd* control;
+  plat::CWnd* control;
   nbconfig::ValueAtomic<uint32_t>* value;
-  CSpinButtonCtrl* spin;  // may be null
+  plat::CSpinButtonCtrl* spin;  // may be null
   int64_t minimum, maximum, step;
   SpinWindow window;
   bool applyAtOnce;
@@ -159,10 +159,10 @@ struct NumericEditBinding {
 class ConfigurationApplierEditValidateNumeric : public ConfigurationApplierDetails::Bindings<NumericEditBinding> {
  public:
   // An edit bound before keeps its value; only its flag is replaced.
-  void Add(CWnd* edit, nbconfig::ValueAtomic<uint32_t>* value, CSpinButtonCtrl* spin, int64_t minimum, int64_t maximum,
+  void Add(plat::CWnd* edit, nbconfig::ValueAtomic<uint32_t>* value, plat::CSpinButtonCtrl* spin, int64_t minimum, int64_t maximum,
            int64_t step, bool applyAtOnce = false);
   // By the edit's id and by its spin control's.
-  void BindControls(CWnd& page) override;
+  void BindControls(plat::CWnd& page) override;
   // The value's text where it differs, then the spin control's window around it.
   void LoadControls(nbconfig::QVConfig* config) override;
   void SaveControls(nbconfig::QVConfig* config) override;
@@ -174,7 +174,7 @@ class ConfigurationApplierEditValidateNumeric : public ConfigurationApplierDetai
 
 template <class T>
 struct ComboBinding {
-  CComboBox* control;
+  plat::CComboBox* control;
   nbconfig::ValueAtomic<T>* value;
   std::vector<T> values;
   std::vector<std::string> labels;
@@ -184,15 +184,15 @@ struct ComboBinding {
 namespace ConfigurationApplierDetails {
 // The link-group selector of the window settings page never shows a selection.
 constexpr int kLinkGroupCombo = 10763;
-bool ComboExists(const CComboBox* combo);
-int ComboControlId(const CComboBox* combo);
-void FillCombo(CComboBox& combo, const std::vector<std::string>& labels);
+bool ComboExists(const plat::CComboBox* combo);
+int ComboControlId(const plat::CComboBox* combo);
+void FillCombo(plat::CComboBox& combo, const std::vector<std::string>& labels);
 // Selects the first item whose text equals label ignoring case; nothing when none does.
-void SelectLabel(CComboBox& combo, const std::string& label);
-void SelectIndex(CComboBox& combo, int index);
+void SelectLabel(plat::CComboBox& combo, const std::string& label);
+void SelectIndex(plat::CComboBox& combo, int index);
 // The selected item's text, or false without a selection (an item of 1024 characters or
 // more reads as empty).
-bool SelectedText(const CComboBox& combo, std::string& text);
+bool SelectedText(const plat::CComboBox& combo, std::string& text);
 }  // namespace ConfigurationApplierDetails
 
 template <class T>
@@ -200,7 +200,7 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
  public:
   // A combo bound before is rebound to the new value and lists. A combo with a window is
   // filled and shows the value at once.
-  void Add(CComboBox* combo, nbconfig::ValueAtomic<T>* value, std::vector<T> values, std::vector<std::string> labels,
+  void Add(plat::CComboBox* combo, nbconfig::ValueAtomic<T>* value, std::vector<T> values, std::vector<std::string> labels,
            bool applyAtOnce = false) {
     ComboBinding<T>* found = nullptr;
     for (auto& r : this->bindings)
@@ -214,7 +214,7 @@ class ConfigurationApplierComboBox : public ConfigurationApplierDetails::Binding
     this->byValue[value] = found;
     if (ConfigurationApplierDetails::ComboExists(combo)) Bind(*found);
   }
-  void BindControls(CWnd&) override {
+  void BindControls(plat::CWnd&) override {
     for (auto& r : this->bindings)
       if (ConfigurationApplierDetails::ComboExists(r->control)) Bind(*r);
   }
@@ -270,7 +270,7 @@ struct RadioBinding {
   std::vector<nbui::controls::QVCheckBox*> buttons;
   nbconfig::ValueAtomic<T>* value;
   std::vector<T> values;  // one per button
-  std::map<nbui::controls::QVCheckBox*, std::vector<CWnd*>> dependents;  // shown while their button is selected
+  std::map<nbui::controls::QVCheckBox*, std::vector<plat::CWnd*>> dependents;  // shown while their button is selected
   bool applyAtOnce;
 };
 
@@ -279,7 +279,7 @@ int ButtonId(const nbui::controls::QVCheckBox* button);
 bool IsChecked(const nbui::controls::QVCheckBox* button);
 // Sets the flag; repaints only when it changed.
 void SetChecked(nbui::controls::QVCheckBox* button, bool checked);
-void ShowControls(const std::vector<CWnd*>& controls, bool show);
+void ShowControls(const std::vector<plat::CWnd*>& controls, bool show);
 void EnableButton(nbui::controls::QVCheckBox* button, bool enable);
 void Repaint(nbui::controls::QVCheckBox* button);
 }  // namespace ConfigurationApplierDetails
@@ -287,7 +287,7 @@ void Repaint(nbui::controls::QVCheckBox* button);
 template <class T>
 class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bindings<RadioBinding<T>> {
  public:
-  using Dependents = std::map<nbui::controls::QVCheckBox*, std::vector<CWnd*>>;
+  using Dependents = std::map<nbui::controls::QVCheckBox*, std::vector<plat::CWnd*>>;
 
   void Add(std::vector<nbui::controls::QVCheckBox*> buttons, nbconfig::ValueAtomic<T>* value, std::vector<T> values, bool applyAtOnce = false) {
     auto& r = this->Append(std::make_unique<RadioBinding<T>>(
@@ -300,7 +300,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
         RadioBinding<T>{std::move(buttons), value, std::move(values), std::move(dependents), true}));
     this->byValue[value] = &r;
   }
-  void BindControls(CWnd&) override {
+  void BindControls(plat::CWnd&) override {
     for (auto& r : this->bindings)
       for (nbui::controls::QVCheckBox* b : r->buttons) this->byControl[static_cast<UINT>(ConfigurationApplierDetails::ButtonId(b))] = r.get();
   }
@@ -335,7 +335,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
       for (nbui::controls::QVCheckBox* b : r->buttons) {
         ConfigurationApplierDetails::EnableButton(b, !readOnly);
         if (auto it = r->dependents.find(b); it != r->dependents.end())
-          for (CWnd* w : it->second) ConfigurationApplierDetails::Enable(w, !readOnly);
+          for (plat::CWnd* w : it->second) ConfigurationApplierDetails::Enable(w, !readOnly);
       }
   }
   void OnClicked(int controlId) {
@@ -368,7 +368,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
 };
 
 struct TifBinding {
-  CDateTimeCtrl* control;
+  plat::CDateTimeCtrl* control;
   nbconfig::ValueAtomic<int32_t>* value;
   std::shared_ptr<DEText> caption;  // may be null
   bool applyAtOnce = true;
@@ -380,8 +380,8 @@ struct TifBinding {
 // value is stored back only when the user changed the time shown.
 class ConfigurationApplierTif : public ConfigurationApplierDetails::Bindings<TifBinding> {
  public:
-  void Add(CDateTimeCtrl* picker, nbconfig::ValueAtomic<int32_t>* value, std::shared_ptr<DEText> caption);
-  void BindControls(CWnd& page) override;
+  void Add(plat::CDateTimeCtrl* picker, nbconfig::ValueAtomic<int32_t>* value, std::shared_ptr<DEText> caption);
+  void BindControls(plat::CWnd& page) override;
   void LoadControls(nbconfig::QVConfig* config) override;
   void SaveControls(nbconfig::QVConfig* config) override;
   void SetReadOnly(bool readOnly) override;
@@ -425,9 +425,9 @@ extern template class ConfigurationApplierDetails::Bindings<RadioBinding<char>>;
 extern template class ConfigurationApplierRadioButtons<char>;
 
 // A list box painted on its own background colour.
-class ConfigLB : public CListBox {
+class ConfigLB : public plat::CListBox {
  public:
-  HBRUSH CtlColor(CDC* dc, UINT ctlColor);
+  HBRUSH CtlColor(plat::CDC* dc, UINT ctlColor);
   COLORREF backgroundColour = 0;
 
   DECLARE_MESSAGE_MAP()

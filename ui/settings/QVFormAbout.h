@@ -65,8 +65,8 @@ class QVFormAbout : public QVTabForm {
   static void Register();
 
   AboutFacts facts;
-  CListCtrl information;
-  CListCtrl services;
+  plat::CListCtrl information;
+  plat::CListCtrl services;
   nbui::controls::CShadeButtonST download;
   bool upToDate = false;
 

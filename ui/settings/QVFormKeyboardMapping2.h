@@ -16,7 +16,7 @@
 #include "ui/settings/KeyMappingModel.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::settings {
 
@@ -27,11 +27,11 @@ class KeyMappingPage : public QVWindowsTabForm {
   static constexpr int kKeyList = 10958, kCommandList = 10957, kMap = 10263, kUnmap = 10268, kSort = 10267,
                        kTopCategory = 10261, kCategorySelector = 17000;
 
-  KeyMappingPage(UINT templateId, const char* layoutName, frame::ConfigEmbed* embed, CWnd* parent, bool markPlainKeys);
+  KeyMappingPage(UINT templateId, const char* layoutName, frame::ConfigEmbed* embed, plat::CWnd* parent, bool markPlainKeys);
   ~KeyMappingPage() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void RefreshKeyList();
@@ -50,9 +50,9 @@ class KeyMappingPage : public QVWindowsTabForm {
   KeyMappingModel model;
   CommandListBox keyList;
   CommandListBox commandList;
-  CButton mapButton, unmapButton;
+  plat::CButton mapButton, unmapButton;
   nbui::controls::QVCheckBox sortBox;
-  CComboBox categorySelector;
+  plat::CComboBox categorySelector;
   nbconfig::ValueBool sortValue{false};
   int32_t lastShownCategory = -1;
 
@@ -73,7 +73,7 @@ class QVFormKeyboardMapping2 : public KeyMappingPage {
   static constexpr int kShift = 10266, kCtrl = 10262, kAlt = 10260, kMultiple = 10269, kEnhanced = 10270,
                        kAltAlt = 10271, kSpaceToTab = 11131, kDisableCloseouts = 10049, kPopulate = 10264,
                        kSmallPopup = 10279, kLargePopup = 10307;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   explicit QVFormKeyboardMapping2(QVOptionsDlg* dialog);
   ~QVFormKeyboardMapping2() override;
@@ -106,11 +106,11 @@ class QVFormKeyboardMapping2 : public KeyMappingPage {
 class FormMouseStyleKeyboardMapping : public KeyMappingPage {
  public:
   static constexpr UINT kTemplate = 1042;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // A-Z and 0-9 without modifiers.
   static const std::set<nbconfig::QVKeyStroke>& PopupKeys();
 
-  FormMouseStyleKeyboardMapping(frame::ConfigEmbed* embed, CWnd* parent);
+  FormMouseStyleKeyboardMapping(frame::ConfigEmbed* embed, plat::CWnd* parent);
   ~FormMouseStyleKeyboardMapping() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

@@ -16,6 +16,7 @@ using nbconfig::LinkedAppWindow;
 using nbconfig::MMBoxesOf;
 using nbconfig::QVConfig;
 using nbconfig::SettingsOf;
+using plat::IDOK;
 namespace nbui::settings {
 
 namespace {

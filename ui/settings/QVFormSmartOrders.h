@@ -50,8 +50,8 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
   void BeforeTabChange() override;
   void AfterTabChange() override;
   void PassValues(nbconfig::QVConfig* config) override;
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
+  void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 
   // The controls from a definition, and back.
   void Fill(const CommandSmart& d);
@@ -65,8 +65,8 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
 
   nbui::controls::CheckListBox nyseList;
   nbui::controls::QVSpinEdit allowanceEdit;
-  CDateTimeCtrl timePicker;
-  CSpinButtonCtrl throughSpin, allowanceSpin;
+  plat::CDateTimeCtrl timePicker;
+  plat::CSpinButtonCtrl throughSpin, allowanceSpin;
   nbui::controls::CheckListBox ecnList;
   nbui::controls::QVSpinEdit throughEdit;
   nbui::controls::QVCheckBox mmsBox, yesBox, noBox;

@@ -19,6 +19,14 @@ using nbui::frame::SettingsPage;
 using nbui::frame::SettingsPageList;
 
 using nbconfig::QVConfig;
+using plat::CDC;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::GetParent;
+using plat::ODS_SELECTED;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 namespace PageGeometry = nbui::controls::PageGeometry;

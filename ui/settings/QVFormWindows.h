@@ -19,7 +19,7 @@ class QVOptionsDlg;
 // One window page inside the Windows tab.
 class QVFormWindowPage : public QVTabForm {
  public:
-  QVFormWindowPage(std::shared_ptr<frame::SettingsPage> page, CWnd* parent);
+  QVFormWindowPage(std::shared_ptr<frame::SettingsPage> page, plat::CWnd* parent);
   ~QVFormWindowPage() override;
   BOOL OnInitDialog() override;
   void PassValues(nbconfig::QVConfig* config) override;

@@ -32,7 +32,7 @@ class QVLinkingTabForm : public QVTabFormAutoConfig {
  public:
   static constexpr int kEnable = 10273, kGroup = 10693;
 
-  QVLinkingTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
+  QVLinkingTabForm(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, plat::CWnd* parent);
   ~QVLinkingTabForm() override;
 
   // Fills the group combo ("Link to Focus", then the listed groups), binds both controls,
@@ -52,11 +52,11 @@ class QVLinkingTabForm : public QVTabFormAutoConfig {
 
 // The rule list: black rows, the from part and the to part in white with a white line
 // between them.
-class LinkRuleListBox : public CListBox {
+class LinkRuleListBox : public plat::CListBox {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
   // One row into canvas over item; itemIndex 999 or more draws a blank.
-  static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, int itemIndex, const std::string& text);
+  static void DrawRule(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, int itemIndex, const std::string& text);
 };
 
 // The "General..." page.
@@ -69,9 +69,9 @@ class QVFormLinkingGeneralPage : public QVLinkingTabForm {
   static constexpr int kLinksPicture = 11369, kRulesPicture = 11370;
   static constexpr int kLinksBitmap = 1272, kRulesBitmap = 1274;
 
-  explicit QVFormLinkingGeneralPage(nbconfig::QVConfig* config, CWnd* parent = nullptr);
+  explicit QVFormLinkingGeneralPage(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
   ~QVFormLinkingGeneralPage() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -105,7 +105,7 @@ class QVFormLinking : public QVTabFormWithTabs2 {
   static constexpr UINT kTemplateId = 1044;
 
   explicit QVFormLinking(QVOptionsDlg* dialog);
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // Puts the tab's maker into the settings dialog.
   static void Register();
 };

@@ -30,7 +30,7 @@ struct OptionsDialogEnvironment {
   // How many alert popups are open now.
   std::function<int()> openAlertDialogs;
   std::function<void()> hideWindowPalette;  // unset: the window layer's palette hook
-  std::function<CWnd*()> mainFrame;
+  std::function<plat::CWnd*()> mainFrame;
   // Debug-log lines (category, text); unset writes the program's debug log.
   std::function<void(const std::string& category, const std::string& text)> debugLog;
   static OptionsDialogEnvironment& Instance();
@@ -57,7 +57,7 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   static bool HasPage(UINT tabId);
 
   // The dialog and its pages edit the configuration handed, else the logged-in trader's.
-  QVOptionsDlg(UINT initialTab, CWnd* parent, nbconfig::ConfigHandle config = {});
+  QVOptionsDlg(UINT initialTab, plat::CWnd* parent, nbconfig::ConfigHandle config = {});
   ~QVOptionsDlg() override;
 
   // The configuration handed, else the logged-in trader's.
@@ -74,7 +74,7 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   static std::vector<UINT> AvailableTabs() { return AvailableTabs(ConfigOf({})); }
   // Runs the dialog modally on a tab, with an open path for that tab's page. While one runs,
   // it is brought forward instead and IDCANCEL returned.
-  static INT_PTR Run(UINT tab, CWnd* parent, OpenPath path = {}, nbconfig::ConfigHandle config = {});
+  static INT_PTR Run(UINT tab, plat::CWnd* parent, OpenPath path = {}, nbconfig::ConfigHandle config = {});
   // The dialog Run shows now, or none.
   static QVOptionsDlg* OpenDialog() { return open_; }
 
@@ -90,7 +90,7 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   BOOL OnInitDialog() override;
   // A page reaching below the page area: the area, the dialog and its OK and Cancel move
   // down by as much, and the dialog stays on its monitor.
-  void HoldPage(CWnd& page) override;
+  void HoldPage(plat::CWnd& page) override;
   void OnOK() override;
   void OnCancel() override;
 

@@ -10,6 +10,12 @@
 
 using nbconfig::QVConfig;
 
+using plat::BS_OWNERDRAW;
+using plat::CDialog;
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;

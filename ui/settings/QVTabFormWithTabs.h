@@ -14,7 +14,7 @@ namespace nbui::settings {
 
 class QVTabFormWithTabs : public QVTabForm {
  public:
-  QVTabFormWithTabs(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
+  QVTabFormWithTabs(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, plat::CWnd* parent);
 
   virtual void BeforeTabChange() {}
   virtual void AfterTabChange() {}
@@ -35,7 +35,7 @@ class QVTabFormWithTabs2 : public QVTabForm {
   using Pair = std::pair<std::shared_ptr<nbui::controls::QVTabButton>, std::shared_ptr<QVTabForm>>;
 
   // initialTabId: the button control id to open on (0: the first button's).
-  QVTabFormWithTabs2(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, UINT initialTabId, CWnd* parent);
+  QVTabFormWithTabs2(UINT templateId, std::shared_ptr<nbui::controls::FormLayout> layout, UINT initialTabId, plat::CWnd* parent);
 
   virtual void BeforeTabChange() {}
   virtual void AfterTabChange() {}

@@ -4,6 +4,8 @@
 
 using nbui::frame::ConfigEmbed;
 
+using plat::CScrollBar;
+using plat::CWnd;
 using nbui::controls::FormLayout;
 
 namespace nbui::settings {

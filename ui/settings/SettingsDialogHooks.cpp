@@ -19,6 +19,7 @@ using nbui::frame::SettingsWindowEnvironment;
 using nbui::frame::ToolWindowEnvironment;
 
 using nbconfig::ConfigHandle;
+using plat::CWnd;
 namespace nbui::settings {
 
 void RegisterSettingsPages() {

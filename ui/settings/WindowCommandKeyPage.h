@@ -17,7 +17,7 @@
 #include "ui/settings/KeyMappingModel.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::settings {
 
@@ -26,15 +26,15 @@ class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
   static constexpr UINT kTemplate = 1262;
   static constexpr int kKeyList = 10958, kSelectKey = 10263, kShift = 10266, kCtrl = 10262, kAlt = 10260,
                        kMultiple = 10269, kSort = 10267, kStatus = 10959;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
-  QVFormWindowsCommandKeyboard(CWnd* parent, std::string commandName);
+  QVFormWindowsCommandKeyboard(plat::CWnd* parent, std::string commandName);
   ~QVFormWindowsCommandKeyboard() override;
 
   BOOL OnInitDialog() override;
   void RefreshPage(nbconfig::QVConfig* config) override;
   void PassValues(nbconfig::QVConfig* config) override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   void RefreshKeyList();
@@ -51,8 +51,8 @@ class QVFormWindowsCommandKeyboard : public QVWindowsTabForm {
   KeyMappingModel model;
   std::string statusText;
   CommandListBox keyList{true, CommandListBox::kByKey, true};
-  CButton selectKeyButton;
-  CStatic status;
+  plat::CButton selectKeyButton;
+  plat::CStatic status;
   nbui::controls::QVCheckBox shiftBox, ctrlBox, altBox, multipleBox, sortBox;
 
  private:

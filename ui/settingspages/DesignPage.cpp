@@ -40,6 +40,7 @@ using nbconfig::RightsOf;
 using nbconfig::StyleOf;
 using nbconfig::StyleSpec;
 using nbconfig::UIVersion;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ElementEventHandler;

@@ -25,7 +25,7 @@ class QVFormDesign : public nbui::html::QVFormWindowsHtml {
   static constexpr const char* kPage = "/NBDesignTab.htm";
   static constexpr const char* kCustomNews = "<Custom>";
 
-  explicit QVFormDesign(CWnd* parent);
+  explicit QVFormDesign(plat::CWnd* parent);
   ~QVFormDesign() override;
   // Puts the tab's maker into the settings dialog.
   static void Register();

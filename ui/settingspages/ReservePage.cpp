@@ -17,6 +17,7 @@ using nborders::GetMarketAlias;
 
 using nbconfig::NBReserve;
 using nbconfig::TradingOf;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;
 using nbui::html::HtmlDoc;

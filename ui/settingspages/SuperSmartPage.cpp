@@ -21,6 +21,9 @@
 using nbui::frame::SettingsPageTemplate;
 
 using nbconfig::QVConfig;
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::DialogTemplate;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

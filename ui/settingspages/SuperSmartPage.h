@@ -41,7 +41,7 @@ class QVFormSmart07Orders : public nbui::settings::QVTabFormWithTabs {
   static constexpr int kSuperSmart1Id = 10480, kSuperSmart2Id = 10481;
   static constexpr const char* kPage = "/QVFormSmart07Orders.htm";
 
-  explicit QVFormSmart07Orders(CWnd* parent);
+  explicit QVFormSmart07Orders(plat::CWnd* parent);
   ~QVFormSmart07Orders() override;
   // Puts the tab's maker into the settings dialog.
   static void Register();

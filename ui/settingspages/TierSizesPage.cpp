@@ -24,6 +24,7 @@ using nbconfig::CurrentUtcDate;
 using nbconfig::DatedSize;
 using nbconfig::MMBoxesOf;
 using nbconfig::QVConfigSettings;
+using plat::CWnd;
 using nbui::controls::QVMessageBox;
 using nbui::controls::SplitUtf8Views;
 

@@ -38,6 +38,9 @@ using nbconfig::QVConfigRights;
 using nbconfig::QVConfigSettings;
 using nbconfig::QVConfigTrading;
 using nbconfig::QVKeyStroke;
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::DialogTemplate;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 

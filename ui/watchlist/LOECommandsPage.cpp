@@ -24,6 +24,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 namespace cfgtext = nbconfig::cfgtext;
 namespace valuetext = nbconfig::valuetext;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -30,7 +30,7 @@ class QVFormWindowsLOECommands : public nbui::html::LoadSaveHtmlPage {
  public:
   static constexpr const char* kPage = "/LOECommands.htm";
 
-  QVFormWindowsLOECommands(NBListOrderEntryWnd& window, CWnd* parent);
+  QVFormWindowsLOECommands(NBListOrderEntryWnd& window, plat::CWnd* parent);
   ~QVFormWindowsLOECommands() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

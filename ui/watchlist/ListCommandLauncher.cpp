@@ -44,6 +44,8 @@ using nbconfig::PriceBaseName;
 using nbconfig::QVConfig;
 using nbconfig::WatchlistItem;
 using nbconfig::WatchlistQuotePrices;
+using plat::AfxGetMainWnd;
+using plat::IDOK;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -112,7 +112,7 @@ class NBListOrderEntryWndImpl {
   // The panel's fonts from the grid font (a layout saved without them).
   void InheritGridFonts();
   // Fonts, colours and places of the panel's texts, buttons and controls; the panel height.
-  void LayOut(const RECT& client);
+  void LayOut(const plat::RECT& client);
   // The side, target, price and size the selected lines share.
   void ShowSelection();
   // Attaches the buttons to the window.
@@ -160,15 +160,15 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   std::string GetMainSettingsPage() override { return "Commands"; }
   void LoadColumns() override;
-  RECT GetContentSize() override;
-  void AddWindowMenuItems(CMenu& menu) override;
+  plat::RECT GetContentSize() override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   void UpdateWnd() override;
   // A window opened without saved settings starts from the default command.
   void InitWithoutState() override;
   void SetEmbedString(int version, const std::string& text) override;
   void OnSelectionChanged() override;
   // The watchlist's pages, then "Commands".
-  void AddSettingsPages(nbui::frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
 
   // Line edits on the selected symbol lines, each written into the stored list (the first
   // item of the line's symbol). Modifier masks: Shift 1, Ctrl 2, Alt 4.
@@ -185,7 +185,7 @@ class NBListOrderEntryWnd : public QVWatchlistWndCommon {
   bool IsGroupSymbolInList();
   // The arrow, comma and period keys on the selected lines; true when consumed.
   bool FilterKey(UINT virtualKey, bool alt, bool shift, bool ctrl);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // Closing drops the automatically named lists no other window shows.
   void OnPageRemoved(nbui::frame::QVDetachedFrame* frame, int page, int count) override;
   static void ForEachListOrderWindow(const std::function<bool(NBListOrderEntryWnd&)>& visitor);

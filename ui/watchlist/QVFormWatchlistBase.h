@@ -20,7 +20,7 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::watchlist {
 
@@ -63,8 +63,8 @@ class WatchlistEditor {
   nbui::controls::ColoredComboBox typeCombo;
   nbconfig::ValueAtomic<long> itemType{1};
   nbui::controls::CShadeButtonST addButton, removeButton;
-  CListBox itemsList;
-  CSpinButtonCtrl spin;
+  plat::CListBox itemsList;
+  plat::CSpinButtonCtrl spin;
 };
 
 class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
@@ -77,18 +77,18 @@ class QVFormWatchlistBase : public nbui::settings::QVWindowsTabForm {
   static constexpr int kDividerDashes = 57;
 
   // embed: the window's settings (null for none); layout: the derived page's form layout.
-  QVFormWatchlistBase(nbui::frame::ConfigEmbed* embed, std::shared_ptr<nbui::controls::FormLayout> layout, CWnd* parent);
+  QVFormWatchlistBase(nbui::frame::ConfigEmbed* embed, std::shared_ptr<nbui::controls::FormLayout> layout, plat::CWnd* parent);
   ~QVFormWatchlistBase() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   void InitValues(nbconfig::QVConfig* config) override;
   void RefreshPage(nbconfig::QVConfig* config) override;
   void PassValues(nbconfig::QVConfig* config) override;
   // Enter or Insert without Shift, Alt and Ctrl in the symbol edit adds the line.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 
   // The steps behind the controls, each as the user's action runs it.
   void FillChooser();

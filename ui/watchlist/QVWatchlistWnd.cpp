@@ -58,6 +58,8 @@ using nbconfig::QVConfigWindows;
 using nbconfig::Watchlist;
 using nbconfig::WatchlistItem;
 namespace AppMessages = nbconfig::AppMessages;
+using plat::CWnd;
+using plat::RECT;
 using nbui::controls::PointsToPixels;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;

@@ -47,7 +47,7 @@ struct WatchlistEnvironment {
   std::function<void(const std::string& text)> messageBox;
   std::function<void()> beep;
   // The mock trade window at a screen point for a symbol (an empty side, no price or size).
-  std::function<void(POINT point, const std::string& symbol)> openMockTrade;
+  std::function<void(plat::POINT point, const std::string& symbol)> openMockTrade;
   // Joins or leaves the quote service's internal-notice and market-status maps.
   std::function<void(QVWatchlistWndCommon* window, bool join)> quoteNotices;
   // The copy-columns dialog: the captions, the fixed index and the choices text in; the
@@ -210,7 +210,7 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   std::shared_ptr<nbui::frame::Layout> GetLayout() override;
   std::string GetMainSettingsPage() override { return "Watchlist"; }
   void OnInitialized() override { LoadColumns(); }
-  void AddSettingsPages(nbui::frame::SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // GroupMember
   int GetLinkOrder() override;
   nbui::frame::GroupMemberSupporting* GetSymbolSource() override;
@@ -220,8 +220,8 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnRowsUpdated(const RowSet& rows) override;
   void OnRowUpdated(const Row& row) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
   bool HasFooterRows() override { return impl->SUM.value; }
   int GetFooterRowCount() override { return impl->SUM.value ? 1 : 0; }
   const Row& GetFooterRow(int index) override { return impl->shownSumRow; }
@@ -229,7 +229,7 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   // different from their last paint (the whole line when its own colours changed).
   bool RowsToRecheck(std::vector<Row>& rows) override;
   bool RepaintChangedLines(const std::vector<int>& lines) override;
-  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void UpdateWnd() override;
   void WriteStyle(const void* style) override;
   // Observer

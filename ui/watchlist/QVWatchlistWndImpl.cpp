@@ -29,6 +29,10 @@ using nbui::grid::SymbolRowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbconfig::InsertWatchlistItem;
 using nbconfig::WatchlistItem;
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MessageBeep;
+using plat::POINT;
 using nbui::controls::QVMessageBox;
 
 using nbrt::Schedulable;

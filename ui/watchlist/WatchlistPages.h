@@ -13,7 +13,7 @@
 #include "ui/settings/QVWindowsTabForm.h"
 #include "ui/watchlist/QVFormWatchlistBase.h"
 
-struct DialogTemplate;
+namespace plat { struct DialogTemplate; }
 
 namespace nbui::watchlist {
 
@@ -27,9 +27,9 @@ class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
                        kColourTrades = 10624, kColourTick = 10626, kColourHighLow = 10623, kShowSum = 11324,
                        kListMode = 11079;
 
-  QVFormWindowsWatchlistOptions(QVWatchlistWndCommon& window, CWnd* parent);
+  QVFormWindowsWatchlistOptions(QVWatchlistWndCommon& window, plat::CWnd* parent);
   ~QVFormWindowsWatchlistOptions() override;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
 
   BOOL OnInitDialog() override;
   void InitValues(nbconfig::QVConfig* config) override;
@@ -51,7 +51,7 @@ class QVFormWindowsWatchlistOptions : public nbui::settings::QVWindowsTabForm {
 // stores the lists, then shows the list chosen on the page in the window.
 class QVFormWindowsWatchlist : public QVFormWatchlistBase {
  public:
-  QVFormWindowsWatchlist(QVWatchlistWndCommon& window, CWnd* parent);
+  QVFormWindowsWatchlist(QVWatchlistWndCommon& window, plat::CWnd* parent);
 
   void InitValues(nbconfig::QVConfig* config) override;
   void PassValues(nbconfig::QVConfig* config) override;

@@ -59,6 +59,8 @@ namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
 using nbconfig::PriceBaseName;
 using nbconfig::WatchlistItem;
 namespace watchlist_price = nbconfig::watchlist_price;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

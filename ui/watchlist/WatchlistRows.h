@@ -49,7 +49,7 @@ class WatchlistRow : public nbui::grid::RowData,
     OrderPriceCell(double value, int32_t base);
     void SetBase(int32_t base);
     std::string GetText() const override;
-    void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+    void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
     int32_t priceBase = 0;
   };
 
@@ -106,7 +106,7 @@ class SymbolWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra
   void SetSymbolData(std::shared_ptr<nbui::grid::SymbolRowData> d) override { data = std::move(d); }
   nbui::grid::SymbolRowData* GetSymbolData() const override { return data.get(); }
   // A quote cell hands its price to the group; other clicks go to the grid.
-  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
 
   std::shared_ptr<nbui::grid::SymbolRowData> data;

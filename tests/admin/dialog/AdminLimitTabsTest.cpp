@@ -13,6 +13,8 @@
 
 using nbconfig::QVConfig;
 
+using plat::CListBox;
+using plat::CWnd;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminRiskLog;
 using nbadmin::QVFormAdminTrading2;

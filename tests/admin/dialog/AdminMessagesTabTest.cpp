@@ -20,6 +20,8 @@
 #include "sim/QuoteWire.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+using plat::CEdit;
+
 using nbnet::Service;
 using nbui::controls::ColoredComboBox;
 

@@ -21,6 +21,10 @@
 
 using nbconfig::QVConfig;
 
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::QVCheckBox;
 
 using nbui::settings::PagePart;

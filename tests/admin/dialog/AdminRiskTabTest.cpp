@@ -20,6 +20,8 @@ using nbaccounts::RiskMonitor;
 using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
 using nbconfig::QVConfig;
+using plat::CComboBox;
+using plat::CWnd;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminRisk;
 

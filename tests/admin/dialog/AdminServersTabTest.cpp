@@ -22,6 +22,11 @@ using nbconfig::ConfigRows;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigServers;
 
+using plat::CListCtrl;
+using plat::CWnd;
+using plat::LVIS_SELECTED;
+using plat::NMHDR;
+using plat::NM_CLICK;
 using nbnet::Service;
 
 using nbadmin::QVFormAdmin;

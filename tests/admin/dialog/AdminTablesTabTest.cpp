@@ -19,6 +19,8 @@
 using nbui::frame::SettingsWindowEnvironment;
 
 using nbconfig::QVConfig;
+using plat::CListCtrl;
+using plat::LVIS_SELECTED;
 using nbadmin::ButtonFunc;
 using nbadmin::KVEditFunc;
 using nbadmin::QVFormAdmin;

@@ -17,6 +17,10 @@ using nbconfig::ConfigRow;
 using nbconfig::ConfigRows;
 using nbconfig::QVConfig;
 
+using plat::CComboBox;
+using plat::CListBox;
+using plat::CWnd;
+using plat::SYSTEMTIME;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
 using nbadmin::QVFormAdminTrading;

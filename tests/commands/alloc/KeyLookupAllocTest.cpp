@@ -9,6 +9,7 @@
 using nbconfig::KeyboardMapping;
 using nbconfig::QVKeyStroke;
 
+using plat::MSG;
 using cmdtest::Trader;
 
 TEST_F(Trader, AKeyThatFindsNothingAllocatesNothing) {

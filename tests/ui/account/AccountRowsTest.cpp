@@ -37,6 +37,7 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::GridColorResolver;
 using nbui::grid::RowDrawArgs;
 using nbui::grid::StringCell;
+using plat::RECT;
 using nbui::account::AccountPairCell;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;

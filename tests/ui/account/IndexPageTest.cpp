@@ -26,6 +26,9 @@ using nbconfig::QVConfigStyle;
 using nbconfig::rgb_color;
 namespace cfgtext = nbconfig::cfgtext;
 
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;
 

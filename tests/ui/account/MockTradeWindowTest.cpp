@@ -45,6 +45,10 @@ using nborders::SymData;
 using nborders::repeat;
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::PointsToPixels;
 
 using nbui::account::LayoutMockTrade;

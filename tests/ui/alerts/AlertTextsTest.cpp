@@ -20,6 +20,7 @@ using nbconfig::AddAlert;
 using nbconfig::AlertDesc;
 using nbconfig::AlertParams;
 using nbconfig::QVConfig;
+using plat::POINT;
 using nbui::alerts::AlertMapCopy;
 using nbui::alerts::CopyAlertMap;
 using nbui::alerts::StoreAlertMap;

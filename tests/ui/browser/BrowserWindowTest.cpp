@@ -8,6 +8,8 @@
 
 using nbui::frame::Layout2;
 
+using plat::CWnd;
+using plat::RECT;
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::BrowserWndHandler;
 using nbui::browser::CreateBrowserWindow;

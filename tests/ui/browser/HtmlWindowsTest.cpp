@@ -13,6 +13,9 @@ using nbui::frame::Layout2;
 using nbui::frame::QVWnd;
 
 using nbconfig::KeyboardMapping;
+using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
 using nbui::browser::HTMLBaseWnd;
 using nbui::browser::HTMLLoggedInWnd;
 using nbui::browser::HeadlessWebPages;

@@ -18,6 +18,7 @@ using nbconfig::AChartShared;
 using nbconfig::AChartStyle;
 using nbconfig::AChartTool;
 
+using plat::RECT;
 using nbui::chart::ChartLayout;
 using nbui::chart::ChartMouseTools;
 using nbui::chart::ElementCount;

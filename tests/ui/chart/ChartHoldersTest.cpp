@@ -15,6 +15,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::LegendEntry;

@@ -32,6 +32,9 @@ using nbconfig::AChartParam;
 using nbconfig::AChartShared;
 using nbconfig::AChartStyle;
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::PointsToPixels;
 
 using nbrt::Strand;

@@ -7,6 +7,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
 using nbui::chart::ChartColours;
 using nbui::chart::OffDrawParamPaneRange;
 using nbui::chart::SimplePlotLayer;

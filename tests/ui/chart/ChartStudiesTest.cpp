@@ -12,6 +12,7 @@
 
 using nbconfig::AChartStyle;
 
+using plat::RECT;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
 using nbui::chart::OffDrawParamPaneRange;

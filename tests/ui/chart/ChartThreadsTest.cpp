@@ -27,6 +27,8 @@ using nbui::frame::GroupManager;
 using nbui::frame::LayoutAChart;
 
 using nbconfig::QVConfig;
+using plat::POINT;
+using plat::RECT;
 using nbrt::ContextPort;
 using nbrt::Strand;
 using nbui::chart::ChartLayout;

@@ -12,6 +12,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
 using nbrt::Strand;
 using nbui::chart::ChartColours;
 using nbui::chart::ChartLayout;

@@ -48,7 +48,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     LoadSeededTimeZones();
     nbui::frame::GroupManager::Instance().Reset();
     config_.SetupBeneficial(true);
-    host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 1000, 800}, nullptr, 0);
+    host_.CWnd::Create(nullptr, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 1000, 800}, nullptr, 0);
     auto history = std::make_shared<nbsim::ChartHistory>(3, nbrt::CurrentDayNumber(), 2);
     // The history ends where the quote server's level 1 of IBM is (its price from the symbol).
     uint64_t h = 1469598103934665603ull;
@@ -88,7 +88,7 @@ class ChartWindowFixture : public ChartServicesFixture {
     auto l = std::make_shared<nbui::frame::LayoutAChart>();
     l->windowTypeName = "NB Chart";
     l->parentWindow = &host_;
-    l->rect = RECT{0, 0, 626, 325};
+    l->rect = plat::RECT{0, 0, 626, 325};
     auto w = std::make_unique<nbui::chart::NBAChartWnd>();
     EXPECT_TRUE(w->Create(l));
     fake_.Pump();  // the creation step: the core starts
@@ -169,26 +169,26 @@ class ChartWindowFixture : public ChartServicesFixture {
     return *geometries_.back();
   }
   // The centre of a shown bar (0 the first shown) at a price.
-  POINT BarPoint(nbui::chart::NBAChartWnd& w, int32_t bar, double price) {
+  plat::POINT BarPoint(nbui::chart::NBAChartWnd& w, int32_t bar, double price) {
     const nbui::chart::OffDrawParamPaneRange& p = *Geometry(w).Pane(1);
-    return POINT{p.BarToX(p.first + bar), p.ValueToY(price)};
+    return plat::POINT{p.BarToX(p.first + bar), p.ValueToY(price)};
   }
   // Scripted input at client points of the window (its client area is at the screen origin).
-  void MoveTo(POINT p) {
+  void MoveTo(plat::POINT p) {
     fake_.MoveMouse(p);
     Settle();
   }
-  void Press(POINT p) {
+  void Press(plat::POINT p) {
     MoveTo(p);
     fake_.PressButton();
     Settle();
   }
-  void Release(POINT p) {
+  void Release(plat::POINT p) {
     MoveTo(p);
     fake_.ReleaseButton();
     Settle();
   }
-  void ClickAt(POINT p) {
+  void ClickAt(plat::POINT p) {
     Press(p);
     Release(p);
   }
@@ -209,7 +209,7 @@ class ChartWindowFixture : public ChartServicesFixture {
 // How many pixels of a canvas have the colour (0x00BBGGRR).
 inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
   const BitsView v = canvas.GetView();
-  const RECT b = v.GetBounds();
+  const plat::RECT b = v.GetBounds();
   const uint32_t want = GraphicsUnits::ToArgb(colour);
   int n = 0;
   for (int32_t y = b.top; y < b.bottom; ++y)
@@ -223,7 +223,7 @@ inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
 inline int PaintedColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour, uint32_t background = 0,
                               int tolerance = 0) {
   const BitsView v = canvas.GetView();
-  const RECT b = v.GetBounds();
+  const plat::RECT b = v.GetBounds();
   const uint32_t want = AlphaBlendARGB(ToPremultipliedARGB(colour, 220), GraphicsUnits::ToArgb(background));
   auto near = [&](uint32_t got) {
     for (int shift : {0, 8, 16})

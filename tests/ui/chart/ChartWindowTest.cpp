@@ -39,6 +39,13 @@ using nbconfig::AChartStyle;
 using nbconfig::AChartTool;
 using nbconfig::QVConfigStyle;
 using nbconfig::StyleSpec;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::MF_DISABLED;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::EditDrop;
 
 using nbui::chart::AChartODParam;

@@ -15,6 +15,7 @@
 using nbconfig::CommandSize;
 using nbconfig::QVConfig;
 
+using plat::CWnd;
 using nbui::controls::CheckListBox;
 
 using nbui::commands::CommandForm;

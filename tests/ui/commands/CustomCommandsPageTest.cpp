@@ -32,6 +32,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
 using nbconfig::Value;
 
+using plat::MSG;
 using nbui::controls::QVTabButton;
 
 using nbui::commands::CommandForm;

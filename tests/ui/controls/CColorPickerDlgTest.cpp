@@ -19,6 +19,10 @@
 using nbconfig::ConfigValue;
 using nbconfig::QVConfig;
 
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::GetDrawFont;
 using nbui::controls::GetSharedTextRenderer;

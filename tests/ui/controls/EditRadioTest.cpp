@@ -12,6 +12,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::RECT;
+
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::EditRadioImpl;

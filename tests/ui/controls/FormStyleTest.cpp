@@ -22,6 +22,9 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::controls::BuildButtonLooks;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::FormLayout;

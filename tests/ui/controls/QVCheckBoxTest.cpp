@@ -20,6 +20,11 @@ using nbui::frame::LayoutStockInput;
 using nbui::frame::NewDynCheckBox;
 using nbui::frame::QVWnd;
 
+using plat::BS_OWNERDRAW;
+using plat::CRect;
+using plat::CWnd;
+using plat::ODA_DRAWENTIRE;
+using plat::RECT;
 using nbui::controls::DynCheckBox;
 using nbui::controls::GetFont;
 using nbui::controls::InstallDynCheckBoxCreator;

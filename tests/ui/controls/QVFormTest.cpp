@@ -17,6 +17,10 @@
 
 using nbui::frame::QVScreen;
 
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;

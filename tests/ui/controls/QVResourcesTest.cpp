@@ -27,6 +27,16 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using plat::CBitmap;
+using plat::CBrush;
+using plat::CFont;
+using plat::GetTextMetrics;
+using plat::LOGFONTW;
+using plat::POINT;
+using plat::QtTextMeasurer;
+using plat::RECT;
+using plat::SIZE;
+
 using nbui::controls::BlinkingFormLayout;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::GetSharedTextRenderer;

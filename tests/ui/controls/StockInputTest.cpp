@@ -25,6 +25,11 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetStockInputCreator;
 
 using nbconfig::QVConfig;
+using plat::CBrush;
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::IndexInput;
 using nbui::controls::InstallStockInputCreator;

@@ -11,6 +11,9 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/UIStyle.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbui::controls::ColoredRect;
 using nbui::controls::ColoredRegion;
 using nbui::controls::FormatHexByte;

@@ -18,6 +18,11 @@
 
 using nbui::frame::CaptionColors;
 
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using plat::WndLayer;
 using nbui::controls::MainFrameSnapping;
 using nbui::controls::QVSizeBox;
 using nbui::controls::RouteSizeMoveToSnapper;

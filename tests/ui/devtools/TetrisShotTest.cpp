@@ -33,6 +33,8 @@
 using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetLayoutTypeMaker;
 
+using plat::CWnd;
+using plat::RECT;
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::QVTetrisWnd;
 using nbui::devtools::TetrisGame;

@@ -25,6 +25,7 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::grid::LongCell;
 using nbui::grid::RowData;
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::devtools::InstallTetrisWnd;
 using nbui::devtools::LayoutTetrisWnd;
 using nbui::devtools::QVTetrisWnd;

@@ -25,6 +25,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::SetTraceWndCreator;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

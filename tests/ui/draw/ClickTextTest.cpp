@@ -13,6 +13,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace {
 
 struct Log {

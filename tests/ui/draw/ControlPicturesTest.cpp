@@ -12,6 +12,8 @@
 #include "ui/draw/PictureDecorations.h"
 #include "ui/draw/RoundRect.h"
 
+using plat::RECT;
+
 using namespace OffDrawGraphics;
 
 namespace {

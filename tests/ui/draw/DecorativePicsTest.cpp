@@ -24,6 +24,9 @@
 #include "ui/draw/layer_base.h"
 #include "tests/ui/draw/PngFile.h"
 
+using plat::RECT;
+using plat::SIZE;
+
 using namespace OffDrawGraphics;
 
 namespace decorative_pics_test {

@@ -12,6 +12,11 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using plat::CDC;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 using OffDrawGraphics::BitmapBits;
 using OffDrawGraphics::Canvas;
 

@@ -5,6 +5,9 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/NineGrid.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using OffDrawGraphics::BitmapBits;
 
 namespace {

@@ -22,6 +22,10 @@
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/OffDraw.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -11,6 +11,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::RECT;
+
 using nbrt::MemArena;
 
 using nbrt::SetScreenDpiProvider;

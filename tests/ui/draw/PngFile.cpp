@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sstream>
 
+using plat::RECT;
+
 namespace {
 
 void PutU32(std::string& out, uint32_t v) {

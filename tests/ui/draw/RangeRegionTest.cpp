@@ -11,6 +11,9 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/RangeRegion.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace {
 
 using PrimMath::intervals::range_band;

@@ -9,6 +9,9 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/ResourceBitmaps.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using OffDrawGraphics::BitmapBits;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using plat::RECT;
+
 namespace OffDrawGraphics {
 namespace {
 

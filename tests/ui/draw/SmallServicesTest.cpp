@@ -9,6 +9,8 @@
 #include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/draw/VersionNumber.h"
 
+using plat::RECT;
+
 using nbrt::MemArena;
 
 namespace {

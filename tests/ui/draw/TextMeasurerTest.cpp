@@ -11,6 +11,10 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/Utf8ToWide.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 namespace OffDrawGraphics {
 namespace {
 

@@ -12,6 +12,10 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "ui/draw/Canvas.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

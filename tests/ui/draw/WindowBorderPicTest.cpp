@@ -8,6 +8,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+using plat::RECT;
+
 using OffDrawGraphics::WindowBorderPic;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "PngFile.h"
 #include "ui/pictures/WindowTypePics.h"
 
+using plat::RECT;
+
 using namespace OffDrawGraphics;
 
 namespace window_type_pics_test {

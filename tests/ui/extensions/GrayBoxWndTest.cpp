@@ -61,6 +61,9 @@ using nbaccounts::Account;
 namespace AccountMessages = nbaccounts::AccountMessages;
 using nbconfig::QVConfig;
 using nbconfig::WindowState;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

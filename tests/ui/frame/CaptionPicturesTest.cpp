@@ -23,6 +23,7 @@ using nbui::frame::CaptionPictures;
 using nbui::frame::MakeCaptionButton;
 using nbui::frame::PictureGeneration;
 
+using plat::RECT;
 using namespace OffDrawGraphics;
 
 namespace {

@@ -51,6 +51,9 @@ using nbui::frame::QVWnd;
 using nbui::frame::StandInWindowManager;
 using nbui::frame::WindowCreator;
 
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 namespace Colors = nbui::controls::Colors;
 
 namespace {

@@ -28,6 +28,9 @@ using nbui::frame::QVFrameWnd;
 
 using nbconfig::QVConfig;
 using nbconfig::UIVersion;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbrt::DaysFromCivil;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTicksPerDay;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using plat::RECT;
+
 using namespace nbui::frame::FrameCaption;
 
 TEST(FrameCaptionBarTest, CaptionColourMixesAndTheLogoTextColour) {

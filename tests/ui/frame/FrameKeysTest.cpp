@@ -75,6 +75,13 @@ using nbui::frame::kOrderEntryHelpAddress;
 
 using nbconfig::KeyboardMapping;
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::WndLayer;
 namespace {
 
 struct FrameKeysTest : testing::Test {

@@ -61,6 +61,11 @@ using nbui::frame::kMenuPage;
 using nbui::frame::kMenuWindows;
 
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
+using plat::WndLayer;
 using nbui::controls::InstallFrameMenuPopups;
 using nbui::controls::NBPopupMenu;
 

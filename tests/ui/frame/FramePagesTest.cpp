@@ -28,6 +28,9 @@ using nbui::frame::QVWnd;
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
+using plat::CWnd;
+using plat::IDOK;
+using plat::RECT;
 namespace {
 
 using namespace nbui::frame::FramePages;

@@ -32,6 +32,8 @@ using nbui::frame::IsThinSet;
 using nbui::frame::PaintCaption;
 using nbui::frame::PaintFrameBorder;
 
+using plat::CWnd;
+using plat::RECT;
 using nbrt::SetScreenDpiProvider;
 
 using PrimMath::intervals::range_region;

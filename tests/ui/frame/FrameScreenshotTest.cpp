@@ -37,6 +37,7 @@ using nbui::frame::QVDetachedFrame;
 using nbui::frame::QVWnd;
 using nbui::frame::StandInWindowManager;
 
+using plat::RECT;
 namespace Colors = nbui::controls::Colors;
 
 namespace {

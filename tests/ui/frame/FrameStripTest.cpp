@@ -8,6 +8,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigSettings.h"
 
+using plat::RECT;
+
 using nbconfig::QVConfig;
 namespace cfgtext = nbconfig::cfgtext;
 

@@ -24,6 +24,8 @@ using nbui::frame::GroupMemberWindowImpl;
 using nbui::frame::PublishedRecords;
 using nbui::frame::RecordingGroupFrameHost;
 
+using plat::CWnd;
+using plat::RECT;
 namespace {
 
 namespace fs = std::filesystem;

@@ -33,6 +33,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::WindowSlot;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::controls::DynCheckBox;
 using nbui::controls::InstallDynCheckBoxCreator;
 

@@ -85,6 +85,7 @@ using nbui::frame::PlaceholderPic;
 
 using nbconfig::QVConfig;
 using nbconfig::rgb_color;
+using plat::RECT;
 using nbrt::SetScreenDpiProvider;
 
 namespace nb_adt = nbcommon::nb_adt;

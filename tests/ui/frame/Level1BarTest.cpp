@@ -15,6 +15,7 @@
 using nbui::frame::FormatNumber;
 using nbui::frame::Level1Bar;
 
+using plat::POINT;
 namespace MarketData = nbsecmaster::MarketData;
 
 TEST(Level1Bar, NumberTexts) {

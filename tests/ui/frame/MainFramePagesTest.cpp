@@ -27,6 +27,7 @@ using nbui::frame::QVWnd;
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
+using plat::RECT;
 namespace {
 
 struct MainFramePagesTest : testing::Test {

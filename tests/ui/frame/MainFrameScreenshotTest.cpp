@@ -42,6 +42,10 @@ using nbui::frame::TimeWndEnvironment;
 
 using nbconfig::QVConfig;
 using nbconfig::UIVersion;
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::InstallFrameMenuPopups;
 

@@ -52,6 +52,13 @@ using nbaccounts::TradingFrame;
 using nbaccounts::TradingMonitor;
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::POINT;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -11,6 +11,9 @@ using nbui::frame::SplitRectCsv;
 
 using nbconfig::QVConfig;
 using nbconfig::WindowState;
+using plat::CRect;
+using plat::POINT;
+using plat::RECT;
 namespace {
 
 TEST(MergedChildList, TextFormRoundTripsAndReadsTheEmptyForms) {

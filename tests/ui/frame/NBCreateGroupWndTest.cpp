@@ -41,6 +41,10 @@ using nbui::frame::RecordingGroupFrameHost;
 using nbui::frame::SettingsWindowEnvironment;
 
 using nbconfig::QVConfig;
+using plat::CListBox;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -38,6 +38,7 @@ using nbui::frame::QVPaletteWnd;
 using nbui::frame::QVScreen;
 using nbui::frame::QVWnd;
 
+using plat::RECT;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::QVResources;
 

@@ -55,6 +55,15 @@ using nbconfig::StyleSpec;
 using nbconfig::ValueString;
 using nbconfig::WindowState;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CEdit;
+using plat::CMenu;
+using plat::CWnd;
+using plat::DROPEFFECT_MOVE;
+using plat::DROPEFFECT_NONE;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::NBPopupMenu;
 
 using nbrt::Strand;

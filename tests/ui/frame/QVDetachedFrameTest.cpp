@@ -43,6 +43,23 @@ using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using nbconfig::WindowState;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::HBMMENU_MBAR_CLOSE;
+using plat::HBMMENU_MBAR_MINIMIZE;
+using plat::HBMMENU_MBAR_RESTORE;
+using plat::HBMMENU_POPUP_MAXIMIZE;
+using plat::HBMMENU_SYSTEM;
+using plat::IDOK;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MINMAXINFO;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 namespace {
 
 namespace G = nbui::frame::DetachedFrameGeometry;

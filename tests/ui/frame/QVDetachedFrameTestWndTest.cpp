@@ -27,6 +27,10 @@ using nbui::frame::StandInWindowManager;
 
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

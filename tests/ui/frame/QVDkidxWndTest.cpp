@@ -30,6 +30,11 @@ using nbui::frame::QVDkidxWnd;
 using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
+using plat::CEdit;
+using plat::CRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -40,6 +40,13 @@ using nbui::frame::QVWnd;
 
 using nbconfig::ConfigHandle;
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::DROPEFFECT_MOVE;
+using plat::DROPEFFECT_NONE;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

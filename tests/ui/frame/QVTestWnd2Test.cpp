@@ -35,6 +35,8 @@ using nbui::frame::PlaceholderPic;
 using nbui::frame::QVTestWnd2OffDraw;
 using nbui::frame::TickTimeText;
 
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::InstallGallerySigns;
 using nbui::controls::ResolveColor;
 

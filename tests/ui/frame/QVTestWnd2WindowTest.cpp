@@ -24,6 +24,7 @@ using nbui::frame::QVTestWnd2;
 
 using nbconfig::QVConfig;
 using nbconfig::StyleSpec;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

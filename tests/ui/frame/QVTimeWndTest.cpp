@@ -27,6 +27,8 @@ using nbui::frame::Stat_PaintLag;
 using nbui::frame::TimeWndEnvironment;
 using nbui::frame::WindowsById;
 
+using plat::CWnd;
+using plat::RECT;
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::PerformanceStatistics;

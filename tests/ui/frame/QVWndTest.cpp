@@ -20,6 +20,9 @@ using nbui::frame::ToolWindowKeys;
 using nbui::frame::WindowSlot;
 
 using nbconfig::KeyboardMapping;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -43,6 +43,8 @@ using nbui::frame::QVBaseWnd;
 using nbui::frame::QVWnd;
 using nbui::frame::TimeWndEnvironment;
 
+using plat::POINT;
+using plat::RECT;
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::DaysFromCivil;

@@ -26,6 +26,7 @@ using nbui::frame::QVFrameWnd;
 using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 namespace {
 
 class WindowConfigurationTest : public nbtest::TraderAppFixture {

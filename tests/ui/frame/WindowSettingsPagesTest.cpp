@@ -33,6 +33,9 @@ using nbui::frame::ValueEmbedId;
 using nbconfig::QVConfig;
 using nbconfig::ValueLong;
 using nbconfig::ValueString;
+using plat::BST_CHECKED;
+using plat::CRect;
+using plat::RECT;
 namespace {
 
 using PagesHostWnd = nbtest::HostFrameWnd;

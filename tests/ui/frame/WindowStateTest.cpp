@@ -22,6 +22,7 @@ using nbui::frame::UnwrapLegacyRect;
 using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::WindowState;
+using plat::RECT;
 TEST(WindowState, TextForms) {
   WindowState s;
   s.identity = "Quotes";

@@ -25,6 +25,9 @@ using nbui::grid::QVFormWindowsColumns;
 using nbconfig::QVConfig;
 using nbconfig::ValueLong;
 using nbconfig::ValueRgb;
+using plat::CListBox;
+using plat::CRect;
+using plat::SB_THUMBPOSITION;
 
 namespace gridtest {
 namespace {

@@ -19,6 +19,7 @@ using nbaccounts::Account;
 using nbui::grid::ColumnedBackground;
 using nbui::grid::MillisecondsSinceUtcMidnight;
 using nbui::grid::ScaleThreeQuarters;
+using plat::RECT;
 using nbrt::RenewCurrentDayNumber;
 
 using namespace OffDrawGraphics;

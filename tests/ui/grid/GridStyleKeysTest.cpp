@@ -27,6 +27,7 @@ using nbconfig::ValueLong;
 using nbconfig::ValueRgb;
 using nbconfig::ValueString;
 using nbconfig::rgb_color;
+using plat::CWnd;
 using nbrt::order_color;
 
 namespace gridtest {

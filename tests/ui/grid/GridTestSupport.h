@@ -40,14 +40,14 @@ class CellCanvas {
  public:
   CellCanvas() {
     OffDrawGraphics::TextRenderer::SetFactory([] { return std::make_unique<RecordingTextRenderer>(); });
-    canvas = std::make_unique<OffDrawGraphics::Canvas>(RECT{0, 0, 400, 20});
+    canvas = std::make_unique<OffDrawGraphics::Canvas>(plat::RECT{0, 0, 400, 20});
     ctx.canvas = canvas.get();
     ctx.font = &font;
     ctx.textColor = 0x102030;
   }
   ~CellCanvas() { OffDrawGraphics::TextRenderer::SetFactory(nullptr); }
 
-  std::vector<DrawnText> Draw(const nbui::grid::CellData& cell, RECT rect = {0, 0, 100, 20}) {
+  std::vector<DrawnText> Draw(const nbui::grid::CellData& cell, plat::RECT rect = {0, 0, 100, 20}) {
     TextLog().clear();
     cell.Draw(ctx, rect);
     return TextLog();

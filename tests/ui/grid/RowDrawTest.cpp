@@ -34,6 +34,8 @@ using nbui::grid::TimeCell;
 namespace GridColor = nbui::grid::GridColor;
 
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::RECT;
 
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;

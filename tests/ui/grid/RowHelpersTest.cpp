@@ -39,6 +39,7 @@ using nbui::grid::SymbolCell;
 using nbui::grid::SymbolRowMixin;
 using nbui::grid::WeakCallbackList;
 namespace GridColor = nbui::grid::GridColor;
+using plat::RECT;
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

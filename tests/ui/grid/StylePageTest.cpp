@@ -26,6 +26,7 @@ using nbui::grid::GridStyleRows;
 using nbui::grid::InstallGridSettingsPages;
 using nbui::grid::QVFormWindowsColumnsLayoutHTML;
 using nbconfig::rgb_color;
+using plat::RECT;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLGetElementFontById;
 using nbui::html::HTMLSetElementBackgroundColorById;

@@ -25,6 +25,7 @@ using nbui::grid::ThermographColumnFeeds;
 using nbui::grid::ThermographColumnId;
 using nbui::grid::ThermographColumnImpl;
 
+using plat::RECT;
 
 namespace gridtest {
 namespace {

@@ -30,6 +30,7 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SettingsPageList;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::hotbuttons::HotButtonStyleSettingsPage;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;

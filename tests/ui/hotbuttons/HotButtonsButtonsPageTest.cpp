@@ -33,6 +33,9 @@ using nbui::frame::GroupManager;
 using nbui::frame::SetLayoutTypeMaker;
 
 using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 namespace PageGeometry = nbui::controls::PageGeometry;
 
 using nbui::hotbuttons::HotButtonsHooks;

@@ -19,6 +19,8 @@ using nbui::frame::ConfigEmbed;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigStyle;
 using nbconfig::StyleSpec;
+using plat::CRect;
+using plat::CWnd;
 using nbui::html::ComPtr;
 using nbui::html::ComVariant;
 using nbui::html::GetResourceUrlPrefix;

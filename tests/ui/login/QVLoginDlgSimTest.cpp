@@ -39,6 +39,10 @@ using nbui::frame::QVScreen;
 
 using nbconfig::QVConfigTrading;
 namespace configwire = nbconfig::configwire;
+using plat::CEdit;
+using plat::ES_PASSWORD;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::QVResources;
 
 using nbui::login::MakePasswordDialogLayout;

@@ -34,6 +34,9 @@ using nbui::frame::StandInWindowManager;
 
 using nbui::grid::RpRect;
 using nbconfig::QVConfig;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::browser::HeadlessBrowserPage;
 
 using nbui::html::ComPtr;

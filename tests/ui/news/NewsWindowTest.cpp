@@ -29,6 +29,7 @@ using nbui::grid::RowData;
 using nbui::grid::StringRow;
 namespace GridColor = nbui::grid::GridColor;
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -22,6 +22,7 @@
 using nbconfig::QVConfig;
 using nbconfig::ValueLong;
 
+using plat::RECT;
 
 using nbui::html::HtmlDoc;
 

@@ -36,6 +36,7 @@ using nbui::grid::RowData;
 namespace GridColor = nbui::grid::GridColor;
 using nbconfig::QVConfig;
 using nbconfig::ValueLong;
+using plat::RECT;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

@@ -18,6 +18,7 @@
 
 using nbconfig::QVConfig;
 
+using plat::RECT;
 
 using nbui::html::HtmlDoc;
 using nbui::options::LayoutOptionsMostActive;

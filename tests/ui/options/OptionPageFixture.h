@@ -40,7 +40,7 @@ struct OptionPages : testing::Test {
     fake.Pump();
     nbconfig::QVConfig::current = nullptr;
   }
-  void CreateHost() { host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, RECT{0, 0, 1000, 600}, nullptr, 0); }
+  void CreateHost() { host.CWnd::Create(nullptr, "host", WS_POPUP | WS_VISIBLE, plat::RECT{0, 0, 1000, 600}, nullptr, 0); }
   // The page made on the window over the host, given the configuration, shown, and once its
   // document is ready.
   template <class Page, class Window>

@@ -38,7 +38,7 @@ struct OptionPagesLive : ::testing::Test {
     nbui::html::SetHtmlBackendFactory(nullptr);
     nbconfig::QVConfig::current = nullptr;
   }
-  bool CreateParent() { return parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 280), nullptr, 0); }
+  bool CreateParent() { return parent.CreateEx(0, "H", "", WS_POPUP | WS_VISIBLE, plat::CRect(0, 0, 800, 280), nullptr, 0); }
   bool Skipped() const { return IsSkipped() || HasFatalFailure(); }
 
   // The page made on the window over the host, given the configuration, shown, and once its

@@ -40,6 +40,8 @@ using nborders::RootInfo;
 using nbui::grid::RowData;
 namespace GridColor = nbui::grid::GridColor;
 using nbconfig::QVConfig;
+using plat::MSG;
+using plat::POINT;
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

@@ -24,7 +24,7 @@ namespace optiontest {
 inline std::unique_ptr<nbui::frame::QVWnd> MakeOptionsQuoteWindow(nbui::frame::QVWnd* parent) {
   std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType("Option Level 2");
   if (!layout) return nullptr;
-  layout->rect = RECT{0, 0, 560, 430};
+  layout->rect = plat::RECT{0, 0, 560, 430};
   layout->parentWindow = parent;
   return std::unique_ptr<nbui::frame::QVWnd>(nbui::frame::CreateWindowTree(layout));
 }
@@ -41,7 +41,7 @@ struct ScreenDpi {
 using PageHost = nbtest::HostFrameWnd;
 
 struct OpenedWindows : nbui::frame::StandInWindowManager {
-  Opened OpenDetachedWindow(const std::shared_ptr<nbui::frame::Layout>& layout, POINT at) override {
+  Opened OpenDetachedWindow(const std::shared_ptr<nbui::frame::Layout>& layout, plat::POINT at) override {
     layouts.push_back(layout);
     Opened o = nbui::frame::StandInWindowManager::OpenDetachedWindow(layout, at);
     windows.push_back(o.window);
@@ -60,7 +60,7 @@ struct OpenedWindows : nbui::frame::StandInWindowManager {
   Window* OpenLast(const char* type) {
     std::shared_ptr<nbui::frame::Layout> layout = nbui::frame::CreateLayoutForType(type);
     if (!layout) return nullptr;
-    OpenDetachedWindow(layout, POINT{0, 0});
+    OpenDetachedWindow(layout, plat::POINT{0, 0});
     return windows.empty() ? nullptr : dynamic_cast<Window*>(windows.back());
   }
   std::vector<nbui::frame::QVWnd*> windows;

@@ -34,6 +34,7 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::ColumnSpecListToText;
 namespace GridColor = nbui::grid::GridColor;
 using nbconfig::QVConfig;
+using plat::POINT;
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;
 using nbui::options::InstallOptionWindows;

@@ -36,6 +36,7 @@
 using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
+using plat::CRect;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -60,6 +60,7 @@ using nborders::OrderArgs;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 using nbconfig::QVConfig;
+using plat::CRect;
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVFormWindowsOptLevel1;
 using nbui::options::QVOptionsQuote;

@@ -26,6 +26,9 @@
 using nborders::tif;
 
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
 using nbui::controls::ColoredComboBox;
 using nbui::controls::EditSpin;
 using nbui::controls::QVCheckBox;

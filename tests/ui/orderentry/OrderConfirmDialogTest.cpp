@@ -26,6 +26,7 @@ using nbaccounts::OrderConfirmer;
 using nbaccounts::OrderConfirmerDetail;
 using nbaccounts::OrderConfirmerDetails;
 
+using plat::RECT;
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

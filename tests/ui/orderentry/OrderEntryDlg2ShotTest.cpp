@@ -36,6 +36,7 @@ using nbui::frame::GroupMemberWindow;
 using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::orderentry::OrderEntryDlg2;
 using nbui::orderentry::kOrderEntryDlg2Template;
 

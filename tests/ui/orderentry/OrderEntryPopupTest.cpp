@@ -70,6 +70,12 @@ using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
 using nbconfig::Value;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -21,6 +21,7 @@ using nbui::frame::QVBaseWnd;
 using nbui::frame::QVDetachedFrame;
 using nbui::frame::StandInWindowManager;
 
+using plat::RECT;
 namespace {
 
 using nbui::orderentry::AsOrderEntryWnd;

@@ -25,6 +25,7 @@
 
 using nbconfig::Rp;
 
+using plat::RECT;
 using nbui::controls::QVResources;
 
 using nbui::orderentry::QVFormWindowsOrderEntryCommand;

@@ -27,6 +27,10 @@ using nbui::frame::GroupManager;
 
 using nbconfig::Rp;
 using nbconfig::StyleSpec;
+using plat::CDC;
+using plat::CFont;
+using plat::MSG;
+using plat::RECT;
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;

@@ -44,6 +44,9 @@ using nbui::frame::IncrementSource;
 
 using nbconfig::rgb_color;
 namespace cfgtext = nbconfig::cfgtext;
+using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

@@ -39,6 +39,7 @@ using nbconfig::QVConfigSettings;
 using nbconfig::QVConfigTrading;
 using nbconfig::Value;
 using nbconfig::side_colors;
+using plat::RECT;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColor;

@@ -13,6 +13,7 @@ using nborders::Order;
 using nborders::OrderArgs;
 
 using nbui::grid::CellData;
+using plat::RECT;
 using nbui::orders::LiquidityCell;
 using nbui::orders::OrderEOPriceCell;
 using nbui::orders::OrderPriceCell;

@@ -40,6 +40,9 @@ using nbui::grid::RowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbconfig::DatedSize;
 using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -40,6 +40,7 @@
 using nbconfig::QVConfig;
 using nbconfig::rgb_color;
 
+using plat::RECT;
 using nbui::controls::QVResources;
 
 namespace {

@@ -57,6 +57,8 @@ namespace GridColor = nbui::grid::GridColor;
 using nbconfig::QVConfig;
 using nbconfig::ValueText;
 using nbconfig::rgb_color;
+using plat::CRect;
+using plat::RECT;
 using nbnet::EditMessage;
 
 using nbrt::Strand;

@@ -40,6 +40,13 @@ using nbui::frame::SetStockInputCreator;
 
 using nbconfig::QVConfig;
 using nbconfig::rgb_color;
+using plat::CMenu;
+using plat::MF_BYCOMMAND;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

@@ -8,6 +8,11 @@
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/GradientDlg.h"
 
+using plat::GetDlgItem;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
+
 namespace {
 
 using Colours = GradientDlg::Colours;

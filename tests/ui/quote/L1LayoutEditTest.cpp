@@ -20,6 +20,11 @@ using nbconfig::UserStockL1Catalogue;
 using nbconfig::l1Field;
 using nbconfig::l1FieldList;
 
+using plat::CDC;
+using plat::CDialog;
+using plat::CEdit;
+using plat::IDOK;
+using plat::RECT;
 namespace {
 
 constexpr const char* kDefaultLayout =

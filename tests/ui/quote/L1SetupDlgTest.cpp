@@ -28,6 +28,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 using nbconfig::rgb_color;
 
+using plat::CDC;
 namespace {
 
 struct L1SetupDlgTest : testing::Test {

@@ -23,6 +23,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 using nbconfig::rgb_color;
 
+using plat::RECT;
 namespace {
 
 using Slot = QVL2SetupDlg::Slot;

@@ -19,6 +19,7 @@ using nbconfig::ConfigValueRgb;
 using nbconfig::QVConfig;
 using nbconfig::rgb_color;
 
+using plat::IDOK;
 namespace {
 
 struct L2SkinDlgsTest : testing::Test {

@@ -12,6 +12,8 @@
 using nborders::Order;
 using nborders::OrderArgs;
 
+using plat::POINT;
+using plat::RECT;
 namespace {
 
 std::shared_ptr<Order> MakeOrder(char side, double price, std::string type = "Limit", double second = 0) {

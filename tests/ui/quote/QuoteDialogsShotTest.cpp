@@ -38,6 +38,9 @@
 
 using nbconfig::QVConfig;
 
+using plat::LOGFONTA;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::QVCheckBox;
 

@@ -71,6 +71,17 @@ using nbui::grid::QVColumnedWnd2;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 using nbconfig::rgb_color;
+using plat::CMenu;
+using plat::CWnd;
+using plat::GetCursor;
+using plat::IDC_NB_SPLIT;
+using plat::IDOK;
+using plat::LoadCursor;
+using plat::MF_BYCOMMAND;
+using plat::MF_GRAYED;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

@@ -12,6 +12,7 @@
 using nborders::Order;
 using nborders::OrderArgs;
 
+using plat::RECT;
 using namespace QuotePaint;
 
 namespace {

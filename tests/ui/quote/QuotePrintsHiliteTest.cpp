@@ -14,6 +14,7 @@ using nbconfig::ConfigValueMapStringTo;
 using nbconfig::ConfigValueUInt;
 using nbconfig::QVConfig;
 
+using plat::SIZE;
 using nbmarketdata::Trade;
 
 TEST(QuotePrints, SizeExchangeAndDigits) {

@@ -15,12 +15,12 @@
 namespace quotetest {
 
 // Clicks the centre of a control of a shown dialog.
-inline void ClickItem(plat::WindowLayerFakeBackend& fake, CWnd& dlg, int id) {
-  CWnd* item = dlg.GetDlgItem(id);
+inline void ClickItem(plat::WindowLayerFakeBackend& fake, plat::CWnd& dlg, int id) {
+  plat::CWnd* item = dlg.GetDlgItem(id);
   ASSERT_NE(item, nullptr) << id;
-  RECT r{};
+  plat::RECT r{};
   item->GetWindowRect(&r);
-  fake.Click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  fake.Click(plat::POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   fake.Pump();
 }
 
@@ -28,7 +28,7 @@ inline void ClickItem(plat::WindowLayerFakeBackend& fake, CWnd& dlg, int id) {
 class QuoteWindowsOnHost {
  public:
   QuoteWindowsOnHost() {
-    host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 800, 700}, nullptr, 0);
+    host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 800, 700}, nullptr, 0);
     InstallQuoteWndCreator();
   }
   ~QuoteWindowsOnHost() {
@@ -41,7 +41,7 @@ class QuoteWindowsOnHost {
   QVQuoteWnd* Make(bool montage) {
     auto layout = nbui::frame::CreateQuoteLayout(montage);
     layout->parentWindow = &host_;
-    layout->rect = RECT{0, 0, 400, 500};
+    layout->rect = plat::RECT{0, 0, 400, 500};
     windows_.emplace_back(nbui::frame::CreateWindowTree(layout));
     return dynamic_cast<QVQuoteWnd*>(windows_.back().get());
   }
@@ -55,10 +55,10 @@ class QuoteWindowsOnHost {
   }
 
  private:
-  class Host : public CWnd, public nbui::frame::QVWnd {
+  class Host : public plat::CWnd, public nbui::frame::QVWnd {
    public:
     bool Create(std::shared_ptr<nbui::frame::Layout>) override { return true; }
-    CWnd* GetCWnd() override { return this; }
+    plat::CWnd* GetCWnd() override { return this; }
   };
   Host host_;
   std::vector<std::unique_ptr<nbui::frame::QVWnd>> windows_;

@@ -23,6 +23,7 @@ using nbui::frame::Layout;
 using nbui::frame::LayoutWatchlistStandIn;
 using nbui::frame::QVDetachedFrame;
 
+using plat::RECT;
 namespace {
 
 class QuoteWindowActivationTest : public nbtest::QuoteWindowInFrame {

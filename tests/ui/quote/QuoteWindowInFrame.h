@@ -20,7 +20,7 @@ class QuoteWindowInFrame : public TraderAppFixture {
  protected:
   void SetUp() override {
     TraderAppFixture::SetUp();
-    UseOneMonitor(fake, RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040});
+    UseOneMonitor(fake, plat::RECT{0, 0, 1920, 1080}, plat::RECT{0, 0, 1920, 1040});
     InstallQuoteWndCreator();
     QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
     MakeFrame();
@@ -35,12 +35,12 @@ class QuoteWindowInFrame : public TraderAppFixture {
     nbui::frame::QVFrameWnd::Environment env;
     env.app = app.get();
     frame = std::make_unique<nbui::frame::QVFrameWnd>(std::move(env));
-    ASSERT_TRUE(frame->CreateFrame(RECT{0, 0, 800, 96}, true));
+    ASSERT_TRUE(frame->CreateFrame(plat::RECT{0, 0, 800, 96}, true));
   }
   // A montage or a level 1 window; null when the frame made something else.
   std::unique_ptr<QVQuoteWnd> MakeQuoteWindow(bool montage) {
     auto layout = nbui::frame::CreateQuoteLayout(montage);
-    layout->rect = RECT{0, 0, 240, 300};
+    layout->rect = plat::RECT{0, 0, 240, 300};
     std::unique_ptr<nbui::frame::QVBaseWnd> made(frame->InstantiateWindow(layout, false));
     auto* window = dynamic_cast<QVQuoteWnd*>(made.get());
     if (!window) return nullptr;

@@ -41,6 +41,8 @@ using nbaccounts::Position;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 using nbconfig::rgb_color;
+using plat::RECT;
+using plat::SIZE;
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

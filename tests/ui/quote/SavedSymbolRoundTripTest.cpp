@@ -42,6 +42,7 @@ using nbui::frame::SetStockInputCreator;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigGroups;
 using nbconfig::WindowState;
+using plat::RECT;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 

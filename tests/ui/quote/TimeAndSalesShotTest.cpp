@@ -42,6 +42,7 @@
 
 using nbconfig::QVConfig;
 
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

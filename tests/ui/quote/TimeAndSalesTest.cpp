@@ -43,6 +43,10 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SetQuoteWndCreator;
 
 using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::MSG;
+using plat::RECT;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -15,6 +15,7 @@ using nbui::grid::InsideSizeCell;
 using nbui::grid::SizeCell;
 namespace GridColor = nbui::grid::GridColor;
 
+using plat::RECT;
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

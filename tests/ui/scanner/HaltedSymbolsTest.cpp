@@ -19,6 +19,9 @@ using nbui::frame::CreateLayoutForType;
 using nbui::frame::SetLayoutTypeMaker;
 
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::RECT;
 using nbui::scanner::HaltedSymbolsEnvironment;
 using nbui::scanner::InstallHaltedSymbolsWnd;
 using nbui::scanner::LayoutHaltedSymbols;

@@ -31,6 +31,13 @@ using nbui::grid::PriceCell;
 using nbui::grid::SignedSizeCell;
 using nbui::grid::SizeCell;
 using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CRect;
+using plat::CWnd;
+using plat::MF_BYCOMMAND;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::RECT;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -35,6 +35,9 @@ using nbui::frame::Layout;
 using nbui::frame::QVWnd;
 using nbui::frame::SetRandFWndCreator;
 
+using plat::CRect;
+using plat::RECT;
+using plat::SB_PAGERIGHT;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RandFWndEnvironment;

@@ -26,6 +26,8 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
 using nbconfig::QVConfigSettings;
 using nbconfig::Value;
+using plat::LOGFONTW;
+using plat::RECT;
 using nbui::html::ComPtr;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;

@@ -37,6 +37,7 @@ using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpec;
 using nbconfig::MillisecondsSetting;
 using nbconfig::QVConfig;
+using plat::RECT;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -21,6 +21,7 @@
 
 using nbconfig::QVConfig;
 
+using plat::RECT;
 
 using nbui::html::HtmlDoc;
 using nbui::scanner::LayoutVexscan;

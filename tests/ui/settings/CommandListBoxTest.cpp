@@ -24,6 +24,12 @@
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
 
+using plat::CRect;
+using plat::CWnd;
+using plat::LBS_NOTIFY;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::LBS_SORT;
+using plat::RECT;
 using nbui::settings::CommandListBox;
 
 using nbrt::SetScreenDpiProvider;

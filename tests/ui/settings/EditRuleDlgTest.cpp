@@ -23,6 +23,15 @@
 using nbconfig::LinkTranslationRules;
 using nbconfig::QVConfig;
 
+using plat::CDC;
+using plat::CListBox;
+using plat::CRect;
+using plat::GetObject;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LOGBRUSH;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::ResolveColor;
 
 using nbui::settings::EditRuleDlg;

@@ -44,6 +44,9 @@
 using nbui::frame::ExternalWindowTable;
 
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CStatic;
+using plat::CWnd;
 using nbui::controls::QVResources;
 
 using nbui::settings::EditRuleDlg;

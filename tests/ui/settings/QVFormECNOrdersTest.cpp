@@ -20,6 +20,9 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandSettings;
 using nbconfig::QVKeyStroke;
 
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
 using nbui::controls::QVResources;
 
 namespace EcnOrdersText = nbui::settings::EcnOrdersText;

@@ -32,6 +32,10 @@ using nbconfig::KeyboardMapping;
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
 
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+using plat::LOGFONTA;
 using nbui::controls::QVCheckBox;
 
 using nbui::settings::CommandListBox;

@@ -33,6 +33,8 @@ using nbconfig::BuildProcessNameMap;
 using nbconfig::InstallLinkedAppWindowHooks;
 using nbconfig::LinkTranslationRules;
 using nbconfig::QVConfig;
+using plat::IDCANCEL;
+using plat::IDOK;
 using nbui::settings::EditRuleDlg;
 using nbui::settings::QVFormLinkingGeneral;
 using nbui::settings::QVWindowCaptureDlg;

@@ -16,6 +16,8 @@
 
 using nbconfig::QVConfig;
 
+using plat::CComboBox;
+using plat::CWnd;
 using nbui::controls::CheckListBox;
 
 using nbui::settings::OptionsDialogEnvironment;

@@ -29,6 +29,13 @@ using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;
 
 using nbconfig::QVConfig;
+using plat::CComboBox;
+using plat::CListBox;
+using plat::CRect;
+using plat::CWnd;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
 using nbui::controls::QVCheckBox;
 
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;

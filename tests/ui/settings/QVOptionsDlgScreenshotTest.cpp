@@ -22,6 +22,11 @@
 
 using nbconfig::QVConfig;
 
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::QtTextMeasurer;
 using nbui::controls::QVResources;
 
 using nbui::settings::OptionsDialogEnvironment;

@@ -16,6 +16,14 @@
 
 using nbconfig::QVConfig;
 
+using plat::CDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::ES_LEFT;
+using plat::MSG;
+using plat::RECT;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVResources;
 

@@ -15,6 +15,12 @@
 
 using nbconfig::QVConfig;
 
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

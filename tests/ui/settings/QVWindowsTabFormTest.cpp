@@ -13,6 +13,15 @@
 
 using nbconfig::ValueAtomic;
 
+using plat::CBS_DROPDOWNLIST;
+using plat::CComboBox;
+using plat::CEdit;
+using plat::CRect;
+using plat::CSpinButtonCtrl;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::UDS_SETBUDDYINT;
 using nbui::settings::ConfigurationApplier;
 using nbui::settings::QVWindowsTabForm;
 

@@ -16,6 +16,7 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandsLink;
 using nbconfig::Value;
 
+using plat::MSG;
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::SmartRemainders;

@@ -29,6 +29,8 @@ using nbconfig::LOECommand;
 using nbconfig::QVConfig;
 using nbconfig::WatchlistItem;
 namespace watchlist_price = nbconfig::watchlist_price;
+using plat::IDCANCEL;
+using plat::IDOK;
 using nbui::orderentry::LOEConfirmRow;
 using nbui::orderentry::LOEOrderConfirm;
 

@@ -49,6 +49,7 @@ namespace watchlist = nbui::watchlist;
 
 using nbconfig::WatchlistItem;
 namespace watchlist_price = nbconfig::watchlist_price;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -129,6 +129,12 @@ using nbconfig::Watchlist;
 using nbconfig::WatchlistItem;
 namespace AppMessages = nbconfig::AppMessages;
 namespace watchlist_price = nbconfig::watchlist_price;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_BYPOSITION;
+using plat::MF_GRAYED;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 
@@ -867,7 +873,7 @@ TEST_F(WatchlistWindowTest, TheWatchlistPageOpensOnTheWindowsListAndSwitchesItOn
     page.InitValues(&config);
     WatchlistEditor& e = *page.editor;
     EXPECT_EQ(e.selectedName.value, "A");
-    e.chooser.SetCurSel(Win32UI::ComboFindStringExact(&e.chooser, "B"));
+    e.chooser.SetCurSel(plat::Win32UI::ComboFindStringExact(&e.chooser, "B"));
     page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWatchlistBase::kChooser, CBN_SELCHANGE), 0);
     e.symbolEdit.SetWindowText("GE");
     page.SendMessage(WM_COMMAND, MAKEWPARAM(QVFormWatchlistBase::kAdd, BN_CLICKED), 0);
@@ -884,7 +890,7 @@ TEST_F(WatchlistWindowTest, TheWatchlistPageOpensOnTheWindowsListAndSwitchesItOn
   QVFormWindowsWatchlist page(fresh, &host);
   ASSERT_TRUE(page.Create(QVFormWatchlistBase::kTemplate, &host));
   page.InitValues(&config);
-  EXPECT_EQ(Win32UI::ComboGetLBText(&page.editor->chooser, page.editor->chooser.GetCurSel()), "Later");
+  EXPECT_EQ(plat::Win32UI::ComboGetLBText(&page.editor->chooser, page.editor->chooser.GetCurSel()), "Later");
   page.PassValues(&config);
   EXPECT_EQ(fresh.impl->WL.value, "Later");
   page.DestroyWindow();

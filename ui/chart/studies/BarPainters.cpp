@@ -9,6 +9,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::RECT;
+
 namespace nbui::chart {
 
 namespace DpiPoints = nbrt::DpiPoints;

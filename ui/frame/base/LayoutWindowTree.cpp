@@ -5,6 +5,7 @@
 
 namespace nbui::frame {
 
+using plat::CWnd;
 QVWnd* CreateWindowTree(std::shared_ptr<Layout> layout) {
   if (!layout) return nullptr;
   QVWnd* window = nullptr;

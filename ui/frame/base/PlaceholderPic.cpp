@@ -5,6 +5,7 @@
 
 namespace nbui::frame {
 
+using plat::RECT;
 PlaceholderPic::PlaceholderPic(std::string n) : name(std::move(n)) {}
 
 uint32_t PlaceholderPic::Tint() const {

@@ -5,6 +5,7 @@
 
 namespace nbui::frame {
 
+using plat::CWnd;
 DWORD LayoutChildStyle(const Layout& layout) {
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
   if (layout.controlId == 0) style |= WS_VISIBLE;

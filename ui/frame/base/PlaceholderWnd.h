@@ -27,6 +27,6 @@ class PlaceholderWnd : public QVBaseWnd2 {
 // and WS_VISIBLE when the control id is 0.
 DWORD LayoutChildStyle(const Layout& layout);
 // The CWnd of the Layout's parent window, or null.
-CWnd* LayoutParentCWnd(const Layout& layout);
+plat::CWnd* LayoutParentCWnd(const Layout& layout);
 
 }  // namespace nbui::frame

@@ -50,7 +50,7 @@ struct ToolWindowEnvironment {
   static ToolWindowEnvironment& Instance();
 };
 
-class QVBaseWnd : public CWnd,
+class QVBaseWnd : public plat::CWnd,
                   public QVWnd,
                   public GroupMember,
                   public GroupMemberWindow,
@@ -81,17 +81,17 @@ class QVBaseWnd : public CWnd,
   virtual int GetLinkMode();
   virtual bool HasLinkItems();
   virtual bool HasUnlinkAllItem();
-  virtual bool CanDragGroup(UINT flags, POINT point);
-  virtual SIZE GetMinTrackSize() { return minTrackSize; }
-  virtual SIZE GetMaxTrackSize() { return maxTrackSize; }
+  virtual bool CanDragGroup(UINT flags, plat::POINT point);
+  virtual plat::SIZE GetMinTrackSize() { return minTrackSize; }
+  virtual plat::SIZE GetMaxTrackSize() { return maxTrackSize; }
   virtual std::shared_ptr<Layout> GetLayout() = 0;
   virtual void OnFrameActivated(bool active) {}
   virtual int* GetFocusControlId() { return nullptr; }
   virtual void AfterFocusControl() {}
   virtual unsigned GetSettingsTabId() { return 10352; }
   virtual QVDetachedFrame* GetDetachedFrame() { return frame; }
-  virtual void PaintBackground(const BitsView& view, const RECT& rect);
-  virtual void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point);
+  virtual void PaintBackground(const BitsView& view, const plat::RECT& rect);
+  virtual void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point);
   virtual void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) {}
   virtual void OnFrameMoved(int x, int y) {}
   virtual void ResumeDrawing() {}
@@ -106,12 +106,12 @@ class QVBaseWnd : public CWnd,
   virtual void SetEmbedString(int version, const std::string& text) {}
   virtual void OnTeardown() {}
   virtual void OnAllPagesChanged(bool allPages) {}
-  virtual void OnPinClicked(int button, POINT cursor) {}
+  virtual void OnPinClicked(int button, plat::POINT cursor) {}
   // Command 30101: the settings dialog at the window's tab.
   virtual void RunSettingsDialog(unsigned tab);
 
   // QVWnd
-  CWnd* GetCWnd() override { return this; }
+  plat::CWnd* GetCWnd() override { return this; }
   COLORREF GetColor(uint32_t colorId) override;
   // GroupMember
   void SetGroup(std::shared_ptr<Group> group) override;
@@ -126,17 +126,17 @@ class QVBaseWnd : public CWnd,
   void SendCommand(int id) override;
 
   // Appends the link items with command ids; answers whether it appended anything.
-  bool AppendLinkMenuItems(CMenu& menu, bool withGroupEntries);
+  bool AppendLinkMenuItems(plat::CMenu& menu, bool withGroupEntries);
   // The same items (group entries included) on the owner-drawn popup menu; choosing one
   // runs its command on the window's thread.
   void SetLinkMenuItems(nbui::controls::NBPopupMenu& menu);
-  static void AppendGroupDetails(CMenu& menu, const std::shared_ptr<Group>& group);
+  static void AppendGroupDetails(plat::CMenu& menu, const std::shared_ptr<Group>& group);
   static std::string GroupDetailsText(const std::shared_ptr<Group>& group);
-  static void AppendSeparator(CMenu& menu);
+  static void AppendSeparator(plat::CMenu& menu);
   // The context menu of a right click: settings, banner and close items.
-  void BuildContextMenu(CMenu& menu, UINT flags, POINT point);
+  void BuildContextMenu(plat::CMenu& menu, UINT flags, plat::POINT point);
   void NotifyLayoutHandlers(OffDrawGraphics::Canvas& canvas);
-  CWnd* GetFocusChild();
+  plat::CWnd* GetFocusChild();
   // Applies the state's entry of the current version, else the highest lower one.
   bool RestoreState(const nbconfig::WindowState& state);
   // Runs a link or window command (the ids above).
@@ -170,27 +170,27 @@ class QVBaseWnd : public CWnd,
   int32_t clientHeight = 0;
   bool dragArmed = false;
   bool canMaximise = true;
-  SIZE minTrackSize;
-  SIZE maxTrackSize{0x7FFF, 0x7FFF};
+  plat::SIZE minTrackSize;
+  plat::SIZE maxTrackSize{0x7FFF, 0x7FFF};
   bool dropTargetRegistered = false;
-  POINT dragStart{0, 0};
+  plat::POINT dragStart{0, 0};
   int64_t lastHitTest = 1;
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnSize(UINT type, int cx, int cy);
   void OnPaint();
-  BOOL OnEraseBkgnd(CDC* dc) { return TRUE; }
+  BOOL OnEraseBkgnd(plat::CDC* dc) { return TRUE; }
   void OnNcDestroy();
-  void OnSetFocus(CWnd* old);
-  int OnMouseActivate(CWnd* top, UINT hitTest, UINT message);
-  void OnMouseMove(UINT flags, CPoint pt);
-  void OnLButtonDown(UINT flags, CPoint pt);
-  void OnLButtonUp(UINT flags, CPoint pt);
-  void OnRButtonUp(UINT flags, CPoint pt);
+  void OnSetFocus(plat::CWnd* old);
+  int OnMouseActivate(plat::CWnd* top, UINT hitTest, UINT message);
+  void OnMouseMove(UINT flags, plat::CPoint pt);
+  void OnLButtonDown(UINT flags, plat::CPoint pt);
+  void OnLButtonUp(UINT flags, plat::CPoint pt);
+  void OnRButtonUp(UINT flags, plat::CPoint pt);
   void OnLinkCommand(UINT id);
   void OnWindowCommand(UINT id);
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -204,9 +204,9 @@ class QVBaseWnd : public CWnd,
   std::vector<LinkMenuEntry> CollectLinkMenuEntries(bool withGroupEntries);
   class DropTargetImpl : public plat::DropTarget {
    public:
-    DWORD OnDrop(CWnd&, const plat::DragData&, POINT, DWORD) override { return DROPEFFECT_NONE; }
+    DWORD OnDrop(plat::CWnd&, const plat::DragData&, plat::POINT, DWORD) override { return plat::DROPEFFECT_NONE; }
   };
-  WndServiceHost host_;
+  plat::WndServiceHost host_;
   DropTargetImpl dropTarget_;
   uint64_t dragId_;
   std::string nameCache_;

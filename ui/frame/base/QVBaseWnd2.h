@@ -96,7 +96,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   const std::string& GetWindowName() override { return impl_->base.Name.value; }
   void GetState(nbconfig::WindowState& state) override;
   unsigned GetSettingsTabId() override { return 10384; }
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   void OnPageRemoved(QVDetachedFrame*, int, int) override { DestroyFocusCommand(); }
   void InvalidateClient() override;
   int GetEmbedVersion() override { return 20; }
@@ -175,7 +175,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   void OnTimer(UINT_PTR id);
   void OnSize(UINT type, int cx, int cy);
   void OnShowWindow(BOOL show, UINT status);
-  void OnWindowPosChanging(WINDOWPOS* wp);
+  void OnWindowPosChanging(plat::WINDOWPOS* wp);
   void OnOffDrawLogging();
   LRESULT OnCreationStep(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()

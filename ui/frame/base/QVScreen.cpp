@@ -9,6 +9,24 @@
 
 namespace nbui::frame {
 
+using plat::CRect;
+using plat::CWnd;
+using plat::EnumDisplayMonitors;
+using plat::GetCursorPos;
+using plat::GetMonitorInfoW;
+using plat::GetSystemMetrics;
+using plat::GetWindowPlacement;
+using plat::GetWindowRect;
+using plat::IDYES;
+using plat::IsWindowVisible;
+using plat::MB_YESNO;
+using plat::MONITORINFOEXW;
+using plat::MessageBox;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
+using plat::SystemParametersInfoW;
+using plat::WINDOWPLACEMENT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

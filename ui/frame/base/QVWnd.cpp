@@ -8,6 +8,9 @@
 namespace nbui::frame {
 
 using nbconfig::KeyboardMapping;
+using plat::CWnd;
+using plat::GetKeyState;
+using plat::MSG;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

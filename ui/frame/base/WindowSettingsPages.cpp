@@ -12,6 +12,15 @@
 namespace nbui::frame {
 using nbconfig::Value;
 
+using plat::BST_CHECKED;
+using plat::BST_UNCHECKED;
+using plat::BS_AUTOCHECKBOX;
+using plat::BS_PUSHBUTTON;
+using plat::CBS_DROPDOWNLIST;
+using plat::CDialog;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::ES_AUTOHSCROLL;
 
 namespace {
 

@@ -11,6 +11,7 @@ using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using nbconfig::WindowState;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 double UnwrapLegacyCoordinate(double points) {

@@ -18,7 +18,7 @@ double UnwrapLegacyCoordinate(double points);
 nbconfig::DetachedWindowState UnwrapLegacyRect(const nbconfig::DetachedWindowState& state);
 // What the frame restore uses: the state as stored when its rectangle (points, converted
 // to pixels) meets one of the monitors (pixels), else with the rectangle unwrapped.
-nbconfig::DetachedWindowState UnwrapIfOffScreen(const nbconfig::DetachedWindowState& state, const std::vector<RECT>& monitors);
+nbconfig::DetachedWindowState UnwrapIfOffScreen(const nbconfig::DetachedWindowState& state, const std::vector<plat::RECT>& monitors);
 
 }  // namespace nbui::frame
 

@@ -4,6 +4,7 @@
 
 namespace nbui::frame {
 
+using plat::MessageBeep;
 ExternalWindowTable::ExternalWindowTable() {
   beep = [] { MessageBeep(0); };
 }

@@ -23,6 +23,7 @@ using nbaccounts::SymDataRequest;
 using nborders::SymData;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigGroups;
+using plat::CWnd;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 

@@ -20,7 +20,7 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Schedulable.h"
 
-class CWnd;
+namespace plat { class CWnd; }
 namespace nbui::grid { class QVColumnedWnd2; }
 namespace nbsecmaster {
 class IndexQuote;
@@ -152,7 +152,7 @@ class GroupMemberWindow {
   virtual void SendCommand(int id) {}
   virtual GroupMember* GetGroupMember() { return dynamic_cast<GroupMember*>(this); }
   // The member's window (named apart from CWnd::GetWindow, which windows also inherit).
-  virtual CWnd* GetPublishingWindow() { return nullptr; }
+  virtual plat::CWnd* GetPublishingWindow() { return nullptr; }
   // The X11 id of the window's top level (0 off X11 or without a window).
   virtual uint64_t GetPublishedWindowId();
   // Creates or updates the member record; nothing without a window.

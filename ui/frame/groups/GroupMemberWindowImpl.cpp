@@ -16,6 +16,7 @@
 
 namespace nbui::frame {
 
+using plat::CWnd;
 namespace fs = std::filesystem;
 
 // ---- PublishedRecords ----

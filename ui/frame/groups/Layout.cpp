@@ -4,6 +4,7 @@
 
 namespace nbui::frame {
 
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -47,7 +47,7 @@ class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_
   std::string windowTypeName;
   // 0 no limit; n > 0 at most n while the rights' ApplyMaxLimits is on; -n at most n always.
   int32_t windowCountLimit = 0;
-  RECT rect{0, 0, 0, 0};
+  plat::RECT rect{0, 0, 0, 0};
   bool frameStyle = true;
   bool extraFlag1 = false;
   std::set<uint32_t> idSet;

@@ -2,6 +2,7 @@
 
 namespace nbui::frame {
 
+using plat::CListBox;
 namespace {
 
 std::shared_ptr<Layout>* EntryAt(const CListBox& list, int index) {

@@ -19,6 +19,6 @@ std::string LayoutListText(std::shared_ptr<Layout> layout);
 
 // Moves entry index of source in front of the first entry of target that does not order
 // before it (LayoutOrderLess), or to the end; nothing for an index out of range.
-void MoveLayoutListItem(CListBox& source, int32_t index, CListBox& target);
+void MoveLayoutListItem(plat::CListBox& source, int32_t index, plat::CListBox& target);
 
 }  // namespace nbui::frame

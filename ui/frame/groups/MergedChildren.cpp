@@ -7,6 +7,8 @@
 namespace nbui::frame {
 
 using nbconfig::WindowState;
+using plat::AppendRectCsv;
+using plat::RECT;
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view field) {

@@ -13,7 +13,7 @@ namespace nbui::frame {
 
 struct MergedSubwindowState {
   nbconfig::WindowState state;
-  RECT rect{};
+  plat::RECT rect{};
   // Identity, settings and rectangle: a child moved inside the merged window is a change.
   bool operator==(const MergedSubwindowState& o) const;
 };

@@ -13,6 +13,8 @@
 
 namespace nbui::frame {
 
+using plat::POINT;
+using plat::RECT;
 using namespace OffDrawGraphics;
 using PrimMath::intervals::range_region;
 

@@ -11,6 +11,7 @@
 
 namespace nbui::frame {
 
+using plat::RECT;
 namespace FrameCaption {
 
 namespace {

@@ -16,6 +16,7 @@ namespace nbui::frame {
 
 using nbconfig::QVConfig;
 using nbconfig::TestOf;
+using plat::CWnd;
 using nbmarketdata::Quote;
 
 using nbalerts::MessagesCache;

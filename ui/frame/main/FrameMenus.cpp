@@ -16,6 +16,8 @@ namespace nbui::frame {
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
+using plat::POINT;
+using plat::RECT;
 namespace {
 
 bool InsideMenuButton(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }

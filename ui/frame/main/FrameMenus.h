@@ -20,7 +20,7 @@ class Canvas;
 struct TextFont;
 }  // namespace OffDrawGraphics
 
-class CWnd;
+namespace plat { class CWnd; }
 
 namespace nbui::frame {
 
@@ -40,7 +40,7 @@ enum FrameMenuId : int32_t {
 
 // One menu-bar button: client pixels, half-open.
 struct MenuBarButton {
-  RECT rect{0, 0, 0, 0};
+  plat::RECT rect{0, 0, 0, 0};
   std::string caption;
   std::vector<std::pair<std::string, int32_t>> subItems;
   int32_t menu = 0;
@@ -49,7 +49,7 @@ struct MenuBarButton {
 
 class FrameMenuBar {
  public:
-  using Invalidate = std::function<void(const RECT& r)>;
+  using Invalidate = std::function<void(const plat::RECT& r)>;
   // The six buttons for the UI style; px converts points to pixels.
   void Build(int32_t uiStyle, const std::function<int32_t(double points)>& px);
   void Clear() { buttons_.clear(); }
@@ -57,7 +57,7 @@ class FrameMenuBar {
                                      const std::function<int32_t(double points)>& px);
   // The button under the point (an empty one when none) and whether the hot button changed;
   // every button whose look changes is invalidated.
-  std::pair<MenuBarButton, bool> HitTest(POINT p, bool keepHot, const Invalidate& invalidate);
+  std::pair<MenuBarButton, bool> HitTest(plat::POINT p, bool keepHot, const Invalidate& invalidate);
   // Hot buttons filled with the highlight, their borders in the band colour when asked, the
   // captions centred in the text colour.
   void Paint(OffDrawGraphics::Canvas& canvas, bool borders, COLORREF band, COLORREF highlight, COLORREF text,
@@ -137,7 +137,7 @@ class FrameMenuPopup {
   virtual void Close() = 0;
   virtual size_t ItemCount() const = 0;
   // The popup's window while open (pictures of it), else null.
-  virtual CWnd* Window() const { return nullptr; }
+  virtual plat::CWnd* Window() const { return nullptr; }
   // " text=left,top,width,height;" per item, in screen pixels (empty when closed).
   virtual std::string ItemPlaces() const { return {}; }
 };
@@ -145,7 +145,7 @@ class FrameMenuPopup {
 // What the frame asks the program's popup to show.
 struct FrameMenuRequest {
   std::vector<FrameMenuItem> items;
-  POINT screen{0, 0};          // the button's left and bottom
+  plat::POINT screen{0, 0};          // the button's left and bottom
   COLORREF text = 0, second = 0, third = 0;
   int32_t symbolicBackground = -1;  // 0x100002C set to this when not -1
   // Left (rightButton false) and right choices, and the close.
@@ -164,7 +164,7 @@ void UpdateCatalogueByRights(LayoutPalette& catalogue, nbconfig::QVConfig& confi
 // -1); chosen gets an item's text.
 struct FrameListRequest {
   std::vector<std::string> items;
-  POINT screen{0, 0};
+  plat::POINT screen{0, 0};
   int32_t moveToX = -1;
   int32_t rightEdge = -1;
   int32_t width = -1;  // the popup's width after the move (-1: its own)

@@ -13,6 +13,11 @@
 
 namespace nbui::frame {
 
+using plat::CWnd;
+using plat::CombineRgn;
+using plat::CreateRectRgn;
+using plat::DeleteObject;
+using plat::RECT;
 using nbrt::GetScreenDpi;
 
 using OffDrawGraphics::WindowBorderPic;

@@ -6,6 +6,7 @@
 
 namespace nbui::frame {
 
+using plat::RECT;
 using nbcommon::StringToIntExact;
 
 namespace FrameStrip {

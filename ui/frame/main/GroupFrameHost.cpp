@@ -6,6 +6,7 @@
 
 namespace nbui::frame {
 
+using plat::POINT;
 GroupFrameHost::Opened RecordingGroupFrameHost::OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) {
   if (!layout) return {};
   QVWnd* window = CreateWindowTree(layout);

@@ -14,10 +14,10 @@ using GroupFrameHost = IWindowManager;
 // its own frame) and records them.
 class RecordingGroupFrameHost : public StandInWindowManager {
  public:
-  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, POINT at) override;
+  Opened OpenDetachedWindow(const std::shared_ptr<Layout>& layout, plat::POINT at) override;
   struct OpenedAt {
     std::string typeName;
-    POINT at;
+    plat::POINT at;
     QVWnd* window;
   };
   std::vector<OpenedAt> opened;

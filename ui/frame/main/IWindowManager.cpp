@@ -11,6 +11,9 @@
 namespace nbui::frame {
 
 using nbconfig::ConfigHandle;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbrt::GetScreenDpi;
 
 namespace {

@@ -23,6 +23,8 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
 using nbconfig::QVConfigSettings;
 using nbconfig::rgb_color;
+using plat::POINT;
+using plat::RECT;
 namespace nb_adt = nbcommon::nb_adt;
 
 // The table rows leave their trailing columns at the defaults.

@@ -10,6 +10,8 @@
 
 namespace nbui::frame {
 
+using plat::POINT;
+using plat::RECT;
 namespace nb_adt = nbcommon::nb_adt;
 
 LayoutPalette::LayoutPalette() {

@@ -30,7 +30,7 @@ class LayoutPalette : public Layout, public nbcommon::nb_adt::algebra_case<Layou
   std::shared_ptr<Layout> FindCreated(const std::string& name) const;
   std::shared_ptr<Layout> FindNamed(const std::string& name) const;
 
-  RECT area{0, 0, 0, 0};
+  plat::RECT area{0, 0, 0, 0};
   int32_t length1 = 0;
   int32_t length2 = 0;
   bool secondPalette = false;
@@ -58,10 +58,10 @@ class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout,
   std::string title;
   std::string font1Face;
   int32_t font1Size = 0;
-  RECT text1{};
+  plat::RECT text1{};
   std::string font2Face;
   int32_t font2Size = 0;
-  RECT text2{};
+  plat::RECT text2{};
   std::string font3Face;
   int32_t font3Size = 0;
   std::vector<int32_t> unnamed;

@@ -183,7 +183,7 @@ class LayoutCOE : public Layout2, public nbcommon::nb_adt::algebra_case<Layout, 
   LayoutCOE(std::string name, std::shared_ptr<nborders::Order> modified) : order(std::move(modified)), layoutName(std::move(name)) {
     windowKind = LayoutCOEWndKind();
     creator = [] { return NewModuleWindow(ModuleWindow::kComplexOrderEntry); };
-    rect = RECT{0, 0, LayoutPx(800), LayoutPx(400)};
+    rect = plat::RECT{0, 0, LayoutPx(800), LayoutPx(400)};
     linkMode = order ? 2 : 1;
     firstLayoutFlag = !order;
     title = order ? "Option Order Modification" : "Complex Options Order Entry";

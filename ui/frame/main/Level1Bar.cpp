@@ -15,6 +15,8 @@
 
 namespace nbui::frame {
 
+using plat::POINT;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

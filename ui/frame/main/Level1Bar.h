@@ -43,7 +43,7 @@ class Level1Bar : public Observer {
   OffDrawGraphics::WindowService* service;
   std::shared_ptr<nbsecmaster::MarketData::Data> data;
   const OffDrawGraphics::TextFont* font = nullptr;
-  POINT position{};
+  plat::POINT position{};
   int32_t height = 0;
   int32_t width = 0;
   COLORREF upColour = 0x00FF00, downColour = 0x0000FF, textColour = 0xFFFFFF;

@@ -24,6 +24,16 @@ using nbconfig::QVConfig;
 using nbconfig::RightsOf;
 using nbconfig::SettingsOf;
 using nbconfig::ValueBool;
+using plat::AfxMessageBox;
+using plat::CListBox;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetParent;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -8,6 +8,7 @@
 
 namespace nbui::frame {
 
+using plat::RECT;
 NBMessagesDropdown::NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* f, int32_t u)
     : DEBackground(r, background), font(f), unit(u) {}
 

@@ -11,7 +11,7 @@ namespace nbui::frame {
 class NBMessagesDropdown : public DEBackground {
  public:
   // unit: one unit in pixels; font: Arial 11 units high.
-  NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* font, int32_t unit);
+  NBMessagesDropdown(plat::RECT r, COLORREF background, const OffDrawGraphics::TextFont* font, int32_t unit);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
   std::string valueText;

@@ -3,6 +3,9 @@
 
 namespace nbui::frame {
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 void PaletteFlow::Reset(const RECT& grip, int rightEdge, bool otherLook, int buttonGap) {
   gap = buttonGap;
   origin = POINT{(otherLook ? grip.left : grip.right) + gap, grip.top};

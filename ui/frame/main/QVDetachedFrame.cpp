@@ -29,6 +29,7 @@ using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using nbconfig::WindowState;
+using namespace plat;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

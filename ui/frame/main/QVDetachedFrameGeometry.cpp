@@ -5,6 +5,10 @@
 
 namespace nbui::frame {
 
+using plat::MINMAXINFO;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 namespace DetachedFrameGeometry {
 
 int Scale(double v, int dpi) { return static_cast<int>(std::lround(v * dpi / 96.0)); }

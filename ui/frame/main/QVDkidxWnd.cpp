@@ -29,6 +29,20 @@ namespace nbui::frame {
 using nbconfig::LayoutOf;
 using nbconfig::QVConfig;
 using nbconfig::SettingsOf;
+using plat::CEdit;
+using plat::CPoint;
+using plat::CWnd;
+using plat::ES_AUTOHSCROLL;
+using plat::ES_UPPERCASE;
+using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::ReleaseCapture;
+using plat::SIZE;
+using plat::SetCapture;
+using plat::TRACKMOUSEEVENT;
+using plat::TrackMouseEvent;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;

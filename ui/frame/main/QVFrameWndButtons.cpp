@@ -31,6 +31,8 @@ namespace nbui::frame {
 using nbconfig::QVConfig;
 using nbconfig::RightsOf;
 using nbconfig::SettingsOf;
+using plat::POINT;
+using plat::RECT;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -35,6 +35,16 @@ using nbaccounts::Account;
 using nbaccounts::AccountLink;
 using nbconfig::QVConfig;
 using nbconfig::StyleSpec;
+using plat::CRect;
+using plat::CWnd;
+using plat::CreateRoundRectRgn;
+using plat::DeleteObject;
+using plat::GetKeyState;
+using plat::GetWindowRect;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

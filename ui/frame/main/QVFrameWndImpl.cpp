@@ -39,6 +39,8 @@ using nbconfig::LayoutOf;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using nbconfig::QVConfigSettings;
+using plat::MB_OK;
+using plat::MessageBox;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;

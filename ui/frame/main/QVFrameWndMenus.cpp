@@ -18,6 +18,13 @@
 namespace nbui::frame {
 
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetWindowRect;
+using plat::POINT;
+using plat::RECT;
+using plat::ScreenToClient;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -34,6 +34,11 @@ using nbconfig::LayoutOf;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using nbconfig::RightsOf;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::SetWindowPos;
 namespace DpiPoints = nbrt::DpiPoints;
 
 void QVFrameWnd::AcquireBusy() {

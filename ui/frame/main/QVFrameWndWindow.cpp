@@ -37,6 +37,35 @@
 namespace nbui::frame {
 
 using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CPaintDC;
+using plat::CRect;
+using plat::CWnd;
+using plat::CanvasDC;
+using plat::ClientToScreen;
+using plat::GetKeyState;
+using plat::GetWindowRect;
+using plat::KillTimer;
+using plat::MF_BYCOMMAND;
+using plat::MF_BYPOSITION;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::ScreenToClient;
+using plat::SetForegroundWindow;
+using plat::SetTimer;
+using plat::ShowWindow;
+using plat::TPM_CENTERALIGN;
+using plat::TPM_NONOTIFY;
+using plat::TPM_RECURSE;
+using plat::TPM_RETURNCMD;
+using plat::TPM_RIGHTBUTTON;
+using plat::TTDT_AUTOPOP;
+using plat::TTDT_INITIAL;
+using plat::TTS_ALWAYSTIP;
+using plat::TTS_NOPREFIX;
+using plat::WINDOWPOS;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

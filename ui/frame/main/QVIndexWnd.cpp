@@ -25,6 +25,11 @@
 namespace nbui::frame {
 
 using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -73,14 +73,14 @@ struct IndexFieldEnvironment {
 
 class QVIndexWndImpl;
 
-class QVIndexWnd : public QVBaseWnd, public TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, QVIndexWnd> {
+class QVIndexWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, QVIndexWnd> {
  public:
   QVIndexWnd();
   ~QVIndexWnd() override;
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
-  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The entitlement answer.

@@ -16,6 +16,10 @@ using nbconfig::AccountStyleValue;
 using nbconfig::ColumnedStyle;
 using nbconfig::OEUIStyle;
 using nbconfig::StyleSpec;
+using plat::CPoint;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;
 

@@ -83,7 +83,7 @@ class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
  protected:
   void OnTimer(UINT_PTR id);
   void OnSize(UINT type, int cx, int cy);
-  void OnMouseMove(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, plat::CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:

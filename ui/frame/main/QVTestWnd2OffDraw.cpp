@@ -30,6 +30,7 @@ using nbconfig::ColumnedStyle;
 using nbconfig::OEUIStyle;
 using nbconfig::StyleSpec;
 namespace accountstyle = nbconfig::accountstyle;
+using plat::RECT;
 using nbrt::StrandPtr;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -45,7 +45,7 @@ class QVTestWnd2OffDraw : public OffDraw {
     using Cell = std::vector<std::shared_ptr<DisplayElement>>;
     explicit PicLayer(OffDraw& owner);
 
-    void SetClientRect(std::shared_ptr<const RECT> rect);
+    void SetClientRect(std::shared_ptr<const plat::RECT> rect);
     void SetStyle(std::shared_ptr<const StyleParam> style);
     void LayoutCells();
     // The posted pointer update: turns the gray box when the angles changed.
@@ -56,7 +56,7 @@ class QVTestWnd2OffDraw : public OffDraw {
     std::shared_ptr<DEODBitmap> grayBoxElement;
     std::shared_ptr<OffDrawGraphics::BitmapBits> logoPicture;
     std::shared_ptr<DEODBitmap> logoElement;
-    std::shared_ptr<const RECT> clientRect;
+    std::shared_ptr<const plat::RECT> clientRect;
     std::shared_ptr<const StyleParam> style;
     std::shared_ptr<const MouseParam> mouse;
     std::atomic<int32_t> mousePending{0};
@@ -68,9 +68,9 @@ class QVTestWnd2OffDraw : public OffDraw {
   // Drawing strand, once: makes both layers and adds them, background first.
   void SetupLayers();
   // Drawing strand: the gallery follows the kept client rectangle.
-  void Relayout(RECT dirty) override;
+  void Relayout(plat::RECT dirty) override;
   // Drawing strand: a new background colour, rectangle and style for the gallery, then a full redraw.
-  void ApplyDisplay(std::shared_ptr<const StyleParam> style, std::shared_ptr<const RECT> rect);
+  void ApplyDisplay(std::shared_ptr<const StyleParam> style, std::shared_ptr<const plat::RECT> rect);
   // Window thread: posts one pointer update unless one is still pending.
   void SignalMouseMove(std::shared_ptr<const MouseParam> mouse);
 

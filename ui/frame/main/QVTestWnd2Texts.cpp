@@ -9,6 +9,8 @@
 
 namespace nbui::frame {
 
+using plat::POINT;
+using plat::RECT;
 using nbrt::DateTimeParts;
 using nbrt::TimeZoneInfo;
 

@@ -16,6 +16,11 @@
 namespace nbui::frame {
 
 namespace cfgtext = nbconfig::cfgtext;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::IsWindowVisible;
+using plat::POINT;
+using plat::RECT;
 using nbrt::CollectibleStatValue;
 using nbrt::PerformanceStatistics;
 

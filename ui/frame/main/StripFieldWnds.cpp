@@ -39,6 +39,17 @@ namespace AccountFigureGetters = nbaccounts::AccountFigureGetters;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace RiskFigures = nbaccounts::RiskFigures;
 using nbconfig::QVConfig;
+using plat::CMenu;
+using plat::CPoint;
+using plat::CRect;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using plat::SetWindowPos;
+using plat::ShowWindow;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

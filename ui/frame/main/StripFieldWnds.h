@@ -101,15 +101,15 @@ int32_t Offset(bool forward, int32_t left, int32_t right, const std::vector<int3
 }  // namespace IndexPaging
 
 // Shared part of the field tiles: label, tooltip, background, the remove command.
-class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
+class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
  public:
   StripFieldWnd();
   ~StripFieldWnd() override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   unsigned GetSettingsTabId() override { return 10377; }
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCmdMsg(UINT message, UINT nID, UINT nCode, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
   // Posts the removal request of this field to the main frame.
   void RequestRemoval();
@@ -147,7 +147,7 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
     const void* tile = nullptr;
     // The frame's background below it: drawn or not, from where on the screen, and its stamp.
     bool behind = false;
-    POINT onScreen{};
+    plat::POINT onScreen{};
     uint64_t behindStamp = 0;
     std::string label;
     COLORREF colour = 0;
@@ -182,7 +182,7 @@ class NBIndexWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case<Q
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
-  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnLButtonDblClk(UINT flags, plat::CPoint point);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -223,7 +223,7 @@ class NBAccountWnd : public StripFieldWnd, public nbcommon::nb_adt::algebra_case
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
-  void OnLButtonDown(UINT flags, CPoint point);
+  void OnLButtonDown(UINT flags, plat::CPoint point);
   void AttachAccount(nbaccounts::Account* account);
   // The figure's text and colour as the tile shows them now.
   void ShownValue(std::string& text, COLORREF& colour) const;
@@ -248,11 +248,11 @@ class QVAccountWnd : public NBAccountWnd {
   COLORREF LabelColour() override { return AccountFieldColours::First(AccountFieldColours::Current().text); }
 };
 
-class NBIndexPageBtn : public QVBaseWnd, public TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {
+class NBIndexPageBtn : public QVBaseWnd, public plat::TooltipMixin, public nbcommon::nb_adt::algebra_case<QVWnd, NBIndexPageBtn> {
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int32_t Direction() const { return direction_; }

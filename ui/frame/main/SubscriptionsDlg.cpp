@@ -18,6 +18,12 @@
 namespace nbui::frame {
 
 using nborders::ServiceExecutor;
+using plat::CButton;
+using plat::CDialog;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::GetFocus;
+using plat::HTREEITEM;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceHold;

@@ -184,7 +184,7 @@ class SumCellBase : public CellData {
  public:
   explicit SumCellBase(CellPtr inner) : inner(std::move(inner)) {}
   std::string GetText() const override { return {}; }
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override { inner->Draw(ctx, rect); }
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override { inner->Draw(ctx, rect); }
   uint32_t GetTextColor() const override { return inner->GetTextColor(); }
   int GetSign() const override { return inner->GetSign(); }
   CellPtr inner;

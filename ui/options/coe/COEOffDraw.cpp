@@ -5,6 +5,9 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::StrandPtr;
 
 namespace nbui::options {

@@ -29,19 +29,19 @@ namespace nbui::options {
 // The diagram's rectangle in the window's client coordinates.
 struct OffDrawParamDestRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
-  RECT AsRect() const { return RECT{left, top, right, bottom}; }
+  plat::RECT AsRect() const { return plat::RECT{left, top, right, bottom}; }
 };
 
 class COEOffDraw : public OffDraw {
  public:
   class ProfitLineLayer : public OffDrawBitmapLayer {
    public:
-    ProfitLineLayer() : OffDrawBitmapLayer(RECT{0, 0, 0, 0}) {}
+    ProfitLineLayer() : OffDrawBitmapLayer(plat::RECT{0, 0, 0, 0}) {}
     std::shared_ptr<const OffDrawParamDestRect> rect;
   };
   class DynamicLayer : public OffDrawBitmapLayer {
    public:
-    explicit DynamicLayer(COEOffDraw* o) : OffDrawBitmapLayer(RECT{0, 0, 0, 0}), owner(o) {}
+    explicit DynamicLayer(COEOffDraw* o) : OffDrawBitmapLayer(plat::RECT{0, 0, 0, 0}), owner(o) {}
     // The overlay bitmap, then the label texts where the frame meets the diagram.
     void Draw(OffDrawGraphics::Canvas& canvas) override;
     COEOffDraw* owner;  // not owned

@@ -14,6 +14,7 @@ using nborders::OptionInfo;
 using nborders::SymData;
 
 using nbconfig::ValueRgb;
+using plat::RECT;
 namespace nbui::options {
 
 namespace MarketData = nbsecmaster::MarketData;

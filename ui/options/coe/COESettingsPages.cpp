@@ -26,6 +26,7 @@ using nbconfig::ValueBool;
 using nbconfig::ValueRgb;
 using nbconfig::ValueString;
 using nbconfig::rgb_color;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -23,7 +23,7 @@ class QVFormWindowsCOEStyle : public nbui::html::StyleFormPage {
  public:
   static constexpr const char* kPage = "/COEStyle.htm";
 
-  QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& window, CWnd* parent);
+  QVFormWindowsCOEStyle(NBComplexOptionOrderEntryWnd& window, plat::CWnd* parent);
   ~QVFormWindowsCOEStyle() override;
 
   void InitValues(nbconfig::QVConfig* config) override;
@@ -56,7 +56,7 @@ class QVFormWindowsCOEDefsHTML : public nbui::html::QVFormWindowsHtml {
   // The error label's colours: hidden in the page's background, shown in yellow.
   static constexpr COLORREF kErrorHidden = RGB(107, 132, 115), kErrorShown = RGB(255, 255, 0);
 
-  QVFormWindowsCOEDefsHTML(NBComplexOptionOrderEntryWnd& window, CWnd* parent);
+  QVFormWindowsCOEDefsHTML(NBComplexOptionOrderEntryWnd& window, plat::CWnd* parent);
   ~QVFormWindowsCOEDefsHTML() override;
 
   void InitValues(nbconfig::QVConfig* config) override;

@@ -15,6 +15,7 @@
 using nbui::frame::Level1Bar;
 
 using nbconfig::ValueRgb;
+using plat::CFont;
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::GetFont;

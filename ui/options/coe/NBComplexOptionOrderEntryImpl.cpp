@@ -36,6 +36,7 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigOptionDefaults;
+using plat::RECT;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;

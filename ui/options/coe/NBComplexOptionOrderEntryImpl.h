@@ -29,7 +29,7 @@
 #include "ui/grid/GridUnits.h"
 #include "ui/options/PLChart.h"
 
-class CFont;
+namespace plat { class CFont; }
 class ClickText;
 namespace nbui::controls {
 class EditHighlightGroup;
@@ -273,11 +273,11 @@ class COEWindowHost {
   virtual void Beep() {}
   virtual void SetWindowTimer(uint32_t id, uint32_t milliseconds) {}
   // The client rectangle and the diagram band (top, bottom); whether the diagram shows.
-  virtual RECT ClientRect() { return RECT{0, 0, 0, 0}; }
+  virtual plat::RECT ClientRect() { return plat::RECT{0, 0, 0, 0}; }
   virtual std::pair<int, int> DiagramBand() { return {0, 0}; }
   virtual bool DiagramShown() { return false; }
   // Hands the diagram's inputs to the window's drawing object (COEOffDraw::UpdateDiagData).
-  virtual void UpdateDiagData(RECT destination, std::shared_ptr<const PLVisualParams> visual,
+  virtual void UpdateDiagData(plat::RECT destination, std::shared_ptr<const PLVisualParams> visual,
                               std::shared_ptr<const nboptions::OptionProfitLoss> profitLoss, double underlierPrice) {}
   // The per-row marks the window keeps; the order text and the underlier figures it keeps.
   virtual void ClearRowMark(int row) {}
@@ -586,9 +586,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
       headerBackColor{nbconfig::rgb_color(0x4B5846)}, headerTextColor{nbconfig::rgb_color(0xFFFFFF)}, importantColor{nbconfig::rgb_color(0x00FFFF)};
   COLORREF labelColor = 0xE4FFE4, disabledColor = 0x909090, plainPriceColor = 0xA4A4A4;
   int32_t fontPixels = 13, largePixels = 15, smallPixels = 10;  // h, h x 1.2, h x 0.8 of the text font
-  CFont* labelFont = nullptr;
-  CFont* textFont = nullptr;
-  CFont* headerFont = nullptr;
+  plat::CFont* labelFont = nullptr;
+  plat::CFont* textFont = nullptr;
+  plat::CFont* headerFont = nullptr;
 
   // Diagram and refresh
   std::shared_ptr<COEOffDraw> diagram;  // made by the window with its deleter

@@ -67,7 +67,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   // QVBaseWnd2
   std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnEmbedApply() override;
   OffDraw* GetOffDraw() override;
@@ -82,17 +82,17 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   // GroupMember: the group's symbol changed.
   void OnGroupSymbol() override;
   // Footer clicks and the keys seen before the focused editor.
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // The renderer stops on its strand before the frame goes.
   void DestroyWindowThreaded(OffDrawGraphics::IThreadedWindowParent* parent) override;
   // Fonts again, then the base's repaint.
   void InvalidateClient() override;
-  SIZE GetMinTrackSize() override;
+  plat::SIZE GetMinTrackSize() override;
 
   // The keys (modifiers Ctrl, Alt, Shift); true when the key was used.
   bool HandleKey(uint32_t key, LPARAM keyData, bool ctrl, bool alt, bool shift);
   // A click in the footer; true when it lay in the footer.
-  bool ClickFooter(POINT point);
+  bool ClickFooter(plat::POINT point);
   // The price pick of a hovered quote cell (Ctrl: the marketable side too), and the follow of a double click.
   void PickHoveredPrice(bool ctrl);
   void FollowHoveredQuote();
@@ -163,8 +163,8 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   // The hovered quote cells (kind and leg row, equity kind), the hot rectangle and the
   // footer's three click regions with their net prices.
   int hoveredLegKind = kNoQuote, hoveredLegRow = -1, hoveredEquityKind = kNoQuote;
-  RECT hotRect{0, 0, 0, 0};
-  std::array<RECT, 3> footerRegions{};
+  plat::RECT hotRect{0, 0, 0, 0};
+  std::array<plat::RECT, 3> footerRegions{};
   std::array<std::string, 3> footerPrices;
   // Where the rows' prices come from after a reverse population: 0-3 the bid of that leg
   // row, 4-7 the ask of row - 4; whether the population set the equity leg.
@@ -173,7 +173,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   // The price of a quote cell (leg rows 0-3, the equity row 4).
   double QuoteOf(int row, int kind) const;
   // The rectangle of a quote cell, widened by 2 points to the right.
-  RECT QuoteCellRect(int row, int kind) const;
+  plat::RECT QuoteCellRect(int row, int kind) const;
   // The footer's three click regions from its text.
   void PlaceFooterRegions();
   // Fills the prices a strategy's plan names, else those remembered by a reverse population.
@@ -191,7 +191,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   void MarkIndexChanged() override;
   std::string AskSpreadName() override;
   bool AskOkCancel(const std::string& text) override;
-  void UpdateDiagData(RECT destination, std::shared_ptr<const PLVisualParams> visual,
+  void UpdateDiagData(plat::RECT destination, std::shared_ptr<const PLVisualParams> visual,
                       std::shared_ptr<const nboptions::OptionProfitLoss> profitLoss, double underlierPrice) override;
   void ClearRowMark(int row) override;
   void ClearOrderText() override;
@@ -214,7 +214,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   bool CtrlDown() override;
   void Beep() override;
   void SetWindowTimer(uint32_t id, uint32_t milliseconds) override;
-  RECT ClientRect() override;
+  plat::RECT ClientRect() override;
   std::pair<int, int> DiagramBand() override { return {geometry.diagramTop, geometry.diagramBottom}; }
   bool DiagramShown() override;
 
@@ -228,13 +228,13 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   COLORREF labelColour = RGB(228, 255, 228), dimColour = RGB(144, 144, 144), faintColour = RGB(164, 164, 164);
   // An edit child on 0.4 of "FGC" into "BGC", its text 0.9 of "TC" into "BGC"; other controls
   // as the base window colours them.
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
  protected:
   void OnSize(UINT type, int cx, int cy);
-  void OnMouseMove(UINT flags, CPoint point);
-  void OnLButtonDown(UINT flags, CPoint point);
-  void OnLButtonDblClk(UINT flags, CPoint point);
+  void OnMouseMove(UINT flags, plat::CPoint point);
+  void OnLButtonDown(UINT flags, plat::CPoint point);
+  void OnLButtonDblClk(UINT flags, plat::CPoint point);
   void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 

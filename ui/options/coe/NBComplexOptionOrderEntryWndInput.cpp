@@ -44,6 +44,12 @@ using nbconfig::OptionDefaultsOf;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigOptionDefaults;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
+using plat::CPoint;
+using plat::GetAsyncKeyState;
+using plat::IDOK;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::QVMessageBox;
 
 namespace nbui::options {

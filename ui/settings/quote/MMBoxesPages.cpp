@@ -36,6 +36,11 @@ using nbconfig::QVConfigMMBoxes;
 using nbconfig::ResolveHighlightColor;
 using nbconfig::RightsOf;
 using nbconfig::rgb_color;
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+using plat::DialogTemplate;
+using plat::MB_ICONINFORMATION;
+using plat::MessageBeep;
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 

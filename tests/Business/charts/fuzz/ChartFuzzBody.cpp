@@ -13,6 +13,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/net/fuzz/FrameAndParse.h"
 
+using plat::MSG;
+
 using nbrt::Strand;
 
 namespace HistChartMessages = nbcharts::HistChartMessages;

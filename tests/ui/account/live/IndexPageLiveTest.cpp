@@ -27,6 +27,8 @@
 
 using nbconfig::QVConfig;
 
+using plat::CRect;
+using plat::CWnd;
 using nbui::account::NBIndexWndSettings;
 using nbui::html::EvalScript;
 using nbui::html::HtmlDoc;

@@ -66,6 +66,8 @@ using nbui::frame::LayoutVerolith;
 using nbui::frame::QVBaseWnd2;
 
 using nbconfig::QVConfig;
+using plat::CWnd;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::browser::BrowserUserAgent;

@@ -16,6 +16,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::RECT;
+
 namespace chartstudies = nbui::chart::chartstudies;
 
 using nbrt::SetScreenDpiProvider;

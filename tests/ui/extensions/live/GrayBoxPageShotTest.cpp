@@ -30,6 +30,8 @@
 
 using nbconfig::QVConfig;
 
+using plat::CRect;
+using plat::CWnd;
 using nbui::extensions::NBGrayBoxWnd;
 using nbui::extensions::QVFormGrayBox;
 

@@ -37,6 +37,7 @@ using nbui::frame::QVWnd;
 using nbui::frame::StandInWindowManager;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 namespace {
 
 using PrimMath::intervals::range_region;

@@ -21,6 +21,8 @@ using nbui::frame::LayoutQVIndex;
 using nbui::frame::NBIndexWnd;
 using nbui::frame::QVIndexWnd;
 
+using plat::CWnd;
+using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

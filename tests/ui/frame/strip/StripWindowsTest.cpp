@@ -60,6 +60,10 @@ using nbui::frame::kCmdFieldRemove;
 namespace AccountMessages = nbaccounts::AccountMessages;
 using nbconfig::QVConfig;
 using nbconfig::UIVersion;
+using plat::CRect;
+using plat::CWnd;
+using plat::POINT;
+using plat::RECT;
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 

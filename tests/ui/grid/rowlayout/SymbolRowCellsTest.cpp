@@ -26,6 +26,7 @@ using nbui::grid::KeyedRowData;
 using nbui::grid::RowData;
 using nbui::grid::SizeCell;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
+using plat::RECT;
 using nbrt::RenewCurrentDayNumber;
 
 namespace {

@@ -36,6 +36,7 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbconfig::QVConfig;
 using nbconfig::rgb_color;
+using plat::RECT;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;
 

@@ -46,6 +46,8 @@ using nbui::frame::SetLayoutTypeMaker;
 
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
+using plat::CWnd;
+using plat::RECT;
 using nbui::hotbuttons::HotButtonsHooks;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVFormWindowsHotButtonsButtons;

@@ -37,6 +37,7 @@ using nbconfig::QVConfigOptionDefaults;
 using nbconfig::StyleSpec;
 using nbconfig::kChainAsk;
 using nbconfig::rgb_color;
+using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;

@@ -59,9 +59,9 @@ class FakeHost : public nbui::options::COEWindowHost {
   void Beep() override { ++beeps; }
   void SetWindowTimer(uint32_t id, uint32_t ms) override { timers.push_back(id); }
   bool DiagramShown() override { return true; }
-  RECT ClientRect() override { return RECT{0, 0, 400, 500}; }
+  plat::RECT ClientRect() override { return plat::RECT{0, 0, 400, 500}; }
   std::pair<int, int> DiagramBand() override { return {300, 480}; }
-  void UpdateDiagData(RECT, std::shared_ptr<const nbui::options::PLVisualParams> v, std::shared_ptr<const nboptions::OptionProfitLoss> pl,
+  void UpdateDiagData(plat::RECT, std::shared_ptr<const nbui::options::PLVisualParams> v, std::shared_ptr<const nboptions::OptionProfitLoss> pl,
                       double price) override {
     lastVisual = v;
     lastProfitLoss = pl;

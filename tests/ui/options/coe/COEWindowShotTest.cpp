@@ -39,6 +39,8 @@
 using nbui::frame::LayoutCOE;
 
 using nbconfig::QVConfig;
+using plat::CRect;
+using plat::RECT;
 using nbui::controls::EditDrop;
 
 using nbrt::StrandPtr;

@@ -37,6 +37,7 @@ using nbui::frame::SetLayoutTypeMaker;
 using nbui::frame::SetModuleWindowCreator;
 
 using nbconfig::QVConfig;
+using plat::RECT;
 using nbui::options::InstallComplexOrderEntryWindow;
 using nbui::options::InstallOptionWindows;
 using nbui::options::NBComplexOptionOrderEntryWnd;

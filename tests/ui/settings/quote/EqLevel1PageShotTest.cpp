@@ -23,6 +23,8 @@ using nbconfig::BuiltInStockL1Catalogue;
 using nbconfig::QVConfig;
 using nbconfig::rgb_color;
 
+using plat::CWnd;
+using plat::RECT;
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

@@ -28,6 +28,14 @@ using nbconfig::BuiltInStockL1Catalogue;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigSettings;
 
+using plat::CDC;
+using plat::CMenu;
+using plat::CWnd;
+using plat::IDOK;
+using plat::MF_BYPOSITION;
+using plat::MF_CHECKED;
+using plat::POINT;
+using plat::RECT;
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

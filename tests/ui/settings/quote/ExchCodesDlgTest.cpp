@@ -18,6 +18,9 @@
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 
+using plat::BM_CLICK;
+using plat::IDOK;
+using plat::RECT;
 
 namespace {
 

@@ -28,6 +28,7 @@ using nbconfig::QVConfigMMBoxes;
 using nbconfig::ResolveHighlightColor;
 using nbconfig::Value;
 
+using plat::RECT;
 using nbui::controls::QVTabButton;
 
 using nbui::html::ComPtr;

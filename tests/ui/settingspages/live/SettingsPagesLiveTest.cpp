@@ -36,6 +36,8 @@
 
 #include "tests/support/LivePageFixture.h"
 
+using plat::CWnd;
+
 using nbui::controls::QVResources;
 
 using nbui::html::ComPtr;

@@ -20,6 +20,7 @@ using nbui::frame::LayoutCOE;
 
 using nbconfig::QVConfigOptionDefaults;
 using nbconfig::rgb_color;
+using plat::RECT;
 using nbrt::StrandPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::options::NBComplexOptionOrderEntryWnd;

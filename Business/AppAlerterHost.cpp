@@ -11,6 +11,9 @@
 #include "config/ServiceConfig.h"
 #include "config/Value.h"
 
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 using nbnet::MessageAlerter;
 using nbnet::Service;
 

@@ -99,6 +99,18 @@
 #include "runtime/WindowThread.h"
 #include "runtime/WindowThreadPort.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::CollectSubscriptionLines;
+using nbquotes::QuoteServiceHooks;
+using nbquotes::QuoteSessionSettings;
+using nbquotes::ServiceQuote;
+using nbquotes::ServiceRandF;
+using nbquotes::SetCanonicalQuoteSource;
+using nbquotes::SetQuoteDrops;
+using nbquotes::Stat_Beacon;
+using nbquotes::Stat_HeartBeats;
+using nbquotes::SubscriptionMap;
+
 using nbnet::MakeMessage;
 using nbnet::MessageAlerter;
 using nbnet::RequestTextMessage;

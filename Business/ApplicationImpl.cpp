@@ -10,6 +10,9 @@
 #include "runtime/HeapCall.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbnet::ServiceLife;

@@ -20,6 +20,9 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThread.h"
 
+using nbquotes::ServiceRandF;
+using nbquotes::SetRandFPrimaryMarketCodes;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MarketCodeTable;
 using nbnet::VPNSession;

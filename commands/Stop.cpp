@@ -6,6 +6,8 @@
 #include "commands/CommandTrading.h"
 #include "runtime/PriceTolerance.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::Quote;

@@ -11,6 +11,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/TextHelpers.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::AppendInteger;

@@ -16,6 +16,9 @@
 #include "config/QVConfigTest.h"
 #include "config/QVConfigTrading.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::Quote;
 

@@ -12,6 +12,9 @@
 #include "Business/secmaster/SecurityMaster.h"
 #include "platform/core/Clock.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 using nbsecmaster::MarketMidnight;
 using nbsecmaster::OptionSymbol;
 using nbsecmaster::SecurityMaster;

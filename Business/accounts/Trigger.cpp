@@ -11,6 +11,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::AppendFixed;
 using nbrt::kPriceTolerance;
 

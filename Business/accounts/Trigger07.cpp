@@ -12,6 +12,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::AppendFixed;
 using nbrt::TimeInForceName;
 using nbrt::kPriceTolerance;

@@ -25,6 +25,9 @@
 #include "runtime/NumberText.h"
 #include "runtime/Observable.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;

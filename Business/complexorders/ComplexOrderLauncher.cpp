@@ -19,6 +19,8 @@
 #include "net/Service.h"
 #include "platform/core/Clock.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::OptionDescription;
 

@@ -11,6 +11,9 @@
 #include "Business/quotes/SubscriptionMap.h"
 #include "runtime/TextHelpers.h"
 
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 namespace nbmarketdata {
 
 namespace {

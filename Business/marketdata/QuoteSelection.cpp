@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/Schedulable.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::Schedulable;
 
 using nbrt::kPriceTolerance;

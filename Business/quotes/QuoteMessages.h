@@ -33,6 +33,8 @@ class Service;
 struct SymData;
 struct OptionInfo;
 
+namespace nbquotes {
+
 namespace QuoteMessages {
 
 constexpr int32_t kAbsent = static_cast<int32_t>(0x80000000u);
@@ -896,6 +898,8 @@ class MsgSubscribeChange final : public Message {
 };
 
 }  // namespace SubscriptionMessages
+
+}  // namespace nbquotes
 
 namespace ConfigMessages {
 

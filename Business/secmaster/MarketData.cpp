@@ -14,6 +14,10 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 using nbrt::DateTimeParts;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;

@@ -13,6 +13,8 @@
 #include "runtime/TextHelpers.h"
 #include "runtime/Utf8.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::AppendUtf8;
 using nbrt::CivilFromDays;
 using nbrt::ConvertTime;

@@ -7,6 +7,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/secmaster/SecurityMaster.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::QuoteSecurityMaster;
 
 namespace nbsecmaster {

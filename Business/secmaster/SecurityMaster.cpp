@@ -19,6 +19,10 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 using nbnet::MakeMessage;
 
 using nbrt::Strand;

@@ -15,6 +15,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::ExtensionFilterCodes;
 using nbrt::HostObserverOf;
 

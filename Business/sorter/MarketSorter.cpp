@@ -9,6 +9,10 @@
 #include "Business/sorter/SortObject.h"
 #include "net/InternalMessages.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

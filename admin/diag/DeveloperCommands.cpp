@@ -35,6 +35,10 @@
 #include "runtime/TextHelpers.h"
 #include "ui/frame/groups/Group.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbnet::ServiceLife;

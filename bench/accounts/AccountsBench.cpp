@@ -27,6 +27,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::STSchedulableImpl;
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -17,6 +17,8 @@
 #include "runtime/NBThread.h"
 #include "runtime/Strand.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::Strand;
 
 using nbrt::NBThread;

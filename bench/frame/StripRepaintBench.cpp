@@ -24,6 +24,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::MakeMessage;
 
 using nbsecmaster::IndexQuote;

@@ -15,6 +15,8 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace {
 
 constexpr int kSymbols = 500, kRowsPerSymbol = 4, kMessages = 10'000;

@@ -22,6 +22,8 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "ui/options/OptionChainWnd.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbui::options::ChainPaneBase;
 using nbui::options::ChainRow;
 using nbui::options::LayoutOptionChain;

@@ -13,6 +13,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "sim/QuoteMarket.h"
 
+using nbquotes::QuoteParserHost;
+using nbquotes::QuoteParserState;
+using nbquotes::ServiceQuoteDetails;
+
 using nbnet::MarketCodeTable;
 using nbnet::ServiceDetails;
 

@@ -46,6 +46,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/scanner/NBVexscanWnd.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::EditMessage;
 
 using nbui::scanner::LayoutVexscan;

@@ -23,6 +23,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/NBThread.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::NBThread;
 
 using nbsecmaster::Summary;

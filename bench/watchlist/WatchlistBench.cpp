@@ -45,6 +45,8 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

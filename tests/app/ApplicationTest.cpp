@@ -34,6 +34,8 @@
 #include "sim/ConfigServer.h"
 #include "sim/peers/LoopbackServer.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 using nbnet::Service;

@@ -46,6 +46,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbquotes::QuoteDropsOn;
+using nbquotes::SetQuoteDrops;
+
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;
 

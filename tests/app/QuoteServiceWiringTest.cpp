@@ -25,6 +25,8 @@
 #include "sim/QuoteServer.h"
 #include "sim/QuoteWire.h"
 
+using nbquotes::ServiceQuote;
+
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::HasMarketDataHost;
 using nbmarketdata::MarketDataHost;

@@ -23,6 +23,9 @@
 #include "runtime/WindowThreadPort.h"
 #include "ui/frame/groups/ServiceControl.h"
 
+using nbquotes::ServiceQuote;
+using nbquotes::ServiceRandF;
+
 using nbnet::Service;
 using nbnet::ServiceDetails;
 

@@ -21,6 +21,8 @@
 #include "sim/QuoteServer.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using nbquotes::ServiceQuote;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -2,6 +2,10 @@
 
 #include "config/QVConfig.h"
 
+using nbquotes::QuoteServiceHooks;
+using nbquotes::QuoteSessionSettings;
+using nbquotes::ServiceQuote;
+
 using nbrt::Strand;
 
 using nbmarketdata::MarketDataHost;

@@ -58,7 +58,9 @@ class SecurityMaster;
 namespace nbcharts {
 class ServiceHistChart;
 }  // namespace nbcharts
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -80,7 +82,7 @@ struct StockChartRawData {
 struct ChartServices {
   nbcharts::AChartCache* cache = nullptr;
   nbsecmaster::SecurityMaster* securityMaster = nullptr;
-  ServiceQuote* quoteService = nullptr;
+  nbquotes::ServiceQuote* quoteService = nullptr;
   nbcharts::ServiceHistChart* histChartService = nullptr;
   std::function<QVConfig*()> config;
   std::function<bool()> shuttingDown;

@@ -21,7 +21,9 @@ class RowContainer;
 namespace nbrt {
 class Schedulable;
 }  // namespace nbrt
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 struct ThermographActivity {
   int32_t pendingUp = 0, pendingDown = 0;
@@ -104,7 +106,7 @@ class ThermographColumnImpl : public ColumnImpl, public Observer {
 struct ThermographColumnFeeds {
   std::function<bool()> shuttingDown;
   // The application's quote service (none: nothing is subscribed).
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   // The trades subscription map's Subscribe / Unsubscribe (flag 1).
   std::function<void(const std::string& symbol, const Observer* observer, bool subscribe)> tradesMap;
   // The quote service's level 1 updates.

@@ -21,6 +21,8 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -22,6 +22,9 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace RandFMessages = nbquotes::RandFMessages;
+using nbquotes::ServiceRandF;
+
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

@@ -23,7 +23,7 @@
 class DEBackground;
 class ServiceStarter;
 namespace nbui::controls { class EditDrop; }
-namespace RandFMessages {
+namespace nbquotes::RandFMessages {
 struct OptionActiveEntry;
 struct UnderlierActiveEntry;
 }  // namespace RandFMessages
@@ -70,8 +70,8 @@ class LayoutOptionsMostActive : public LayoutColumnedWnd2, public nbcommon::nb_a
 
 class OptionsMostActiveRow : public RowData, public SymbolRowMixin {
  public:
-  OptionsMostActiveRow(const RandFMessages::OptionActiveEntry& entry, bool highlighted);
-  OptionsMostActiveRow(const RandFMessages::UnderlierActiveEntry& entry, bool highlighted);
+  OptionsMostActiveRow(const nbquotes::RandFMessages::OptionActiveEntry& entry, bool highlighted);
+  OptionsMostActiveRow(const nbquotes::RandFMessages::UnderlierActiveEntry& entry, bool highlighted);
   uint32_t GetBackgroundColor() const override;
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }

@@ -68,6 +68,8 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;

@@ -38,7 +38,7 @@ class Quote;
 }  // namespace nbmarketdata
 class QVConfig;
 class SymDataRequest;
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgRspL1;
 }
 namespace OffDrawGraphics {
@@ -211,7 +211,7 @@ class QVOptionsQuoteImpl : public Observer {
 
  private:
   void ListMatchingPrint(const Message* message);
-  void CopyUnderlierFigures(const QuoteMessages::MsgRspL1* l1);
+  void CopyUnderlierFigures(const nbquotes::QuoteMessages::MsgRspL1* l1);
   optionsquote::TicketDefaults Defaults() const;
   void ShowTicketTexts();
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -31,6 +31,8 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::FormLayout;

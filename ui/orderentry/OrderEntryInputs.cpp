@@ -29,6 +29,8 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

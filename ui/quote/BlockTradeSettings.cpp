@@ -9,6 +9,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/TimePatterns.h"
 
+namespace RandFMessages = nbquotes::RandFMessages;
+
 using nbrt::OptionDescription;
 using nbrt::ParseDouble;
 

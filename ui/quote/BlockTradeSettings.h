@@ -54,9 +54,9 @@ struct BlockTradeRecord {
 // Expiration, call/put and strike from "!ROOT/YYMMDDCssss"; false when the symbol lacks the
 // form (no '/', or fewer than seven characters after it).
 bool ParseBlockTradeOptionSymbol(std::string_view symbol, BlockTradeRecord& record);
-BlockTradeRecord StockBlockTrade(const RandFMessages::MsgRspBlockTradeStockUpdate& m);
+BlockTradeRecord StockBlockTrade(const nbquotes::RandFMessages::MsgRspBlockTradeStockUpdate& m);
 // False when the option symbol lacks the form.
-bool OptionBlockTrade(const RandFMessages::MsgRspBlockTradeOptionUpdate& m, BlockTradeRecord& record);
+bool OptionBlockTrade(const nbquotes::RandFMessages::MsgRspBlockTradeOptionUpdate& m, BlockTradeRecord& record);
 
 class BlockTradeSettings {
  public:

@@ -15,7 +15,9 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbquotes {
 class ServiceRandF;
+}  // namespace nbquotes
 class ServiceStarter;
 class QVBlockTradeWnd;
 
@@ -69,7 +71,7 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
 
   BlockTradeSettings settings;
   // The risers-and-fallers service; none: the application's.
-  ServiceRandF* service = nullptr;
+  nbquotes::ServiceRandF* service = nullptr;
   std::shared_ptr<LayoutBlockTradeWnd> layout;
   std::shared_ptr<ServiceStarter> serviceStarter;
   // The colour settings as last applied; rows keep them.
@@ -92,7 +94,7 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  ServiceRandF* Service() const;
+  nbquotes::ServiceRandF* Service() const;
   int32_t WorkingCapacity();
   void HandleBlockTrade(const Message* message);
   void OnFixedDoubleClick();

@@ -20,6 +20,8 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;
 

@@ -47,7 +47,7 @@ struct MsgSelectedAccount;
 namespace QVConfigMessages {
 struct ValuesChanged;
 }  // namespace QVConfigMessages
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgRspOrderImbalance;
 class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
@@ -491,8 +491,8 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   RepaintArea RepaintForLevel1(const RECT& toBook);
   RepaintArea RepaintForDecimals(const RECT& toBook);
   RepaintArea RepaintForTrades(const Message& message);
-  RepaintArea RepaintForTradeUpdate(const QuoteMessages::MsgRspTRADEUpdate& print);
-  RepaintArea RepaintForImbalance(const QuoteMessages::MsgRspOrderImbalance& message);
+  RepaintArea RepaintForTradeUpdate(const nbquotes::QuoteMessages::MsgRspTRADEUpdate& print);
+  RepaintArea RepaintForImbalance(const nbquotes::QuoteMessages::MsgRspOrderImbalance& message);
   RepaintArea RepaintForHaltChange();
   RepaintArea RepaintForOption(const RECT& toBook);
   RepaintArea RepaintForTierSize();

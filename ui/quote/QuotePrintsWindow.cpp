@@ -11,6 +11,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Trade;

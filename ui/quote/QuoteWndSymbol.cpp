@@ -29,6 +29,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbui::controls::StockInput;
 namespace InternalMessages = nbnet::InternalMessages;
 

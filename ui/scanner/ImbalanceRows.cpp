@@ -8,6 +8,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "ui/grid/GridCells.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace nbui::scanner {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -23,6 +23,9 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace RandFMessages = nbquotes::RandFMessages;
+using nbquotes::ServiceRandF;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 

@@ -10,6 +10,8 @@
 #include "ui/options/OMAFilterPage.h"
 #include "ui/scanner/NBRisersAndFallersWnd.h"
 
+using nbquotes::ServiceRandF;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -19,6 +19,8 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbquotes::ServiceQuote;
+
 using nbui::controls::QVMessageBox;
 
 using nbrt::Schedulable;

@@ -12,6 +12,8 @@
 #include "OrderRoadSupport.h"
 #include "tests/e2e/Reconciler.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

@@ -19,6 +19,8 @@
 #include "config/QVConfig.h"
 #include "tests/support/Files.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace {
 
 using namespace accttest;

@@ -5,6 +5,8 @@
 #include "PositionTestSupport.h"
 #include "Business/quotes/QuoteMessages.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "config/QVConfigSettings.h"
 #include "OrderRoadSupport.h"
 
+using nbquotes::QuoteParserState;
+
 using nbnet::MakeMessage;
 using nbnet::MarketCodeTable;
 using nbnet::MessageOf;

@@ -13,6 +13,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/config/ConfigTestSupport.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::StrandPtr;

@@ -19,6 +19,8 @@
 #include "tests/config/ConfigTestSupport.h"
 #include "tests/support/FakeAccountServices.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::StrandPtr;
 
 using nbrt::DaysFromCivil;

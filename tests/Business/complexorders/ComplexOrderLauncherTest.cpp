@@ -4,6 +4,8 @@
 #include "LauncherTestSupport.h"
 #include "runtime/TextHelpers.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::Service;
 
 using nbrt::FormatDuration;

@@ -16,6 +16,9 @@
 #include "runtime/NBThread.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 using nbnet::Service;
 
 using nbrt::NBThread;

@@ -16,6 +16,8 @@
 #include "runtime/WindowThreadPort.h"
 #include "tests/support/ManualSchedulerTimer.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -17,6 +17,9 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -19,6 +19,8 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbquotes::ServiceQuote;
+
 using nbnet::Service;
 
 using nbrt::Strand;

@@ -5,6 +5,8 @@
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

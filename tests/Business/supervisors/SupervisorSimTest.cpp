@@ -26,6 +26,12 @@
 #include <atomic>
 #include <optional>
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::QuoteServiceHooks;
+using nbquotes::QuoteSessionSettings;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::GlobalQuoteData;

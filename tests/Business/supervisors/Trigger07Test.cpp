@@ -2,6 +2,8 @@
 #include "Business/accounts/Trigger07.h"
 #include "SupervisorTestSupport.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;

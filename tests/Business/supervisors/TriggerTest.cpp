@@ -4,6 +4,8 @@
 #include "SupervisorTestSupport.h"
 #include "net/InternalMessages.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

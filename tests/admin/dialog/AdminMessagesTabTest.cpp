@@ -20,6 +20,8 @@
 #include "sim/QuoteWire.h"
 #include "tests/admin/dialog/AdminPageFixture.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::Service;
 using nbui::controls::ColoredComboBox;
 

@@ -14,6 +14,8 @@
 #include "tests/Business/accounts/OrderRoadSupport.h"
 #include "ui/chart/ChartOrders.h"
 
+using nbquotes::QuoteParserState;
+
 using nbnet::MarketCodeTable;
 
 using nbui::chart::CancelChartOrders;

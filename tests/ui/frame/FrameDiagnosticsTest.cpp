@@ -22,6 +22,10 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using nbquotes::SubscriptionEntries;
+using nbquotes::SubscriptionEntry;
+using nbquotes::SubscriptionMap;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -14,6 +14,8 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 
 namespace gridtest {
 namespace {

@@ -28,6 +28,8 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

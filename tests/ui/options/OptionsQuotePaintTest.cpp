@@ -33,6 +33,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -18,6 +18,8 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/frame/main/QVDetachedFrame.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbui::orderentry::QVOrderEntryWnd2;
 
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;

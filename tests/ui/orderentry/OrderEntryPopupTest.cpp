@@ -52,6 +52,8 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

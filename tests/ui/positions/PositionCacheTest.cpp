@@ -20,6 +20,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/PositionCache.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbui::positions::PositionCache;
 
 namespace {

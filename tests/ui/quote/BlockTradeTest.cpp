@@ -43,6 +43,10 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace RandFMessages = nbquotes::RandFMessages;
+using nbquotes::ServiceRandF;
+using nbquotes::SetRandFPrimaryMarketCodes;
+
 using nbnet::EditMessage;
 
 using nbrt::Strand;

@@ -44,6 +44,8 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

@@ -35,6 +35,8 @@
 #include "ui/quote/TimeAndSalesFilters.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -29,6 +29,9 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbquotes::ServiceRandF;
+using nbquotes::SetRandFPrimaryMarketCodes;
+
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -27,6 +27,10 @@
 #include "ui/frame/groups/OutsideSymbolLink.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionEntries;
+using nbquotes::SubscriptionMap;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;

@@ -15,6 +15,13 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Observable.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::ServiceRandF;
+using nbquotes::SubscriptionEntries;
+using nbquotes::SubscriptionEntry;
+using nbquotes::SubscriptionMap;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceHold;

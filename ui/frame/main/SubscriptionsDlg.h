@@ -20,7 +20,9 @@ class Observable;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
+namespace nbquotes {
 class SubscriptionMap;
+}  // namespace nbquotes
 
 // What the dialog lists and acts on.
 struct SubscriptionSources {
@@ -28,7 +30,7 @@ struct SubscriptionSources {
   struct MapGroup {
     std::string prefix;
     bool present = false;
-    std::vector<std::shared_ptr<SubscriptionMap>> maps;
+    std::vector<std::shared_ptr<nbquotes::SubscriptionMap>> maps;
   };
   nbnet::Service* quote = nullptr;
   // Subscribes the dialog to the quote service's connection notices (empty during shutdown).
@@ -72,7 +74,7 @@ class SubscriptionsDlg : public CDialog, public Observer {
   void InsertDescription(HTREEITEM parent, const ObserverDescriptionList& list);
   // Posts fn to the dialog's own thread; dropped once the dialog has gone.
   void PostBack(std::function<void(SubscriptionsDlg&)> fn);
-  void ListMap(const std::shared_ptr<SubscriptionMap>& map, HTREEITEM item);
+  void ListMap(const std::shared_ptr<nbquotes::SubscriptionMap>& map, HTREEITEM item);
   void DescribeSet(const std::shared_ptr<ObserverSet>& set, HTREEITEM item);
 
   SubscriptionSources sources_;

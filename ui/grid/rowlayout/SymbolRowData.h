@@ -11,13 +11,15 @@
 
 class Observer;
 class ObserverQueue;
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 // Where index rows subscribe their feed; the application's quote service unless replaced.
 struct SymbolRowFeeds {
   std::function<bool()> shuttingDown;
   // The quote service whose index map the default requests go to.
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   std::function<void(const std::string& symbol, const Observer* observer)> subscribeIndex;
   std::function<void(const std::string& symbol, const Observer* observer)> unsubscribeIndex;
 

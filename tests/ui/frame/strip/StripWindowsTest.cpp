@@ -35,6 +35,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 

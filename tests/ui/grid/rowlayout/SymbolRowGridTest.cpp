@@ -13,6 +13,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbquotes::ServiceQuote;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -14,6 +14,8 @@
 #include "ui/frame/groups/GroupMessages.h"
 #include "Business/secmaster/IndexQuote.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

@@ -17,6 +17,8 @@
 #include "ui/frame/main/SubscriptionsDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QVQuoteWnd;
+
 using nbui::controls::CopyWindowToClipboard;
 
 using nbui::account::NBMockTradeWnd;

@@ -29,6 +29,8 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::quote::QuoteWndHooks;
+
 using nbui::controls::StockInputEnvironment;
 
 using nbui::alerts::AlertsWndHooks;

@@ -67,6 +67,11 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::quote::QVL1SetupDlg;
+using nbui::quote::QVL2SetupDlg;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteWndHooks;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbnet::MessageOf;

@@ -76,6 +76,12 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::quote::InstallBlockTradeWnd;
+using nbui::quote::InstallEcpBookWndCreator;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteWndHooks;
+
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallGallerySigns;

@@ -20,6 +20,9 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
+using nbui::quote::InstallEcpBookWndCreator;
+using nbui::quote::QVEcpBookWnd;
+
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

@@ -17,6 +17,10 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteWndHooks;
+
 using nbmarketdata::Quote;
 
 namespace {

@@ -44,6 +44,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "sim/peers/LoopbackServer.h"
 
+using nbui::quote::QVQuoteWnd;
+
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 

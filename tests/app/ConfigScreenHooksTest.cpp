@@ -46,6 +46,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QVQuoteWnd;
+
 using nbquotes::QuoteDropsOn;
 using nbquotes::SetQuoteDrops;
 

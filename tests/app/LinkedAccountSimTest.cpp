@@ -52,6 +52,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::quote::QVQuoteWnd;
+
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbrt::kTifGoodTillCanceled;

@@ -55,6 +55,9 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteWndHooks;
+
 using nbui::controls::ColorScheme;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;

@@ -24,6 +24,11 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/EcpBookWnd.h"
 
+using nbui::quote::BookRow;
+using nbui::quote::BookRowSet;
+using nbui::quote::InstallEcpBookWndCreator;
+using nbui::quote::QVEcpBookWnd;
+
 using nbquotes::SubscriptionMap;
 
 using nbui::controls::InstallDynCheckBoxCreator;

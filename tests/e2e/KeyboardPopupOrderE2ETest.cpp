@@ -20,6 +20,9 @@
 #include "ui/orderentry/OrderEntryDlg2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

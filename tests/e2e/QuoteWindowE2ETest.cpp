@@ -22,6 +22,11 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace QuotePaint = nbui::quote::QuotePaint;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::Level2Line;
+using nbui::quote::QVQuoteWnd;
+
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;

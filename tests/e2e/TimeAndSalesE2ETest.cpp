@@ -17,6 +17,13 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::quote::COL_TRADE_PRICE;
+using nbui::quote::COL_TRADE_PRICE_SIZE_EMB;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QVTimeAndSalesWnd;
+using nbui::quote::TradeRow;
+
 namespace {
 
 using accttest::PumpPending;

@@ -17,6 +17,9 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+using nbui::quote::QVL1SetupDlg;
+using nbui::quote::QVL2SetupDlg;
+
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;

@@ -15,6 +15,15 @@
 #include "ui/quote/QVL1SetupDlg.h"
 #include "ui/quote/QVL2SetupDlg.h"
 
+using nbui::quote::BuildL1LayoutText;
+using nbui::quote::L1Layout;
+using nbui::quote::L1LayoutEdit;
+using nbui::quote::L1LayoutEditor;
+using nbui::quote::L1TextHead;
+using nbui::quote::ParseL1Layout;
+using nbui::quote::QVL1SetupDlg;
+using nbui::quote::QVL2SetupDlg;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

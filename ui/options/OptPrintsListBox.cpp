@@ -2,6 +2,8 @@
 
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbui::quote::PrintsListBox;
+
 namespace nbui::options {
 
 void OptPrintsListBox::DrawItem(LPDRAWITEMSTRUCT dis) {

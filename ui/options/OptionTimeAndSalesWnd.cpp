@@ -30,6 +30,16 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace BlockTradeColumns = nbui::quote::BlockTradeColumns;
+using nbui::quote::COL_INSIDE_MARKET;
+using nbui::quote::COL_INSIDE_MARKET_DEPTH;
+using nbui::quote::COL_SALE_CONDITION;
+using nbui::quote::COL_TICK;
+using nbui::quote::COL_TRADE_PRICE;
+using nbui::quote::COL_TRADE_SIZE;
+using nbui::quote::COL_TRADE_TIME;
+using nbui::quote::TradeRowColors;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbui::controls::EditDrop;

@@ -51,7 +51,7 @@ double NearestStrike(const std::vector<std::shared_ptr<const OptionInfo>>& optio
 NB_WINDOW_KIND(NBOptionTimeAndSalesWnd)
 
 class LayoutOptionTimeAndSales : public LayoutColumnedWnd2,
-                                 public TradeRowColors,
+                                 public nbui::quote::TradeRowColors,
                                  public nbcommon::nb_adt::algebra_case<Layout, LayoutOptionTimeAndSales> {
  public:
   LayoutOptionTimeAndSales();
@@ -59,13 +59,13 @@ class LayoutOptionTimeAndSales : public LayoutColumnedWnd2,
 
 class OptionTradeRow : public RowData {
  public:
-  OptionTradeRow(const nbmarketdata::Trade& print, char tick, std::shared_ptr<const TradeRowColors> colours);
+  OptionTradeRow(const nbmarketdata::Trade& print, char tick, std::shared_ptr<const nbui::quote::TradeRowColors> colours);
   uint32_t GetTextColor() const override;
   uint32_t GetBackgroundColor() const override;
 
   int32_t printKind = 0;
   char tick = 'U';
-  std::shared_ptr<const TradeRowColors> colours;
+  std::shared_ptr<const nbui::quote::TradeRowColors> colours;
 };
 
 class NBOptionTimeAndSalesWndImpl : public Observer {

@@ -68,6 +68,13 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+namespace QuotePrints = nbui::quote::QuotePrints;
+using nbui::quote::Level1Grid;
+using nbui::quote::ParseLevel1Grid;
+using nbui::quote::QVL1SetupDlg;
+using nbui::quote::QVL2SetupDlg;
+using nbui::quote::QVQuoteWnd;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbui::controls::EditDrop;

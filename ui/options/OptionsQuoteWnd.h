@@ -331,11 +331,11 @@ class QVOptionsQuote : public QVBaseWnd2, public OptionCommandWindow {
   std::unique_ptr<OptPrintsListBox> printsList;
   int printsMaxLines = 0, printsRowHeight = 0, printPriceDecimals = 2;
   RECT printColumnRects[3]{};  // market, price and size, list coordinates
-  std::vector<QuotePrints::ExchangeCode> exchangeCodes;
+  std::vector<nbui::quote::QuotePrints::ExchangeCode> exchangeCodes;
   COLORREF printTextColors[5]{}, printBackColors[5]{};  // by colour class -2..2
   COLORREF printsBackground = 0;
   const OffDrawGraphics::TextFont* printsFont = nullptr;
-  QuotePrints::LoadState printsLoad;
+  nbui::quote::QuotePrints::LoadState printsLoad;
 
   std::unique_ptr<QVOptionsQuoteImpl> impl;
   std::shared_ptr<LayoutOptionsQuote> optionsLayout;

@@ -15,6 +15,9 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::WeakSignal;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

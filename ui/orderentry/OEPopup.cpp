@@ -14,6 +14,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QVQuoteWnd;
+
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;

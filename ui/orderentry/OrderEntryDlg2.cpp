@@ -31,6 +31,8 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QVQuoteWnd;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbnet::Service;

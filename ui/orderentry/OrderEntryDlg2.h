@@ -31,7 +31,9 @@ class GroupMember;
 class GroupMemberWindow;
 class KeyboardMapping;
 class QVConfig;
+namespace nbui::quote {
 class QVQuoteWnd;
+}  // namespace nbui::quote
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -55,7 +57,7 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<Group> group;
   GroupMember* groupMember = nullptr;
   GroupMemberWindow* level2Window = nullptr;
-  QVQuoteWnd* quoteWindow = nullptr;
+  nbui::quote::QVQuoteWnd* quoteWindow = nullptr;
   int32_t tier = 100;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool sizeFieldWanted = true;

@@ -17,6 +17,8 @@
 #include "ui/settings/QVFormKeyboardMapping2.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::quote::WeakSignal;
+
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

@@ -53,6 +53,8 @@ using nbrt::DpiSize;
 
 using nbsecmaster::SecurityMaster;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr DWORD kBtCombo = CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
@@ -1015,3 +1017,5 @@ SettingsPageList MakeBlockTradeSettingsPages(QVBlockTradeWnd& window) {
           {"Colors", page([](QVBlockTradeWnd& w, CWnd* p) { return new QVFormWindowsBlockTradesColors(w, p); })},
           {"Design", page([](QVBlockTradeWnd& w, CWnd* p) { return new QVFormWindowsBlockTradesDesign(w, p); })}};
 }
+
+}  // namespace nbui::quote

@@ -21,8 +21,11 @@
 #include "ui/quote/BlockTradeFilterChoices.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVBlockTradeWnd;
 struct DialogTemplate;
+
+namespace nbui::quote {
+
+class QVBlockTradeWnd;
 
 // What the three pages share: the window, the page colours, the owner-drawn list lines, the
 // drawn group frames and the colour dialog.
@@ -231,3 +234,5 @@ class BlockTradeSettingsPage : public FormHostPage<BlockTradePageBase> {
 
 // The three pages in the dialog's order: "Filters", "Colors", "Design".
 SettingsPageList MakeBlockTradeSettingsPages(QVBlockTradeWnd& window);
+
+}  // namespace nbui::quote

@@ -14,6 +14,8 @@ namespace RandFMessages = nbquotes::RandFMessages;
 using nbrt::OptionDescription;
 using nbrt::ParseDouble;
 
+namespace nbui::quote {
+
 namespace BlockTradeColumns {
 const ColumnIDPtr COL_SYMBOL = ColumnID::Get("COL_SYMBOL");
 const ColumnIDPtr COL_VOLUME = ColumnID::Get("COL_VOLUME");
@@ -67,6 +69,13 @@ bool BtReadColour(std::string_view t, uint32_t& v) {
 
 }  // namespace
 
+}  // namespace nbui::quote
+
+using nbui::quote::BlockTradeColorMap;
+using nbui::quote::BtEscapeKey;
+using nbui::quote::BtReadColour;
+using nbui::quote::BtSplitUnescaped;
+
 std::string ValueText<BlockTradeColorMap>::Write(const BlockTradeColorMap& v) {
   std::string out;
   for (const auto& [key, spec] : v) {
@@ -98,6 +107,8 @@ BlockTradeColorMap ValueText<BlockTradeColorMap>::Read(std::string_view t) {
   }
   return out;
 }
+
+namespace nbui::quote {
 
 bool ParseBlockTradeOptionSymbol(std::string_view s, BlockTradeRecord& record) {
   const size_t k = s.find('/');
@@ -263,3 +274,5 @@ uint32_t BlockTradeRow::GetBackgroundColor() const {
   if (!colors) return GridColor::kBackground;
   return colors->For(symbol, exchange, isOption ? int64_t{size} * 100 : size).back;
 }
+
+}  // namespace nbui::quote

@@ -17,14 +17,21 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbui::quote {
+
 using BlockTradeColorMap = std::map<std::string, GraphicsUnits::color_spec>;
+
+}  // namespace nbui::quote
 
 // "KEY:text,back*KEY2:text,back"; '\' escapes '\', ':' and '*' in a key.
 template <>
-struct ValueText<BlockTradeColorMap> : ValueTextEq<BlockTradeColorMap> {
-  static std::string Write(const BlockTradeColorMap& v);
-  static BlockTradeColorMap Read(std::string_view t);
+struct ValueText<nbui::quote::BlockTradeColorMap> : ValueTextEq<nbui::quote::BlockTradeColorMap> {
+  static std::string Write(const nbui::quote::BlockTradeColorMap& v);
+  static nbui::quote::BlockTradeColorMap Read(std::string_view t);
 };
+
+namespace nbui::quote {
+
 using ValueColorMap = ValueAtomic<BlockTradeColorMap>;
 
 struct BlockTradeRecord {
@@ -135,3 +142,5 @@ class BlockTradeRow : public RowData, public SymbolRowMixin {
   bool isOption = false;
   std::shared_ptr<const BlockTradeColors> colors;
 };
+
+}  // namespace nbui::quote

@@ -34,6 +34,8 @@ namespace ctl = nbui::controls::ctl;
 
 namespace nb_adt = nbcommon::nb_adt;
 
+namespace nbui::quote {
+
 QVWnd* NewQVBlockTradeWnd() { return new (std::nothrow) QVBlockTradeWnd; }
 
 LayoutBlockTradeWnd::LayoutBlockTradeWnd() {
@@ -335,3 +337,5 @@ LRESULT QVBlockTradeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   }
   return QVColumnedWnd2::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::quote

@@ -19,6 +19,9 @@ namespace nbquotes {
 class ServiceRandF;
 }  // namespace nbquotes
 class ServiceStarter;
+
+namespace nbui::quote {
+
 class QVBlockTradeWnd;
 
 QVWnd* NewQVBlockTradeWnd();
@@ -99,3 +102,5 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   void HandleBlockTrade(const Message* message);
   void OnFixedDoubleClick();
 };
+
+}  // namespace nbui::quote

@@ -40,6 +40,8 @@ using nbsecmaster::SecurityMaster;
 using namespace QuoteMessages;
 using ECPBookMessages::MsgRspUpdateBidAskNew;
 
+namespace nbui::quote {
+
 namespace {
 
 int32_t EcpPt(double points) { return DpiPoints::ToPixels(points); }
@@ -613,3 +615,5 @@ void InstallEcpBookWndCreator() {
       if (w->GetSafeHwnd()) w->PostMessage(WM_COMMAND, command, 0);
   };
 }
+
+}  // namespace nbui::quote

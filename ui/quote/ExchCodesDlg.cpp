@@ -11,6 +11,8 @@
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr DWORD kCodeEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_UPPERCASE | ES_CENTER | ES_AUTOHSCROLL;
@@ -286,3 +288,5 @@ HBRUSH ExchCodesDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     if (HBRUSH brush = ctl::SettingsDialogColour(dc, ctlColor)) return brush;
   return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
+
+}  // namespace nbui::quote

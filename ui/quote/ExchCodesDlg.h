@@ -12,6 +12,8 @@
 
 class QVConfig;
 
+namespace nbui::quote {
+
 class ExchCodesDlg : public CDialog {
  public:
   static constexpr UINT kTemplateId = 1204;
@@ -78,3 +80,5 @@ class ExchCodesDlg : public CDialog {
   nbui::controls::CShadeButtonST add_, change_, delete_, setDefault_, ok_, cancel_;
   CListBox list_;
 };
+
+}  // namespace nbui::quote

@@ -9,6 +9,8 @@
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr DWORD kSwatchStyle = WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY | SS_SUNKEN;
@@ -176,3 +178,5 @@ void GradientDlg::Finish(const Colours& colours) {
   if (result_) *result_ = colours;
   EndDialog(IDOK);
 }
+
+}  // namespace nbui::quote

@@ -6,6 +6,8 @@
 
 using nbcommon::StringToInt;
 
+namespace nbui::quote {
+
 namespace {
 
 int32_t LenientNumber(const std::string& piece) { return StringToInt<int32_t>(piece); }
@@ -190,3 +192,5 @@ void L1LayoutEdit::DropFromList() {
   dropRow = dropColumn = -1;
   draggedField = 0;
 }
+
+}  // namespace nbui::quote

@@ -13,6 +13,8 @@
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::quote {
+
 namespace {
 
 void ApplyQuoteSettings(QVConfig& config) {
@@ -243,3 +245,5 @@ HBRUSH L2SkinNameDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (HBRUSH brush = ctl::SettingsDialogColour(dc, ctlColor)) return brush;
   return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
+
+}  // namespace nbui::quote

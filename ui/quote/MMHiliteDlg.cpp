@@ -1,6 +1,6 @@
 #include "ui/quote/MMHiliteDlg.h"
 
-namespace MMHilite {
+namespace nbui::quote::MMHilite {
 
 std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,
                   const std::string& identifier, int selection) {
@@ -27,7 +27,7 @@ std::string FilterIdentifier(const std::string& typed) {
   return out;
 }
 
-}  // namespace MMHilite
+}  // namespace nbui::quote::MMHilite
 
 // ---------------------------------------------------------------------------------------------
 // The dialog.
@@ -53,6 +53,8 @@ namespace ctl = nbui::controls::ctl;
 using nbalerts::MessagesCache;
 
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::quote {
 
 namespace mmhilite_dialog {
 
@@ -183,3 +185,5 @@ void MMHiliteAdd::OnOK() {
   }
   EndDialog(IDOK);
 }
+
+}  // namespace nbui::quote

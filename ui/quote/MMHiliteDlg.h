@@ -15,6 +15,8 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVSpinEdit.h"
 
+namespace nbui::quote {
+
 namespace MMHilite {
 
 // Stores (selection >= 1: palette index selection - 1) or clears (selection 0) the highlight of
@@ -28,8 +30,12 @@ std::string FilterIdentifier(const std::string& typed);
 
 }  // namespace MMHilite
 
+}  // namespace nbui::quote
+
 class DEText;
 class QVConfig;
+
+namespace nbui::quote {
 
 // The owner-drawn colour list of the highlight dialog: "Clear" on white, then a swatch of
 // each palette colour. Items own their {colour, caption} records.
@@ -76,3 +82,5 @@ class MMHiliteAdd : public nbui::controls::QVSpaceForm {
   HiliteColorCombo colorCombo;
   std::shared_ptr<DEText> symbolElement;
 };
+
+}  // namespace nbui::quote

@@ -19,6 +19,8 @@ using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr DWORD kBoxStyle = WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY;
@@ -261,3 +263,5 @@ void QVL1SetupDlg::OnCancel() {
   if (positionFont_) positionFont_->CommitPending(false);
   CDialog::OnCancel();
 }
+
+}  // namespace nbui::quote

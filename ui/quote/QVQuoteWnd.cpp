@@ -39,6 +39,8 @@ using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;
 
+namespace nbui::quote {
+
 // The window's own observer: quote, account and application messages and its posted calls.
 class QVQuoteWnd::WindowObserverImpl : public Observer {
  public:
@@ -647,3 +649,5 @@ void InstallQuoteWndCreator() {
   };
   QVConfigMMBoxes::NeighbourHooks().settingsMigrated = [] { QVQuoteWnd::ReapplyAllSettings(); };
 }
+
+}  // namespace nbui::quote

@@ -61,9 +61,12 @@ class DisplayElement;
 namespace nbui::controls { class EditDrop; }
 class Order;
 class OrderSupervisor;
-class PrintsListBox;
 class QVConfig;
 class QVConfigMMBoxes;
+
+namespace nbui::quote {
+
+class PrintsListBox;
 class QVQuoteWnd;
 
 // The window's one-shot refresh, its trading block and its symbol binding; the group's
@@ -605,3 +608,5 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
 void InstallQuoteWndCreator();
 // The trading commands' hooks into the active quote window (tier size).
 void InstallQuoteWndCommandHooks();
+
+}  // namespace nbui::quote

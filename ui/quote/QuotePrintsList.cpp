@@ -13,6 +13,8 @@ using nbrt::kPriceTolerance;
 
 using nbmarketdata::Trade;
 
+namespace nbui::quote {
+
 namespace QuotePrints {
 
 std::vector<ExchangeCode> ParseExchangeCodes(std::string_view text) {
@@ -194,3 +196,5 @@ LRESULT PrintsListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CListBox::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::quote

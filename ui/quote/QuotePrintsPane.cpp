@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace nbui::quote {
+
 QuotePrintsPane::QuotePrintsPane() = default;
 QuotePrintsPane::~QuotePrintsPane() = default;
 
@@ -76,3 +78,5 @@ void QuotePrintsPane::UpdateList(const OffDrawGraphics::TextFont* font, bool gri
   look.activeWindow = activeWindow;
   look.invalidRect = invalidRect_;
 }
+
+}  // namespace nbui::quote

@@ -17,6 +17,8 @@ namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Trade;
 
+namespace nbui::quote {
+
 void QVQuoteWnd::MeasurePrints() {
   int kinds[3] = {1, 2, 3};
   int decimalsChoice = 2;
@@ -112,3 +114,5 @@ void QVQuoteWnd::OnPrintsMessage(const Message* message) {
       return;
   }
 }
+
+}  // namespace nbui::quote

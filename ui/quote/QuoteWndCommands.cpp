@@ -9,6 +9,8 @@
 
 using nbcommon::UrlEncode;
 
+namespace nbui::quote {
+
 namespace QuoteCommands {
 
 namespace {
@@ -137,3 +139,5 @@ std::shared_ptr<Order> PickOrderToCancel(const std::vector<std::shared_ptr<Order
 }
 
 }  // namespace QuoteCommands
+
+}  // namespace nbui::quote

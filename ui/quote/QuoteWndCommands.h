@@ -11,6 +11,8 @@
 
 class Order;
 
+namespace nbui::quote {
+
 namespace QuoteCommands {
 
 constexpr int kTierPresetFirst = 31401;  // IDM_TIERSIZE0
@@ -56,3 +58,5 @@ double DisplayPrice(const Order& order);
 std::shared_ptr<Order> PickOrderToCancel(const std::vector<std::shared_ptr<Order>>& openOrders, bool buySide);
 
 }  // namespace QuoteCommands
+
+}  // namespace nbui::quote

@@ -47,6 +47,8 @@ using nbmarketdata::NotifyGroupMembers;
 
 using nbalerts::NowTicks;
 
+namespace nbui::quote {
+
 namespace quote_input_window {
 
 constexpr uint32_t kMessagesClass = 0x1000018;
@@ -651,3 +653,5 @@ void InstallQuoteWndCommandHooks() {
     if (QVQuoteWnd* w = QVQuoteWnd::ActiveQuoteWindow()) w->SetTierSize(size);
   };
 }
+
+}  // namespace nbui::quote

@@ -2,6 +2,8 @@
 
 #include "platform/gui/Edit.h"
 
+namespace nbui::quote {
+
 namespace QuoteInput {
 
 bool DividerDrag::Hover(const RECT hits[2][4], POINT pt) {
@@ -58,3 +60,5 @@ void TierBox::Close() {
 }
 
 }  // namespace QuoteInput
+
+}  // namespace nbui::quote

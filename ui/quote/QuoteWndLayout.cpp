@@ -36,6 +36,8 @@ using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 
+namespace nbui::quote {
+
 namespace {
 
 int Px(double points) { return DpiPoints::ToPixels(points); }
@@ -705,3 +707,5 @@ void QVQuoteWnd::OnMoved() {
   if (last) last->TriggerChangeQ2Layout();
   ForgetActiveHistory();
 }
+
+}  // namespace nbui::quote

@@ -19,6 +19,8 @@ using nbui::controls::QVResources;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::quote {
+
 namespace QuotePaint {
 
 namespace {
@@ -116,3 +118,5 @@ void WindowLook::RebuildTickMarks() {
 }
 
 }  // namespace QuotePaint
+
+}  // namespace nbui::quote

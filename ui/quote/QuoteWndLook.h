@@ -14,6 +14,8 @@
 
 class DisplayElement;
 
+namespace nbui::quote {
+
 namespace QuotePaint {
 
 struct WindowFonts {
@@ -83,3 +85,5 @@ class WindowLook {
 };
 
 }  // namespace QuotePaint
+
+}  // namespace nbui::quote

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace nbui::quote {
+
 namespace QuoteMouse {
 
 RowHit HitRow(const std::vector<int>& rowKinds, int row) {
@@ -68,3 +70,5 @@ DragRange DividerDragRange(const RECT& sideRect, int slotOfKind, const RECT& slo
 }
 
 }  // namespace QuoteMouse
+
+}  // namespace nbui::quote

@@ -23,6 +23,8 @@ namespace ctl = nbui::controls::ctl;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 
+namespace nbui::quote {
+
 namespace QuotePaint {
 
 namespace {
@@ -596,3 +598,5 @@ void PaintBook(OffDrawGraphics::Canvas& canvas, const RECT& paintRect, const Boo
 }
 
 }  // namespace QuotePaint
+
+}  // namespace nbui::quote

@@ -45,6 +45,8 @@ using nbmarketdata::CircularVectorUInt;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 
+namespace nbui::quote {
+
 namespace quote_paint_window {
 
 int Pt(double points) { return DpiPoints::ToPixels(points); }
@@ -671,3 +673,5 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     canvas.DrawTextInRect("C", &courier, 0x0000FF, RECT{3, 3, 17, 17}, 1, 1);
   }
 }
+
+}  // namespace nbui::quote

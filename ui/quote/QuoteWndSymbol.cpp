@@ -41,6 +41,8 @@ using nbmarketdata::Quote;
 
 using nbsecmaster::SecurityMaster;
 
+namespace nbui::quote {
+
 namespace {
 
 QVConfigMMBoxes* SymbolBoxes(QVConfig* config) { return config ? config->MMBoxes() : nullptr; }
@@ -643,3 +645,5 @@ void QVQuoteWnd::SetTierSize(int size) {
   if (impl->tradingBlocked != 0 || !quote) return;
   ApplyTierSize(size);
 }
+
+}  // namespace nbui::quote

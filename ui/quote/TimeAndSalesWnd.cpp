@@ -45,6 +45,8 @@ using nbmarketdata::Trade;
 using nbsecmaster::PermissionCallback;
 using nbsecmaster::SecurityMaster;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr const char* kTsGroup = "Time & Sales";
@@ -484,3 +486,5 @@ void InstallTimeAndSalesWnd() {
   SetLayoutTypeMaker("Time && Sales", [] { return std::make_shared<LayoutTimeAndSalesNormal>(); });
   InstallTimeAndSalesFiltersPage();
 }
+
+}  // namespace nbui::quote

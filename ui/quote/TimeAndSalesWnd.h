@@ -24,6 +24,9 @@ namespace nbmarketdata {
 class Quote;
 struct Trade;
 }  // namespace nbmarketdata
+
+namespace nbui::quote {
+
 class QVTimeAndSalesWnd;
 
 QVWnd* NewQVTimeAndSalesWnd();
@@ -156,3 +159,5 @@ struct TimeAndSalesPageMaker {
   std::function<std::shared_ptr<SettingsPage>(QVTimeAndSalesWnd& window, CWnd* parent)> filters;
   static TimeAndSalesPageMaker& Instance();
 };
+
+}  // namespace nbui::quote

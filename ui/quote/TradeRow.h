@@ -12,6 +12,8 @@
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/RowData.h"
 
+namespace nbui::quote {
+
 // Column identities of the time and sales grid.
 extern const ColumnIDPtr COL_TICK;
 extern const ColumnIDPtr COL_TRADE_PRICE;
@@ -59,3 +61,5 @@ class TradeRow : public RowData, public nbcommon::nb_adt::algebra_case<RowData, 
   // The window Layout's colour tables; none: the framework's no-colour id.
   std::shared_ptr<const TradeRowColors> layout;
 };
+
+}  // namespace nbui::quote

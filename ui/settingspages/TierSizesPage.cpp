@@ -16,6 +16,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settingspages/PageHelpers.h"
 
+using nbui::quote::QVQuoteWnd;
+
 using nbui::controls::QVMessageBox;
 using nbui::controls::SplitUtf8Views;
 

@@ -35,6 +35,11 @@
 #include "ui/settings/QVFormWindows.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::quote::L1FieldDlg;
+using nbui::quote::L1LabelDlg;
+using nbui::quote::L1LayoutEditor;
+using nbui::quote::L1VSpaceDlg;
+
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HtmlDoc;

@@ -55,6 +55,8 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::quote::QVQuoteWnd;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbnet::EditMessage;

@@ -52,6 +52,9 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 #include "tests/ui/orderentry/OrderEntryWndTestSupport.h"
 
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbui::controls::QVForm;

@@ -37,6 +37,11 @@
 #include "tests/support/QtWindowShot.h"
 #include "tests/support/ResourceShotServices.h"
 
+using nbui::quote::QVBlockTradeWnd;
+using nbui::quote::QVFormWindowsBlockTrades;
+using nbui::quote::QVFormWindowsBlockTradesColors;
+using nbui::quote::QVFormWindowsBlockTradesDesign;
+
 using nbui::controls::QVResources;
 
 namespace {

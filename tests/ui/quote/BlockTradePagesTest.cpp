@@ -30,6 +30,17 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbui::quote::BlockTradePageBase;
+using nbui::quote::BlockTradeRecord;
+using nbui::quote::BlockTradeRow;
+using nbui::quote::BlockTradeSettings;
+using nbui::quote::BlockTradeSettingsPage;
+using nbui::quote::LayoutBlockTradeWnd;
+using nbui::quote::QVBlockTradeWnd;
+using nbui::quote::QVFormWindowsBlockTrades;
+using nbui::quote::QVFormWindowsBlockTradesColors;
+using nbui::quote::QVFormWindowsBlockTradesDesign;
+
 using nbquotes::ServiceRandF;
 
 using nbui::controls::QVForm;

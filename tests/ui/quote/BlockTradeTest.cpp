@@ -43,6 +43,25 @@
 #include "ui/quote/BlockTradeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace BlockTradeColumns = nbui::quote::BlockTradeColumns;
+using nbui::quote::BlockTradeColorMap;
+using nbui::quote::BlockTradeColors;
+using nbui::quote::BlockTradeDesignChoices;
+using nbui::quote::BlockTradeFilterChoices;
+using nbui::quote::BlockTradeMaxContracts;
+using nbui::quote::BlockTradeMaxPrice;
+using nbui::quote::BlockTradeMinContracts;
+using nbui::quote::BlockTradeMinShares;
+using nbui::quote::BlockTradeRecord;
+using nbui::quote::BlockTradeRow;
+using nbui::quote::BlockTradeSettings;
+using nbui::quote::BlockTradeSizeThresholds;
+using nbui::quote::InstallBlockTradeWnd;
+using nbui::quote::LayoutBlockTradeWnd;
+using nbui::quote::NewQVBlockTradeWnd;
+using nbui::quote::ParseBlockTradeOptionSymbol;
+using nbui::quote::QVBlockTradeWnd;
+
 namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
 using nbquotes::SetRandFPrimaryMarketCodes;

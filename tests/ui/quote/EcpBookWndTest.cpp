@@ -28,6 +28,11 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::quote::BookRow;
+using nbui::quote::BookRowSet;
+using nbui::quote::InstallEcpBookWndCreator;
+using nbui::quote::QVEcpBookWnd;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbui::controls::InstallDynCheckBoxCreator;

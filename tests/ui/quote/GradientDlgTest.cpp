@@ -8,6 +8,8 @@
 #include "tests/ui/quote/QuoteSetupTestSupport.h"
 #include "ui/quote/GradientDlg.h"
 
+using nbui::quote::GradientDlg;
+
 namespace {
 
 using Colours = GradientDlg::Colours;

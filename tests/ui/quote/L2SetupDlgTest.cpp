@@ -19,6 +19,11 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbui::quote::QVL2SetupDlg;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteFont;
+using nbui::quote::ResetQuoteFonts;
+
 namespace {
 
 using Slot = QVL2SetupDlg::Slot;

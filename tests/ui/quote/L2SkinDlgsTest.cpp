@@ -15,6 +15,10 @@
 #include "ui/quote/L2SkinDlgs.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::L2SkinNameDlg;
+using nbui::quote::L2SkinsDlg;
+using nbui::quote::QVQuoteWnd;
+
 namespace {
 
 struct L2SkinDlgsTest : testing::Test {

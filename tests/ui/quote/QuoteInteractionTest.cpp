@@ -44,6 +44,15 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+namespace QuotePaint = nbui::quote::QuotePaint;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::Level2Line;
+using nbui::quote::MMHiliteAdd;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteLevel1Fields;
+using nbui::quote::QuoteWndGeometry;
+using nbui::quote::QuoteWndHooks;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbui::controls::InstallStockInputCreator;

@@ -10,6 +10,10 @@
 #include "ui/quote/WeakSignal.h"
 #include "ui/quote/QuotePrintsList.h"
 
+namespace MMHilite = nbui::quote::MMHilite;
+namespace QuotePrints = nbui::quote::QuotePrints;
+using nbui::quote::WeakSignal;
+
 using nbmarketdata::Trade;
 
 TEST(QuotePrints, SizeExchangeAndDigits) {

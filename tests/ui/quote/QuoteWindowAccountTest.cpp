@@ -17,6 +17,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QVQuoteWnd;
+
 namespace {
 
 class QuoteWindowAccountTest : public nbtest::QuoteWindowInFrame {

@@ -17,6 +17,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QVQuoteWnd;
+
 namespace {
 
 class QuoteWindowActivationTest : public nbtest::QuoteWindowInFrame {

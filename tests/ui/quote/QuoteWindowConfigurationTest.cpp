@@ -19,6 +19,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QVQuoteWnd;
+
 namespace {
 
 class QuoteWindowConfigurationTest : public nbtest::QuoteWindowInFrame {

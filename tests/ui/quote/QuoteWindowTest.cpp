@@ -28,6 +28,15 @@
 #include "ui/controls/EditDrop.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteLayoutMetrics;
+using nbui::quote::QuoteLevel1Fields;
+using nbui::quote::QuoteSymbolHistory;
+using nbui::quote::QuoteWndGeometry;
+using nbui::quote::QuoteWndHooks;
+using nbui::quote::SharedQuoteSymbolHistory;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

@@ -28,6 +28,13 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/TimeAndSalesWnd.h"
 
+using nbui::quote::InstallEcpBookWndCreator;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVEcpBookWnd;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QVTimeAndSalesWnd;
+using nbui::quote::QuoteWndHooks;
+
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 

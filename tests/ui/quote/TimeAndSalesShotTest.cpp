@@ -40,6 +40,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::quote::LayoutTimeAndSalesNormal;
+using nbui::quote::QVTimeAndSalesWnd;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -18,6 +18,17 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbui::quote::BuildL1CatalogueText;
+using nbui::quote::BuildL1LayoutText;
+using nbui::quote::L1Layout;
+using nbui::quote::L1LayoutEdit;
+using nbui::quote::L1LayoutEditor;
+using nbui::quote::L1TextHead;
+using nbui::quote::ParseL1Layout;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteFont;
+using nbui::quote::RebuildQuoteFontsText;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;
 using nbui::controls::QVCheckBox;

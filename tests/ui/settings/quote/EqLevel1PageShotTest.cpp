@@ -19,6 +19,8 @@
 #include "tests/support/PinnedFontShot.h"
 #include "tests/support/QtWindowShot.h"
 
+using nbui::quote::ResetQuoteFonts;
+
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

@@ -24,6 +24,12 @@
 #include "ui/controls/NBFont.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbui::quote::L1FieldDlg;
+using nbui::quote::L1ListBox;
+using nbui::quote::ParseL1Layout;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::ResetQuoteFonts;
+
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/gui/Shell.h"
 #include "tests/support/SettingsPageFixture.h"
 
+using nbui::quote::ExchCodesDlg;
 
 namespace {
 

@@ -14,6 +14,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeDEODBitmap;

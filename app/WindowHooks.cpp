@@ -67,6 +67,8 @@
 #include "ui/settingspages/TradingPages.h"
 #include "ui/settings/SettingsDialogHooks.h"
 
+using nbui::draw::OffDraw;
+
 using nbui::quote::QVL1SetupDlg;
 using nbui::quote::QVL2SetupDlg;
 using nbui::quote::QVQuoteWnd;

@@ -10,6 +10,8 @@
 #include "ui/chart/ChartBarWindow.h"
 #include "ui/draw/NineGrid.h"
 
+using nbui::draw::BitsView;
+
 using nbui::chart::ChartBarWindow;
 
 namespace HistChartMessages = nbcharts::HistChartMessages;

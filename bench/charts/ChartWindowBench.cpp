@@ -21,6 +21,8 @@
 #include "ui/chart/NBAChartWndImpl.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbui::draw::DisplayElement;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::AChartODParam;

@@ -8,6 +8,8 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/draw/WindowService.h"
 
+using nbui::draw::OffDraw;
+
 namespace OffDrawGraphics {
 
 void InstallPlatformServices(OffDraw::DebugLog debugLog) {

@@ -55,6 +55,8 @@
 #include "ui/options/coe/NBComplexOptionOrderEntryWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::draw::OffDraw;
+
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteWndHooks;
 

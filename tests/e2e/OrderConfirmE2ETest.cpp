@@ -13,6 +13,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbui::draw::DEText;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -18,6 +18,8 @@
 #include "ui/orders/OrderColumns.h"
 #include "ui/orders/QVOrderWnd.h"
 
+using nbui::draw::ClickText;
+
 using nbui::orders::LayoutOrder;
 using nbui::orders::OrderCache;
 using nbui::orders::OrderRow;

@@ -7,6 +7,9 @@
 #include "ui/account/AccountWnd2RowIds.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+
 namespace nbui::account {
 
 using nbrt::FormatIntegerText;

@@ -47,6 +47,10 @@
 #include "ui/options/ComplexOrderWindow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DEBackground;
+using nbui::draw::DETextInRect;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

@@ -40,6 +40,10 @@
 #include "ui/grid/NumberText.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;

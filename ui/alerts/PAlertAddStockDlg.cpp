@@ -29,6 +29,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DEBorder;
+using nbui::draw::GetUIStyle;
+
 using nbnet::Service;
 using nbui::controls::AlertDialogOpening;
 using nbui::controls::EditDrop;

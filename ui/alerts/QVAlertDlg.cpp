@@ -16,6 +16,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::draw::DEText;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

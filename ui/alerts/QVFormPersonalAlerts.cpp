@@ -23,6 +23,10 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
+using nbui::draw::StandardButton;
+
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;

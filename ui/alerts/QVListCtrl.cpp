@@ -9,6 +9,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

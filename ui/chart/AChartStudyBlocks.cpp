@@ -16,6 +16,8 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlStyle.h"
 
+using nbui::draw::InterpolateColor;
+
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColorById;

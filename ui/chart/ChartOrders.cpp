@@ -28,6 +28,14 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::ExecutionMarkerImageSide;
+using nbui::draw::InterpolateColor;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
+using nbui::draw::ToPremultipliedARGB;
+
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

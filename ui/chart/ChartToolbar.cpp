@@ -14,6 +14,8 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbui::draw::InterpolateColor;
+
 namespace nbui::chart {
 
 namespace {

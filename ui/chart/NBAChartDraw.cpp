@@ -8,6 +8,8 @@
 #include "ui/chart/ChartTools.h"
 #include "ui/controls/Units.h"
 
+using nbui::draw::OffDraw;
+
 using nbui::controls::PointsToPixels;
 
 using nbrt::StrandPtr;

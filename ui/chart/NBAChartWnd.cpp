@@ -30,6 +30,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::OffDraw;
+
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

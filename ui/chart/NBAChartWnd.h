@@ -49,7 +49,7 @@ class NBAChartWnd : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow, 
   bool Create(std::shared_ptr<Layout> layout) override;
   void OnInitialized() override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  OffDraw* GetOffDraw() override;
+  nbui::draw::OffDraw* GetOffDraw() override;
   void OnGroupSymbol() override;
   std::string GetMemberName() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;

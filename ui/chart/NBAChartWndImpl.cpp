@@ -40,6 +40,12 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DisplayElement;
+using nbui::draw::FillLayer;
+using nbui::draw::InterpolateColor;
+using nbui::draw::IsRectEmpty;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbnet::Service;

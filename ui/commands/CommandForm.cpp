@@ -8,6 +8,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::DEText;
+
 using nbui::controls::FormLayout;
 
 using nbui::settings::ConfigurationApplier;

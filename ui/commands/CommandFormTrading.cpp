@@ -12,6 +12,8 @@
 #include "ui/commands/CommandFormTemplates.h"
 #include "ui/draw/DEText.h"
 
+using nbui::draw::DEText;
+
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;

@@ -17,6 +17,17 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::DEBackground;
+using nbui::draw::DEBitmap;
+using nbui::draw::DEBorder;
+using nbui::draw::DEODBitmap;
+using nbui::draw::DERepeatBitmap;
+using nbui::draw::DETemplateBorder;
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::DisplayElement;
+using nbui::draw::GetUIStyle;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

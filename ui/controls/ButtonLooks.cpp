@@ -10,6 +10,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using nbui::draw::ClickText;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DrawTextFormat;

@@ -19,6 +19,13 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DELineBorder;
+using nbui::draw::DETemplateBorder;
+using nbui::draw::DETextInRect;
+using nbui::draw::GetUIStyle;
+using nbui::draw::InterpolateColor;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiSize;
 

@@ -7,6 +7,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::draw::InterpolateColor;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

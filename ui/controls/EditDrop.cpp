@@ -12,6 +12,11 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::GetUIStyle;
+using nbui::draw::InterpolateColor;
+using nbui::draw::OffDraw;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -14,6 +14,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
+
 using nbrt::Recurring;
 using nbrt::NBThread;
 using nbrt::ParseDouble;

@@ -4,6 +4,10 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::draw::DELineBorder;
+using nbui::draw::DEText;
+using nbui::draw::DisplayElement;
+
 using nbrt::DpiSize;
 
 namespace nbui::controls {

@@ -8,6 +8,12 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::DEBackground;
+using nbui::draw::DEBorder;
+using nbui::draw::DELineBorder;
+using nbui::draw::DETemplateBorder;
+using nbui::draw::GetUIStyle;
+
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

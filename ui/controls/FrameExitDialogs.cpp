@@ -8,6 +8,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEText.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

@@ -18,6 +18,8 @@
 #include "ui/draw/layer_base.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::draw::InterpolateColor;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

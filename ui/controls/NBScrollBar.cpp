@@ -8,6 +8,8 @@
 #include "ui/controls/ControlSupport.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::GetUIStyle;
+
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

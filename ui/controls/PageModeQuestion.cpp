@@ -8,6 +8,8 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 
+using nbui::draw::DETextInRect;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

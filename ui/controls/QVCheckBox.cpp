@@ -15,6 +15,8 @@
 #include "ui/frame/base/PlaceholderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::InterpolateColor;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 namespace nb_adt = nbcommon::nb_adt;

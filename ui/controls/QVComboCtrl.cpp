@@ -14,6 +14,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+
 namespace nbui::controls {
 
 namespace {

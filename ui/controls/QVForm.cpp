@@ -11,6 +11,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DEBackground.h"
 
+using nbui::draw::DEBackground;
+
 namespace nbui::controls {
 
 namespace {

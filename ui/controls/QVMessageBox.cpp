@@ -13,6 +13,8 @@
 #include "ui/draw/DEODBitmap.h"
 #include "ui/draw/DEText.h"
 
+using nbui::draw::DETextInRect;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

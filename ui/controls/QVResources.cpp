@@ -14,6 +14,8 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::draw::BitsView;
+
 using nbrt::DecodeUtf8;
 
 namespace nbui::controls {

@@ -8,6 +8,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::draw::ClickText;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -13,6 +13,8 @@
 #include "ui/draw/figure_attributes_function.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::DEODBitmap;
+
 using nbrt::DpiRect;
 
 namespace OffDrawGraphics {

@@ -14,6 +14,8 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::draw::GetUIStyle;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

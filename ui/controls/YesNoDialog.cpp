@@ -11,6 +11,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::GetUIStyle;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -14,6 +14,8 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::DisplayElement;
+
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

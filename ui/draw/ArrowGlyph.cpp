@@ -5,6 +5,8 @@
 
 #include "ui/draw/PathBuilder.h"
 
+using nbui::draw::BitsView;
+
 namespace OffDrawGraphics {
 
 void AddArrowLayer(std::vector<layer_base>& layers, int32_t direction, int32_t /*kind*/, double w, double h,

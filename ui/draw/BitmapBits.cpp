@@ -8,6 +8,8 @@
 #include "runtime/MemArena.h"
 #include "ui/draw/PixelMemory.h"
 
+using nbui::draw::BitsView;
+
 using nbrt::MemArena;
 
 using nbrt::GetScreenDpi;

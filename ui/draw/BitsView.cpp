@@ -9,6 +9,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::draw {
+
 RECT NormalizeRect(RECT r) {
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
@@ -171,6 +173,8 @@ bool BitsView::CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect)
   return true;
 }
 
+}  // namespace nbui::draw
+
 namespace OffDrawGraphics {
 
 SpanPieces SubtractSpan(Interval a, Interval b) {
@@ -180,6 +184,8 @@ SpanPieces SubtractSpan(Interval a, Interval b) {
 }
 
 }  // namespace OffDrawGraphics
+
+namespace nbui::draw {
 
 void BitsView::FillRegion(const PrimMath::intervals::range_region& region, uint32_t value) const {
   const RECT b = GetBounds();
@@ -211,3 +217,5 @@ void BitsView::TileCopy(RECT destination, const BitsView& source, POINT origin) 
     }
   }
 }
+
+}  // namespace nbui::draw

@@ -5,6 +5,11 @@
 #include <memory>
 #include <vector>
 
+using nbui::draw::BitsView;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
+
 namespace OffDrawGraphics {
 
 namespace {

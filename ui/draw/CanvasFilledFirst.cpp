@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+using nbui::draw::NormalizeRect;
+
 namespace OffDrawGraphics::canvas_detail {
 
 namespace {

@@ -15,6 +15,8 @@ namespace DpiPoints = nbrt::DpiPoints;
 
 using OffDrawGraphics::DefaultButton;
 
+namespace nbui::draw {
+
 namespace {
 
 ClickText::Picture DefaultFace(uint8_t alpha) { return std::make_shared<DefaultButton>(alpha, 0xC8FFC8, 0); }
@@ -303,3 +305,5 @@ COLORREF InterpolateColor(double w, COLORREF a, COLORREF b) {
   }
   return out;
 }
+
+}  // namespace nbui::draw

@@ -7,6 +7,8 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/DisplayElement.h"
 
+namespace nbui::draw {
+
 class DEBitmap : public DisplayElement {
  public:
   DEBitmap(POINT position, int id);
@@ -53,3 +55,5 @@ class DEBorder : public DisplayElement {
   RECT laidOut_{-1, -1, -1, -1};
   SIZE topLeft_{}, topRight_{}, bottomLeft_{}, bottomRight_{};
 };
+
+}  // namespace nbui::draw

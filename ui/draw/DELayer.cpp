@@ -1,5 +1,7 @@
 #include "ui/draw/DELayer.h"
 
+namespace nbui::draw {
+
 DELayer::DELayer(OffDraw& o) : DisplayElement(), WindowService(o.GetHost(), &o, o.DrawStrand()->Queue()), owner(&o) {}
 
 void DELayer::Draw(OffDrawGraphics::Canvas& canvas) { ForEachElement(canvas); }
@@ -7,3 +9,5 @@ void DELayer::Draw(OffDrawGraphics::Canvas& canvas) { ForEachElement(canvas); }
 void DELayer::Invalidate(POINT a, POINT b) { owner->InvalidateRect(RECT{a.x, a.y, b.x, b.y}); }
 
 RECT DELayer::GetClientRect() { return owner->GetClientRect(); }
+
+}  // namespace nbui::draw

@@ -7,6 +7,8 @@
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::draw {
+
 DEText::DEText(std::string_view t, POINT position, const OffDrawGraphics::TextFont* f, COLORREF c)
     : DisplayElement(position.x, position.y, 0, 0), text(t), font(f), colour(c) {}
 
@@ -71,3 +73,5 @@ std::shared_ptr<DETextInRect> MakeTextInRectPoints(double left, double top, doub
                DpiPoints::ToPixels(bottom)};
   return std::make_shared<DETextInRect>("", r, font, colour, flags);
 }
+
+}  // namespace nbui::draw

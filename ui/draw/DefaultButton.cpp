@@ -5,6 +5,9 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

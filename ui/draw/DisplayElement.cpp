@@ -2,8 +2,12 @@
 
 #include "ui/draw/BitsView.h"
 
+namespace nbui::draw {
+
 bool DisplayElement::VisibleOverlap(const RECT& clip, RECT& overlap) const {
   if (visible == 0) return false;
   overlap = IntersectRect(Rect(), NormalizeRect(clip));
   return !IsRectEmpty(overlap);
 }
+
+}  // namespace nbui::draw

@@ -8,6 +8,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::GetUIStyle;
+using nbui::draw::ToPremultipliedARGB;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

@@ -12,6 +12,8 @@ namespace SpinLock = nbrt::SpinLock;
 
 using nbrt::FormatSecondsFromNanos;
 
+namespace nbui::draw {
+
 namespace {
 
 std::mutex g_hooksLock;
@@ -304,3 +306,5 @@ std::vector<RECT> OffDraw::TileRects() {
   for (const auto& t : tiles_) out.push_back(t->Rect());
   return out;
 }
+
+}  // namespace nbui::draw

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using nbui::draw::BitsView;
+
 namespace OffDrawGraphics {
 
 namespace {

@@ -9,6 +9,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::GetUIStyle;
+using nbui::draw::ToPremultipliedARGB;
+
 namespace OffDrawGraphics {
 
 // ---- shaded look

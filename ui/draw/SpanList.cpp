@@ -4,6 +4,9 @@
 
 #include "ui/draw/BitsView.h"
 
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
+
 namespace OffDrawGraphics {
 
 SpanList::SpanList(RECT clip) {

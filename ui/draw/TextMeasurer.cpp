@@ -7,6 +7,13 @@
 
 #include "ui/draw/Utf8ToWide.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
+using nbui::draw::ToPremultipliedARGB;
+
 namespace OffDrawGraphics {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "platform/core/Clock.h"
 
+using nbui::draw::DESummary;
+
 namespace OffDrawGraphics {
 
 namespace {

@@ -17,6 +17,8 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/UIMessages.h"
 
+using nbui::draw::DisplayElement;
+
 using nbrt::NBThread;
 
 using nbrt::MemGroup;

@@ -18,6 +18,8 @@
 #include "ui/html/HtmlDoc.h"
 #include "ui/html/HtmlResources.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::BrowseForFolder;
 using nbui::controls::FileDialog;
 using nbui::controls::GetDrawFont;

@@ -30,6 +30,10 @@
 #include "ui/grid/GridCells.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DEBackground;
+using nbui::draw::DETextInRect;
+
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::GetDrawFont;

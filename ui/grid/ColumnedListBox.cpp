@@ -12,6 +12,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;

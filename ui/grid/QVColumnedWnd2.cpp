@@ -25,6 +25,9 @@
 #include "ui/grid/LayoutColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::draw::GetUIStyle;
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::GetFont;
 using nbui::controls::LoadedCaptionColors;
 using nbui::controls::NBScrollBar;

@@ -17,6 +17,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;

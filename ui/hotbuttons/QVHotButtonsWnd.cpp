@@ -20,6 +20,9 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::GetUIStyle;
+
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;
 using nbui::settings::QVOptionsDlg;

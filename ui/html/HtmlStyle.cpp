@@ -8,6 +8,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::draw::DETextInRect;
+
 namespace nbui::html {
 
 namespace DpiPoints = nbrt::DpiPoints;

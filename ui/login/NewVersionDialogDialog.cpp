@@ -7,6 +7,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

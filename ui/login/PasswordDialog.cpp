@@ -14,6 +14,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/login/LoginSupport.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

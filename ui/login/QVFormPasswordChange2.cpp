@@ -14,6 +14,9 @@
 #include "ui/login/PasswordDialog.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
+
 using nbnet::Service;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormButton;

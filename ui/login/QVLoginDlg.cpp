@@ -21,6 +21,10 @@
 #include "ui/draw/PictureAhead.h"
 #include "ui/login/LoginSupport.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DETextInRect;
+
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

@@ -7,6 +7,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::draw::DEBackground;
+
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;

@@ -53,6 +53,9 @@
 #include "ui/controls/FormStyle.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::GetUIStyle;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 

@@ -30,6 +30,8 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::DEBackground;
+
 namespace BlockTradeColumns = nbui::quote::BlockTradeColumns;
 using nbui::quote::COL_INSIDE_MARKET;
 using nbui::quote::COL_INSIDE_MARKET_DEPTH;

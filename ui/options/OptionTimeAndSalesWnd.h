@@ -20,7 +20,9 @@
 #include "ui/quote/TradeRow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 namespace nbui::controls {
 class EditDrop;
 class EditRadio;
@@ -101,7 +103,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   FIFORowTracker<QVColumnedWnd2> rows;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
   std::unique_ptr<nbui::controls::EditRadio> sideChoice;
-  std::shared_ptr<DEBackground> separator;
+  std::shared_ptr<nbui::draw::DEBackground> separator;
   int32_t stripHeight = 24;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingPermission;
   std::shared_ptr<nbsecmaster::MarketData::Data> underlierData;

@@ -20,7 +20,9 @@
 #include "ui/options/ModeBand.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 class ServiceStarter;
 namespace nbui::controls { class EditDrop; }
 namespace nbquotes::RandFMessages {

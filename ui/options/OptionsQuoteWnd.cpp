@@ -68,6 +68,11 @@
 #include "runtime/DpiPoints.h"
 #include <unordered_map>
 
+using nbui::draw::BitsView;
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
+using nbui::draw::PseudoSymbolRegistry;
+
 namespace QuotePrints = nbui::quote::QuotePrints;
 using nbui::quote::Level1Grid;
 using nbui::quote::ParseLevel1Grid;

@@ -10,6 +10,10 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
+
 using nbui::controls::PointsToPixels;
 
 namespace nbui::options {

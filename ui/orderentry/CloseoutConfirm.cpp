@@ -13,6 +13,8 @@
 #include "ui/controls/YesNoDialog.h"
 #include "ui/draw/DEText.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -15,6 +15,11 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/DEBitmap.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DEBackground;
+using nbui::draw::DEBorder;
+using nbui::draw::DEText;
+
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::FormLayout;
 using nbui::controls::GetSharedTextRenderer;

@@ -7,6 +7,8 @@
 #include "ui/controls/QVComboCtrl.h"
 #include "ui/draw/DEText.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::EditSpin;
 using nbui::controls::QVComboCtrl;
 

@@ -19,6 +19,9 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/orderentry/OrderPopupPages.h"
 
+using nbui::draw::DEBorder;
+using nbui::draw::DETextInRect;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckTextItem;

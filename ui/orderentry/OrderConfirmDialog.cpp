@@ -13,6 +13,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nbui::draw::DEBorder;
+using nbui::draw::DETextInRect;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetFont;
 using nbui::controls::GetSharedTextRenderer;

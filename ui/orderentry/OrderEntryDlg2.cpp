@@ -31,6 +31,13 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DEBackground;
+using nbui::draw::DELineBorder;
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::DisplayElement;
+
 using nbui::quote::QVQuoteWnd;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

@@ -20,11 +20,13 @@
 #include "ui/controls/QVForm.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::draw {
 class ClickText;
 class DEBackground;
 class DEText;
 class DisplayElement;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
 class Group;
 class GroupMember;
@@ -68,8 +70,8 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<CommandConfirmable> command;
   double trackedPrice = 0;
   bool priceLocked = false;
-  std::shared_ptr<DEText> title, subtitle, priceLabel, statusLine;
-  std::shared_ptr<DETextInRect> detailBox;
+  std::shared_ptr<nbui::draw::DEText> title, subtitle, priceLabel, statusLine;
+  std::shared_ptr<nbui::draw::DETextInRect> detailBox;
   std::string marketText;
   int32_t intOption = 4;
   std::shared_ptr<nbui::controls::EditDrop> destinationField, routeField;
@@ -86,16 +88,16 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<nbui::controls::EditDrop> sizeField;
   int32_t priceMode = 0;
   // H, A, N, D, O.
-  std::map<char, std::shared_ptr<ClickText>> flagButtons;
-  std::shared_ptr<DEBackground> border, sideBar;
-  std::shared_ptr<ClickText> pin;
+  std::map<char, std::shared_ptr<nbui::draw::ClickText>> flagButtons;
+  std::shared_ptr<nbui::draw::DEBackground> border, sideBar;
+  std::shared_ptr<nbui::draw::ClickText> pin;
   std::shared_ptr<nbmarketdata::Quote> followedQuote;
   attachment quoteAttachment;
   // The configuration the maker handed (the frame's).
   ConfigHandle configuration;
   std::map<char, OEPopup::KeyHandler> keyHandlers;
   // The drawn texts and backgrounds on the form (made again by each prepare).
-  std::vector<std::shared_ptr<DisplayElement>> drawn;
+  std::vector<std::shared_ptr<nbui::draw::DisplayElement>> drawn;
 
   // Colours of the side (buy green, sell red, none grey) and the texts' colour.
   COLORREF sideColour = RGB(127, 127, 127);

@@ -22,6 +22,8 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::draw::BitsView;
+
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

@@ -15,6 +15,10 @@
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/Increments.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
+using nbui::draw::MakeTextInRectPoints;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::EditSpinImpl;

@@ -26,6 +26,11 @@
 #include "ui/orderentry/OrderEntryWndMakers.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DEText;
+using nbui::draw::GetUIStyle;
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;

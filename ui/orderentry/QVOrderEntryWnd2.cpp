@@ -16,6 +16,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVResources;
 

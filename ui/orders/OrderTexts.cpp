@@ -12,6 +12,8 @@
 #include "runtime/TimeInForce.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::draw::InterpolateColor;
+
 namespace nbui::orders {
 
 using nbrt::ParseErr;

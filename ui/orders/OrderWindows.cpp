@@ -24,6 +24,8 @@
 #include "ui/orders/QVOrderWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::EditSpin;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

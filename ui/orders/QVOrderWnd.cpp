@@ -27,6 +27,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/orders/OrderColumns.h"
 
+using nbui::draw::ClickText;
+
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

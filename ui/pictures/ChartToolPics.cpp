@@ -11,6 +11,8 @@
 #include "ui/draw/PictureDecorations.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using nbui::draw::InterpolateColor;
+
 namespace OffDrawGraphics {
 
 namespace {

@@ -8,6 +8,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::GetUIStyle;
+
 namespace OffDrawGraphics {
 
 namespace {

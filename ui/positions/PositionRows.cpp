@@ -31,6 +31,9 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -23,6 +23,9 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbui::draw::DEBackground;
+using nbui::draw::DETextInRect;
+
 using nbnet::Service;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;

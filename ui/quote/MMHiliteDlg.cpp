@@ -44,6 +44,9 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::draw::DELineBorder;
+using nbui::draw::DEText;
+
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;

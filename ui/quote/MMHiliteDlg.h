@@ -32,7 +32,9 @@ std::string FilterIdentifier(const std::string& typed);
 
 }  // namespace nbui::quote
 
+namespace nbui::draw {
 class DEText;
+}  // namespace nbui::draw
 class QVConfig;
 
 namespace nbui::quote {
@@ -80,7 +82,7 @@ class MMHiliteAdd : public nbui::controls::QVSpaceForm {
   RECT windowRect;
   nbui::controls::QVEditValidateCharArrayAllowed marketMakerEdit;
   HiliteColorCombo colorCombo;
-  std::shared_ptr<DEText> symbolElement;
+  std::shared_ptr<nbui::draw::DEText> symbolElement;
 };
 
 }  // namespace nbui::quote

@@ -57,7 +57,9 @@ class CEdit;
 class CommandCancel;
 class CMenu;
 class ConfigValue;
+namespace nbui::draw {
 class DisplayElement;
+}  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
 class Order;
 class OrderSupervisor;
@@ -548,7 +550,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   QuotePaint::BookState bookPaint;
   char bidMark = 0;
   char askMark = 0;
-  std::array<AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
+  std::array<nbui::draw::AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
   std::shared_ptr<Layout> embeddedLayout;
   std::unique_ptr<QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
   bool gridLines = false;

@@ -7,6 +7,10 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
+
 namespace ctl = nbui::controls::ctl;
 
 using nbrt::kPriceTolerance;

@@ -24,6 +24,8 @@
 #include "ui/quote/TimeAndSalesWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::AgeFadeBar;
+
 using nbui::controls::ParseFontSpec;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -11,6 +11,8 @@
 #include "ui/pictures/HaltedSymbolsPic.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using nbui::draw::DEODBitmap;
+
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::FormatFontSpec;

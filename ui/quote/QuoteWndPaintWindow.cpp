@@ -34,6 +34,9 @@
 #include "ui/quote/QuoteWndPaint.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::AgeFadeRing;
+using nbui::draw::DisplayElement;
+
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

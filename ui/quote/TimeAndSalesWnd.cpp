@@ -26,6 +26,8 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::DEBackground;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbui::controls::EditDrop;

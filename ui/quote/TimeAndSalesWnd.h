@@ -17,7 +17,9 @@
 #include "ui/quote/TradeRow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
 class Level1Bar;
 namespace nbmarketdata {
@@ -75,7 +77,7 @@ struct TimeAndSalesImpl {
   std::unique_ptr<Level1Bar> level1Bar;
   int32_t bandHeight = 0;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingSymbolCheck;
-  std::shared_ptr<DEBackground> separatorLine;
+  std::shared_ptr<nbui::draw::DEBackground> separatorLine;
   int32_t rowKind = 0;
   int32_t maxRows = 0;
   std::shared_ptr<nbmarketdata::Quote> quote;

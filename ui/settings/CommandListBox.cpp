@@ -14,6 +14,8 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

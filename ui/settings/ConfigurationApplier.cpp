@@ -10,6 +10,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using nbui::draw::DEText;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

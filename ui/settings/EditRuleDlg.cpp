@@ -18,6 +18,10 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/TextRenderer.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
+using nbui::draw::StandardButton;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

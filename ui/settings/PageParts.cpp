@@ -19,6 +19,11 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/QVTabForm.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::DisplayElement;
+
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVForm;
 using nbui::controls::QVTabButton;

@@ -22,6 +22,10 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbui::draw::DEBackground;
+using nbui::draw::DETextInRect;
+using nbui::draw::VersionNumber;
+
 using nbnet::DriverRef;
 using nbnet::Service;
 using nbnet::ServiceHold;

@@ -22,6 +22,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::DEText;
+
 using nbui::controls::CheckTextDoubleItemValue2;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;

@@ -22,6 +22,8 @@
 #include "ui/frame/base/SettingsPageTemplate.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::DEText;
+
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;

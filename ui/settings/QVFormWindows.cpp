@@ -12,6 +12,8 @@
 #include "ui/settings/QVOptionsDlg.h"
 #include "ui/settings/SettingsTemplates.h"
 
+using nbui::draw::DEBackground;
+
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 namespace PageGeometry = nbui::controls::PageGeometry;

@@ -14,6 +14,9 @@
 #include "ui/settings/ConfigurationApplier.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::StandardButton;
+
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;
 using nbui::controls::QVCheckBox;

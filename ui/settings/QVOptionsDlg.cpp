@@ -22,6 +22,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbui::draw::DisplayElement;
+
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeOptionsDlgLayout;

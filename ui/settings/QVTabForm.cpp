@@ -11,6 +11,8 @@
 #include "ui/controls/QVResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::DEBackground;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

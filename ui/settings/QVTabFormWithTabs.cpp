@@ -8,6 +8,8 @@
 #include "ui/settings/PageParts.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::ClickText;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;

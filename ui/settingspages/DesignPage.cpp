@@ -22,6 +22,8 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::UIStyleName;
+
 using nbquotes::ServiceRandF;
 
 using nbui::html::AttachEventProperty;

@@ -51,6 +51,11 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DEBackground;
+using nbui::draw::DETextInRect;
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;
@@ -103,7 +108,6 @@ std::shared_ptr<ClickText> Button(const char* text, ClickText::Callback click) {
 }
 
 }  // namespace
-
 
 bool NaturalNameLess(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
@@ -513,7 +517,6 @@ void NBListOrderEntryWndImpl::Reset() {
   window->ApplyListCommand(CP.value);
   window->ScheduleSettingsApply();
 }
-
 
 namespace {
 int32_t DropValue(uint32_t id) { return static_cast<int32_t>(id); }

@@ -28,6 +28,9 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::DEBackground;
+using nbui::draw::InterpolateColor;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbui::controls::PointsToPixels;

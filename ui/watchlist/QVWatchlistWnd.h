@@ -28,7 +28,9 @@
 #include "ui/watchlist/WatchlistRows.h"
 
 class ConfigValueWatch;
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 namespace nbui::controls { class StockInput; }
 class SymbolRowData;
 class QVWatchlistWndCommon;
@@ -154,7 +156,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   nbui::controls::StockInput* entryBox = nullptr;
   ColumnIDPtr entryColumn;
   bool focusRequest = false;
-  std::shared_ptr<DEBackground> entryBackground;
+  std::shared_ptr<nbui::draw::DEBackground> entryBackground;
   attachment accountAttachment;
   bool attachedToAccount = false;
   attachment groupQuoteAttachment;

@@ -15,6 +15,10 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using nbui::draw::DESummary;
+using nbui::draw::DETextInRect;
+using nbui::draw::FillLayer;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::LegendEntry;

@@ -10,6 +10,8 @@
 #include "tests/ui/chart/ChartWindowFixture.h"
 #include "tests/ui/draw/PngFile.h"
 
+using nbui::draw::BitsView;
+
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
 using nbui::chart::OffDrawParamPaneRange;

@@ -12,6 +12,10 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/Canvas.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
+
 using nbrt::Strand;
 using nbui::chart::ChartColours;
 using nbui::chart::ChartLayout;

@@ -14,6 +14,8 @@
 #include "ui/pictures/ConfigPic.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbui::draw::InterpolateColor;
+
 using nbui::chart::BasicTool;
 using nbui::chart::InstallChartToolFactory;
 using nbui::chart::OrdersPlotParam;

@@ -28,6 +28,14 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::SetUIStyle;
+using nbui::draw::ToPremultipliedARGB;
+
 using nbui::controls::EditDrop;
 
 using nbui::chart::AChartODParam;
@@ -1362,7 +1370,6 @@ TEST_F(ChartWindowTest, TheWindowGoesOnlyAfterItsQueuedDrawingWork) {
   EXPECT_EQ(parent.calls, 1);
   EXPECT_FALSE(parent.window);
 }
-
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/TextMeasurer.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::GetDrawFont;
 using nbui::controls::GetSharedTextRenderer;

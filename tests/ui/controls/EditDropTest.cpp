@@ -18,6 +18,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

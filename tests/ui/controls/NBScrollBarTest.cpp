@@ -14,6 +14,9 @@
 #include "tests/ui/controls/ControlsTestSupport.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 using nbui::controls::NBScrollBar;
 using nbui::controls::NBScrollBarImpl;
 

@@ -15,6 +15,8 @@
 #include "ui/draw/IMouseHandler.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::draw::DEBackground;
+
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;

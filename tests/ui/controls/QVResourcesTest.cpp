@@ -27,6 +27,12 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::DEBackground;
+using nbui::draw::DETemplateBorder;
+using nbui::draw::DisplayElement;
+using nbui::draw::SetUIStyle;
+
 using nbui::controls::BlinkingFormLayout;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::GetSharedTextRenderer;

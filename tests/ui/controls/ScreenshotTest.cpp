@@ -32,6 +32,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::ClickText;
+using nbui::draw::SetUIStyle;
+
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::EditDrop;
 using nbui::controls::EditHighlightGroup;

@@ -11,6 +11,13 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::GetUIStyle;
+using nbui::draw::SetUIStyleSettings;
+using nbui::draw::UIStyleName;
+
 using nbui::controls::ColoredRect;
 using nbui::controls::ColoredRegion;
 using nbui::controls::FormatHexByte;

@@ -23,6 +23,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 using nbui::controls::BrowseForFolder;
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::FileDialog;

@@ -12,6 +12,11 @@
 #include "ui/draw/PictureDecorations.h"
 #include "ui/draw/RoundRect.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::GetHighlightRect;
+using nbui::draw::SetUIStyle;
+using nbui::draw::ToPremultipliedARGB;
+
 using namespace OffDrawGraphics;
 
 namespace {

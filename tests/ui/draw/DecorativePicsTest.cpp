@@ -24,6 +24,10 @@
 #include "ui/draw/layer_base.h"
 #include "tests/ui/draw/PngFile.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 using namespace OffDrawGraphics;
 
 namespace decorative_pics_test {

@@ -11,6 +11,8 @@
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::BitsView;
+
 using namespace OffDrawGraphics;
 using GraphicsUnits::argb_color;
 

@@ -5,6 +5,9 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/NineGrid.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::DrawNineGrid;
+
 using OffDrawGraphics::BitmapBits;
 
 namespace {

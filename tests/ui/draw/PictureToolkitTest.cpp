@@ -19,6 +19,9 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+
 namespace OffDrawGraphics {
 namespace {
 

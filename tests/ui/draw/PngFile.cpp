@@ -10,6 +10,8 @@
 #include <iterator>
 #include <sstream>
 
+using nbui::draw::BitsView;
+
 namespace {
 
 void PutU32(std::string& out, uint32_t v) {

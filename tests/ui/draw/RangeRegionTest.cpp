@@ -11,6 +11,11 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/RangeRegion.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::MakeRectRegion;
+using nbui::draw::RectUnion;
+
 namespace {
 
 using PrimMath::intervals::range_band;

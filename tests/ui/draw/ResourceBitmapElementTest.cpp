@@ -9,6 +9,10 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/ResourceBitmaps.h"
 
+using nbui::draw::DEBitmap;
+using nbui::draw::DEBorder;
+using nbui::draw::DERepeatBitmap;
+
 using OffDrawGraphics::BitmapBits;
 
 namespace {

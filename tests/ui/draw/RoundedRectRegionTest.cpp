@@ -4,6 +4,8 @@
 
 #include <vector>
 
+using nbui::draw::BitsView;
+
 namespace OffDrawGraphics {
 namespace {
 

@@ -9,6 +9,12 @@
 #include "ui/draw/PseudoSymbolRegistry.h"
 #include "ui/draw/VersionNumber.h"
 
+using nbui::draw::AgeFadeBar;
+using nbui::draw::AgeFadeRing;
+using nbui::draw::BitsView;
+using nbui::draw::PseudoSymbolRegistry;
+using nbui::draw::VersionNumber;
+
 using nbrt::MemArena;
 
 namespace {
@@ -125,7 +131,6 @@ TEST(VersionNumberTest, ParseAndOrder) {
 }
 
 }  // namespace
-
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include "ui/draw/FixedAdvanceTextRenderer.h"
 #include "ui/draw/Utf8ToWide.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+
 namespace OffDrawGraphics {
 namespace {
 

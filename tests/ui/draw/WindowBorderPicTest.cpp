@@ -8,6 +8,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 using OffDrawGraphics::WindowBorderPic;
 
 namespace {

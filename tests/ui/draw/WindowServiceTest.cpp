@@ -12,6 +12,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
+using nbui::draw::DisplayElement;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

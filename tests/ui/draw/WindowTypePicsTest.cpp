@@ -8,6 +8,8 @@
 #include "PngFile.h"
 #include "ui/pictures/WindowTypePics.h"
 
+using nbui::draw::BitsView;
+
 using namespace OffDrawGraphics;
 
 namespace window_type_pics_test {

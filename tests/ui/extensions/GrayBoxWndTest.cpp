@@ -55,6 +55,8 @@
 #include "platform/core/DataPaths.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -17,6 +17,8 @@
 #include "ui/frame/base/CaptionPictures.h"
 #include "ui/draw/NullButton.h"
 
+using nbui::draw::BitsView;
+
 using namespace OffDrawGraphics;
 
 namespace {

@@ -20,6 +20,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbui::draw::InterpolateColor;
+
 using nbrt::DaysFromCivil;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTicksPerDay;

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using nbui::draw::BitsView;
+
 using namespace FrameCaption;
 
 TEST(FrameCaptionBarTest, CaptionColourMixesAndTheLogoTextColour) {

@@ -15,6 +15,10 @@
 #include "ui/frame/main/DetachedFramePaint.h"
 #include "ui/frame/main/FrameShape.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 using nbrt::SetScreenDpiProvider;
 
 using PrimMath::intervals::range_region;

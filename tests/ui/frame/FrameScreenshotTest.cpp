@@ -28,6 +28,9 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::GetUIStyle;
+
 namespace Colors = nbui::controls::Colors;
 
 namespace {

@@ -34,6 +34,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::draw::ClearUIStyleSettings;
+
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::InstallFrameMenuPopups;
 

@@ -34,6 +34,9 @@
 #include "tests/support/QueuePump.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::DEODBitmap;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -25,6 +25,8 @@
 #include "ui/frame/main/QVTestWnd2OffDraw.h"
 #include "ui/frame/main/QVTestWnd2Texts.h"
 
+using nbui::draw::DEODBitmap;
+
 using nbui::controls::InstallGallerySigns;
 using nbui::controls::ResolveColor;
 

@@ -16,6 +16,9 @@
 #include "ui/frame/main/LayoutPalette.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::PerformanceStatistics;

@@ -36,6 +36,9 @@
 #include "platform/gui/QtWindowBackend.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::DEBackground;
+
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::DaysFromCivil;

@@ -14,6 +14,10 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/grid/GridSmallHelpers.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
+
 using nbrt::RenewCurrentDayNumber;
 
 using namespace OffDrawGraphics;

@@ -17,6 +17,10 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::draw::GetUIStyle;
+using nbui::draw::InterpolateColor;
+using nbui::draw::SetUIStyle;
+
 using nbui::controls::NBScrollBar;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;

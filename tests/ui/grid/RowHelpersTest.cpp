@@ -15,6 +15,8 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/WeakCallbackList.h"
 
+using nbui::draw::PseudoSymbolRegistry;
+
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

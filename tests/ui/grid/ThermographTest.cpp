@@ -14,8 +14,10 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/Thermograph.h"
 
-namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace gridtest {
 namespace {

@@ -35,6 +35,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::QVResources;
 
 using nbui::login::MakePasswordDialogLayout;

@@ -55,6 +55,10 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
+using nbui::draw::PseudoSymbolRegistry;
+
 using nbui::quote::QVQuoteWnd;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;

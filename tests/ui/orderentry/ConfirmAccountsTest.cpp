@@ -16,6 +16,8 @@
 #include "ui/orderentry/CloseoutConfirm.h"
 #include "ui/orderentry/OrderConfirmDialog.h"
 
+using nbui::draw::DEText;
+
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -23,6 +23,8 @@
 #include "ui/orderentry/OEConfigValues.h"
 #include "ui/orderentry/OEFieldDefs.h"
 
+using nbui::draw::DETextInRect;
+
 using nbui::controls::ColoredComboBox;
 using nbui::controls::EditSpin;
 using nbui::controls::QVCheckBox;

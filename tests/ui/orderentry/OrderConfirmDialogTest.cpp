@@ -20,6 +20,8 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+using nbui::draw::ClearUIStyleSettings;
+
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

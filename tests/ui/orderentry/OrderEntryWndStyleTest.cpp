@@ -23,6 +23,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/orderentry/OrderEntryWndMakers.h"
 
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;

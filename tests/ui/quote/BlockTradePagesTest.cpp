@@ -30,6 +30,8 @@
 #include "ui/quote/BlockTradePages.h"
 #include "ui/quote/BlockTradeWnd.h"
 
+using nbui::draw::DEText;
+
 using nbui::quote::BlockTradePageBase;
 using nbui::quote::BlockTradeRecord;
 using nbui::quote::BlockTradeRow;

@@ -44,6 +44,8 @@
 #include "ui/quote/MMHiliteDlg.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::draw::DisplayElement;
+
 namespace QuotePaint = nbui::quote::QuotePaint;
 using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::Level2Line;

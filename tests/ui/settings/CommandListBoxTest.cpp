@@ -21,6 +21,9 @@
 #include "ui/draw/ClickText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+
 using nbui::settings::CommandListBox;
 
 using nbrt::SetScreenDpiProvider;

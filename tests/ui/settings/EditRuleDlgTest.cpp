@@ -20,6 +20,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
+
 using nbui::controls::ResolveColor;
 
 using nbui::settings::EditRuleDlg;

@@ -15,6 +15,8 @@
 #include "tests/support/SettingsPageFixture.h"
 #include "ui/settings/PageParts.h"
 
+using nbui::draw::DEText;
+
 using nbui::controls::QVResources;
 
 namespace EcnOrdersText = nbui::settings::EcnOrdersText;

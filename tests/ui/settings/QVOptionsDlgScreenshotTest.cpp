@@ -20,6 +20,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 using nbui::controls::QVResources;
 
 using nbui::settings::OptionsDialogEnvironment;

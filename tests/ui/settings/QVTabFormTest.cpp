@@ -14,6 +14,8 @@
 #include "tests/platform/gui/GuiTestApp.h"
 #include "ui/controls/QVResources.h"
 
+using nbui::draw::DEBackground;
+
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVResources;
 

@@ -11,6 +11,11 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbui::draw::ExecutionMarkerBorderWidthFor;
+using nbui::draw::ExecutionMarkerImageSide;
+using nbui::draw::ExecutionMarkerRadius;
+using nbui::draw::ExecutionMarkerRadiusFor;
+
 namespace {
 
 TEST(WatchlistPaste, PlainTextIsCutIntoSymbols) {

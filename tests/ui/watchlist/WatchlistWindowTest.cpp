@@ -69,6 +69,8 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "tests/support/NoCurrentConfig.h"
 
+using nbui::draw::ClickText;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbui::controls::GetDrawFont;

@@ -2,6 +2,8 @@
 
 #include "ui/draw/ClickText.h"
 
+using nbui::draw::InterpolateColor;
+
 namespace {
 CaptionColorSlots& CaptionSlotStorage() {
   static CaptionColorSlots slots;

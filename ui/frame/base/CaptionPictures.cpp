@@ -11,6 +11,8 @@
 #include "ui/frame/base/RestorePic.h"
 #include "ui/draw/NullButton.h"
 
+using nbui::draw::ClickText;
+
 using namespace OffDrawGraphics;
 
 CachedPicture::CachedPicture(std::function<Picture()> make)

@@ -3,6 +3,8 @@
 #include "ui/draw/BitsView.h"
 #include "ui/pictures/WindowTypePics.h"
 
+using nbui::draw::BitsView;
+
 PlaceholderPic::PlaceholderPic(std::string n) : name(std::move(n)) {}
 
 uint32_t PlaceholderPic::Tint() const {

@@ -14,6 +14,8 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/DisplayElement.h"
 
+using nbui::draw::BitsView;
+
 using nbui::controls::NBPopupMenu;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -22,6 +22,9 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/base/WindowState.h"
 
+namespace nbui::draw {
+class BitsView;
+}  // namespace nbui::draw
 class IHostFrame;
 class QVConfig;
 class QVDetachedFrame;
@@ -85,7 +88,7 @@ class QVBaseWnd : public CWnd,
   virtual void AfterFocusControl() {}
   virtual unsigned GetSettingsTabId() { return 10352; }
   virtual QVDetachedFrame* GetDetachedFrame() { return frame; }
-  virtual void PaintBackground(const class BitsView& view, const RECT& rect);
+  virtual void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect);
   virtual void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point);
   virtual void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) {}
   virtual void OnFrameMoved(int x, int y) {}

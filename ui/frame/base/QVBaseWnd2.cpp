@@ -22,6 +22,8 @@
 #include "ui/frame/base/IHostFrame.h"
 #include "ui/frame/base/WindowSettingsPages.h"
 
+using nbui::draw::OffDraw;
+
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 

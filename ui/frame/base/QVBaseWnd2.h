@@ -38,6 +38,9 @@ class SettingsPage;
 using SettingsPageList = std::vector<std::pair<std::string, std::shared_ptr<SettingsPage>>>;
 
 class Account;
+namespace nbui::draw {
+class OffDraw;
+}  // namespace nbui::draw
 
 class QVBaseWnd2Impl {
  public:
@@ -114,7 +117,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   virtual void OnAccountChanged(Account* now, Account* old) {}
   virtual void WriteText(std::ostream& out) {}
   virtual bool HasWindowSettingsPage() { return true; }
-  virtual class OffDraw* GetOffDraw() { return nullptr; }
+  virtual nbui::draw::OffDraw* GetOffDraw() { return nullptr; }
   // QVBaseWnd: pause and restart the window's renderer.
   void ResumeDrawing() override;
   void SuspendDrawing() override;

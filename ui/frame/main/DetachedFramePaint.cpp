@@ -11,6 +11,13 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/base/CaptionColors.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::GetUIStyle;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::MakeRectRegion;
+using nbui::draw::NormalizeRect;
+
 using namespace OffDrawGraphics;
 using PrimMath::intervals::range_region;
 

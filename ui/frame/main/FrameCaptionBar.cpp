@@ -9,6 +9,10 @@
 #include "ui/draw/TextRenderer.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::DrawNineGrid;
+using nbui::draw::InterpolateColor;
+
 namespace FrameCaption {
 
 namespace {

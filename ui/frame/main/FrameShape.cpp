@@ -11,6 +11,9 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::MakeRectRegion;
+
 using nbrt::GetScreenDpi;
 
 using OffDrawGraphics::WindowBorderPic;

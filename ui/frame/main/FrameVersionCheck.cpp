@@ -4,6 +4,8 @@
 
 #include "ui/draw/VersionNumber.h"
 
+using nbui::draw::VersionNumber;
+
 VersionNotice DecideVersionNotice(const std::string& program, const std::string& current, const std::string& stored) {
   VersionNumber o(program), c(current), n(stored);
   VersionNotice out;

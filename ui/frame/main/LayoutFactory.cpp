@@ -15,6 +15,9 @@
 #include "ui/frame/main/LayoutTypes.h"
 #include "ui/frame/base/PlaceholderPic.h"
 
+using nbui::draw::DEBackground;
+using nbui::draw::DEBitmap;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 // The table rows leave their trailing columns at the defaults.

@@ -8,6 +8,12 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::DEBackground;
+using nbui::draw::DEBitmap;
+using nbui::draw::DEBorder;
+using nbui::draw::DERepeatBitmap;
+using nbui::draw::DisplayElement;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 LayoutPalette::LayoutPalette() {

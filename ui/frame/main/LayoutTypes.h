@@ -341,7 +341,9 @@ class LayoutECPBook : public Layout2, public nbcommon::nb_adt::algebra_case<Layo
 };
 
 // Fields of the frame's strips.
+namespace nbui::draw {
 class DEShadowTextInRect;
+}  // namespace nbui::draw
 class LayoutField : public Layout {
  public:
   std::string fontFace;
@@ -350,7 +352,7 @@ class LayoutField : public Layout {
   COLORREF textColor = 0;
   std::string symbol;  // index symbol or account abbreviation
   std::string tooltip;
-  std::shared_ptr<DEShadowTextInRect> label;  // the short label; "----" draws none
+  std::shared_ptr<nbui::draw::DEShadowTextInRect> label;  // the short label; "----" draws none
   int32_t accountCode = -1;  // the account figure of an account field
 };
 // The classic strip's index field (QVIndexWnd.h makes its window).

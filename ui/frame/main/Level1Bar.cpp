@@ -13,6 +13,9 @@
 #include "ui/draw/WindowService.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DETextInRect;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

@@ -6,6 +6,9 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/FrameMessages.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::DEBackground;
+
 NBMessagesDropdown::NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* f, int32_t u)
     : DEBackground(r, background), font(f), unit(u) {}
 

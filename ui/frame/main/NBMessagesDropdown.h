@@ -6,7 +6,7 @@
 #include "ui/draw/DEBackground.h"
 #include "ui/draw/TextRenderer.h"
 
-class NBMessagesDropdown : public DEBackground {
+class NBMessagesDropdown : public nbui::draw::DEBackground {
  public:
   // unit: one unit in pixels; font: Arial 11 units high.
   NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* font, int32_t unit);

@@ -23,6 +23,11 @@
 #include "ui/frame/base/QVBaseWnd.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::ClickText;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

@@ -29,9 +29,12 @@
 #include "ui/frame/base/QVWnd.h"
 
 class Application;
+namespace nbui::draw {
+class ClickText;
 class DisplayElement;
 class DETextInRect;
 class DEText;
+}  // namespace nbui::draw
 class LayoutFrame;
 class QVFrameWndImpl;
 namespace OffDrawGraphics {
@@ -318,11 +321,11 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   bool HasWindowOfType(const std::string& name) const;
   std::shared_ptr<LayoutFrame> CurrentLayoutFrame() const { return layoutFrame_; }
   // The frame's labels (null until Create).
-  const std::shared_ptr<DEText>& UserNameLabel() const { return userNameLabel_; }
-  const std::shared_ptr<DEText>& NightSessionLabel() const { return nightLabel_; }
-  const std::shared_ptr<DEText>& LaptopModeLabel() const { return laptopLabel_; }
-  const std::shared_ptr<DETextInRect>& MessageLine() const { return messageLine_; }
-  const std::vector<std::shared_ptr<DEText>>& ForcedModifierLabels() const { return modifierLabels_; }
+  const std::shared_ptr<nbui::draw::DEText>& UserNameLabel() const { return userNameLabel_; }
+  const std::shared_ptr<nbui::draw::DEText>& NightSessionLabel() const { return nightLabel_; }
+  const std::shared_ptr<nbui::draw::DEText>& LaptopModeLabel() const { return laptopLabel_; }
+  const std::shared_ptr<nbui::draw::DETextInRect>& MessageLine() const { return messageLine_; }
+  const std::vector<std::shared_ptr<nbui::draw::DEText>>& ForcedModifierLabels() const { return modifierLabels_; }
   CToolTipCtrl& Tooltips() { return tooltips_; }
   // The message line: a standing text, and a timed text that gives way to it after its
   // duration (timer 50). The steady clock in 100-ns ticks; unset, the system's.
@@ -354,9 +357,9 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   // for the command catalogue's developer table.
   std::map<std::string, std::function<void()>> RestartCommands();
   // The night-trading picture beside the "Night Session" label (null until Create).
-  std::shared_ptr<DisplayElement> nightPicture;
+  std::shared_ptr<nbui::draw::DisplayElement> nightPicture;
   // The classic caption's button pictures (UI style 0), by command id.
-  std::map<UINT, std::shared_ptr<DisplayElement>> captionButtonPictures;
+  std::map<UINT, std::shared_ptr<nbui::draw::DisplayElement>> captionButtonPictures;
   // ---- Caption area, message line and field strip ----
   // The frame's appearance from the "IndexWindowStyle" style: its four colours, the caption
   // colours and the background picture (shaded band below UI style 3, rounded border and
@@ -407,7 +410,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     FrameCaption::StyleColours style;
     FrameCaption::CaptionColours colours;
     std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
-    std::shared_ptr<DisplayElement> pictureElement;
+    std::shared_ptr<nbui::draw::DisplayElement> pictureElement;
     std::shared_ptr<class NBMessagesDropdown> dropdown;  // newer styles only
     bool mouseTracked = false, messageLineHot = false, dropdownHot = false;
     bool ctrlShift = false;
@@ -422,7 +425,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   const CaptionArea& Caption() const { return caption_; }
   // The new-style caption buttons (settings, minimize, close) with their hover pictures,
   // clicked through the frame's hit codes; none under the classic style.
-  std::vector<std::shared_ptr<class ClickText>> captionClickButtons;
+  std::vector<std::shared_ptr<nbui::draw::ClickText>> captionClickButtons;
   void BuildNewCaptionButtons();
   void ApplyCaptionButtonPictures();
   // The product logo in the frame colour's text colour, painted onto the background picture.
@@ -486,19 +489,19 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void OnExitCommand();
   void BuildSystemMenu();
   void BuildCaptionButtons();
-  std::shared_ptr<DisplayElement> MakeClassicButtonFaces() const;
+  std::shared_ptr<nbui::draw::DisplayElement> MakeClassicButtonFaces() const;
   void BuildModifierLabels();
   std::shared_ptr<LayoutFrame> layoutFrame_;
   WndServiceHost serviceHost_;
   std::vector<std::unique_ptr<OffDrawGraphics::TextFont>> fonts_;
   const OffDrawGraphics::TextFont* Font(const std::string& face, int32_t pixels, int32_t weight = 400);
-  std::shared_ptr<DisplayElement> captionBand_;
-  std::shared_ptr<DEText> titleLabel_;
-  std::shared_ptr<DEText> userNameLabel_;
-  std::shared_ptr<DEText> nightLabel_;
-  std::shared_ptr<DEText> laptopLabel_;
-  std::shared_ptr<DETextInRect> messageLine_;
-  std::vector<std::shared_ptr<DEText>> modifierLabels_;
+  std::shared_ptr<nbui::draw::DisplayElement> captionBand_;
+  std::shared_ptr<nbui::draw::DEText> titleLabel_;
+  std::shared_ptr<nbui::draw::DEText> userNameLabel_;
+  std::shared_ptr<nbui::draw::DEText> nightLabel_;
+  std::shared_ptr<nbui::draw::DEText> laptopLabel_;
+  std::shared_ptr<nbui::draw::DETextInRect> messageLine_;
+  std::vector<std::shared_ptr<nbui::draw::DEText>> modifierLabels_;
   CMenu systemMenu_;
   CToolTipCtrl tooltips_;
   RECT systemIconRect_{};
@@ -618,7 +621,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   void CloseOpenFrameMenu();
   void MenuBarHover(POINT client);
   FrameMenuBar menuBar_;
-  std::shared_ptr<DisplayElement> menuBarElement_;
+  std::shared_ptr<nbui::draw::DisplayElement> menuBarElement_;
   std::shared_ptr<FrameMenuPopup> openMenu_;
   std::shared_ptr<FrameMenuPopup> accountMenu_;
   std::shared_ptr<FrameMenuPopup> historyMenu_;

@@ -26,6 +26,10 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::ClickText;
+using nbui::draw::DisplayElement;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -29,6 +29,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbui::draw::InterpolateColor;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

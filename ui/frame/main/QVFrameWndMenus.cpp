@@ -15,6 +15,8 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbui::draw::DisplayElement;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

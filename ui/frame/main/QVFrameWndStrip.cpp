@@ -19,6 +19,8 @@
 #include "ui/frame/main/StripFieldWnds.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+using nbui::draw::DEShadowTextInRect;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::GetScreenDpi;

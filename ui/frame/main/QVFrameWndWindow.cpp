@@ -34,6 +34,15 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbui::draw::DEBackground;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DEODBitmap;
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::DisplayElement;
+using nbui::draw::InterpolateColor;
+using nbui::draw::MakeTextInRectPoints;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

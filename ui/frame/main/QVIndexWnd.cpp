@@ -22,6 +22,9 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::DEConstODBitmap;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace DpiPoints = nbrt::DpiPoints;

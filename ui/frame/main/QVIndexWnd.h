@@ -78,7 +78,7 @@ class QVIndexWnd : public QVBaseWnd, public TooltipMixin, public nbcommon::nb_ad
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
-  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The entitlement answer.

@@ -23,6 +23,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::BitsView;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -9,6 +9,11 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::GetUIStyle;
+using nbui::draw::OffDraw;
+
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;
 

@@ -23,6 +23,12 @@
 #include "ui/frame/base/PinPic.h"
 #include "ui/frame/base/RestorePic.h"
 
+using nbui::draw::DEBackground;
+using nbui::draw::DELayer;
+using nbui::draw::DEODBitmap;
+using nbui::draw::MakeLayer;
+using nbui::draw::OffDraw;
+
 using nbrt::StrandPtr;
 
 namespace DpiPoints = nbrt::DpiPoints;

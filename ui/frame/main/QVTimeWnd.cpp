@@ -13,6 +13,9 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/main/IWindowManager.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::GetUIStyle;
+
 using nbrt::CollectibleStatValue;
 using nbrt::PerformanceStatistics;
 

@@ -30,6 +30,9 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::DEConstODBitmap;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace DpiPoints = nbrt::DpiPoints;

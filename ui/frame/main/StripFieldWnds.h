@@ -101,7 +101,7 @@ class StripFieldWnd : public QVBaseWnd, public TooltipMixin {
   StripFieldWnd();
   ~StripFieldWnd() override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   unsigned GetSettingsTabId() override { return 10377; }
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
@@ -247,7 +247,7 @@ class NBIndexPageBtn : public QVBaseWnd, public TooltipMixin, public nbcommon::n
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const BitsView& view, const RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const RECT& rect) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int32_t Direction() const { return direction_; }

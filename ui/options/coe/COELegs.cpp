@@ -19,6 +19,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::draw::ClickText;
+
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

@@ -5,6 +5,10 @@
 
 #include "ui/draw/Canvas.h"
 
+using nbui::draw::FillLayer;
+using nbui::draw::OffDraw;
+using nbui::draw::OffDrawBitmapLayer;
+
 using nbrt::StrandPtr;
 
 namespace nbui::options {

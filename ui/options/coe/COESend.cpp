@@ -12,6 +12,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::draw::ClickText;
+
 using nbui::controls::EditSpin;
 
 namespace nbui::options {

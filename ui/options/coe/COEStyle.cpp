@@ -12,6 +12,9 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
+
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::GetFont;

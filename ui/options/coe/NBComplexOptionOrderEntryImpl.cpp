@@ -30,6 +30,8 @@
 #include "ui/frame/base/Increments.h"
 #include "ui/options/coe/COEInternal.h"
 
+using nbui::draw::ClickText;
+
 using nbquotes::ServiceQuote;
 
 using nbui::controls::EditDrop;

@@ -40,6 +40,11 @@
 #include "ui/options/coe/COEOffDraw.h"
 #include "ui/options/coe/COESettingsPages.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
+using nbui::draw::OffDraw;
+
 using nbui::controls::EditHighlightGroup;
 using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;

@@ -70,7 +70,7 @@ class NBComplexOptionOrderEntryWnd : public QVBaseWnd2,
   void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnEmbedApply() override;
-  OffDraw* GetOffDraw() override;
+  nbui::draw::OffDraw* GetOffDraw() override;
   std::string GetDetailName() override { return "Complex Options Order Entry"; }
   // The base's pages, then "Style" and "Defaults".
   SettingsPageList CreateSettingsForm() override;

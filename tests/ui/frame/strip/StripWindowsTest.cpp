@@ -35,6 +35,10 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DEShadowTextInRect;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbnet::MakeMessage;

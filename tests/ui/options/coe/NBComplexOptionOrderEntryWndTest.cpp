@@ -41,6 +41,8 @@
 #include "tests/ui/options/coe/COETestSupport.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::draw::InterpolateColor;
+
 namespace QuoteMessages = nbquotes::QuoteMessages;
 
 using nbui::controls::EditDrop;

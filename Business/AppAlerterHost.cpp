@@ -16,6 +16,8 @@ using nborders::ServiceExecutor;
 
 using nbconfig::QVConfig;
 using nbconfig::Value;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 using nbnet::MessageAlerter;
 using nbnet::Service;
 

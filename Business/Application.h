@@ -62,7 +62,9 @@ class Observable;
 class attachment;
 namespace nbconfig { class ServiceConfig; }
 namespace nborders { class ServiceExecutor; }
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbsecmaster {
 class SecurityMaster;
 class ThermographFilteredSet;
@@ -71,9 +73,11 @@ namespace nbaccounts { class TradingFrame; }
 namespace nbrt {
 class PerformanceStatistics;
 }  // namespace nbrt
+namespace nbquotes {
 struct QuoteSessionSettings;
 class ServiceRandF;
 class SubscriptionMap;
+}  // namespace nbquotes
 namespace nbnet {
 class VPNSession;
 }  // namespace nbnet
@@ -278,8 +282,8 @@ class Application {
   // The quote connections, on "QuoteServiceThread" and, when a scanner server is
   // configured, "ScannerServiceThread" (null before CreateServices). Without a scanner
   // server the quote service serves the scanner too.
-  ServiceQuote* QuoteService() const { return quoteService_.get(); }
-  ServiceQuote* ScannerService() const { return scannerService_ ? scannerService_.get() : quoteService_.get(); }
+  nbquotes::ServiceQuote* QuoteService() const { return quoteService_.get(); }
+  nbquotes::ServiceQuote* ScannerService() const { return scannerService_ ? scannerService_.get() : quoteService_.get(); }
   // Whether the scanner has a connection of its own.
   bool HasScannerService() const { return scannerService_ != nullptr; }
   // The portfolio-margin connection, only when its server is configured (null otherwise).
@@ -300,11 +304,11 @@ class Application {
   std::function<int64_t()> drawingObjectCount;
   // The risers-and-fallers connection (null before CreateServices); configured and started
   // by the login's service step.
-  ServiceRandF* RandFService() const { return randf_.get(); }
+  nbquotes::ServiceRandF* RandFService() const { return randf_.get(); }
   void StartRandFService();
   // The subscription maps of the quote, scanner and risers-and-fallers services (none
   // before CreateServices).
-  std::vector<std::shared_ptr<SubscriptionMap>> SubscriptionMaps() const;
+  std::vector<std::shared_ptr<nbquotes::SubscriptionMap>> SubscriptionMaps() const;
   // Every map writes "Subscription Dump:" lines with its subscriptions to the log, each on
   // its own thread.
   void DumpSubscriptionsToLog();
@@ -424,15 +428,15 @@ class Application {
   std::shared_ptr<ServiceAppServ> appServ_;
   std::shared_ptr<nborders::ServiceExecutor> executor_;
   std::shared_ptr<ServiceStarter> executorStarter_;
-  std::shared_ptr<ServiceQuote> MakeQuoteService(const std::string& name, const nbrt::StrandPtr& strand);
+  std::shared_ptr<nbquotes::ServiceQuote> MakeQuoteService(const std::string& name, const nbrt::StrandPtr& strand);
   // What the market data model takes from the application, handed once the services are made.
   friend class ApplicationMarketDataHost;
   std::unique_ptr<ApplicationMarketDataHost> marketDataHost_;
   void HandMarketDataHost();
   void CreateMarketSorter();
   void CreateStatistics();
-  void ConnectQuote(ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter);
-  std::shared_ptr<ServiceQuote> quoteService_, scannerService_;
+  void ConnectQuote(nbquotes::ServiceQuote& service, const std::string& kind, std::shared_ptr<ServiceStarter>& starter);
+  std::shared_ptr<nbquotes::ServiceQuote> quoteService_, scannerService_;
   // Security master and thermograph set.
   std::unique_ptr<nbsecmaster::SecurityMaster> securityMaster_;
   std::unique_ptr<nbsecmaster::SummaryFeeds> summaryFeeds_;
@@ -442,9 +446,9 @@ class Application {
   std::unique_ptr<nbsecmaster::ThermographFilteredSet> thermographs_;
   std::shared_ptr<ServiceStarter> quoteStarter_, scannerStarter_;
   std::mutex quoteSettingsMutex_;
-  std::shared_ptr<const QuoteSessionSettings> quoteSettings_;
+  std::shared_ptr<const nbquotes::QuoteSessionSettings> quoteSettings_;
   std::shared_ptr<nbrt::PerformanceStatistics> statistics_;
-  std::shared_ptr<ServiceRandF> randf_;
+  std::shared_ptr<nbquotes::ServiceRandF> randf_;
   // The portfolio-margin connection, while its server is configured.
   std::shared_ptr<nbaccounts::ServicePortfolioMargin> portfolioMargin_;
   std::shared_ptr<ServiceStarter> portfolioMarginStarter_;

@@ -12,6 +12,8 @@
 
 using nbconfig::QVConfig;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbnet::ServiceLife;

@@ -16,7 +16,9 @@ namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 class ApplicationImpl {
  public:
@@ -66,7 +68,7 @@ class ApplicationImpl {
   // The core's observer of the quote service: each market status (3301) is stored and
   // handed to the current configuration; each login reply sets the service's imbalance
   // markets from the "IMBALANCE:N", ":Q" and ":P" entitlements. Null stops observing.
-  void ObserveQuoteService(ServiceQuote* service);
+  void ObserveQuoteService(nbquotes::ServiceQuote* service);
 
   // A user configuration's key maps and command catalogue, then the application's hook.
   void SetUpUserConfig(nbconfig::QVConfig& config);

@@ -32,6 +32,8 @@ using nbconfig::RowFields;
 using nbconfig::RowIsUtf8;
 using nbconfig::ServiceConfig;
 
+using nbquotes::ServiceRandF;
+using nbquotes::SetRandFPrimaryMarketCodes;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MarketCodeTable;
 using nbnet::VPNSession;

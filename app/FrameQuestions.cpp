@@ -30,6 +30,7 @@ using plat::OFN_NOCHANGEDIR;
 using plat::OFN_OVERWRITEPROMPT;
 using plat::OFN_PATHMUSTEXIST;
 using plat::SIZE;
+using nbui::draw::DETextInRect;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeDEODBitmap;

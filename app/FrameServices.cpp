@@ -28,6 +28,7 @@ using nbui::frame::WriteQuoteSnapshot;
 
 using nbaccounts::Account;
 using plat::CWnd;
+using nbui::quote::QVQuoteWnd;
 using nbui::controls::CopyWindowToClipboard;
 
 using nbui::account::NBMockTradeWnd;

@@ -43,6 +43,7 @@ using nbui::frame::ToolWindowEnvironment;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigMMBoxes;
 using nbconfig::QVConfigOptionDefaults;
+using nbui::quote::QuoteWndHooks;
 using nbui::controls::StockInputEnvironment;
 
 using nbui::alerts::AlertsWndHooks;

@@ -11,6 +11,7 @@ using nbaccounts::OrderSupervisor;
 using nbaccounts::SupervisorRegistry;
 
 using nbconfig::CommandSize;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::Quote;

@@ -13,6 +13,7 @@
 
 using nborders::tif;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::AppendInteger;

@@ -24,6 +24,8 @@ using nborders::SymData;
 using nbconfig::QVConfig;
 using nbconfig::TestOf;
 using nbconfig::TradingOf;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::Quote;
 

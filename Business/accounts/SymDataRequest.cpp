@@ -17,6 +17,8 @@ using nborders::OptionInfoTable;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 using nbsecmaster::MarketMidnight;
 using nbsecmaster::OptionSymbol;
 using nbsecmaster::SecurityMaster;

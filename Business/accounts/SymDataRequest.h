@@ -14,7 +14,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nborders {
 struct OptionInfo;
@@ -42,7 +44,7 @@ class SymDataQuotes {
   // On the accounts' thread. A source that appears wakes the look-ups that waited for it.
   static void Set(std::shared_ptr<SymDataQuotes> quotes);
   // The three subscriptions of a quote service.
-  static std::shared_ptr<SymDataQuotes> ForService(ServiceQuote* service);
+  static std::shared_ptr<SymDataQuotes> ForService(nbquotes::ServiceQuote* service);
 };
 
 // Delayed calls of the requests and look-ups (100-ns ticks); Observer::Post unless a test

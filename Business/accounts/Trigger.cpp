@@ -14,6 +14,7 @@
 using nborders::Order;
 using nborders::tif;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::AppendFixed;
 using nbrt::kPriceTolerance;
 

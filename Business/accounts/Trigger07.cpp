@@ -15,6 +15,7 @@
 using nborders::Order;
 using nborders::super_smart;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::AppendFixed;
 using nbrt::TimeInForceName;
 using nbrt::kPriceTolerance;

@@ -27,6 +27,9 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigAlerts;
 namespace cfgtext = nbconfig::cfgtext;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

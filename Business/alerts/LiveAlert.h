@@ -13,7 +13,9 @@
 
 class Application;
 class Observable;
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbalerts {
 
@@ -54,7 +56,7 @@ class AlertFeed {
 // Holds the service weakly: a request after the service has gone does nothing.
 class ServiceQuoteAlertFeed : public AlertFeed {
  public:
-  explicit ServiceQuoteAlertFeed(ServiceQuote* quotes);
+  explicit ServiceQuoteAlertFeed(nbquotes::ServiceQuote* quotes);
   void SubscribeL1Static(const std::string& symbol, const Observer* o) override;
   void UnsubscribeL1Static(const std::string& symbol, const Observer* o) override;
   void SubscribeL1(const std::string& symbol, const Observer* o) override;
@@ -65,7 +67,7 @@ class ServiceQuoteAlertFeed : public AlertFeed {
   void UnsubscribeIndex(const std::string& symbol, const Observer* o, int32_t flag) override;
 
  private:
-  std::weak_ptr<ServiceQuote> quotes_;
+  std::weak_ptr<nbquotes::ServiceQuote> quotes_;
 };
 
 // What the popup of a firing alert is made from; the alert windows fill the seam.

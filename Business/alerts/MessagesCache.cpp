@@ -37,6 +37,8 @@ using nbconfig::QVConfig;
 namespace AdminMessages = nbconfig::AdminMessages;
 namespace BroadcastMessages = nbconfig::BroadcastMessages;
 namespace cfgtext = nbconfig::cfgtext;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;

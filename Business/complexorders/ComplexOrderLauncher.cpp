@@ -31,6 +31,7 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigTrading;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::OptionDescription;
 

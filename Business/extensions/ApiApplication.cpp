@@ -36,6 +36,9 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 using nbnet::Service;
 using nbnet::ServiceLife;
 

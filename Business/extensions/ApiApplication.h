@@ -31,7 +31,9 @@ namespace nbnet {
 class Service;
 class ServiceLife;
 }  // namespace nbnet
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -194,7 +196,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::atomic<bool> accountLinked_{false};
   std::atomic<bool> quoteLinked_{false};
   std::atomic<char> marketStatus_{0};
-  ServiceQuote* quoteService_ = nullptr;
+  nbquotes::ServiceQuote* quoteService_ = nullptr;
   std::shared_ptr<nbnet::ServiceLife> quoteLife_;  // the quote service's, which outlives it
   attachment programNotifications_;
   bool marketStatusJoined_ = false;

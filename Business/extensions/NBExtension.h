@@ -30,7 +30,9 @@ class MarketSorter;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbrt {
 class MemGroup;
 class WindowThreadPort;
@@ -53,7 +55,7 @@ struct ExtensionSettings {
   HWND mainWnd = 0;
   // The quote service whose market status counts, and the main account's executor
   // connection, with their state at the start.
-  ServiceQuote* quoteService = nullptr;
+  nbquotes::ServiceQuote* quoteService = nullptr;
   nbnet::Service* accountExecutor = nullptr;
   // The account the extension's account object mirrors (none: the extension has none).
   nbaccounts::Account* account = nullptr;

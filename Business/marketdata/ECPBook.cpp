@@ -10,6 +10,9 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Strand;

@@ -13,6 +13,8 @@
 
 using nborders::SymData;
 
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 namespace nbmarketdata {
 
 namespace {

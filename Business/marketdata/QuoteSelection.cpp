@@ -12,6 +12,7 @@
 
 using nbui::frame::Group;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Schedulable;
 
 using nbrt::kPriceTolerance;

@@ -17,7 +17,9 @@ namespace nbui::frame { class Group; }
 namespace nbrt {
 class Schedulable;
 }  // namespace nbrt
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbmarketdata {
 
@@ -81,7 +83,7 @@ class QSObserver : public Observer {
   std::weak_ptr<QuoteSelectionImpl> impl;
   std::string symbol;
   std::shared_ptr<Quote> quote;  // none for a symbol that yields no quote
-  std::shared_ptr<ServiceQuote> quoteService;  // the quote's own, kept while the quote is watched
+  std::shared_ptr<nbquotes::ServiceQuote> quoteService;  // the quote's own, kept while the quote is watched
   int32_t mode = 1;  // 1: a price change; 0: a size change too
 };
 

@@ -26,7 +26,7 @@ class Order;
 
 // The message key of an account text: its short key, the one packing the executor messages
 // and the accounts share.
-inline uint64_t AccountKey(std::string_view account) { return PackString8(account); }
+inline uint64_t AccountKey(std::string_view account) { return nbquotes::PackString8(account); }
 
 namespace ExecutorMessages {
 

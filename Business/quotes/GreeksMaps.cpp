@@ -4,6 +4,8 @@
 
 using nbnet::Service;
 
+namespace nbquotes {
+
 using namespace QuoteMessages;
 
 GreeksSubscriptionMap::GreeksSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue)
@@ -17,3 +19,5 @@ GreeksSubscriptionMap::GreeksSubscriptionMap(Service* service, std::shared_ptr<O
         r.cancel = [](const std::string& key) { return MakeCountedRequest(kReqGreeksCancel, key); };
         return r;
       }()) {}
+
+}  // namespace nbquotes

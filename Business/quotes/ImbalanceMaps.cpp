@@ -8,6 +8,8 @@ using nbnet::EditMessage;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 
+namespace nbquotes {
+
 using namespace QuoteMessages;
 using SubscriptionMessages::MsgSubscribeChange;
 
@@ -255,3 +257,5 @@ NBPtr::buffer_ptr IndicationsSubscriptionMap::TransformReply(const std::string&,
   ToKeyless(message);
   return NBPtr::buffer_ptr(message->buffer_from_this());
 }
+
+}  // namespace nbquotes

@@ -13,6 +13,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/SubscriptionMap.h"
 
+namespace nbquotes {
+
 class ImbalanceSubscriptionMapImpl : public MapStaticCachedImpl<QuoteMessages::MsgRspOrderImbalance> {
  public:
   explicit ImbalanceSubscriptionMapImpl(std::shared_ptr<ObserverSet> observers) : observers(std::move(observers)) {}
@@ -114,3 +116,5 @@ class IndicationsSubscriptionMap : public StreamSubscriptionMap {
 
   std::unique_ptr<IndicationsSubscriptionMapImpl> cache_;
 };
+
+}  // namespace nbquotes

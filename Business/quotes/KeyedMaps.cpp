@@ -14,6 +14,8 @@
 
 using nbnet::Service;
 
+namespace nbquotes {
+
 using namespace QuoteMessages;
 
 namespace {
@@ -352,3 +354,5 @@ std::vector<std::shared_ptr<EcnBookSubscriptionMap>> MakeEcnBookMaps(Service* se
     maps.push_back(Observer::make_shared_d<EcnBookSubscriptionMap>(service, std::shared_ptr<ObserverQueue>(), name));
   return maps;
 }
+
+}  // namespace nbquotes

@@ -18,6 +18,8 @@
 
 class Observable;
 
+namespace nbquotes {
+
 // A keyed map whose behaviour is the table row it is built from.
 class TableKeyedMap : public SubscriptionMapDynamic {
  public:
@@ -239,3 +241,5 @@ struct QuoteServiceMaps {
 // The ECN book maps of an ECN list: one per permitted market name.
 std::vector<std::shared_ptr<EcnBookSubscriptionMap>> MakeEcnBookMaps(nbnet::Service* service,
                                                                      const std::vector<std::string>& names);
+
+}  // namespace nbquotes

@@ -15,6 +15,8 @@ namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Recurring;
 
+namespace nbquotes {
+
 using namespace RandFMessages;
 using SubscriptionMessages::MsgSubscribeChange;
 
@@ -245,3 +247,5 @@ void RnFMostActivesSubscriptionMap::HandleMessage(const Message* message) {
         if (RnFMostActives::Answers(kind, message)) Deliver(entry, message);
   }
 }
+
+}  // namespace nbquotes

@@ -10,6 +10,8 @@
 
 #include "Business/quotes/SubscriptionMap.h"
 
+namespace nbquotes {
+
 class ServiceRandF;
 
 namespace RnFMostActives {
@@ -89,3 +91,5 @@ class RnFMostActivesSubscriptionMap : public SubscriptionMap {
   std::function<int64_t()> periodMs_;
   RnFPollTimerFactory timerFactory_;
 };
+
+}  // namespace nbquotes

@@ -7,6 +7,8 @@ using nbnet::EditMessage;
 
 using nbrt::MemGroup;
 
+namespace nbquotes {
+
 namespace QuoteMessages {
 
 NBPtr::buffer_ptr MsgRspOrderImbalance::Copy(MemGroup* group, const MsgRspOrderImbalance& r) {
@@ -158,3 +160,5 @@ NBPtr::buffer_ptr MsgSubscribeChange::NewKeyed(int32_t subscribe, const Observer
 }
 
 }  // namespace SubscriptionMessages
+
+}  // namespace nbquotes

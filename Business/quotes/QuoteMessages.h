@@ -35,6 +35,8 @@ struct SymData;
 struct OptionInfo;
 }  // namespace nborders
 
+namespace nbquotes {
+
 namespace QuoteMessages {
 
 constexpr int32_t kAbsent = static_cast<int32_t>(0x80000000u);
@@ -898,6 +900,8 @@ class MsgSubscribeChange final : public Message {
 };
 
 }  // namespace SubscriptionMessages
+
+}  // namespace nbquotes
 
 namespace ConfigMessages {
 

@@ -26,6 +26,9 @@ struct OptionInfo;
 namespace nbrt {
 struct TimeZoneInfo;
 }  // namespace nbrt
+
+namespace nbquotes {
+
 namespace QuoteMessages {
 class MsgRspOptionInfo;
 }
@@ -197,3 +200,5 @@ struct QuoteParserState {
  private:
   std::array<uint16_t, 65536> fastTags_{};
 };
+
+}  // namespace nbquotes

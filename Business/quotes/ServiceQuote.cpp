@@ -37,6 +37,8 @@ using nbrt::CurrentUtcDay;
 using nbrt::MarketTimeZone;
 using nbrt::TimeZoneInfo;
 
+namespace nbquotes {
+
 using namespace QuoteMessages;
 using SubscriptionMessages::MsgSubscribeChange;
 
@@ -630,3 +632,5 @@ void ServiceQuote::GetSubscriptionMaps(std::vector<std::shared_ptr<SubscriptionM
 void ServiceQuote::SetLoginOptions(int32_t flags, int32_t number) {
   impl_->SetLoginOptions((flags & 4) != 0, number);
 }
+
+}  // namespace nbquotes

@@ -26,6 +26,9 @@
 namespace nbrt {
 class MTSchedulable;
 }  // namespace nbrt
+
+namespace nbquotes {
+
 class ServiceQuote;
 class ServiceQuoteDetails;
 class SubscriptionMarketStatus;
@@ -263,3 +266,5 @@ class ServiceQuote : public nbnet::Service,
   std::shared_ptr<Stat_QuoteCross> stat_;
   std::unique_ptr<ServiceQuoteImpl> impl_;
 };
+
+}  // namespace nbquotes

@@ -9,6 +9,8 @@ using nbnet::Service;
 
 using nbrt::InFlightCounter;
 
+namespace nbquotes {
+
 using namespace QuoteMessages;
 using SubscriptionMessages::MsgSubscribeChange;
 
@@ -164,3 +166,5 @@ void SubscriptionEcnList::AddObserver(const ObserverSlot& observer) {
 void SubscriptionEcnList::RemoveObserver(const ObserverSlot& observer, bool) {
   subscribers_.observers->RemoveAll(observer);
 }
+
+}  // namespace nbquotes

@@ -8,6 +8,8 @@
 
 #include "Business/quotes/SubscriptionMap.h"
 
+namespace nbquotes {
+
 class SubscriptionStatus : public SubscriptionMap {
  public:
   SubscriptionStatus(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
@@ -67,3 +69,5 @@ class SubscriptionEcnList : public SubscriptionStatus {
   NBPtr::buffer_ptr cachedList_;
   bool requested_ = false;
 };
+
+}  // namespace nbquotes

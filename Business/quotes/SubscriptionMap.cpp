@@ -9,6 +9,8 @@ namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceLife;
 
+namespace nbquotes {
+
 using SubscriptionMessages::MsgSubscribeChange;
 
 namespace {
@@ -284,3 +286,5 @@ void SubscriptionMapDynamic::CollectSubscriptions(SubscriptionEntries& out) {
   if (&out != &active_) out = active_;
   for (const auto& [key, entry] : pending_) out["!" + key] = entry;
 }
+
+}  // namespace nbquotes

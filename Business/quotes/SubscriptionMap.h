@@ -20,6 +20,11 @@ namespace nbnet {
 class Service;
 }  // namespace nbnet
 class ObserverQueue;
+namespace nbnet {
+class ServiceLife;
+}  // namespace nbnet
+
+namespace nbquotes {
 
 struct SubscriptionEntry {
   int64_t messageCount = 0;
@@ -29,10 +34,6 @@ struct SubscriptionEntry {
 };
 
 using SubscriptionEntries = std::unordered_map<std::string, SubscriptionEntry>;
-
-namespace nbnet {
-class ServiceLife;
-}  // namespace nbnet
 
 class SubscriptionMap : public Observer {
  public:
@@ -143,3 +144,5 @@ class SubscriptionMapStatic {
  public:
   virtual ~SubscriptionMapStatic() = default;
 };
+
+}  // namespace nbquotes

@@ -5,6 +5,8 @@
 using nbnet::EditMessage;
 using nbnet::Service;
 
+namespace nbquotes {
+
 using namespace QuoteMessages;
 
 SymbolListSubscriptionMap::SymbolListSubscriptionMap(Service* service, std::shared_ptr<ObserverQueue> queue)
@@ -79,3 +81,5 @@ NBPtr::buffer_ptr SymbolListSubscriptionMap::TransformReply(const std::string& k
   cache_->Store(key, merged);
   return {};
 }
+
+}  // namespace nbquotes

@@ -10,6 +10,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/SubscriptionMap.h"
 
+namespace nbquotes {
+
 using SymbolListSubscriptionMapImpl = MapStaticCachedImpl<QuoteMessages::MsgRspSymbolList>;
 
 class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
@@ -37,3 +39,5 @@ class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
 
   std::unique_ptr<SymbolListSubscriptionMapImpl> cache_;
 };
+
+}  // namespace nbquotes

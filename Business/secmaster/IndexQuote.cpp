@@ -8,6 +8,9 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "runtime/NBPtr.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 namespace nbsecmaster {
 
 using namespace QuoteMessages;

@@ -20,6 +20,9 @@ using nborders::PremiumScale;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 using nbrt::DateTimeParts;
 using nbrt::DaysFromCivil;
 using nbrt::MarketTimeZone;

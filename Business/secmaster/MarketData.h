@@ -20,7 +20,7 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgRspOptionInfo;
 }  // namespace QuoteMessages
 
@@ -192,7 +192,7 @@ class Data : public Observer, public Observable, public std::enable_shared_from_
   void UnsubscribeUnderlier();
   void HandleOwn(const Message* message);
   void HandleOwnError();
-  void HandleOwnOptionInfo(const QuoteMessages::MsgRspOptionInfo& message);
+  void HandleOwnOptionInfo(const nbquotes::QuoteMessages::MsgRspOptionInfo& message);
   void HandleUnderlier(const Message* message);
   void Broadcast(const Message* message);
 };

@@ -9,6 +9,9 @@
 
 using nborders::OptionInfo;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 namespace nbsecmaster {
 
 using namespace QuoteMessages;

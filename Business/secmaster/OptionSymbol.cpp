@@ -17,6 +17,7 @@ using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::RootInfo;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::AppendUtf8;
 using nbrt::CivilFromDays;
 using nbrt::ConvertTime;

@@ -13,7 +13,7 @@
 #include "Business/orders/SymData.h"
 
 class Observer;
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgRspOptionInfo;
 }
 
@@ -36,7 +36,7 @@ struct OptionSymbol {
 };
 
 // The table's option information for an option information reply (made from it when new).
-std::shared_ptr<const nborders::OptionInfo> OptionInfoFromReply(const QuoteMessages::MsgRspOptionInfo& reply);
+std::shared_ptr<const nborders::OptionInfo> OptionInfoFromReply(const nbquotes::QuoteMessages::MsgRspOptionInfo& reply);
 
 // The contract type texts by code ("OptContractTypes"); set from the configuration.
 void SetOptionContractTypes(std::map<int32_t, std::string> types);

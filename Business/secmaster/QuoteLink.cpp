@@ -11,6 +11,7 @@ using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::SymData;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::QuoteSecurityMaster;
 
 namespace nbsecmaster {

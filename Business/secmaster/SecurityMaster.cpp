@@ -31,6 +31,9 @@ using nbconfig::ConfigValueWatch;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigQuotes;
 using nbconfig::QVConfigRights;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 using nbnet::MakeMessage;
 
 using nbrt::Strand;

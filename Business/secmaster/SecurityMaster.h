@@ -24,7 +24,9 @@ namespace nbconfig {
 class ConfigValueWatch;
 class QVConfig;
 }  // namespace nbconfig
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbrt {
 class Strand;
 }  // namespace nbrt
@@ -82,7 +84,7 @@ class SecurityMasterImpl : public Observer {
     std::weak_ptr<PermissionCallback> holder;
   };
 
-  SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue,
+  SecurityMasterImpl(SecurityMaster* owner, nbquotes::ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue,
                      std::shared_ptr<ObserverQueue> chainQueue);
   ~SecurityMasterImpl() override;
 
@@ -101,7 +103,7 @@ class SecurityMasterImpl : public Observer {
 
   std::unordered_map<std::string, SymbolAnswer> answers;
   std::unordered_map<std::string, std::vector<Request>> pending;
-  ServiceQuote* quoteService;
+  nbquotes::ServiceQuote* quoteService;
   SecurityMaster* owner;
   // Symbols with a snapshot subscription open on the security master's behalf, each with the
   // number of the opening (a time-out only closes the lookup it was armed for).
@@ -133,7 +135,7 @@ class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
   // chain builder runs on chainQueue, else on a strand of the application's general port (the
   // master's queue without an application).
   using ConfigurationSource = std::function<nbconfig::QVConfig*()>;
-  SecurityMaster(ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<ObserverQueue> queue = {},
+  SecurityMaster(nbquotes::ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<ObserverQueue> queue = {},
                  std::shared_ptr<ObserverQueue> chainQueue = {});
   ~SecurityMaster() override;
   SecurityMaster(const SecurityMaster&) = delete;

@@ -18,6 +18,7 @@
 using nborders::SecurityMasterLink;
 using nborders::SymData;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::ExtensionFilterCodes;
 using nbrt::HostObserverOf;
 

@@ -14,6 +14,9 @@ using nborders::IsTestSymbol;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -23,7 +23,9 @@
 namespace nbsecmaster {
 class SecurityMaster;
 }  // namespace nbsecmaster
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbaccounts { class SymDataRequest; }
 namespace nborders { struct SymData; }
 
@@ -35,7 +37,7 @@ class SortInterface;
 
 // What the sorter needs of the application; the defaults do nothing.
 struct MarketSorterHost {
-  std::function<ServiceQuote*()> scannerService;
+  std::function<nbquotes::ServiceQuote*()> scannerService;
   std::function<nbsecmaster::SecurityMaster*()> securityMaster;
   std::function<bool()> shuttingDown;
 };
@@ -76,7 +78,7 @@ class MarketSorterImpl final : public Observer {
   void StopListening(nbsecmaster::Summary& summary);
   void SubscribeSummary(SorterEntry& entry);
   void UnsubscribeSummary(SorterEntry& entry);
-  ServiceQuote* Scanner() const;
+  nbquotes::ServiceQuote* Scanner() const;
   bool ShuttingDown() const { return host_.shuttingDown && host_.shuttingDown(); }
 
   MarketSorter* owner_;
@@ -116,7 +118,7 @@ class MarketSorter {
 // The quote service maps a summary subscribes through: service 1 the quote service, 2 the scanner.
 class ServiceSummaryFeeds final : public nbsecmaster::SummaryFeeds {
  public:
-  ServiceSummaryFeeds(std::function<ServiceQuote*()> quote, std::function<ServiceQuote*()> scanner,
+  ServiceSummaryFeeds(std::function<nbquotes::ServiceQuote*()> quote, std::function<nbquotes::ServiceQuote*()> scanner,
                       std::function<bool()> shuttingDown)
       : quote_(std::move(quote)), scanner_(std::move(scanner)), shuttingDown_(std::move(shuttingDown)) {}
   void Subscribe(int32_t service, Map map, const std::string& symbol, Observer* observer) override;
@@ -124,8 +126,8 @@ class ServiceSummaryFeeds final : public nbsecmaster::SummaryFeeds {
   bool ShuttingDown() const override { return shuttingDown_ && shuttingDown_(); }
 
  private:
-  ServiceQuote* ServiceOf(int32_t service) const;
-  std::function<ServiceQuote*()> quote_, scanner_;
+  nbquotes::ServiceQuote* ServiceOf(int32_t service) const;
+  std::function<nbquotes::ServiceQuote*()> quote_, scanner_;
   std::function<bool()> shuttingDown_;
 };
 

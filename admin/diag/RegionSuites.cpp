@@ -146,6 +146,8 @@ void test_rect_region(test_case& t) {
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
 
+using nbui::draw::ToPremultipliedARGB;
+
 namespace nbadmin {
 
 bool SpanRowsAreNormalized(const OffDrawGraphics::SpanList& list) {

@@ -43,6 +43,7 @@ using plat::LVS_SHOWSELALWAYS;
 using plat::LVS_SINGLESEL;
 using plat::NMHDR;
 using plat::NM_CLICK;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
 namespace ctl = nbui::controls::ctl;

@@ -39,6 +39,7 @@ using nborders::SymData;
 using nborders::cancel_type;
 namespace AccountPositions = nbaccounts::AccountPositions;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::STSchedulableImpl;
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -13,6 +13,7 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::BitsView;
 using nbui::chart::ChartBarWindow;
 
 namespace HistChartMessages = nbcharts::HistChartMessages;

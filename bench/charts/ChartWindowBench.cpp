@@ -27,6 +27,7 @@ using nbconfig::AChartParam;
 using nbconfig::AChartStyle;
 using nbconfig::QVConfig;
 using plat::RECT;
+using nbui::draw::DisplayElement;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::AChartODParam;

@@ -14,6 +14,9 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 namespace {
 
 using namespace OffDrawGraphics;

@@ -17,6 +17,12 @@
 
 using plat::RECT;
 
+using nbui::draw::DEBackground;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DELineBorder;
+using nbui::draw::DETextInRect;
+using nbui::draw::DisplayElement;
+using nbui::draw::FillLayer;
 namespace {
 
 // A grid of 40 columns by 25 rows of cells, each cell one element of four kinds.

@@ -19,6 +19,7 @@
 
 using plat::MSG;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 
 using nbrt::NBThread;

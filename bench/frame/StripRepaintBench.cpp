@@ -33,6 +33,7 @@ using nbconfig::QVConfig;
 using nbconfig::UIVersion;
 using plat::CWnd;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MakeMessage;
 
 using nbsecmaster::IndexQuote;

@@ -16,6 +16,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/AppRuntime.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MakeMsgGlobalQuoteDataUpdate;

@@ -13,6 +13,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/AppRuntime.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::DirectBookLevels;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::NoMarketDataHost;

@@ -16,6 +16,7 @@ using nborders::OptionInfo;
 using nborders::RootInfo;
 
 using nbconfig::QVConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::options::COEWindowHost;
 using nbui::options::NBComplexOptionOrderEntryImpl;
 namespace coentry = nbui::options::coentry;

@@ -26,6 +26,7 @@ using nborders::OptionInfo;
 using nborders::RootInfo;
 
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::options::ChainPaneBase;
 using nbui::options::ChainRow;
 using nbui::options::LayoutOptionChain;

@@ -43,6 +43,7 @@ using nbui::grid::ColumnSpecList;
 using nbconfig::QVConfig;
 using nbconfig::ValueBool;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;

@@ -26,6 +26,11 @@
 using plat::CRect;
 using plat::RECT;
 
+using nbui::quote::LayoutTimeAndSalesCommon;
+using nbui::quote::LayoutTimeAndSalesEmbedded;
+using nbui::quote::LayoutTimeAndSalesNormal;
+using nbui::quote::QVTimeAndSalesWnd;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

@@ -28,6 +28,8 @@ using nbui::frame::QVWnd;
 using nbconfig::QVConfig;
 using plat::CWnd;
 using plat::RECT;
+using nbui::quote::InstallEcpBookWndCreator;
+using nbui::quote::QVEcpBookWnd;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

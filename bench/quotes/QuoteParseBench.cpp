@@ -15,6 +15,9 @@
 
 using nborders::SymData;
 
+using nbquotes::QuoteParserHost;
+using nbquotes::QuoteParserState;
+using nbquotes::ServiceQuoteDetails;
 using nbnet::MarketCodeTable;
 using nbnet::ServiceDetails;
 

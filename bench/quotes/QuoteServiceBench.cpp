@@ -31,6 +31,13 @@
 #include "sim/QuoteServer.h"
 #include "tests/support/QueuePump.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::QuoteServiceHooks;
+using nbquotes::QuoteSessionSettings;
+using nbquotes::ServiceQuote;
+using nbquotes::ServiceQuoteDetails;
+using nbquotes::SubscriptionMapDynamic;
+
 using nbnet::Service;
 using nbnet::ServiceDetails;
 

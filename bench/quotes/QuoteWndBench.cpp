@@ -18,6 +18,11 @@
 using nborders::Order;
 
 using plat::RECT;
+namespace QuotePaint = nbui::quote::QuotePaint;
+using nbui::quote::BuildSideLines;
+using nbui::quote::Level2Column;
+using nbui::quote::Level2Line;
+using nbui::quote::SideLineSettings;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 

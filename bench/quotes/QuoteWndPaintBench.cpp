@@ -26,6 +26,9 @@ using nborders::SymData;
 using nbconfig::QVConfig;
 using plat::CWnd;
 using plat::RECT;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteWndHooks;
 using nbmarketdata::Quote;
 
 namespace {

@@ -22,6 +22,7 @@
 using plat::CRect;
 using plat::RECT;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::LayoutImbalanceWnd;
 using nbui::scanner::QVImbalanceWnd;

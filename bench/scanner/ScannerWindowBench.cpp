@@ -57,6 +57,7 @@ using nbui::grid::ColumnSpec;
 namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
 using plat::CRect;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::EditMessage;
 
 using nbui::scanner::LayoutVexscan;

@@ -16,6 +16,8 @@
 #include "bench/L1UpdateBench.h"
 #include "runtime/AppRuntime.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::Summary;
 

@@ -26,6 +26,7 @@
 using nbconfig::QVConfig;
 
 using plat::MSG;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::NBThread;
 
 using nbsecmaster::Summary;

@@ -29,6 +29,7 @@ using nborders::Order;
 using nborders::OrderArgs;
 
 using nbconfig::CommandSize;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteDetail;

@@ -31,6 +31,7 @@ using nbui::watchlist::ListCommandHooks;
 using nbui::watchlist::ListCommandLauncher;
 using nbconfig::LOECommand;
 using nbconfig::QVConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::Quote;
 
 namespace {

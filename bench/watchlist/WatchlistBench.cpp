@@ -88,6 +88,7 @@ using nbconfig::QVConfig;
 using nbconfig::Watchlist;
 using plat::CRect;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -11,6 +11,7 @@
 using plat::CanvasDC;
 using plat::QtTextMeasurer;
 
+using nbui::draw::OffDraw;
 namespace OffDrawGraphics {
 
 void InstallPlatformServices(OffDraw::DebugLog debugLog) {

@@ -38,6 +38,7 @@ using nbaccounts::Account;
 using nborders::OrderSettings;
 
 using nbconfig::ServiceConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 using nbnet::Service;

@@ -62,6 +62,7 @@ using nbconfig::QVConfigLayout;
 using plat::IDOK;
 using plat::MB_OK;
 using plat::MB_TYPEMASK;
+using nbui::quote::QVQuoteWnd;
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
 

@@ -61,6 +61,9 @@ using nbconfig::Rp;
 using nbconfig::UnhandedSectionHosts;
 using plat::IDOK;
 using plat::RECT;
+using nbui::quote::QVQuoteWnd;
+using nbquotes::QuoteDropsOn;
+using nbquotes::SetQuoteDrops;
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;
 

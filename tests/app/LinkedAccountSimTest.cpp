@@ -71,6 +71,7 @@ using nborders::SymData;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 using plat::IDOK;
+using nbui::quote::QVQuoteWnd;
 using nbui::orderentry::QVOrderEntryWnd2;
 
 using nbrt::kTifGoodTillCanceled;

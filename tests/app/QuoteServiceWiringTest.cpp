@@ -29,6 +29,7 @@ using nborders::SecurityMasterLink;
 using nborders::SymData;
 
 using nbconfig::ConfigRow;
+using nbquotes::ServiceQuote;
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::HasMarketDataHost;
 using nbmarketdata::MarketDataHost;

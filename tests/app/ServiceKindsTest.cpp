@@ -29,6 +29,8 @@ using nbaccounts::ServicePortfolioMargin;
 using nborders::ServiceExecutor;
 using nbconfig::ConfigServiceLink;
 using nbconfig::ServiceConfig;
+using nbquotes::ServiceQuote;
+using nbquotes::ServiceRandF;
 using nbnet::Service;
 using nbnet::ServiceDetails;
 

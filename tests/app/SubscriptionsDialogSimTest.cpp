@@ -28,6 +28,7 @@ using nborders::ServiceExecutor;
 using plat::CPoint;
 using plat::CRect;
 using plat::CWnd;
+using nbquotes::ServiceQuote;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -36,6 +36,11 @@ using nbui::frame::SetStockInputCreator;
 
 using plat::CWnd;
 using plat::RECT;
+using nbui::quote::BookRow;
+using nbui::quote::BookRowSet;
+using nbui::quote::InstallEcpBookWndCreator;
+using nbui::quote::QVEcpBookWnd;
+using nbquotes::SubscriptionMap;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;

@@ -31,6 +31,8 @@ using nbaccounts::Account;
 using nbconfig::QVKeyStroke;
 using plat::CRect;
 using plat::RECT;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

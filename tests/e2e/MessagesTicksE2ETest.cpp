@@ -35,6 +35,8 @@ using nbconfig::QVConfig;
 using plat::CRect;
 using plat::CWnd;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::SetCanonicalQuoteSource;
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::QVMessagesWnd2;
 

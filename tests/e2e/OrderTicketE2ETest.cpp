@@ -62,6 +62,8 @@ using nbconfig::DetachedWindowState;
 using plat::CWnd;
 using plat::POINT;
 using plat::RECT;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;

@@ -26,6 +26,7 @@ using nborders::Order;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::RowData;
 using plat::RECT;
+using nbui::draw::ClickText;
 using nbui::orders::LayoutOrder;
 using nbui::orders::OrderCache;
 using nbui::orders::OrderRow;

@@ -5,6 +5,9 @@
 using nbui::frame::Group;
 
 using nbconfig::QVConfig;
+using nbquotes::QuoteServiceHooks;
+using nbquotes::QuoteSessionSettings;
+using nbquotes::ServiceQuote;
 using nbrt::Strand;
 
 using nbmarketdata::MarketDataHost;

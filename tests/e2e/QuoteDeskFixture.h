@@ -82,7 +82,7 @@ class QuoteDeskFixture : public accttest::OrderRoadFixture {
   std::unique_ptr<nbconfig::QVConfig> config;
   nbsim::QuoteServer quotes;
   std::optional<nbtest::FakeMarketDataHost> marketData;
-  std::shared_ptr<ServiceQuote> service;
+  std::shared_ptr<nbquotes::ServiceQuote> service;
   std::shared_ptr<nbui::frame::Group> group;
   std::optional<nbtest::FakeCommandGroupHost> groups;
 };

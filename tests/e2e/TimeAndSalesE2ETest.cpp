@@ -26,6 +26,12 @@ using nbui::frame::SetQuoteWndCreator;
 
 using plat::CWnd;
 using plat::RECT;
+using nbui::quote::COL_TRADE_PRICE;
+using nbui::quote::COL_TRADE_PRICE_SIZE_EMB;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QVTimeAndSalesWnd;
+using nbui::quote::TradeRow;
 namespace {
 
 using accttest::PumpPending;

@@ -21,6 +21,8 @@ using nbui::grid::ColumnID;
 using nbui::grid::RowData;
 using nbui::grid::RowDrawArgs;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
 namespace nbui::account {
 
 using nbrt::FormatIntegerText;

@@ -24,8 +24,10 @@
 #include "ui/grid/QVColumnedWnd2.h"
 
 namespace nbaccounts { class BPModel; }
+namespace nbui::draw {
 class DEBackground;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::controls {
 class EditDrop;
 class EditSpin;
@@ -103,13 +105,13 @@ class NBExecutionsWndImpl {
   NBExecutionsWnd* wnd;
   int32_t barHeight = 100;
   COLORREF barColor = 0x73846B;
-  std::shared_ptr<DEBackground> separator;
+  std::shared_ptr<nbui::draw::DEBackground> separator;
   nbrt::Schedulable rebuildTask;
   int32_t spinMax = 0;
   std::unique_ptr<nbui::controls::EditRadio> modeRadio;
   std::unique_ptr<nbui::controls::EditSpin> quantitySpin;
-  std::shared_ptr<DETextInRect> status;
-  std::shared_ptr<ClickText> hedgeButton;
+  std::shared_ptr<nbui::draw::DETextInRect> status;
+  std::shared_ptr<nbui::draw::ClickText> hedgeButton;
   bool hedgeBarShown = false;
   nbui::grid::ValueTp* fontSize = nullptr;
   nbconfig::ValueString* fontName = nullptr;

@@ -23,10 +23,14 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 namespace nbaccounts { class Account; }
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 namespace nbconfig { class ConfigValueWatch; }
 namespace plat { class CFont; }
+namespace nbui::draw {
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::controls {
 class EditDrop;
 class EditRadio;
@@ -49,7 +53,7 @@ plat::SIZE MockTradeBlockSize(int32_t b, int32_t q, int32_t d, int32_t f);
 
 // The "Price" label of the mock trade and list order entry windows (drawn without a
 // background whatever the background value given).
-std::shared_ptr<DETextInRect> MakePriceTextElement(std::optional<COLORREF> background, plat::RECT rect,
+std::shared_ptr<nbui::draw::DETextInRect> MakePriceTextElement(std::optional<COLORREF> background, plat::RECT rect,
                                                    const OffDrawGraphics::TextFont* font, COLORREF colour,
                                                    int32_t flags);
 
@@ -128,8 +132,8 @@ class NBMockTradeWndImpl : public Observer {
   std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<AliveToken> alive;
   std::unique_ptr<nbconfig::ConfigValueWatch> accountsWatch;
-  std::shared_ptr<DETextInRect> sideLabel, priceLabel, sizeLabel, symbolLabel, accountLabel, report;
-  std::shared_ptr<ClickText> addButton;
+  std::shared_ptr<nbui::draw::DETextInRect> sideLabel, priceLabel, sizeLabel, symbolLabel, accountLabel, report;
+  std::shared_ptr<nbui::draw::ClickText> addButton;
   std::unique_ptr<nbui::controls::EditDrop> accountBox, symbolBox;
   std::unique_ptr<nbui::controls::EditRadio> sideRadio;
   std::unique_ptr<nbui::controls::EditSpin> priceSpin, sizeSpin;

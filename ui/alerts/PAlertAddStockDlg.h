@@ -15,8 +15,10 @@
 #include "platform/gui/Edit.h"
 #include "ui/controls/QVForm.h"
 
+namespace nbui::draw {
 class ClickText;
 class DEBorder;
+}  // namespace nbui::draw
 namespace nbui::controls {
 class EditDrop;
 class EditRadio;
@@ -91,7 +93,7 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
   void PlaceControls();
   double StepPrice(bool up, bool alt, bool shift, bool ctrl);
   bool AddToPrice(double step);
-  bool OnColorClicked(ClickText* swatch);
+  bool OnColorClicked(nbui::draw::ClickText* swatch);
   void StepVolume(bool up, bool alt, bool shift, bool ctrl);
   void CyclePriceKind(bool forward);
   // Enables the OK picture exactly while OK may store.
@@ -99,8 +101,8 @@ class PAlertAddStockDlg : public nbui::controls::QVForm {
 
   AlertDialogState state;
   plat::RECT caller{};
-  std::shared_ptr<ClickText> closePicture, okPicture, swatch[2];
-  std::shared_ptr<DEBorder> border[2];
+  std::shared_ptr<nbui::draw::ClickText> closePicture, okPicture, swatch[2];
+  std::shared_ptr<nbui::draw::DEBorder> border[2];
   std::unique_ptr<nbui::controls::EditRadio> priceOrVolume, playSoundChoice, expiryChoice;
   std::unique_ptr<nbui::controls::EditSpin> priceSpin, volumeSpin;
   std::unique_ptr<nbui::controls::EditDrop> priceKindDrop, soundDrop;

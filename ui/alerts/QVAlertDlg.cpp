@@ -39,6 +39,7 @@ using plat::POINT;
 using plat::RECT;
 using plat::SetTimer;
 using plat::SetWindowPos;
+using nbui::draw::DEText;
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

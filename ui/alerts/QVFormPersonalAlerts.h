@@ -19,11 +19,15 @@
 #include "ui/controls/StockInput.h"
 #include "ui/settings/QVTabForm.h"
 
+namespace nbui::draw {
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::settings {
 class QVOptionsDlg;
 }  // namespace nbui::settings
+namespace nbui::draw {
 class StandardButton;
+}  // namespace nbui::draw
 
 namespace nbui::alerts {
 
@@ -79,8 +83,8 @@ class QVFormPersonalAlerts : public nbui::settings::QVTabForm {
   // Made from a layout, so it deletes itself with its window (the dialog closes the host first).
   nbui::controls::StockInput* symbolEntry = nullptr;
   plat::CDateTimeCtrl expiryPicker;
-  std::unique_ptr<StandardButton> deleteButton, addButton, clearAllButton, importButton, exportButton;
-  std::shared_ptr<DETextInRect> volumeLabel;
+  std::unique_ptr<nbui::draw::StandardButton> deleteButton, addButton, clearAllButton, importButton, exportButton;
+  std::shared_ptr<nbui::draw::DETextInRect> volumeLabel;
 
  private:
   nbconfig::QVConfig* Config() const;

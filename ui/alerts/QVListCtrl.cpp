@@ -24,6 +24,7 @@ using plat::NMLISTVIEW;
 using plat::ODS_FOCUS;
 using plat::RECT;
 using plat::SetBkColor;
+using nbui::draw::InterpolateColor;
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

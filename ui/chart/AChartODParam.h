@@ -17,7 +17,9 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 namespace OffDrawGraphics {
 class TriArrowPic;
 }
@@ -26,7 +28,7 @@ namespace nbui::chart {
 
 struct AChartODParam {
   static constexpr double kDefaultPriceScale = 1.05;
-  using Buttons = std::vector<std::shared_ptr<ClickText>>;
+  using Buttons = std::vector<std::shared_ptr<nbui::draw::ClickText>>;
 
   AChartODParam(std::string symbol, const nbconfig::AChartStyle& style, const nbconfig::AChartParam& params, const nbconfig::AChartShared& shared,
                 Buttons toolButtons, Buttons paramButtons, double priceScale, double priceOffset, bool showToolbar,

@@ -20,6 +20,7 @@ using nbconfig::DelimitedReader;
 using nbconfig::DelimitedWriter;
 namespace cfgtext = nbconfig::cfgtext;
 
+using nbui::draw::InterpolateColor;
 using nbui::html::ComPtr;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColorById;

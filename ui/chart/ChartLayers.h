@@ -24,8 +24,10 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/HighlightRect.h"
 
+namespace nbui::draw {
 class BitsView;
 class ClickText;
+}  // namespace nbui::draw
 namespace nbconfig { struct AChartStyle; }
 namespace OffDrawGraphics {
 class BitmapBits;
@@ -36,7 +38,7 @@ namespace nbui::chart {
 struct AChartODParam;
 
 // A one-pixel line from (x0, y0) to (x1, y1), clipped to the view; written, or blended.
-void DrawChartLine(const BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c,
+void DrawChartLine(const nbui::draw::BitsView& view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, GraphicsUnits::argb_color c,
                    bool blend = false);
 
 struct ChartColours {
@@ -49,7 +51,7 @@ struct OscillatorGuides {
   bool rsi = false, stochastics = false;
 };
 
-class Gridlines : public DisplayElement {
+class Gridlines : public nbui::draw::DisplayElement {
  public:
   // session: the chart's hours (1 and 2 shade the extended hours of an intraday chart and
   // mark the regular session's open and close).
@@ -65,9 +67,9 @@ class Gridlines : public DisplayElement {
  private:
   bool IsGuide(double v) const;
   // Tinted bands beyond the outer guides, solid lines at them and a dashed one at the middle.
-  void DrawGuides(const BitsView& view) const;
+  void DrawGuides(const nbui::draw::BitsView& view) const;
   // A line at the first bar of every regular session and at the first after its close.
-  void DrawSessionMarks(const BitsView& view) const;
+  void DrawSessionMarks(const nbui::draw::BitsView& view) const;
 
   OffDrawParamPaneRange pane_;
   ChartColours colours_;
@@ -78,7 +80,7 @@ class Gridlines : public DisplayElement {
 
 // A series over its pane, drawn by its painter point by point: in full, or only the points
 // whose slots meet the drawn part (the newest two on a live trade).
-class SimplePlotLayer : public DisplayElement {
+class SimplePlotLayer : public nbui::draw::DisplayElement {
  public:
   SimplePlotLayer(OffDrawParamPaneRange pane, chartstudies::OHLCDrawPtr painter,
                   std::shared_ptr<const chartstudies::PaintedSeries> series);
@@ -98,8 +100,8 @@ bool StudyHit(const chartstudies::Plotable& series, const OffDrawParamPaneRange&
 // One line of the legend: a study's or drawn tool's title and its newest values, each a
 // text element (a width of 0: hidden).
 struct LegendEntry {
-  std::vector<DESummary> values;  // one per value line the study reports
-  DESummary title;
+  std::vector<nbui::draw::DESummary> values;  // one per value line the study reports
+  nbui::draw::DESummary title;
   chartstudies::PlotablePtr plotable;  // null for a drawn tool
   PlotParam::Ptr param;
   plat::RECT button{};  // the edit button's place (empty: none)
@@ -113,7 +115,7 @@ struct LegendEntry {
 // The values are read again whenever the legend is drawn, so a live trade's values show when
 // the legend's band is redrawn. A selected study's line ends in an edit button (the window's
 // button takes the click).
-class LegendLayer : public DisplayElement {
+class LegendLayer : public nbui::draw::DisplayElement {
  public:
   struct EditButton {
     std::string study;  // the study's text form
@@ -127,7 +129,7 @@ class LegendLayer : public DisplayElement {
               bool labelsRight, bool everyOne = true, PlotParam::List tools = {}, int32_t periodCode = 8,
               uint32_t background = 0, uint32_t foreground = 0xFFFFFF);
   // The colour of the edit buttons' picture: the foreground at alpha 240.
-  static GraphicsUnits::argb_color ButtonColour(uint32_t foreground) { return ToPremultipliedARGB(foreground, 240); }
+  static GraphicsUnits::argb_color ButtonColour(uint32_t foreground) { return nbui::draw::ToPremultipliedARGB(foreground, 240); }
   // One item per study and tool: studies first in their order, tools after them last first.
   void InitProc();
   // Fills and places every item for the geometry and the newest values.
@@ -188,7 +190,7 @@ void DrawAxisBox(OffDrawGraphics::Canvas& canvas, plat::RECT box, const OffDrawG
 void DrawAxisTag(OffDrawGraphics::Canvas& canvas, plat::RECT box, const OffDrawGraphics::TextFont& font,
                  const ChartColours& colours, const AxisTag& tag, uint16_t pointerSide);
 
-class XLabelLayer : public DisplayElement {
+class XLabelLayer : public nbui::draw::DisplayElement {
  public:
   // labelPoints: the label font's size in points; the time texts are drawn at 0.8 (a bar's),
   // 0.9 and 1.0 (a coarser period's, the latter over finer texts) of it.
@@ -226,7 +228,7 @@ class XLabelLayer : public DisplayElement {
   std::vector<int32_t> ticks_;
 };
 
-class YLabelLayer : public DisplayElement {
+class YLabelLayer : public nbui::draw::DisplayElement {
  public:
   // priceAxis: the newest close is shown in a box on it; volumeValues: the values are volumes;
   // tags: the newest values of the pane's studies; values: the pane's grid values, of which
@@ -294,7 +296,7 @@ struct HeaderFigure {
   std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
 };
 
-class HeaderPaneLayer : public DisplayElement {
+class HeaderPaneLayer : public nbui::draw::DisplayElement {
  public:
   // symbolBox: where the symbol entry shows the symbol (empty: the header draws it).
   HeaderPaneLayer(plat::RECT strip, const NBAChartDraw& host, std::string symbol, OffDrawGraphics::TextFont symbolFont,
@@ -354,7 +356,7 @@ class StripFaceStates {
 // A strip of buttons (the chart-parameter buttons, the toolbar's tools), each a label in its
 // place over the face its state shows; without faces the selected one is filled in the grid
 // colour. The buttons' own elements take the clicks.
-class ButtonPaneLayer : public DisplayElement {
+class ButtonPaneLayer : public nbui::draw::DisplayElement {
  public:
   struct Entry {
     std::string label;

@@ -40,6 +40,13 @@ using nborders::chart_inc;
 using nbconfig::QVConfig;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::BitsView;
+using nbui::draw::ExecutionMarkerImageSide;
+using nbui::draw::InterpolateColor;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
+using nbui::draw::ToPremultipliedARGB;
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

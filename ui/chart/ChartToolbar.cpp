@@ -19,6 +19,7 @@ using nbconfig::ChartToolShape;
 using nbconfig::SetChartToolFactory;
 namespace cfgtext = nbconfig::cfgtext;
 
+using nbui::draw::InterpolateColor;
 namespace nbui::chart {
 
 namespace {

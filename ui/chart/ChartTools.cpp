@@ -12,6 +12,13 @@
 
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
+using nbui::draw::ToPremultipliedARGB;
+using nbui::draw::kUnboundedClip;
 namespace nbui::chart {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -13,7 +13,9 @@
 #include "ui/chart/studies/DrawingTools.h"
 #include "ui/draw/DisplayElement.h"
 
+namespace nbui::draw {
 class BitsView;
+}  // namespace nbui::draw
 
 namespace nbui::chart {
 
@@ -22,7 +24,7 @@ struct OffDrawParamPaneRange;
 
 // The view of the canvas inside r (client coordinates), r as clipped to it; false when they
 // do not meet.
-bool ClippedView(OffDrawGraphics::Canvas& canvas, plat::RECT r, BitsView& view, plat::RECT& clipped);
+bool ClippedView(OffDrawGraphics::Canvas& canvas, plat::RECT r, nbui::draw::BitsView& view, plat::RECT& clipped);
 
 struct ToolSegment {
   double x0, y0, x1, y1;
@@ -97,18 +99,18 @@ struct GradientFill {
   int32_t lowAlpha, highAlpha;  // base alpha x 0.12 and x 0.24
 };
 // Blends the fill over every pixel of the band inside clip (view coordinates).
-void ShadeBand(const BitsView& view, plat::RECT band, plat::RECT clip, const GradientFill& fill);
+void ShadeBand(const nbui::draw::BitsView& view, plat::RECT band, plat::RECT clip, const GradientFill& fill);
 // Shades the figure (a closed outline) inside clip: the fill inside, the stroke along the outline.
-void ShadeFigure(const BitsView& view, plat::RECT clip, const chartstudies::Figure& figure, const GradientFill& fill);
+void ShadeFigure(const nbui::draw::BitsView& view, plat::RECT clip, const chartstudies::Figure& figure, const GradientFill& fill);
 
 // An anchor's handle centred on (x, y) of the view: a square of 2.5 points a side's half in
 // the colour, framed a point wide in the colour at three quarters.
-void DrawToolHandle(const BitsView& view, double x, double y, GraphicsUnits::argb_color colour);
+void DrawToolHandle(const nbui::draw::BitsView& view, double x, double y, GraphicsUnits::argb_color colour);
 
 // The style's trend lines of the chart's symbol, the selection marked, the grabbed ones drawn
 // again where a drag moves them (handles on the selected ones), then the tool being drawn
 // (as selected) and the zoom bands.
-class ToolLinesLayer : public DisplayElement {
+class ToolLinesLayer : public nbui::draw::DisplayElement {
  public:
   ToolLinesLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host, PlotParam::List tools,
                  int32_t periodCode, ChartColours colours);
@@ -119,7 +121,7 @@ class ToolLinesLayer : public DisplayElement {
   void DrawFibonacci(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
                      const FibonacciLinesPlotParam::Spec& spec, double offset, uint32_t alpha, bool selected);
   // A date or value band, an ellipse or a rectangle, shaded (view coordinates, within clip).
-  void DrawFilledTool(const BitsView& view, plat::RECT clip, const OffDrawParamPaneRange& pane,
+  void DrawFilledTool(const nbui::draw::BitsView& view, plat::RECT clip, const OffDrawParamPaneRange& pane,
                       const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha, double dx = 0,
                       double dy = 0) const;
   // A channel's three lines (the outer ones dashed), with handles when selected and its copy
@@ -136,7 +138,7 @@ class ToolLinesLayer : public DisplayElement {
 
 // The crosshair through the pointer (at the bar's centre and price when snapping) and the
 // rubber-band box of a box selection.
-class CrosshairLayer : public DisplayElement {
+class CrosshairLayer : public nbui::draw::DisplayElement {
  public:
   CrosshairLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host, ChartColours colours,
                  bool snapTime, bool snapPrice);

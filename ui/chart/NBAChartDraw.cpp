@@ -10,6 +10,7 @@
 
 using plat::RECT;
 
+using nbui::draw::OffDraw;
 using nbui::controls::PointsToPixels;
 
 using nbrt::StrandPtr;

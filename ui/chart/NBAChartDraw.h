@@ -155,7 +155,7 @@ class ChartMouseTools {
   virtual void QueueOffInputUpdate() = 0;
 };
 
-class NBAChartDraw : public OffDraw {
+class NBAChartDraw : public nbui::draw::OffDraw {
  public:
   NBAChartDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& drawStrand);
   ~NBAChartDraw() override;

@@ -68,6 +68,8 @@ using plat::RECT;
 using plat::SetCursor;
 using plat::TPM_CENTERALIGN;
 using plat::TPM_RIGHTBUTTON;
+using nbui::draw::ClickText;
+using nbui::draw::OffDraw;
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;

@@ -51,7 +51,7 @@ class NBAChartWnd : public frame::QVBaseWnd2, public OffDrawGraphics::IThreadedW
   bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnInitialized() override;
   std::shared_ptr<frame::Layout> GetLayout() override { return layout_; }
-  OffDraw* GetOffDraw() override;
+  nbui::draw::OffDraw* GetOffDraw() override;
   void OnGroupSymbol() override;
   std::string GetMemberName() override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;

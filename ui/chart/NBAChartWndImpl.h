@@ -45,7 +45,9 @@
 #include "runtime/Message.h"
 
 namespace nbaccounts { class Account; }
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 namespace plat { class CFont; }
 namespace nbui::controls { class EditDrop; }
 namespace nbconfig { class ConfigValueWatch; }
@@ -60,7 +62,9 @@ class SecurityMaster;
 namespace nbcharts {
 class ServiceHistChart;
 }  // namespace nbcharts
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -82,7 +86,7 @@ struct StockChartRawData {
 struct ChartServices {
   nbcharts::AChartCache* cache = nullptr;
   nbsecmaster::SecurityMaster* securityMaster = nullptr;
-  ServiceQuote* quoteService = nullptr;
+  nbquotes::ServiceQuote* quoteService = nullptr;
   nbcharts::ServiceHistChart* histChartService = nullptr;
   std::function<nbconfig::QVConfig*()> config;
   std::function<bool()> shuttingDown;
@@ -190,8 +194,8 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // Window thread: the tips of the toolbar's picture buttons (null before the first buttons).
   const OffDrawGraphics::ToolTipServiceImpl* ToolTips() const { return toolTips_.get(); }
   // Window thread: the legend's edit buttons.
-  std::vector<std::shared_ptr<ClickText>> LegendButtons() const {
-    std::vector<std::shared_ptr<ClickText>> out;
+  std::vector<std::shared_ptr<nbui::draw::ClickText>> LegendButtons() const {
+    std::vector<std::shared_ptr<nbui::draw::ClickText>> out;
     for (const auto& b : legendButtons_) out.push_back(b.second);
     return out;
   }
@@ -203,7 +207,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::string pendingStyleName;
   std::shared_ptr<std::function<void(const std::string&, bool)>> onSymbolCallback, onSymbolCallback2;
   std::string paramName;
-  std::shared_ptr<ClickText> scrollBackButton, scaleResetButton;
+  std::shared_ptr<nbui::draw::ClickText> scrollBackButton, scaleResetButton;
   std::shared_ptr<nbui::controls::EditDrop> symbolEdit;
   std::shared_ptr<MouseInputLayer> mouseLayer;
   std::array<HCURSOR, 8> cursors{};
@@ -279,10 +283,10 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // buttons, which point at it.
   std::unique_ptr<OffDrawGraphics::ToolTipServiceImpl> toolTips_;
   // The strips' buttons, each with its tool's text or chart's name (window thread).
-  std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> stripKeys_;
+  std::vector<std::pair<std::string, std::shared_ptr<nbui::draw::ClickText>>> stripKeys_;
   const std::shared_ptr<StripFaceStates> faceStates_ = std::make_shared<StripFaceStates>();
   // The legend's edit buttons, each with its study's text form.
-  std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> legendButtons_;
+  std::vector<std::pair<std::string, std::shared_ptr<nbui::draw::ClickText>>> legendButtons_;
   chartstudies::BarColumns studyColumns_;  // drawing strand: the columns of the last full computation
   // The legend buttons' face and picture (window thread).
   std::shared_ptr<OffDrawGraphics::BitmapBits> legendFace_, legendPicture_;

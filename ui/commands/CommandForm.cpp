@@ -13,6 +13,7 @@ using nbconfig::QVConfig;
 using plat::GetKeyState;
 using plat::MSG;
 using plat::POINT;
+using nbui::draw::DEText;
 using nbui::controls::FormLayout;
 
 using nbui::settings::ConfigurationApplier;

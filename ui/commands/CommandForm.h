@@ -13,7 +13,9 @@
 #include "ui/settings/QVTabFormWithTabs.h"
 
 class Command;
+namespace nbui::draw {
 class DEText;
+}  // namespace nbui::draw
 
 namespace nbui::commands {
 
@@ -75,7 +77,7 @@ class CommandForm : public nbui::settings::QVTabFormAutoConfig {
   bool initialised = false;
   // Drawn at the form's top left: "Type: ..." and "Name: ...", white Arial.
   OffDrawGraphics::TextFont labelFont;
-  std::shared_ptr<DEText> typeLabel, nameLabel;
+  std::shared_ptr<nbui::draw::DEText> typeLabel, nameLabel;
 };
 
 }  // namespace nbui::commands

@@ -24,6 +24,7 @@ using plat::POINT;
 using plat::RECT;
 using plat::SB_ENDSCROLL;
 using plat::ScreenToClient;
+using nbui::draw::DEText;
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;

@@ -58,7 +58,7 @@ class CommandFormTrading : public CommandForm {
 
  private:
   std::unique_ptr<State> state;
-  std::vector<std::shared_ptr<DEText>> captions;
+  std::vector<std::shared_ptr<nbui::draw::DEText>> captions;
 };
 
 struct CommandFormTrading::State {
@@ -79,7 +79,7 @@ struct CommandFormTrading::State {
   nbconfig::ValueAtomic<int32_t> tif{nbrt::kTifSettingDay};
 
   OffDrawGraphics::TextFont tifFont;
-  std::shared_ptr<DEText> tifLabel;
+  std::shared_ptr<nbui::draw::DEText> tifLabel;
   std::string lastThroughText;
   int selectionStart = 0, selectionEnd = 0;
 };

@@ -22,6 +22,16 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 
+using nbui::draw::DEBackground;
+using nbui::draw::DEBitmap;
+using nbui::draw::DEBorder;
+using nbui::draw::DEODBitmap;
+using nbui::draw::DERepeatBitmap;
+using nbui::draw::DETemplateBorder;
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::DisplayElement;
+using nbui::draw::GetUIStyle;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

@@ -13,6 +13,7 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::ClickText;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DrawTextFormat;

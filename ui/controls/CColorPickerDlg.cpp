@@ -45,6 +45,12 @@ using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SetCapture;
 using plat::SetCursor;
+using nbui::draw::ClickText;
+using nbui::draw::DELineBorder;
+using nbui::draw::DETemplateBorder;
+using nbui::draw::DETextInRect;
+using nbui::draw::GetUIStyle;
+using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiSize;
 

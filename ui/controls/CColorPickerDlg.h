@@ -12,7 +12,9 @@
 #include "ui/controls/QVForm.h"
 #include "ui/draw/BitmapBits.h"
 
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -103,7 +105,7 @@ class CColorPickerDlg : public QVForm {
   std::unique_ptr<QVEditValidateCharArrayAllowed> text_;
   std::array<std::unique_ptr<QVCheckBox>, 6> boxes_;
   std::unique_ptr<PowerColorPicker> field_;
-  std::shared_ptr<ClickText> ok_, cancel_;
+  std::shared_ptr<nbui::draw::ClickText> ok_, cancel_;
   std::vector<std::unique_ptr<plat::CWnd>> swatches_;
 };
 

@@ -15,6 +15,7 @@ using plat::ODS_FOCUS;
 using plat::ODS_SELECTED;
 using plat::RECT;
 
+using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

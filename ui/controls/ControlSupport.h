@@ -54,7 +54,7 @@ inline std::string Utf8Of(char32_t c) {
 }
 
 // The dotted focus frame just inside r.
-inline void DrawDottedFrame(const BitsView& v, const plat::RECT& r, COLORREF colour) {
+inline void DrawDottedFrame(const nbui::draw::BitsView& v, const plat::RECT& r, COLORREF colour) {
   OffDrawGraphics::DrawDottedFrameRgb(v, colour, r);
 }
 

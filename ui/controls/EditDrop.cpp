@@ -17,6 +17,10 @@ using plat::ES_AUTOHSCROLL;
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::ClickText;
+using nbui::draw::GetUIStyle;
+using nbui::draw::InterpolateColor;
+using nbui::draw::OffDraw;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

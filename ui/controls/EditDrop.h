@@ -90,7 +90,7 @@ class EditDropImpl : public OffDrawGraphics::IMouseHandler {
   unsigned id;
   std::map<std::string, Entry> items, pinnedItems;
   std::vector<Entry> itemOrder, pinnedOrder, shown;
-  std::shared_ptr<ClickText> captionElement, buttonElement;
+  std::shared_ptr<nbui::draw::ClickText> captionElement, buttonElement;
   std::unique_ptr<NBPopupMenu> list;
   std::unique_ptr<EditWithOnChar> edit;
   plat::CWnd* parentWindow = nullptr;

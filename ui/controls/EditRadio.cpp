@@ -11,6 +11,10 @@ using plat::CFont;
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::ClickText;
+using nbui::draw::DEODBitmap;
+using nbui::draw::InterpolateColor;
+using nbui::draw::ToPremultipliedARGB;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -49,9 +49,9 @@ class EditRadioImpl {
   std::vector<EditOption> options;
   int32_t selected = -1;
   int32_t left = 0, top = 0, width = 10, height = 10;
-  std::shared_ptr<DEODBitmap> highlight;
-  std::map<int32_t, std::shared_ptr<ClickText>> segmentsByValue;
-  std::map<ClickText*, int32_t> valueBySegment;
+  std::shared_ptr<nbui::draw::DEODBitmap> highlight;
+  std::map<int32_t, std::shared_ptr<nbui::draw::ClickText>> segmentsByValue;
+  std::map<nbui::draw::ClickText*, int32_t> valueBySegment;
   std::map<int32_t, EditOption> optionsByValue;
   std::function<void(int32_t)> onSelect;
   std::shared_ptr<OffDrawGraphics::RoundRect> highlightPicture;

@@ -19,6 +19,8 @@ using plat::ES_AUTOHSCROLL;
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
 using nbrt::Recurring;
 using nbrt::NBThread;
 using nbrt::ParseDouble;

@@ -92,7 +92,7 @@ class EditSpinImpl : public OffDrawGraphics::IMouseHandler {
   int32_t repeatGrace = 20;
   EditSpin* owner;
   unsigned id;
-  std::shared_ptr<ClickText> valueElement, upElement, downElement;
+  std::shared_ptr<nbui::draw::ClickText> valueElement, upElement, downElement;
   std::unique_ptr<EditWithOnChar> edit;
   plat::CWnd* parentWindow = nullptr;
   OffDrawGraphics::WindowService* service = nullptr;

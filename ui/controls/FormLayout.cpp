@@ -9,6 +9,9 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 
+using nbui::draw::DELineBorder;
+using nbui::draw::DEText;
+using nbui::draw::DisplayElement;
 using nbrt::DpiSize;
 
 namespace nbui::controls {

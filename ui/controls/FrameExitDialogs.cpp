@@ -16,6 +16,8 @@ using plat::IDOK;
 using plat::KillTimer;
 using plat::SetTimer;
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

@@ -8,7 +8,9 @@
 
 #include "ui/controls/YesNoDialog.h"
 
+namespace nbui::draw {
 class DETextInRect;
+}  // namespace nbui::draw
 
 namespace nbui::controls {
 
@@ -55,7 +57,7 @@ class AdminExitDlg : public OKDialog {
 
  private:
   int remaining_;
-  std::shared_ptr<DETextInRect> countdown_;
+  std::shared_ptr<nbui::draw::DETextInRect> countdown_;
 };
 
 // The forced-exit notice: modal, 15 seconds.

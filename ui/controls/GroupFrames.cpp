@@ -8,6 +8,8 @@
 
 using plat::RECT;
 
+using nbui::draw::DEBorder;
+using nbui::draw::DETextInRect;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

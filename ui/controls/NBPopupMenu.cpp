@@ -47,6 +47,7 @@ using plat::SIZE;
 using plat::SetWindowPos;
 using plat::ShowWindow;
 using plat::WindowFromPoint;
+using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

@@ -38,6 +38,7 @@ using plat::SetCapture;
 using plat::SetTimer;
 using plat::TrackMouseEvent;
 
+using nbui::draw::GetUIStyle;
 using nbrt::GetScreenDpi;
 
 namespace nbui::controls {

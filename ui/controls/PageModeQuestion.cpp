@@ -10,6 +10,7 @@
 
 using plat::BS_OWNERDRAW;
 
+using nbui::draw::DETextInRect;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::DpiSize;

@@ -30,6 +30,7 @@ using plat::LOGFONTA;
 using plat::ODA_FOCUS;
 using plat::ODS_FOCUS;
 using plat::RECT;
+using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 namespace nb_adt = nbcommon::nb_adt;

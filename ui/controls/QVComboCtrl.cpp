@@ -45,6 +45,8 @@ using plat::SetTimer;
 using plat::TRACKMOUSEEVENT;
 using plat::TrackMouseEvent;
 
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
 namespace nbui::controls {
 
 namespace {

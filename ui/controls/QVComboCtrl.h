@@ -16,7 +16,9 @@
 #include "ui/controls/FixedPrice.h"
 
 namespace plat { class CFont; }
+namespace nbui::draw {
 class BitsView;
+}  // namespace nbui::draw
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -28,7 +30,7 @@ class QVEditValidateCharArrayAllowed;
 class StockInput;
 
 // A small filled triangle: the tip and 2 rows (3 when big) of 3, 5 and 7 pixels away from it.
-void DrawSmallArrow(const BitsView& view, plat::POINT tip, bool down, bool big, COLORREF colour);
+void DrawSmallArrow(const nbui::draw::BitsView& view, plat::POINT tip, bool down, bool big, COLORREF colour);
 
 // ((high & 0xFFFF) << 16) | (low & 0xFFFF): a key code with its modifier word.
 inline int32_t PackHighLow(int32_t high, int32_t low) {

@@ -26,6 +26,7 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 using plat::SetWindowPos;
+using nbui::draw::DEBackground;
 namespace nbui::controls {
 
 namespace {

@@ -30,6 +30,7 @@ using plat::MessageBox;
 using plat::RECT;
 using plat::SIZE;
 
+using nbui::draw::DETextInRect;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

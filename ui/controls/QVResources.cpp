@@ -24,6 +24,7 @@ using plat::CFont;
 using plat::CMenu;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::BitsView;
 using nbrt::DecodeUtf8;
 
 namespace nbui::controls {

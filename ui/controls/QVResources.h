@@ -24,7 +24,9 @@ namespace plat { class CBitmap; }
 namespace plat { class CBrush; }
 namespace plat { class CFont; }
 namespace plat { class CMenu; }
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 
 namespace nbui::controls {
 
@@ -77,7 +79,7 @@ class QVResources {
   // The face a legacy name stands for; forcedBold is set for the two that fix boldness.
   static std::string_view LegacyFace(std::string_view face, std::optional<bool>& forcedBold);
 
-  std::array<std::shared_ptr<ClickText>, 8> buttonLooks;
+  std::array<std::shared_ptr<nbui::draw::ClickText>, 8> buttonLooks;
   bool layoutsBuilt = false;
 
  private:

@@ -15,6 +15,7 @@ using plat::POINT;
 using plat::RECT;
 using plat::SetWindowPos;
 
+using nbui::draw::ClickText;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

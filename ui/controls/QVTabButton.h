@@ -7,7 +7,9 @@
 
 #include "platform/gui/Button.h"
 
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -39,8 +41,8 @@ class QVTabButton : public plat::CButton {
   ClickFn onClick;
   plat::RECT normalRect{};
   plat::RECT currentRect{};
-  ClickText* currentLook = nullptr;
-  ClickText* otherLook = nullptr;
+  nbui::draw::ClickText* currentLook = nullptr;
+  nbui::draw::ClickText* otherLook = nullptr;
   int currentWidth = 0;
   int normalWidth = 0;
   int row = 0;

@@ -17,6 +17,7 @@ using nbui::frame::GallerySigns;
 
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DEODBitmap;
 using nbrt::DpiRect;
 
 namespace OffDrawGraphics {

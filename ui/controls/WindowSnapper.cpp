@@ -36,6 +36,7 @@ using plat::RECT;
 using plat::ReleaseCapture;
 using plat::SetCapture;
 using plat::SetCursor;
+using nbui::draw::GetUIStyle;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

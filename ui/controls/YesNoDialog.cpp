@@ -28,6 +28,8 @@ using plat::MessageBeep;
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::ClickText;
+using nbui::draw::GetUIStyle;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::controls {

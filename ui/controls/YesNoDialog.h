@@ -9,15 +9,17 @@
 
 #include "ui/controls/QVForm.h"
 
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 
 namespace nbui::controls {
 
 class QVEditValidateCharArrayNotAllowed;
 
 // A drawn form button: caption in the form font, button face and outline; placed later.
-std::shared_ptr<ClickText> MakeFormButton(const std::string& caption, int width, int height,
-                                          std::function<bool(ClickText*)> click);
+std::shared_ptr<nbui::draw::ClickText> MakeFormButton(const std::string& caption, int width, int height,
+                                          std::function<bool(nbui::draw::ClickText*)> click);
 
 // Dialog template ids of the two forms.
 constexpr UINT kYesNoDialogTemplate = 1121;
@@ -44,8 +46,8 @@ class YesNoDialog : public QVForm {
   // Takes the entry's text; an empty one beeps and leaves the form open.
   void CommitEntry();
 
-  ClickText* YesButton() const { return yesButton_.get(); }
-  ClickText* NoButton() const { return noButton_.get(); }
+  nbui::draw::ClickText* YesButton() const { return yesButton_.get(); }
+  nbui::draw::ClickText* NoButton() const { return noButton_.get(); }
   plat::CWnd* Entry() const;
   bool YesCurrent() const { return yesCurrent_; }
 
@@ -56,8 +58,8 @@ class YesNoDialog : public QVForm {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  std::shared_ptr<ClickText> yesButton_;
-  std::shared_ptr<ClickText> noButton_;
+  std::shared_ptr<nbui::draw::ClickText> yesButton_;
+  std::shared_ptr<nbui::draw::ClickText> noButton_;
   std::string yesCaption_;
   std::string noCaption_;
   std::unique_ptr<QVEditValidateCharArrayNotAllowed> entry_;
@@ -77,14 +79,14 @@ class OKDialog : public QVForm {
   BOOL OnInitDialog() override;
   BOOL PreTranslateMessage(plat::MSG* msg) override;
 
-  ClickText* OkButton() const { return okButton_.get(); }
+  nbui::draw::ClickText* OkButton() const { return okButton_.get(); }
   std::function<void(OKDialog&)> initCallback;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  std::shared_ptr<ClickText> okButton_;
+  std::shared_ptr<nbui::draw::ClickText> okButton_;
 };
 
 // One open or save dialog with the filter "description (*.ext)" and "All Files".

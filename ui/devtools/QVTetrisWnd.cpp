@@ -30,6 +30,7 @@ using nbconfig::ConfigValueLong;
 using nbconfig::QVConfig;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DisplayElement;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

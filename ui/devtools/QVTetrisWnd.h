@@ -31,7 +31,7 @@ class LayoutTetrisWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::
 
 namespace Tetris {
 // The board: a white field and the cells, with the level written at its corner.
-class DEEngine : public DisplayElement {
+class DEEngine : public nbui::draw::DisplayElement {
  public:
   explicit DEEngine(const TetrisGame& game);
   void Draw(OffDrawGraphics::Canvas& canvas) override;

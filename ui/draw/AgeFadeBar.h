@@ -8,6 +8,8 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/BitsView.h"
 
+namespace nbui::draw {
+
 // A ring of recent event times (whole seconds of process clock, or milliseconds). While not
 // wrapped it holds `position` entries, oldest first; once wrapped it holds all of them and
 // the oldest is at `position`.
@@ -48,3 +50,5 @@ class AgeFadeBar {
   int32_t redDifference = 0, greenDifference = 0, blueDifference = 0;
   bool millisecondEntries = false;
 };
+
+}  // namespace nbui::draw

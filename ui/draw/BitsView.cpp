@@ -12,6 +12,8 @@ using plat::RECT;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::draw {
+
 RECT NormalizeRect(RECT r) {
   if (r.left > r.right) std::swap(r.left, r.right);
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
@@ -174,6 +176,8 @@ bool BitsView::CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect)
   return true;
 }
 
+}  // namespace nbui::draw
+
 namespace OffDrawGraphics {
 
 SpanPieces SubtractSpan(Interval a, Interval b) {
@@ -183,6 +187,8 @@ SpanPieces SubtractSpan(Interval a, Interval b) {
 }
 
 }  // namespace OffDrawGraphics
+
+namespace nbui::draw {
 
 void BitsView::FillRegion(const PrimMath::intervals::range_region& region, uint32_t value) const {
   const RECT b = GetBounds();
@@ -214,3 +220,5 @@ void BitsView::TileCopy(RECT destination, const BitsView& source, POINT origin) 
     }
   }
 }
+
+}  // namespace nbui::draw

@@ -14,6 +14,8 @@ namespace PrimMath::intervals {
 class range_region;
 }
 
+namespace nbui::draw {
+
 struct ColorSpan {
   int32_t left = 0;
   int32_t right = 0;  // exclusive
@@ -110,6 +112,8 @@ void BitsView::ForEachDottedFramePixel(plat::RECT r, Visit&& visit) const {
   }
 }
 
+}  // namespace nbui::draw
+
 namespace OffDrawGraphics {
 
 struct Interval {
@@ -126,12 +130,12 @@ struct SpanPieces {
 SpanPieces SubtractSpan(Interval a, Interval b);
 
 // The dotted focus frame just inside r in an opaque COLORREF.
-inline void DrawDottedFrameRgb(const BitsView& view, GraphicsUnits::rgb_color c, plat::RECT r) {
+inline void DrawDottedFrameRgb(const nbui::draw::BitsView& view, GraphicsUnits::rgb_color c, plat::RECT r) {
   view.DrawDottedFrameArgb(GraphicsUnits::ToArgb(c), r);
 }
 // The dotted focus frame just inside r, each pixel inverted and made opaque: visible on any
 // background; drawn twice, the colour channels come back.
-inline void DrawDottedFrame(const BitsView& view, plat::RECT r) {
+inline void DrawDottedFrame(const nbui::draw::BitsView& view, plat::RECT r) {
   view.ForEachDottedFramePixel(r, [&](int32_t x, int32_t y) { view.InvertPixel(x, y); });
 }
 

@@ -10,6 +10,10 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 
+using nbui::draw::BitsView;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
 namespace OffDrawGraphics {
 
 namespace {

@@ -41,7 +41,7 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   // The pixel view, addressed in canvas coordinates.
-  BitsView GetView() const { return view_; }
+  nbui::draw::BitsView GetView() const { return view_; }
   // The area of this paint; elements draw only inside it.
   const plat::RECT& GetRect() const { return rect_; }
   BitmapBits& Target() { return *target_; }
@@ -56,7 +56,7 @@ class Canvas {
 
   // Copies the region's spans, clipped to the canvas rectangle, into the device's pixels
   // (a view in the same coordinates). Always false.
-  bool BlitTo(const PrimMath::intervals::range_region& region, const BitsView& device) const;
+  bool BlitTo(const PrimMath::intervals::range_region& region, const nbui::draw::BitsView& device) const;
 
   // Text in rect laid out by the alignment flags (0 left, 2 right) and mode (1 centred
   // on one line); returns what the text surface's drawing returns.
@@ -81,7 +81,7 @@ class Canvas {
   BitmapBits own_;
   BitmapBits* target_;
   bool borrowed_ = false;
-  BitsView view_;
+  nbui::draw::BitsView view_;
   TextMeasurer measurer_;
   std::unique_ptr<CanvasDeviceContext> dc_;
 };

@@ -5,6 +5,7 @@
 
 using plat::RECT;
 
+using nbui::draw::NormalizeRect;
 namespace OffDrawGraphics::canvas_detail {
 
 namespace {

@@ -19,6 +19,8 @@ namespace DpiPoints = nbrt::DpiPoints;
 
 using OffDrawGraphics::DefaultButton;
 
+namespace nbui::draw {
+
 namespace {
 
 ClickText::Picture DefaultFace(uint8_t alpha) { return std::make_shared<DefaultButton>(alpha, 0xC8FFC8, 0); }
@@ -307,3 +309,5 @@ COLORREF InterpolateColor(double w, COLORREF a, COLORREF b) {
   }
   return out;
 }
+
+}  // namespace nbui::draw

@@ -12,6 +12,8 @@
 #include "ui/draw/IWindowElement.h"
 #include "ui/draw/ToolTipService.h"
 
+namespace nbui::draw {
+
 class ClickText : public DETextInRect,
                   public OffDrawGraphics::IMouseHandler,
                   public OffDrawGraphics::IWindowElement,
@@ -118,3 +120,5 @@ class ClickTextHighlighter {
 
 // w * a + (1 - w) * b per channel of two COLORREFs, rounded half up.
 COLORREF InterpolateColor(double w, COLORREF a, COLORREF b);
+
+}  // namespace nbui::draw

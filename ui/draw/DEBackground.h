@@ -10,6 +10,8 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/RangeRegion.h"
 
+namespace nbui::draw {
+
 class DEBackground : public DisplayElement {
  public:
   DEBackground(plat::RECT r, COLORREF colour);
@@ -37,3 +39,5 @@ class DETemplateBorder : public DEBackground {
 
   std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
 };
+
+}  // namespace nbui::draw

@@ -7,6 +7,8 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/DisplayElement.h"
 
+namespace nbui::draw {
+
 class DEBitmap : public DisplayElement {
  public:
   DEBitmap(plat::POINT position, int id);
@@ -53,3 +55,5 @@ class DEBorder : public DisplayElement {
   plat::RECT laidOut_{-1, -1, -1, -1};
   plat::SIZE topLeft_{}, topRight_{}, bottomLeft_{}, bottomRight_{};
 };
+
+}  // namespace nbui::draw

@@ -9,6 +9,8 @@
 #include "ui/draw/OffDraw.h"
 #include "ui/draw/WindowService.h"
 
+namespace nbui::draw {
+
 class DELayer : public DisplayElement, public OffDrawGraphics::WindowService {
  public:
   explicit DELayer(OffDraw& owner);
@@ -28,3 +30,5 @@ std::shared_ptr<T> MakeLayer(OffDraw& renderer, Args&&... args) {
     strand->Post([layer] { delete layer; });
   });
 }
+
+}  // namespace nbui::draw

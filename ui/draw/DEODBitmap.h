@@ -6,6 +6,8 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/DisplayElement.h"
 
+namespace nbui::draw {
+
 class DEODBitmap : public DisplayElement {
  public:
   DEODBitmap(plat::RECT r, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
@@ -23,3 +25,5 @@ class DEConstODBitmap : public DisplayElement {
 
   std::shared_ptr<const OffDrawGraphics::BitmapBits> picture;
 };
+
+}  // namespace nbui::draw

@@ -6,6 +6,8 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::draw {
+
 class DESummary : public DEText {
  public:
   DESummary(std::string_view text, plat::POINT position, const OffDrawGraphics::TextFont* font, COLORREF colour,
@@ -18,6 +20,8 @@ class DESummary : public DEText {
   uint16_t gapSide;  // 256 and up: a pointer on the low byte's side (0 top, 1 right, 2 bottom, 3 left); below: none
   int32_t flags;
 };
+
+}  // namespace nbui::draw
 
 namespace OffDrawGraphics {
 

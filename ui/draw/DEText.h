@@ -8,6 +8,8 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::draw {
+
 class DEText : public DisplayElement {
  public:
   DEText(std::string_view text, plat::POINT position, const OffDrawGraphics::TextFont* font, COLORREF colour);
@@ -52,3 +54,5 @@ class DEShadowTextInRect : public DETextInRect {
 std::shared_ptr<DETextInRect> MakeTextInRectPoints(double left, double top, double right, double bottom,
                                                    const OffDrawGraphics::TextFont* font, COLORREF colour,
                                                    int32_t flags);
+
+}  // namespace nbui::draw

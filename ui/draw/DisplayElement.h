@@ -9,6 +9,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::draw {
+
 class DisplayElement {
  public:
   DisplayElement() = default;
@@ -33,3 +35,5 @@ class DisplayElement {
   int32_t height = 0;
   int32_t visible = 1;  // Draw does nothing while 0
 };
+
+}  // namespace nbui::draw

@@ -4,8 +4,11 @@
 
 using plat::RECT;
 
+namespace nbui::draw {
 void FillLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const RECT clip = canvas.GetRect();
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
   canvas.GetView().FillRect(clip, GraphicsUnits::ToArgb(colour));
 }
+
+}  // namespace nbui::draw

@@ -10,6 +10,8 @@
 
 using plat::RECT;
 
+using nbui::draw::GetUIStyle;
+using nbui::draw::ToPremultipliedARGB;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

@@ -13,9 +13,9 @@ namespace OffDrawGraphics {
 // offset (minus the placement's top-left corner) that maps destination points to source.
 struct TileSpec {
   TileSpec() = default;
-  TileSpec(plat::RECT destinationPart, const BitsView& source, plat::POINT originOffset);
+  TileSpec(plat::RECT destinationPart, const nbui::draw::BitsView& source, plat::POINT originOffset);
 
-  BitsView source;
+  nbui::draw::BitsView source;
   plat::POINT origin{};
   Interval xs;
   Interval ys;
@@ -23,7 +23,7 @@ struct TileSpec {
 
 struct Tile {
   Interval xs;
-  BitsView source;
+  nbui::draw::BitsView source;
   plat::POINT origin{};
 };
 
@@ -52,13 +52,17 @@ struct TileList {
 using TileRows = TileList;
 using TileRow = TileBand;
 
-void BlendTiledSpans(const BitsView& destination, const TileList& list);
+void BlendTiledSpans(const nbui::draw::BitsView& destination, const TileList& list);
 
 namespace NineGrid {
 // pieces: top-left, top, top-right, left, right, bottom-left, bottom, bottom-right, centre.
-void Compose(const BitsView& destination, plat::RECT clip, plat::RECT target, const BitsView (&pieces)[9]);
+void Compose(const nbui::draw::BitsView& destination, plat::RECT clip, plat::RECT target, const nbui::draw::BitsView (&pieces)[9]);
 }  // namespace NineGrid
 
 }  // namespace OffDrawGraphics
 
+namespace nbui::draw {
+
 void DrawNineGrid(const BitsView& destination, plat::RECT clip, plat::RECT target, const BitsView& picture);
+
+}  // namespace nbui::draw

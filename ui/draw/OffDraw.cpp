@@ -15,6 +15,8 @@ namespace SpinLock = nbrt::SpinLock;
 
 using nbrt::FormatSecondsFromNanos;
 
+namespace nbui::draw {
+
 namespace {
 
 std::mutex g_hooksLock;
@@ -307,3 +309,5 @@ std::vector<RECT> OffDraw::TileRects() {
   for (const auto& t : tiles_) out.push_back(t->Rect());
   return out;
 }
+
+}  // namespace nbui::draw

@@ -22,6 +22,8 @@
 #include "ui/draw/OffDrawBitmapLayer.h"
 #include "ui/draw/WindowService.h"
 
+namespace nbui::draw {
+
 class OffDraw : public OffDrawGraphics::WindowService {
  public:
   OffDraw(OffDrawGraphics::WindowService* host, const nbrt::StrandPtr& ownerStrand, const nbrt::StrandPtr& drawStrand);
@@ -109,3 +111,5 @@ class OffDraw : public OffDrawGraphics::WindowService {
   std::atomic<bool> stopped_{false};
   bool suspended_ = false;
 };
+
+}  // namespace nbui::draw

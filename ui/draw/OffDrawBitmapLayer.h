@@ -4,6 +4,8 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/DisplayElement.h"
 
+namespace nbui::draw {
+
 class OffDrawBitmapLayer : public DisplayElement {
  public:
   explicit OffDrawBitmapLayer(plat::RECT r);
@@ -14,3 +16,5 @@ class OffDrawBitmapLayer : public DisplayElement {
 
   OffDrawGraphics::BitmapBits bits;
 };
+
+}  // namespace nbui::draw

@@ -7,7 +7,11 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::draw {
+
 class BitsView;
+
+}  // namespace nbui::draw
 namespace OffDrawGraphics {
 struct TileList;
 }
@@ -48,7 +52,7 @@ class range_region {
 
   // Each maximal run of non-zero pixels of a view row y becomes [x0, x1) x [y, y + 1), in
   // view coordinates; normalised.
-  static range_region FromOpaquePixels(const BitsView& view);
+  static range_region FromOpaquePixels(const nbui::draw::BitsView& view);
   // The normalised union of the rectangles.
   static range_region FromRects(const std::vector<plat::RECT>& rects);
   // A copy moved by (dx, dy), bands and rectangles not yet normalised alike.
@@ -76,7 +80,11 @@ void RemoveRect(PrimMath::intervals::range_region& region, const plat::RECT& r);
 plat::RECT BoundingRect(const PrimMath::intervals::range_region& region);
 }  // namespace RegionBands
 
+namespace nbui::draw {
+
 // The region of one rectangle: empty when it has no width or height.
 PrimMath::intervals::range_region MakeRectRegion(const plat::RECT& r);
 // The smallest rectangle holding both; an empty one (right <= left or bottom <= top) gives the other.
 plat::RECT RectUnion(const plat::RECT& a, const plat::RECT& b);
+
+}  // namespace nbui::draw

@@ -7,6 +7,7 @@
 
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
 namespace OffDrawGraphics {
 
 void RoundRectAbstract::Make(int32_t W, int32_t H) {

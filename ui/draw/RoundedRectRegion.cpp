@@ -4,6 +4,7 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 
 namespace {

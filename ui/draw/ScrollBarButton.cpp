@@ -11,6 +11,8 @@
 
 using plat::RECT;
 
+using nbui::draw::GetUIStyle;
+using nbui::draw::ToPremultipliedARGB;
 namespace OffDrawGraphics {
 
 // ---- shaded look

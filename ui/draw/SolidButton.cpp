@@ -8,6 +8,9 @@
 
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace OffDrawGraphics {

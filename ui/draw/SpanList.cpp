@@ -6,6 +6,8 @@
 
 using plat::RECT;
 
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
 namespace OffDrawGraphics {
 
 SpanList::SpanList(RECT clip) {

@@ -9,6 +9,7 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 
 PathBuilder& StyledPathList::AddPath(figure_attributes_function attributes) {

@@ -32,13 +32,13 @@ class TextMeasurer {
   plat::SIZE GetTextExtent(const char* text, size_t length, const TextFont* font);
   plat::SIZE GetTextExtent(std::string_view text, const TextFont* font) { return GetTextExtent(text.data(), text.size(), font); }
 
-  void RenderText(const BitsView& dest, std::string_view text, const TextFont* font, COLORREF colour,
+  void RenderText(const nbui::draw::BitsView& dest, std::string_view text, const TextFont* font, COLORREF colour,
                   const plat::RECT& target, int32_t horizontal, int32_t vertical);
   // Opaque drawing of the current text.
-  void DrawText(const BitsView& dest, const TextFont* font, COLORREF colour, const plat::RECT& target, int32_t horizontal,
+  void DrawText(const nbui::draw::BitsView& dest, const TextFont* font, COLORREF colour, const plat::RECT& target, int32_t horizontal,
                 int32_t vertical);
   // Blended drawing of the current text; colour is 0xAARRGGBB, its alpha scales the text.
-  void DrawTextFlags(const BitsView& dest, const TextFont* font, GraphicsUnits::argb_color colour,
+  void DrawTextFlags(const nbui::draw::BitsView& dest, const TextFont* font, GraphicsUnits::argb_color colour,
                      const plat::RECT& target, int32_t horizontal, int32_t vertical);
 
   void SetText(std::string_view utf8);
@@ -49,7 +49,7 @@ class TextMeasurer {
  private:
   struct State;
   void FirstUse();
-  bool ClipTarget(const BitsView& dest, const plat::RECT& target, plat::RECT& clip) const;
+  bool ClipTarget(const nbui::draw::BitsView& dest, const plat::RECT& target, plat::RECT& clip) const;
   void Output(const TextFont& font, COLORREF colour, const plat::RECT& target, int32_t horizontal, int32_t vertical,
               bool formatted);
   std::unique_ptr<State> state_;

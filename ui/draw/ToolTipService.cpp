@@ -5,6 +5,7 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::DESummary;
 namespace OffDrawGraphics {
 
 namespace {

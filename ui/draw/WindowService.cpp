@@ -21,6 +21,7 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::DisplayElement;
 using nbrt::NBThread;
 
 using nbrt::MemGroup;

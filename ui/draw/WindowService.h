@@ -14,7 +14,11 @@
 #include "ui/draw/IMouseHandler.h"
 #include "ui/draw/WindowServiceHost.h"
 
+namespace nbui::draw {
+
 class DisplayElement;
+
+}  // namespace nbui::draw
 class ObserverQueue;
 namespace UIMessages {
 struct WindowPlace;
@@ -39,12 +43,12 @@ class WindowService {
   WindowService(const WindowService&) = delete;
   WindowService& operator=(const WindowService&) = delete;
 
-  virtual void AddElement(const std::shared_ptr<DisplayElement>& element);
-  virtual void RemoveElement(const std::shared_ptr<DisplayElement>& element);
+  virtual void AddElement(const std::shared_ptr<nbui::draw::DisplayElement>& element);
+  virtual void RemoveElement(const std::shared_ptr<nbui::draw::DisplayElement>& element);
   virtual void ClearElements();
   virtual void ForEachElement(Canvas& canvas);
   // The elements in drawing order.
-  const std::vector<std::shared_ptr<DisplayElement>>& Elements() const;
+  const std::vector<std::shared_ptr<nbui::draw::DisplayElement>>& Elements() const;
   // Normalises the rectangle and invalidates it in the host window without erasing.
   virtual void Invalidate(plat::POINT a, plat::POINT b);
   // The host's client rectangle; zeros without a host or handle.

@@ -16,6 +16,11 @@
 
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
 namespace OffDrawGraphics {
 
 using GraphicsUnits::argb_color;

@@ -28,6 +28,7 @@ using nbconfig::UnescapeChars;
 using nbconfig::Value;
 using plat::CWnd;
 using plat::IDOK;
+using nbui::draw::DETextInRect;
 using nbui::controls::BrowseForFolder;
 using nbui::controls::FileDialog;
 using nbui::controls::GetDrawFont;

@@ -25,10 +25,14 @@
 #include "ui/grid/RowData.h"
 
 namespace nbaccounts { class Account; }
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 class LogFile;
+namespace nbui::draw {
 class DEBackground;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace plat {
 class RegistryStore;
 }
@@ -100,10 +104,10 @@ class NBGrayBoxWndImpl {
   nbconfig::ValueBool migrated{false};
   NBGrayBoxWnd* wnd;
   int32_t headerHeight = 100;
-  std::shared_ptr<DEBackground> background;
+  std::shared_ptr<nbui::draw::DEBackground> background;
   std::unordered_map<std::string, std::deque<std::shared_ptr<GrayBoxRow>>> rowsByCategory;
-  std::shared_ptr<DETextInRect> title;
-  std::shared_ptr<ClickText> viewLog;
+  std::shared_ptr<nbui::draw::DETextInRect> title;
+  std::shared_ptr<nbui::draw::ClickText> viewLog;
   std::unique_ptr<nbui::controls::EditRadio> startStop;
   bool created = false;
   std::shared_ptr<nbextensions::NBExtension> extension;

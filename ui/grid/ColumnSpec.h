@@ -96,9 +96,9 @@ struct ValueText<nbui::grid::ColumnSpecList> {
   static nbui::grid::ColumnSpecList Read(std::string_view t) { return nbui::grid::ParseColumnSpecList(t); }
 };
 
-namespace nbui::grid {
-
 }  // namespace nbconfig
+
+namespace nbui::grid {
 
 class ValueColumnSpecList : public nbconfig::ValueAtomic<ColumnSpecList> {
  public:

@@ -23,6 +23,7 @@ using plat::PAINTSTRUCT;
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::InterpolateColor;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;

@@ -24,7 +24,9 @@
 #include "ui/grid/WeakCallbackList.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
+namespace nbui::draw {
 class DETextInRect;
+}  // namespace nbui::draw
 
 namespace nbui::grid {
 
@@ -111,8 +113,8 @@ class QVFormWindowsColumns : public nbui::settings::QVWindowsTabForm {
   nbui::controls::QVCheckBox allRadio{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
   nbui::controls::QVCheckBox colourCheck{GraphicsUnits::rgb_color(0xFFFFFF), GraphicsUnits::rgb_color(0x73846B), 0, false};
   // The drawn labels, "Minutes:" among them.
-  std::vector<std::shared_ptr<DETextInRect>> labels;
-  std::shared_ptr<DETextInRect> minutesLabel;
+  std::vector<std::shared_ptr<nbui::draw::DETextInRect>> labels;
+  std::shared_ptr<nbui::draw::DETextInRect> minutesLabel;
 
  protected:
   // A page of its own template and form layout over the same controls (absent ones are left out).

@@ -47,9 +47,9 @@ struct ValueText<nbui::grid::RpRect> : ValueTextEq<nbui::grid::RpRect> {
   static nbui::grid::RpRect Read(std::string_view t) { return GraphicsUnits::ReadRpRect(t); }
 };
 
-namespace nbui::grid {
-
 }  // namespace nbconfig
+
+namespace nbui::grid {
 // A point size: value and default set from one number. Assignment copies both and reports
 // the old value.
 class ValueTp : public nbconfig::ValueAtomic<Tp> {

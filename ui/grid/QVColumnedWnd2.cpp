@@ -75,6 +75,8 @@ using plat::SB_TOP;
 using plat::SCROLLINFO;
 using plat::SIF_ALL;
 using plat::SetTimer;
+using nbui::draw::GetUIStyle;
+using nbui::draw::InterpolateColor;
 using nbui::controls::GetFont;
 using nbui::controls::LoadedCaptionColors;
 using nbui::controls::NBScrollBar;

@@ -17,6 +17,7 @@ using nborders::SymData;
 using nborders::SymbolDataTable;
 namespace nbui::grid {
 using plat::CWnd;
+using nbui::draw::PseudoSymbolRegistry;
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }

@@ -21,6 +21,11 @@ using nbaccounts::Account;
 using nbaccounts::Position;
 
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 using nbrt::Schedulable;
 
 using nbrt::kPriceTolerance;

@@ -19,7 +19,9 @@
 namespace nbrt {
 class Schedulable;
 }  // namespace nbrt
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbui::grid {
 
@@ -107,7 +109,7 @@ class ThermographColumnImpl : public ColumnImpl, public Observer {
 struct ThermographColumnFeeds {
   std::function<bool()> shuttingDown;
   // The application's quote service (none: nothing is subscribed).
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   // The trades subscription map's Subscribe / Unsubscribe (flag 1).
   std::function<void(const std::string& symbol, const Observer* observer, bool subscribe)> tradesMap;
   // The quote service's level 1 updates.

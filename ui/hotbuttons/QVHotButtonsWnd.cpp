@@ -47,6 +47,8 @@ using plat::SIZE;
 using plat::TPM_CENTERALIGN;
 using plat::TPM_RETURNCMD;
 using plat::TPM_RIGHTBUTTON;
+using nbui::draw::ClickText;
+using nbui::draw::GetUIStyle;
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;
 using nbui::settings::QVOptionsDlg;

@@ -79,7 +79,7 @@ class QVHotButtonsWnd : public frame::QVBaseWnd2 {
   // What is on screen.
   std::vector<std::string> appliedNames, appliedLabels;
   std::vector<uint32_t> appliedColours, appliedFontColours;
-  std::vector<std::shared_ptr<ClickText>> buttons;
+  std::vector<std::shared_ptr<nbui::draw::ClickText>> buttons;
   HotButtonsGrid grid;
   plat::SIZE laidOut{-1, -1};
   int menuIndex = -1;

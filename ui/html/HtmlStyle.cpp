@@ -10,6 +10,7 @@
 
 using plat::RECT;
 
+using nbui::draw::DETextInRect;
 namespace nbui::html {
 
 namespace DpiPoints = nbrt::DpiPoints;

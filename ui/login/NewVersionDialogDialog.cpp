@@ -10,6 +10,7 @@
 using plat::BS_OWNERDRAW;
 using plat::CWnd;
 
+using nbui::draw::DETextInRect;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

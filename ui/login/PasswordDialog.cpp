@@ -27,6 +27,8 @@ using plat::IDOK;
 using plat::POINT;
 using plat::RECT;
 using plat::ShowWindow;
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -11,8 +11,10 @@
 
 class AccountRequests;
 namespace plat { class CEdit; }
+namespace nbui::draw {
 class ClickText;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::controls { class FormLayout; }
 
 namespace nbui::login {
@@ -32,7 +34,7 @@ class PasswordDialogImpl {
   void PlaceControls();
 
   std::unique_ptr<plat::CEdit> oldEdit, newEdit, confirmEdit;
-  std::shared_ptr<ClickText> changeButton, cancelButton;
+  std::shared_ptr<nbui::draw::ClickText> changeButton, cancelButton;
   plat::RECT oldRect{}, newRect{}, confirmRect{}, changeRect{}, cancelRect{};
 
  private:
@@ -69,7 +71,7 @@ class PasswordDialog : public nbui::controls::QVForm {
 
   AccountRequests& requests_;
   PasswordDialogImpl impl_;
-  std::shared_ptr<DETextInRect> messageLine_;
+  std::shared_ptr<nbui::draw::DETextInRect> messageLine_;
   std::string message_;
   bool accepted_ = false;
   bool waiting_ = false;

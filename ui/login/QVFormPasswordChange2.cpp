@@ -22,6 +22,8 @@ using plat::ES_AUTOHSCROLL;
 using plat::ES_PASSWORD;
 using plat::RECT;
 
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
 using nbnet::Service;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormButton;

@@ -10,8 +10,10 @@
 
 class AccountRequests;
 namespace plat { class CEdit; }
+namespace nbui::draw {
 class ClickText;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::controls { class QVResources; }
 
 namespace nbui::login {
@@ -38,8 +40,8 @@ class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
 
   plat::CEdit* TraderEdit() const { return trader_.get(); }
   plat::CEdit* PasswordEdit() const { return password_.get(); }
-  ClickText* CopyButton() const { return copy_.get(); }
-  ClickText* PasswordButton() const { return passwordButton_.get(); }
+  nbui::draw::ClickText* CopyButton() const { return copy_.get(); }
+  nbui::draw::ClickText* PasswordButton() const { return passwordButton_.get(); }
   const std::string& Message() const { return message_; }
   bool Waiting() const { return waiting_; }
 
@@ -50,9 +52,9 @@ class QVFormPasswordChange2 : public nbui::settings::QVTabForm {
   AccountRequests& requests_;
   std::unique_ptr<plat::CEdit> trader_;
   std::unique_ptr<plat::CEdit> password_;
-  std::shared_ptr<ClickText> copy_;
-  std::shared_ptr<ClickText> passwordButton_;
-  std::shared_ptr<DETextInRect> messageLine_;
+  std::shared_ptr<nbui::draw::ClickText> copy_;
+  std::shared_ptr<nbui::draw::ClickText> passwordButton_;
+  std::shared_ptr<nbui::draw::DETextInRect> messageLine_;
   std::string message_;
   bool waiting_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

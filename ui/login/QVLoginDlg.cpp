@@ -33,6 +33,9 @@ using plat::IDOK;
 using plat::RECT;
 using plat::ShowWindow;
 
+using nbui::draw::ClickText;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DETextInRect;
 using nbnet::Service;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;

@@ -14,8 +14,10 @@
 
 class Application;
 namespace plat { class CEdit; }
+namespace nbui::draw {
 class ClickText;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
 class LoginSequence;
 namespace nbui::controls {
@@ -74,7 +76,7 @@ class QVLoginDlg : public nbui::controls::QVForm {
   plat::CEdit* UserEdit() const { return user_.get(); }
   nbui::controls::QVCheckBox* VpnBox() const { return vpn_.get(); }
   nbui::controls::EditDrop* ConnectionDrop() const { return connection_.get(); }
-  ClickText* CloseMark() const { return closeMark_.get(); }
+  nbui::draw::ClickText* CloseMark() const { return closeMark_.get(); }
   // The banner logo's picture once the dialog's init has taken it.
   const OffDrawGraphics::BitmapBits* BannerLogo() const;
   // The login sequence of the last attempt (kept once it succeeded: it hands over the
@@ -106,10 +108,10 @@ class QVLoginDlg : public nbui::controls::QVForm {
   std::unique_ptr<plat::CEdit> password_;
   std::unique_ptr<nbui::controls::QVCheckBox> vpn_;
   std::unique_ptr<nbui::controls::EditDrop> connection_;
-  std::shared_ptr<ClickText> loginButton_;
-  std::shared_ptr<ClickText> cancelButton_;
-  std::shared_ptr<ClickText> closeMark_;
-  std::shared_ptr<DETextInRect> statusLine_;
+  std::shared_ptr<nbui::draw::ClickText> loginButton_;
+  std::shared_ptr<nbui::draw::ClickText> cancelButton_;
+  std::shared_ptr<nbui::draw::ClickText> closeMark_;
+  std::shared_ptr<nbui::draw::DETextInRect> statusLine_;
   std::unique_ptr<LoginSequence> login_;
   // The two logos, drawn on a worker from the dialog's making to its init.
   struct Logos;

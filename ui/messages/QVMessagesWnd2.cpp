@@ -55,6 +55,7 @@ using plat::CWnd;
 using plat::MF_STRING;
 using plat::POINT;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

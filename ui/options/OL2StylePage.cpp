@@ -27,6 +27,8 @@ using nbconfig::QVConfigOptionDefaults;
 using nbconfig::SettingsOf;
 using nbconfig::rgb_color;
 using plat::CWnd;
+using nbui::quote::QVL1SetupDlg;
+using nbui::quote::QVL2SetupDlg;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;

@@ -38,7 +38,7 @@ class QVFormWindowsOptLevel1 : public nbui::settings::QVWindowsTabForm {
   bool OKToCancel() override { return true; }
 
   QVOptionsQuote& window;
-  L1LayoutEditor editor{*this, true};
+  nbui::quote::L1LayoutEditor editor{*this, true};
 
   DECLARE_MESSAGE_MAP()
 

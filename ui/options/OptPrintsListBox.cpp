@@ -4,6 +4,7 @@
 
 using plat::GetDlgCtrlID;
 
+using nbui::quote::PrintsListBox;
 namespace nbui::options {
 
 void OptPrintsListBox::DrawItem(LPDRAWITEMSTRUCT dis) {

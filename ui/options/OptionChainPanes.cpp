@@ -48,6 +48,7 @@ using plat::CMenu;
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -20,7 +20,9 @@
 #include "ui/quote/TradeRow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 namespace nbui::controls {
 class EditDrop;
 class EditRadio;
@@ -51,7 +53,7 @@ double NearestStrike(const std::vector<std::shared_ptr<const nborders::OptionInf
 NB_WINDOW_KIND(NBOptionTimeAndSalesWnd)
 
 class LayoutOptionTimeAndSales : public nbui::grid::LayoutColumnedWnd2,
-                                 public TradeRowColors,
+                                 public nbui::quote::TradeRowColors,
                                  public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutOptionTimeAndSales> {
  public:
   LayoutOptionTimeAndSales();
@@ -59,13 +61,13 @@ class LayoutOptionTimeAndSales : public nbui::grid::LayoutColumnedWnd2,
 
 class OptionTradeRow : public nbui::grid::RowData {
  public:
-  OptionTradeRow(const nbmarketdata::Trade& print, char tick, std::shared_ptr<const TradeRowColors> colours);
+  OptionTradeRow(const nbmarketdata::Trade& print, char tick, std::shared_ptr<const nbui::quote::TradeRowColors> colours);
   uint32_t GetTextColor() const override;
   uint32_t GetBackgroundColor() const override;
 
   int32_t printKind = 0;
   char tick = 'U';
-  std::shared_ptr<const TradeRowColors> colours;
+  std::shared_ptr<const nbui::quote::TradeRowColors> colours;
 };
 
 class NBOptionTimeAndSalesWndImpl : public Observer {
@@ -101,7 +103,7 @@ class NBOptionTimeAndSalesWndImpl : public Observer {
   nbui::grid::FIFORowTracker<nbui::grid::QVColumnedWnd2> rows;
   std::unique_ptr<nbui::controls::EditDrop> symbolBox, strikeBox, expirationBox, rootBox;
   std::unique_ptr<nbui::controls::EditRadio> sideChoice;
-  std::shared_ptr<DEBackground> separator;
+  std::shared_ptr<nbui::draw::DEBackground> separator;
   int32_t stripHeight = 24;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingPermission;
   std::shared_ptr<nbsecmaster::MarketData::Data> underlierData;

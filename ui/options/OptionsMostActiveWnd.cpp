@@ -53,6 +53,8 @@ using nbconfig::WindowIdText;
 using plat::CWnd;
 using plat::RECT;
 using plat::SIZE;
+namespace RandFMessages = nbquotes::RandFMessages;
+using nbquotes::ServiceRandF;
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

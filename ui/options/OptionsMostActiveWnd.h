@@ -20,10 +20,12 @@
 #include "ui/options/ModeBand.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 class ServiceStarter;
 namespace nbui::controls { class EditDrop; }
-namespace RandFMessages {
+namespace nbquotes::RandFMessages {
 struct OptionActiveEntry;
 struct UnderlierActiveEntry;
 }  // namespace RandFMessages
@@ -70,8 +72,8 @@ class LayoutOptionsMostActive : public nbui::grid::LayoutColumnedWnd2, public nb
 
 class OptionsMostActiveRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin {
  public:
-  OptionsMostActiveRow(const RandFMessages::OptionActiveEntry& entry, bool highlighted);
-  OptionsMostActiveRow(const RandFMessages::UnderlierActiveEntry& entry, bool highlighted);
+  OptionsMostActiveRow(const nbquotes::RandFMessages::OptionActiveEntry& entry, bool highlighted);
+  OptionsMostActiveRow(const nbquotes::RandFMessages::UnderlierActiveEntry& entry, bool highlighted);
   uint32_t GetBackgroundColor() const override;
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }

@@ -26,7 +26,9 @@
 #include "ui/options/OptionsQuoteTicket.h"
 #include "ui/quote/QuotePrintsList.h"
 
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 namespace nbui::controls {
 class EditDrop;
 class EditRadio;
@@ -38,7 +40,7 @@ class Quote;
 }  // namespace nbmarketdata
 namespace nbconfig { class QVConfig; }
 namespace nbaccounts { class SymDataRequest; }
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgRspL1;
 }
 namespace OffDrawGraphics {
@@ -141,14 +143,14 @@ class QVOptionsQuoteImpl : public Observer {
   // ---- the hot button bar: buttons by caption, in bar order
   static constexpr uint32_t kHotButtonShown = 1u << 2;
   void AddHotButton(const std::string& caption);
-  std::shared_ptr<ClickText> GetHotButton(const std::string& caption) const;
+  std::shared_ptr<nbui::draw::ClickText> GetHotButton(const std::string& caption) const;
   // Its face from the colours of its command, on the first colour as background.
   void StyleHotButton(const std::string& caption);
   // Runs the command named for the button's label for this window's option.
-  bool OnHotButtonClick(ClickText* element);
+  bool OnHotButtonClick(nbui::draw::ClickText* element);
   void HideHotButton(size_t index);
 
-  std::vector<std::shared_ptr<ClickText>> hotButtons;
+  std::vector<std::shared_ptr<nbui::draw::ClickText>> hotButtons;
   std::vector<std::string> hotButtonNames;
   std::vector<uint32_t> hotButtonRegistration;
   optionsquote::HotButtonTexts hotButtonTexts;
@@ -167,7 +169,7 @@ class QVOptionsQuoteImpl : public Observer {
   std::string steppedOption;  // handed to the group from the recent list, not yet quoted
   std::unique_ptr<nbui::controls::EditSpin> quantitySpin, priceSpin, stopPriceSpin;
   std::unique_ptr<nbui::controls::EditDrop> tifBox, routeBox, orderTypeBox;
-  std::shared_ptr<ClickText> buyButton, sellButton, cancelOrdersButton;
+  std::shared_ptr<nbui::draw::ClickText> buyButton, sellButton, cancelOrdersButton;
 
   optionsquote::Ticket ticket;
   char callPut = 'C';
@@ -211,7 +213,7 @@ class QVOptionsQuoteImpl : public Observer {
 
  private:
   void ListMatchingPrint(const Message* message);
-  void CopyUnderlierFigures(const QuoteMessages::MsgRspL1* l1);
+  void CopyUnderlierFigures(const nbquotes::QuoteMessages::MsgRspL1* l1);
   optionsquote::TicketDefaults Defaults() const;
   void ShowTicketTexts();
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -331,11 +333,11 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   std::unique_ptr<OptPrintsListBox> printsList;
   int printsMaxLines = 0, printsRowHeight = 0, printPriceDecimals = 2;
   plat::RECT printColumnRects[3]{};  // market, price and size, list coordinates
-  std::vector<QuotePrints::ExchangeCode> exchangeCodes;
+  std::vector<nbui::quote::QuotePrints::ExchangeCode> exchangeCodes;
   COLORREF printTextColors[5]{}, printBackColors[5]{};  // by colour class -2..2
   COLORREF printsBackground = 0;
   const OffDrawGraphics::TextFont* printsFont = nullptr;
-  QuotePrints::LoadState printsLoad;
+  nbui::quote::QuotePrints::LoadState printsLoad;
 
   std::unique_ptr<QVOptionsQuoteImpl> impl;
   std::shared_ptr<frame::LayoutOptionsQuote> optionsLayout;

@@ -14,6 +14,9 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
 using nbui::controls::PointsToPixels;
 
 namespace nbui::options {

@@ -71,7 +71,7 @@ class PLChart {
   void DrawOverlay(OffDrawGraphics::BitmapBits& bitmap) const;
   // The label texts into dest, the diagram's top left at origin; only labels whose moved
   // rectangle overlaps clip.
-  void DrawLabels(OffDrawGraphics::TextMeasurer& measurer, const BitsView& dest, plat::POINT origin,
+  void DrawLabels(OffDrawGraphics::TextMeasurer& measurer, const nbui::draw::BitsView& dest, plat::POINT origin,
                   plat::RECT clip) const;
 
   // The fill rule of the curve's layer (public for its test).
@@ -113,8 +113,8 @@ class PLChart {
   PLLabel LevelLabel(double value, double py) const;
   PLLabel PriceLabelAt(double value, double px, OffDrawGraphics::TextMeasurer& measurer) const;
   void StartBitmap(OffDrawGraphics::BitmapBits& bitmap) const;
-  void PriceTick(const BitsView& view, double position, GraphicsUnits::argb_color c) const;
-  void LevelTick(const BitsView& view, double position, GraphicsUnits::argb_color c) const;
+  void PriceTick(const nbui::draw::BitsView& view, double position, GraphicsUnits::argb_color c) const;
+  void LevelTick(const nbui::draw::BitsView& view, double position, GraphicsUnits::argb_color c) const;
   int32_t LineThickness() const;
 };
 

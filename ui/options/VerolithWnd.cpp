@@ -68,6 +68,7 @@ using plat::CWnd;
 using plat::MB_OK;
 using plat::POINT;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
 using nbui::controls::StockInput;

@@ -20,6 +20,7 @@ using nbaccounts::Position;
 using nbconfig::MixColor;
 using plat::CWnd;
 using plat::IDOK;
+using nbui::draw::DETextInRect;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -10,7 +10,9 @@
 #include "platform/gui/ListBox.h"
 #include "ui/controls/QVForm.h"
 
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 
 namespace nbui::orderentry {
 
@@ -45,8 +47,8 @@ class LOEOrderConfirm : public nbui::controls::QVForm {
   plat::CListBox orderList;
   std::vector<LOEConfirmRow> rows;
   double totalRequirement = 0;
-  std::shared_ptr<ClickText> sendButton;
-  std::shared_ptr<ClickText> cancelButton;
+  std::shared_ptr<nbui::draw::ClickText> sendButton;
+  std::shared_ptr<nbui::draw::ClickText> cancelButton;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -29,6 +29,8 @@ using plat::GetKeyState;
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::WeakSignal;
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -23,7 +23,9 @@ class KeyboardMapping;
 class QVConfig;
 }  // namespace nbconfig
 namespace nbui::frame { class QVDetachedFrame; }
+namespace nbui::quote {
 class QVQuoteWnd;
+}  // namespace nbui::quote
 
 namespace nbui::orderentry {
 
@@ -36,14 +38,14 @@ struct MouseStylePopupState {
   std::shared_ptr<CommandConfirmable> workingCommand;
   CommandEnvironment environment;
   // Told the closing ticket when the popup is dismissed or destroyed.
-  WeakSignal<QVOrderEntryWnd2*> closed;
+  nbui::quote::WeakSignal<QVOrderEntryWnd2*> closed;
   QVOrderEntryWnd2* ticket = nullptr;
   frame::QVDetachedFrame* frame = nullptr;
   HWND ticketHandle = nullptr;
   HWND frameHandle = nullptr;
   std::shared_ptr<frame::Group> group;
   frame::GroupMember* groupMember = nullptr;
-  QVQuoteWnd* quoteWindow = nullptr;
+  nbui::quote::QVQuoteWnd* quoteWindow = nullptr;
   frame::GroupMemberWindow* level2Window = nullptr;
   int32_t tier = 100;
 };
@@ -73,7 +75,7 @@ class MouseStylePopup : public OEPopup {
   bool HandleKey(plat::MSG* msg);
   // Called with the closing ticket when the popup is dismissed or destroyed; callers prune
   // first (PruneClosedListeners).
-  void AddClosedListener(const std::shared_ptr<WeakSignal<QVOrderEntryWnd2*>::Listener>& listener);
+  void AddClosedListener(const std::shared_ptr<nbui::quote::WeakSignal<QVOrderEntryWnd2*>::Listener>& listener);
   // Drops the listeners whose owners are gone.
   void PruneClosedListeners();
 

@@ -9,6 +9,7 @@
 
 namespace cfgtext = nbconfig::cfgtext;
 
+using nbui::draw::DETextInRect;
 using nbui::controls::EditSpin;
 using nbui::controls::QVComboCtrl;
 

@@ -37,6 +37,8 @@ using plat::DialogTemplate;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::DEBorder;
+using nbui::draw::DETextInRect;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckTextItem;

@@ -25,6 +25,7 @@ using nbconfig::WindowState;
 using plat::CRect;
 using plat::POINT;
 using plat::RECT;
+using nbui::quote::QVQuoteWnd;
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;

@@ -5,16 +5,18 @@
 #include "config/WindowState.h"
 #include "platform/gui/WinGeometry.h"
 
+namespace nbui::quote {
 class QVQuoteWnd;
+}  // namespace nbui::quote
 namespace nbui::frame { class QVFrameWnd; }
 
 namespace nbui::orderentry {
 
 // The quote window of the command's group (its level 2 window), or null.
-QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
+nbui::quote::QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
 // A popup of the size over the quote window: bottom-left at the pinned position, else on the
 // window's top-left corner; fitted onto a work area.
-plat::RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height);
+plat::RECT OEPopupPlacement(nbui::quote::QVQuoteWnd& quoteWindow, int width, int height);
 // The default of "MouseStylePopup": the popup ticket's catalogue rectangle and default settings.
 nbconfig::DetachedWindowState OEPopupDefaultWindowState();
 // Installs the popup maker (keyboard dialog or large popup by "OrderEntryPopupStyle") and,

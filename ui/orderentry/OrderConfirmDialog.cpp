@@ -21,6 +21,8 @@ using nbaccounts::OrderConfirmer;
 using plat::AfxGetMainWnd;
 using plat::CWnd;
 using plat::IDOK;
+using nbui::draw::DEBorder;
+using nbui::draw::DETextInRect;
 using nbui::controls::FormLayout;
 using nbui::controls::GetFont;
 using nbui::controls::GetSharedTextRenderer;

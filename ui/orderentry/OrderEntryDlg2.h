@@ -20,11 +20,13 @@
 #include "ui/controls/QVForm.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::draw {
 class ClickText;
 class DEBackground;
 class DEText;
 class DisplayElement;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
 namespace nbui::frame {
 class Group;
@@ -35,7 +37,9 @@ namespace nbconfig {
 class KeyboardMapping;
 class QVConfig;
 }  // namespace nbconfig
+namespace nbui::quote {
 class QVQuoteWnd;
+}  // namespace nbui::quote
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -59,7 +63,7 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<frame::Group> group;
   frame::GroupMember* groupMember = nullptr;
   frame::GroupMemberWindow* level2Window = nullptr;
-  QVQuoteWnd* quoteWindow = nullptr;
+  nbui::quote::QVQuoteWnd* quoteWindow = nullptr;
   int32_t tier = 100;
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool sizeFieldWanted = true;
@@ -70,8 +74,8 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<CommandConfirmable> command;
   double trackedPrice = 0;
   bool priceLocked = false;
-  std::shared_ptr<DEText> title, subtitle, priceLabel, statusLine;
-  std::shared_ptr<DETextInRect> detailBox;
+  std::shared_ptr<nbui::draw::DEText> title, subtitle, priceLabel, statusLine;
+  std::shared_ptr<nbui::draw::DETextInRect> detailBox;
   std::string marketText;
   int32_t intOption = 4;
   std::shared_ptr<nbui::controls::EditDrop> destinationField, routeField;
@@ -88,16 +92,16 @@ class OrderEntryDlg2Impl {
   std::shared_ptr<nbui::controls::EditDrop> sizeField;
   int32_t priceMode = 0;
   // H, A, N, D, O.
-  std::map<char, std::shared_ptr<ClickText>> flagButtons;
-  std::shared_ptr<DEBackground> border, sideBar;
-  std::shared_ptr<ClickText> pin;
+  std::map<char, std::shared_ptr<nbui::draw::ClickText>> flagButtons;
+  std::shared_ptr<nbui::draw::DEBackground> border, sideBar;
+  std::shared_ptr<nbui::draw::ClickText> pin;
   std::shared_ptr<nbmarketdata::Quote> followedQuote;
   attachment quoteAttachment;
   // The configuration the maker handed (the frame's).
   nbconfig::ConfigHandle configuration;
   std::map<char, OEPopup::KeyHandler> keyHandlers;
   // The drawn texts and backgrounds on the form (made again by each prepare).
-  std::vector<std::shared_ptr<DisplayElement>> drawn;
+  std::vector<std::shared_ptr<nbui::draw::DisplayElement>> drawn;
 
   // Colours of the side (buy green, sell red, none grey) and the texts' colour.
   COLORREF sideColour = RGB(127, 127, 127);

@@ -49,6 +49,7 @@ using plat::InvalidateRect;
 using plat::IsWindowVisible;
 using plat::POINT;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

@@ -44,6 +44,7 @@ using plat::TPM_LEFTALIGN;
 using plat::TPM_NONOTIFY;
 using plat::TPM_RETURNCMD;
 using plat::TPM_TOPALIGN;
+using nbui::draw::BitsView;
 using nbui::controls::QVComboCtrl;
 
 namespace nbui::orderentry {

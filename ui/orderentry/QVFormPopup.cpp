@@ -23,6 +23,7 @@ using nbconfig::DetachedWindowState;
 using nbconfig::QVConfig;
 using nbconfig::WindowState;
 using plat::DialogTemplate;
+using nbui::quote::WeakSignal;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
 

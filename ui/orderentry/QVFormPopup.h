@@ -54,7 +54,7 @@ class QVFormPopup : public nbui::settings::QVTabFormWithTabs2 {
   // What the ticket pages edit (null while they are out), and the holder when it is that.
   frame::ConfigEmbed* settings = nullptr;
   std::shared_ptr<no_wnd_popup_config_embed> holder;
-  std::shared_ptr<WeakSignal<QVOrderEntryWnd2*>::Listener> closedListener;
+  std::shared_ptr<nbui::quote::WeakSignal<QVOrderEntryWnd2*>::Listener> closedListener;
   std::shared_ptr<nbui::controls::QVTabButton> keyboardButton() const { return buttons[4]; }
 
  private:

@@ -32,6 +32,7 @@ using plat::CDC;
 using plat::CWnd;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::InterpolateColor;
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVResources;
 

@@ -29,8 +29,10 @@ class QVComboCtrl;
 class EditDrop;
 class EditSpin;
 }  // namespace nbui::controls
+namespace nbui::draw {
 class ClickText;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::frame { class Group; }
 class CommandOEW;
 class CommandOEWKey;
@@ -170,12 +172,12 @@ class QVOrderEntryWnd2Impl {
   std::map<std::string, std::string> customOrderTypes;
   std::map<int, std::shared_ptr<nbui::controls::EditDrop>> dropsById;
   std::map<int, std::shared_ptr<nbui::controls::EditSpin>> spinsById;
-  std::map<int, std::shared_ptr<ClickText>> buttonsById;
-  std::map<int, std::shared_ptr<DETextInRect>> labelsById;
+  std::map<int, std::shared_ptr<nbui::draw::ClickText>> buttonsById;
+  std::map<int, std::shared_ptr<nbui::draw::DETextInRect>> labelsById;
   std::shared_ptr<nbui::controls::EditDrop> orderTypeDrop, marketDrop, tifDrop, symbolDrop;
   std::shared_ptr<nbui::controls::EditSpin> priceSpin, stopPriceSpin, sizeSpin, displaySizeSpin, commissionPerShareSpin,
       commissionSpin;
-  std::shared_ptr<ClickText> buyButton, sellButton, bidText, askText, cancelOrderButton, sendButton;
+  std::shared_ptr<nbui::draw::ClickText> buyButton, sellButton, bidText, askText, cancelOrderButton, sendButton;
   std::string labelFace;
   double labelSize = 9.0;
   bool labelBold = false, labelItalic = false;
@@ -188,8 +190,8 @@ class QVOrderEntryWnd2Impl {
   OffDrawGraphics::TextFont titleFont, linkedFont, labelFont, controlFont;
   // The Buy and Sell buttons' own fonts while the solid look emphasises the ticket's side.
   std::array<OffDrawGraphics::TextFont, 2> sideButtonFonts;
-  std::shared_ptr<DETextInRect> titleText;
-  std::shared_ptr<DETextInRect> linkedText;
+  std::shared_ptr<nbui::draw::DETextInRect> titleText;
+  std::shared_ptr<nbui::draw::DETextInRect> linkedText;
   bool linkedShown = false;
   // The last layout pass's result (font size in pixels for the classic controls).
   OEWLayoutContext lastLayout;
@@ -244,7 +246,7 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   std::shared_ptr<frame::Layout> GetLayout() override { return layout; }
   // The popup's ticket has its own settings tab and no window page.
   unsigned GetSettingsTabId() override { return impl->popup ? 10371 : 10384; }
-  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   void OnFrameMoved(int x, int y) override;
   void InvalidateClient() override;
   // Background and controls look the same whether the frame is active or not; the focused

@@ -20,6 +20,7 @@ using nborders::OrderSettings;
 using nborders::UnderlierSymbolOf;
 
 namespace accountstyle = nbconfig::accountstyle;
+using nbui::draw::InterpolateColor;
 namespace nbui::orders {
 
 using nbrt::ParseErr;

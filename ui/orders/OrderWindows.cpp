@@ -50,6 +50,7 @@ using plat::MonitorFromPoint;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::DETextInRect;
 using nbui::controls::EditSpin;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

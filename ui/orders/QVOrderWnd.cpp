@@ -55,6 +55,7 @@ using plat::MF_GRAYED;
 using plat::MF_SEPARATOR;
 using plat::MF_STRING;
 using plat::RECT;
+using nbui::draw::ClickText;
 using nbui::controls::GetDrawFont;
 
 namespace nbui::orders {

@@ -13,6 +13,7 @@
 
 using plat::RECT;
 
+using nbui::draw::InterpolateColor;
 namespace OffDrawGraphics {
 
 namespace {

@@ -14,6 +14,9 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
+using nbui::draw::DrawNineGrid;
+using nbui::draw::GetUIStyle;
 namespace OffDrawGraphics {
 
 // ---- NimbrelNPic ------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
+using nbui::draw::GetUIStyle;
 namespace OffDrawGraphics {
 
 namespace {

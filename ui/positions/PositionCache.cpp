@@ -38,6 +38,9 @@ using nbui::grid::SymbolActivityThermographColumnImpl;
 using nbui::grid::SymbolRowMixin;
 using nbconfig::QVConfig;
 namespace AppMessages = nbconfig::AppMessages;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -68,6 +68,8 @@ using plat::MF_POPUP;
 using plat::MF_STRING;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -59,6 +59,8 @@ using plat::ODS_SELECTED;
 using plat::RECT;
 using plat::SS_ETCHEDHORZ;
 using plat::ScreenToClient;
+using nbui::draw::DEBackground;
+using nbui::draw::DETextInRect;
 using nbnet::Service;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
@@ -88,6 +90,8 @@ using nbrt::DpiRect;
 using nbrt::DpiSize;
 
 using nbsecmaster::SecurityMaster;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -1051,3 +1055,5 @@ SettingsPageList MakeBlockTradeSettingsPages(QVBlockTradeWnd& window) {
           {"Colors", page([](QVBlockTradeWnd& w, CWnd* p) { return new QVFormWindowsBlockTradesColors(w, p); })},
           {"Design", page([](QVBlockTradeWnd& w, CWnd* p) { return new QVFormWindowsBlockTradesDesign(w, p); })}};
 }
+
+}  // namespace nbui::quote

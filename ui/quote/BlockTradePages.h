@@ -21,8 +21,11 @@
 #include "ui/quote/BlockTradeFilterChoices.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
-class QVBlockTradeWnd;
 namespace plat { struct DialogTemplate; }
+
+namespace nbui::quote {
+
+class QVBlockTradeWnd;
 
 // What the three pages share: the window, the page colours, the owner-drawn list lines, the
 // drawn group frames and the colour dialog.
@@ -231,3 +234,5 @@ class BlockTradeSettingsPage : public nbui::frame::FormHostPage<BlockTradePageBa
 
 // The three pages in the dialog's order: "Filters", "Colors", "Design".
 nbui::frame::SettingsPageList MakeBlockTradeSettingsPages(QVBlockTradeWnd& window);
+
+}  // namespace nbui::quote

@@ -17,18 +17,23 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbui::quote {
+
 using BlockTradeColorMap = std::map<std::string, GraphicsUnits::color_spec>;
 
-namespace nbconfig {
+}  // namespace nbui::quote
 
+namespace nbconfig {
 // "KEY:text,back*KEY2:text,back"; '\' escapes '\', ':' and '*' in a key.
 template <>
-struct ValueText<BlockTradeColorMap> : ValueTextEq<BlockTradeColorMap> {
-  static std::string Write(const BlockTradeColorMap& v);
-  static BlockTradeColorMap Read(std::string_view t);
+struct ValueText<nbui::quote::BlockTradeColorMap> : ValueTextEq<nbui::quote::BlockTradeColorMap> {
+  static std::string Write(const nbui::quote::BlockTradeColorMap& v);
+  static nbui::quote::BlockTradeColorMap Read(std::string_view t);
 };
 
 }  // namespace nbconfig
+
+namespace nbui::quote {
 using ValueColorMap = nbconfig::ValueAtomic<BlockTradeColorMap>;
 
 struct BlockTradeRecord {
@@ -58,9 +63,9 @@ struct BlockTradeRecord {
 // Expiration, call/put and strike from "!ROOT/YYMMDDCssss"; false when the symbol lacks the
 // form (no '/', or fewer than seven characters after it).
 bool ParseBlockTradeOptionSymbol(std::string_view symbol, BlockTradeRecord& record);
-BlockTradeRecord StockBlockTrade(const RandFMessages::MsgRspBlockTradeStockUpdate& m);
+BlockTradeRecord StockBlockTrade(const nbquotes::RandFMessages::MsgRspBlockTradeStockUpdate& m);
 // False when the option symbol lacks the form.
-bool OptionBlockTrade(const RandFMessages::MsgRspBlockTradeOptionUpdate& m, BlockTradeRecord& record);
+bool OptionBlockTrade(const nbquotes::RandFMessages::MsgRspBlockTradeOptionUpdate& m, BlockTradeRecord& record);
 
 class BlockTradeSettings {
  public:
@@ -139,3 +144,5 @@ class BlockTradeRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMi
   bool isOption = false;
   std::shared_ptr<const BlockTradeColors> colors;
 };
+
+}  // namespace nbui::quote

@@ -50,12 +50,17 @@ using plat::MF_SEPARATOR;
 using plat::MF_STRING;
 using plat::POINT;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+namespace RandFMessages = nbquotes::RandFMessages;
+using nbquotes::ServiceRandF;
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
 namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 
 namespace nb_adt = nbcommon::nb_adt;
+
+namespace nbui::quote {
 
 QVWnd* NewQVBlockTradeWnd() { return new (std::nothrow) QVBlockTradeWnd; }
 
@@ -358,3 +363,5 @@ LRESULT QVBlockTradeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
   }
   return QVColumnedWnd2::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::quote

@@ -15,8 +15,13 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbquotes {
 class ServiceRandF;
+}  // namespace nbquotes
 class ServiceStarter;
+
+namespace nbui::quote {
+
 class QVBlockTradeWnd;
 
 nbui::frame::QVWnd* NewQVBlockTradeWnd();
@@ -69,7 +74,7 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
 
   BlockTradeSettings settings;
   // The risers-and-fallers service; none: the application's.
-  ServiceRandF* service = nullptr;
+  nbquotes::ServiceRandF* service = nullptr;
   std::shared_ptr<LayoutBlockTradeWnd> layout;
   std::shared_ptr<ServiceStarter> serviceStarter;
   // The colour settings as last applied; rows keep them.
@@ -92,8 +97,10 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  ServiceRandF* Service() const;
+  nbquotes::ServiceRandF* Service() const;
   int32_t WorkingCapacity();
   void HandleBlockTrade(const Message* message);
   void OnFixedDoubleClick();
 };
+
+}  // namespace nbui::quote

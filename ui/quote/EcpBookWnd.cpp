@@ -38,6 +38,7 @@ using plat::CWnd;
 using plat::GetDlgItem;
 using plat::IsWindowVisible;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;
 
@@ -55,6 +56,8 @@ using nbsecmaster::SecurityMaster;
 
 using namespace QuoteMessages;
 using ECPBookMessages::MsgRspUpdateBidAskNew;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -629,3 +632,5 @@ void InstallEcpBookWndCreator() {
       if (w->GetSafeHwnd()) w->PostMessage(WM_COMMAND, command, 0);
   };
 }
+
+}  // namespace nbui::quote

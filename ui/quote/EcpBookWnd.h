@@ -18,6 +18,8 @@
 
 namespace nbui::controls { class QVCheckBox; }
 
+namespace nbui::quote {
+
 // One line of a side; owned by the side set that holds it.
 struct BookRow {
   std::string venue;
@@ -180,3 +182,5 @@ class QVEcpBookWnd : public nbui::frame::QVBaseWnd2 {
 // Makes the book window's type create QVEcpBookWnd windows.
 void InstallEcpBookWndCreator();
 nbui::frame::QVWnd* NewQVEcpBookWndImpl();
+
+}  // namespace nbui::quote

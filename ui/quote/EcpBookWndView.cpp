@@ -46,6 +46,8 @@ using nbui::settings::QVFormWindowsBook;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::quote {
+
 namespace {
 
 int32_t EcpViewPt(double points) { return DpiPoints::ToPixels(points); }
@@ -453,3 +455,5 @@ SettingsPageList QVEcpBookWnd::CreateSettingsForm() {
   pages.emplace_back("Design", std::make_shared<EcpBookSettingsPage>(*this));
   return pages;
 }
+
+}  // namespace nbui::quote

@@ -42,6 +42,8 @@ using plat::SetWindowPos;
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr DWORD kCodeEdit = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_UPPERCASE | ES_CENTER | ES_AUTOHSCROLL;
@@ -317,3 +319,5 @@ HBRUSH ExchCodesDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
     if (HBRUSH brush = ctl::SettingsDialogColour(dc, ctlColor)) return brush;
   return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
+
+}  // namespace nbui::quote

@@ -12,6 +12,8 @@
 
 namespace nbconfig { class QVConfig; }
 
+namespace nbui::quote {
+
 class ExchCodesDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1204;
@@ -78,3 +80,5 @@ class ExchCodesDlg : public plat::CDialog {
   nbui::controls::CShadeButtonST add_, change_, delete_, setDefault_, ok_, cancel_;
   plat::CListBox list_;
 };
+
+}  // namespace nbui::quote

@@ -31,6 +31,8 @@ using plat::SetWindowPos;
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr DWORD kSwatchStyle = WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY | SS_SUNKEN;
@@ -198,3 +200,5 @@ void GradientDlg::Finish(const Colours& colours) {
   if (result_) *result_ = colours;
   EndDialog(IDOK);
 }
+
+}  // namespace nbui::quote

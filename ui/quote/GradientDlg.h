@@ -8,6 +8,8 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/ShadeButton.h"
 
+namespace nbui::quote {
+
 class GradientDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1203;
@@ -65,3 +67,5 @@ class GradientDlg : public plat::CDialog {
   nbui::controls::CShadeButtonST pastel_, bright_, cancel_;
   nbui::controls::QVCheckBox lightToDark_, darkToLight_;
 };
+
+}  // namespace nbui::quote

@@ -51,6 +51,8 @@ namespace DpiPoints = nbrt::DpiPoints;
 
 using nbcommon::StringToInt;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr COLORREF L1DlgkYellow = 0x00FFFF, L1DlgkWhite = 0xFFFFFF;
@@ -386,3 +388,5 @@ HBRUSH L1VSpaceDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (HBRUSH brush = ctl::SettingsDialogColour(dc, ctlColor)) return brush;
   return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
+
+}  // namespace nbui::quote

@@ -12,6 +12,8 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/quote/L1LayoutEdit.h"
 
+namespace nbui::quote {
+
 class L1FieldDlg;
 
 // The editor page as the list and the popup see it.
@@ -139,3 +141,5 @@ class L1VSpaceDlg : public plat::CDialog {
   bool optionsRules_;
   nbui::controls::CShadeButtonST ok_, cancel_;
 };
+
+}  // namespace nbui::quote

@@ -8,6 +8,8 @@ using nbconfig::l1FieldList;
 
 using nbcommon::StringToInt;
 
+namespace nbui::quote {
+
 namespace {
 
 int32_t LenientNumber(const std::string& piece) { return StringToInt<int32_t>(piece); }
@@ -192,3 +194,5 @@ void L1LayoutEdit::DropFromList() {
   dropRow = dropColumn = -1;
   draggedField = 0;
 }
+
+}  // namespace nbui::quote

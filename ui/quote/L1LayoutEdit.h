@@ -12,6 +12,8 @@
 
 #include "config/L1FieldList.h"
 
+namespace nbui::quote {
+
 struct l1FieldPlacement {
   int32_t column = 0;
   int32_t field = 0;
@@ -83,3 +85,5 @@ struct L1LayoutEdit {
   // The release of a drag started in the list: kept only over a cell.
   void DropFromList();
 };
+
+}  // namespace nbui::quote

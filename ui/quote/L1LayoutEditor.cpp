@@ -38,6 +38,8 @@ namespace ctl = nbui::controls::ctl;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr COLORREF kEdYellow = 0x00FFFF, kEdWhite = 0xFFFFFF, kEdBlack = 0;
@@ -349,3 +351,5 @@ void L1LayoutEditor::ToggleAlignment() {
   aligned.Invalidate();
   bestFit.Invalidate();
 }
+
+}  // namespace nbui::quote

@@ -13,6 +13,8 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/quote/L1LayoutDlgs.h"
 
+namespace nbui::quote {
+
 class L1LayoutEditor : public L1LayoutHost {
  public:
   static constexpr int kTemplateGrid = 11357, kColumnStrip = 11358, kLeftArrow = 11359, kRightArrow = 11360;
@@ -73,3 +75,5 @@ class L1LayoutEditor : public L1LayoutHost {
   plat::CDialog& page_;
   bool optionsDialogs_;
 };
+
+}  // namespace nbui::quote

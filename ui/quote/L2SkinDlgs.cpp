@@ -33,6 +33,8 @@ using plat::SS_LEFT;
 using nbui::controls::CShadeButtonST;
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::quote {
+
 namespace {
 
 void ApplyQuoteSettings(QVConfig& config) {
@@ -263,3 +265,5 @@ HBRUSH L2SkinNameDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (HBRUSH brush = ctl::SettingsDialogColour(dc, ctlColor)) return brush;
   return CDialog::OnCtlColor(dc, wnd, ctlColor);
 }
+
+}  // namespace nbui::quote

@@ -10,6 +10,8 @@
 
 namespace nbconfig { class QVConfig; }
 
+namespace nbui::quote {
+
 // The skins by slot; each pick is applied at once to every quote and options quote window,
 // OK keeps the last pick and Cancel brings back the look the dialog opened on. Delete frees
 // the picked skin's slot (never the first one listed) and is not undone by Cancel.
@@ -91,3 +93,5 @@ class L2SkinNameDlg : public plat::CDialog {
   std::string name_;
   nbconfig::QVConfig* config_ = nullptr;
 };
+
+}  // namespace nbui::quote

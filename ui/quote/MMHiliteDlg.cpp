@@ -23,7 +23,7 @@ using plat::ODS_SELECTED;
 using plat::POINT;
 using plat::RECT;
 using plat::SetWindowPos;
-namespace MMHilite {
+namespace nbui::quote::MMHilite {
 
 std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,
                   const std::string& identifier, int selection) {
@@ -50,7 +50,7 @@ std::string FilterIdentifier(const std::string& typed) {
   return out;
 }
 
-}  // namespace MMHilite
+}  // namespace nbui::quote::MMHilite
 
 // ---------------------------------------------------------------------------------------------
 // The dialog.
@@ -69,6 +69,8 @@ std::string FilterIdentifier(const std::string& typed) {
 
 using nbui::frame::QVScreen;
 
+using nbui::draw::DELineBorder;
+using nbui::draw::DEText;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;
@@ -78,6 +80,8 @@ namespace ctl = nbui::controls::ctl;
 using nbalerts::MessagesCache;
 
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::quote {
 
 namespace mmhilite_dialog {
 
@@ -208,3 +212,5 @@ void MMHiliteAdd::OnOK() {
   }
   EndDialog(IDOK);
 }
+
+}  // namespace nbui::quote

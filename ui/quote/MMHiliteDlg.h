@@ -15,6 +15,8 @@
 #include "ui/controls/QVForm.h"
 #include "ui/controls/QVSpinEdit.h"
 
+namespace nbui::quote {
+
 namespace MMHilite {
 
 // Stores (selection >= 1: palette index selection - 1) or clears (selection 0) the highlight of
@@ -28,8 +30,14 @@ std::string FilterIdentifier(const std::string& typed);
 
 }  // namespace MMHilite
 
+}  // namespace nbui::quote
+
+namespace nbui::draw {
 class DEText;
+}  // namespace nbui::draw
 namespace nbconfig { class QVConfig; }
+
+namespace nbui::quote {
 
 // The owner-drawn colour list of the highlight dialog: "Clear" on white, then a swatch of
 // each palette colour. Items own their {colour, caption} records.
@@ -74,5 +82,7 @@ class MMHiliteAdd : public nbui::controls::QVSpaceForm {
   plat::RECT windowRect;
   nbui::controls::QVEditValidateCharArrayAllowed marketMakerEdit;
   HiliteColorCombo colorCombo;
-  std::shared_ptr<DEText> symbolElement;
+  std::shared_ptr<nbui::draw::DEText> symbolElement;
 };
+
+}  // namespace nbui::quote

@@ -46,6 +46,8 @@ using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;
 namespace ctl = nbui::controls::ctl;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr DWORD kBoxStyle = WS_VISIBLE | SS_OWNERDRAW | SS_NOTIFY;
@@ -288,3 +290,5 @@ void QVL1SetupDlg::OnCancel() {
   if (positionFont_) positionFont_->CommitPending(false);
   CDialog::OnCancel();
 }
+
+}  // namespace nbui::quote

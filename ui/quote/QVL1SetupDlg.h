@@ -14,6 +14,8 @@
 namespace nbui::controls { class NBFont; }
 namespace nbconfig { class QVConfig; }
 
+namespace nbui::quote {
+
 class QVL1SetupDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1185;
@@ -65,3 +67,5 @@ class QVL1SetupDlg : public plat::CDialog {
   std::shared_ptr<nbui::controls::NBFont> symbolFont_, positionFont_;
   nbui::controls::CShadeButtonST ok_, cancel_, defaultFonts_, defaultBackgrounds_, defaultGoodBad_;
 };
+
+}  // namespace nbui::quote

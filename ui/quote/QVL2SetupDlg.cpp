@@ -60,6 +60,8 @@ namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::quote {
+
 namespace {
 
 constexpr DWORD kL2Label = WS_VISIBLE | SS_LEFT;
@@ -685,3 +687,5 @@ void QVL2SetupDlg::OnOK() {
   if (QVQuoteWnd::AlsoReapply()) QVQuoteWnd::AlsoReapply()();
   CDialog::OnOK();
 }
+
+}  // namespace nbui::quote

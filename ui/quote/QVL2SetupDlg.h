@@ -18,6 +18,8 @@
 namespace nbui::controls { class NBFont; }
 namespace nbconfig { class QVConfig; }
 
+namespace nbui::quote {
+
 class QVL2SetupDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplateId = 1202;
@@ -141,3 +143,5 @@ class QVL2SetupDlg : public plat::CDialog {
   bool columnOrderChanged_ = false;
   bool initialised_ = false;
 };
+
+}  // namespace nbui::quote

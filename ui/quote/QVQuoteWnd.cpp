@@ -67,6 +67,8 @@ using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;
 
+namespace nbui::quote {
+
 // The window's own observer: quote, account and application messages and its posted calls.
 class QVQuoteWnd::WindowObserverImpl : public Observer {
  public:
@@ -675,3 +677,5 @@ void InstallQuoteWndCreator() {
   };
   QVConfigMMBoxes::NeighbourHooks().settingsMigrated = [] { QVQuoteWnd::ReapplyAllSettings(); };
 }
+
+}  // namespace nbui::quote

@@ -47,7 +47,7 @@ struct MsgSelectedAccount;
 namespace nbconfig::QVConfigMessages {
 struct ValuesChanged;
 }  // namespace QVConfigMessages
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgRspOrderImbalance;
 class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
@@ -57,15 +57,20 @@ namespace plat { class CEdit; }
 class CommandCancel;
 namespace plat { class CMenu; }
 namespace nbconfig { class ConfigValue; }
+namespace nbui::draw {
 class DisplayElement;
+}  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
 namespace nborders { class Order; }
 namespace nbaccounts { class OrderSupervisor; }
-class PrintsListBox;
 namespace nbconfig {
 class QVConfig;
 class QVConfigMMBoxes;
 }  // namespace nbconfig
+
+namespace nbui::quote {
+
+class PrintsListBox;
 class QVQuoteWnd;
 
 // The window's one-shot refresh, its trading block and its symbol binding; the group's
@@ -493,8 +498,8 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   RepaintArea RepaintForLevel1(const plat::RECT& toBook);
   RepaintArea RepaintForDecimals(const plat::RECT& toBook);
   RepaintArea RepaintForTrades(const Message& message);
-  RepaintArea RepaintForTradeUpdate(const QuoteMessages::MsgRspTRADEUpdate& print);
-  RepaintArea RepaintForImbalance(const QuoteMessages::MsgRspOrderImbalance& message);
+  RepaintArea RepaintForTradeUpdate(const nbquotes::QuoteMessages::MsgRspTRADEUpdate& print);
+  RepaintArea RepaintForImbalance(const nbquotes::QuoteMessages::MsgRspOrderImbalance& message);
   RepaintArea RepaintForHaltChange();
   RepaintArea RepaintForOption(const plat::RECT& toBook);
   RepaintArea RepaintForTierSize();
@@ -547,7 +552,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   QuotePaint::BookState bookPaint;
   char bidMark = 0;
   char askMark = 0;
-  std::array<AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
+  std::array<nbui::draw::AgeFadeBar, 4> thermographBars{};  // bid down, bid up, ask down, ask up
   std::shared_ptr<nbui::frame::Layout> embeddedLayout;
   std::unique_ptr<nbui::frame::QVWnd> embeddedTimeAndSalesOwner;  // the level 1 window's time and sales
   bool gridLines = false;
@@ -607,3 +612,5 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
 void InstallQuoteWndCreator();
 // The trading commands' hooks into the active quote window (tier size).
 void InstallQuoteWndCommandHooks();
+
+}  // namespace nbui::quote

@@ -11,6 +11,8 @@ using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFont;
 using nbui::controls::ParseFontSpec;
 
+namespace nbui::quote {
+
 namespace {
 
 // Each font with the configuration text it last took: it takes the text again only when
@@ -80,3 +82,5 @@ std::string RebuildQuoteFontsText(const std::string& text, bool (*keepUnchanged)
 }
 
 void ForgetQuoteFont(const std::string& name) { Table().erase(name); }
+
+}  // namespace nbui::quote

@@ -16,6 +16,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::quote {
+
 namespace QuotePrints {
 
 constexpr UINT kPrintsListId = 1600;
@@ -97,3 +99,5 @@ class PrintsListBox : public plat::CListBox {
  private:
   void DeleteItem(int index);
 };
+
+}  // namespace nbui::quote

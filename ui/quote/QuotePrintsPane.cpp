@@ -9,6 +9,7 @@ using plat::LBS_OWNERDRAWFIXED;
 using plat::RECT;
 using plat::SIZE;
 
+namespace nbui::quote {
 QuotePrintsPane::QuotePrintsPane() = default;
 QuotePrintsPane::~QuotePrintsPane() = default;
 
@@ -82,3 +83,5 @@ void QuotePrintsPane::UpdateList(const OffDrawGraphics::TextFont* font, bool gri
   look.activeWindow = activeWindow;
   look.invalidRect = invalidRect_;
 }
+
+}  // namespace nbui::quote

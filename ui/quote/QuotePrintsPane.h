@@ -13,6 +13,8 @@
 
 namespace plat { class CWnd; }
 
+namespace nbui::quote {
+
 class QuotePrintsPane {
  public:
   QuotePrintsPane();
@@ -86,3 +88,5 @@ class QuotePrintsPane {
   int priceIntegerDigits_ = 2;
   std::unique_ptr<PrintsListBox> list_;
 };
+
+}  // namespace nbui::quote

@@ -19,6 +19,8 @@ using nbrt::kPriceTolerance;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 
+namespace nbui::quote {
+
 namespace {
 
 // Case-insensitive equality over UTF-8 code points.
@@ -199,3 +201,5 @@ double PercentChange(double base, double value) {
   if (d == 0) return 0;
   return d / base * 100;
 }
+
+}  // namespace nbui::quote

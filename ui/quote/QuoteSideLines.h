@@ -15,6 +15,8 @@
 
 namespace nborders { class Order; }
 
+namespace nbui::quote {
+
 // One displayed line of the level 2 book (kept by value, copied field by field).
 struct Level2Line {
   std::string marketMaker;
@@ -98,3 +100,5 @@ PendingLineText PendingLineTexts(const nborders::Order& order, uint32_t rounding
 // above 1e-8 (NaN is not).
 double PriceChange(double base, double value);
 double PercentChange(double base, double value);
+
+}  // namespace nbui::quote

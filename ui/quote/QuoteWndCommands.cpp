@@ -12,6 +12,8 @@ using nborders::Order;
 using plat::ShellExecute;
 using nbcommon::UrlEncode;
 
+namespace nbui::quote {
+
 namespace QuoteCommands {
 
 namespace {
@@ -140,3 +142,5 @@ std::shared_ptr<Order> PickOrderToCancel(const std::vector<std::shared_ptr<Order
 }
 
 }  // namespace QuoteCommands
+
+}  // namespace nbui::quote

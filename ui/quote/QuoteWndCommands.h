@@ -11,6 +11,8 @@
 
 namespace nborders { class Order; }
 
+namespace nbui::quote {
+
 namespace QuoteCommands {
 
 constexpr int kTierPresetFirst = 31401;  // IDM_TIERSIZE0
@@ -56,3 +58,5 @@ double DisplayPrice(const nborders::Order& order);
 std::shared_ptr<nborders::Order> PickOrderToCancel(const std::vector<std::shared_ptr<nborders::Order>>& openOrders, bool buySide);
 
 }  // namespace QuoteCommands
+
+}  // namespace nbui::quote

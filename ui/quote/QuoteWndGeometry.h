@@ -10,6 +10,8 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::quote {
+
 struct QuoteWndGeometry {
   // The level 1 window's labelled cells (QVQuoteWnd::L1Cell).
   static constexpr size_t kL1CellCount = 8;
@@ -58,3 +60,5 @@ struct QuoteLevel1Fields {
   bool l1FieldsPlaced = false;
   int visibleFieldCount = -1;
 };
+
+}  // namespace nbui::quote

@@ -85,6 +85,8 @@ using nbmarketdata::NotifyGroupMembers;
 
 using nbalerts::NowTicks;
 
+namespace nbui::quote {
+
 namespace quote_input_window {
 
 constexpr uint32_t kMessagesClass = 0x1000018;
@@ -689,3 +691,5 @@ void InstallQuoteWndCommandHooks() {
     if (QVQuoteWnd* w = QVQuoteWnd::ActiveQuoteWindow()) w->SetTierSize(size);
   };
 }
+
+}  // namespace nbui::quote

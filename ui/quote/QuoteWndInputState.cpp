@@ -6,6 +6,7 @@ using plat::CEdit;
 using plat::POINT;
 using plat::RECT;
 
+namespace nbui::quote {
 namespace QuoteInput {
 
 bool DividerDrag::Hover(const RECT hits[2][4], POINT pt) {
@@ -62,3 +63,5 @@ void TierBox::Close() {
 }
 
 }  // namespace QuoteInput
+
+}  // namespace nbui::quote

@@ -14,6 +14,8 @@
 
 namespace plat { class CEdit; }
 
+namespace nbui::quote {
+
 namespace QuoteInput {
 
 // A divider is hot while the pointer is over it (index 0..7 of the book's divider hits, even
@@ -112,3 +114,5 @@ class PopupPin {
 };
 
 }  // namespace QuoteInput
+
+}  // namespace nbui::quote

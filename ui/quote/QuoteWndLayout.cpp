@@ -38,6 +38,7 @@ using plat::CWnd;
 using plat::GetWindowRect;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::AgeFadeBar;
 using nbui::controls::ParseFontSpec;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -49,6 +50,8 @@ using nbcommon::StringToInt;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -719,3 +722,5 @@ void QVQuoteWnd::OnMoved() {
   if (last) last->TriggerChangeQ2Layout();
   ForgetActiveHistory();
 }
+
+}  // namespace nbui::quote

@@ -13,6 +13,7 @@
 
 using plat::RECT;
 
+using nbui::draw::DEODBitmap;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::FormatFontSpec;
@@ -20,6 +21,8 @@ using nbui::controls::ParseFontSpec;
 using nbui::controls::QVResources;
 
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::quote {
 
 namespace QuotePaint {
 
@@ -118,3 +121,5 @@ void WindowLook::RebuildTickMarks() {
 }
 
 }  // namespace QuotePaint
+
+}  // namespace nbui::quote

@@ -5,6 +5,7 @@
 using plat::POINT;
 using plat::RECT;
 
+namespace nbui::quote {
 namespace QuoteMouse {
 
 RowHit HitRow(const std::vector<int>& rowKinds, int row) {
@@ -71,3 +72,5 @@ DragRange DividerDragRange(const RECT& sideRect, int slotOfKind, const RECT& slo
 }
 
 }  // namespace QuoteMouse
+
+}  // namespace nbui::quote

@@ -8,6 +8,8 @@
 
 #include "platform/core/WinTypes.h"
 
+namespace nbui::quote {
+
 namespace QuoteMouse {
 
 // What a click on drawn row r of a side falls on.
@@ -51,3 +53,5 @@ struct DragRange {
 DragRange DividerDragRange(const plat::RECT& sideRect, int slotOfKind, const plat::RECT& slot1Cell);
 
 }  // namespace QuoteMouse
+
+}  // namespace nbui::quote

@@ -20,6 +20,8 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 
+namespace nbui::quote {
+
 namespace QuotePaint {
 
 // ---------------------------------------------------------------------------------------------
@@ -194,3 +196,5 @@ void PaintBook(OffDrawGraphics::Canvas& canvas, const plat::RECT& paintRect, con
 COLORREF LineTextColour(const Level2Line& line, bool bidSide, const BookInput& in, const BookSettings& s);
 
 }  // namespace QuotePaint
+
+}  // namespace nbui::quote

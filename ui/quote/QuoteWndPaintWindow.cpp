@@ -48,6 +48,8 @@ using nbconfig::QVConfigMMBoxes;
 using plat::CWnd;
 using plat::RECT;
 using plat::ScreenToClient;
+using nbui::draw::AgeFadeRing;
+using nbui::draw::DisplayElement;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -58,6 +60,8 @@ using nbcommon::StringToInt;
 using nbmarketdata::CircularVectorUInt;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
+
+namespace nbui::quote {
 
 namespace quote_paint_window {
 
@@ -685,3 +689,5 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     canvas.DrawTextInRect("C", &courier, 0x0000FF, RECT{3, 3, 17, 17}, 1, 1);
   }
 }
+
+}  // namespace nbui::quote

@@ -50,6 +50,7 @@ using plat::SetFocus;
 using plat::ShellExecute;
 using plat::TPM_RETURNCMD;
 using plat::TPM_RIGHTBUTTON;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::StockInput;
 namespace InternalMessages = nbnet::InternalMessages;
 
@@ -59,6 +60,8 @@ namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::Quote;
 
 using nbsecmaster::SecurityMaster;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -662,3 +665,5 @@ void QVQuoteWnd::SetTierSize(int size) {
   if (impl->tradingBlocked != 0 || !quote) return;
   ApplyTierSize(size);
 }
+
+}  // namespace nbui::quote

@@ -33,6 +33,8 @@ using nbui::settings::QVWindowsTabForm;
 
 namespace DpiPoints = nbrt::DpiPoints;
 
+namespace nbui::quote {
+
 namespace {
 
 // The checked texts of a list; every item checked stands for all, which is stored empty.
@@ -134,3 +136,5 @@ void InstallTimeAndSalesFiltersPage() {
     return std::make_shared<TimeAndSalesFiltersPage>(window, parent);
   };
 }
+
+}  // namespace nbui::quote

@@ -11,6 +11,8 @@
 #include "ui/frame/base/WindowSettingsPages.h"
 #include "ui/settings/QVWindowsTabForm.h"
 
+namespace nbui::quote {
+
 class QVTimeAndSalesWnd;
 
 class QVFormWindowsTimeAndSales : public nbui::settings::QVWindowsTabForm {
@@ -42,3 +44,5 @@ class TimeAndSalesFiltersPage : public nbui::frame::FormHostPage<QVFormWindowsTi
   static constexpr UINT kTemplate = 11397;
   TimeAndSalesFiltersPage(QVTimeAndSalesWnd& window, plat::CWnd* parent);
 };
+
+}  // namespace nbui::quote

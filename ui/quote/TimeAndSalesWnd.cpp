@@ -51,6 +51,8 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::DEBackground;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::GetDrawFont;
@@ -67,6 +69,8 @@ using nbmarketdata::Trade;
 
 using nbsecmaster::PermissionCallback;
 using nbsecmaster::SecurityMaster;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -507,3 +511,5 @@ void InstallTimeAndSalesWnd() {
   SetLayoutTypeMaker("Time && Sales", [] { return std::make_shared<LayoutTimeAndSalesNormal>(); });
   InstallTimeAndSalesFiltersPage();
 }
+
+}  // namespace nbui::quote

@@ -17,13 +17,18 @@
 #include "ui/quote/TradeRow.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 namespace nbui::controls { class EditDrop; }
 namespace nbui::frame { class Level1Bar; }
 namespace nbmarketdata {
 class Quote;
 struct Trade;
 }  // namespace nbmarketdata
+
+namespace nbui::quote {
+
 class QVTimeAndSalesWnd;
 
 nbui::frame::QVWnd* NewQVTimeAndSalesWnd();
@@ -72,7 +77,7 @@ struct TimeAndSalesImpl {
   std::unique_ptr<nbui::frame::Level1Bar> level1Bar;
   int32_t bandHeight = 0;
   std::shared_ptr<std::function<void(const std::string&, bool)>> pendingSymbolCheck;
-  std::shared_ptr<DEBackground> separatorLine;
+  std::shared_ptr<nbui::draw::DEBackground> separatorLine;
   int32_t rowKind = 0;
   int32_t maxRows = 0;
   std::shared_ptr<nbmarketdata::Quote> quote;
@@ -156,3 +161,5 @@ struct TimeAndSalesPageMaker {
   std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVTimeAndSalesWnd& window, plat::CWnd* parent)> filters;
   static TimeAndSalesPageMaker& Instance();
 };
+
+}  // namespace nbui::quote

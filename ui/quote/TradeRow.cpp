@@ -30,6 +30,8 @@ using nbrt::SignMode;
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 
+namespace nbui::quote {
+
 const ColumnIDPtr COL_TICK = ColumnID::Get("COL_TICK");
 const ColumnIDPtr COL_TRADE_PRICE = ColumnID::Get("COL_TRADE_PRICE");
 const ColumnIDPtr COL_TRADE_SIZE = ColumnID::Get("COL_TRADE_SIZE");
@@ -108,3 +110,5 @@ uint32_t TradeRow::GetBackgroundColor() const {
   if (!layout || insidePosition < -2 || insidePosition > 2) return GridColor::kDefault;
   return layout->backColorByPosition[insidePosition + 2];
 }
+
+}  // namespace nbui::quote

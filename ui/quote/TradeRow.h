@@ -12,6 +12,8 @@
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/RowData.h"
 
+namespace nbui::quote {
+
 // Column identities of the time and sales grid.
 extern const nbui::grid::ColumnIDPtr COL_TICK;
 extern const nbui::grid::ColumnIDPtr COL_TRADE_PRICE;
@@ -59,3 +61,5 @@ class TradeRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_ca
   // The window Layout's colour tables; none: the framework's no-colour id.
   std::shared_ptr<const TradeRowColors> layout;
 };
+
+}  // namespace nbui::quote

@@ -29,6 +29,9 @@ using nbui::grid::SymbolCell;
 using nbui::grid::SymbolRowMixin;
 using nbui::grid::TimeCell;
 using nbconfig::QVConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 using nbnet::Service;
 
 namespace nbui::scanner {

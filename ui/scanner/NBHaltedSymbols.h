@@ -11,7 +11,9 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbui::scanner {
 
@@ -36,7 +38,7 @@ class HaltedSymbolRow : public nbui::grid::RowData, public nbui::grid::SymbolRow
 
 // What the window needs of the program; unset: the application's quote service.
 struct HaltedSymbolsEnvironment {
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   static HaltedSymbolsEnvironment& Instance();
 };
 
@@ -62,7 +64,7 @@ class NBHaltedSymbols : public nbui::grid::QVColumnedWnd2 {
   const std::vector<std::shared_ptr<HaltedSymbolRow>>& Rows() const { return rows_; }
 
  private:
-  ServiceQuote* Service() const;
+  nbquotes::ServiceQuote* Service() const;
   std::shared_ptr<LayoutHaltedSymbols> layout_;
   std::vector<std::shared_ptr<HaltedSymbolRow>> rows_;
   bool joined_ = false;

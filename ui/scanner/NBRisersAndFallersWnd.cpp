@@ -56,6 +56,8 @@ using nbconfig::WindowIdText;
 using plat::CWnd;
 using plat::RECT;
 using plat::SIZE;
+namespace RandFMessages = nbquotes::RandFMessages;
+using nbquotes::ServiceRandF;
 using nbnet::Service;
 using nbui::controls::EditDrop;
 

@@ -23,9 +23,11 @@
 #include "ui/scanner/RnFFilter.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbquotes {
 class ServiceRandF;
+}  // namespace nbquotes
 class ServiceStarter;
-namespace RandFMessages {
+namespace nbquotes::RandFMessages {
 struct RnFEntry;
 struct StockActiveEntry;
 }  // namespace RandFMessages
@@ -61,8 +63,8 @@ class LayoutRisersAndFallersWnd : public nbui::grid::LayoutColumnedWnd2,
 
 class RisersAndFallersRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin {
  public:
-  RisersAndFallersRow(int32_t rank, const RandFMessages::RnFEntry& entry, bool highlighted);
-  RisersAndFallersRow(int32_t rank, const RandFMessages::StockActiveEntry& entry, bool highlighted);
+  RisersAndFallersRow(int32_t rank, const nbquotes::RandFMessages::RnFEntry& entry, bool highlighted);
+  RisersAndFallersRow(int32_t rank, const nbquotes::RandFMessages::StockActiveEntry& entry, bool highlighted);
   uint32_t GetBackgroundColor() const override;
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }
@@ -73,7 +75,7 @@ class RisersAndFallersRow : public nbui::grid::RowData, public nbui::grid::Symbo
 
 // What the window needs of the program; unset: the application's service.
 struct RisersAndFallersEnvironment {
-  std::function<ServiceRandF*()> service;
+  std::function<nbquotes::ServiceRandF*()> service;
   static RisersAndFallersEnvironment& Instance();
 };
 
@@ -118,13 +120,13 @@ class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
   void StoreSymbolList(int which, const std::vector<std::string>& list);
   int32_t AllocatedId() const;
   // The rows of one list, ranked from 1 over the records that pass.
-  void ShowRnF(const std::vector<RandFMessages::RnFEntry>& list);
-  void ShowActives(const std::vector<RandFMessages::StockActiveEntry>& list);
+  void ShowRnF(const std::vector<nbquotes::RandFMessages::RnFEntry>& list);
+  void ShowActives(const std::vector<nbquotes::RandFMessages::StockActiveEntry>& list);
 
   std::shared_ptr<LayoutRisersAndFallersWnd> layout;
   std::unique_ptr<RisersAndFallersWndData> data;
   std::shared_ptr<ServiceStarter> serviceStarter;
-  ServiceRandF* Service() const;
+  nbquotes::ServiceRandF* Service() const;
 };
 
 frame::QVWnd* NewNBRisersAndFallersWnd();

@@ -161,6 +161,7 @@ using plat::SB_THUMBTRACK;
 using plat::SB_TOP;
 using plat::SCROLLINFO;
 using plat::SIF_ALL;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::NBScrollBar;
 namespace InternalMessages = nbnet::InternalMessages;
 

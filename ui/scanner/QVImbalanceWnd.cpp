@@ -44,6 +44,8 @@ using plat::MF_SEPARATOR;
 using plat::MF_STRING;
 using plat::POINT;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 using nbnet::Service;
 
 namespace nbui::scanner {

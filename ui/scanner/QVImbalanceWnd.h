@@ -16,7 +16,9 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/scanner/ImbalanceRows.h"
 
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbaccounts { class Account; }
 
 namespace nbui::scanner {
@@ -25,7 +27,7 @@ class QVImbalanceWnd;
 
 // What the window needs of the program; unset entries take the program's own.
 struct ImbalanceEnvironment {
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   std::function<bool(const std::string& entitlement)> hasEntitlement;
   // The copy-columns dialog: captions, the always-copied column, the choices in and out;
   // false on Cancel.
@@ -101,7 +103,7 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   std::unique_ptr<QVImbalanceWndImpl> impl;
 
  private:
-  ServiceQuote* Service() const;
+  nbquotes::ServiceQuote* Service() const;
   void ClearUnentitledFilters();
   void OnListCommand(size_t index);
   void OnOpenListOrderEntry();

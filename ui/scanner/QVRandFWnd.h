@@ -17,9 +17,11 @@
 #include "ui/grid/QVNonSortedCapWnd.h"
 
 namespace nbui::controls { class NBScrollBar; }
+namespace nbquotes {
 class ServiceRandF;
+}  // namespace nbquotes
 class ServiceStarter;
-namespace RandFMessages {
+namespace nbquotes::RandFMessages {
 class MsgRspRnF;
 class MsgRspMostActiveStock;
 }  // namespace RandFMessages
@@ -56,7 +58,7 @@ class RandFLine : public nbui::grid::ColumnedObject {
 
 // What the window needs of the program; unset entries take the program's own.
 struct RandFWndEnvironment {
-  std::function<ServiceRandF*()> service;
+  std::function<nbquotes::ServiceRandF*()> service;
   std::function<int64_t()> now;               // 100 ns ticks
   std::function<bool()> quotePermitted;       // the entitlement check answers yes
   static RandFWndEnvironment& Instance();
@@ -88,8 +90,8 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   // The entry filter of the "RANDF_*" settings; volume below 0 skips the volume test.
   static bool AcceptEntry(const std::string& symbol, const std::string& market, int64_t volume, double low,
                           double high);
-  void OnRnF(const RandFMessages::MsgRspRnF& reply);
-  void OnActives(const RandFMessages::MsgRspMostActiveStock& reply);
+  void OnRnF(const nbquotes::RandFMessages::MsgRspRnF& reply);
+  void OnActives(const nbquotes::RandFMessages::MsgRspMostActiveStock& reply);
   void EmptyAll();
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
@@ -149,7 +151,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
 
  private:
   class Listener;
-  ServiceRandF* Service() const;
+  nbquotes::ServiceRandF* Service() const;
   bool ScrollBarHeld();
   RandFLine& LineAt(size_t index);
   void Fill(int slot, std::vector<RandFEntry> entries);

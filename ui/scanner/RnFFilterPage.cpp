@@ -15,6 +15,7 @@ using nbui::frame::QVBaseWnd2;
 
 using nbconfig::QVConfig;
 using plat::CWnd;
+using nbquotes::ServiceRandF;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

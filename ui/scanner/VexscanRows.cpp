@@ -19,6 +19,7 @@ using nbui::grid::RowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbconfig::QVConfig;
 namespace AppMessages = nbconfig::AppMessages;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace nbui::scanner {
 
 namespace MarketData = nbsecmaster::MarketData;

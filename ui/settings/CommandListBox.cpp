@@ -22,6 +22,7 @@ using plat::GetSysColor;
 using plat::ODA_FOCUS;
 using plat::ODS_SELECTED;
 using plat::RECT;
+using nbui::draw::InterpolateColor;
 using nbui::controls::GetDrawFont;
 namespace ctl = nbui::controls::ctl;
 

@@ -23,6 +23,7 @@ using plat::CSpinButtonCtrl;
 using plat::CWnd;
 using plat::RECT;
 using plat::SYSTEMTIME;
+using nbui::draw::DEText;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

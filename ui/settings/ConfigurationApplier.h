@@ -16,7 +16,9 @@
 #include "ui/settings/QVTabForm.h"
 
 namespace plat { class CDateTimeCtrl; }
+namespace nbui::draw {
 class DEText;
+}  // namespace nbui::draw
 namespace nbui::controls { class QVCheckBox; }
 
 namespace nbui::settings {
@@ -370,7 +372,7 @@ class ConfigurationApplierRadioButtons : public ConfigurationApplierDetails::Bin
 struct TifBinding {
   plat::CDateTimeCtrl* control;
   nbconfig::ValueAtomic<int32_t>* value;
-  std::shared_ptr<DEText> caption;  // may be null
+  std::shared_ptr<nbui::draw::DEText> caption;  // may be null
   bool applyAtOnce = true;
   int shownSeconds = -1;  // the time the picker was given at the last load
 };
@@ -380,7 +382,7 @@ struct TifBinding {
 // value is stored back only when the user changed the time shown.
 class ConfigurationApplierTif : public ConfigurationApplierDetails::Bindings<TifBinding> {
  public:
-  void Add(plat::CDateTimeCtrl* picker, nbconfig::ValueAtomic<int32_t>* value, std::shared_ptr<DEText> caption);
+  void Add(plat::CDateTimeCtrl* picker, nbconfig::ValueAtomic<int32_t>* value, std::shared_ptr<nbui::draw::DEText> caption);
   void BindControls(plat::CWnd& page) override;
   void LoadControls(nbconfig::QVConfig* config) override;
   void SaveControls(nbconfig::QVConfig* config) override;

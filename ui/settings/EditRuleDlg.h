@@ -15,9 +15,11 @@ namespace OffDrawGraphics {
 class Canvas;
 }
 namespace nbconfig { class QVConfig; }
+namespace nbui::draw {
 class ClickText;
 class DETextInRect;
 class StandardButton;
+}  // namespace nbui::draw
 
 namespace nbui::settings {
 
@@ -62,10 +64,10 @@ class EditRuleDlg : public nbui::controls::QVForm {
   std::string RuleText(int id) const;
   // The drawn button of a command (kAdd, kChange, kDelete, IDOK, IDCANCEL); null before the
   // form is initialised.
-  ClickText* Button(int id) const;
+  nbui::draw::ClickText* Button(int id) const;
   bool ButtonEnabled(int id) const;
   // The four "From"/"To" labels, placed in dialog units when the form opens.
-  std::vector<std::shared_ptr<DETextInRect>> labels;
+  std::vector<std::shared_ptr<nbui::draw::DETextInRect>> labels;
 
   // Set while a list selection fills the edits.
   bool updating = false;
@@ -77,7 +79,7 @@ class EditRuleDlg : public nbui::controls::QVForm {
   void Enable(int id, bool enable);
   nbconfig::QVConfig* config_;
   EditRuleListBox list_;
-  std::vector<std::pair<int, std::unique_ptr<StandardButton>>> buttons_;
+  std::vector<std::pair<int, std::unique_ptr<nbui::draw::StandardButton>>> buttons_;
 };
 
 }  // namespace nbui::settings

@@ -36,6 +36,10 @@ using plat::RECT;
 using plat::SIZE;
 using plat::TEXTMETRICW;
 
+using nbui::draw::ClickText;
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::DisplayElement;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVForm;
 using nbui::controls::QVTabButton;

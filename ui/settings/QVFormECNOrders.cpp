@@ -45,6 +45,7 @@ using plat::LBS_OWNERDRAWFIXED;
 using plat::MSG;
 using plat::UDS_ARROWKEYS;
 using plat::UDS_WRAP;
+using nbui::draw::DEText;
 using nbui::controls::CheckTextDoubleItemValue2;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;

@@ -43,6 +43,7 @@ using plat::LB_SETITEMHEIGHT;
 using plat::NMHDR;
 using plat::SYSTEMTIME;
 using plat::UDS_ARROWKEYS;
+using nbui::draw::DEText;
 using nbui::controls::CheckItem;
 using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;

@@ -27,6 +27,7 @@ using plat::GetParent;
 using plat::ODS_SELECTED;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::DEBackground;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 namespace PageGeometry = nbui::controls::PageGeometry;

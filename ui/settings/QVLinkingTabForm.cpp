@@ -36,6 +36,8 @@ using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::RECT;
 using plat::SS_BITMAP;
+using nbui::draw::ClickText;
+using nbui::draw::StandardButton;
 using nbui::controls::FormLayout;
 using nbui::controls::GetDrawFont;
 using nbui::controls::QVCheckBox;

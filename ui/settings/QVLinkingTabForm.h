@@ -19,7 +19,9 @@ namespace nbconfig {
 class ConfigValueBool;
 class ConfigValueLong;
 }  // namespace nbconfig
+namespace nbui::draw {
 class StandardButton;
+}  // namespace nbui::draw
 namespace OffDrawGraphics {
 class Canvas;
 }
@@ -95,7 +97,7 @@ class QVFormLinkingGeneralPage : public QVLinkingTabForm {
  private:
   void FillRules();
   void EnableRemove(bool on);
-  std::vector<std::unique_ptr<StandardButton>> buttons_;
+  std::vector<std::unique_ptr<nbui::draw::StandardButton>> buttons_;
 };
 
 // The "Linking" tab of the settings dialog: one "General..." sub-page, made only when the

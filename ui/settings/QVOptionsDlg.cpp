@@ -45,6 +45,7 @@ using plat::IDOK;
 using plat::RECT;
 using plat::ScreenToClient;
 using plat::SetWindowPos;
+using nbui::draw::DisplayElement;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeOptionsDlgLayout;

@@ -29,6 +29,7 @@ using plat::ScreenToClient;
 using plat::SetFocus;
 using plat::SetWindowPos;
 using plat::ShowWindow;
+using nbui::draw::DEBackground;
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

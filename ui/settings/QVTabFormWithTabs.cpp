@@ -16,6 +16,7 @@ using plat::CRect;
 using plat::CWnd;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::ClickText;
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;

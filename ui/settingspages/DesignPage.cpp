@@ -41,6 +41,8 @@ using nbconfig::StyleOf;
 using nbconfig::StyleSpec;
 using nbconfig::UIVersion;
 using plat::CWnd;
+using nbui::draw::UIStyleName;
+using nbquotes::ServiceRandF;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::ElementEventHandler;

@@ -25,6 +25,7 @@ using nbconfig::DatedSize;
 using nbconfig::MMBoxesOf;
 using nbconfig::QVConfigSettings;
 using plat::CWnd;
+using nbui::quote::QVQuoteWnd;
 using nbui::controls::QVMessageBox;
 using nbui::controls::SplitUtf8Views;
 

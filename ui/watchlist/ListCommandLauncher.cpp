@@ -46,6 +46,7 @@ using nbconfig::WatchlistItem;
 using nbconfig::WatchlistQuotePrices;
 using plat::AfxGetMainWnd;
 using plat::IDOK;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -104,6 +104,10 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::ClickText;
+using nbui::draw::DEBackground;
+using nbui::draw::DETextInRect;
+using nbui::draw::InterpolateColor;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditOption;
@@ -158,7 +162,6 @@ std::shared_ptr<ClickText> Button(const char* text, ClickText::Callback click) {
 }
 
 }  // namespace
-
 
 bool NaturalNameLess(const std::string& a, const std::string& b) {
   size_t i = 0, j = 0;
@@ -568,7 +571,6 @@ void NBListOrderEntryWndImpl::Reset() {
   window->ApplyListCommand(CP.value);
   window->ScheduleSettingsApply();
 }
-
 
 namespace {
 int32_t DropValue(uint32_t id) { return static_cast<int32_t>(id); }

@@ -19,9 +19,11 @@
 #include "ui/watchlist/QVWatchlistWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbui::draw {
 class ClickText;
 class DEBackground;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::controls {
 class EditDrop;
 class EditRadio;
@@ -132,13 +134,13 @@ class NBListOrderEntryWndImpl {
   // Holds the panel; a send's completion keeps a copy and finds it empty once the panel went.
   std::shared_ptr<NBListOrderEntryWndImpl*> selfToken;
   std::shared_ptr<ListCommandLauncher> launcher;
-  std::shared_ptr<ClickText> go, stop, selectAll, cancel, reset, freeze;
+  std::shared_ptr<nbui::draw::ClickText> go, stop, selectAll, cancel, reset, freeze;
   std::shared_ptr<nbui::controls::EditDrop> listDrop, listedDrop, otcDrop, targetDrop, tifDrop, typeDrop;
   // "Side", "Target", "Price", "Size", "Listed Market", "OTC Market", "Type", "TIF".
-  std::vector<std::shared_ptr<DETextInRect>> texts;
+  std::vector<std::shared_ptr<nbui::draw::DETextInRect>> texts;
   std::shared_ptr<nbui::controls::EditRadio> sideChoice;
   std::shared_ptr<nbui::controls::EditSpin> priceSpin, sizeSpin;
-  std::shared_ptr<DEBackground> bar;
+  std::shared_ptr<nbui::draw::DEBackground> bar;
   LOEPanelGrid grid;
   std::string goPlace;
   std::map<uint32_t, std::string> listNames, listedMarkets, otcMarkets, orderTypes;

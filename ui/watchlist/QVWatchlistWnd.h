@@ -28,7 +28,9 @@
 #include "ui/watchlist/WatchlistRows.h"
 
 namespace nbconfig { class ConfigValueWatch; }
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 namespace nbui::controls { class StockInput; }
 namespace nbui::grid { class SymbolRowData; }
 
@@ -157,7 +159,7 @@ class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
   nbui::controls::StockInput* entryBox = nullptr;
   nbui::grid::ColumnIDPtr entryColumn;
   bool focusRequest = false;
-  std::shared_ptr<DEBackground> entryBackground;
+  std::shared_ptr<nbui::draw::DEBackground> entryBackground;
   attachment accountAttachment;
   bool attachedToAccount = false;
   attachment groupQuoteAttachment;

@@ -33,6 +33,7 @@ using plat::IDOK;
 using plat::MB_OK;
 using plat::MessageBeep;
 using plat::POINT;
+using nbquotes::ServiceQuote;
 using nbui::controls::QVMessageBox;
 
 using nbrt::Schedulable;

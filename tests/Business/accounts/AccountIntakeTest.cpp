@@ -41,6 +41,7 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 namespace PortfolioMarginMessages = nbaccounts::PortfolioMarginMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MessageOf;
 

@@ -28,6 +28,7 @@ namespace OrderError = nbaccounts::OrderError;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

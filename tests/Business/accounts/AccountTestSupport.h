@@ -164,7 +164,7 @@ class InsideQuotes : public nbaccounts::SymDataQuotes {
  public:
   InsideQuotes(double bid, double ask, double close) : bid_(bid), ask_(ask), close_(close) {}
   attachment Level1StaticSubscription(const std::string&, const Observer* o) override {
-    QuoteMessages::MsgRspL1 reply;
+    nbquotes::QuoteMessages::MsgRspL1 reply;
     reply.bid = bid_;
     reply.ask = ask_;
     reply.prevClose = close_;

@@ -27,6 +27,7 @@ using nborders::SymData;
 namespace ExecutorWire = nborders::ExecutorWire;
 
 using nbconfig::QVConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace {
 
 using namespace accttest;

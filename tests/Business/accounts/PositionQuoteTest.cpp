@@ -11,6 +11,7 @@ using nborders::OrderArgs;
 namespace AccountMessages = nbaccounts::AccountMessages;
 namespace AccountPositions = nbaccounts::AccountPositions;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::Quote;
 
 namespace {

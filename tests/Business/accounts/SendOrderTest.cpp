@@ -33,6 +33,7 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
 using nbconfig::QVConfig;
+using nbquotes::QuoteParserState;
 using nbnet::MakeMessage;
 using nbnet::MarketCodeTable;
 using nbnet::MessageOf;

@@ -20,6 +20,7 @@ using nbconfig::AlertParams;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigAlerts;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::StrandPtr;

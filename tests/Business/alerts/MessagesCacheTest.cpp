@@ -30,6 +30,7 @@ namespace ExecutorMessages = nborders::ExecutorMessages;
 
 namespace AdminMessages = nbconfig::AdminMessages;
 namespace BroadcastMessages = nbconfig::BroadcastMessages;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::StrandPtr;
 
 using nbrt::DaysFromCivil;

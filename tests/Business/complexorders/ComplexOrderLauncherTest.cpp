@@ -9,6 +9,7 @@ using nbaccounts::AccountLink;
 using nborders::Order;
 using nborders::SymData;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::Service;
 
 using nbrt::FormatDuration;

@@ -30,6 +30,9 @@ using nborders::SymData;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 using nbconfig::QVConfig;
+using nbquotes::QuoteServiceHooks;
+using nbquotes::QuoteSessionSettings;
+using nbquotes::ServiceQuote;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

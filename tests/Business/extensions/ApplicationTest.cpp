@@ -19,6 +19,8 @@
 using nborders::extension;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 using nbnet::Service;
 
 using nbrt::NBThread;

@@ -11,6 +11,8 @@
 #include "Business/sorter/MarketSorter.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
+using nbquotes::ServiceQuote;
+
 using nbrt::RenewCurrentDayNumber;
 
 using nbsecmaster::SetSummaryFeeds;

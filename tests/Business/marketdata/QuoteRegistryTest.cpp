@@ -10,6 +10,7 @@
 using nborders::IsTestSymbol;
 
 using nbconfig::QVConfigImpl;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::CircularVectorUInt;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::IsValidSymbol;

@@ -18,6 +18,7 @@
 
 using nbui::frame::Group;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

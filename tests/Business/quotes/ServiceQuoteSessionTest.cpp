@@ -31,6 +31,15 @@
 #include "sim/QuoteWire.h"
 #include "ServiceQuoteFixture.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::NamedSubscriptionMap;
+using nbquotes::QuoteParserState;
+using nbquotes::QuoteServiceHooks;
+using nbquotes::ServiceQuote;
+using nbquotes::Stat_HeartBeats;
+using nbquotes::SubscriptionMap;
+using nbquotes::SubscriptionMapDynamic;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -12,6 +12,9 @@
 
 #include "ServiceQuoteFixture.h"
 
+using nbquotes::SubscriptionEntries;
+using nbquotes::SubscriptionMapDynamic;
+
 using nbnet::Service;
 
 namespace {

@@ -8,6 +8,9 @@
 #include "Business/secmaster/IndexQuote.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

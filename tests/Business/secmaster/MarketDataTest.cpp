@@ -20,6 +20,8 @@
 using nborders::OptionInfoTable;
 using nborders::RootInfo;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 using nbmarketdata::Quote;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -15,6 +15,7 @@ using nborders::OptionInfo;
 using nborders::OptionInfoTable;
 using nborders::RootInfo;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

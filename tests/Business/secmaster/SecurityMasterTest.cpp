@@ -30,6 +30,8 @@ using nborders::SymData;
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

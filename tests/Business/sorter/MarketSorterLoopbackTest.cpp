@@ -22,6 +22,7 @@
 using nborders::SymData;
 
 using nbconfig::QVConfig;
+using nbquotes::ServiceQuote;
 using nbnet::Service;
 
 using nbrt::Strand;

@@ -17,6 +17,7 @@
 
 using nbconfig::QVConfig;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::NBThread;
 
 using nbrt::MemGroup;

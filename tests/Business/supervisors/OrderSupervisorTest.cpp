@@ -11,6 +11,7 @@ using nbaccounts::SupervisorRegistry;
 using nbaccounts::TradingMonitor;
 using nborders::tif;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

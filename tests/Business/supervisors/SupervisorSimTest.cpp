@@ -41,6 +41,11 @@ using nborders::SymbolDataTable;
 using nborders::smart;
 
 using nbconfig::CommandSize;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::QuoteServiceHooks;
+using nbquotes::QuoteSessionSettings;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::GlobalQuoteData;

@@ -136,7 +136,7 @@ class SupervisorFixture : public accttest::AccountFixture {
   static void Deliver(nbaccounts::OrderSupervisor& s, const Message& m) { s.HandleMessage(&m); }
   // A trade print (setting the last price unless told otherwise) delivered to the supervisor.
   static void Print(nbaccounts::OrderSupervisor& s, double price, bool setsLast = true) {
-    QuoteMessages::MsgRspTRADEUpdate m;
+    nbquotes::QuoteMessages::MsgRspTRADEUpdate m;
     m.price = price;
     m.size = 100;
     m.flags = setsLast ? 1 : 0;

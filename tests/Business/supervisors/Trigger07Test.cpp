@@ -10,6 +10,7 @@ using nborders::super_smart;
 using nborders::tif;
 using nborders::uninitiated;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 namespace QuotePriceSettings = nbmarketdata::QuotePriceSettings;

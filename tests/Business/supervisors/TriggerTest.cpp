@@ -12,6 +12,7 @@ using nborders::smart;
 using nborders::tif;
 using nborders::uninitiated;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

@@ -48,6 +48,8 @@ using nbaccounts::Account;
 using nborders::SymData;
 using nborders::SymbolDataTable;
 using nbconfig::QVConfig;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

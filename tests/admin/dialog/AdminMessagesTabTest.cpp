@@ -22,6 +22,7 @@
 
 using plat::CEdit;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::Service;
 using nbui::controls::ColoredComboBox;
 

@@ -27,6 +27,7 @@
 using nbaccounts::Account;
 
 using nbconfig::QVConfig;
+using nbquotes::ServiceQuote;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;

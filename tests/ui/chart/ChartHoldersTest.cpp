@@ -18,6 +18,9 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::DESummary;
+using nbui::draw::DETextInRect;
+using nbui::draw::FillLayer;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbui::chart::LegendEntry;

@@ -23,6 +23,7 @@ using nborders::chart;
 using nborders::chart_inc;
 
 using nbconfig::QVConfig;
+using nbquotes::QuoteParserState;
 using nbnet::MarketCodeTable;
 
 using nbui::chart::CancelChartOrders;

@@ -9,6 +9,8 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
 using nbui::chart::ChartColours;
 using nbui::chart::OffDrawParamPaneRange;
 using nbui::chart::SimplePlotLayer;

@@ -13,6 +13,7 @@
 using nbconfig::AChartStyle;
 
 using plat::RECT;
+using nbui::draw::BitsView;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
 using nbui::chart::OffDrawParamPaneRange;

@@ -14,6 +14,9 @@
 
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
 using nbrt::Strand;
 using nbui::chart::ChartColours;
 using nbui::chart::ChartLayout;

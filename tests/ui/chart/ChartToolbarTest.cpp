@@ -17,6 +17,7 @@
 using nbconfig::AChartStyle;
 using nbconfig::MakeChartTool;
 
+using nbui::draw::InterpolateColor;
 using nbui::chart::BasicTool;
 using nbui::chart::InstallChartToolFactory;
 using nbui::chart::OrdersPlotParam;

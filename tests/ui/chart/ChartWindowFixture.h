@@ -208,7 +208,7 @@ class ChartWindowFixture : public ChartServicesFixture {
 
 // How many pixels of a canvas have the colour (0x00BBGGRR).
 inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
-  const BitsView v = canvas.GetView();
+  const nbui::draw::BitsView v = canvas.GetView();
   const plat::RECT b = v.GetBounds();
   const uint32_t want = GraphicsUnits::ToArgb(colour);
   int n = 0;
@@ -222,9 +222,9 @@ inline int ColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour) {
 // session shading of an intraday chart lies a little off the background).
 inline int PaintedColourCount(const OffDrawGraphics::Canvas& canvas, uint32_t colour, uint32_t background = 0,
                               int tolerance = 0) {
-  const BitsView v = canvas.GetView();
+  const nbui::draw::BitsView v = canvas.GetView();
   const plat::RECT b = v.GetBounds();
-  const uint32_t want = AlphaBlendARGB(ToPremultipliedARGB(colour, 220), GraphicsUnits::ToArgb(background));
+  const uint32_t want = nbui::draw::AlphaBlendARGB(nbui::draw::ToPremultipliedARGB(colour, 220), GraphicsUnits::ToArgb(background));
   auto near = [&](uint32_t got) {
     for (int shift : {0, 8, 16})
       if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF)) > tolerance)

@@ -46,6 +46,13 @@ using plat::MF_BYPOSITION;
 using plat::MF_DISABLED;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::SetUIStyle;
+using nbui::draw::ToPremultipliedARGB;
 using nbui::controls::EditDrop;
 
 using nbui::chart::AChartODParam;
@@ -1380,7 +1387,6 @@ TEST_F(ChartWindowTest, TheWindowGoesOnlyAfterItsQueuedDrawingWork) {
   EXPECT_EQ(parent.calls, 1);
   EXPECT_FALSE(parent.window);
 }
-
 
 namespace {
 

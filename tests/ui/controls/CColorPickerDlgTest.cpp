@@ -23,6 +23,7 @@ using plat::CRect;
 using plat::CWnd;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::DETextInRect;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::GetDrawFont;
 using nbui::controls::GetSharedTextRenderer;

@@ -23,6 +23,8 @@ using plat::CWnd;
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 

@@ -14,6 +14,9 @@
 
 using plat::RECT;
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::ClickText;
+using nbui::draw::SetUIStyle;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::EditRadioImpl;

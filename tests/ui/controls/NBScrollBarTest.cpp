@@ -32,6 +32,8 @@ using plat::SB_THUMBTRACK;
 using plat::SCROLLINFO;
 using plat::SIF_ALL;
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 using nbui::controls::NBScrollBar;
 using nbui::controls::NBScrollBarImpl;
 

@@ -21,6 +21,7 @@ using plat::CWnd;
 using plat::DialogTemplate;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DEBackground;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;

@@ -37,6 +37,11 @@ using plat::QtTextMeasurer;
 using plat::RECT;
 using plat::SIZE;
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::DEBackground;
+using nbui::draw::DETemplateBorder;
+using nbui::draw::DisplayElement;
+using nbui::draw::SetUIStyle;
 using nbui::controls::BlinkingFormLayout;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::GetSharedTextRenderer;

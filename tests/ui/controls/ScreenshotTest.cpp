@@ -44,6 +44,9 @@ using plat::SBS_VERT;
 using plat::SCROLLINFO;
 using plat::SIF_ALL;
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::ClickText;
+using nbui::draw::SetUIStyle;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::EditDrop;
 using nbui::controls::EditHighlightGroup;

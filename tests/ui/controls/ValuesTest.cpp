@@ -14,6 +14,12 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::GetUIStyle;
+using nbui::draw::SetUIStyleSettings;
+using nbui::draw::UIStyleName;
 using nbui::controls::ColoredRect;
 using nbui::controls::ColoredRegion;
 using nbui::controls::FormatHexByte;

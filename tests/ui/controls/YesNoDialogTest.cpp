@@ -38,6 +38,8 @@ using plat::OFN_OVERWRITEPROMPT;
 using plat::RECT;
 using plat::SIZE;
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 using nbui::controls::BrowseForFolder;
 using nbui::controls::ConfirmPageModeSwitch;
 using nbui::controls::FileDialog;

@@ -16,6 +16,10 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::ClickText;
+using nbui::draw::ClickTextHighlighter;
+using nbui::draw::SetUIStyle;
+using nbui::draw::StandardButton;
 namespace {
 
 struct Log {

@@ -14,6 +14,10 @@
 
 using plat::RECT;
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::GetHighlightRect;
+using nbui::draw::SetUIStyle;
+using nbui::draw::ToPremultipliedARGB;
 using namespace OffDrawGraphics;
 
 namespace {

@@ -27,6 +27,9 @@
 using plat::RECT;
 using plat::SIZE;
 
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 using namespace OffDrawGraphics;
 
 namespace decorative_pics_test {

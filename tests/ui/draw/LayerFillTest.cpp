@@ -14,6 +14,8 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
+using nbui::draw::NormalizeRect;
 using namespace OffDrawGraphics;
 using GraphicsUnits::argb_color;
 

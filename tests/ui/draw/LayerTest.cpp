@@ -13,6 +13,7 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
 using namespace OffDrawGraphics;
 using GraphicsUnits::argb_color;
 

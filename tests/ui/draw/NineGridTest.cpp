@@ -8,6 +8,8 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::BitsView;
+using nbui::draw::DrawNineGrid;
 using OffDrawGraphics::BitmapBits;
 
 namespace {

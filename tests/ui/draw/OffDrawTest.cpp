@@ -26,6 +26,15 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::ClickText;
+using nbui::draw::DEBackground;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DELayer;
+using nbui::draw::DELineBorder;
+using nbui::draw::DEODBitmap;
+using nbui::draw::FillLayer;
+using nbui::draw::MakeLayer;
+using nbui::draw::OffDraw;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

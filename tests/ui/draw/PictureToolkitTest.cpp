@@ -21,6 +21,8 @@
 
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 namespace {
 

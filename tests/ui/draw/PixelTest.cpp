@@ -13,6 +13,11 @@
 
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::NormalizeRect;
+using nbui::draw::ToPremultipliedARGB;
+using nbui::draw::kUnboundedClip;
 using nbrt::MemArena;
 
 using nbrt::SetScreenDpiProvider;

@@ -12,6 +12,7 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
 namespace {
 
 void PutU32(std::string& out, uint32_t v) {

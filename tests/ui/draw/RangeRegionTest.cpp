@@ -14,6 +14,10 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::MakeRectRegion;
+using nbui::draw::RectUnion;
 namespace {
 
 using PrimMath::intervals::range_band;

@@ -12,6 +12,9 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::DEBitmap;
+using nbui::draw::DEBorder;
+using nbui::draw::DERepeatBitmap;
 using OffDrawGraphics::BitmapBits;
 
 namespace {

@@ -6,6 +6,7 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 namespace {
 

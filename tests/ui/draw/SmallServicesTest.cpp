@@ -11,6 +11,11 @@
 
 using plat::RECT;
 
+using nbui::draw::AgeFadeBar;
+using nbui::draw::AgeFadeRing;
+using nbui::draw::BitsView;
+using nbui::draw::PseudoSymbolRegistry;
+using nbui::draw::VersionNumber;
 using nbrt::MemArena;
 
 namespace {
@@ -127,7 +132,6 @@ TEST(VersionNumberTest, ParseAndOrder) {
 }
 
 }  // namespace
-
 
 namespace {
 

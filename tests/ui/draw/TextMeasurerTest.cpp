@@ -15,6 +15,8 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 namespace {
 

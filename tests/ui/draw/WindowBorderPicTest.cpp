@@ -10,6 +10,9 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 using OffDrawGraphics::WindowBorderPic;
 
 namespace {

@@ -16,6 +16,7 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::DisplayElement;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

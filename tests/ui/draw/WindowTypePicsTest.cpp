@@ -10,6 +10,7 @@
 
 using plat::RECT;
 
+using nbui::draw::BitsView;
 using namespace OffDrawGraphics;
 
 namespace window_type_pics_test {

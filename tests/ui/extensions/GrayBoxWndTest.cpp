@@ -64,6 +64,7 @@ using nbconfig::WindowState;
 using plat::CRect;
 using plat::CWnd;
 using plat::RECT;
+using nbui::draw::DETextInRect;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

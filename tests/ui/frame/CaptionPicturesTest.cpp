@@ -24,6 +24,7 @@ using nbui::frame::MakeCaptionButton;
 using nbui::frame::PictureGeneration;
 
 using plat::RECT;
+using nbui::draw::BitsView;
 using namespace OffDrawGraphics;
 
 namespace {

@@ -54,6 +54,8 @@ using nbui::frame::WindowCreator;
 using plat::CWnd;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::GetUIStyle;
 namespace Colors = nbui::controls::Colors;
 
 namespace {

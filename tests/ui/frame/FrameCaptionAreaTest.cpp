@@ -31,6 +31,7 @@ using nbconfig::UIVersion;
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::InterpolateColor;
 using nbrt::DaysFromCivil;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTicksPerDay;

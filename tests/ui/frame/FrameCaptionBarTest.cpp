@@ -6,6 +6,8 @@
 
 #include <vector>
 
+using nbui::draw::BitsView;
+
 using plat::RECT;
 
 using namespace nbui::frame::FrameCaption;

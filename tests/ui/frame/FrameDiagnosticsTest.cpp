@@ -28,6 +28,9 @@ using nbui::frame::SubscriptionSources;
 using nbui::frame::SubscriptionsDlg;
 using nbui::frame::WriteQuoteSnapshot;
 
+using nbquotes::SubscriptionEntries;
+using nbquotes::SubscriptionEntry;
+using nbquotes::SubscriptionMap;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

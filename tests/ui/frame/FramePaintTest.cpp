@@ -34,6 +34,9 @@ using nbui::frame::PaintFrameBorder;
 
 using plat::CWnd;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 using nbrt::SetScreenDpiProvider;
 
 using PrimMath::intervals::range_region;

@@ -38,6 +38,8 @@ using nbui::frame::QVWnd;
 using nbui::frame::StandInWindowManager;
 
 using plat::RECT;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::GetUIStyle;
 namespace Colors = nbui::controls::Colors;
 
 namespace {

@@ -46,6 +46,7 @@ using plat::CRect;
 using plat::CWnd;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::ClearUIStyleSettings;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::InstallFrameMenuPopups;
 

@@ -59,6 +59,8 @@ using plat::MF_BYCOMMAND;
 using plat::MF_BYPOSITION;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::DEODBitmap;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

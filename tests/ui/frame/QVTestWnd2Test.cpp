@@ -37,6 +37,7 @@ using nbui::frame::TickTimeText;
 
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DEODBitmap;
 using nbui::controls::InstallGallerySigns;
 using nbui::controls::ResolveColor;
 

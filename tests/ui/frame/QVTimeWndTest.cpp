@@ -29,6 +29,8 @@ using nbui::frame::WindowsById;
 
 using plat::CWnd;
 using plat::RECT;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::PerformanceStatistics;

@@ -45,6 +45,8 @@ using nbui::frame::TimeWndEnvironment;
 
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::DEBackground;
 namespace Colors = nbui::controls::Colors;
 
 using nbrt::DaysFromCivil;

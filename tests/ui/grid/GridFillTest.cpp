@@ -20,6 +20,9 @@ using nbui::grid::ColumnedBackground;
 using nbui::grid::MillisecondsSinceUtcMidnight;
 using nbui::grid::ScaleThreeQuarters;
 using plat::RECT;
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
 using nbrt::RenewCurrentDayNumber;
 
 using namespace OffDrawGraphics;

@@ -40,6 +40,7 @@ using nbui::grid::SymbolRowMixin;
 using nbui::grid::WeakCallbackList;
 namespace GridColor = nbui::grid::GridColor;
 using plat::RECT;
+using nbui::draw::PseudoSymbolRegistry;
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

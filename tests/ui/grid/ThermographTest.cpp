@@ -26,6 +26,9 @@ using nbui::grid::ThermographColumnId;
 using nbui::grid::ThermographColumnImpl;
 
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace gridtest {
 namespace {

@@ -43,6 +43,7 @@ using plat::CEdit;
 using plat::ES_PASSWORD;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DETextInRect;
 using nbui::controls::QVResources;
 
 using nbui::login::MakePasswordDialogLayout;

@@ -40,6 +40,7 @@ using nbconfig::QVConfig;
 using plat::CRect;
 using plat::CWnd;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::messages::InstallMessagesWnd;
 using nbui::messages::MessageGridRow;
 using nbui::messages::QVFormWindowsMessages2;

@@ -93,6 +93,7 @@ using plat::CWnd;
 using plat::LB_ERR;
 using plat::POINT;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -42,6 +42,13 @@ namespace GridColor = nbui::grid::GridColor;
 using nbconfig::QVConfig;
 using plat::MSG;
 using plat::POINT;
+namespace BlockTradeColumns = nbui::quote::BlockTradeColumns;
+using nbui::quote::COL_INSIDE_MARKET;
+using nbui::quote::COL_INSIDE_MARKET_DEPTH;
+using nbui::quote::COL_TICK;
+using nbui::quote::COL_TRADE_PRICE;
+using nbui::quote::COL_TRADE_SIZE;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::EditDropImpl;
 
 using nbui::options::InstallOptionWindows;

@@ -35,6 +35,7 @@ using nbui::grid::ColumnSpecListToText;
 namespace GridColor = nbui::grid::GridColor;
 using nbconfig::QVConfig;
 using plat::POINT;
+namespace RandFMessages = nbquotes::RandFMessages;
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;
 using nbui::options::InstallOptionWindows;

@@ -37,6 +37,7 @@ using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
 using plat::CRect;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

@@ -21,6 +21,7 @@ using nbaccounts::OrderConfirmerDetail;
 using nbaccounts::OrderConfirmerDetails;
 namespace AccountMessages = nbaccounts::AccountMessages;
 
+using nbui::draw::DEText;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

@@ -29,6 +29,7 @@ using nbconfig::QVConfig;
 using plat::CRect;
 using plat::CWnd;
 using plat::RECT;
+using nbui::draw::DETextInRect;
 using nbui::controls::ColoredComboBox;
 using nbui::controls::EditSpin;
 using nbui::controls::QVCheckBox;

@@ -27,6 +27,7 @@ using nbaccounts::OrderConfirmerDetail;
 using nbaccounts::OrderConfirmerDetails;
 
 using plat::RECT;
+using nbui::draw::ClearUIStyleSettings;
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;

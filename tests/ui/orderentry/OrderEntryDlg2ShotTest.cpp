@@ -37,6 +37,8 @@ using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
 using plat::RECT;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
 using nbui::orderentry::OrderEntryDlg2;
 using nbui::orderentry::kOrderEntryDlg2Template;
 

@@ -24,6 +24,7 @@ using nbui::frame::IWindowManager;
 using nbui::frame::IncrementSource;
 using nbui::frame::QVDetachedFrame;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::orderentry::QVOrderEntryWnd2;
 
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;

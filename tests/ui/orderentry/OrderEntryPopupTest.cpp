@@ -76,6 +76,9 @@ using plat::GetWindowRect;
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 

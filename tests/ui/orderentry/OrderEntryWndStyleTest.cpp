@@ -31,6 +31,7 @@ using plat::CDC;
 using plat::CFont;
 using plat::MSG;
 using plat::RECT;
+using nbui::draw::InterpolateColor;
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;

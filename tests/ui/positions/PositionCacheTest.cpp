@@ -31,6 +31,7 @@ using nbui::grid::RowData;
 using nbconfig::MockAccount;
 using nbconfig::QVConfig;
 namespace AppMessages = nbconfig::AppMessages;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::positions::PositionCache;
 
 namespace {

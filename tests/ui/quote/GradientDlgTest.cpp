@@ -13,6 +13,7 @@ using plat::IDCANCEL;
 using plat::IDOK;
 using plat::RECT;
 
+using nbui::quote::GradientDlg;
 namespace {
 
 using Colours = GradientDlg::Colours;

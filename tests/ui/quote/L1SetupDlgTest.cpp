@@ -29,6 +29,10 @@ using nbconfig::QVConfigSettings;
 using nbconfig::rgb_color;
 
 using plat::CDC;
+using nbui::quote::QVL1SetupDlg;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteFont;
+using nbui::quote::ResetQuoteFonts;
 namespace {
 
 struct L1SetupDlgTest : testing::Test {

@@ -24,6 +24,10 @@ using nbconfig::QVConfigSettings;
 using nbconfig::rgb_color;
 
 using plat::RECT;
+using nbui::quote::QVL2SetupDlg;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteFont;
+using nbui::quote::ResetQuoteFonts;
 namespace {
 
 using Slot = QVL2SetupDlg::Slot;

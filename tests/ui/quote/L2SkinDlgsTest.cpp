@@ -20,6 +20,9 @@ using nbconfig::QVConfig;
 using nbconfig::rgb_color;
 
 using plat::IDOK;
+using nbui::quote::L2SkinNameDlg;
+using nbui::quote::L2SkinsDlg;
+using nbui::quote::QVQuoteWnd;
 namespace {
 
 struct L2SkinDlgsTest : testing::Test {

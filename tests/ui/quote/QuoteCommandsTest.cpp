@@ -14,6 +14,8 @@ using nborders::OrderArgs;
 
 using plat::POINT;
 using plat::RECT;
+namespace QuoteCommands = nbui::quote::QuoteCommands;
+namespace QuoteMouse = nbui::quote::QuoteMouse;
 namespace {
 
 std::shared_ptr<Order> MakeOrder(char side, double price, std::string type = "Limit", double second = 0) {

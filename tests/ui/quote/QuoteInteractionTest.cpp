@@ -82,6 +82,16 @@ using plat::MF_GRAYED;
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DisplayElement;
+namespace QuotePaint = nbui::quote::QuotePaint;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::Level2Line;
+using nbui::quote::MMHiliteAdd;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteLevel1Fields;
+using nbui::quote::QuoteWndGeometry;
+using nbui::quote::QuoteWndHooks;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
 

@@ -13,6 +13,10 @@ using nborders::Order;
 using nborders::OrderArgs;
 
 using plat::RECT;
+namespace QuotePaint = nbui::quote::QuotePaint;
+using nbui::quote::Level2Column;
+using nbui::quote::Level2Line;
+using nbui::quote::QuoteLevel1Fields;
 using namespace QuotePaint;
 
 namespace {

@@ -15,6 +15,9 @@ using nbconfig::ConfigValueUInt;
 using nbconfig::QVConfig;
 
 using plat::SIZE;
+namespace MMHilite = nbui::quote::MMHilite;
+namespace QuotePrints = nbui::quote::QuotePrints;
+using nbui::quote::WeakSignal;
 using nbmarketdata::Trade;
 
 TEST(QuotePrints, SizeExchangeAndDigits) {

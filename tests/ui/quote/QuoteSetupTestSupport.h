@@ -29,7 +29,7 @@ class QuoteWindowsOnHost {
  public:
   QuoteWindowsOnHost() {
     host_.CWnd::Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, plat::RECT{0, 0, 800, 700}, nullptr, 0);
-    InstallQuoteWndCreator();
+    nbui::quote::InstallQuoteWndCreator();
   }
   ~QuoteWindowsOnHost() {
     windows_.clear();
@@ -38,18 +38,18 @@ class QuoteWindowsOnHost {
   QuoteWindowsOnHost(const QuoteWindowsOnHost&) = delete;
   QuoteWindowsOnHost& operator=(const QuoteWindowsOnHost&) = delete;
 
-  QVQuoteWnd* Make(bool montage) {
+  nbui::quote::QVQuoteWnd* Make(bool montage) {
     auto layout = nbui::frame::CreateQuoteLayout(montage);
     layout->parentWindow = &host_;
     layout->rect = plat::RECT{0, 0, 400, 500};
     windows_.emplace_back(nbui::frame::CreateWindowTree(layout));
-    return dynamic_cast<QVQuoteWnd*>(windows_.back().get());
+    return dynamic_cast<nbui::quote::QVQuoteWnd*>(windows_.back().get());
   }
   // Runs the queue until no window has a relayout queued.
   bool Settle() {
     return nbtest::PumpUntil([this] {
       for (auto& w : windows_)
-        if (auto* q = dynamic_cast<QVQuoteWnd*>(w.get()); q && q->RelayoutQueued()) return false;
+        if (auto* q = dynamic_cast<nbui::quote::QVQuoteWnd*>(w.get()); q && q->RelayoutQueued()) return false;
       return true;
     });
   }

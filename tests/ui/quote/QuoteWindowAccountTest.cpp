@@ -19,6 +19,7 @@
 
 using nbaccounts::Account;
 
+using nbui::quote::QVQuoteWnd;
 namespace {
 
 class QuoteWindowAccountTest : public nbtest::QuoteWindowInFrame {

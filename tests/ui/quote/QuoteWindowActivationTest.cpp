@@ -24,6 +24,7 @@ using nbui::frame::LayoutWatchlistStandIn;
 using nbui::frame::QVDetachedFrame;
 
 using plat::RECT;
+using nbui::quote::QVQuoteWnd;
 namespace {
 
 class QuoteWindowActivationTest : public nbtest::QuoteWindowInFrame {

@@ -21,6 +21,7 @@
 
 using nbconfig::QVConfig;
 
+using nbui::quote::QVQuoteWnd;
 namespace {
 
 class QuoteWindowConfigurationTest : public nbtest::QuoteWindowInFrame {

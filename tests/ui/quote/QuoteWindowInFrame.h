@@ -21,13 +21,13 @@ class QuoteWindowInFrame : public TraderAppFixture {
   void SetUp() override {
     TraderAppFixture::SetUp();
     UseOneMonitor(fake, plat::RECT{0, 0, 1920, 1080}, plat::RECT{0, 0, 1920, 1040});
-    InstallQuoteWndCreator();
-    QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
+    nbui::quote::InstallQuoteWndCreator();
+    nbui::quote::QuoteWndHooks::Instance().requestPermission = [](const std::string&, const auto&) {};
     MakeFrame();
   }
   void TearDown() override {
     frame.reset();
-    QuoteWndHooks::Instance() = QuoteWndHooks{};
+    nbui::quote::QuoteWndHooks::Instance() = nbui::quote::QuoteWndHooks{};
     nbui::frame::SetQuoteWndCreator(nullptr);
     TraderAppFixture::TearDown();
   }
@@ -38,14 +38,14 @@ class QuoteWindowInFrame : public TraderAppFixture {
     ASSERT_TRUE(frame->CreateFrame(plat::RECT{0, 0, 800, 96}, true));
   }
   // A montage or a level 1 window; null when the frame made something else.
-  std::unique_ptr<QVQuoteWnd> MakeQuoteWindow(bool montage) {
+  std::unique_ptr<nbui::quote::QVQuoteWnd> MakeQuoteWindow(bool montage) {
     auto layout = nbui::frame::CreateQuoteLayout(montage);
     layout->rect = plat::RECT{0, 0, 240, 300};
     std::unique_ptr<nbui::frame::QVBaseWnd> made(frame->InstantiateWindow(layout, false));
-    auto* window = dynamic_cast<QVQuoteWnd*>(made.get());
+    auto* window = dynamic_cast<nbui::quote::QVQuoteWnd*>(made.get());
     if (!window) return nullptr;
     made.release();
-    return std::unique_ptr<QVQuoteWnd>(window);
+    return std::unique_ptr<nbui::quote::QVQuoteWnd>(window);
   }
 
   plat::WindowLayerFakeBackend fake;

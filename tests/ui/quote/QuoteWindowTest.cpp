@@ -43,6 +43,14 @@ using nbconfig::QVConfigMMBoxes;
 using nbconfig::rgb_color;
 using plat::RECT;
 using plat::SIZE;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QuoteLayoutMetrics;
+using nbui::quote::QuoteLevel1Fields;
+using nbui::quote::QuoteSymbolHistory;
+using nbui::quote::QuoteWndGeometry;
+using nbui::quote::QuoteWndHooks;
+using nbui::quote::SharedQuoteSymbolHistory;
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::MMQuote;

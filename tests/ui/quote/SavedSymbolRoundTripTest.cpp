@@ -43,6 +43,12 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigGroups;
 using nbconfig::WindowState;
 using plat::RECT;
+using nbui::quote::InstallEcpBookWndCreator;
+using nbui::quote::InstallQuoteWndCreator;
+using nbui::quote::QVEcpBookWnd;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::QVTimeAndSalesWnd;
+using nbui::quote::QuoteWndHooks;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 

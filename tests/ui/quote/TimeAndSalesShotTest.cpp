@@ -43,6 +43,8 @@
 using nbconfig::QVConfig;
 
 using plat::RECT;
+using nbui::quote::LayoutTimeAndSalesNormal;
+using nbui::quote::QVTimeAndSalesWnd;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

@@ -22,6 +22,7 @@ using nbconfig::QVConfig;
 using plat::CRect;
 using plat::CWnd;
 using plat::RECT;
+using nbquotes::ServiceQuote;
 using nbui::scanner::HaltedSymbolsEnvironment;
 using nbui::scanner::InstallHaltedSymbolsWnd;
 using nbui::scanner::LayoutHaltedSymbols;

@@ -38,6 +38,8 @@ using plat::MF_BYCOMMAND;
 using plat::MF_CHECKED;
 using plat::MF_GRAYED;
 using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

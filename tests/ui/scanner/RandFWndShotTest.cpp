@@ -38,6 +38,7 @@ using nbui::frame::SetRandFWndCreator;
 using plat::CRect;
 using plat::RECT;
 using plat::SB_PAGERIGHT;
+namespace RandFMessages = nbquotes::RandFMessages;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RandFWndEnvironment;

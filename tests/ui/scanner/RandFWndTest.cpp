@@ -55,6 +55,7 @@ using plat::SB_PAGELEFT;
 using plat::SB_PAGERIGHT;
 using plat::SB_RIGHT;
 using plat::SB_THUMBTRACK;
+namespace RandFMessages = nbquotes::RandFMessages;
 using nbui::scanner::InstallRandFWnd;
 using nbui::scanner::QVRandFWnd;
 using nbui::scanner::RandFWndEnvironment;

@@ -38,6 +38,8 @@ using nbui::grid::ColumnSpec;
 using nbconfig::MillisecondsSetting;
 using nbconfig::QVConfig;
 using plat::RECT;
+using nbquotes::ServiceRandF;
+using nbquotes::SetRandFPrimaryMarketCodes;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

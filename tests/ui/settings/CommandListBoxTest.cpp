@@ -30,6 +30,8 @@ using plat::LBS_NOTIFY;
 using plat::LBS_OWNERDRAWFIXED;
 using plat::LBS_SORT;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
 using nbui::settings::CommandListBox;
 
 using nbrt::SetScreenDpiProvider;

@@ -30,6 +30,7 @@ using plat::DialogTemplate;
 using plat::ES_LEFT;
 using plat::POINT;
 using plat::SYSTEMTIME;
+using nbui::draw::DEText;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 

@@ -32,6 +32,8 @@ using plat::IDOK;
 using plat::LOGBRUSH;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::ClickText;
+using nbui::draw::DETextInRect;
 using nbui::controls::ResolveColor;
 
 using nbui::settings::EditRuleDlg;

@@ -23,6 +23,7 @@ using nbconfig::QVKeyStroke;
 using plat::CWnd;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::DEText;
 using nbui::controls::QVResources;
 
 namespace EcnOrdersText = nbui::settings::EcnOrdersText;

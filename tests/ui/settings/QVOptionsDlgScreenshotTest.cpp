@@ -27,6 +27,8 @@ using plat::CWnd;
 using plat::DS_CONTROL;
 using plat::DialogTemplate;
 using plat::QtTextMeasurer;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 using nbui::controls::QVResources;
 
 using nbui::settings::OptionsDialogEnvironment;

@@ -24,6 +24,7 @@ using plat::DialogTemplate;
 using plat::ES_LEFT;
 using plat::MSG;
 using plat::RECT;
+using nbui::draw::DEBackground;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVResources;
 

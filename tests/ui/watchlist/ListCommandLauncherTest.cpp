@@ -31,6 +31,7 @@ using nbconfig::WatchlistItem;
 namespace watchlist_price = nbconfig::watchlist_price;
 using plat::IDCANCEL;
 using plat::IDOK;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::orderentry::LOEConfirmRow;
 using nbui::orderentry::LOEOrderConfirm;
 

@@ -135,6 +135,8 @@ using plat::MF_BYPOSITION;
 using plat::MF_GRAYED;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::ClickText;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

@@ -4,6 +4,7 @@
 
 namespace nbui::frame {
 
+using nbui::draw::InterpolateColor;
 namespace {
 CaptionColorSlots& CaptionSlotStorage() {
   static CaptionColorSlots slots;

@@ -15,6 +15,7 @@ namespace nbui::frame {
 
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::ClickText;
 using namespace OffDrawGraphics;
 
 CachedPicture::CachedPicture(std::function<Picture()> make)

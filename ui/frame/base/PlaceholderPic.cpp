@@ -6,6 +6,7 @@
 namespace nbui::frame {
 
 using plat::RECT;
+using nbui::draw::BitsView;
 PlaceholderPic::PlaceholderPic(std::string n) : name(std::move(n)) {}
 
 uint32_t PlaceholderPic::Tint() const {

@@ -43,6 +43,7 @@ using plat::SetCapture;
 using plat::SetFocus;
 using plat::TPM_CENTERALIGN;
 using plat::TPM_RIGHTBUTTON;
+using nbui::draw::BitsView;
 using nbui::controls::NBPopupMenu;
 
 namespace DpiPoints = nbrt::DpiPoints;

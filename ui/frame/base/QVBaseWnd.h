@@ -22,11 +22,13 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/base/WindowState.h"
 
+namespace nbui::draw {
+class BitsView;
+}  // namespace nbui::draw
 namespace nbconfig { class QVConfig; }
 // The drawn popup menu of the controls; windows fill it through its inline item operations.
 namespace nbui::controls { class NBPopupMenu; }
 
-class BitsView;
 
 namespace nbui::frame {
 
@@ -90,7 +92,7 @@ class QVBaseWnd : public plat::CWnd,
   virtual void AfterFocusControl() {}
   virtual unsigned GetSettingsTabId() { return 10352; }
   virtual QVDetachedFrame* GetDetachedFrame() { return frame; }
-  virtual void PaintBackground(const BitsView& view, const plat::RECT& rect);
+  virtual void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect);
   virtual void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point);
   virtual void OnPageRemoved(QVDetachedFrame* frame, int page, int nextPage) {}
   virtual void OnFrameMoved(int x, int y) {}

@@ -51,6 +51,7 @@ using plat::RECT;
 using plat::SetFocus;
 using plat::SetTimer;
 using plat::WINDOWPOS;
+using nbui::draw::OffDraw;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 

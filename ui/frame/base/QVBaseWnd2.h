@@ -19,7 +19,6 @@
 
 class WindowCommand;  // the command subsystem's window command
 
-class OffDraw;
 
 namespace nbui::frame {
 
@@ -45,6 +44,10 @@ using SettingsPageList = std::vector<std::pair<std::string, std::shared_ptr<Sett
 }  // namespace nbui::frame
 
 namespace nbaccounts { class Account; }
+
+namespace nbui::draw {
+class OffDraw;
+}  // namespace nbui::draw
 
 namespace nbui::frame {
 
@@ -123,7 +126,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   virtual void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) {}
   virtual void WriteText(std::ostream& out) {}
   virtual bool HasWindowSettingsPage() { return true; }
-  virtual OffDraw* GetOffDraw() { return nullptr; }
+  virtual nbui::draw::OffDraw* GetOffDraw() { return nullptr; }
   // QVBaseWnd: pause and restart the window's renderer.
   void ResumeDrawing() override;
   void SuspendDrawing() override;

@@ -16,7 +16,9 @@
 #include "platform/core/WinTypes.h"
 #include "ui/frame/groups/NbAlgebra.h"
 
+namespace nbui::draw {
 class DisplayElement;
+}  // namespace nbui::draw
 namespace OffDrawGraphics {
 class BitmapBits;
 }
@@ -42,7 +44,7 @@ class Layout : public std::enable_shared_from_this<Layout>, public nbcommon::nb_
   QVWnd* parentWindow = nullptr;
   std::vector<std::shared_ptr<Layout>> children;
   int32_t controlId = 0;
-  std::vector<std::shared_ptr<DisplayElement>> handlers;
+  std::vector<std::shared_ptr<nbui::draw::DisplayElement>> handlers;
   int32_t bitmapId = 1464;
   std::string windowTypeName;
   // 0 no limit; n > 0 at most n while the rights' ApplyMaxLimits is on; -n at most n always.

@@ -15,6 +15,12 @@ namespace nbui::frame {
 
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::GetUIStyle;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::MakeRectRegion;
+using nbui::draw::NormalizeRect;
 using namespace OffDrawGraphics;
 using PrimMath::intervals::range_region;
 

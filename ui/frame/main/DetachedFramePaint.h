@@ -20,7 +20,7 @@ namespace nbui::frame {
 // Repeats the set's slices along R (clipped) over the view and answers the covered region:
 // a nine-part grid, or only the caption strip inside the 8-pixel margins when maximisedFlat.
 // Under UI styles below 3 the inner lines follow.
-PrimMath::intervals::range_region PaintFrameBorder(BorderSet set, const BitsView& view, plat::RECT R, plat::RECT clip,
+PrimMath::intervals::range_region PaintFrameBorder(BorderSet set, const nbui::draw::BitsView& view, plat::RECT R, plat::RECT clip,
                                                    bool maximisedFlat, int32_t C, int32_t B);
 
 // What the caption painting reads of a frame.

@@ -12,6 +12,9 @@
 namespace nbui::frame {
 
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::DrawNineGrid;
+using nbui::draw::InterpolateColor;
 namespace FrameCaption {
 
 namespace {

@@ -67,7 +67,7 @@ class ModifierReporter {
 
 // A classic caption button: bevelled face and its glyph ("X" shifted right, "_" raised).
 // unit: one unit in pixels; glyphFontPixels: 8 points in pixels.
-void DrawClassicCaptionButton(const BitsView& view, plat::RECT r, char glyph, int32_t unit,
+void DrawClassicCaptionButton(const nbui::draw::BitsView& view, plat::RECT r, char glyph, int32_t unit,
                               int32_t glyphFontPixels);
 
 }  // namespace FrameCaption

@@ -18,6 +18,8 @@ using plat::CombineRgn;
 using plat::CreateRectRgn;
 using plat::DeleteObject;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::MakeRectRegion;
 using nbrt::GetScreenDpi;
 
 using OffDrawGraphics::WindowBorderPic;

@@ -47,7 +47,7 @@ const OffDrawGraphics::WindowBorderPic& Get(BorderSet set, bool captioned);
 
 // Views of the parts of a set's pictures that the frame repeats along its edges.
 struct BorderSlices {
-  BitsView topEdge, topLeft, topRight, left, right, bottomLeft, bottom, bottomRight;
+  nbui::draw::BitsView topEdge, topLeft, topRight, left, right, bottomLeft, bottom, bottomRight;
 };
 // C is the caption height: the top slices come from the captioned picture when C > 0.
 BorderSlices BorderSlicesOf(BorderSet set, int32_t C);

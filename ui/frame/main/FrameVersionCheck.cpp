@@ -6,6 +6,7 @@
 
 namespace nbui::frame {
 
+using nbui::draw::VersionNumber;
 VersionNotice DecideVersionNotice(const std::string& program, const std::string& current, const std::string& stored) {
   VersionNumber o(program), c(current), n(stored);
   VersionNotice out;

@@ -25,6 +25,8 @@ using nbconfig::QVConfigSettings;
 using nbconfig::rgb_color;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DEBackground;
+using nbui::draw::DEBitmap;
 namespace nb_adt = nbcommon::nb_adt;
 
 // The table rows leave their trailing columns at the defaults.

@@ -12,6 +12,11 @@ namespace nbui::frame {
 
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DEBackground;
+using nbui::draw::DEBitmap;
+using nbui::draw::DEBorder;
+using nbui::draw::DERepeatBitmap;
+using nbui::draw::DisplayElement;
 namespace nb_adt = nbcommon::nb_adt;
 
 LayoutPalette::LayoutPalette() {

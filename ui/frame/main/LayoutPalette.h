@@ -10,7 +10,9 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+namespace nbui::draw {
 class DisplayElement;
+}  // namespace nbui::draw
 
 namespace nbui::frame {
 
@@ -47,11 +49,11 @@ class LayoutTimeIndex : public LayoutField, public nbcommon::nb_adt::algebra_cas
 
 class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutFrame> {
  public:
-  using LayerMap = std::map<int32_t, std::vector<std::shared_ptr<DisplayElement>>>;
+  using LayerMap = std::map<int32_t, std::vector<std::shared_ptr<nbui::draw::DisplayElement>>>;
 
   LayoutFrame();
   void ComputeMetrics();
-  static void AddToLayer(int32_t layer, std::shared_ptr<DisplayElement> element, LayerMap& map);
+  static void AddToLayer(int32_t layer, std::shared_ptr<nbui::draw::DisplayElement> element, LayerMap& map);
 
   int32_t frameWidth = 0;
   int32_t frameHeight = 0;

@@ -357,7 +357,9 @@ class LayoutECPBook : public Layout2, public nbcommon::nb_adt::algebra_case<Layo
 }  // namespace nbui::frame
 
 // Fields of the frame's strips.
+namespace nbui::draw {
 class DEShadowTextInRect;
+}  // namespace nbui::draw
 
 namespace nbui::frame {
 
@@ -369,7 +371,7 @@ class LayoutField : public Layout {
   COLORREF textColor = 0;
   std::string symbol;  // index symbol or account abbreviation
   std::string tooltip;
-  std::shared_ptr<DEShadowTextInRect> label;  // the short label; "----" draws none
+  std::shared_ptr<nbui::draw::DEShadowTextInRect> label;  // the short label; "----" draws none
   int32_t accountCode = -1;  // the account figure of an account field
 };
 // The classic strip's index field (QVIndexWnd.h makes its window).

@@ -17,6 +17,8 @@ namespace nbui::frame {
 
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DETextInRect;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

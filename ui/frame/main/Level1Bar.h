@@ -48,8 +48,8 @@ class Level1Bar : public Observer {
   int32_t width = 0;
   COLORREF upColour = 0x00FF00, downColour = 0x0000FF, textColour = 0xFFFFFF;
 
-  std::shared_ptr<DETextInRect> priceText, decimalsText, changeText, sizesText, volumeText;
-  std::shared_ptr<DEConstODBitmap> tickArrow;
+  std::shared_ptr<nbui::draw::DETextInRect> priceText, decimalsText, changeText, sizesText, volumeText;
+  std::shared_ptr<nbui::draw::DEConstODBitmap> tickArrow;
 
  private:
   struct Snapshot {

@@ -9,6 +9,8 @@
 namespace nbui::frame {
 
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::DEBackground;
 NBMessagesDropdown::NBMessagesDropdown(RECT r, COLORREF background, const OffDrawGraphics::TextFont* f, int32_t u)
     : DEBackground(r, background), font(f), unit(u) {}
 

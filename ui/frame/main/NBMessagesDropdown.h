@@ -8,7 +8,7 @@
 
 namespace nbui::frame {
 
-class NBMessagesDropdown : public DEBackground {
+class NBMessagesDropdown : public nbui::draw::DEBackground {
  public:
   // unit: one unit in pixels; font: Arial 11 units high.
   NBMessagesDropdown(plat::RECT r, COLORREF background, const OffDrawGraphics::TextFont* font, int32_t unit);

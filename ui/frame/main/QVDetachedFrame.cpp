@@ -30,6 +30,10 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigLayout;
 using nbconfig::WindowState;
 using namespace plat;
+using nbui::draw::BitsView;
+using nbui::draw::ClickText;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

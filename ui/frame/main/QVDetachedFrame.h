@@ -23,7 +23,9 @@
 #include "ui/frame/base/QVWnd.h"
 #include "ui/frame/base/ThreadedWindow.h"
 
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 
 namespace nbui::frame {
 
@@ -37,18 +39,18 @@ class QVDetachedFrameImpl {
 
   // The frame's measures now (screen DPI, style, caption, show state, hosted window).
   DetachedFrameGeometry::Frame Geometry() const;
-  std::array<std::shared_ptr<ClickText>, DetachedFrameGeometry::kButtonCount> Buttons() const;
+  std::array<std::shared_ptr<nbui::draw::ClickText>, DetachedFrameGeometry::kButtonCount> Buttons() const;
   std::array<bool, DetachedFrameGeometry::kButtonCount> EnabledButtons() const;
   // The whole window painted into a window-relative canvas: border, caption, buttons.
   void PaintNonClient(OffDrawGraphics::Canvas& canvas);
 
   std::map<int, plat::RECT> pages;
   QVDetachedFrame* owner;
-  std::shared_ptr<ClickText> pinButton;
-  std::shared_ptr<ClickText> closeButton;
-  std::shared_ptr<ClickText> minimizeButton;
-  std::shared_ptr<ClickText> configButton;
-  std::shared_ptr<ClickText> maximizeButton;
+  std::shared_ptr<nbui::draw::ClickText> pinButton;
+  std::shared_ptr<nbui::draw::ClickText> closeButton;
+  std::shared_ptr<nbui::draw::ClickText> minimizeButton;
+  std::shared_ptr<nbui::draw::ClickText> configButton;
+  std::shared_ptr<nbui::draw::ClickText> maximizeButton;
   uint64_t layoutGeneration;
   QVBaseWnd* hosted = nullptr;
   plat::CMenu systemMenu;

@@ -43,6 +43,9 @@ using plat::SIZE;
 using plat::SetCapture;
 using plat::TRACKMOUSEEVENT;
 using plat::TrackMouseEvent;
+using nbui::draw::BitsView;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;

@@ -71,7 +71,7 @@ class QVDkidxWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // Cleared to transparent; the frame's background shows through.
-  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   BOOL PreTranslateMessage(plat::MSG* msg) override;
 
   // A new symbol: the old source is left, the new one asked for, "UserIndex" stored.

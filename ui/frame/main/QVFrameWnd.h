@@ -36,9 +36,12 @@ class TradingFrame;
 }  // namespace nbaccounts
 
 class Application;
+namespace nbui::draw {
+class ClickText;
 class DisplayElement;
 class DETextInRect;
 class DEText;
+}  // namespace nbui::draw
 namespace OffDrawGraphics {
 class PictureAhead;
 }
@@ -51,7 +54,6 @@ namespace plat {
 class RegistryStore;
 }
 
-class ClickText;
 
 namespace nbui::frame {
 
@@ -333,11 +335,11 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   bool HasWindowOfType(const std::string& name) const;
   std::shared_ptr<LayoutFrame> CurrentLayoutFrame() const { return layoutFrame_; }
   // The frame's labels (null until Create).
-  const std::shared_ptr<DEText>& UserNameLabel() const { return userNameLabel_; }
-  const std::shared_ptr<DEText>& NightSessionLabel() const { return nightLabel_; }
-  const std::shared_ptr<DEText>& LaptopModeLabel() const { return laptopLabel_; }
-  const std::shared_ptr<DETextInRect>& MessageLine() const { return messageLine_; }
-  const std::vector<std::shared_ptr<DEText>>& ForcedModifierLabels() const { return modifierLabels_; }
+  const std::shared_ptr<nbui::draw::DEText>& UserNameLabel() const { return userNameLabel_; }
+  const std::shared_ptr<nbui::draw::DEText>& NightSessionLabel() const { return nightLabel_; }
+  const std::shared_ptr<nbui::draw::DEText>& LaptopModeLabel() const { return laptopLabel_; }
+  const std::shared_ptr<nbui::draw::DETextInRect>& MessageLine() const { return messageLine_; }
+  const std::vector<std::shared_ptr<nbui::draw::DEText>>& ForcedModifierLabels() const { return modifierLabels_; }
   plat::CToolTipCtrl& Tooltips() { return tooltips_; }
   // The message line: a standing text, and a timed text that gives way to it after its
   // duration (timer 50). The steady clock in 100-ns ticks; unset, the system's.
@@ -369,9 +371,9 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   // for the command catalogue's developer table.
   std::map<std::string, std::function<void()>> RestartCommands();
   // The night-trading picture beside the "Night Session" label (null until Create).
-  std::shared_ptr<DisplayElement> nightPicture;
+  std::shared_ptr<nbui::draw::DisplayElement> nightPicture;
   // The classic caption's button pictures (UI style 0), by command id.
-  std::map<UINT, std::shared_ptr<DisplayElement>> captionButtonPictures;
+  std::map<UINT, std::shared_ptr<nbui::draw::DisplayElement>> captionButtonPictures;
   // ---- Caption area, message line and field strip ----
   // The frame's appearance from the "IndexWindowStyle" style: its four colours, the caption
   // colours and the background picture (shaded band below UI style 3, rounded border and
@@ -422,7 +424,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
     FrameCaption::StyleColours style;
     FrameCaption::CaptionColours colours;
     std::shared_ptr<OffDrawGraphics::BitmapBits> picture;
-    std::shared_ptr<DisplayElement> pictureElement;
+    std::shared_ptr<nbui::draw::DisplayElement> pictureElement;
     std::shared_ptr<class NBMessagesDropdown> dropdown;  // newer styles only
     bool mouseTracked = false, messageLineHot = false, dropdownHot = false;
     bool ctrlShift = false;
@@ -437,7 +439,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   const CaptionArea& Caption() const { return caption_; }
   // The new-style caption buttons (settings, minimize, close) with their hover pictures,
   // clicked through the frame's hit codes; none under the classic style.
-  std::vector<std::shared_ptr<ClickText>> captionClickButtons;
+  std::vector<std::shared_ptr<nbui::draw::ClickText>> captionClickButtons;
   void BuildNewCaptionButtons();
   void ApplyCaptionButtonPictures();
   // The product logo in the frame colour's text colour, painted onto the background picture.
@@ -501,19 +503,19 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   void OnExitCommand();
   void BuildSystemMenu();
   void BuildCaptionButtons();
-  std::shared_ptr<DisplayElement> MakeClassicButtonFaces() const;
+  std::shared_ptr<nbui::draw::DisplayElement> MakeClassicButtonFaces() const;
   void BuildModifierLabels();
   std::shared_ptr<LayoutFrame> layoutFrame_;
   plat::WndServiceHost serviceHost_;
   std::vector<std::unique_ptr<OffDrawGraphics::TextFont>> fonts_;
   const OffDrawGraphics::TextFont* Font(const std::string& face, int32_t pixels, int32_t weight = 400);
-  std::shared_ptr<DisplayElement> captionBand_;
-  std::shared_ptr<DEText> titleLabel_;
-  std::shared_ptr<DEText> userNameLabel_;
-  std::shared_ptr<DEText> nightLabel_;
-  std::shared_ptr<DEText> laptopLabel_;
-  std::shared_ptr<DETextInRect> messageLine_;
-  std::vector<std::shared_ptr<DEText>> modifierLabels_;
+  std::shared_ptr<nbui::draw::DisplayElement> captionBand_;
+  std::shared_ptr<nbui::draw::DEText> titleLabel_;
+  std::shared_ptr<nbui::draw::DEText> userNameLabel_;
+  std::shared_ptr<nbui::draw::DEText> nightLabel_;
+  std::shared_ptr<nbui::draw::DEText> laptopLabel_;
+  std::shared_ptr<nbui::draw::DETextInRect> messageLine_;
+  std::vector<std::shared_ptr<nbui::draw::DEText>> modifierLabels_;
   plat::CMenu systemMenu_;
   plat::CToolTipCtrl tooltips_;
   plat::RECT systemIconRect_{};
@@ -633,7 +635,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   void CloseOpenFrameMenu();
   void MenuBarHover(plat::POINT client);
   FrameMenuBar menuBar_;
-  std::shared_ptr<DisplayElement> menuBarElement_;
+  std::shared_ptr<nbui::draw::DisplayElement> menuBarElement_;
   std::shared_ptr<FrameMenuPopup> openMenu_;
   std::shared_ptr<FrameMenuPopup> accountMenu_;
   std::shared_ptr<FrameMenuPopup> historyMenu_;

@@ -33,6 +33,9 @@ using nbconfig::RightsOf;
 using nbconfig::SettingsOf;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::ClickText;
+using nbui::draw::DisplayElement;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

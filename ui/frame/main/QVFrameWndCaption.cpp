@@ -45,6 +45,7 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 using plat::SetWindowPos;
+using nbui::draw::InterpolateColor;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

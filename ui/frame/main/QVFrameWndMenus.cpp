@@ -25,6 +25,7 @@ using plat::GetWindowRect;
 using plat::POINT;
 using plat::RECT;
 using plat::ScreenToClient;
+using nbui::draw::DisplayElement;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -32,6 +32,7 @@ using plat::GetWindowRect;
 using plat::POINT;
 using plat::RECT;
 using plat::SetWindowPos;
+using nbui::draw::DEShadowTextInRect;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 using nbrt::GetScreenDpi;

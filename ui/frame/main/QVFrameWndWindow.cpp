@@ -66,6 +66,14 @@ using plat::TTDT_INITIAL;
 using plat::TTS_ALWAYSTIP;
 using plat::TTS_NOPREFIX;
 using plat::WINDOWPOS;
+using nbui::draw::DEBackground;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DEODBitmap;
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::DisplayElement;
+using nbui::draw::InterpolateColor;
+using nbui::draw::MakeTextInRectPoints;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;
 

@@ -30,6 +30,9 @@ using plat::GetWindowRect;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
+using nbui::draw::BitsView;
+using nbui::draw::DEConstODBitmap;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

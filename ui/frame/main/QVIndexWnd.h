@@ -80,7 +80,7 @@ class QVIndexWnd : public QVBaseWnd, public plat::TooltipMixin, public nbcommon:
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
-  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The entitlement answer.

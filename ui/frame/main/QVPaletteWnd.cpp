@@ -57,6 +57,7 @@ using plat::TTDT_AUTOPOP;
 using plat::TTDT_INITIAL;
 using plat::TTS_ALWAYSTIP;
 using plat::TrackMouseEvent;
+using nbui::draw::BitsView;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

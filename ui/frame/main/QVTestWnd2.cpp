@@ -20,6 +20,10 @@ using plat::CPoint;
 using plat::CWnd;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::GetUIStyle;
+using nbui::draw::OffDraw;
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;
 

@@ -41,9 +41,9 @@ class QVTestWnd2Impl {
   QVTestWnd2& window;
   std::shared_ptr<QVTestWnd2OffDraw> renderer;
   OffDrawGraphics::TextFont font;
-  std::shared_ptr<DEText> symbolText;
-  std::shared_ptr<DETextInRect> timeText;
-  std::shared_ptr<DETextInRect> intervalText;
+  std::shared_ptr<nbui::draw::DEText> symbolText;
+  std::shared_ptr<nbui::draw::DETextInRect> timeText;
+  std::shared_ptr<nbui::draw::DETextInRect> intervalText;
   int64_t lastTick = 0;  // 100-ns ticks, 0 before the first
   IntervalRing intervals;
   nbrt::STSchedulableImpl* tick = nullptr;
@@ -62,7 +62,7 @@ class QVTestWnd2 : public QVBaseWnd2, public OffDrawGraphics::IThreadedWindow {
   bool Create(std::shared_ptr<Layout> layout) override;
   void OnInitialized() override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  OffDraw* GetOffDraw() override { return impl_->renderer.get(); }
+  nbui::draw::OffDraw* GetOffDraw() override { return impl_->renderer.get(); }
   COLORREF GetColor(uint32_t id) override { return impl_->style.GetColor(id); }
   void InvalidateClient() override;
   void ReadStyle(void* style) override;

@@ -31,6 +31,11 @@ using nbconfig::OEUIStyle;
 using nbconfig::StyleSpec;
 namespace accountstyle = nbconfig::accountstyle;
 using plat::RECT;
+using nbui::draw::DEBackground;
+using nbui::draw::DELayer;
+using nbui::draw::DEODBitmap;
+using nbui::draw::MakeLayer;
+using nbui::draw::OffDraw;
 using nbrt::StrandPtr;
 
 namespace DpiPoints = nbrt::DpiPoints;

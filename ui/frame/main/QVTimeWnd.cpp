@@ -21,6 +21,8 @@ using plat::GetWindowRect;
 using plat::IsWindowVisible;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::GetUIStyle;
 using nbrt::CollectibleStatValue;
 using nbrt::PerformanceStatistics;
 

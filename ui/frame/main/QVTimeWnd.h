@@ -77,7 +77,7 @@ class QVTimeWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd,
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   // The window is cleared to transparent; the frame's background shows through.
-  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
 
   // The symbolic colour of the text under the newer styles.
   static constexpr uint32_t kTextColorId = 0x1000042;

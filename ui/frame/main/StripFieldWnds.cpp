@@ -50,6 +50,9 @@ using plat::RECT;
 using plat::SIZE;
 using plat::SetWindowPos;
 using plat::ShowWindow;
+using nbui::draw::BitsView;
+using nbui::draw::DEConstODBitmap;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

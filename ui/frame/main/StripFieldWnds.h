@@ -106,7 +106,7 @@ class StripFieldWnd : public QVBaseWnd, public plat::TooltipMixin {
   StripFieldWnd();
   ~StripFieldWnd() override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   unsigned GetSettingsTabId() override { return 10377; }
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
@@ -252,7 +252,7 @@ class NBIndexPageBtn : public QVBaseWnd, public plat::TooltipMixin, public nbcom
  public:
   bool Create(std::shared_ptr<Layout> layout) override;
   std::shared_ptr<Layout> GetLayout() override { return layout_; }
-  void PaintBackground(const BitsView& view, const plat::RECT& rect) override;
+  void PaintBackground(const nbui::draw::BitsView& view, const plat::RECT& rect) override;
   void PaintContent(OffDrawGraphics::Canvas& canvas) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   int32_t Direction() const { return direction_; }

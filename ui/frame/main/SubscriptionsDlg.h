@@ -20,7 +20,9 @@ class Observable;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
+namespace nbquotes {
 class SubscriptionMap;
+}  // namespace nbquotes
 
 namespace nbui::frame {
 
@@ -30,7 +32,7 @@ struct SubscriptionSources {
   struct MapGroup {
     std::string prefix;
     bool present = false;
-    std::vector<std::shared_ptr<SubscriptionMap>> maps;
+    std::vector<std::shared_ptr<nbquotes::SubscriptionMap>> maps;
   };
   nbnet::Service* quote = nullptr;
   // Subscribes the dialog to the quote service's connection notices (empty during shutdown).
@@ -74,7 +76,7 @@ class SubscriptionsDlg : public plat::CDialog, public Observer {
   void InsertDescription(plat::HTREEITEM parent, const ObserverDescriptionList& list);
   // Posts fn to the dialog's own thread; dropped once the dialog has gone.
   void PostBack(std::function<void(SubscriptionsDlg&)> fn);
-  void ListMap(const std::shared_ptr<SubscriptionMap>& map, plat::HTREEITEM item);
+  void ListMap(const std::shared_ptr<nbquotes::SubscriptionMap>& map, plat::HTREEITEM item);
   void DescribeSet(const std::shared_ptr<ObserverSet>& set, plat::HTREEITEM item);
 
   SubscriptionSources sources_;

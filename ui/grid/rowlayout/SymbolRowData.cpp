@@ -8,6 +8,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 using nbmarketdata::Quote;
 
 using nbsecmaster::IndexQuote;

@@ -11,7 +11,9 @@
 
 class Observer;
 class ObserverQueue;
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbui::grid {
 
@@ -19,7 +21,7 @@ namespace nbui::grid {
 struct SymbolRowFeeds {
   std::function<bool()> shuttingDown;
   // The quote service whose index map the default requests go to.
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   std::function<void(const std::string& symbol, const Observer* observer)> subscribeIndex;
   std::function<void(const std::string& symbol, const Observer* observer)> unsubscribeIndex;
 

@@ -17,7 +17,7 @@ namespace SymbolRowMath {
 // A price counts as present above the price tolerance.
 inline bool Present(double v) { return v > nbrt::kPriceTolerance; }
 // (v - base) / base * 100 when both are present, else 0: the quote windows' figure.
-using ::PercentChange;
+using nbui::quote::PercentChange;
 // Where v lies in the quote's day range, measured from the low or the high; 0 without a range.
 inline double RangePercent(const nbmarketdata::Quote& q, double v, bool fromLow) {
   if (!(q.high > q.low)) return 0;

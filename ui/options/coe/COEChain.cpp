@@ -22,6 +22,9 @@ using nbui::frame::Level1Bar;
 
 using nborders::OptionInfo;
 using nborders::SymData;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

@@ -22,6 +22,7 @@
 using nborders::OptionInfo;
 using nborders::SymData;
 
+using nbui::draw::ClickText;
 using nbui::controls::EditDrop;
 
 namespace nbui::options {

@@ -8,6 +8,9 @@
 using plat::POINT;
 using plat::RECT;
 
+using nbui::draw::FillLayer;
+using nbui::draw::OffDraw;
+using nbui::draw::OffDrawBitmapLayer;
 using nbrt::StrandPtr;
 
 namespace nbui::options {

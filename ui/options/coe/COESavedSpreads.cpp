@@ -15,6 +15,7 @@ using nborders::SymData;
 
 using nbconfig::QVConfig;
 using nbconfig::ValueAtomic;
+using nbui::draw::ClickText;
 namespace nbui::options {
 
 using nbsecmaster::GetOptionUnderlying;

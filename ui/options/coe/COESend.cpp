@@ -18,6 +18,7 @@ namespace ExecutorMessages = nborders::ExecutorMessages;
 
 using nbconfig::OptionDefaultsOf;
 using nbconfig::TradingOf;
+using nbui::draw::ClickText;
 using nbui::controls::EditSpin;
 
 namespace nbui::options {

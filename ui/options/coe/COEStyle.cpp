@@ -16,6 +16,8 @@ using nbui::frame::Level1Bar;
 
 using nbconfig::ValueRgb;
 using plat::CFont;
+using nbui::draw::ClickText;
+using nbui::draw::InterpolateColor;
 using nbui::controls::EditDrop;
 using nbui::controls::EditSpin;
 using nbui::controls::GetFont;

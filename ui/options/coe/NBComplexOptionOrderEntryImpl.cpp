@@ -37,6 +37,8 @@ namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigOptionDefaults;
 using plat::RECT;
+using nbui::draw::ClickText;
+using nbquotes::ServiceQuote;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;

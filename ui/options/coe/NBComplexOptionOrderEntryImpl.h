@@ -30,7 +30,9 @@
 #include "ui/options/PLChart.h"
 
 namespace plat { class CFont; }
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 namespace nbui::controls {
 class EditHighlightGroup;
 class EditRadio;
@@ -336,7 +338,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   nboptions::OptionProfitLoss BuildProfitLoss() const;
 
   // ---- Go and the status line
-  bool OnGo(ClickText* button);
+  bool OnGo(nbui::draw::ClickText* button);
   // Commits every box still being typed in and builds the order from the boxes at once.
   void CommitOpenEdits();
   // False when the send closed the window, which destroyed this object.
@@ -362,7 +364,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void OnSymbolEntered(const std::string& text, int32_t identifier);
   void SetQuantityText(const std::string& text);
   void StepQuantity(int32_t amount);
-  bool ToggleEquityLeg(ClickText* button);
+  bool ToggleEquityLeg(nbui::draw::ClickText* button);
   static int StrategyKindFromName(const std::string& name) { return coentry::StrategyKindFromName(name); }
   bool UsesPlainSides() const;
   // The equity shares drop's change: the typed count, then ClearDerivedPrices.
@@ -374,9 +376,9 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   // ---- leg rows
   void AddLeg(char callPut, int64_t expiration, double strike, const std::string& root, int32_t contractSizeCode);
   void RemoveLeg(int row);
-  bool OnLegButton(ClickText* button);
+  bool OnLegButton(nbui::draw::ClickText* button);
   void SetLegRatioText(const std::string& text, int32_t identifier);
-  bool OnReverse(ClickText* button);
+  bool OnReverse(nbui::draw::ClickText* button);
   void ResetOrder(bool full);
   void ClearRow(int row, bool dropQuote);
   // The leg kinds (500 to 900) of HandleMenuSelection, and the entry row and existing leg check.
@@ -391,7 +393,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   int32_t LoadSavedSpreads();
   int FindSavedSpread(const std::string& name) const;
   void DeleteSavedSpread(const std::string& name, int index);
-  bool OnSaveAs(ClickText* button);
+  bool OnSaveAs(nbui::draw::ClickText* button);
   void RebuildSavedSpreadEntries();
   // Kind 311 of HandleMenuSelection: load (or with Ctrl delete) saved spread `index`.
   void HandleSavedSpreadChoice(const std::string& caption, int32_t leg, int32_t index);
@@ -412,7 +414,7 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   void ApplyFonts();
 
   // ---- the window's names for the same operations
-  bool AddEquityLeg(ClickText* b) { return ToggleEquityLeg(b); }
+  bool AddEquityLeg(nbui::draw::ClickText* b) { return ToggleEquityLeg(b); }
   void BeginEquityPriceEdit(const std::string& t, int32_t id) { OnEquityPriceEdited(t, id); }
   int BeginLegPriceEdit(const std::string& t, int32_t id) { return OnLegPriceEdited(t, id); }
   void BeginNetPriceOverride(const std::string& t) { OnPriceTyped(t); }
@@ -420,16 +422,16 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   bool BuildRowChoices(int row) { return !FillLegLists(row); }
   void BuildTifList(bool singleOption) { SetSingleLegLists(singleOption); }
   void ChangeUnderlying(const std::string& symbol, bool permitted) { SetUnderlier(symbol, permitted); }
-  bool DeleteLegRow(ClickText* b) { return OnLegButton(b); }
+  bool DeleteLegRow(nbui::draw::ClickText* b) { return OnLegButton(b); }
   std::shared_ptr<const nborders::SymData> FindRollTarget(const std::shared_ptr<const nborders::SymData>& leg, int roll) const {
     return FindNeighbourOption(leg, roll);
   }
   void ResetLegs(bool full) { ResetOrder(full); }
-  bool ReverseLegs(ClickText* b) { return OnReverse(b); }
-  bool SaveSpreadAs(ClickText* b) { return OnSaveAs(b); }
+  bool ReverseLegs(nbui::draw::ClickText* b) { return OnReverse(b); }
+  bool SaveSpreadAs(nbui::draw::ClickText* b) { return OnSaveAs(b); }
   void SelectItemById(const std::string& caption, int32_t id) { OnMenuCommand(caption, id); }
   void SelectUnderlyingItem(const std::string& text, int32_t id) { OnSymbolEntered(text, id); }
-  bool SendOrder(ClickText* b) { return OnGo(b); }
+  bool SendOrder(nbui::draw::ClickText* b) { return OnGo(b); }
   void SetEntryMode(int32_t mode) { SetOrderMode(mode); }
   void SetModifyFlags(bool market, bool stop, double stopPrice) { SetOrderTypeFromTerms(market, stop, stopPrice); }
   void SetNetPriceText(const std::string& t) { SetPriceText(t); }
@@ -562,8 +564,8 @@ class NBComplexOptionOrderEntryImpl : public Observer {
   std::unique_ptr<nbui::controls::EditSpin> quantitySpin, priceSpin, stopPriceSpin;
   std::unique_ptr<nbui::controls::EditDrop> tifDrop, routeDrop, orderTypeDrop, savedSpreadDrop, strategyDrop;
   std::unique_ptr<nbui::controls::EditRadio> orderModeRadio;
-  std::shared_ptr<ClickText> cancelOrderButton, goButton, resetButton, reverseButton, equityLegButton, saveAsButton;
-  std::array<std::shared_ptr<ClickText>, MaxLegs> legButtons;
+  std::shared_ptr<nbui::draw::ClickText> cancelOrderButton, goButton, resetButton, reverseButton, equityLegButton, saveAsButton;
+  std::array<std::shared_ptr<nbui::draw::ClickText>, MaxLegs> legButtons;
   std::shared_ptr<OffDrawGraphics::BitmapBits> legButtonPicture;  // the shared close mark (a ClosePic)
   std::array<std::unique_ptr<nbui::controls::EditDrop>, MaxLegs> legTypeDrops, legExpirationDrops, legStrikeDrops, legContractDrops,
       legSideDrops;

@@ -70,7 +70,7 @@ class NBComplexOptionOrderEntryWnd : public frame::QVBaseWnd2,
   void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnEmbedApply() override;
-  OffDraw* GetOffDraw() override;
+  nbui::draw::OffDraw* GetOffDraw() override;
   std::string GetDetailName() override { return "Complex Options Order Entry"; }
   // The base's pages, then "Style" and "Defaults".
   frame::SettingsPageList CreateSettingsForm() override;

@@ -18,6 +18,10 @@
 
 using plat::RECT;
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ToPremultipliedARGB;
+using nbui::draw::kUnboundedClip;
 namespace chartstudies = nbui::chart::chartstudies;
 
 using nbrt::SetScreenDpiProvider;

@@ -64,6 +64,10 @@ using plat::CRect;
 using plat::CWnd;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DEShadowTextInRect;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MakeMessage;
 namespace Colors = nbui::controls::Colors;
 

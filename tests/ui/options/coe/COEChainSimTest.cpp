@@ -19,6 +19,7 @@
 
 using nbconfig::QVConfig;
 
+using nbquotes::ServiceQuote;
 using nbui::options::NBComplexOptionOrderEntryImpl;
 namespace coentry = nbui::options::coentry;
 

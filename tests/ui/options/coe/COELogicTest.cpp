@@ -23,6 +23,7 @@ namespace ExecutorMessages = nborders::ExecutorMessages;
 
 using nbui::grid::Tp;
 using nbconfig::rgb_color;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MessageOf;
 using nbui::controls::EditDrop;
 

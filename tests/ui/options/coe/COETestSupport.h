@@ -143,12 +143,12 @@ struct COELogicTest : testing::Test {
   void LoadChain(const std::string& underlier, const std::vector<std::shared_ptr<const nborders::OptionInfo>>& options) {
     host.groupSymbol = underlier;
     impl->SetUnderlier(underlier, true);
-    QuoteMessages::MsgRspOptionChain chain;
+    nbquotes::QuoteMessages::MsgRspOptionChain chain;
     chain.text = underlier;
     for (const auto& o : options) chain.options.push_back(o->symbol);
     impl->HandleMessage(&chain);
     for (const auto& o : options) {
-      QuoteMessages::MsgRspOptionInfo info;
+      nbquotes::QuoteMessages::MsgRspOptionInfo info;
       info.text = o->symbol;
       info.optionInfo = o;
       impl->HandleMessage(&info);

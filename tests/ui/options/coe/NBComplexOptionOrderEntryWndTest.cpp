@@ -69,6 +69,8 @@ using plat::MF_SEPARATOR;
 using plat::MSG;
 using plat::POINT;
 using plat::RECT;
+using nbui::draw::InterpolateColor;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::EditHighlightGroup;

@@ -25,6 +25,7 @@ using nbconfig::rgb_color;
 
 using plat::CWnd;
 using plat::RECT;
+using nbui::quote::ResetQuoteFonts;
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

@@ -36,6 +36,11 @@ using plat::MF_BYPOSITION;
 using plat::MF_CHECKED;
 using plat::POINT;
 using plat::RECT;
+using nbui::quote::L1FieldDlg;
+using nbui::quote::L1ListBox;
+using nbui::quote::ParseL1Layout;
+using nbui::quote::QVQuoteWnd;
+using nbui::quote::ResetQuoteFonts;
 using nbui::settings::QVFormWindowsEqLevel1;
 
 namespace {

@@ -21,6 +21,7 @@ using nbconfig::QVConfigMMBoxes;
 using plat::BM_CLICK;
 using plat::IDOK;
 using plat::RECT;
+using nbui::quote::ExchCodesDlg;
 
 namespace {
 

@@ -70,6 +70,13 @@ using nbui::controls::RouteSizeMoveToSnapper;
 using nbui::controls::RunExitDialog;
 using nbui::controls::ShowAdminExitNotice;
 using nbui::controls::WindowSnapper;
+using nbcommands::CatalogueHooks;
+using nbcommands::CheckCommandHosts;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionOf;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbrt::WindowThread;
 using nbui::chart::RunChartPageCommand;

@@ -24,6 +24,7 @@ using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
+using nbcommands::GetKeyCommandHooks;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

@@ -18,6 +18,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbui::controls::CopyWindowToClipboard;
+using nbcommands::CatalogueHooks;
 
 using nbui::account::NBMockTradeWnd;
 

@@ -10,6 +10,9 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbcommands::Command;
+using nbcommands::CommandManager;
+
 namespace nbapp {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {

@@ -30,6 +30,14 @@
 #include "ui/settings/QVOptionsDlg.h"
 
 using nbui::controls::StockInputEnvironment;
+using nbcommands::CancelCommandHooks;
+using nbcommands::CatalogueHooks;
+using nbcommands::CommandsSectionHooks;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::KeyCommandHooks;
+using nbcommands::OrderEntryWndHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::WindowMessageHooks;
 
 using nbui::alerts::AlertsWndHooks;
 using nbui::hotbuttons::HotButtonsHooks;

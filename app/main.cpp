@@ -76,6 +76,11 @@
 #include "ui/orderentry/OEPopup.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbcommands::CatalogueHooks;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::OrderEntryWndHooks;
+using nbcommands::WindowMessageHooks;
+
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallGallerySigns;

@@ -17,6 +17,8 @@
 
 using nbrt::kTifSettingDay;
 
+namespace nbcommands {
+
 namespace {
 const ConfigValueBool* CatalogueRightsFlag(QVConfigRights& r, std::string_view name) {
   const std::array<std::pair<std::string_view, const ConfigValueBool*>, 12> flags = {{
@@ -248,3 +250,5 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
               3, 12100, QVPermissions::kOptions, 1);
   return tally;
 }
+
+}  // namespace nbcommands

@@ -20,6 +20,8 @@
 
 using nbalerts::MessagesCache;
 
+namespace nbcommands {
+
 CommandOutput& CommandOutput::Instance() {
   static CommandOutput output;
   return output;
@@ -337,3 +339,5 @@ void Command::WriteTraceLines() {
     if (std::string suffix = GetTraceSuffix(); !suffix.empty()) CommandOutput::Log(category, suffix);
   }
 }
+
+}  // namespace nbcommands

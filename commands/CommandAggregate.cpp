@@ -8,6 +8,8 @@
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingMarketDay;
 
+namespace nbcommands {
+
 namespace {
 std::vector<std::string> Joined(const std::vector<ExecutedPtr>& results,
                                 std::vector<std::string> (ExecutedCommand::*part)() const) {
@@ -149,3 +151,5 @@ CommandTrading::DescListPtr CommandAggregate::CollectOrderDescriptions(CommandEn
   }
   return list;
 }
+
+}  // namespace nbcommands

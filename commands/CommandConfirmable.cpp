@@ -12,6 +12,8 @@
 
 using nbmarketdata::NotifyGroupMembers;
 
+namespace nbcommands {
+
 namespace {
 
 // Runs UpdateDefaults before every run; always passes.
@@ -264,3 +266,5 @@ bool CommandConfirmable::ApplyToOrderEntry(CommandEnvironment& env, int32_t hori
     default: return false;
   }
 }
+
+}  // namespace nbcommands

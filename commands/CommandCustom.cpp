@@ -22,6 +22,8 @@ using nbrt::kTifSettingMarketDay;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 struct CodeTags {
@@ -269,3 +271,5 @@ void CommandCustom::AddOrderType(const std::string& code) {
   AppendBracketTag(text, code);
   orderTypes_.Set(std::move(text), true);
 }
+
+}  // namespace nbcommands

@@ -14,6 +14,8 @@ using nbrt::kTifDay;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 bool ListedOnNyseOrAmex(const Quote& quote) {
@@ -91,3 +93,5 @@ bool CommandEOI::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fres
   popup->SetSecondary(0, text);
   return true;
 }
+
+}  // namespace nbcommands

@@ -15,6 +15,8 @@ using nbmarketdata::QuoteSelection;
 using nbmarketdata::QuoteSelectionEntry;
 using nbmarketdata::QuoteSelectionImpl;
 
+namespace nbcommands {
+
 namespace {
 const std::string kGroup = "GROUP";
 const std::string kGroupMember = "GROUPMEMBER";
@@ -199,7 +201,7 @@ std::shared_ptr<QuoteSelection> CommandEnvironment::GetQuoteSelection(const std:
   return GetGroupQuoteSelection(*this, symbol);
 }
 
-bool CommandEnvironment::ClearQuoteSelections() { return ::ClearQuoteSelections(*this); }
+bool CommandEnvironment::ClearQuoteSelections() { return nbcommands::ClearQuoteSelections(*this); }
 
 std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol) {
   return GetQuoteSelection(env.GetGroup(), symbol);
@@ -238,3 +240,5 @@ QVConfig* CommandEnvironment::GetConfig() const {
   QVConfig* handed = config_.Get();
   return handed ? handed : QVConfig::current;
 }
+
+}  // namespace nbcommands

@@ -13,6 +13,8 @@ namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 
+namespace nbcommands {
+
 class CommandGroupHost {
  public:
   // The member's group (GroupMember::GetGroup); the member is never null.
@@ -48,3 +50,5 @@ class NoWindowGroups final : public CommandGroupHost {
   GroupMemberWindow* GroupWindow(const std::shared_ptr<Group>&, bool) override { return nullptr; }
   bool StepBook(GroupMemberWindow*, double&, std::string&, bool&, bool) override { return false; }
 };
+
+}  // namespace nbcommands

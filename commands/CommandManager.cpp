@@ -5,6 +5,8 @@
 #include "commands/LegacyCommands.h"
 #include "commands/QVConfigCommands.h"
 
+namespace nbcommands {
+
 CommandManager& CommandManager::Instance() {
   static CommandManager manager;
   return manager;
@@ -97,3 +99,5 @@ ExecutedPtr CommandManager::ExecuteStandalone(const std::string& source, const s
   if (command && command->GetAccount()) env.Store<Account*>("ACCOUNT", command->GetAccount());
   return Execute(source, command, env);
 }
+
+}  // namespace nbcommands

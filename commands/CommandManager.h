@@ -17,6 +17,8 @@ class Application;
 class Group;
 class GroupMember;
 
+namespace nbcommands {
+
 class CommandManager {
  public:
   // The manager, made on the first call.
@@ -80,3 +82,5 @@ class CommandManager {
 // The hosts the window layer must hand the commands that it did not (the command manager's
 // group host, the option commands' window host), each logged under "Startup"; empty when all are.
 std::vector<std::string> CheckCommandHosts(Application& app);
+
+}  // namespace nbcommands

@@ -24,6 +24,8 @@
 using nbrt::kPriceTolerance;
 using nbrt::kTifGoodTillCanceled;
 
+namespace nbcommands {
+
 namespace {
 
 constexpr int32_t kOptionMessageCategory = 2;
@@ -383,3 +385,5 @@ void CommandOptions::LaunchOrder(const OptionOrderSpec& s, const std::shared_ptr
   if (!s.valid || !security) return;
   OL2CommandCheck::Launch(s, 1, security->UnderlierOrSelf(), leg ? leg : security, account);
 }
+
+}  // namespace nbcommands

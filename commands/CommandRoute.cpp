@@ -26,6 +26,8 @@ using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;
 
+namespace nbcommands {
+
 namespace routecmd {
 
 std::string DecimalText(double value, int32_t decimals) {
@@ -480,3 +482,5 @@ bool CommandRoute::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fr
   popup->SetFlagN(noRoute_.value ? "N" : "");
   return true;
 }
+
+}  // namespace nbcommands

@@ -10,6 +10,8 @@
 #include "config/QVConfig.h"
 #include "config/QVConfigCommandSettings.h"
 
+namespace nbcommands {
+
 namespace {
 
 bool IsAnyOf(const std::string& s, std::initializer_list<const char*> names) {
@@ -215,3 +217,5 @@ bool CommandCustom::AdjustSecondaryPrice(CommandEnvironment& env, double step) {
   }
   return false;
 }
+
+}  // namespace nbcommands

@@ -16,6 +16,8 @@
 
 using nbrt::kPriceTolerance;
 
+namespace nbcommands {
+
 namespace {
 
 double FloorShares(double x) { return std::floor(x); }
@@ -102,3 +104,5 @@ double RoundToCents(double x) {
   t += x >= 0 ? 5 : -5;
   return static_cast<double>(t / 10) / 100.0;
 }
+
+}  // namespace nbcommands

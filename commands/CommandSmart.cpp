@@ -12,6 +12,8 @@
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace smartcmd {
 
 double ReferencePrice(const Quote& quote, bool buy, int32_t target) {
@@ -106,3 +108,5 @@ bool CommandSmart::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fr
   smartcmd::ShowAmount(popup, allowance_.value, GetDisplayDigits(env));
   return true;
 }
+
+}  // namespace nbcommands

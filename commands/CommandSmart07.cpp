@@ -8,6 +8,8 @@
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 void CommandSmart07::Init() {
   CommandTradingSimple::Init();
   RegisterParameter("PreferredMarkets", &preferred_);
@@ -56,3 +58,5 @@ bool CommandSmart07::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool 
   smartcmd::ShowAmount(popup, marketableLimit_.value, GetDisplayDigits(env));
   return true;
 }
+
+}  // namespace nbcommands

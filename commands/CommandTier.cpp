@@ -14,6 +14,8 @@
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 DatedValue CurrentMarketDate() { return DatedSize::Today(); }
 
 bool StoreDatedSize(ConfigValueMapStringTo<ConfigValueDatedSize>& map, const std::string& key, const DatedSize& size) {
@@ -79,3 +81,5 @@ ExecutedPtr CommandTier::DoExecute(CommandEnvironment& env) {
   if (config) StoreDatedSize(SettingsOf(config)->TS_StockMap, symbol, DatedSize{CurrentMarketDate(), tier, true});
   return result;
 }
+
+}  // namespace nbcommands

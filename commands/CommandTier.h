@@ -17,6 +17,8 @@ class ConfigValueDatedSize;
 template <class V>
 class ConfigValueMapStringTo;
 
+namespace nbcommands {
+
 // The result of every tier command run.
 class ExecutedTier : public ExecutedCommand {};
 
@@ -49,3 +51,5 @@ class CommandTier : public Command {
 DatedValue CurrentMarketDate();
 // Stores a dated size under a key: true only when a new present entry was added.
 bool StoreDatedSize(ConfigValueMapStringTo<ConfigValueDatedSize>& map, const std::string& key, const DatedSize& size);
+
+}  // namespace nbcommands

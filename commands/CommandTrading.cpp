@@ -19,6 +19,8 @@
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 bool IsBuyingLetter(char side) { return side == 'B' || side == 'C' || side == 'F'; }
@@ -435,3 +437,5 @@ CommandTrading::DescListPtr CommandTrading::GetOrderDescriptions(CommandEnvironm
   if (DescListPtr* v = env.Find<DescListPtr>("PENDING_DESC"); v && *v) return *v;
   return env.Store<DescListPtr>("PENDING_DESC", CollectOrderDescriptions(env));
 }
+
+}  // namespace nbcommands

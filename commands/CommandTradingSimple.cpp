@@ -24,6 +24,8 @@ using nbrt::kTifSettingDay;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 // Fixed notation with the given decimals and "." whatever the locale.
@@ -254,3 +256,5 @@ bool CommandTradingSimple::PreparePopup(OEPopup* popup, CommandEnvironment& env,
   if (fresh) UpdateDefaults(env);
   return true;
 }
+
+}  // namespace nbcommands

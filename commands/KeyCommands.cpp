@@ -7,6 +7,8 @@
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
 
+namespace nbcommands {
+
 namespace {
 class CommandKeyServices : public KeyCommandServices {
  public:
@@ -76,3 +78,5 @@ void InstallKeyCommandServices() {
   static const CommandKeyServices services;
   KeyboardMapping::SetServices(&services);
 }
+
+}  // namespace nbcommands

@@ -25,6 +25,8 @@
 using nbrt::kTifDay;
 using nbrt::kTifSettingDay;
 
+namespace nbcommands {
+
 namespace legacycmd {
 namespace {
 
@@ -504,3 +506,5 @@ std::shared_ptr<Command> MakeLegacyCommand(const std::string& name, uint32_t id,
   if (auto* trading = dynamic_cast<CommandTrading*>(command.get())) legacycmd::FinishTrading(*trading, id);
   return command;
 }
+
+}  // namespace nbcommands

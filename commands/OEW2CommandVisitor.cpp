@@ -13,6 +13,8 @@
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OverrideParams;
 
+namespace nbcommands {
+
 namespace {
 
 std::string UpToDash(const std::string& text) { return text.substr(0, text.find('-')); }
@@ -178,3 +180,5 @@ void OEW2CommandVisitor::Visit(const std::shared_ptr<CommandOEWKey>& c) {
   keyCommand = c;
   handled = true;
 }
+
+}  // namespace nbcommands

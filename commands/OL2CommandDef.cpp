@@ -4,6 +4,8 @@
 #include "config/DelimitedReader.h"
 #include "config/DelimitedWriter.h"
 
+namespace nbcommands {
+
 namespace {
 constexpr std::string_view kPriceLetters = "BAMLYPCpc";
 constexpr std::string_view kSizeLetters = "QTAD";
@@ -67,3 +69,5 @@ OL2CommandDef OL2CommandDef::FromText(std::string_view text) {
   }
   return d;
 }
+
+}  // namespace nbcommands

@@ -16,6 +16,8 @@ using nbmarketdata::GlobalQuoteData;
 
 using nborderentry::OrderEntryChoiceSources;
 
+namespace nbcommands {
+
 namespace {
 
 template <class Set>
@@ -78,3 +80,5 @@ OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config) {
   }
   return s;
 }
+
+}  // namespace nbcommands

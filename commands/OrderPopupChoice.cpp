@@ -3,6 +3,8 @@
 #include "commands/CommandEnvironment.h"
 #include "commands/CommandManager.h"
 
+namespace nbcommands {
+
 ExecutedPtr ExecuteForWindowWithPopupChoice(const std::string& source, const std::shared_ptr<Command>& command,
                                             std::shared_ptr<Group> group, GroupMember* member, bool orderPopup) {
   CommandGroupHost& groups = CommandManager::Instance().Groups();
@@ -15,3 +17,5 @@ ExecutedPtr ExecuteForWindowWithPopupChoice(const std::string& source, const std
   env.Store<bool>(kOrderPopupChoiceKey, orderPopup);
   return CommandManager::Instance().Execute(source, command, env);
 }
+
+}  // namespace nbcommands

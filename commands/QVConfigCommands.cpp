@@ -16,6 +16,8 @@
 #include "config/QVConfigSettings.h"
 #include "hook/NimbrelHook.h"
 
+namespace nbcommands {
+
 QVConfigCommands* QVConfigCommands::current = nullptr;
 
 QVConfigCommands* CommandsSectionOf(QVConfig* config) {
@@ -397,3 +399,5 @@ void RegisterCommandsLibrary() {
     return OL2CommandDef::FromText(text).ToText();
   };
 }
+
+}  // namespace nbcommands

@@ -5,6 +5,8 @@
 #include "commands/QVConfigCommands.h"
 #include "config/QVConfig.h"
 
+namespace nbcommands {
+
 namespace {
 struct RouteVariant {
   const char* nameSuffix;
@@ -95,3 +97,5 @@ void QVConfigCommands::AddRouteCommand(const std::string& name, const std::strin
                marker, 0);
   }
 }
+
+}  // namespace nbcommands

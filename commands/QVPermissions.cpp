@@ -7,6 +7,8 @@
 #include "config/QVConfigSections.h"
 #include "config/QVConfigTest.h"
 
+namespace nbcommands {
+
 namespace {
 struct Registry {
   std::vector<std::function<bool()>> conditions;  // id i + 1 at index i
@@ -56,3 +58,5 @@ bool QVPermissions::IsPermitted(QVConfig* config, int32_t value) {
   }
   return true;
 }
+
+}  // namespace nbcommands

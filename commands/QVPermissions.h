@@ -7,6 +7,8 @@
 class QVConfig;
 class ConfigValueBool;
 
+namespace nbcommands {
+
 class QVPermissions {
  public:
   static constexpr int32_t kInvert = 0x100000;
@@ -26,3 +28,5 @@ class QVPermissions {
   // The application core's flag (bit 0x40000000); unset reads false.
   static std::function<bool()>& ApplicationFlag();
 };
+
+}  // namespace nbcommands

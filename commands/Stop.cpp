@@ -10,6 +10,8 @@ using nbrt::kPriceTolerance;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 void StopState::DropCommand() {
   command.reset();
   confirmable.reset();
@@ -154,3 +156,5 @@ void Stop::Fire() {
 void Stop::NotifyOpenOrderWnds() {
   if (auto* d = SupervisorRegistry::Instance().display) d->PostToOrderWindows(SupervisorRegistry::kRefreshTrailingCommand);
 }
+
+}  // namespace nbcommands

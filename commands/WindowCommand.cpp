@@ -7,6 +7,8 @@
 
 using nbnet::MakeMessage;
 
+namespace nbcommands {
+
 namespace {
 void AnnounceCommandsChanged(QVConfigCommands& section) {
   QVConfig* root = section.Root();
@@ -49,3 +51,5 @@ bool WindowCommand::Unregister(QVConfigCommands& section, const std::string& nam
   AnnounceCommandsChanged(section);
   return true;
 }
+
+}  // namespace nbcommands

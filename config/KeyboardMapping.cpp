@@ -4,6 +4,8 @@
 #include "config/QVConfigTrading.h"
 #include "platform/core/WinTypes.h"
 
+using nbcommands::Command;
+
 namespace {
 const KeyCommandServices* g_services = nullptr;
 

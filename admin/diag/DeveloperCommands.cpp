@@ -38,6 +38,7 @@
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbnet::ServiceLife;
+using nbcommands::CatalogueHooks;
 
 using nbrt::MTSchedulable;
 using nbrt::STRecurringImpl;

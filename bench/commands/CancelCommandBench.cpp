@@ -14,6 +14,11 @@
 #include "config/QVConfig.h"
 #include "runtime/AppRuntime.h"
 
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::MakeCommand;
+
 namespace {
 
 struct Book {

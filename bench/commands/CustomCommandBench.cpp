@@ -18,6 +18,12 @@
 #include "ui/frame/groups/Group.h"
 
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::MakeCommand;
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};

@@ -49,6 +49,13 @@
 #include <QKeyEvent>
 
 using nbui::hotbuttons::QVHotButtonsWnd;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::ExecutedPtr;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace nb_adt = nbcommon::nb_adt;
 

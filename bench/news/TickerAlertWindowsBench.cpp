@@ -22,6 +22,7 @@
 
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::LayoutTickerAlert2;
 using nbui::news::QVTickerAlertWnd2;

@@ -34,6 +34,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::CommandOutput;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbmarketdata::Quote;
 

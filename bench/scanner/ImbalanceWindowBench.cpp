@@ -22,6 +22,7 @@
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::LayoutImbalanceWnd;
 using nbui::scanner::QVImbalanceWnd;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

@@ -47,6 +47,7 @@
 #include "ui/scanner/NBVexscanWnd.h"
 
 using nbnet::EditMessage;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;

@@ -27,6 +27,7 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 
 using nbmarketdata::SetGroupNotifier;
+using nbcommands::CommandOutput;
 
 using nbapp::InstallWindowHooks;
 

@@ -46,6 +46,9 @@
 
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
 
 using nbrt::CentralTimeZone;
 using nbrt::ConvertTime;

@@ -11,6 +11,10 @@
 #include "config/KeyboardMapping.h"
 #include "config/QVConfig.h"
 
+using nbcommands::CommandEnvironment;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+
 namespace {
 
 using namespace apptest;

@@ -15,6 +15,11 @@
 #include "config/QVConfigCommandSettings.h"
 #include "sim/ConfigServer.h"
 
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+
 namespace {
 
 using namespace apptest;

@@ -48,6 +48,10 @@
 
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;

@@ -19,6 +19,10 @@
 #include "config/QVConfigWindows.h"
 #include "sim/ConfigServer.h"
 
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+
 namespace {
 
 using namespace apptest;

@@ -53,6 +53,8 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::Command;
+using nbcommands::CommandOutput;
 
 using nbrt::kTifGoodTillCanceled;
 

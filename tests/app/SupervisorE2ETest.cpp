@@ -23,6 +23,10 @@
 #include "tests/e2e/E2eSupport.h"
 
 using nbmarketdata::Quote;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandSmart;
+using nbcommands::RegisterCommandsLibrary;
 
 #ifdef NB_SIM
 namespace {

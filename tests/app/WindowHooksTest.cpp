@@ -56,6 +56,15 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbui::controls::ColorScheme;
+using nbcommands::CheckCommandHosts;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandGroupHost;
+using nbcommands::CommandManager;
+using nbcommands::CommandOptions;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::KeyCommandHooks;
+using nbcommands::OptionWindowHost;
+using nbcommands::WindowMessageHooks;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;
 using nbui::controls::SetColorThemeSource;

@@ -19,6 +19,15 @@
 #include "tests/support/FakeCommandGroupHost.h"
 
 using nbmarketdata::Quote;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::ExecutedAggregate;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

@@ -9,6 +9,17 @@
 #include "config/QVConfig.h"
 
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedAggregate;
+using nbcommands::ExecutedCommandSimple;
+using nbcommands::ExecutedPtr;
+using nbcommands::ExecutedUnknown;
+using nbcommands::OrderEntryTarget;
+using nbcommands::QVConfigCommands;
 
 namespace {
 

@@ -23,6 +23,14 @@
 
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
+using nbcommands::CancelCommandHooks;
+using nbcommands::CommandCancel;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeCommand;
+using nbcommands::MakeForOrder;
+using nbcommands::MakeForOrders;
+using nbcommands::MakeForSupervisor;
 
 namespace {
 

@@ -21,6 +21,20 @@
 #include "commands/CommandStop.h"
 #include "commands/WindowCommand.h"
 
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCancel;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandNamed;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOptions;
+using nbcommands::CommandRoute;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::WindowCommand;
+
 namespace {
 
 struct TypeCase {

@@ -19,6 +19,17 @@
 #include "tests/support/FakeOptionWindowHost.h"
 #include "ui/frame/groups/Group.h"
 
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOptions;
+using nbcommands::CommandOutput;
+using nbcommands::ComplexOrderLauncher;
+using nbcommands::ExecutedOptions;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::OptionOrderSpec;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+
 namespace {
 
 std::shared_ptr<SymData> OptionData(const std::string& symbol, int32_t multiplier) {

@@ -12,6 +12,12 @@
 #include "tests/commands/GroupQuoteRoadFixture.h"
 #include "ui/frame/groups/Group.h"
 
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+
 namespace {
 
 class CustomCommandSim : public cmdtest::GroupQuoteRoadFixture {

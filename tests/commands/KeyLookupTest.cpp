@@ -23,6 +23,15 @@
 #include "tests/support/RecordingConfigLink.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbcommands::Command;
+using nbcommands::CommandLOEMappable;
+using nbcommands::CommandOutput;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowMessageHooks;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

@@ -10,6 +10,10 @@
 #include "platform/gui/WindowLayerFakeBackend.h"
 #include "ui/frame/base/QVWnd.h"
 
+using nbcommands::Command;
+using nbcommands::CommandNull;
+using nbcommands::GetKeyCommandHooks;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

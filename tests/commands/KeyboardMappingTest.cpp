@@ -11,6 +11,14 @@
 #include "ui/frame/base/QVWnd.h"
 
 using nbapp::InstallKeyPreTranslation;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandNull;
+using nbcommands::CommandOutput;
+using nbcommands::CommandWMessage;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::MakeCommand;
 
 using cmdtest::Trader;
 

@@ -11,6 +11,12 @@
 #include "ui/frame/groups/Group.h"
 
 using nbmarketdata::SetGroupNotifier;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOEWKey;
+using nbcommands::MakeCommand;
 
 namespace {
 

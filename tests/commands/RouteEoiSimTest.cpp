@@ -16,6 +16,11 @@
 #include "ui/frame/groups/Group.h"
 
 using nbmarketdata::MMQuote;
+using nbcommands::CommandEOI;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 
 namespace {
 

@@ -18,6 +18,11 @@
 
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTier;
+using nbcommands::CurrentMarketDate;
+using nbcommands::ExecutedTier;
+using nbcommands::MakeCommand;
 
 namespace {
 

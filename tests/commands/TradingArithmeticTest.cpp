@@ -15,12 +15,18 @@
 #include "tests/Business/accounts/AccountTestSupport.h"
 
 using nbrt::PriceAtOrBelow;
+using nbcommands::EvaluateSize;
+using nbcommands::RoundToCents;
+using nbcommands::SaturatedShares;
+using nbcommands::SizeAmountText;
+using nbcommands::SizeEvalInputs;
+using nbcommands::SizeKindLetter;
 
 using nbmarketdata::Quote;
 
 namespace {
 
-using namespace TradingPrices;
+using namespace nbcommands::TradingPrices;
 
 class TradingArithmetic : public accttest::AccountFixture {
  protected:

@@ -10,6 +10,9 @@
 #include "tests/support/QueuePump.h"
 
 using cmdtest::Trader;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowCommand;
 
 namespace {
 

@@ -22,6 +22,9 @@
 #include "ui/settings/QVOptionsDlg.h"
 
 using nbui::controls::QVResources;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::commands::CommandFormCustomHTML;
 using nbui::commands::QVFormCustomCommands2;

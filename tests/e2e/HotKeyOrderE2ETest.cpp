@@ -16,6 +16,11 @@
 #include "ui/frame/base/QVWnd.h"
 
 using nbmarketdata::Quote;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

@@ -22,6 +22,11 @@
 
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbcommands::CommandManager;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::orderentry::InstallOEPopupMaker;
 using nbui::orderentry::OrderEntryDlg2;

@@ -15,6 +15,10 @@
 
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 
 using nbui::orderentry::InstallDrawnOrderConfirmer;
 

@@ -41,6 +41,7 @@
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::CommandOutput;
 
 using nbmarketdata::SetGroupNotifier;
 

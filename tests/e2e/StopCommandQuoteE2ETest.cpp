@@ -22,6 +22,14 @@
 #include "ui/frame/groups/Group.h"
 
 using nbmarketdata::Quote;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandStop;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::Stop;
 
 namespace {
 

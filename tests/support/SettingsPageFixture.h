@@ -58,9 +58,9 @@ class SettingsPageFixture : public apptest::AppFixture {
   // For pages that need the commands section: its library registered before the login, the
   // hot-key hooks quiet. Called before SetUp.
   static void UseCommandsSection() {
-    RegisterCommandsLibrary();
-    QVConfigCommands::Hooks().removeHotKey = [] {};
-    QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
+    nbcommands::RegisterCommandsLibrary();
+    nbcommands::QVConfigCommands::Hooks().removeHotKey = [] {};
+    nbcommands::QVConfigCommands::Hooks().setHotKey = [](void*, unsigned, int, int, int, unsigned) {};
   }
 
   // Seeds the trader's rows and logs in.

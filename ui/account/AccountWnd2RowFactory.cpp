@@ -19,6 +19,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbcommands::QVPermissions;
+
 namespace nbui::account {
 
 using nbrt::DateTimeParts;

@@ -9,6 +9,7 @@
 
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
+using nbcommands::QVPermissions;
 
 using nbui::settings::QVWindowsTabForm;
 

@@ -19,6 +19,7 @@
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::alerts {
 

@@ -28,6 +28,10 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/draw/layer_base.h"
 
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrder;
+
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

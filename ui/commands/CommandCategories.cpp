@@ -8,6 +8,9 @@
 #include "config/QVConfigTest.h"
 
 using nbui::html::HtmlDoc;
+using nbcommands::Command;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::commands {
 

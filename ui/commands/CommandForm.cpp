@@ -9,6 +9,7 @@
 #include "ui/settings/QVOptionsDlg.h"
 
 using nbui::controls::FormLayout;
+using nbcommands::Command;
 
 using nbui::settings::ConfigurationApplier;
 using nbui::settings::QVOptionsDlg;

@@ -13,6 +13,7 @@
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::settings::QVTabFormWithTabs2;
+using nbcommands::CommandSmart07;
 
 namespace nbui::commands {
 

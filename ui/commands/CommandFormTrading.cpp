@@ -15,6 +15,8 @@
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;
+using nbcommands::CommandTrading;
+using nbcommands::CommandTradingSimple;
 
 using nbui::settings::QVTabFormWithTabs2;
 

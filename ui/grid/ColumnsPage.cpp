@@ -25,6 +25,7 @@
 
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
+using nbcommands::QVPermissions;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::QVResources;
 

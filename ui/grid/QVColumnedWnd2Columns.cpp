@@ -13,6 +13,8 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/Thermograph.h"
 
+using nbcommands::QVPermissions;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

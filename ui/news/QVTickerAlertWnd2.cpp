@@ -10,6 +10,9 @@
 #include "ui/news/TickerAlertFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbcommands::QVConfigCommands;
+using nbcommands::WindowCommand;
+
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -18,6 +18,10 @@
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
+using nbcommands::CommandOptions;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLSetElementColorById;
 using nbui::html::HtmlDoc;

@@ -3,6 +3,8 @@
 #include "commands/QVPermissions.h"
 #include "ui/grid/ColumnID.h"
 
+using nbcommands::QVPermissions;
+
 namespace nbui::options {
 
 namespace {

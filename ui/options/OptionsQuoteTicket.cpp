@@ -9,6 +9,8 @@
 #include "common/StringToInt.h"
 #include "runtime/TextHelpers.h"
 
+using nbcommands::OL2CommandCheck;
+
 namespace nbui::options {
 
 using nbrt::AppendFixed;

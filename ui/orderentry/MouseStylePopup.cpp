@@ -15,6 +15,12 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::OEPopup;
+
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -14,6 +14,9 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbcommands::CommandEnvironment;
+using nbcommands::OEPopup;
+
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;

@@ -11,7 +11,7 @@ class QVFrameWnd;
 namespace nbui::orderentry {
 
 // The quote window of the command's group (its level 2 window), or null.
-QVQuoteWnd* OEPopupQuoteWindow(CommandEnvironment& env);
+QVQuoteWnd* OEPopupQuoteWindow(nbcommands::CommandEnvironment& env);
 // A popup of the size over the quote window: bottom-left at the pinned position, else on the
 // window's top-left corner; fitted onto a work area.
 RECT OEPopupPlacement(QVQuoteWnd& quoteWindow, int width, int height);

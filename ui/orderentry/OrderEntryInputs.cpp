@@ -29,6 +29,13 @@
 #include "runtime/PriceTolerance.h"
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOEWKey;
+using nbcommands::CommandStop;
+using nbcommands::OEPopup;
+using nbcommands::OEW2CommandVisitor;
+
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

@@ -15,6 +15,9 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using nbui::controls::QVMessageBox;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandManager;
 
 namespace nbui::orderentry {
 

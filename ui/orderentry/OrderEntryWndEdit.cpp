@@ -28,6 +28,10 @@
 #include "ui/orderentry/QVOrderEntryWnd2.h"
 
 using nbui::controls::QVComboCtrl;
+using nbcommands::Command;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::orderentry {
 

@@ -31,6 +31,7 @@ using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVComboCtrl;
+using nbcommands::ReadOrderEntryChoiceSources;
 
 namespace nbui::orderentry {
 

@@ -19,6 +19,7 @@
 
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
+using nbcommands::OEPopup;
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;

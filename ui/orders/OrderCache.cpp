@@ -17,6 +17,8 @@
 #include "config/QVConfigTest.h"
 #include "runtime/Message.h"
 
+using nbcommands::CommandCancel;
+
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -35,6 +35,12 @@
 
 using nbrt::WindowThread;
 using nbui::orderentry::OrderTypeFromTags;
+using nbcommands::CommandCancel;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrder;
+using nbcommands::MakeForSupervisor;
+using nbcommands::Stop;
 
 namespace nbui::orders {
 

@@ -28,6 +28,9 @@
 #include "ui/orders/OrderColumns.h"
 
 using nbui::controls::GetDrawFont;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrders;
 
 namespace nbui::orders {
 

@@ -27,6 +27,7 @@
 #include "ui/positions/QVFormWindowsPositions2.h"
 
 using nbui::controls::RectIsEmpty;
+using nbcommands::QVPermissions;
 
 namespace nbui::positions {
 

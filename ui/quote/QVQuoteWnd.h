@@ -54,7 +54,9 @@ class MsgRspTRADEUpdate;
 
 class Account;
 class CEdit;
+namespace nbcommands {
 class CommandCancel;
+}  // namespace nbcommands
 class CMenu;
 class ConfigValue;
 class DisplayElement;
@@ -354,7 +356,7 @@ class QVQuoteWnd : public QVBaseWnd, public nbcommon::nb_adt::algebra_case<QVWnd
   // A book line's own order cancelled through the cancel command (the option montage's too).
   static void CancelPendingOrder(const std::shared_ptr<Order>& order, cancel_type kind = equity_l2_showown);
   // Runs the cancel box's command (tests); unset: the command manager.
-  static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();
+  static std::function<void(const std::string& source, const std::shared_ptr<nbcommands::CommandCancel>& command)>& CancelRunner();
   void OnClick(UINT flags, POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, POINT pt);
   void EndDividerDrag(POINT pt);

@@ -40,6 +40,10 @@
 #include "ui/quote/QuoteWndMouse.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::CurrentQuoteWindowSetTierSize;
+
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

@@ -30,6 +30,9 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbui::controls::NBScrollBar;
+using nbcommands::QVConfigCommands;
+using nbcommands::QVPermissions;
+using nbcommands::WindowCommand;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::NBThread;

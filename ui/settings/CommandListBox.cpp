@@ -15,6 +15,7 @@
 #include "ui/draw/TextMeasurer.h"
 
 using nbui::controls::GetDrawFont;
+using nbcommands::CommandWrapper;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbui::settings {

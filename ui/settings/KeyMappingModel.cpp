@@ -6,6 +6,10 @@
 #include "commands/QVConfigCommands.h"
 #include "commands/QVPermissions.h"
 
+using nbcommands::CommandWrapper;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVPermissions;
+
 namespace nbui::settings {
 
 namespace {

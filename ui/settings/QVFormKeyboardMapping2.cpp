@@ -23,6 +23,8 @@
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionOf;
 
 namespace nbui::settings {
 

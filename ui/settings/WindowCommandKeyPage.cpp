@@ -14,6 +14,7 @@
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandsSectionOf;
 
 namespace nbui::settings {
 

@@ -20,6 +20,10 @@
 
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandsSectionOf;
+using nbcommands::ConfigValueCommandSmart07;
+using nbcommands::QVConfigCommands;
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

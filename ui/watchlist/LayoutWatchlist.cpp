@@ -9,6 +9,8 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbcommands::QVPermissions;
+
 namespace {
 struct Column {
   const ColumnIDPtr* id;

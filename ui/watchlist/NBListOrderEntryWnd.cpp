@@ -61,6 +61,8 @@ using nbui::controls::GetDrawFont;
 using nbui::controls::GetFont;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVMessageBox;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandLOEMappable;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTifDay;

@@ -17,6 +17,9 @@
 
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
 
 using nbrt::ParseDouble;
 using nbrt::kTifDay;

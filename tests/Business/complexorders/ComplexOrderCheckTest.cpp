@@ -11,6 +11,8 @@
 #include "runtime/TextHelpers.h"
 
 using nbnet::MessageOf;
+using nbcommands::CommandOptions;
+using nbcommands::OptionOrderSpec;
 
 using nbrt::FormatDuration;
 using nbrt::kTifDay;
@@ -642,7 +644,7 @@ TEST_F(CheckTest, OptionCommandsSendThroughTheInstalledLauncher) {
   EXPECT_EQ(posted[0].delay, COL::kTimeoutTicks);
   RunPosted(COL::kTimeoutTicks);
   EXPECT_EQ(COL::RegistrySize(), before);
-  ::ComplexOrderLauncher::Create() = nullptr;
+  nbcommands::ComplexOrderLauncher::Create() = nullptr;
 }
 
 }  // namespace

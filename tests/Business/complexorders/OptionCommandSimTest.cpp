@@ -22,6 +22,12 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbcommands::CommandOptions;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::OptionOrderSpec;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbrt::kTifDay;
 
@@ -125,7 +131,7 @@ class OptionSimTest : public LauncherFixture {
   }
   void TearDown() override {
     window_.reset();
-    ::ComplexOrderLauncher::Create() = nullptr;
+    nbcommands::ComplexOrderLauncher::Create() = nullptr;
     windows_.reset();
     CommandOptions::SetPendingTarget(nullptr);
     RunPosted(0);

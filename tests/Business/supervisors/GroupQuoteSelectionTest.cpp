@@ -20,6 +20,9 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbcommands::ClearQuoteSelections;
+using nbcommands::CommandEnvironment;
+using nbcommands::GetGroupQuoteSelection;
 
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelectionKey;

@@ -41,6 +41,8 @@
 #include "ui/frame/groups/Group.h"
 #include "tests/app/AppTestSupport.h"
 
+using nbcommands::CatalogueHooks;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

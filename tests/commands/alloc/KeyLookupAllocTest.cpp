@@ -7,6 +7,7 @@
 #include "tests/support/HeapAllocationCounter.h"
 
 using cmdtest::Trader;
+using nbcommands::GetKeyCommandHooks;
 
 TEST_F(Trader, AKeyThatFindsNothingAllocatesNothing) {
   config->Init();

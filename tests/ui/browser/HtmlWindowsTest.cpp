@@ -10,6 +10,7 @@
 using nbui::browser::HTMLBaseWnd;
 using nbui::browser::HTMLLoggedInWnd;
 using nbui::browser::HeadlessWebPages;
+using nbcommands::Command;
 
 using nbui::html::ComVariant;
 using nbui::html::HtmlDocument;

@@ -13,6 +13,9 @@
 #include "tests/ui/commands/CustomOrdersFixture.h"
 
 using nbui::controls::CheckListBox;
+using nbcommands::Command;
+using nbcommands::CommandSmart;
+using nbcommands::MakeCommand;
 
 using nbui::commands::CommandForm;
 using nbui::commands::CommandFormSmart;

@@ -29,6 +29,14 @@
 #include "ui/commands/CommandFormSmart.h"
 
 using nbui::controls::QVTabButton;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCancel;
+using nbcommands::CommandCustom;
+using nbcommands::CommandECN;
+using nbcommands::CommandSmart;
+using nbcommands::CommandStop;
+using nbcommands::MakeCommand;
 
 using nbui::commands::CommandForm;
 using nbui::commands::CommandFormFactory;

@@ -29,6 +29,8 @@
 #include "ui/frame/base/QVScreen.h"
 #include "tests/ui/frame/FrameTestMonitor.h"
 
+using nbcommands::Command;
+
 namespace {
 
 struct FrameKeysTest : testing::Test {

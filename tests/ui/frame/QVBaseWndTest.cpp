@@ -31,6 +31,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbui::controls::NBPopupMenu;
+using nbcommands::WindowCommand;
 
 using nbrt::Strand;
 

@@ -11,6 +11,8 @@
 
 #include "platform/gui/WindowLayerFakeBackend.h"
 
+using nbcommands::Command;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "ui/frame/base/CommandKeyPageMaker.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+using nbcommands::WindowCommand;
+
 namespace {
 
 using PagesHostWnd = nbtest::HostFrameWnd;

@@ -10,6 +10,8 @@
 #include "ui/grid/ColumnedStyleKeys.h"
 #include "ui/grid/ColumnsPage.h"
 
+using nbcommands::QVPermissions;
+
 
 namespace gridtest {
 namespace {

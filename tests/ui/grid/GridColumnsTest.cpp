@@ -13,6 +13,7 @@
 #include "ui/grid/ColumnImpl.h"
 
 using nbrt::CurrentUtcDay;
+using nbcommands::QVPermissions;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::RenewCurrentDayNumber;
 

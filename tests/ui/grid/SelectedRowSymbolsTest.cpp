@@ -8,6 +8,8 @@
 #include "ui/grid/SelectedRowSymbols.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbcommands::CancelCommandHooks;
+
 namespace gridtest {
 namespace {
 

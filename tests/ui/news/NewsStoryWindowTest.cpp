@@ -25,6 +25,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbui::browser::HeadlessBrowserPage;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::html::ComPtr;
 using nbui::html::HtmlElement;

@@ -22,6 +22,7 @@
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::InstallNewsWnd;
 using nbui::news::NewsRow;

@@ -21,6 +21,7 @@
 
 
 using nbui::html::HtmlDoc;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::LayoutTickerAlert2;
 using nbui::news::QVFormWindowsTickerAlert2Filter;

@@ -26,6 +26,9 @@
 
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowCommand;
 
 using nbui::news::InstallTickerAlertWnd;
 using nbui::news::PasteSymbols;

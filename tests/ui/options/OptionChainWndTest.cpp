@@ -57,6 +57,9 @@
 
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
+using nbcommands::ComplexOrderLauncher;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbui::options::ChainPaneBase;

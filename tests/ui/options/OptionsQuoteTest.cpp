@@ -11,6 +11,8 @@
 #include "ui/options/OptionsQuoteTicket.h"
 #include "ui/options/OptionsQuoteWnd.h"
 
+using nbcommands::OL2CommandCheck;
+
 namespace optionsquote = nbui::options::optionsquote;
 
 using nbrt::ParseDouble;

@@ -19,6 +19,7 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::CommandOEWKey;
 
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::MMQuote;

@@ -50,6 +50,7 @@ using nbui::positions::PositionCache;
 using nbui::positions::PositionsWindowHooks;
 using nbui::positions::QVFormWindowsPositions2;
 using nbui::positions::QVPositionsWnd2;
+using nbcommands::Command;
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -46,6 +46,7 @@
 
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
+using nbcommands::CommandCancel;
 
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::GetTierSize;

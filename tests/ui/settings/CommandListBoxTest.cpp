@@ -22,6 +22,7 @@
 #include "ui/draw/GraphicsUnits.h"
 
 using nbui::settings::CommandListBox;
+using nbcommands::CommandWrapper;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -16,6 +16,7 @@
 #include "ui/settings/PageParts.h"
 
 using nbui::controls::QVResources;
+using nbcommands::CommandsSectionOf;
 
 namespace EcnOrdersText = nbui::settings::EcnOrdersText;
 using nbui::settings::PagePart;

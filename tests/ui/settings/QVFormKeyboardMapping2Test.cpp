@@ -28,6 +28,11 @@
 #include "ui/settings/WindowCommandKeyPage.h"
 
 using nbui::controls::QVCheckBox;
+using nbcommands::CommandCustom;
+using nbcommands::CommandWrapper;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::settings::CommandListBox;
 using nbui::settings::FormMouseStyleKeyboardMapping;

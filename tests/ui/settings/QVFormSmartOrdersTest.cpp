@@ -15,6 +15,9 @@
 #include "tests/support/SettingsPageFixture.h"
 
 using nbui::controls::CheckListBox;
+using nbcommands::CommandSmart;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 using nbui::settings::OptionsDialogEnvironment;
 using nbui::settings::QVFormSmartOrders;

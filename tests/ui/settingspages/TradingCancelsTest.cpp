@@ -17,6 +17,8 @@
 
 using nbui::settingspages::QVFormTrading;
 using nbui::settingspages::QVFormTradingCancelsHTML;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

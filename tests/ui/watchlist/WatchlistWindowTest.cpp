@@ -71,6 +71,8 @@
 
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandLOEMappable;
 
 using nbui::html::HtmlDoc;
 using nbui::html::MoveSelectedItems;

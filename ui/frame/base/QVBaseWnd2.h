@@ -18,16 +18,18 @@
 #include "ui/frame/base/QVBaseWnd.h"
 
 class QVBaseWnd2;
+namespace nbcommands {
 class WindowCommand;  // the command subsystem's window command
+}  // namespace nbcommands
 
 // The focus command comes from the command subsystem, which installs these at merge.
 struct FocusCommandHooks {
   // "FocusWnd" and the smallest number the configuration's focus commands do not use.
   std::function<std::string()> newName;
   // A command of that name whose action runs `action`, registered with the command section.
-  std::function<std::shared_ptr<WindowCommand>(const std::string& name, std::function<void()> action)> make;
-  std::function<void(WindowCommand& command, const std::string& description)> setDescription;
-  std::function<void(WindowCommand& command, bool active)> setActive;
+  std::function<std::shared_ptr<nbcommands::WindowCommand>(const std::string& name, std::function<void()> action)> make;
+  std::function<void(nbcommands::WindowCommand& command, const std::string& description)> setDescription;
+  std::function<void(nbcommands::WindowCommand& command, bool active)> setActive;
   // Removes the command of that name from the command section.
   std::function<void(const std::string& name)> remove;
   static FocusCommandHooks& Instance();
@@ -55,7 +57,7 @@ class QVBaseWnd2Impl {
   std::set<const void*> tracked;
   int64_t heldIndex = -1;
   std::string heldUnder;
-  std::shared_ptr<WindowCommand> focusCommand;
+  std::shared_ptr<nbcommands::WindowCommand> focusCommand;
 };
 
 class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
@@ -135,7 +137,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   void InvalidateFrameCaption();
   void CreateFocusCommand();
   void DestroyFocusCommand();
-  const std::shared_ptr<WindowCommand>& FocusCommand() const { return impl_->focusCommand; }
+  const std::shared_ptr<nbcommands::WindowCommand>& FocusCommand() const { return impl_->focusCommand; }
   // Opens the settings dialog on the window's tab at a page.
   void OpenSettingsDialog(const std::string& page);
   void RunSettingsDialog(unsigned tab) override;

@@ -5,6 +5,8 @@
 
 #include "platform/gui/KeyState.h"
 
+using nbcommands::Command;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

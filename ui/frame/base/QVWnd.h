@@ -14,7 +14,9 @@
 
 // The command subsystem's types; key pre-translation reaches them through the hooks of
 // KeyPreTranslationEnvironment, which that subsystem installs.
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 class KeyboardMapping;
 class Group;
 class GroupMember;
@@ -47,11 +49,11 @@ struct ToolWindowKeys {
 // pre-translation; each installs its own. Missing entries skip the step that needs them.
 struct KeyPreTranslationEnvironment {
   // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none.
-  std::function<std::shared_ptr<Command>(const KeyboardMapping& map, const MSG& msg)> commandFor;
-  std::function<bool(const Command& command)> isNullCommand;  // Command::IsNull
-  std::function<bool(const Command& command)> isRepeatable;   // Command::IsRepeatable
+  std::function<std::shared_ptr<nbcommands::Command>(const KeyboardMapping& map, const MSG& msg)> commandFor;
+  std::function<bool(const nbcommands::Command& command)> isNullCommand;  // Command::IsNull
+  std::function<bool(const nbcommands::Command& command)> isRepeatable;   // Command::IsRepeatable
   // CommandManager::ExecuteForWindow with the description, the command, group and member.
-  std::function<void(const std::string& description, const std::shared_ptr<Command>& command, Group* group,
+  std::function<void(const std::string& description, const std::shared_ptr<nbcommands::Command>& command, Group* group,
                      GroupMember* member)>
       execute;
   // KeyStroke::ToBracketText; unset: "<CTRL+ALT+SHIFT+KEY>" with the layer's key names.

@@ -6,6 +6,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+using nbcommands::QVPermissions;
+
 namespace {
 
 enum ArgumentKind { kNoArgument, kTimeWindow, kMarketCentre };

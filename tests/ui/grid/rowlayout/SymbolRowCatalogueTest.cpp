@@ -17,6 +17,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+using nbcommands::QVPermissions;
+
 namespace {
 
 struct Entry {

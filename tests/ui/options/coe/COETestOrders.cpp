@@ -6,4 +6,4 @@
 
 std::shared_ptr<Order> MakeModifiedTestOrder() { return std::make_shared<Order>(OrderArgs{}); }
 
-void ResetComplexOrderLauncherMaker() { ::ComplexOrderLauncher::Create() = nullptr; }
+void ResetComplexOrderLauncherMaker() { nbcommands::ComplexOrderLauncher::Create() = nullptr; }

@@ -12,6 +12,8 @@
 
 using nbui::options::QVFormWindowsOL2HotButtonBarHTML;
 using nbui::options::QVFormWindowsOL2StyleHTML;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace {

@@ -37,6 +37,7 @@
 #include "tests/support/LivePageFixture.h"
 
 using nbui::controls::QVResources;
+using nbcommands::CommandSmart07;
 
 using nbui::html::ComPtr;
 using nbui::html::EvalScript;

@@ -7,6 +7,8 @@
 
 using namespace ConfigMessages;
 
+namespace nbbusiness {
+
 namespace {
 
 void Wipe(std::string& secret) {
@@ -94,3 +96,5 @@ void AccountRequests::HandleMessage(const Message* message) {
   app_.Log("Settings", m->accepted ? "Copied" : "Copy refused: " + m->text);
   if (answer) answer(m->accepted, m->text);
 }
+
+}  // namespace nbbusiness

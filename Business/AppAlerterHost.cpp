@@ -14,6 +14,8 @@
 using nbnet::MessageAlerter;
 using nbnet::Service;
 
+namespace nbbusiness {
+
 Service* AppAlerterHost::QuoteService() { return app_.QuoteService(); }
 
 void AppAlerterHost::SubscribeAllQuote(Observer* observer) {
@@ -67,3 +69,5 @@ std::vector<std::shared_ptr<Service>> AppAlerterHost::ExecutorServices() {
   for (Service* s : seen) out.emplace_back(std::shared_ptr<Service>(), s);  // not owned
   return out;
 }
+
+}  // namespace nbbusiness

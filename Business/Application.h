@@ -25,21 +25,14 @@
 #include "runtime/Strand.h"
 
 class Account;
-class AppAlerterHost;
 class ServicePortfolioMargin;
-class ApplicationImpl;
 class AccountServices;
-class ApplicationAccountServices;
-class ApplicationConfigHosts;
-class ApplicationMarketDataHost;
 namespace nbnet {
 class MessageAlerter;
 }  // namespace nbnet
 namespace nbrt {
 class ContextPort;
 }  // namespace nbrt
-class LogFile;
-class LogSession;
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
@@ -49,14 +42,11 @@ class MarketSorter;
 namespace nbsecmaster {
 class SummaryFeeds;
 }  // namespace nbsecmaster
-class NamedThread;
 class ObserverQueue;
 class QVConfig;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
-class ServiceAppServ;
-class ServiceStarter;
 class Observer;
 class Observable;
 class attachment;
@@ -93,6 +83,19 @@ class TickerAlert;
 namespace nbrt {
 class WindowThreadPort;
 }  // namespace nbrt
+
+namespace nbbusiness {
+
+class AppAlerterHost;
+class ApplicationImpl;
+class ApplicationAccountServices;
+class ApplicationConfigHosts;
+class ApplicationMarketDataHost;
+class LogFile;
+class LogSession;
+class NamedThread;
+class ServiceAppServ;
+class ServiceStarter;
 
 class Application {
  public:
@@ -481,3 +484,5 @@ const std::string& ProcessUniqueName();
 void AppLog(std::string category, std::string text);
 // One entry in the debug log.
 void AppDebugLog(std::string name, std::string text);
+
+}  // namespace nbbusiness

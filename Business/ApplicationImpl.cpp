@@ -25,6 +25,8 @@ using nbrt::TimeZoneInfo;
 using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
 
+namespace nbbusiness {
+
 ApplicationImpl::ApplicationImpl(Application& app) : app_(app) {
   scheduler_ = [this](Service* service, std::function<void()> fn, int64_t delay) {
     const StrandPtr& strand = service ? service->GetStrand() : app_.GeneralStrand();
@@ -153,3 +155,5 @@ void ApplicationImpl::ArmMidnight() {
   int64_t delay = ConvertTime(localMidnight, market, UtcTimeZone()) - now;
   PostWhileArmed([this] { ResetMidnight(); }, delay > 0 ? delay : 1);
 }
+
+}  // namespace nbbusiness

@@ -10,13 +10,16 @@
 #include <random>
 #include <vector>
 
-class Application;
 class Observer;
 class QVConfig;
 namespace nbnet {
 class Service;
 }  // namespace nbnet
 class ServiceQuote;
+
+namespace nbbusiness {
+
+class Application;
 
 class ApplicationImpl {
  public:
@@ -96,3 +99,5 @@ class ApplicationImpl {
   std::shared_ptr<Observer> quoteObserver_;
   std::function<void()> quoteDetach_;
 };
+
+}  // namespace nbbusiness

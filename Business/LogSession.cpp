@@ -19,6 +19,8 @@ using nbrt::StrandPtr;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 
+namespace nbbusiness {
+
 namespace {
 
 // A UTC time as date and time of day in the market zone.
@@ -281,3 +283,5 @@ void LogSession::Drain() {
   strand_->Post([&done] { done.set_value(); });
   f.wait();
 }
+
+}  // namespace nbbusiness

@@ -20,6 +20,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThread.h"
 
+namespace nbbusiness {
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MarketCodeTable;
 using nbnet::VPNSession;
@@ -395,3 +397,5 @@ void LoginSequence::Finish(bool ok, const std::string& text) {
   if (!ok) serviceAttachment_ = attachment();
   if (done_) done_(ok, text);
 }
+
+}  // namespace nbbusiness

@@ -16,6 +16,8 @@ namespace nbnet {
 class StreamConnection;
 }  // namespace nbnet
 
+namespace nbbusiness {
+
 // Receives one connection's messages on the service's strand.
 class AppServConnectionHandler : public Observer {
  public:
@@ -45,3 +47,5 @@ class ServiceAppServDetails : public nbnet::DelimitedServiceDetails {
   mutable std::mutex mutex_;
   std::map<const nbnet::StreamConnection*, std::shared_ptr<AppServConnectionHandler>> handlers_;
 };
+
+}  // namespace nbbusiness

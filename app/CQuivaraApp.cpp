@@ -77,6 +77,12 @@ using nbcommands::CommandsSectionOf;
 using nbcommands::OEPopup;
 using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::Application;
+using nbbusiness::CheckAccountHooks;
+using nbbusiness::CheckConfigurationHooks;
+using nbbusiness::CheckMarketDataHosts;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 using nbrt::WindowThread;
 using nbui::chart::RunChartPageCommand;

@@ -18,8 +18,10 @@
 namespace plat {
 class RegistryStore;
 }
+namespace nbbusiness {
 class Application;
 class LoginSequence;
+}  // namespace nbbusiness
 class QVConfig;
 class ObserverScheduler;
 class QVFrameWnd;
@@ -69,8 +71,8 @@ class CQuivaraApp {
   // thread's own message loop runs (tests); the program installs the window layer's loop.
   using EventLoop = std::function<void(const std::function<bool()>& stop)>;
   void SetEventLoop(EventLoop loop) { eventLoop_ = std::move(loop); }
-  Application* GetApplication() const { return app_.get(); }
-  const StartupSettings& Settings() const { return settings_; }
+  nbbusiness::Application* GetApplication() const { return app_.get(); }
+  const nbbusiness::StartupSettings& Settings() const { return settings_; }
 
  private:
   // The exit code of a command-line action that ends before the login; none when start-up goes on.
@@ -89,8 +91,8 @@ class CQuivaraApp {
   std::ostream& out_;
   std::ostream& err_;
   std::filesystem::path dataFolder_;
-  StartupSettings settings_;
-  std::unique_ptr<Application> app_;
+  nbbusiness::StartupSettings settings_;
+  std::unique_ptr<nbbusiness::Application> app_;
   // Window groups: symbol changes from local programs.
   std::shared_ptr<ServiceControl> controlService_;
   // The groups' configuration seam as it was before the frame handed its own; set while the

@@ -25,6 +25,7 @@ using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
 using nbcommands::GetKeyCommandHooks;
+using nbbusiness::AppLog;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

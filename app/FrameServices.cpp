@@ -19,6 +19,7 @@
 
 using nbui::controls::CopyWindowToClipboard;
 using nbcommands::CatalogueHooks;
+using nbbusiness::Application;
 
 using nbui::account::NBMockTradeWnd;
 

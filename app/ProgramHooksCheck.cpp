@@ -38,6 +38,7 @@ using nbcommands::KeyCommandHooks;
 using nbcommands::OrderEntryWndHooks;
 using nbcommands::QVConfigCommands;
 using nbcommands::WindowMessageHooks;
+using nbbusiness::Application;
 
 using nbui::alerts::AlertsWndHooks;
 using nbui::hotbuttons::HotButtonsHooks;

@@ -83,6 +83,7 @@ using nbcommands::MakeForOrders;
 using nbcommands::QVConfigCommands;
 using nbcommands::WindowCommand;
 using nbcommands::WindowMessageHooks;
+using nbbusiness::AppDebugLog;
 namespace Colors = nbui::controls::Colors;
 
 using nbui::chart::InstallChartWindows;

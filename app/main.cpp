@@ -80,6 +80,7 @@ using nbcommands::CatalogueHooks;
 using nbcommands::GetKeyCommandHooks;
 using nbcommands::OrderEntryWndHooks;
 using nbcommands::WindowMessageHooks;
+using nbbusiness::AppDebugLog;
 
 namespace EditPictures = nbui::controls::EditPictures;
 using nbui::controls::InstallDynCheckBoxCreator;

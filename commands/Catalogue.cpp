@@ -16,6 +16,7 @@
 #include "runtime/TimeInForce.h"
 
 using nbrt::kTifSettingDay;
+using nbbusiness::Application;
 
 namespace nbcommands {
 

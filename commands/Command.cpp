@@ -19,6 +19,7 @@
 #include "config/QVConfig.h"
 
 using nbalerts::MessagesCache;
+using nbbusiness::AppLog;
 
 namespace nbcommands {
 

@@ -14,6 +14,7 @@ using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;
 using nbmarketdata::QuoteSelectionEntry;
 using nbmarketdata::QuoteSelectionImpl;
+using nbbusiness::Application;
 
 namespace nbcommands {
 

@@ -5,6 +5,8 @@
 #include "commands/LegacyCommands.h"
 #include "commands/QVConfigCommands.h"
 
+using nbbusiness::Application;
+
 namespace nbcommands {
 
 CommandManager& CommandManager::Instance() {

@@ -23,6 +23,8 @@
 
 using nbrt::kPriceTolerance;
 using nbrt::kTifGoodTillCanceled;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 
 namespace nbcommands {
 

@@ -7,6 +7,8 @@
 #include "commands/QVConfigCommands.h"
 #include "config/KeyboardMapping.h"
 
+using nbbusiness::Application;
+
 namespace nbcommands {
 
 namespace {

@@ -39,6 +39,10 @@
 
 using nbnet::MessageOf;
 using nbnet::Service;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbbusiness::LogFile;
 
 using nbrt::CurrentDayNumber;
 using nbrt::DaysFromCivil;

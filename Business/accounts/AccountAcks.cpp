@@ -22,6 +22,7 @@
 using nbrt::PriceAtOrAbove;
 using nbrt::kPriceTolerance;
 using nbrt::kTifDay;
+using nbbusiness::Application;
 
 using namespace ExecutorMessages;
 using namespace account_replies;

@@ -4,6 +4,8 @@
 #include "Business/accounts/Account.h"
 #include "Business/accounts/AccountMessages.h"
 
+using nbbusiness::Application;
+
 std::vector<std::shared_ptr<OrderConfirmerDetail>> SharedRows(std::vector<OrderConfirmerDetail> rows) {
   auto block = std::make_shared<std::vector<OrderConfirmerDetail>>(std::move(rows));
   std::vector<std::shared_ptr<OrderConfirmerDetail>> shared;

@@ -16,6 +16,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbbusiness::AppLog;
 
 using nbrt::ContextPort;
 

@@ -11,6 +11,8 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/TextHelpers.h"
 
+using nbbusiness::Application;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::AppendInteger;

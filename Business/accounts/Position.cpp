@@ -18,6 +18,7 @@
 
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::Quote;
+using nbbusiness::Application;
 
 namespace {
 

@@ -15,6 +15,7 @@
 using nbsecmaster::MarketMidnight;
 using nbsecmaster::OptionSymbol;
 using nbsecmaster::SecurityMaster;
+using nbbusiness::Application;
 
 namespace {
 

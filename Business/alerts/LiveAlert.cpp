@@ -15,6 +15,8 @@
 #include "platform/core/Clock.h"
 #include "runtime/Observable.h"
 
+using nbbusiness::Application;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

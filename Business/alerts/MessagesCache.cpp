@@ -28,6 +28,7 @@
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;
+using nbbusiness::Application;
 
 using nbsecmaster::OptionSymbol;
 

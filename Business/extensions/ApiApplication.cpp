@@ -32,6 +32,9 @@
 
 using nbnet::Service;
 using nbnet::ServiceLife;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbbusiness::LogSession;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

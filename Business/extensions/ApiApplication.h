@@ -23,7 +23,9 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Strand.h"
 
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
@@ -179,7 +181,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::string name_;
   std::string version_;
   HWND mainWnd_ = 0;
-  std::shared_ptr<LogFile> logFile_;
+  std::shared_ptr<nbbusiness::LogFile> logFile_;
   bool wan_ = false;
   bool marketSummaries_ = false;
   std::function<nbsorter::MarketSorter*()> marketSorter_;

@@ -15,6 +15,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbbusiness::AppLog;
 
 using nbrt::PortService;
 using nbrt::WindowThreadPort;

@@ -14,6 +14,7 @@
 using nbrt::RoundToFraction;
 using nbrt::kRoundDown;
 using nbrt::kRoundUp;
+using nbbusiness::LogFile;
 
 namespace nbmarketdata {
 

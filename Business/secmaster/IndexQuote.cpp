@@ -8,6 +8,8 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "runtime/NBPtr.h"
 
+using nbbusiness::Application;
+
 namespace nbsecmaster {
 
 using namespace QuoteMessages;

@@ -7,6 +7,8 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "Business/secmaster/OptionSymbol.h"
 
+using nbbusiness::Application;
+
 namespace nbsecmaster {
 
 using namespace QuoteMessages;

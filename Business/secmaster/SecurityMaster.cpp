@@ -20,6 +20,8 @@
 #include "runtime/Strand.h"
 
 using nbnet::MakeMessage;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 
 using nbrt::Strand;
 

@@ -39,6 +39,9 @@ using nbnet::EditMessage;
 using nbnet::Service;
 using nbnet::ServiceLife;
 using nbcommands::CatalogueHooks;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 
 using nbrt::MTSchedulable;
 using nbrt::STRecurringImpl;

@@ -14,6 +14,9 @@
 #include "runtime/Strand.h"
 
 using nbrt::Strand;
+using nbbusiness::Application;
+using nbbusiness::LogFile;
+using nbbusiness::LogSession;
 
 namespace nbadmin {
 

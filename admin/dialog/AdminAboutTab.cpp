@@ -20,6 +20,8 @@
 #include "ui/controls/SettingsDialogLook.h"
 
 using nbui::controls::QVResources;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GlobalQuoteData;

@@ -21,6 +21,7 @@
 
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

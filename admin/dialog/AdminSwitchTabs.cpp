@@ -22,6 +22,7 @@
 
 using nbnet::Service;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbadmin {

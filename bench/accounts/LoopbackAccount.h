@@ -82,7 +82,7 @@ struct LoopbackAccount {
       sink.append(t);
     };
     services.debugLog = services.log;
-    services.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<LogFile>(); };
+    services.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<nbbusiness::LogFile>(); };
     sim.AddAccount("ACCT1", "pw");
     if (lineHook) sim.SetLineHook(std::move(lineHook));
     const uint16_t port = sim.Start(0);

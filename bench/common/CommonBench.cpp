@@ -25,6 +25,8 @@
 #include "runtime/Strand.h"
 
 using nbrt::Strand;
+using nbbusiness::LogFile;
+using nbbusiness::LogSession;
 
 using nbcommon::AppendBase64;
 using nbcommon::AppendBase64Decoded;

@@ -29,6 +29,8 @@
 
 using nbui::orders::LayoutOrder;
 using nbui::orders::QVOrderWnd;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace {
 

@@ -36,6 +36,8 @@
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace {
 

@@ -48,6 +48,7 @@
 
 using nbnet::EditMessage;
 using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::NamedThread;
 
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;

@@ -28,6 +28,9 @@
 
 using nbmarketdata::SetGroupNotifier;
 using nbcommands::CommandOutput;
+using nbbusiness::Application;
+using nbbusiness::CheckAccountHooks;
+using nbbusiness::StartupSettings;
 
 using nbapp::InstallWindowHooks;
 

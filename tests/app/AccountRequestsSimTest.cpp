@@ -20,6 +20,10 @@
 #include "sim/peers/TestCertificateAuthority.h"
 
 using nbnet::Service;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 namespace {
 

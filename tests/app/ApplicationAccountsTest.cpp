@@ -17,6 +17,8 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace {
 

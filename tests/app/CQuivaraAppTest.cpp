@@ -49,6 +49,8 @@ using nbui::account::NBMockTradeWnd;
 using nbcommands::Command;
 using nbcommands::CommandManager;
 using nbcommands::CommandOutput;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbrt::CentralTimeZone;
 using nbrt::ConvertTime;

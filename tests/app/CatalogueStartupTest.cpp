@@ -14,6 +14,8 @@
 using nbcommands::CommandEnvironment;
 using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace {
 

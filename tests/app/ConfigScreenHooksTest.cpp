@@ -52,6 +52,10 @@ using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
 using nbcommands::CommandsSectionOf;
 using nbcommands::QVConfigCommands;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
+using nbbusiness::CheckConfigurationHooks;
+using nbbusiness::StartupSettings;
 
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;

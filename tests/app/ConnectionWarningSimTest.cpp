@@ -32,6 +32,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 
 using nbapp::ShowConnectionWarning;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include "platform/core/RegistryStore.h"
 #include "sim/ExecutorServer.h"
 
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+
 namespace {
 
 using namespace apptest;

@@ -55,6 +55,8 @@
 using nbui::orderentry::QVOrderEntryWnd2;
 using nbcommands::Command;
 using nbcommands::CommandOutput;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbrt::kTifGoodTillCanceled;
 

@@ -20,6 +20,9 @@
 
 using nbnet::Service;
 using nbnet::ServiceHold;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::NamedThread;
 
 namespace {
 

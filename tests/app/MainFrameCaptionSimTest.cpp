@@ -22,6 +22,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+
 namespace {
 
 using namespace apptest;

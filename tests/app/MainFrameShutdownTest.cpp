@@ -45,6 +45,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVFrameWndImpl.h"
 
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

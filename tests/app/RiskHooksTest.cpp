@@ -10,6 +10,8 @@
 #include "Business/marketdata/Quote.h"
 
 using nbmarketdata::Quote;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace {
 

@@ -25,6 +25,7 @@
 
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbbusiness::ServiceAppServ;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

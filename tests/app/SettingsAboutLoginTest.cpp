@@ -13,6 +13,7 @@
 using nbui::settings::AboutFacts;
 using nbui::settings::AboutService;
 using nbui::settings::QVFormAbout;
+using nbbusiness::Application;
 
 namespace {
 

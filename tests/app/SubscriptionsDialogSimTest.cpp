@@ -21,6 +21,10 @@
 #include "sim/QuoteServer.h"
 #include "ui/frame/main/SubscriptionsDlg.h"
 
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -27,6 +27,9 @@ using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
 using nbcommands::CommandSmart;
 using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 #ifdef NB_SIM
 namespace {

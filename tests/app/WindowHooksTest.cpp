@@ -65,6 +65,8 @@ using nbcommands::GetKeyCommandHooks;
 using nbcommands::KeyCommandHooks;
 using nbcommands::OptionWindowHost;
 using nbcommands::WindowMessageHooks;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;
 using nbui::controls::SetColorThemeSource;

@@ -2,6 +2,10 @@
 
 #include "config/QVConfig.h"
 
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
+
 namespace settingstest {
 
 void SettingsPageFixture::LogIn(const ConfigRows& rows) {

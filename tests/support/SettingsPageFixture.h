@@ -137,9 +137,9 @@ class SettingsPageFixture : public apptest::AppFixture {
  protected:
   nbsim::ConfigServer server_;
   plat::WindowLayerFakeBackend fake_;
-  std::unique_ptr<Application> app_;
+  std::unique_ptr<nbbusiness::Application> app_;
   std::shared_ptr<QVConfig> config_;
-  std::unique_ptr<LoginSequence> login_;
+  std::unique_ptr<nbbusiness::LoginSequence> login_;
   std::unique_ptr<CWnd> host_;
   std::unique_ptr<nbui::settings::QVOptionsDlg> dialog_;
 

@@ -20,6 +20,7 @@
 #include "runtime/TimeZoneInfo.h"
 
 using nbcommands::QVPermissions;
+using nbbusiness::Application;
 
 namespace nbui::account {
 

@@ -10,6 +10,8 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nbbusiness::Application;
+
 namespace nbui::account {
 
 using nbrt::CurrentUtcDay;

@@ -22,6 +22,7 @@
 
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 namespace nbui::account {
 

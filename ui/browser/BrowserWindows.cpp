@@ -8,6 +8,8 @@
 #include "ui/browser/ContentWindows.h"
 #include "ui/browser/TestWindowPages.h"
 
+using nbbusiness::AppLog;
+
 namespace nbui::browser {
 
 using nbcommon::CefValueToString;

@@ -31,6 +31,7 @@
 using nbcommands::CommandCancel;
 using nbcommands::CommandManager;
 using nbcommands::MakeForOrder;
+using nbbusiness::Application;
 
 namespace nbui::chart {
 

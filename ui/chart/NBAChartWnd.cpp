@@ -33,6 +33,8 @@
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -13,8 +13,6 @@
 
 namespace nbcommands {
 class Command;
-}  // namespace nbcommands
-namespace nbcommands {
 class QVConfigCommands;
 }  // namespace nbcommands
 

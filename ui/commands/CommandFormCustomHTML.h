@@ -9,8 +9,6 @@
 
 namespace nbcommands {
 class CommandCustom;
-}  // namespace nbcommands
-namespace nbcommands {
 class CommandRoute;
 }  // namespace nbcommands
 

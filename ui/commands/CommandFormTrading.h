@@ -19,8 +19,6 @@
 
 namespace nbcommands {
 class CommandTrading;
-}  // namespace nbcommands
-namespace nbcommands {
 class CommandTradingSimple;
 }  // namespace nbcommands
 

@@ -26,7 +26,9 @@
 
 class Account;
 class ClickText;
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
 class DEBackground;
 class DETextInRect;
 namespace plat {
@@ -112,7 +114,7 @@ class NBGrayBoxWndImpl {
   bool pendingByHand = false;  // the waiting start was the user's
   bool started = false;
   attachment accountAttachment;
-  std::shared_ptr<LogFile> logFile;
+  std::shared_ptr<nbbusiness::LogFile> logFile;
   // The short limits as last sent to the extension.
   std::map<std::string, int32_t> shortLimits;
 

@@ -8,6 +8,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/frame/base/QVBaseWnd.h"
 
+using nbbusiness::AppLog;
+
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }

@@ -18,6 +18,7 @@
 #include "ui/grid/SymbolRowMixin.h"
 
 using nbrt::Schedulable;
+using nbbusiness::Application;
 
 using nbrt::kPriceTolerance;
 

@@ -20,6 +20,8 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbbusiness::Application;
+
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

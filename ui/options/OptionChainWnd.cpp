@@ -71,6 +71,8 @@ using nbcommands::OL2CommandCheck;
 using nbcommands::OL2CommandDef;
 using nbcommands::OptionCommandWindow;
 using nbcommands::QVConfigCommands;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 

@@ -23,6 +23,8 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbui::controls::EditDrop;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 
 namespace nbui::options {
 

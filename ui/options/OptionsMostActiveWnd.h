@@ -21,7 +21,9 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 class DEBackground;
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 namespace nbui::controls { class EditDrop; }
 namespace RandFMessages {
 struct OptionActiveEntry;
@@ -121,7 +123,7 @@ class NBOptionsMostActive : public QVColumnedWnd2 {
 
   std::shared_ptr<LayoutOptionsMostActive> layout;
   std::unique_ptr<OptionsMostActiveState> state;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
 
  private:
   size_t shownCount_ = static_cast<size_t>(-1);

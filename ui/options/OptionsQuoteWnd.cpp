@@ -88,6 +88,7 @@ using nbcommands::OL2CommandDef;
 using nbcommands::OptionCommandWindow;
 using nbcommands::OptionWindowHost;
 using nbcommands::QVConfigCommands;
+using nbbusiness::AppLog;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbui::options {

@@ -43,6 +43,7 @@
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
 using nbui::controls::StockInput;
+using nbbusiness::AppLog;
 
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::EngineMember;

@@ -18,6 +18,8 @@ using nbui::controls::QVMessageBox;
 using nbcommands::Command;
 using nbcommands::CommandConfirmable;
 using nbcommands::CommandManager;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
 
 namespace nbui::orderentry {
 

@@ -32,6 +32,7 @@ using nbui::controls::EditSpin;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVComboCtrl;
 using nbcommands::ReadOrderEntryChoiceSources;
+using nbbusiness::Application;
 
 namespace nbui::orderentry {
 

@@ -34,11 +34,7 @@ class DETextInRect;
 class Group;
 namespace nbcommands {
 class CommandOEW;
-}  // namespace nbcommands
-namespace nbcommands {
 class CommandOEWKey;
-}  // namespace nbcommands
-namespace nbcommands {
 class CommandEnvironment;
 }  // namespace nbcommands
 namespace nbmarketdata {

@@ -18,6 +18,7 @@
 #include "runtime/Message.h"
 
 using nbcommands::CommandCancel;
+using nbbusiness::Application;
 
 namespace nbui::orders {
 

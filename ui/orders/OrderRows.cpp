@@ -41,6 +41,7 @@ using nbcommands::CommandManager;
 using nbcommands::MakeForOrder;
 using nbcommands::MakeForSupervisor;
 using nbcommands::Stop;
+using nbbusiness::Application;
 
 namespace nbui::orders {
 

@@ -31,6 +31,7 @@ using nbui::controls::GetDrawFont;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
 using nbcommands::MakeForOrders;
+using nbbusiness::Application;
 
 namespace nbui::orders {
 

@@ -22,6 +22,8 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbbusiness::Application;
+
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

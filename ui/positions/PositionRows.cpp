@@ -31,6 +31,8 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbbusiness::Application;
+
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -28,6 +28,7 @@
 
 using nbui::controls::RectIsEmpty;
 using nbcommands::QVPermissions;
+using nbbusiness::Application;
 
 namespace nbui::positions {
 

@@ -33,6 +33,7 @@
 
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 using nbui::account::NBMockTradeWnd;
 using nbui::options::OpenDefaultComplexOrderWindow;

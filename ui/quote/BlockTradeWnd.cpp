@@ -25,6 +25,7 @@
 
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 

@@ -16,7 +16,9 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 class ServiceRandF;
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 class QVBlockTradeWnd;
 
 QVWnd* NewQVBlockTradeWnd();
@@ -71,7 +73,7 @@ class QVBlockTradeWnd : public QVColumnedWnd2 {
   // The risers-and-fallers service; none: the application's.
   ServiceRandF* service = nullptr;
   std::shared_ptr<LayoutBlockTradeWnd> layout;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
   // The colour settings as last applied; rows keep them.
   std::shared_ptr<BlockTradeColors> colors = std::make_shared<BlockTradeColors>();
   FIFORowTracker<QVBlockTradeWnd> tracker{this, 100};

@@ -27,6 +27,7 @@
 
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

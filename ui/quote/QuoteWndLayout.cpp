@@ -25,6 +25,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbui::controls::ParseFontSpec;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::PriceAtOrAbove;

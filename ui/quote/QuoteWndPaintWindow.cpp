@@ -34,6 +34,8 @@
 #include "ui/quote/QuoteWndPaint.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbbusiness::Application;
+
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

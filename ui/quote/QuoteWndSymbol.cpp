@@ -30,6 +30,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbui::controls::StockInput;
+using nbbusiness::StartupSettings;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbcommon::UrlEncode;

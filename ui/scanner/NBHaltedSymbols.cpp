@@ -13,6 +13,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbnet::Service;
+using nbbusiness::Application;
 
 namespace nbui::scanner {
 

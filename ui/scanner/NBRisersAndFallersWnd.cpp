@@ -25,6 +25,7 @@
 
 using nbnet::Service;
 using nbui::controls::EditDrop;
+using nbbusiness::Application;
 
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;

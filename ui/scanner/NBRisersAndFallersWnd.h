@@ -24,7 +24,9 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 class ServiceRandF;
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 namespace RandFMessages {
 struct RnFEntry;
 struct StockActiveEntry;
@@ -123,7 +125,7 @@ class NBRisersAndFallersWnd : public QVColumnedWnd2 {
 
   std::shared_ptr<LayoutRisersAndFallersWnd> layout;
   std::unique_ptr<RisersAndFallersWndData> data;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
   ServiceRandF* Service() const;
 };
 

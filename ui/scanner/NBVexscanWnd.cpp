@@ -33,6 +33,8 @@ using nbui::controls::NBScrollBar;
 using nbcommands::QVConfigCommands;
 using nbcommands::QVPermissions;
 using nbcommands::WindowCommand;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::NBThread;

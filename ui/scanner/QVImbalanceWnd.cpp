@@ -17,6 +17,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbnet::Service;
+using nbbusiness::Application;
 
 namespace nbui::scanner {
 

@@ -30,6 +30,7 @@ using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::NBScrollBar;
 using nbui::controls::ParseFontSpec;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Recurring;

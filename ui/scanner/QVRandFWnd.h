@@ -18,7 +18,9 @@
 
 namespace nbui::controls { class NBScrollBar; }
 class ServiceRandF;
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 namespace RandFMessages {
 class MsgRspRnF;
 class MsgRspMostActiveStock;
@@ -161,7 +163,7 @@ class QVRandFWnd : public QVNonSortedCapWnd {
 
   std::vector<std::shared_ptr<RandFLine>> lines_;
   std::shared_ptr<Listener> listener_;
-  std::shared_ptr<ServiceStarter> starter_;
+  std::shared_ptr<nbbusiness::ServiceStarter> starter_;
   std::unique_ptr<nbrt::Recurring> refresh_;
   std::unique_ptr<nbui::controls::NBScrollBar> horizontalBar_;
   bool horizontalShown_ = false;

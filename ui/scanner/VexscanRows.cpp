@@ -9,6 +9,8 @@
 #include "config/QVConfigTrading.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbbusiness::Application;
+
 namespace nbui::scanner {
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -26,6 +26,7 @@
 
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;

@@ -63,6 +63,7 @@ using nbui::controls::PointsToPixels;
 using nbui::controls::QVMessageBox;
 using nbcommands::CommandEnvironment;
 using nbcommands::CommandLOEMappable;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTifDay;

@@ -20,6 +20,7 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 using nbrt::Schedulable;
 using nbui::account::NBMockTradeWnd;

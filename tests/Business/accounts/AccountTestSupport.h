@@ -110,7 +110,7 @@ class AccountFixture : public ::testing::Test {
     };
     accountServices.logFile = [this](const std::string& name, const std::filesystem::path& path) {
       opened.push_back(name + "|" + path.string());
-      return std::shared_ptr<LogFile>();
+      return std::shared_ptr<nbbusiness::LogFile>();
     };
   }
   void TearDown() override {

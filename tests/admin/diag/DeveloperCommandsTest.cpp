@@ -42,6 +42,9 @@
 #include "tests/app/AppTestSupport.h"
 
 using nbcommands::CatalogueHooks;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 namespace InternalMessages = nbnet::InternalMessages;
 

@@ -20,6 +20,9 @@
 #include "tests/support/Files.h"
 
 using nbrt::Strand;
+using nbbusiness::LogFile;
+using nbbusiness::LogSession;
+using nbbusiness::SameLogPath;
 
 namespace {
 

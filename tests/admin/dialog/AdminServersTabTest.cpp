@@ -19,6 +19,7 @@
 #include "tests/admin/dialog/AdminPageFixture.h"
 
 using nbnet::Service;
+using nbbusiness::ExecutorLink;
 
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;

@@ -33,6 +33,8 @@ using nbui::account::LabelCell;
 using nbui::account::QVAccountWnd2Impl;
 using nbui::account::TradeDateText;
 using nbui::account::ValueRow2;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace accountcells = nbui::account::accountcells;
 namespace accountfigures = nbui::account::accountfigures;
 namespace accountwnd = nbui::account::accountwnd;

@@ -57,6 +57,7 @@
 
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbbusiness::LogSession;
 
 using nbrt::Strand;
 using nbui::extensions::GrayBoxRow;

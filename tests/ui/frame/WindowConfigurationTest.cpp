@@ -17,6 +17,9 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+
 namespace {
 
 class WindowConfigurationTest : public nbtest::TraderAppFixture {

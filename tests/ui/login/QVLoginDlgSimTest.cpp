@@ -36,6 +36,11 @@
 #include "ui/settings/QVOptionsDlg.h"
 
 using nbui::controls::QVResources;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
+using nbbusiness::LinkManager;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 using nbui::login::MakePasswordDialogLayout;
 using nbui::login::PasswordDialog;

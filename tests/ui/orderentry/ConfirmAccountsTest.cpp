@@ -18,6 +18,8 @@
 
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbui::orderentry::ShowCloseoutConfirmation;
 using nbui::orderentry::ShowDrawnOrderConfirm;

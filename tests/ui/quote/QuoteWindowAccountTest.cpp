@@ -17,6 +17,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+
 namespace {
 
 class QuoteWindowAccountTest : public nbtest::QuoteWindowInFrame {

@@ -19,6 +19,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+
 namespace {
 
 class QuoteWindowConfigurationTest : public nbtest::QuoteWindowInFrame {

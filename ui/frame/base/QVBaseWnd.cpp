@@ -15,6 +15,7 @@
 #include "ui/draw/DisplayElement.h"
 
 using nbui::controls::NBPopupMenu;
+using nbbusiness::ProcessUniqueName;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -24,6 +24,7 @@
 
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
+using nbbusiness::Application;
 
 namespace {
 std::set<QVBaseWnd2*>& Live() {

@@ -19,6 +19,7 @@
 
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbbusiness::AppLog;
 
 using nbrt::Schedulable;
 

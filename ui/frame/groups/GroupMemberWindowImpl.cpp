@@ -14,6 +14,8 @@
 #include "platform/gui/Wnd.h"
 #include "ui/frame/groups/Group.h"
 
+using nbbusiness::Application;
+
 namespace fs = std::filesystem;
 
 // ---- PublishedRecords ----

@@ -13,6 +13,7 @@
 #include "ui/frame/main/QVFrameWnd.h"
 
 using nbmarketdata::Quote;
+using nbbusiness::AppLog;
 
 using nbalerts::MessagesCache;
 

@@ -26,6 +26,9 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbalerts::MessagesCache;

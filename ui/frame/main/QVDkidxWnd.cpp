@@ -24,6 +24,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbbusiness::Application;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;

@@ -41,6 +41,8 @@
 #include "ui/frame/groups/SavedLayouts.h"
 
 using nbnet::MakeMessage;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

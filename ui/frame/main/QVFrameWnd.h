@@ -28,7 +28,9 @@
 #include "ui/frame/main/IWindowManager.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 class DisplayElement;
 class DETextInRect;
 class DEText;
@@ -38,7 +40,9 @@ namespace OffDrawGraphics {
 class PictureAhead;
 }
 struct DetachedWindowState;
+namespace nbbusiness {
 class StartupSettings;
+}  // namespace nbbusiness
 namespace plat {
 class RegistryStore;
 }
@@ -78,7 +82,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
 
   // What the program gives the frame.
   struct Environment {
-    Application* app = nullptr;
+    nbbusiness::Application* app = nullptr;
     // Releases the user-interface thread's keep-alive count: the message loop ends.
     std::function<void(int32_t code)> endProgram;
     // The program's own path, read from /proc/self/exe at start (restart).
@@ -96,7 +100,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
     std::filesystem::path dataFolder;
     // Where the "No Upgrade Dialog" text is kept.
     plat::RegistryStore* store = nullptr;
-    StartupSettings* settings = nullptr;
+    nbbusiness::StartupSettings* settings = nullptr;
     // The page-mode question before a switch between the normal pages and the laptop set
     // (laptop: the set asked for); remember records the mode when its box is ticked. True
     // to go ahead; unset, the switch goes ahead unasked.
@@ -260,7 +264,7 @@ class QVFrameWnd : public CWnd, public QVWnd, public OffDrawGraphics::WindowServ
   std::function<std::shared_ptr<Layout>(const std::string& type)> layoutForType;
 
   QVFrameWndImpl& Observer() { return *impl_; }
-  Application* App() const { return env_.app; }
+  nbbusiness::Application* App() const { return env_.app; }
   // The configuration the frame reads: its application's, else the logged-in trader's.
   QVConfig* Config() const;
 

@@ -27,6 +27,8 @@
 #include "ui/frame/groups/OutsideSymbolLink.h"
 #include "ui/frame/main/QVFrameWnd.h"
 
+using nbbusiness::Application;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;

@@ -27,6 +27,9 @@
 #include "ui/frame/base/WindowState.h"
 #include "ui/draw/DEText.h"
 
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 void QVFrameWnd::AcquireBusy() {

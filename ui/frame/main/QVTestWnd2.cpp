@@ -11,6 +11,7 @@
 
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;
+using nbbusiness::Application;
 
 using nbrt::AccountStyle;
 namespace DpiPoints = nbrt::DpiPoints;

@@ -30,6 +30,8 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/QVTimeWnd.h"
 
+using nbbusiness::Application;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

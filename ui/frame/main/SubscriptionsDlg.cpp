@@ -15,6 +15,8 @@
 #include "runtime/DpiPoints.h"
 #include "runtime/Observable.h"
 
+using nbbusiness::Application;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceHold;

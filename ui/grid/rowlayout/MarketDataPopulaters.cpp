@@ -7,6 +7,8 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/rowlayout/MarketDataFigures.h"
 
+using nbbusiness::Application;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -10,6 +10,8 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbbusiness::Application;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -9,6 +9,7 @@
 #include "runtime/ObserverSet.h"
 
 using nbmarketdata::Quote;
+using nbbusiness::Application;
 
 using nbsecmaster::IndexQuote;
 namespace MarketData = nbsecmaster::MarketData;

@@ -26,6 +26,7 @@
 
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;

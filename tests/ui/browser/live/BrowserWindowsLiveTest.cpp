@@ -76,6 +76,7 @@ using nbui::news::NBNewsStoryWnd;
 using nbui::news::NewsWndEnvironment;
 using nbui::news::QVNewsWnd2;
 using nbui::options::NBVerolithWnd;
+using nbbusiness::Application;
 namespace verolith = nbui::options::verolith;
 
 using nbnews::HeadlinesSnapShot;

@@ -105,6 +105,8 @@ using nbnet::RequestTextMessage;
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbnet::VPNSession;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -32,8 +32,6 @@ class MessageAlerter;
 }  // namespace nbnet
 namespace nbrt {
 class ContextPort;
-}  // namespace nbrt
-namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
 namespace nbsorter {
@@ -42,7 +40,9 @@ class MarketSorter;
 namespace nbsecmaster {
 class SummaryFeeds;
 }  // namespace nbsecmaster
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 class QVConfig;
 namespace nbnet {
 class Service;
@@ -137,7 +137,7 @@ class Application {
   const nbrt::StrandPtr& GeneralStrand() const { return generalStrand_; }
   const nbrt::StrandPtr& StatisticsStrand() const { return statisticsStrand_; }
   const nbrt::StrandPtr& DefaultStrand() const { return defaultStrand_; }
-  const std::shared_ptr<ObserverQueue>& DefaultQueue() const;
+  const std::shared_ptr<nbrt::ObserverQueue>& DefaultQueue() const;
   nbrt::ContextPort* GeneralPort() const { return generalPort_; }
   nbrt::ContextPort* ChartsPort() const { return chartsPort_; }
   // A context port in network mode 1, else a window-thread port with a thread of its own.

@@ -13,6 +13,8 @@
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbnet::ServiceLife;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::StrandPtr;
 

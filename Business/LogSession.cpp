@@ -15,6 +15,7 @@
 #include "runtime/TimeZoneInfo.h"
 
 using nbrt::StrandPtr;
+using nbrt::ObserverQueue;
 
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;

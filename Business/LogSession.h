@@ -65,7 +65,7 @@ namespace nbbusiness {
 // The writer of one file; lives and dies on the session's strand.
 class LogFileImpl : public Observer {
  public:
-  LogFileImpl(std::shared_ptr<ObserverQueue> queue, std::string name, std::filesystem::path path);
+  LogFileImpl(std::shared_ptr<nbrt::ObserverQueue> queue, std::string name, std::filesystem::path path);
   ~LogFileImpl() override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "LogFile_" + name_; }

@@ -20,6 +20,8 @@
 #include "runtime/AppRuntime.h"
 #include "runtime/WindowThread.h"
 
+using nbrt::AppRuntime;
+
 namespace nbbusiness {
 
 namespace InternalMessages = nbnet::InternalMessages;

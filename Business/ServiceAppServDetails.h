@@ -21,7 +21,7 @@ namespace nbbusiness {
 // Receives one connection's messages on the service's strand.
 class AppServConnectionHandler : public Observer {
  public:
-  explicit AppServConnectionHandler(std::shared_ptr<ObserverQueue> queue) : Observer(std::move(queue)) {}
+  explicit AppServConnectionHandler(std::shared_ptr<nbrt::ObserverQueue> queue) : Observer(std::move(queue)) {}
   void HandleMessage(const Message* message) override { received.fetch_add(1); }
   std::string GetName() const override { return "AppServConnection"; }
   std::atomic<int> received{0};

@@ -83,6 +83,8 @@ using nbbusiness::CheckConfigurationHooks;
 using nbbusiness::CheckMarketDataHosts;
 using nbbusiness::LoginSequence;
 using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::WindowThread;
 using nbui::chart::RunChartPageCommand;

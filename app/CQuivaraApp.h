@@ -23,7 +23,9 @@ class Application;
 class LoginSequence;
 }  // namespace nbbusiness
 class QVConfig;
+namespace nbrt {
 class ObserverScheduler;
+}  // namespace nbrt
 class QVFrameWnd;
 class ServiceControl;
 
@@ -50,7 +52,7 @@ class CQuivaraApp {
   ~CQuivaraApp();
 
   // The application's one observer scheduler, made on first use.
-  static ObserverScheduler* GetObserverScheduler();
+  static nbrt::ObserverScheduler* GetObserverScheduler();
 
   // Start-up, the message loop and the exit; the process exit code.
   int Run(const std::vector<std::string>& args);

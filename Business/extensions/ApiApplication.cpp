@@ -35,6 +35,7 @@ using nbnet::ServiceLife;
 using nbbusiness::AppLog;
 using nbbusiness::Application;
 using nbbusiness::LogSession;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -160,7 +160,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   bool N_IsDirectConnection() override { return !wan_; }
 
   // The extension strand's queue.
-  std::shared_ptr<ObserverQueue> StrandQueue() const;
+  std::shared_ptr<nbrt::ObserverQueue> StrandQueue() const;
   // The main account's mirror, or null.
   ApiAccount* AccountObject() const { return account_.get(); }
   // A line under "NBAPIAccount" to the extension's window and log.

@@ -11,6 +11,7 @@
 
 using nbrt::Schedulable;
 using nbrt::StrandPtr;
+using nbrt::ObserverQueue;
 
 using nbrt::NBThread;
 

@@ -10,6 +10,8 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+using nbrt::ObserverQueue;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Strand;

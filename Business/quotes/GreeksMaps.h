@@ -5,5 +5,5 @@
 
 class GreeksSubscriptionMap : public TableKeyedMap {
  public:
-  GreeksSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  GreeksSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };

@@ -8,6 +8,7 @@
 #include "Business/secmaster/OptionSymbol.h"
 
 using nbbusiness::Application;
+using nbrt::ObserverQueue;
 
 namespace nbsecmaster {
 

@@ -22,6 +22,8 @@
 using nbnet::MakeMessage;
 using nbbusiness::AppLog;
 using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::Strand;
 

@@ -80,8 +80,8 @@ class SecurityMasterImpl : public Observer {
     std::weak_ptr<PermissionCallback> holder;
   };
 
-  SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue,
-                     std::shared_ptr<ObserverQueue> chainQueue);
+  SecurityMasterImpl(SecurityMaster* owner, ServiceQuote* quoteService, std::shared_ptr<nbrt::ObserverQueue> queue,
+                     std::shared_ptr<nbrt::ObserverQueue> chainQueue);
   ~SecurityMasterImpl() override;
 
   std::string GetName() const override { return "SecurityMaster"; }
@@ -131,8 +131,8 @@ class SecurityMaster : public Observable, public SecurityMasterLink {
   // chain builder runs on chainQueue, else on a strand of the application's general port (the
   // master's queue without an application).
   using ConfigurationSource = std::function<QVConfig*()>;
-  SecurityMaster(ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<ObserverQueue> queue = {},
-                 std::shared_ptr<ObserverQueue> chainQueue = {});
+  SecurityMaster(ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<nbrt::ObserverQueue> queue = {},
+                 std::shared_ptr<nbrt::ObserverQueue> chainQueue = {});
   ~SecurityMaster() override;
   SecurityMaster(const SecurityMaster&) = delete;
   SecurityMaster& operator=(const SecurityMaster&) = delete;

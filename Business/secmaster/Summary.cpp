@@ -17,6 +17,8 @@
 
 using nbrt::ExtensionFilterCodes;
 using nbrt::HostObserverOf;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::CurrentUtcDay;
 using nbrt::kPriceTolerance;

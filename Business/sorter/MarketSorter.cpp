@@ -9,6 +9,9 @@
 #include "Business/sorter/SortObject.h"
 #include "net/InternalMessages.h"
 
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

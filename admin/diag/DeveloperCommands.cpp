@@ -42,6 +42,7 @@ using nbcommands::CatalogueHooks;
 using nbbusiness::AppDebugLog;
 using nbbusiness::AppLog;
 using nbbusiness::Application;
+using nbrt::AppRuntime;
 
 using nbrt::MTSchedulable;
 using nbrt::STRecurringImpl;

@@ -17,6 +17,7 @@ using nbrt::Strand;
 using nbbusiness::Application;
 using nbbusiness::LogFile;
 using nbbusiness::LogSession;
+using nbrt::AppRuntime;
 
 namespace nbadmin {
 

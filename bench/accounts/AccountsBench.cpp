@@ -30,6 +30,8 @@
 using nbrt::STSchedulableImpl;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::NBThread;
 using nbrt::PortService;

@@ -17,6 +17,7 @@
 #include "tests/support/FakeAccountServices.h"
 
 using nbnet::MessageOf;
+using nbrt::AppRuntime;
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -31,9 +31,9 @@ inline int64_t SteadyNs() {
 
 struct Runtime {
   Runtime() {
-    AppRuntime::AttachMainThread();
-    strand = nbrt::Strand::Create(AppRuntime::AppPort());
-    side = nbrt::Strand::Create(AppRuntime::AppPort());
+    nbrt::AppRuntime::AttachMainThread();
+    strand = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    side = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
     nbnet::Net().sideQueue = side->Queue();
   }
   nbrt::StrandPtr strand, side;

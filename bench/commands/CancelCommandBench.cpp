@@ -18,6 +18,7 @@ using nbcommands::CommandCancel;
 using nbcommands::CommandManager;
 using nbcommands::CommandOutput;
 using nbcommands::MakeCommand;
+using nbrt::AppRuntime;
 
 namespace {
 

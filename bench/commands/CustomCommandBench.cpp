@@ -24,6 +24,7 @@ using nbcommands::CommandEnvironment;
 using nbcommands::CommandManager;
 using nbcommands::CommandOutput;
 using nbcommands::MakeCommand;
+using nbrt::AppRuntime;
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};

@@ -27,6 +27,7 @@
 using nbrt::Strand;
 using nbbusiness::LogFile;
 using nbbusiness::LogSession;
+using nbrt::AppRuntime;
 
 using nbcommon::AppendBase64;
 using nbcommon::AppendBase64Decoded;

@@ -19,6 +19,8 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::AppRuntime;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;

@@ -32,6 +32,7 @@
 using nbui::account::LayoutExecutionsWnd;
 using nbui::account::NBExecutionsWnd;
 using nbui::account::NBExecutionsWndImpl;
+using nbrt::AppRuntime;
 
 namespace {
 

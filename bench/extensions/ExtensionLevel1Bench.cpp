@@ -18,6 +18,7 @@
 #include "runtime/Strand.h"
 
 using nbrt::Strand;
+using nbrt::AppRuntime;
 
 using nbrt::NBThread;
 

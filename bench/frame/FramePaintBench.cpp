@@ -17,6 +17,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 

@@ -12,6 +12,8 @@
 #include "tests/support/QueuePump.h"
 #include "ui/frame/groups/Group.h"
 
+using nbrt::AppRuntime;
+
 namespace {
 
 class CountingMember : public GroupMember {

@@ -25,6 +25,7 @@
 #include "ui/frame/main/StripFieldWnds.h"
 
 using nbnet::MakeMessage;
+using nbrt::AppRuntime;
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::PermissionCallback;

@@ -14,6 +14,7 @@
 
 using nbui::options::COEWindowHost;
 using nbui::options::NBComplexOptionOrderEntryImpl;
+using nbrt::AppRuntime;
 namespace coentry = nbui::options::coentry;
 
 using nbsecmaster::MarketMidnight;

@@ -19,6 +19,7 @@
 using nbui::orderentry::AsOrderEntryWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbrt::AppRuntime;
 
 using nbrt::SetScreenDpiProvider;
 

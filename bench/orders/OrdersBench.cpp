@@ -24,6 +24,7 @@
 
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

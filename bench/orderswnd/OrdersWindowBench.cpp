@@ -31,6 +31,7 @@ using nbui::orders::LayoutOrder;
 using nbui::orders::QVOrderWnd;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -38,6 +38,7 @@ using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -33,6 +33,9 @@
 
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -18,6 +18,7 @@
 #include "ui/quote/QVQuoteWnd.h"
 
 using nbmarketdata::Quote;
+using nbrt::AppRuntime;
 
 namespace {
 

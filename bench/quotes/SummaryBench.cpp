@@ -12,6 +12,7 @@
 #include "runtime/AppRuntime.h"
 
 using nbsecmaster::Summary;
+using nbrt::AppRuntime;
 
 using namespace QuoteMessages;
 using namespace benchl1;

@@ -20,6 +20,7 @@
 #include "tests/support/FakeAccountServices.h"
 
 using nbmarketdata::Quote;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "bench/L1UpdateBench.h"
 #include "runtime/AppRuntime.h"
 
+using nbrt::AppRuntime;
+
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::Summary;
 

@@ -24,6 +24,7 @@
 #include "runtime/NBThread.h"
 
 using nbrt::NBThread;
+using nbrt::AppRuntime;
 
 using nbsecmaster::Summary;
 

@@ -28,6 +28,7 @@ using nbcommands::CommandEnvironment;
 using nbcommands::CommandTradingSimple;
 using nbcommands::ExecutedPtr;
 using nbcommands::Stop;
+using nbrt::AppRuntime;
 
 namespace {
 

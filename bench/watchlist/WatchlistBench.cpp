@@ -47,6 +47,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::ObserverScheduler;
 
 using nbsecmaster::PermissionHolder;
 

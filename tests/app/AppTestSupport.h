@@ -26,7 +26,7 @@ using nbtest::PumpPending;
 using nbtest::PumpUntil;
 
 inline void AttachMain() {
-  static bool attached = (AppRuntime::AttachMainThread(), true);
+  static bool attached = (nbrt::AppRuntime::AttachMainThread(), true);
   (void)attached;
 }
 

@@ -19,6 +19,7 @@ using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -49,6 +49,7 @@ using nbbusiness::ServiceAppServ;
 using nbbusiness::ServiceAppServDetails;
 using nbbusiness::StartupSettings;
 using nbbusiness::UploadContext;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 

@@ -47,6 +47,8 @@
 
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

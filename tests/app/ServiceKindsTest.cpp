@@ -26,6 +26,7 @@
 using nbnet::Service;
 using nbnet::ServiceDetails;
 using nbbusiness::ServiceAppServ;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

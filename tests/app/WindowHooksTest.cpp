@@ -67,6 +67,7 @@ using nbcommands::OptionWindowHost;
 using nbcommands::WindowMessageHooks;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::DefaultThemeColor;
 using nbui::controls::SetColorThemeSource;

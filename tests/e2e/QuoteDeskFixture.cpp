@@ -3,6 +3,8 @@
 #include "config/QVConfig.h"
 
 using nbrt::Strand;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;

@@ -16,6 +16,7 @@
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::StrandWork;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 using nbrt::EventSignaler;

@@ -32,6 +32,9 @@
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Strand;

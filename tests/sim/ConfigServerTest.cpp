@@ -21,6 +21,8 @@
 #include "net/TraceFiles.h"
 #include "tests/config/ConfigTestSupport.h"
 
+using nbrt::AppRuntime;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 

@@ -35,6 +35,7 @@ using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
 using nbbusiness::AppLog;
 using nbbusiness::Application;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

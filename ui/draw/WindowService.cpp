@@ -18,6 +18,9 @@
 #include "ui/draw/UIMessages.h"
 
 using nbrt::NBThread;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::MemGroup;
 

@@ -15,7 +15,9 @@
 #include "ui/draw/WindowServiceHost.h"
 
 class DisplayElement;
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 namespace UIMessages {
 struct WindowPlace;
 }
@@ -34,7 +36,7 @@ class WindowService {
  public:
   // host may be null. queue: the observer queue the service's calls run on; null binds it
   // to the calling thread's current strand (the user-interface thread for windows).
-  WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<ObserverQueue> queue);
+  WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<nbrt::ObserverQueue> queue);
   virtual ~WindowService();
   WindowService(const WindowService&) = delete;
   WindowService& operator=(const WindowService&) = delete;
@@ -85,7 +87,7 @@ class WindowService {
   void DetachObserver(WindowService& observer);
 
   // The observer queue the service's calls run on.
-  const std::shared_ptr<ObserverQueue>& Queue() const;
+  const std::shared_ptr<nbrt::ObserverQueue>& Queue() const;
   // The window this service serves (null for none).
   WindowServiceHost* GetHost() const;
   POINT LastPoint() const;

@@ -42,6 +42,7 @@ using nbcommands::MakeForOrder;
 using nbcommands::MakeForSupervisor;
 using nbcommands::Stop;
 using nbbusiness::Application;
+using nbrt::AppRuntime;
 
 namespace nbui::orders {
 

@@ -35,6 +35,8 @@ using nbcommands::QVPermissions;
 using nbcommands::WindowCommand;
 using nbbusiness::AppLog;
 using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::NBThread;

@@ -21,6 +21,8 @@
 #include "runtime/ObserverScheduler.h"
 #include "tests/Business/accounts/AccountTestSupport.h"
 
+using nbrt::ObserverScheduler;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MessageOf;
 

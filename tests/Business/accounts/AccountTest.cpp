@@ -26,6 +26,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::CivilFromDays;
 using nbrt::CurrentDayNumber;

@@ -25,6 +25,8 @@
 #include "tests/support/QueuePump.h"
 
 using nbnet::MessageOf;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

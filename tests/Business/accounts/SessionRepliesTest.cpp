@@ -9,6 +9,7 @@
 #include "Business/orders/ServiceExecutor.h"
 
 using nbrt::Strand;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbalerts::MessageRow;
 using nbalerts::MessagesCache;

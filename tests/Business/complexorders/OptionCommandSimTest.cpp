@@ -28,6 +28,8 @@ using nbcommands::OptionCommandWindow;
 using nbcommands::OptionOrderSpec;
 using nbcommands::QVConfigCommands;
 using nbcommands::RegisterCommandsLibrary;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::kTifDay;
 

@@ -12,6 +12,7 @@
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
 using nbrt::RenewCurrentDayNumber;
+using nbrt::ObserverScheduler;
 
 using nbsecmaster::SetSummaryFeeds;
 

@@ -18,6 +18,8 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::QuoteSelection;

@@ -18,6 +18,8 @@ using nbnet::ServiceDriver;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::PortService;
 using nbrt::WindowThreadPort;

@@ -22,6 +22,8 @@
 #include "runtime/ObserverQueue.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+using nbrt::ObserverQueue;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceDetails;

@@ -26,6 +26,8 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/net/ServiceStrands.h"
 
+using nbrt::ObserverQueue;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MessageOf;
 

@@ -22,6 +22,8 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::ObserverQueue;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::RenewCurrentDayNumber;

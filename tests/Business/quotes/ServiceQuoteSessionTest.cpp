@@ -31,6 +31,8 @@
 #include "sim/QuoteWire.h"
 #include "ServiceQuoteFixture.h"
 
+using nbrt::AppRuntime;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

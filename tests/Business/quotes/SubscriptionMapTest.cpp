@@ -13,6 +13,7 @@
 #include "ServiceQuoteFixture.h"
 
 using nbnet::Service;
+using nbrt::ObserverQueue;
 
 namespace {
 

@@ -25,6 +25,8 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::DaysFromCivil;
 using nbrt::RenewCurrentDayNumber;

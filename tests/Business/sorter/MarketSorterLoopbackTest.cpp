@@ -20,6 +20,8 @@
 #include "tests/support/SeededTimeZones.h"
 
 using nbnet::Service;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -23,6 +23,8 @@ using nbrt::StrandPtr;
 using nbcommands::ClearQuoteSelections;
 using nbcommands::CommandEnvironment;
 using nbcommands::GetGroupQuoteSelection;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelectionKey;

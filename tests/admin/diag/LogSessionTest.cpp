@@ -23,6 +23,7 @@ using nbrt::Strand;
 using nbbusiness::LogFile;
 using nbbusiness::LogSession;
 using nbbusiness::SameLogPath;
+using nbrt::AppRuntime;
 
 namespace {
 

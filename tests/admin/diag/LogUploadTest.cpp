@@ -29,6 +29,7 @@ using nbbusiness::UploadContext;
 using nbbusiness::UploadName;
 using nbbusiness::UploadSettings;
 using nbbusiness::ZipArchiveWriter;
+using nbrt::AppRuntime;
 
 namespace {
 

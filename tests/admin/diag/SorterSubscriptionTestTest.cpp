@@ -16,6 +16,7 @@
 
 using nbsecmaster::Summary;
 using nbsecmaster::SummaryData;
+using nbrt::AppRuntime;
 
 namespace NBTest = nbadmin::NBTest;
 

@@ -31,6 +31,7 @@
 #include "tests/platform/gui/GuiTestApp.h"
 
 using nbrt::WindowThread;
+using nbrt::AppRuntime;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -35,6 +35,7 @@ using nbui::account::TradeDateText;
 using nbui::account::ValueRow2;
 using nbbusiness::Application;
 using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 namespace accountcells = nbui::account::accountcells;
 namespace accountfigures = nbui::account::accountfigures;
 namespace accountwnd = nbui::account::accountwnd;

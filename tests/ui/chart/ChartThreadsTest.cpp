@@ -32,6 +32,7 @@ using nbui::chart::NBAChartDraw;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
 using nbui::chart::OffDrawParamCrossHairs;
+using nbrt::AppRuntime;
 
 namespace chartthreadstest {
 

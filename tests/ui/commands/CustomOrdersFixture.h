@@ -113,7 +113,7 @@ class CustomOrders : public SettingsPageFixture {
   }
 
   std::unique_ptr<nbtest::MessageRecorder> recorder_;
-  ObserverSlot slot_;
+  nbrt::ObserverSlot slot_;
 };
 
 }  // namespace customorderstest

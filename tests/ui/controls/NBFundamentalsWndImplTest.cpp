@@ -15,6 +15,7 @@
 using nbui::controls::FundamentalsPageEvents;
 using nbui::controls::NBFundamentalsWndImpl;
 using nbui::controls::PageEventListener;
+using nbrt::ObserverQueue;
 
 namespace {
 

@@ -58,6 +58,7 @@
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbbusiness::LogSession;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbui::extensions::GrayBoxRow;

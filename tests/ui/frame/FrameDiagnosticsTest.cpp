@@ -24,6 +24,8 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbmarketdata::Quote;
 

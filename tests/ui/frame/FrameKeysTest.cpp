@@ -30,6 +30,7 @@
 #include "tests/ui/frame/FrameTestMonitor.h"
 
 using nbcommands::Command;
+using nbrt::AppRuntime;
 
 namespace {
 

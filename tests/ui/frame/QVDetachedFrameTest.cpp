@@ -21,6 +21,8 @@
 #include "tests/support/NoCurrentConfig.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbrt::AppRuntime;
+
 namespace {
 
 namespace G = DetachedFrameGeometry;

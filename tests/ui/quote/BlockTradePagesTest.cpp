@@ -33,6 +33,7 @@
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

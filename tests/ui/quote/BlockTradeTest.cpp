@@ -44,6 +44,7 @@
 #include "ui/frame/main/LayoutKinds.h"
 
 using nbnet::EditMessage;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -42,6 +42,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::Trade;
 

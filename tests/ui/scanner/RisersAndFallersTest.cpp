@@ -43,6 +43,7 @@ using nbui::scanner::RisersAndFallersWndData;
 using nbui::scanner::RnFFilter;
 using nbui::scanner::RnFModeName;
 using nbui::scanner::RnFModeNames;
+using nbrt::AppRuntime;
 namespace rnf = nbui::scanner::rnf;
 
 using nbrt::SetScreenDpiProvider;

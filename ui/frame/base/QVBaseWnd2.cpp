@@ -25,6 +25,7 @@
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 using nbbusiness::Application;
+using nbrt::ObserverQueue;
 
 namespace {
 std::set<QVBaseWnd2*>& Live() {

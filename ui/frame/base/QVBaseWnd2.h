@@ -72,7 +72,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
 
   QVBaseWnd2();
   // The observer is bound to the given queue (the columned windows' form).
-  explicit QVBaseWnd2(std::shared_ptr<ObserverQueue> queue);
+  explicit QVBaseWnd2(std::shared_ptr<nbrt::ObserverQueue> queue);
   ~QVBaseWnd2() override;
 
   // Observer: a selected account notice changes the window's account; midnight and

@@ -28,6 +28,8 @@
 #include "ui/frame/main/QVFrameWnd.h"
 
 using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;

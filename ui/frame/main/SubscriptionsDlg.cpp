@@ -16,6 +16,8 @@
 #include "runtime/Observable.h"
 
 using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;

@@ -10,7 +10,9 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
 class Observer;
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 class ServiceQuote;
 
 // Where index rows subscribe their feed; the application's quote service unless replaced.
@@ -53,6 +55,6 @@ class SymbolRowData {
   // Takes the observer's one slot off the level 2 quote and lets the quote go.
   void ReleaseLevelTwo();
 
-  ObserverSlot levelTwoSlot_;
-  std::shared_ptr<ObserverQueue> levelTwoQueue_;
+  nbrt::ObserverSlot levelTwoSlot_;
+  std::shared_ptr<nbrt::ObserverQueue> levelTwoQueue_;
 };

@@ -14,6 +14,7 @@
 #include "tests/net/fuzz/FrameAndParse.h"
 
 using nbrt::Strand;
+using nbrt::AppRuntime;
 
 namespace HistChartMessages = nbcharts::HistChartMessages;
 using nbcharts::ServiceHistChart;

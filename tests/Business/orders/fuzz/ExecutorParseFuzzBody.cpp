@@ -14,6 +14,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::PermissionCallback;

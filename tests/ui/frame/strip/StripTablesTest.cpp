@@ -14,6 +14,8 @@
 #include "ui/frame/main/QVIndexWnd.h"
 #include "ui/frame/main/StripFieldWnds.h"
 
+using nbrt::AppRuntime;
+
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF, kUp = 0x00D000, kDown = 0x0000E0;

@@ -10,6 +10,8 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 namespace MarketData = nbsecmaster::MarketData;
 

@@ -15,6 +15,8 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbmarketdata::Quote;
 

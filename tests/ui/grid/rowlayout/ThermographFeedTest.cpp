@@ -13,6 +13,7 @@
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -9,6 +9,8 @@ using nbconfig::QVConfig;
 
 using namespace nbconfig::ConfigMessages;
 
+namespace nbbusiness {
+
 namespace {
 
 void Wipe(std::string& secret) {
@@ -96,3 +98,5 @@ void AccountRequests::HandleMessage(const Message* message) {
   app_.Log("Settings", m->accepted ? "Copied" : "Copy refused: " + m->text);
   if (answer) answer(m->accepted, m->text);
 }
+
+}  // namespace nbbusiness

@@ -21,6 +21,8 @@ using nbquotes::SubscriptionMap;
 using nbnet::MessageAlerter;
 using nbnet::Service;
 
+namespace nbbusiness {
+
 Service* AppAlerterHost::QuoteService() { return app_.QuoteService(); }
 
 void AppAlerterHost::SubscribeAllQuote(Observer* observer) {
@@ -74,3 +76,5 @@ std::vector<std::shared_ptr<Service>> AppAlerterHost::ExecutorServices() {
   for (Service* s : seen) out.emplace_back(std::shared_ptr<Service>(), s);  // not owned
   return out;
 }
+
+}  // namespace nbbusiness

@@ -151,6 +151,8 @@ using nbnet::RequestTextMessage;
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbnet::VPNSession;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
@@ -178,6 +180,9 @@ using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::HasMarketDataHost;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
+
+namespace nbbusiness {
+
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
 namespace QuoteProcessFlags = nbmarketdata::QuoteProcessFlags;
 using nbmarketdata::SetMarketDataHost;
@@ -254,7 +259,7 @@ class ApplicationAccountServices final : public AccountServices {
   bool NightTradingAllowed() override { return app_.NightTradingAllowed(); }
   std::optional<std::pair<int64_t, int64_t>> SessionTimes() override { return app_.sessionTimes; }
   std::optional<char> MarketStatus() override { return app_.MarketStatus(); }
-  std::string LiquidityText(const std::string& market) override { return ::LiquidityText(app_.CurrentConfig(), market); }
+  std::string LiquidityText(const std::string& market) override { return nbbusiness::LiquidityText(app_.CurrentConfig(), market); }
   int64_t TradingDayTime(bool previous) override { return app_.TradingDayTime(previous); }
   void TradingDayValue(int64_t value) override { app_.SetTradingDayTime(value); }
   QVConfig* UserConfig() override { return CurrentUserConfig(); }
@@ -1449,3 +1454,5 @@ void AppLog(std::string category, std::string text) {
 void AppDebugLog(std::string name, std::string text) {
   if (Application* app = Application::Get()) app->DebugLog(std::move(name), std::move(text));
 }
+
+}  // namespace nbbusiness

@@ -25,22 +25,13 @@
 #include "runtime/Strand.h"
 
 namespace nbaccounts { class Account; }
-class AppAlerterHost;
 namespace nbaccounts { class ServicePortfolioMargin; }
-class ApplicationImpl;
 namespace nbaccounts { class AccountServices; }
-class ApplicationAccountServices;
-class ApplicationConfigHosts;
-class ApplicationMarketDataHost;
 namespace nbnet {
 class MessageAlerter;
 }  // namespace nbnet
 namespace nbrt {
 class ContextPort;
-}  // namespace nbrt
-class LogFile;
-class LogSession;
-namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
 namespace nbsorter {
@@ -49,14 +40,13 @@ class MarketSorter;
 namespace nbsecmaster {
 class SummaryFeeds;
 }  // namespace nbsecmaster
-class NamedThread;
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
 }  // namespace nbnet
-class ServiceAppServ;
-class ServiceStarter;
 class Observer;
 class Observable;
 class attachment;
@@ -98,6 +88,19 @@ namespace nbrt {
 class WindowThreadPort;
 }  // namespace nbrt
 
+namespace nbbusiness {
+
+class AppAlerterHost;
+class ApplicationImpl;
+class ApplicationAccountServices;
+class ApplicationConfigHosts;
+class ApplicationMarketDataHost;
+class LogFile;
+class LogSession;
+class NamedThread;
+class ServiceAppServ;
+class ServiceStarter;
+
 class Application {
  public:
   explicit Application(const StartupSettings& settings, std::filesystem::path dataFolder = {});
@@ -138,7 +141,7 @@ class Application {
   const nbrt::StrandPtr& GeneralStrand() const { return generalStrand_; }
   const nbrt::StrandPtr& StatisticsStrand() const { return statisticsStrand_; }
   const nbrt::StrandPtr& DefaultStrand() const { return defaultStrand_; }
-  const std::shared_ptr<ObserverQueue>& DefaultQueue() const;
+  const std::shared_ptr<nbrt::ObserverQueue>& DefaultQueue() const;
   nbrt::ContextPort* GeneralPort() const { return generalPort_; }
   nbrt::ContextPort* ChartsPort() const { return chartsPort_; }
   // A context port in network mode 1, else a window-thread port with a thread of its own.
@@ -485,3 +488,5 @@ const std::string& ProcessUniqueName();
 void AppLog(std::string category, std::string text);
 // One entry in the debug log.
 void AppDebugLog(std::string name, std::string text);
+
+}  // namespace nbbusiness

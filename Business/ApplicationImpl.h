@@ -10,7 +10,6 @@
 #include <random>
 #include <vector>
 
-class Application;
 class Observer;
 namespace nbconfig { class QVConfig; }
 namespace nbnet {
@@ -19,6 +18,10 @@ class Service;
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
+
+namespace nbbusiness {
+
+class Application;
 
 class ApplicationImpl {
  public:
@@ -98,3 +101,5 @@ class ApplicationImpl {
   std::shared_ptr<Observer> quoteObserver_;
   std::function<void()> quoteDetach_;
 };
+
+}  // namespace nbbusiness

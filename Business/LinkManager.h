@@ -11,6 +11,8 @@
 
 #include "config/QVConfigData.h"
 
+namespace nbbusiness {
+
 // One account link. Its buffer takes every configuration data row that arrives for the link
 // during the login, until the login hands the rows over.
 struct AccountLinkDesc {
@@ -44,3 +46,5 @@ class LinkManager {
  private:
   std::map<std::string, std::vector<ExecutorLink>> links_;
 };
+
+}  // namespace nbbusiness

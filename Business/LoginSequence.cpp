@@ -34,6 +34,8 @@ using nbconfig::ServiceConfig;
 
 using nbquotes::ServiceRandF;
 using nbquotes::SetRandFPrimaryMarketCodes;
+using nbrt::AppRuntime;
+namespace nbbusiness {
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MarketCodeTable;
 using nbnet::VPNSession;
@@ -409,3 +411,5 @@ void LoginSequence::Finish(bool ok, const std::string& text) {
   if (!ok) serviceAttachment_ = attachment();
   if (done_) done_(ok, text);
 }
+
+}  // namespace nbbusiness

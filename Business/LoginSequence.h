@@ -14,11 +14,14 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
-class Application;
 namespace nbconfig { class QVConfig; }
 namespace nbconfig::ConfigMessages {
 struct MsgRspRows;
 }
+
+namespace nbbusiness {
+
+class Application;
 
 class LoginSequence : public Observer {
  public:
@@ -90,3 +93,5 @@ class LoginSequence : public Observer {
   std::mutex vpnMutex_;
   attachment vpnAttachment_;
 };
+
+}  // namespace nbbusiness

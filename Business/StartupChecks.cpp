@@ -11,6 +11,8 @@ using nbconfig::QVConfig;
 using nbconfig::UnhandedSectionHosts;
 using nbmarketdata::UnhandedMarketDataHosts;
 
+namespace nbbusiness {
+
 std::vector<std::string> CheckConfigurationHooks(Application& app) {
   QVConfig* current = app.CurrentConfig();
   if (!current) return {};
@@ -32,3 +34,5 @@ std::vector<std::string> CheckMarketDataHosts(Application& app) {
   for (const std::string& name : missing) app.Log("Startup", "Market data host not handed: " + name);
   return missing;
 }
+
+}  // namespace nbbusiness

@@ -41,6 +41,8 @@ using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
+using nbcommands::GetKeyCommandHooks;
+using nbbusiness::AppLog;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

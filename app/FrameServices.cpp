@@ -30,6 +30,8 @@ using nbaccounts::Account;
 using plat::CWnd;
 using nbui::quote::QVQuoteWnd;
 using nbui::controls::CopyWindowToClipboard;
+using nbcommands::CatalogueHooks;
+using nbbusiness::Application;
 
 using nbui::account::NBMockTradeWnd;
 

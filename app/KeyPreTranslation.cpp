@@ -17,6 +17,8 @@ using nbui::frame::KeyPreTranslationEnvironment;
 using nbconfig::KeyboardMapping;
 using nbconfig::QVKeyStroke;
 using plat::MSG;
+using nbcommands::Command;
+using nbcommands::CommandManager;
 namespace nbapp {
 
 void InstallKeyPreTranslation(KeyPreTranslationEnvironment& env) {

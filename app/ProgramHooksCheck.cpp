@@ -45,6 +45,15 @@ using nbconfig::QVConfigMMBoxes;
 using nbconfig::QVConfigOptionDefaults;
 using nbui::quote::QuoteWndHooks;
 using nbui::controls::StockInputEnvironment;
+using nbcommands::CancelCommandHooks;
+using nbcommands::CatalogueHooks;
+using nbcommands::CommandsSectionHooks;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::KeyCommandHooks;
+using nbcommands::OrderEntryWndHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::WindowMessageHooks;
+using nbbusiness::Application;
 
 using nbui::alerts::AlertsWndHooks;
 using nbui::hotbuttons::HotButtonsHooks;

@@ -106,6 +106,18 @@ using nbui::controls::ColorScheme;
 using nbui::controls::DefaultThemeColor;
 using nbui::controls::SetColorThemeSource;
 using nbui::controls::StockInputEnvironment;
+using nbcommands::CatalogueHooks;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandGroupHost;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionHooks;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::MakeForOrders;
+using nbcommands::QVConfigCommands;
+using nbcommands::WindowCommand;
+using nbcommands::WindowMessageHooks;
+using nbbusiness::AppDebugLog;
 namespace Colors = nbui::controls::Colors;
 
 using nbui::chart::InstallChartWindows;

@@ -103,7 +103,7 @@ void RepaintEachIteration(benchmark::State& state, ListBox& box) {
 // attached and the GUI application made (fonts) before the benchmarks run.
 inline int RunWindowBenchmarks(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  AppRuntime::AttachMainThread();
+  nbrt::AppRuntime::AttachMainThread();
   plat::GuiApplication::EnsureCreated();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -21,6 +21,9 @@ using nbconfig::ConfigValueBool;
 using nbconfig::QVConfig;
 using nbconfig::QVConfigRights;
 using nbrt::kTifSettingDay;
+using nbbusiness::Application;
+
+namespace nbcommands {
 
 namespace {
 const ConfigValueBool* CatalogueRightsFlag(QVConfigRights& r, std::string_view name) {
@@ -253,3 +256,5 @@ CatalogueTally RegisterBuiltInCatalogue(QVConfigCommands& section) {
               3, 12100, QVPermissions::kOptions, 1);
   return tally;
 }
+
+}  // namespace nbcommands

@@ -21,6 +21,8 @@ using nbrt::kTifDay;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::string& commandName, int32_t shares) {
   if (!position || !QVConfigCommands::current) return;
   std::shared_ptr<Command> found = QVConfigCommands::current->FindCommand(commandName);
@@ -48,3 +50,5 @@ void RunCloseoutCommand(const std::shared_ptr<Position>& position, const std::st
   for (const std::string& line : result->GetLogLines())
     if (!line.empty()) Account::AppLogLine(command->GetTraceName(), line);
 }
+
+}  // namespace nbcommands

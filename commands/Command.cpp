@@ -23,6 +23,9 @@ using nborders::Order;
 using nbconfig::QVConfig;
 using nbconfig::Value;
 using nbalerts::MessagesCache;
+using nbbusiness::AppLog;
+
+namespace nbcommands {
 
 CommandOutput& CommandOutput::Instance() {
   static CommandOutput output;
@@ -341,3 +344,5 @@ void Command::WriteTraceLines() {
     if (std::string suffix = GetTraceSuffix(); !suffix.empty()) CommandOutput::Log(category, suffix);
   }
 }
+
+}  // namespace nbcommands

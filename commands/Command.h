@@ -18,6 +18,9 @@
 #include "config/Value.h"
 
 namespace nbaccounts { class Account; }
+
+namespace nbcommands {
+
 class Command;
 class CommandAggregate;
 class CommandCancel;
@@ -316,3 +319,5 @@ template <class T, class... A>
 std::shared_ptr<T> MakeCommandUnregistered(A&&... args) {
   return std::make_shared<T>(std::forward<A>(args)...);
 }
+
+}  // namespace nbcommands

@@ -10,6 +10,8 @@ using nbconfig::Value;
 using nbrt::kTifGoodTillClose;
 using nbrt::kTifSettingMarketDay;
 
+namespace nbcommands {
+
 namespace {
 std::vector<std::string> Joined(const std::vector<ExecutedPtr>& results,
                                 std::vector<std::string> (ExecutedCommand::*part)() const) {
@@ -151,3 +153,5 @@ CommandTrading::DescListPtr CommandAggregate::CollectOrderDescriptions(CommandEn
   }
   return list;
 }
+
+}  // namespace nbcommands

@@ -7,6 +7,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class ExecutedAggregate : public ExecutedCommand {
  public:
   // No error of its own; the members' message and log lines in order.
@@ -64,3 +66,5 @@ class CommandAggregate : public CommandTradingSimple {
   nbconfig::ValueBool overrideSize_{false};
   nbconfig::ValueBool overrideConfirm_{true};
 };
+
+}  // namespace nbcommands

@@ -40,6 +40,8 @@ using nbrt::kTifSettingDay;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 bool CancelBuys(char side) { return side == 'B' || side == 'C' || side == 'F'; }
@@ -343,3 +345,5 @@ std::shared_ptr<CommandCancel> MakeForOrder(std::shared_ptr<Order> order, int32_
 std::shared_ptr<CommandCancel> MakeForSupervisor(std::shared_ptr<OrderSupervisor> supervisor) {
   return MakeForOrders({}, {std::move(supervisor)}, order_window);
 }
+
+}  // namespace nbcommands

@@ -17,6 +17,8 @@ namespace nbui::frame { class GroupMember; }
 namespace nborders { class Order; }
 namespace nbaccounts { class OrderSupervisor; }
 
+namespace nbcommands {
+
 // What the cancel command reaches of the windows: the symbols of the selected rows of a
 // member's columned window (mode 5). Installed by the program; empty finds no rows.
 struct CancelCommandHooks {
@@ -95,3 +97,5 @@ std::shared_ptr<CommandCancel> MakeForOrders(CommandCancel::OrderSet orders, Com
 std::shared_ptr<CommandCancel> MakeForOrder(std::shared_ptr<nborders::Order> order, int32_t cancelKind);
 // Kind 23: a supervised order cancelled from the orders window.
 std::shared_ptr<CommandCancel> MakeForSupervisor(std::shared_ptr<nbaccounts::OrderSupervisor> supervisor);
+
+}  // namespace nbcommands

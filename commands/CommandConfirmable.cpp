@@ -17,6 +17,8 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandSettings;
 using nbmarketdata::NotifyGroupMembers;
 
+namespace nbcommands {
+
 namespace {
 
 // Runs UpdateDefaults before every run; always passes.
@@ -269,3 +271,5 @@ bool CommandConfirmable::ApplyToOrderEntry(CommandEnvironment& env, int32_t hori
     default: return false;
   }
 }
+
+}  // namespace nbcommands

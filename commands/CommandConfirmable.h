@@ -13,9 +13,13 @@
 #include "commands/Command.h"
 #include "config/ValueAtomic.h"
 
+namespace nbcommands {
+
 class CommandConfirmable;
 class OEPopup;
 class OEPopupTicket;
+
+}  // namespace nbcommands
 
 namespace GroupMessages {
 constexpr uint32_t kConfirmCommandEntered = 18003;
@@ -24,13 +28,16 @@ constexpr uint32_t kConfirmCommandEntered = 18003;
 class ConfirmCommandEntered final : public Message {
  public:
   NB_POOLED(ConfirmCommandEntered, 256)
-  ConfirmCommandEntered(std::shared_ptr<CommandEnvironment> e, std::shared_ptr<CommandConfirmable> c, int32_t f)
+  ConfirmCommandEntered(std::shared_ptr<nbcommands::CommandEnvironment> e, std::shared_ptr<nbcommands::CommandConfirmable> c,
+                        int32_t f)
       : Message(kConfirmCommandEntered), environment(std::move(e)), command(std::move(c)), flags(f) {}
-  std::shared_ptr<CommandEnvironment> environment;
-  std::shared_ptr<CommandConfirmable> command;
+  std::shared_ptr<nbcommands::CommandEnvironment> environment;
+  std::shared_ptr<nbcommands::CommandConfirmable> command;
   int32_t flags = 0;
 };
 }  // namespace GroupMessages
+
+namespace nbcommands {
 
 // The order popup the confirmation check and the keyboard use: the keyboard order entry
 // dialog or the large popup (a ticket in its own frame), by "OrderEntryPopupStyle". One at a
@@ -189,3 +196,5 @@ class CommandConfirmable : public Command {
   // orders: no confirmation check and no pending-order chain of the trading base.
   bool confirmsItself_ = false;
 };
+
+}  // namespace nbcommands

@@ -36,6 +36,8 @@ using nbrt::kTifSettingMarketDay;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 struct CodeTags {
@@ -283,3 +285,5 @@ void CommandCustom::AddOrderType(const std::string& code) {
   AppendBracketTag(text, code);
   orderTypes_.Set(std::move(text), true);
 }
+
+}  // namespace nbcommands

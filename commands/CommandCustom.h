@@ -13,6 +13,8 @@
 
 namespace nbconfig { class QVConfig; }
 
+namespace nbcommands {
+
 class CommandCustom : public CommandRoutedSimple {
  public:
   explicit CommandCustom(std::string_view name = {}) : CommandRoutedSimple(name) {}
@@ -98,3 +100,5 @@ int32_t AutomaticTimeInForce(nbconfig::QVConfig* config, bool buy, const std::st
 void RemoveBracketTag(std::string& text, std::string_view tag);
 // The tags an order type code adds, with the "[*]" placeholder entry moved to the end.
 void AddOrderTypeTags(std::string& text, const std::string& code, const std::string& previousCode);
+
+}  // namespace nbcommands

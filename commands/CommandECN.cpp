@@ -19,6 +19,8 @@ using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 double LevelPriceOf(const MMQuote& entry) { return entry.roundedPrice != 0 ? entry.roundedPrice : entry.price; }
@@ -58,3 +60,5 @@ CommandTrading::PendingList CommandECN::CreatePendingOrders(CommandEnvironment& 
   }
   return {};
 }
+
+}  // namespace nbcommands

@@ -18,6 +18,8 @@ using nbrt::kTifDay;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 bool ListedOnNyseOrAmex(const Quote& quote) {
@@ -95,3 +97,5 @@ bool CommandEOI::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fres
   popup->SetSecondary(0, text);
   return true;
 }
+
+}  // namespace nbcommands

@@ -9,6 +9,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class CommandEOI : public CommandTradingSimple {
  public:
   explicit CommandEOI(std::string_view name = {}) : CommandTradingSimple(name) {}
@@ -42,3 +44,5 @@ class CommandEOI : public CommandTradingSimple {
   nbconfig::ValueBool soesSecondary_{false};
   nbconfig::ValueBool soesFirst_{false};
 };
+
+}  // namespace nbcommands

@@ -23,6 +23,9 @@ using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;
 using nbmarketdata::QuoteSelectionEntry;
 using nbmarketdata::QuoteSelectionImpl;
+using nbbusiness::Application;
+
+namespace nbcommands {
 
 namespace {
 const std::string kGroup = "GROUP";
@@ -208,7 +211,7 @@ std::shared_ptr<QuoteSelection> CommandEnvironment::GetQuoteSelection(const std:
   return GetGroupQuoteSelection(*this, symbol);
 }
 
-bool CommandEnvironment::ClearQuoteSelections() { return ::ClearQuoteSelections(*this); }
+bool CommandEnvironment::ClearQuoteSelections() { return nbcommands::ClearQuoteSelections(*this); }
 
 std::shared_ptr<QuoteSelection> GetGroupQuoteSelection(CommandEnvironment& env, const std::string& symbol) {
   return GetQuoteSelection(env.GetGroup(), symbol);
@@ -247,3 +250,5 @@ QVConfig* CommandEnvironment::GetConfig() const {
   QVConfig* handed = config_.Get();
   return handed ? handed : QVConfig::current;
 }
+
+}  // namespace nbcommands

@@ -30,6 +30,8 @@ class Quote;
 class QuoteSelection;
 }  // namespace nbmarketdata
 
+namespace nbcommands {
+
 class CommandEnvironment {
  public:
   using QuoteList = std::vector<std::shared_ptr<nbmarketdata::Quote>>;
@@ -173,3 +175,5 @@ std::shared_ptr<nbmarketdata::QuoteSelection> GetGroupQuoteSelection(CommandEnvi
 // Clears the selected entries of the selections of the environment's quotes (their group
 // hears of it through the selection's coalesced notification); true when any was cleared.
 bool ClearQuoteSelections(CommandEnvironment& env);
+
+}  // namespace nbcommands

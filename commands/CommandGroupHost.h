@@ -15,6 +15,8 @@ namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 
+namespace nbcommands {
+
 class CommandGroupHost {
  public:
   // The member's group (GroupMember::GetGroup); the member is never null.
@@ -50,3 +52,5 @@ class NoWindowGroups final : public CommandGroupHost {
   nbui::frame::GroupMemberWindow* GroupWindow(const std::shared_ptr<nbui::frame::Group>&, bool) override { return nullptr; }
   bool StepBook(nbui::frame::GroupMemberWindow*, double&, std::string&, bool&, bool) override { return false; }
 };
+
+}  // namespace nbcommands

@@ -13,11 +13,16 @@
 #include "commands/CommandGroupHost.h"
 #include "config/ConfigHandle.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
+
 namespace nbui::frame {
 class Group;
 class GroupMember;
 }  // namespace nbui::frame
+
+namespace nbcommands {
 
 class CommandManager {
  public:
@@ -81,4 +86,6 @@ class CommandManager {
 
 // The hosts the window layer must hand the commands that it did not (the command manager's
 // group host, the option commands' window host), each logged under "Startup"; empty when all are.
-std::vector<std::string> CheckCommandHosts(Application& app);
+std::vector<std::string> CheckCommandHosts(nbbusiness::Application& app);
+
+}  // namespace nbcommands

@@ -10,6 +10,8 @@
 #include "commands/Command.h"
 #include "config/ValueAtomic.h"
 
+namespace nbcommands {
+
 // The run of a named command that has no target: nothing shown, nothing logged.
 class ExecutedUnknown : public ExecutedCommand {};
 
@@ -44,3 +46,5 @@ class CommandNamed : public Command {
   mutable std::shared_ptr<Command> target_;
   nbconfig::ValueString delegate_{std::string()};
 };
+
+}  // namespace nbcommands

@@ -11,6 +11,8 @@ using nbui::frame::Group;
 using nbmarketdata::NotifyGroupMembers;
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 // Hands the command to the group's members (its order entry window applies it).
@@ -108,3 +110,5 @@ void CommandOEWKey::Init() { CommandConfirmable::Init(); }
 ExecutedPtr CommandOEWKey::DoExecute(CommandEnvironment& env) {
   return PostToOrderEntryWindow(env, std::static_pointer_cast<CommandConfirmable>(shared_from_this()));
 }
+
+}  // namespace nbcommands

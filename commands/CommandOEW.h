@@ -10,6 +10,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 // The result of both classes: a plain success.
 class ExecutedCommandOEW : public ExecutedCommand {};
 
@@ -110,3 +112,5 @@ class CommandOEWKey : public CommandTradingSimple {
  private:
   int32_t mode_ = 0;
 };
+
+}  // namespace nbcommands

@@ -38,6 +38,10 @@ using nbconfig::BPCalcParameters;
 using nbconfig::QVConfig;
 using nbrt::kPriceTolerance;
 using nbrt::kTifGoodTillCanceled;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
+
+namespace nbcommands {
 
 namespace {
 
@@ -398,3 +402,5 @@ void CommandOptions::LaunchOrder(const OptionOrderSpec& s, const std::shared_ptr
   if (!s.valid || !security) return;
   OL2CommandCheck::Launch(s, 1, security->UnderlierOrSelf(), leg ? leg : security, account);
 }
+
+}  // namespace nbcommands

@@ -15,12 +15,15 @@
 #include "commands/OL2CommandDef.h"
 
 namespace nbaccounts { class Account; }
-class CommandOptions;
 namespace nbui::frame { class Group; }
 namespace nborders { class Order; }
 namespace nbconfig { class QVConfig; }
 namespace nbaccounts { struct OrderConfirmerDetails; }
 namespace nborders { struct SymData; }
+
+namespace nbcommands {
+
+class CommandOptions;
 
 // An option window (options quote window or option chain) as the option commands see it.
 class OptionCommandWindow {
@@ -103,11 +106,15 @@ class ComplexOrderLauncher {
   static Maker& Create();
 };
 
+}  // namespace nbcommands
+
 namespace nbcomplexorders {
 // Makes the option commands send through the multi-leg order launcher
 // (Business/complexorders), one launcher per order once the underlier is known.
 void InstallComplexOrderLauncher();
 }  // namespace nbcomplexorders
+
+namespace nbcommands {
 
 // A finished run of an option command.
 class ExecutedOptions : public ExecutedCommand {};
@@ -179,3 +186,5 @@ class CommandOptions : public Command {
   size_t orderCount_ = 0;
   std::function<void()> function_;
 };
+
+}  // namespace nbcommands

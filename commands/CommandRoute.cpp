@@ -36,6 +36,8 @@ using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelection;
 
+namespace nbcommands {
+
 namespace routecmd {
 
 std::string DecimalText(double value, int32_t decimals) {
@@ -490,3 +492,5 @@ bool CommandRoute::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fr
   popup->SetFlagN(noRoute_.value ? "N" : "");
   return true;
 }
+
+}  // namespace nbcommands

@@ -13,6 +13,8 @@
 
 #include "commands/CommandRoutedSimple.h"
 
+namespace nbcommands {
+
 class CommandRoute : public CommandRoutedSimple {
  public:
   explicit CommandRoute(std::string_view name = {}) : CommandRoutedSimple(name) {}
@@ -106,3 +108,5 @@ std::pair<int32_t, std::string> StopLimitSecondary(CommandEnvironment& env, Comm
                                                    int32_t digits);
 
 }  // namespace routecmd
+
+}  // namespace nbcommands

@@ -14,6 +14,7 @@ using nbaccounts::HasBracketTag;
 
 using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandSettings;
+namespace nbcommands {
 namespace {
 
 bool IsAnyOf(const std::string& s, std::initializer_list<const char*> names) {
@@ -219,3 +220,5 @@ bool CommandCustom::AdjustSecondaryPrice(CommandEnvironment& env, double step) {
   }
   return false;
 }
+
+}  // namespace nbcommands

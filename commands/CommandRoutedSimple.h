@@ -12,6 +12,8 @@
 
 #include "commands/CommandTradingSimple.h"
 
+namespace nbcommands {
+
 class CommandRoutedSimple : public CommandTradingSimple {
  public:
   explicit CommandRoutedSimple(std::string_view name = {}) : CommandTradingSimple(name) {}
@@ -71,3 +73,5 @@ class CommandRoutedSimple : public CommandTradingSimple {
   nbconfig::ValueString dvpComments_{""};
   std::vector<std::string> codeTags_;
 };
+
+}  // namespace nbcommands

@@ -23,6 +23,8 @@ using nbconfig::BPCalcParameters;
 using nbconfig::CommandSize;
 using nbrt::kPriceTolerance;
 
+namespace nbcommands {
+
 namespace {
 
 double FloorShares(double x) { return std::floor(x); }
@@ -109,3 +111,5 @@ double RoundToCents(double x) {
   t += x >= 0 ? 5 : -5;
   return static_cast<double>(t / 10) / 100.0;
 }
+
+}  // namespace nbcommands

@@ -18,6 +18,8 @@ class Quote;
 }  // namespace nbmarketdata
 namespace nbconfig { struct BPCalcParameters; }
 
+namespace nbcommands {
+
 // What a size rule is evaluated against.
 struct SizeEvalInputs {
   bool buy = true;
@@ -44,3 +46,5 @@ uint32_t SaturatedShares(double shares);
 
 // A price to cents, half away from zero, in 64-bit integer arithmetic.
 double RoundToCents(double x);
+
+}  // namespace nbcommands

@@ -19,6 +19,8 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigQuotes;
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace smartcmd {
 
 double ReferencePrice(const Quote& quote, bool buy, int32_t target) {
@@ -113,3 +115,5 @@ bool CommandSmart::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fr
   smartcmd::ShowAmount(popup, allowance_.value, GetDisplayDigits(env));
   return true;
 }
+
+}  // namespace nbcommands

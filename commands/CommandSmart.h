@@ -13,6 +13,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class CommandSmart : public CommandTradingSimple {
  public:
   explicit CommandSmart(std::string_view name = {});
@@ -76,3 +78,5 @@ int32_t BaseForTarget(int32_t target, bool buy);
 // The popup's secondary field: the amount with the display digits (at most 4), mode 2.
 void ShowAmount(OEPopup* popup, double amount, int32_t digits);
 }  // namespace smartcmd
+
+}  // namespace nbcommands

@@ -13,6 +13,8 @@ namespace OrderFactory = nbaccounts::OrderFactory;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 void CommandSmart07::Init() {
   CommandTradingSimple::Init();
   RegisterParameter("PreferredMarkets", &preferred_);
@@ -61,3 +63,5 @@ bool CommandSmart07::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool 
   smartcmd::ShowAmount(popup, marketableLimit_.value, GetDisplayDigits(env));
   return true;
 }
+
+}  // namespace nbcommands

@@ -13,6 +13,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class CommandSmart07 : public CommandTradingSimple {
  public:
   explicit CommandSmart07(std::string_view name = {}) : CommandTradingSimple(name) {}
@@ -51,3 +53,5 @@ class CommandSmart07 : public CommandTradingSimple {
   nbconfig::ValueString postRoute_{""};
   nbconfig::ValueLong individualTif_{0};
 };
+
+}  // namespace nbcommands

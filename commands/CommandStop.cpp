@@ -13,6 +13,8 @@ using nbrt::kTifSettingDay;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 CommandStop::CommandStop(std::string_view name) : CommandTradingSimple(name) {
   confirm_.Set(true, true);
   priceBase_.Set(1, true);
@@ -106,3 +108,5 @@ bool CommandStop::PreparePopup(OEPopup* popup, CommandEnvironment& env, bool fre
   if (fresh) UpdateDefaults(env);
   return true;
 }
+
+}  // namespace nbcommands

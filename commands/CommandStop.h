@@ -10,6 +10,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 class CommandStop : public CommandTradingSimple {
  public:
   // Confirmed, priced from the visible bid, stop type "R", filter 9.99 (values, not defaults).
@@ -51,3 +53,5 @@ class CommandStop : public CommandTradingSimple {
   nbconfig::ValueDouble filter_{0.0};
   nbconfig::ValueString stopType_{""};
 };
+
+}  // namespace nbcommands

@@ -9,6 +9,8 @@
 #include "Business/orders/BPAmount.h"
 #include "config/EscapeChars.h"
 
+namespace nbcommands {
+
 namespace cmdtext {
 
 // The characters guarded in command texts and in list elements.
@@ -37,3 +39,5 @@ inline bool IsBangSymbol(std::string_view symbol) { return !symbol.empty() && sy
 inline bool IsPlainSymbol(std::string_view symbol) {
   return symbol.empty() || (symbol[0] != '!' && symbol[0] != '.');
 }
+
+}  // namespace nbcommands

@@ -26,6 +26,8 @@ using nbconfig::ValueAtomic;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 DatedValue CurrentMarketDate() { return DatedSize::Today(); }
 
 bool StoreDatedSize(ConfigValueMapStringTo<ConfigValueDatedSize>& map, const std::string& key, const DatedSize& size) {
@@ -91,3 +93,5 @@ ExecutedPtr CommandTier::DoExecute(CommandEnvironment& env) {
   if (config) StoreDatedSize(SettingsOf(config)->TS_StockMap, symbol, DatedSize{CurrentMarketDate(), tier, true});
   return result;
 }
+
+}  // namespace nbcommands

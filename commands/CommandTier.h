@@ -19,6 +19,8 @@ template <class V>
 class ConfigValueMapStringTo;
 }  // namespace nbconfig
 
+namespace nbcommands {
+
 // The result of every tier command run.
 class ExecutedTier : public ExecutedCommand {};
 
@@ -51,3 +53,5 @@ class CommandTier : public Command {
 nbconfig::DatedValue CurrentMarketDate();
 // Stores a dated size under a key: true only when a new present entry was added.
 bool StoreDatedSize(nbconfig::ConfigValueMapStringTo<nbconfig::ConfigValueDatedSize>& map, const std::string& key, const nbconfig::DatedSize& size);
+
+}  // namespace nbcommands

@@ -34,6 +34,8 @@ using nbconfig::ValueCommandSize;
 using nbconfig::ValueDouble;
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 bool IsBuyingLetter(char side) { return side == 'B' || side == 'C' || side == 'F'; }
@@ -450,3 +452,5 @@ CommandTrading::DescListPtr CommandTrading::GetOrderDescriptions(CommandEnvironm
   if (DescListPtr* v = env.Find<DescListPtr>("PENDING_DESC"); v && *v) return *v;
   return env.Store<DescListPtr>("PENDING_DESC", CollectOrderDescriptions(env));
 }
+
+}  // namespace nbcommands

@@ -19,6 +19,8 @@ class PendingOrder;
 struct OrderDesc;
 }  // namespace nbaccounts
 
+namespace nbcommands {
+
 // The run ended before building orders because there was nothing to trade (silent).
 class NoTargetError : public ExecutedCommand {};
 class ConfirmationDenied : public ExecutedCommand {
@@ -155,6 +157,8 @@ class CommandTrading : public CommandConfirmable {
 
 // The current quote window's tier size setter (installed by the quote windows; empty until then).
 std::function<void(int32_t size)>& CurrentQuoteWindowSetTierSize();
+
+}  // namespace nbcommands
 
 // The simple trading command, for the callers that include this header for it.
 #include "commands/CommandTradingSimple.h"

@@ -20,6 +20,8 @@ using nbrt::kRoundUp;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace TradingPrices {
 namespace {
 
@@ -185,3 +187,5 @@ int32_t RelativeSize(int32_t current, int32_t amount, int32_t jump) {
 }
 
 }  // namespace TradingPrices
+
+}  // namespace nbcommands

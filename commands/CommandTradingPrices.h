@@ -10,6 +10,8 @@ namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
 
+namespace nbcommands {
+
 namespace TradingPrices {
 
 inline constexpr double kPriceFloor = 0.0001;
@@ -37,3 +39,5 @@ std::optional<double> SteppedOffset(double offset, double step, double increment
 int32_t RelativeSize(int32_t current, int32_t amount, int32_t jump);
 
 }  // namespace TradingPrices
+
+}  // namespace nbcommands

@@ -31,6 +31,8 @@ using nbrt::kTifSettingDay;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 namespace {
 
 // Fixed notation with the given decimals and "." whatever the locale.
@@ -261,3 +263,5 @@ bool CommandTradingSimple::PreparePopup(OEPopup* popup, CommandEnvironment& env,
   if (fresh) UpdateDefaults(env);
   return true;
 }
+
+}  // namespace nbcommands

@@ -13,6 +13,8 @@
 
 #include "commands/CommandTrading.h"
 
+namespace nbcommands {
+
 // What a trading command hands to an order ticket.
 struct OrderEntryTarget {
   int32_t side = 0;  // 1 bid, -1 offer, 0 none
@@ -76,3 +78,5 @@ class CommandTradingSimple : public CommandTrading {
 
 // Share counts grouped by "," every three digits.
 std::string GroupedShares(int64_t shares);
+
+}  // namespace nbcommands

@@ -12,6 +12,8 @@
 
 namespace nbui::frame { class GroupMemberWindow; }
 
+namespace nbcommands {
+
 // The windows a window message reaches outside the run's group, installed by the program
 // (the main frame, the quote windows, the grid windows); an empty entry means no window.
 struct WindowMessageHooks {
@@ -58,3 +60,5 @@ class CommandWMessage : public Command {
   nbconfig::ValueUInt listener_{0};
   nbconfig::ValueBool repeatable_{false};
 };
+
+}  // namespace nbcommands

@@ -9,6 +9,8 @@
 #include "commands/Command.h"
 #include "config/QVKeyStroke.h"
 
+namespace nbcommands {
+
 class CommandWrapper {
  public:
   // Names the command after the record and, for a non-empty description, describes it so.
@@ -40,3 +42,5 @@ class CommandWrapper {
   nbconfig::QVKeyStroke key;
   bool hasKey = false;
 };
+
+}  // namespace nbcommands

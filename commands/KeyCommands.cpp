@@ -11,6 +11,8 @@ using nbaccounts::Account;
 
 using nbconfig::KeyCommandServices;
 using nbconfig::KeyboardMapping;
+using nbbusiness::Application;
+namespace nbcommands {
 namespace {
 class CommandKeyServices : public KeyCommandServices {
  public:
@@ -80,3 +82,5 @@ void InstallKeyCommandServices() {
   static const CommandKeyServices services;
   KeyboardMapping::SetServices(&services);
 }
+
+}  // namespace nbcommands

@@ -7,6 +7,8 @@
 
 namespace nbaccounts { class Account; }
 
+namespace nbcommands {
+
 struct KeyCommandHooks {
   // The application's closeout mode (toggled from the main frame).
   std::function<bool()> closeoutMode;
@@ -22,3 +24,5 @@ KeyCommandHooks& GetKeyCommandHooks();
 
 // Makes the key maps use the command manager and the current commands section.
 void InstallKeyCommandServices();
+
+}  // namespace nbcommands

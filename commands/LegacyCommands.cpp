@@ -34,6 +34,8 @@ using nbconfig::ValueAtomic;
 using nbrt::kTifDay;
 using nbrt::kTifSettingDay;
 
+namespace nbcommands {
+
 namespace legacycmd {
 namespace {
 
@@ -513,3 +515,5 @@ std::shared_ptr<Command> MakeLegacyCommand(const std::string& name, uint32_t id,
   if (auto* trading = dynamic_cast<CommandTrading*>(command.get())) legacycmd::FinishTrading(*trading, id);
   return command;
 }
+
+}  // namespace nbcommands

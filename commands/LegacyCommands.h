@@ -9,6 +9,8 @@
 
 #include "config/ValueTypes.h"
 
+namespace nbcommands {
+
 class Command;
 class CommandConfirmable;
 
@@ -29,3 +31,5 @@ void SetScrollingBookHooks(CommandConfirmable& command);
 void SetPopupBookHooks(CommandConfirmable& command, const char* noEntryText);
 
 }  // namespace legacycmd
+
+}  // namespace nbcommands

@@ -15,6 +15,8 @@ using nbaccounts::HasBracketTag;
 using nborderentry::OrderEntryDefaults;
 using nborderentry::OverrideParams;
 
+namespace nbcommands {
+
 namespace {
 
 std::string UpToDash(const std::string& text) { return text.substr(0, text.find('-')); }
@@ -180,3 +182,5 @@ void OEW2CommandVisitor::Visit(const std::shared_ptr<CommandOEWKey>& c) {
   keyCommand = c;
   handled = true;
 }
+
+}  // namespace nbcommands

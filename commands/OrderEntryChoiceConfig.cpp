@@ -24,6 +24,8 @@ using nbmarketdata::GlobalQuoteData;
 
 using nborderentry::OrderEntryChoiceSources;
 
+namespace nbcommands {
+
 namespace {
 
 template <class Set>
@@ -86,3 +88,5 @@ OrderEntryChoiceSources ReadOrderEntryChoiceSources(QVConfig* config) {
   }
   return s;
 }
+
+}  // namespace nbcommands

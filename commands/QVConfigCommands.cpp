@@ -29,6 +29,7 @@ using nbconfig::QVKeyStroke;
 using nbconfig::kCatRoutes;
 using nbconfig::kCatServer;
 using nbconfig::kCatUser;
+namespace nbcommands {
 QVConfigCommands* QVConfigCommands::current = nullptr;
 
 QVConfigCommands* CommandsSectionOf(QVConfig* config) {
@@ -410,3 +411,5 @@ void RegisterCommandsLibrary() {
     return OL2CommandDef::FromText(text).ToText();
   };
 }
+
+}  // namespace nbcommands

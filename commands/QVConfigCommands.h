@@ -34,14 +34,14 @@ struct MapCodec<QVKeyStroke> {
   static QVKeyStroke Read(std::string_view t) { return QVKeyStroke::FromText(t); }
 };
 template <>
-struct MapCodec<std::shared_ptr<Command>> {
-  static std::string Write(const std::shared_ptr<Command>& v) { return v ? v->ToText() : std::string(); }
-  static std::shared_ptr<Command> Read(std::string_view t) { return CommandManager::Instance().CreateCommand(t); }
+struct MapCodec<std::shared_ptr<nbcommands::Command>> {
+  static std::string Write(const std::shared_ptr<nbcommands::Command>& v) { return v ? v->ToText() : std::string(); }
+  static std::shared_ptr<nbcommands::Command> Read(std::string_view t) { return nbcommands::CommandManager::Instance().CreateCommand(t); }
 };
 template <>
-struct MapCodec<OL2CommandDef> {
-  static std::string Write(const OL2CommandDef& v) { return v.ToText(); }
-  static OL2CommandDef Read(std::string_view t) { return OL2CommandDef::FromText(t); }
+struct MapCodec<nbcommands::OL2CommandDef> {
+  static std::string Write(const nbcommands::OL2CommandDef& v) { return v.ToText(); }
+  static nbcommands::OL2CommandDef Read(std::string_view t) { return nbcommands::OL2CommandDef::FromText(t); }
 };
 
 // A stored smart order: the definition text of the command; a text that does not make a
@@ -50,13 +50,15 @@ template <class T>
 struct ValueText<std::shared_ptr<T>> {
   static std::string Write(const std::shared_ptr<T>& v) { return v ? v->ToText() : std::string(); }
   static std::shared_ptr<T> Read(std::string_view t) {
-    if (auto made = std::dynamic_pointer_cast<T>(CommandManager::Instance().CreateCommand(t))) return made;
-    return MakeCommand<T>();
+    if (auto made = std::dynamic_pointer_cast<T>(nbcommands::CommandManager::Instance().CreateCommand(t))) return made;
+    return nbcommands::MakeCommand<T>();
   }
   static bool Differs(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) { return a != b; }
 };
 
 }  // namespace nbconfig
+
+namespace nbcommands {
 
 class ConfigValueCommandSmart : public nbconfig::ConfigValueAtomic<std::shared_ptr<CommandSmart>> {
  public:
@@ -202,3 +204,5 @@ void AddSiteAppCommands(nbconfig::QVConfig* config);
 // Registers the commands section's factory with the configuration and the key maps' command
 // services; the program and the tests call it once before the configuration is made.
 void RegisterCommandsLibrary();
+
+}  // namespace nbcommands

@@ -8,6 +8,7 @@
 using nbconfig::CommandSize;
 using nbconfig::QVConfig;
 
+namespace nbcommands {
 namespace {
 struct RouteVariant {
   const char* nameSuffix;
@@ -98,3 +99,5 @@ void QVConfigCommands::AddRouteCommand(const std::string& name, const std::strin
                marker, 0);
   }
 }
+
+}  // namespace nbcommands

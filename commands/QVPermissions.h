@@ -9,6 +9,8 @@ class QVConfig;
 class ConfigValueBool;
 }  // namespace nbconfig
 
+namespace nbcommands {
+
 class QVPermissions {
  public:
   static constexpr int32_t kInvert = 0x100000;
@@ -28,3 +30,5 @@ class QVPermissions {
   // The application core's flag (bit 0x40000000); unset reads false.
   static std::function<bool()>& ApplicationFlag();
 };
+
+}  // namespace nbcommands

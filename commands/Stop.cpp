@@ -16,6 +16,8 @@ using nbrt::kPriceTolerance;
 
 using nbmarketdata::Quote;
 
+namespace nbcommands {
+
 void StopState::DropCommand() {
   command.reset();
   confirmable.reset();
@@ -160,3 +162,5 @@ void Stop::Fire() {
 void Stop::NotifyOpenOrderWnds() {
   if (auto* d = SupervisorRegistry::Instance().display) d->PostToOrderWindows(SupervisorRegistry::kRefreshTrailingCommand);
 }
+
+}  // namespace nbcommands

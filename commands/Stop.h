@@ -8,6 +8,8 @@
 
 #include "Business/accounts/OrderSupervisor.h"
 
+namespace nbcommands {
+
 class Command;
 class CommandConfirmable;
 class CommandTrading;
@@ -72,3 +74,5 @@ class Stop : public nbaccounts::OrderSupervisor {
   bool Filter(double x, bool rising);
   StopState state_;
 };
+
+}  // namespace nbcommands

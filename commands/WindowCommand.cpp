@@ -10,6 +10,8 @@ namespace QVConfigMessages = nbconfig::QVConfigMessages;
 
 using nbnet::MakeMessage;
 
+namespace nbcommands {
+
 namespace {
 void AnnounceCommandsChanged(QVConfigCommands& section) {
   QVConfig* root = section.Root();
@@ -52,3 +54,5 @@ bool WindowCommand::Unregister(QVConfigCommands& section, const std::string& nam
   AnnounceCommandsChanged(section);
   return true;
 }
+
+}  // namespace nbcommands

@@ -7,6 +7,7 @@
 namespace nbconfig {
 
 using plat::MSG;
+using nbcommands::Command;
 namespace {
 const KeyCommandServices* g_services = nullptr;
 

@@ -59,6 +59,10 @@ using nbconfig::OpenOrderInfo;
 using nbconfig::QVConfig;
 using nbnet::MessageOf;
 using nbnet::Service;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbbusiness::LogFile;
 
 using nbrt::CurrentDayNumber;
 using nbrt::DaysFromCivil;

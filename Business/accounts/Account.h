@@ -40,7 +40,9 @@ struct SymData;
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
 namespace nbconfig { class QVConfig; }
 namespace nbnet {
 class Service;
@@ -88,7 +90,7 @@ class AccountServices {
   virtual void Log(const std::string& category, const std::string& text) = 0;
   virtual void DebugLog(const std::string& category, const std::string& text) = 0;
   // The log session's file of that name and path; null when there is no log session.
-  virtual std::shared_ptr<LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) = 0;
+  virtual std::shared_ptr<nbbusiness::LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) = 0;
   virtual bool NightTradingAllowed() = 0;
   // The session state's two time values: the night-trading addition is 0 once the second is
   // at or past the first. None without a session state (the addition stays).
@@ -437,7 +439,7 @@ class Account : public Observer,
   std::string name;
   std::string logonPassword;
   std::string secondaryName;
-  std::shared_ptr<LogFile> logFile;
+  std::shared_ptr<nbbusiness::LogFile> logFile;
   std::filesystem::path logPath;
   bool executionsEnabled = true;
   bool initialized = false;

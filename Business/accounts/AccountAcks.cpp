@@ -32,6 +32,7 @@ namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbrt::PriceAtOrAbove;
 using nbrt::kPriceTolerance;
 using nbrt::kTifDay;
+using nbbusiness::Application;
 
 using namespace ExecutorMessages;
 

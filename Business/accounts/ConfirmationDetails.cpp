@@ -6,6 +6,7 @@
 
 namespace nbaccounts {
 
+using nbbusiness::Application;
 std::vector<std::shared_ptr<OrderConfirmerDetail>> SharedRows(std::vector<OrderConfirmerDetail> rows) {
   auto block = std::make_shared<std::vector<OrderConfirmerDetail>>(std::move(rows));
   std::vector<std::shared_ptr<OrderConfirmerDetail>> shared;

@@ -18,6 +18,7 @@ using nbconfig::QVConfig;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbbusiness::AppLog;
 
 using nbrt::ContextPort;
 

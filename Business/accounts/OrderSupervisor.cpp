@@ -14,6 +14,7 @@
 using nborders::tif;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::AppendInteger;

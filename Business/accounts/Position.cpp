@@ -28,6 +28,7 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbmarketdata::GetPriceDecimals;
 using nbmarketdata::Quote;
+using nbbusiness::Application;
 
 namespace nbaccounts {
 

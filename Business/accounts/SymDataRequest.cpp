@@ -22,6 +22,7 @@ using nbquotes::ServiceQuote;
 using nbsecmaster::MarketMidnight;
 using nbsecmaster::OptionSymbol;
 using nbsecmaster::SecurityMaster;
+using nbbusiness::Application;
 
 namespace nbaccounts {
 

@@ -30,6 +30,7 @@ namespace cfgtext = nbconfig::cfgtext;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

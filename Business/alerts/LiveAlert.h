@@ -11,7 +11,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 class Observable;
 namespace nbquotes {
 class ServiceQuote;
@@ -137,6 +139,6 @@ std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
 // application's current configuration's section, its quote service and ticker-alert
 // evaluator, the security master's charged indices and the popup seam (the least form when
 // there is no application); the application's current section's alerts restart.
-void StartApplicationAlerts(Application& application);
+void StartApplicationAlerts(nbbusiness::Application& application);
 
 }  // namespace nbalerts

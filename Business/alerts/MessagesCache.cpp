@@ -42,6 +42,7 @@ using nbquotes::ServiceQuote;
 using nbrt::FormatIntegerText;
 using nbrt::NumberBuffer;
 using nbrt::SignMode;
+using nbbusiness::Application;
 
 using nbsecmaster::OptionSymbol;
 

@@ -41,6 +41,10 @@ using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 using nbnet::Service;
 using nbnet::ServiceLife;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbbusiness::LogSession;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

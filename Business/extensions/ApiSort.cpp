@@ -13,6 +13,7 @@ using nborders::SymData;
 
 using nbrt::Schedulable;
 using nbrt::StrandPtr;
+using nbrt::ObserverQueue;
 
 using nbrt::NBThread;
 

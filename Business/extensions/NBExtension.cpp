@@ -17,6 +17,7 @@ using nborders::extension;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbbusiness::AppLog;
 
 using nbrt::PortService;
 using nbrt::WindowThreadPort;

@@ -23,7 +23,9 @@
 #include "runtime/Strand.h"
 
 namespace nbaccounts { class Account; }
+namespace nbbusiness {
 class LogSession;
+}  // namespace nbbusiness
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
@@ -51,7 +53,7 @@ struct ExtensionSettings {
   int64_t minVersion = kDefaultMinVersion;
   // The log file is named from the extension and the trader.
   std::string traderName;
-  LogSession* logSession = nullptr;
+  nbbusiness::LogSession* logSession = nullptr;
   HWND mainWnd = 0;
   // The quote service whose market status counts, and the main account's executor
   // connection, with their state at the start.

@@ -16,6 +16,7 @@ using nbconfig::QVConfigMMBoxes;
 using nbrt::RoundToFraction;
 using nbrt::kRoundDown;
 using nbrt::kRoundUp;
+using nbbusiness::LogFile;
 
 namespace nbmarketdata {
 

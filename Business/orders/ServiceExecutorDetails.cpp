@@ -23,6 +23,10 @@ using nbnet::DriverRef;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 using nbnet::ServiceLife;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbrt::MTSchedulable;
 

@@ -893,7 +893,7 @@ class MsgSubscribeChange final : public Message {
                                     int32_t scope);
   std::string key;
   std::string extra;  // the market of an ECN book subscription
-  ObserverSlot observer;
+  nbrt::ObserverSlot observer;
   int32_t subscribe;
   int32_t scope;
   int32_t flag;

@@ -76,7 +76,7 @@ struct QuoteServiceHooks {
   std::function<bool()> shuttingDown;
   // The user-interface thread's queue, where the position-event map runs (it reads the
   // canonical quotes there); the service's own strand when null.
-  std::shared_ptr<ObserverQueue> uiQueue;
+  std::shared_ptr<nbrt::ObserverQueue> uiQueue;
 };
 
 // Crossed quotes by participant since the last collection.

@@ -101,7 +101,7 @@ struct DataImpl {
 
   Data* owner;
   std::string symbol;
-  ObserverSlot sorterToken;
+  nbrt::ObserverSlot sorterToken;
   bool hasLevel1 = false;
   bool hasBook = false;
   bool hasTrades = false;

@@ -12,6 +12,8 @@ using nborders::OptionInfo;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
 namespace nbsecmaster {
 
 using namespace QuoteMessages;

@@ -43,7 +43,7 @@ class BuildChain : public Observer {
     std::vector<std::string> awaiting;
   };
 
-  BuildChain(nbquotes::ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue);
+  BuildChain(nbquotes::ServiceQuote* quoteService, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~BuildChain() override;
 
   std::string GetName() const override { return "BuildChain"; }

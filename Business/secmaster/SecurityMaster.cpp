@@ -35,6 +35,10 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 using nbnet::MakeMessage;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::Strand;
 

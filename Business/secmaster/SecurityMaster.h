@@ -84,8 +84,8 @@ class SecurityMasterImpl : public Observer {
     std::weak_ptr<PermissionCallback> holder;
   };
 
-  SecurityMasterImpl(SecurityMaster* owner, nbquotes::ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue,
-                     std::shared_ptr<ObserverQueue> chainQueue);
+  SecurityMasterImpl(SecurityMaster* owner, nbquotes::ServiceQuote* quoteService, std::shared_ptr<nbrt::ObserverQueue> queue,
+                     std::shared_ptr<nbrt::ObserverQueue> chainQueue);
   ~SecurityMasterImpl() override;
 
   std::string GetName() const override { return "SecurityMaster"; }
@@ -135,8 +135,8 @@ class SecurityMaster : public Observable, public nborders::SecurityMasterLink {
   // chain builder runs on chainQueue, else on a strand of the application's general port (the
   // master's queue without an application).
   using ConfigurationSource = std::function<nbconfig::QVConfig*()>;
-  SecurityMaster(nbquotes::ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<ObserverQueue> queue = {},
-                 std::shared_ptr<ObserverQueue> chainQueue = {});
+  SecurityMaster(nbquotes::ServiceQuote* quoteService, ConfigurationSource configuration, std::shared_ptr<nbrt::ObserverQueue> queue = {},
+                 std::shared_ptr<nbrt::ObserverQueue> chainQueue = {});
   ~SecurityMaster() override;
   SecurityMaster(const SecurityMaster&) = delete;
   SecurityMaster& operator=(const SecurityMaster&) = delete;

@@ -21,6 +21,8 @@ using nborders::SymData;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::ExtensionFilterCodes;
 using nbrt::HostObserverOf;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::CurrentUtcDay;
 using nbrt::kPriceTolerance;

@@ -17,6 +17,8 @@ using nborders::SymbolDataTable;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -54,7 +54,7 @@ class MarketSorterImpl final : public Observer {
     std::shared_ptr<nbsecmaster::Summary> summary;
   };
 
-  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<ObserverQueue> queue);
+  MarketSorterImpl(MarketSorter* owner, MarketSorterHost host, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~MarketSorterImpl() override;
   std::string GetName() const override { return "MarketSorter"; }
   void HandleMessage(const Message* message) override;
@@ -95,7 +95,7 @@ class MarketSorterImpl final : public Observer {
 class MarketSorter {
  public:
   // The impl on the given queue's strand (null: the calling thread's).
-  explicit MarketSorter(MarketSorterHost host, std::shared_ptr<ObserverQueue> queue = nullptr);
+  explicit MarketSorter(MarketSorterHost host, std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
   ~MarketSorter();
   MarketSorter(const MarketSorter&) = delete;
   MarketSorter& operator=(const MarketSorter&) = delete;
@@ -104,8 +104,8 @@ class MarketSorter {
   void UnsubscribeFromSummaries(std::shared_ptr<SorterMessages::SortInterface> client);
   void StopSorter();
   // A row follows the sorter's summary of a symbol: it gets a 7004 copy, then every message.
-  void AttachToSorterSummary(ObserverSlot slot, const std::string& symbol);
-  void DetachFromSorterSummary(std::shared_ptr<ObserverQueue> queue, ObserverSlot slot, const std::string& symbol);
+  void AttachToSorterSummary(nbrt::ObserverSlot slot, const std::string& symbol);
+  void DetachFromSorterSummary(std::shared_ptr<nbrt::ObserverQueue> queue, nbrt::ObserverSlot slot, const std::string& symbol);
   // Runs fn on the sorter's strand.
   void Post(std::function<void(MarketSorterImpl&)> fn);
 

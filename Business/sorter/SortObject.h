@@ -84,7 +84,7 @@ class MsgSorterTopSymbol final : public Message {
 // The sorter-facing side of every sort object, and the observable windows attach to.
 class SortInterface : public Observable {
  public:
-  explicit SortInterface(std::shared_ptr<ObserverQueue> queue) : Observable(std::move(queue)) {}
+  explicit SortInterface(std::shared_ptr<nbrt::ObserverQueue> queue) : Observable(std::move(queue)) {}
   ~SortInterface() override = default;
   virtual bool WantsSymbol(const nborders::SymData* data) const = 0;
   virtual void AddSummary(nbsecmaster::Summary* summary) = 0;
@@ -102,7 +102,7 @@ class VexscanSortObject;
 // One summary's place in a sort object; hears only the summary changes its comparator lists.
 class VexscanIndexElement final : public Observer {
  public:
-  VexscanIndexElement(nbsecmaster::Summary* summary, VexscanSortObject* owner, std::shared_ptr<ObserverQueue> queue)
+  VexscanIndexElement(nbsecmaster::Summary* summary, VexscanSortObject* owner, std::shared_ptr<nbrt::ObserverQueue> queue)
       : Observer(std::move(queue)), summary(summary), owner(owner) {}
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "vexscan element"; }

@@ -51,6 +51,11 @@ using nbquotes::SubscriptionMap;
 using nbnet::EditMessage;
 using nbnet::Service;
 using nbnet::ServiceLife;
+using nbcommands::CatalogueHooks;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbrt::AppRuntime;
 
 using nbrt::MTSchedulable;
 using nbrt::STRecurringImpl;

@@ -35,6 +35,8 @@ using plat::LVS_REPORT;
 using plat::LVS_SHOWSELALWAYS;
 using plat::LVS_SINGLESEL;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GlobalQuoteData;

@@ -12,7 +12,9 @@
 #include "admin/dialog/QVAdminTabForm.h"
 #include "platform/gui/ListCtrl.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 
 namespace nbadmin {
 
@@ -35,7 +37,7 @@ std::vector<std::pair<std::string, std::string>> AboutRows(const AdminAboutFacts
 // "Closed", "Open", "Extended Session", "Halted", "Preopen", or empty for another letter.
 std::string MarketStateText(char letter);
 // The facts of this process, its current configuration and default account.
-AdminAboutFacts GatherAboutFacts(Application* app, nbconfig::QVConfig* config);
+AdminAboutFacts GatherAboutFacts(nbbusiness::Application* app, nbconfig::QVConfig* config);
 
 class QVFormAdminAbout : public QVAdminTabForm {
  public:

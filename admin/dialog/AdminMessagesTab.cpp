@@ -27,6 +27,8 @@ using nbnet::MessageOf;
 using nbnet::Service;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 

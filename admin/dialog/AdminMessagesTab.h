@@ -16,7 +16,9 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -48,7 +50,7 @@ class QVFormAdminMessages : public QVAdminTabForm, public Observer {
   void AddLine(const std::string& text);
 
   // "Executor_<host>_<port>" for every executor connection, then the fixed names.
-  static std::vector<std::string> ConnectionNames(Application* app);
+  static std::vector<std::string> ConnectionNames(nbbusiness::Application* app);
 
   nbconfig::ValueAtomic<std::string> serverName{""}, messageText{""}, filterText{""};
   nbconfig::ValueAtomic<bool> closeOnSendReceive{false};

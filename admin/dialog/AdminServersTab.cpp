@@ -46,6 +46,7 @@ using plat::NM_CLICK;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -19,7 +19,9 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 namespace nbnet {
 class Service;
 }  // namespace nbnet
@@ -48,7 +50,7 @@ class ServerSettings {
   // Stores the entries into the settings (only changed ones are sent) and, when the address
   // in force changed, moves the connection; the values in force are kept anew. True when the
   // connection was moved.
-  bool Apply(Application* app);
+  bool Apply(nbbusiness::Application* app);
 
   nbnet::Service* service;
   std::string name;
@@ -98,7 +100,7 @@ class QVFormAdminServers : public QVAdminTabForm {
                         kDisconnect = 10066, kCurrentTags = 10071;
 
   // The rows of the program's connections, in the list's order.
-  static std::vector<std::shared_ptr<ServerSettings>> MakeRows(Application* app);
+  static std::vector<std::shared_ptr<ServerSettings>> MakeRows(nbbusiness::Application* app);
 
   QVFormAdminServers(plat::CWnd* host, bool editable);
   ~QVFormAdminServers() override;

@@ -32,6 +32,7 @@ using plat::CWnd;
 using plat::DialogTemplate;
 using nbnet::Service;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbadmin {

@@ -10,7 +10,9 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/settings/ConfigurationApplier.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 
 namespace nbadmin {
 
@@ -57,6 +59,6 @@ class QVFormAdminTrace : public QVAdminTabForm {
 // The trace switches of the application's connections from the servers section's settings:
 // quote, scanner when separate, executor, ticker alerts, risers and fallers, news, historical
 // chart and portfolio margin when present.
-void ApplyTraceSettings(Application& app, nbconfig::QVConfig& config);
+void ApplyTraceSettings(nbbusiness::Application& app, nbconfig::QVConfig& config);
 
 }  // namespace nbadmin

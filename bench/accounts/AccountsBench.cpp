@@ -43,6 +43,8 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::STSchedulableImpl;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::NBThread;
 using nbrt::PortService;

@@ -22,6 +22,7 @@ using nbaccounts::SymDataRequest;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
 using nbnet::MessageOf;
+using nbrt::AppRuntime;
 
 namespace nb_adt = nbcommon::nb_adt;
 

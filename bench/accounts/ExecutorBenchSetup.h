@@ -36,8 +36,8 @@ inline std::string Place(size_t length, std::initializer_list<std::pair<size_t, 
 
 struct ExecutorSetup {
   ExecutorSetup() {
-    AppRuntime::AttachMainThread();
-    strand = nbrt::Strand::Create(AppRuntime::AppPort());
+    nbrt::AppRuntime::AttachMainThread();
+    strand = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
     nborders::ServiceExecutorDetails::SetLogSink([](const std::string&, const std::string&, bool) {});
     nbaccounts::SymDataQuotes::Set(std::make_shared<TableQuotes>());
     nborders::SymData::Make("IBM", {}, nullptr, {}, 170, 170, 100, {});

@@ -31,9 +31,9 @@ inline int64_t SteadyNs() {
 
 struct Runtime {
   Runtime() {
-    AppRuntime::AttachMainThread();
-    strand = nbrt::Strand::Create(AppRuntime::AppPort());
-    side = nbrt::Strand::Create(AppRuntime::AppPort());
+    nbrt::AppRuntime::AttachMainThread();
+    strand = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    side = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
     nbnet::Net().sideQueue = side->Queue();
   }
   nbrt::StrandPtr strand, side;
@@ -82,7 +82,7 @@ struct LoopbackAccount {
       sink.append(t);
     };
     services.debugLog = services.log;
-    services.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<LogFile>(); };
+    services.logFile = [](const std::string&, const std::filesystem::path&) { return std::shared_ptr<nbbusiness::LogFile>(); };
     sim.AddAccount("ACCT1", "pw");
     if (lineHook) sim.SetLineHook(std::move(lineHook));
     const uint16_t port = sim.Start(0);

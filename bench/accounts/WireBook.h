@@ -50,7 +50,7 @@ inline std::shared_ptr<nbmarketdata::Quote> RegistryQuote(const std::string& sym
 // 2026-12-29: the record then waits for the command's whole run, the work after the send too).
 inline nbrt::StrandPtr WireExecutorStrand() {
   if (const char* e = std::getenv("NB_WIRE_EXECUTOR_ON_BENCH_THREAD"); e && *e == '1') return Rt().strand;
-  static nbrt::StrandPtr own = nbrt::Strand::Create(nbrt::WindowThreadPort::Create(AppRuntime::AppGroup(), nbrt::PortService::OwnThread));
+  static nbrt::StrandPtr own = nbrt::Strand::Create(nbrt::WindowThreadPort::Create(nbrt::AppRuntime::AppGroup(), nbrt::PortService::OwnThread));
   return own;
 }
 

@@ -36,6 +36,7 @@ using nbui::account::AccountWnd2Row;
 using nbui::account::AccountWnd2Specs;
 using nbui::account::LayoutAccount2;
 using nbui::account::QVAccountWnd2;
+using nbrt::AppRuntime;
 namespace accountrows = nbui::account::accountrows;
 namespace accountwnd = nbui::account::accountwnd;
 

@@ -22,6 +22,11 @@ using nborders::uninitiated;
 namespace OrderFactory = nbaccounts::OrderFactory;
 
 using nbconfig::QVConfig;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::MakeCommand;
+using nbrt::AppRuntime;
 namespace {
 
 struct Book {

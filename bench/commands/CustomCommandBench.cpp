@@ -26,6 +26,13 @@ using nborders::SymData;
 namespace OrderFactory = nbaccounts::OrderFactory;
 using nbconfig::QVConfig;
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::MakeCommand;
+using nbrt::AppRuntime;
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};

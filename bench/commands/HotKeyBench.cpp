@@ -64,6 +64,13 @@ using plat::CRect;
 using plat::CWnd;
 using plat::MSG;
 using nbui::hotbuttons::QVHotButtonsWnd;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::ExecutedPtr;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -24,6 +24,7 @@ using nbui::frame::SetTraceWndCreator;
 
 using nbconfig::QVConfig;
 using plat::RECT;
+using nbrt::AppRuntime;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 using nbnet::Service;

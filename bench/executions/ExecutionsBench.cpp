@@ -46,6 +46,7 @@ using plat::RECT;
 using nbui::account::LayoutExecutionsWnd;
 using nbui::account::NBExecutionsWnd;
 using nbui::account::NBExecutionsWndImpl;
+using nbrt::AppRuntime;
 
 namespace {
 

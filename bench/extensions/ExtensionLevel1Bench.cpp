@@ -21,6 +21,7 @@ using plat::MSG;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
+using nbrt::AppRuntime;
 
 using nbrt::NBThread;
 

@@ -30,6 +30,7 @@ using plat::POINT;
 using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 

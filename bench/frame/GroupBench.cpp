@@ -16,6 +16,7 @@ using nbui::frame::Group;
 using nbui::frame::GroupManager;
 using nbui::frame::GroupMember;
 
+using nbrt::AppRuntime;
 namespace {
 
 class CountingMember : public GroupMember {

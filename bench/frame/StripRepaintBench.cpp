@@ -35,6 +35,7 @@ using plat::CWnd;
 using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::MakeMessage;
+using nbrt::AppRuntime;
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::PermissionCallback;

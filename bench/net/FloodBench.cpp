@@ -28,6 +28,8 @@ using nbnet::FieldReader;
 using nbnet::MakeMessage;
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

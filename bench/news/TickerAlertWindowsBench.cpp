@@ -24,6 +24,7 @@ using plat::RECT;
 
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::LayoutTickerAlert2;
 using nbui::news::QVTickerAlertWnd2;

@@ -19,6 +19,7 @@ using nbconfig::QVConfig;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::options::COEWindowHost;
 using nbui::options::NBComplexOptionOrderEntryImpl;
+using nbrt::AppRuntime;
 namespace coentry = nbui::options::coentry;
 
 using nbsecmaster::MarketMidnight;

@@ -23,6 +23,7 @@ using plat::RECT;
 using nbui::orderentry::AsOrderEntryWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbrt::AppRuntime;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -42,6 +42,8 @@ using nbaccounts::TradingMonitor;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbconfig::QVConfig;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::CommandOutput;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbmarketdata::Quote;
 

@@ -29,6 +29,7 @@ namespace ExecutorWire = nborders::ExecutorWire;
 
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

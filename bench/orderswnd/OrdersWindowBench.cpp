@@ -36,6 +36,9 @@ using nbconfig::QVConfig;
 using plat::RECT;
 using nbui::orders::LayoutOrder;
 using nbui::orders::QVOrderWnd;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 
 namespace {
 

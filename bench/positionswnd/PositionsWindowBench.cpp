@@ -47,6 +47,9 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -33,6 +33,7 @@ using nbui::quote::QVEcpBookWnd;
 using nbui::controls::InstallDynCheckBoxCreator;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::QVCheckBox;
+using nbrt::AppRuntime;
 
 namespace ECPBookMessages = nbmarketdata::ECPBookMessages;
 using nbmarketdata::EcnQuote;

@@ -30,6 +30,7 @@ using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::QuoteWndHooks;
 using nbmarketdata::Quote;
+using nbrt::AppRuntime;
 
 namespace {
 

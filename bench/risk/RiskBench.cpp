@@ -27,6 +27,7 @@ using nborders::SymData;
 
 using nbconfig::QVConfigTrading;
 using nbmarketdata::Quote;
+using nbrt::AppRuntime;
 
 namespace {
 

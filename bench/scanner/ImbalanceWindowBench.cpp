@@ -26,6 +26,7 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::scanner::ImbalanceEnvironment;
 using nbui::scanner::LayoutImbalanceWnd;
 using nbui::scanner::QVImbalanceWnd;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

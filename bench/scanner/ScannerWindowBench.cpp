@@ -59,6 +59,8 @@ using plat::CRect;
 using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::EditMessage;
+using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::NamedThread;
 
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;

@@ -28,6 +28,7 @@ using nbconfig::QVConfig;
 using plat::MSG;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::NBThread;
+using nbrt::AppRuntime;
 
 using nbsecmaster::Summary;
 

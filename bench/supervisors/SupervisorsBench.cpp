@@ -33,6 +33,12 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteDetail;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedPtr;
+using nbcommands::Stop;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -91,6 +91,7 @@ using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::ObserverScheduler;
 
 using nbsecmaster::PermissionHolder;
 

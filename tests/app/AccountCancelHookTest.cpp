@@ -39,6 +39,10 @@ using nborders::OrderArgs;
 using nborders::cancel_on_zero_pos;
 using nbconfig::QVConfig;
 using nbmarketdata::SetGroupNotifier;
+using nbcommands::CommandOutput;
+using nbbusiness::Application;
+using nbbusiness::CheckAccountHooks;
+using nbbusiness::StartupSettings;
 
 using nbapp::InstallWindowHooks;
 

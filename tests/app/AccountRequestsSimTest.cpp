@@ -25,6 +25,10 @@ using nbconfig::kCatRoutes;
 using nbconfig::kCatUser;
 
 using nbnet::Service;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 namespace {
 

@@ -31,6 +31,12 @@
 
 using nbconfig::ConfigRows;
 
+using nbbusiness::AppServConnectionHandler;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::ServiceAppServ;
+using nbbusiness::ServiceAppServDetails;
+using nbbusiness::StartupSettings;
 namespace {
 
 using namespace apptest;

@@ -21,6 +21,9 @@ using nborders::ServiceExecutor;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 
 namespace {
 

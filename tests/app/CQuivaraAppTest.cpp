@@ -65,6 +65,11 @@ using plat::MB_TYPEMASK;
 using nbui::quote::QVQuoteWnd;
 using nbui::account::InstallMockTradeWnd;
 using nbui::account::NBMockTradeWnd;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbrt::CentralTimeZone;
 using nbrt::ConvertTime;

@@ -15,6 +15,11 @@ using nbaccounts::Account;
 
 using nbconfig::QVConfigCommandsLink;
 using nbconfig::QVKeyStroke;
+using nbcommands::CommandEnvironment;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 using namespace apptest;

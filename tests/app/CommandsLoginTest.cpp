@@ -20,6 +20,10 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigCommandsLink;
 using nbconfig::QVKeyStroke;
 
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace {
 
 using namespace apptest;

@@ -66,6 +66,14 @@ using nbquotes::QuoteDropsOn;
 using nbquotes::SetQuoteDrops;
 using nbmarketdata::CurrentMarketDataHost;
 using nbmarketdata::UnhandedMarketDataHosts;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
+using nbbusiness::CheckConfigurationHooks;
+using nbbusiness::StartupSettings;
 
 using nbalerts::MessagesCache;
 namespace messagecols = nbalerts::messagecols;

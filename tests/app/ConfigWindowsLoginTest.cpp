@@ -25,6 +25,9 @@ using nbconfig::StyleSpec;
 using nbconfig::Watchlist;
 using nbconfig::kChainNone;
 
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace {
 
 using namespace apptest;

@@ -42,6 +42,9 @@ using plat::IDOK;
 using plat::MB_OK;
 using plat::MB_TYPEMASK;
 using nbapp::ShowConnectionWarning;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 namespace {
 

@@ -13,6 +13,8 @@
 
 using nborders::ServiceExecutor;
 
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 using namespace apptest;

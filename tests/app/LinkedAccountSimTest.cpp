@@ -73,6 +73,10 @@ namespace ExecutorWire = nborders::ExecutorWire;
 using plat::IDOK;
 using nbui::quote::QVQuoteWnd;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::Command;
+using nbcommands::CommandOutput;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbrt::kTifGoodTillCanceled;
 

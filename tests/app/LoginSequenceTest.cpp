@@ -28,6 +28,9 @@ using nbconfig::ValueText;
 namespace configwire = nbconfig::configwire;
 using nbnet::Service;
 using nbnet::ServiceHold;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::NamedThread;
 
 namespace {
 

@@ -33,6 +33,8 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 using nbconfig::QVConfig;
 using plat::IDOK;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 using namespace apptest;

@@ -64,6 +64,10 @@ namespace QVConfigMessages = nbconfig::QVConfigMessages;
 using plat::CRect;
 using plat::IDOK;
 using plat::RECT;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -35,6 +35,9 @@ using nbmarketdata::HasMarketDataHost;
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;
 using nbmarketdata::SetMarketDataHost;
+using nbbusiness::Application;
+using nbbusiness::CheckMarketDataHosts;
+using nbbusiness::StartupSettings;
 
 using nbsecmaster::SecurityMaster;
 

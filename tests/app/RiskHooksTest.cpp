@@ -14,6 +14,8 @@ using nbaccounts::TradingFrame;
 using nbaccounts::TradingMonitor;
 
 using nbmarketdata::Quote;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace {
 

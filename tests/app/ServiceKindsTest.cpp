@@ -33,6 +33,8 @@ using nbquotes::ServiceQuote;
 using nbquotes::ServiceRandF;
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbbusiness::ServiceAppServ;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -15,6 +15,7 @@ using nbconfig::QVConfig;
 using nbui::settings::AboutFacts;
 using nbui::settings::AboutService;
 using nbui::settings::QVFormAbout;
+using nbbusiness::Application;
 
 namespace {
 

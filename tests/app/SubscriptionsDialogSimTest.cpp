@@ -29,6 +29,9 @@ using plat::CPoint;
 using plat::CRect;
 using plat::CWnd;
 using nbquotes::ServiceQuote;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace {

@@ -29,6 +29,13 @@ using nborders::smart;
 
 using nbconfig::CommandSize;
 using nbmarketdata::Quote;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandSmart;
+using nbcommands::RegisterCommandsLibrary;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 #ifdef NB_SIM
 namespace {

@@ -23,6 +23,8 @@ using nbrt::MarketTimeZone;
 using nbrt::RenewCurrentDayNumber;
 using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace {
 

@@ -26,6 +26,15 @@ using nborders::Order;
 namespace OrderFactory = nbaccounts::OrderFactory;
 using nbconfig::QVConfig;
 using nbmarketdata::Quote;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::ExecutedAggregate;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

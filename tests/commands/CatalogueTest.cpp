@@ -23,6 +23,18 @@ using nbconfig::QVKeyStroke;
 using nbconfig::RowFields;
 
 using cmdtest::Trader;
+using nbcommands::CatalogueHooks;
+using nbcommands::CatalogueTally;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEWKey;
+using nbcommands::CommandOutput;
+using nbcommands::CommandWMessage;
+using nbcommands::CommandWrapper;
+using nbcommands::DeveloperCommandNames;
+using nbcommands::NoPermissionError;
+using nbcommands::QVPermissions;
 
 namespace {
 class Catalogue : public Trader {

@@ -12,6 +12,17 @@ using nbconfig::CommandSize;
 using nbconfig::QVConfig;
 
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedAggregate;
+using nbcommands::ExecutedCommandSimple;
+using nbcommands::ExecutedPtr;
+using nbcommands::ExecutedUnknown;
+using nbcommands::OrderEntryTarget;
+using nbcommands::QVConfigCommands;
 
 namespace {
 

@@ -42,6 +42,14 @@ using nbconfig::QVConfigTrading;
 using nbconfig::ValueAtomicList;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
+using nbcommands::CancelCommandHooks;
+using nbcommands::CommandCancel;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeCommand;
+using nbcommands::MakeForOrder;
+using nbcommands::MakeForOrders;
+using nbcommands::MakeForSupervisor;
 
 namespace {
 

@@ -11,6 +11,11 @@ using nbconfig::ConfigRows;
 using nbconfig::QVKeyStroke;
 
 using cmdtest::Trader;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandSmart;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
 
 TEST(CommandText, DefaultsAreOmittedAndSeparatorsEscaped) {
   // A smart command always carries its market lists (the configured ones, empty here).

@@ -18,6 +18,11 @@ using nbaccounts::OrderConfirmer;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 namespace {
 
 class CustomCommandSim : public cmdtest::GroupQuoteRoadFixture {

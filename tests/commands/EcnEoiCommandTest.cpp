@@ -22,6 +22,13 @@ namespace OrderFactory = nbaccounts::OrderFactory;
 using nbconfig::QVConfig;
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandECN;
+using nbcommands::CommandEOI;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
+using nbcommands::OEPopup;
 
 namespace {
 

@@ -38,6 +38,14 @@ using plat::CRect;
 using plat::CWnd;
 using plat::GetKeyState;
 using plat::MSG;
+using nbcommands::Command;
+using nbcommands::CommandLOEMappable;
+using nbcommands::CommandOutput;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowMessageHooks;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

@@ -21,6 +21,9 @@ using plat::CRect;
 using plat::CWnd;
 using plat::GetKeyState;
 using plat::MSG;
+using nbcommands::Command;
+using nbcommands::CommandNull;
+using nbcommands::GetKeyCommandHooks;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbapp::InstallKeyPreTranslation;

@@ -17,6 +17,14 @@ using nbconfig::KeyboardMapping;
 using nbconfig::QVKeyStroke;
 using plat::MSG;
 using nbapp::InstallKeyPreTranslation;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandNull;
+using nbcommands::CommandOutput;
+using nbcommands::CommandWMessage;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::MakeCommand;
 
 using cmdtest::Trader;
 

@@ -40,6 +40,14 @@ using nbconfig::ValueDouble;
 using nbconfig::ValueText;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEOI;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandTrading;
+using nbcommands::CommandTradingSimple;
 
 namespace {
 

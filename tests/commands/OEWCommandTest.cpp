@@ -13,6 +13,12 @@
 using nbui::frame::Group;
 
 using nbmarketdata::SetGroupNotifier;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOEWKey;
+using nbcommands::MakeCommand;
 
 namespace {
 

@@ -16,6 +16,12 @@ using nbconfig::QVConfig;
 
 using nborderentry::OrderEntryChoiceSources;
 using nborderentry::OrderEntryStateMachine;
+using nbcommands::CommandSmart;
+using nbcommands::CommandStop;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::ReadOrderEntryChoiceSources;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

@@ -29,6 +29,18 @@ using nbconfig::QVKeyStroke;
 using nbconfig::kCatUser;
 
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandMisc;
+using nbcommands::ExecutedUnknown;
+using nbcommands::KeyTable;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
+using nbcommands::QVPermissions;
+using nbcommands::WindowCommand;
 
 using cmdtest::Trader;
 

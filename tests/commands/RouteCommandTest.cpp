@@ -34,6 +34,15 @@ using nbconfig::OrderedKey;
 using nbconfig::QVConfig;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
+using nbcommands::OEPopup;
+using nbcommands::ToText;
 
 namespace {
 

@@ -20,6 +20,11 @@ namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 
 using nbmarketdata::MMQuote;
+using nbcommands::CommandEOI;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 
 namespace {
 

@@ -28,6 +28,11 @@ using nbconfig::ValueLong;
 using nbconfig::ValueText;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTier;
+using nbcommands::CurrentMarketDate;
+using nbcommands::ExecutedTier;
+using nbcommands::MakeCommand;
 
 namespace {
 

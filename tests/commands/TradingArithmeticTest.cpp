@@ -27,12 +27,18 @@ namespace UnitRequirements = nbaccounts::UnitRequirements;
 using nbconfig::BPCalcParameters;
 using nbconfig::CommandSize;
 using nbrt::PriceAtOrBelow;
+using nbcommands::EvaluateSize;
+using nbcommands::RoundToCents;
+using nbcommands::SaturatedShares;
+using nbcommands::SizeAmountText;
+using nbcommands::SizeEvalInputs;
+using nbcommands::SizeKindLetter;
 
 using nbmarketdata::Quote;
 
 namespace {
 
-using namespace TradingPrices;
+using namespace nbcommands::TradingPrices;
 
 class TradingArithmetic : public accttest::AccountFixture {
  protected:

@@ -46,6 +46,29 @@ using nbconfig::QVConfigCommandSettings;
 using nbconfig::ValueDouble;
 using nbmarketdata::Quote;
 using nbmarketdata::SetGroupNotifier;
+using nbcommands::AutomaticTimeInForce;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandECN;
+using nbcommands::CommandEOI;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOutput;
+using nbcommands::CommandRoute;
+using nbcommands::CommandTier;
+using nbcommands::CommandTrading;
+using nbcommands::CommandTradingSimple;
+using nbcommands::CommandVisitorHierarchical;
+using nbcommands::CurrentQuoteWindowSetTierSize;
+using nbcommands::ExecutedConfirmation;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::NoTargetError;
+using nbcommands::OEPopup;
+using nbcommands::OrderEntryWndHooks;
+using nbcommands::kModAlt;
+using nbcommands::kModShift;
 
 namespace {
 

@@ -13,6 +13,9 @@ using nbconfig::QVConfig;
 namespace QVConfigMessages = nbconfig::QVConfigMessages;
 
 using cmdtest::Trader;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowCommand;
 
 namespace {
 

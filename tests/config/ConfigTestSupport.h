@@ -23,8 +23,8 @@ using nbtest::PumpUntil;
 
 inline nbrt::StrandPtr MainStrand() {
   static std::once_flag once;
-  std::call_once(once, [] { AppRuntime::AttachMainThread(); });
-  return nbrt::Strand::Create(AppRuntime::AppPort());
+  std::call_once(once, [] { nbrt::AppRuntime::AttachMainThread(); });
+  return nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
 }
 
 
@@ -42,7 +42,7 @@ inline void OnStrand(const nbrt::StrandPtr& strand, std::function<void()> fn) {
 // Records the message types it sees and the value sets of change batches.
 class Recorder : public Observer {
  public:
-  explicit Recorder(std::shared_ptr<ObserverQueue> q) : Observer(std::move(q)) {}
+  explicit Recorder(std::shared_ptr<nbrt::ObserverQueue> q) : Observer(std::move(q)) {}
   void HandleMessage(const Message* m) override {
     types.push_back(m->type);
     if (auto* v = dynamic_cast<const nbconfig::QVConfigMessages::ValuesChanged*>(m)) batches.push_back(v->values);

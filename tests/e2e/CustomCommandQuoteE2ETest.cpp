@@ -21,6 +21,10 @@ namespace ExecutorMessages = nborders::ExecutorMessages;
 namespace ExecutorWire = nborders::ExecutorWire;
 
 using nbmarketdata::Quote;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 
 namespace {
 

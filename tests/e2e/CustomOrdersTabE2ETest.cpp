@@ -29,6 +29,9 @@ using nbconfig::QVKeyStroke;
 using plat::CRect;
 using plat::CWnd;
 using nbui::controls::QVResources;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::commands::CommandFormCustomHTML;
 using nbui::commands::QVFormCustomCommands2;

@@ -49,7 +49,7 @@ inline bool OpenKeyWindows(nbconfig::QVConfig& config, const std::shared_ptr<nbu
     keys.group = group.get();
     return true;
   };
-  GetKeyCommandHooks().keyDown = [](uint32_t vk) { return plat::GetKeyState(static_cast<int>(vk)) < 0; };
+  nbcommands::GetKeyCommandHooks().keyDown = [](uint32_t vk) { return plat::GetKeyState(static_cast<int>(vk)) < 0; };
   return true;
 }
 

@@ -28,6 +28,12 @@ using plat::POINT;
 using plat::RECT;
 using nbui::hotbuttons::InstallHotButtonsWnd;
 using nbui::hotbuttons::QVHotButtonsWnd;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbmarketdata::Quote;
 

@@ -21,6 +21,11 @@ using nbui::frame::QVWnd;
 using nbaccounts::Account;
 using nbconfig::QVKeyStroke;
 using nbmarketdata::Quote;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

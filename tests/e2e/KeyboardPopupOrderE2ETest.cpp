@@ -35,6 +35,11 @@ using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbcommands::CommandManager;
+using nbcommands::GetKeyCommandHooks;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::orderentry::InstallOEPopupMaker;
 using nbui::orderentry::OrderEntryDlg2;

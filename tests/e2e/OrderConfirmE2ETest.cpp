@@ -23,6 +23,10 @@ using plat::MSG;
 using nbui::draw::DEText;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
 
 using nbui::orderentry::InstallDrawnOrderConfirmer;
 

@@ -67,6 +67,7 @@ using nbui::quote::QVQuoteWnd;
 using nbui::orderentry::InstallOrderEntryWndCreator;
 using nbui::orderentry::QVFormWindowsOrderEntryRoutes;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::CommandOutput;
 
 using nbmarketdata::SetGroupNotifier;
 

@@ -9,6 +9,8 @@ using nbquotes::QuoteServiceHooks;
 using nbquotes::QuoteSessionSettings;
 using nbquotes::ServiceQuote;
 using nbrt::Strand;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::MarketDataHost;
 using nbmarketdata::Quote;

@@ -25,6 +25,14 @@ using nbaccounts::Account;
 using nbaccounts::SupervisorRegistry;
 
 using nbmarketdata::Quote;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandStop;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::Stop;
 
 namespace {
 

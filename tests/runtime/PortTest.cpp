@@ -18,6 +18,7 @@ using plat::MSG;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 using nbrt::StrandWork;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 using nbrt::EventSignaler;

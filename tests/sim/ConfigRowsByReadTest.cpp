@@ -44,6 +44,8 @@ using nbconfig::kCatUser;
 namespace cfgtext = nbconfig::cfgtext;
 namespace configwire = nbconfig::configwire;
 
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Strand;

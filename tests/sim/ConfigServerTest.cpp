@@ -33,6 +33,7 @@ using nbconfig::QVConfig;
 using nbconfig::ServiceConfig;
 using nbconfig::kCatUser;
 
+using nbrt::AppRuntime;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;
 

@@ -24,7 +24,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
 
   std::function<void(const std::string& category, const std::string& text)> log;
   std::function<void(const std::string& category, const std::string& text)> debugLog;
-  std::function<std::shared_ptr<LogFile>(const std::string& name, const std::filesystem::path& path)> logFile;
+  std::function<std::shared_ptr<nbbusiness::LogFile>(const std::string& name, const std::filesystem::path& path)> logFile;
   std::function<bool()> nightTradingAllowed;
   std::function<std::pair<int64_t, int64_t>()> sessionTimes;
   std::function<char()> marketStatus;
@@ -45,7 +45,7 @@ class FakeAccountServices final : public nbaccounts::AccountServices {
     else
       Before().DebugLog(category, text);
   }
-  std::shared_ptr<LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) override {
+  std::shared_ptr<nbbusiness::LogFile> LogFileFor(const std::string& name, const std::filesystem::path& path) override {
     return logFile ? logFile(name, path) : Before().LogFileFor(name, path);
   }
   bool NightTradingAllowed() override { return nightTradingAllowed ? nightTradingAllowed() : Before().NightTradingAllowed(); }

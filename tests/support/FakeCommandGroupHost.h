@@ -11,10 +11,10 @@
 
 namespace nbtest {
 
-class FakeCommandGroupHost final : public CommandGroupHost {
+class FakeCommandGroupHost final : public nbcommands::CommandGroupHost {
  public:
-  FakeCommandGroupHost() : before_(CommandManager::Instance().SetGroupHost(this)) {}
-  ~FakeCommandGroupHost() { CommandManager::Instance().SetGroupHost(before_); }
+  FakeCommandGroupHost() : before_(nbcommands::CommandManager::Instance().SetGroupHost(this)) {}
+  ~FakeCommandGroupHost() { nbcommands::CommandManager::Instance().SetGroupHost(before_); }
   FakeCommandGroupHost(const FakeCommandGroupHost&) = delete;
   FakeCommandGroupHost& operator=(const FakeCommandGroupHost&) = delete;
 
@@ -45,7 +45,7 @@ class FakeCommandGroupHost final : public CommandGroupHost {
   }
 
  private:
-  CommandGroupHost* before_;
+  nbcommands::CommandGroupHost* before_;
 };
 
 }  // namespace nbtest

@@ -13,7 +13,7 @@ namespace nbtest {
 
 class FreshGroupsEachTest : public testing::EmptyTestEventListener {
  public:
-  void OnTestProgramStart(const testing::UnitTest&) override { AppRuntime::AttachMainThread(); }
+  void OnTestProgramStart(const testing::UnitTest&) override { nbrt::AppRuntime::AttachMainThread(); }
   void OnTestStart(const testing::TestInfo&) override { nbui::frame::GroupManager::Instance().Reset(); }
 };
 

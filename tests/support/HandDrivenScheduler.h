@@ -19,10 +19,10 @@ namespace nbtest {
 struct HandDrivenScheduler {
   void Install() {
     strand = nbrt::Strand::Create(port.Port());
-    ObserverScheduler::SetApplication(ObserverScheduler::Create(strand.get(), std::make_unique<ManualSchedulerTimer>(&timer)));
+    nbrt::ObserverScheduler::SetApplication(nbrt::ObserverScheduler::Create(strand.get(), std::make_unique<ManualSchedulerTimer>(&timer)));
   }
   void Uninstall() {
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
     timer = nullptr;
     strand.reset();
     port.Drain();

@@ -8,6 +8,9 @@ using nbconfig::QVConfig;
 
 using plat::CRect;
 using plat::CWnd;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 namespace settingstest {
 
 void SettingsPageFixture::LogIn(const ConfigRows& rows) {

@@ -29,6 +29,8 @@ using nbui::grid::CellPtr;
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;
 using nbconfig::QVConfig;
+using nbcommands::QVPermissions;
+using nbbusiness::Application;
 namespace nbui::account {
 
 using nbrt::DateTimeParts;

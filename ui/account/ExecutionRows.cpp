@@ -29,6 +29,7 @@ using nbui::grid::StringCell;
 using nbui::grid::SymbolRowMixin;
 using nbui::grid::TimeCell;
 using plat::RECT;
+using nbbusiness::Application;
 namespace nbui::account {
 
 using nbrt::CurrentUtcDay;

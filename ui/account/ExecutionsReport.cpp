@@ -60,6 +60,7 @@ using plat::PDERR_SETUPFAILURE;
 using plat::RECT;
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 namespace nbui::account {
 

@@ -105,6 +105,9 @@ using nbui::controls::GetSharedTextRenderer;
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrders;
 
 using nbui::options::OpenDefaultComplexOrderWindow;
 

@@ -39,6 +39,8 @@ using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFontDlg;
 using nbui::controls::ParseFontSpec;
 using nbui::controls::PointsToPixelsDirect;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -92,6 +92,7 @@ using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
 using nbui::controls::Trim;
+using nbbusiness::Application;
 
 namespace nbui::account {
 

@@ -26,6 +26,7 @@ using plat::LBS_SORT;
 using plat::SB_THUMBPOSITION;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::QVResources;
+using nbcommands::QVPermissions;
 
 using nbui::settings::QVWindowsTabForm;
 

@@ -43,6 +43,7 @@ using nbui::draw::DEText;
 using nbui::controls::FormLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::alerts {
 

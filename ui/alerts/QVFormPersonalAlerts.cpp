@@ -74,6 +74,7 @@ using nbui::controls::GetDrawFont;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
 using nbui::controls::StockInput;
+using nbcommands::QVConfigCommands;
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;

@@ -18,6 +18,7 @@ using plat::CWnd;
 using plat::GetClientRect;
 using plat::GetSystemMetrics;
 using plat::RECT;
+using nbbusiness::AppLog;
 namespace nbui::browser {
 
 using nbcommon::CefValueToString;

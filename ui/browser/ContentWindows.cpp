@@ -43,6 +43,7 @@ using nbui::html::ComVariant;
 using nbui::html::ElementEventHandler;
 using nbui::html::EvalScript;
 using nbui::html::HtmlDispatchRef;
+using nbbusiness::AppLog;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::browser {

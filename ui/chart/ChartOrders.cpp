@@ -47,6 +47,10 @@ using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
 using nbui::draw::NormalizeRect;
 using nbui::draw::ToPremultipliedARGB;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrder;
+using nbbusiness::Application;
 namespace nbui::chart {
 
 using nbrt::kRoundNearest;

@@ -73,6 +73,9 @@ using nbui::draw::OffDraw;
 using nbui::controls::HSLToRGB;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

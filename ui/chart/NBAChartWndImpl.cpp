@@ -72,6 +72,8 @@ using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
 using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::MTSchedulable;

@@ -10,6 +10,9 @@
 using nbconfig::QVConfig;
 
 using nbui::html::HtmlDoc;
+using nbcommands::Command;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::commands {
 

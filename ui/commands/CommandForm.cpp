@@ -15,6 +15,7 @@ using plat::MSG;
 using plat::POINT;
 using nbui::draw::DEText;
 using nbui::controls::FormLayout;
+using nbcommands::Command;
 
 using nbui::settings::ConfigurationApplier;
 using nbui::settings::QVOptionsDlg;

@@ -24,6 +24,10 @@ using nbui::html::HtmlElementCollection;
 using nbui::html::HtmlEvent;
 using nbui::html::QVFormWindowsHtml;
 using nbui::settings::QVTabFormWithTabs2;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandStop;
+using nbcommands::QVConfigCommands;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 namespace HtmlDispId = nbui::html::HtmlDispId;
 

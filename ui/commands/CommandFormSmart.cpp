@@ -19,6 +19,7 @@ using nbui::controls::CheckListBox;
 using nbui::controls::CheckTextItem;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandSmart;
 
 using nbui::settings::QVTabFormWithTabs2;
 

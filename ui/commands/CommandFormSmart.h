@@ -11,7 +11,9 @@
 #include "ui/controls/CheckListBox.h"
 #include "ui/controls/QVSpinEdit.h"
 
+namespace nbcommands {
 class CommandSmart;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
@@ -23,7 +25,7 @@ class CommandFormSmart : public CommandFormTradingSimple {
     kAllowanceEdit = 10807, kAllowanceSpin = 11019, kMarketList = 10945, kNyseList = 10948,
   };
 
-  CommandFormSmart(std::shared_ptr<CommandSmart> command, nbui::settings::QVTabFormWithTabs2* owner);
+  CommandFormSmart(std::shared_ptr<nbcommands::CommandSmart> command, nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormSmart() override;
 
   void LoadFromCommand() override;
@@ -45,9 +47,9 @@ class CommandFormSmart : public CommandFormTradingSimple {
 };
 
 struct CommandFormSmart::SmartState {
-  SmartState(std::shared_ptr<CommandSmart> command, COLORREF background);
+  SmartState(std::shared_ptr<nbcommands::CommandSmart> command, COLORREF background);
 
-  std::shared_ptr<CommandSmart> command;
+  std::shared_ptr<nbcommands::CommandSmart> command;
   nbui::controls::QVCheckBox buy, sell, targetBid, targetOffer, targetSame, targetOpposite, marketMakers;
   nbui::controls::CheckListBox markets, nyse;
   nbui::controls::ColoredComboBox minimumSize, remainderRoute;

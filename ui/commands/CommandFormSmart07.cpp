@@ -15,6 +15,7 @@ using nbconfig::CommandSize;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
 using nbui::settings::QVTabFormWithTabs2;
+using nbcommands::CommandSmart07;
 
 namespace nbui::commands {
 

@@ -28,6 +28,8 @@ using nbui::draw::DEText;
 using nbnet::Service;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;
+using nbcommands::CommandTrading;
+using nbcommands::CommandTradingSimple;
 
 using nbui::settings::QVTabFormWithTabs2;
 

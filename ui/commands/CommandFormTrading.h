@@ -17,8 +17,10 @@
 #include "ui/controls/QVCheckBox.h"
 #include "ui/controls/QVEditValidate.h"
 
+namespace nbcommands {
 class CommandTrading;
 class CommandTradingSimple;
+}  // namespace nbcommands
 
 namespace nbui::commands {
 
@@ -32,7 +34,7 @@ class CommandFormTrading : public CommandForm {
     kWithQuantity = 10812, kNoQuantity = 10813, kThroughEdit = 10815, kThroughSpin = 11022,
   };
 
-  CommandFormTrading(std::shared_ptr<nbui::controls::FormLayout> layout, std::shared_ptr<CommandTrading> command,
+  CommandFormTrading(std::shared_ptr<nbui::controls::FormLayout> layout, std::shared_ptr<nbcommands::CommandTrading> command,
                      nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormTrading() override;
 
@@ -62,9 +64,9 @@ class CommandFormTrading : public CommandForm {
 };
 
 struct CommandFormTrading::State {
-  explicit State(std::shared_ptr<CommandTrading> command, COLORREF background);
+  explicit State(std::shared_ptr<nbcommands::CommandTrading> command, COLORREF background);
 
-  std::shared_ptr<CommandTrading> command;
+  std::shared_ptr<nbcommands::CommandTrading> command;
   nbui::controls::QVCheckBox confirmYes, confirmNo, withCloseout, withTiers, withQuantityRadio, noTiers, noQuantityRadio;
   nbui::controls::ColoredComboBox closeoutList, withTierList, noTierList;
   nbui::controls::QVEditValidateCharArrayAllowed withQuantity, noQuantity, throughEdit;
@@ -86,12 +88,12 @@ struct CommandFormTrading::State {
 
 class CommandFormTradingSimple : public CommandFormTrading {
  public:
-  CommandFormTradingSimple(std::shared_ptr<nbui::controls::FormLayout> layout, std::shared_ptr<CommandTradingSimple> command,
+  CommandFormTradingSimple(std::shared_ptr<nbui::controls::FormLayout> layout, std::shared_ptr<nbcommands::CommandTradingSimple> command,
                            nbui::settings::QVTabFormWithTabs2* owner);
   ~CommandFormTradingSimple() override;
 
  protected:
-  std::shared_ptr<CommandTradingSimple> simple;
+  std::shared_ptr<nbcommands::CommandTradingSimple> simple;
 };
 
 }  // namespace nbui::commands

@@ -16,7 +16,9 @@
 #include "ui/settings/QVFormCustomCommands2Impl.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 namespace nbui::settings {
 class QVOptionsDlg;
 }  // namespace nbui::settings

@@ -43,6 +43,7 @@ using plat::MF_SEPARATOR;
 using plat::MF_STRING;
 using plat::POINT;
 using plat::RECT;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceLife;

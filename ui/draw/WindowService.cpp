@@ -23,6 +23,9 @@ using plat::RECT;
 
 using nbui::draw::DisplayElement;
 using nbrt::NBThread;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::MemGroup;
 

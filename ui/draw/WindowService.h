@@ -19,7 +19,9 @@ namespace nbui::draw {
 class DisplayElement;
 
 }  // namespace nbui::draw
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 namespace UIMessages {
 struct WindowPlace;
 }
@@ -38,7 +40,7 @@ class WindowService {
  public:
   // host may be null. queue: the observer queue the service's calls run on; null binds it
   // to the calling thread's current strand (the user-interface thread for windows).
-  WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<ObserverQueue> queue);
+  WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<nbrt::ObserverQueue> queue);
   virtual ~WindowService();
   WindowService(const WindowService&) = delete;
   WindowService& operator=(const WindowService&) = delete;
@@ -89,7 +91,7 @@ class WindowService {
   void DetachObserver(WindowService& observer);
 
   // The observer queue the service's calls run on.
-  const std::shared_ptr<ObserverQueue>& Queue() const;
+  const std::shared_ptr<nbrt::ObserverQueue>& Queue() const;
   // The window this service serves (null for none).
   WindowServiceHost* GetHost() const;
   plat::POINT LastPoint() const;

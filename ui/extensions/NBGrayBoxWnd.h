@@ -28,7 +28,10 @@ namespace nbaccounts { class Account; }
 namespace nbui::draw {
 class ClickText;
 }  // namespace nbui::draw
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
+
 namespace nbui::draw {
 class DEBackground;
 class DETextInRect;
@@ -116,7 +119,7 @@ class NBGrayBoxWndImpl {
   bool pendingByHand = false;  // the waiting start was the user's
   bool started = false;
   attachment accountAttachment;
-  std::shared_ptr<LogFile> logFile;
+  std::shared_ptr<nbbusiness::LogFile> logFile;
   // The short limits as last sent to the extension.
   std::map<std::string, int32_t> shortLimits;
 

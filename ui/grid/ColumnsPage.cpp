@@ -55,6 +55,7 @@ using plat::SB_THUMBPOSITION;
 using plat::ScreenToClient;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
+using nbcommands::QVPermissions;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::QVResources;
 

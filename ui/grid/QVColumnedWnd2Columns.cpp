@@ -22,6 +22,7 @@ using plat::HDI_WIDTH;
 using plat::KillTimer;
 using plat::RECT;
 using plat::SetTimer;
+using nbcommands::QVPermissions;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::grid {

@@ -11,6 +11,7 @@
 using nbui::frame::GroupMember;
 
 namespace nbui::grid {
+using nbcommands::CancelCommandHooks;
 std::vector<std::string> SelectedRowSymbols(GroupMember* member) {
   std::vector<std::string> symbols;
   QVColumnedWnd2* grid = member ? member->AsColumnedWindow() : nullptr;

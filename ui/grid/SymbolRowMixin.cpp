@@ -18,6 +18,7 @@ using nborders::SymbolDataTable;
 namespace nbui::grid {
 using plat::CWnd;
 using nbui::draw::PseudoSymbolRegistry;
+using nbbusiness::AppLog;
 namespace {
 
 bool IsOptionText(const std::string& s) { return !s.empty() && s[0] == '!'; }

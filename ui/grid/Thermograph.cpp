@@ -27,6 +27,7 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 using nbrt::Schedulable;
+using nbbusiness::Application;
 
 using nbrt::kPriceTolerance;
 

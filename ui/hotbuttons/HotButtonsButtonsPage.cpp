@@ -51,6 +51,9 @@ using plat::UDS_ARROWKEYS;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandWrapper;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 using nbui::settings::KeyMappingModel;
 using nbui::settings::QVOptionsDlg;

@@ -52,6 +52,10 @@ using nbui::draw::GetUIStyle;
 using nbui::settings::OpenPath;
 using nbui::settings::OpenPathItem;
 using nbui::settings::QVOptionsDlg;
+using nbcommands::Command;
+using nbcommands::CommandsSectionOf;
+using nbcommands::ExecuteForWindowWithPopupChoice;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::hotbuttons {
 

@@ -36,6 +36,7 @@ using nbui::controls::MakeFormButton;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
+using nbbusiness::AccountRequests;
 
 namespace nbui::login {
 

@@ -9,7 +9,9 @@
 
 #include "ui/controls/QVForm.h"
 
+namespace nbbusiness {
 class AccountRequests;
+}  // namespace nbbusiness
 namespace plat { class CEdit; }
 namespace nbui::draw {
 class ClickText;
@@ -47,7 +49,7 @@ class PasswordDialog : public nbui::controls::QVForm {
   static constexpr int kOldId = 1001, kNewId = 1002, kConfirmId = 1003;
   static constexpr int kMaxLength = 14;
 
-  explicit PasswordDialog(AccountRequests& requests, plat::CWnd* parent = nullptr,
+  explicit PasswordDialog(nbbusiness::AccountRequests& requests, plat::CWnd* parent = nullptr,
                           std::shared_ptr<nbui::controls::FormLayout> layout = MakePasswordDialogLayout());
   ~PasswordDialog() override;
 
@@ -69,7 +71,7 @@ class PasswordDialog : public nbui::controls::QVForm {
   void Show(const std::string& text);
   void ClearEdits();
 
-  AccountRequests& requests_;
+  nbbusiness::AccountRequests& requests_;
   PasswordDialogImpl impl_;
   std::shared_ptr<nbui::draw::DETextInRect> messageLine_;
   std::string message_;

@@ -29,6 +29,8 @@ using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormButton;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;

@@ -45,6 +45,8 @@ using nbui::controls::QVCheckBox;
 using nbui::controls::QVForm;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
 
 using nbrt::StrandPtr;
 

@@ -56,6 +56,7 @@ using plat::MF_STRING;
 using plat::POINT;
 using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbbusiness::Application;
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -12,6 +12,7 @@
 
 using nbconfig::QVConfig;
 
+using nbbusiness::Application;
 namespace nbui::news {
 
 void InstallNewsWindows() {

@@ -33,6 +33,8 @@ using plat::CMenu;
 using plat::CWnd;
 using plat::IsWindowVisible;
 using plat::MF_STRING;
+using nbcommands::QVConfigCommands;
+using nbcommands::WindowCommand;
 namespace nbui::news {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -13,7 +13,9 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/news/TickerAlertCache.h"
 
+namespace nbcommands {
 class WindowCommand;
+}  // namespace nbcommands
 
 namespace nbui::news {
 
@@ -53,7 +55,7 @@ class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
 
   const std::string& TopSymbol() const { return topSymbol_; }
   const nbnews::TAFilter* FilterInEffect() const { return filter_.get(); }
-  const std::shared_ptr<WindowCommand>& TopSymbolCommand() const { return command_; }
+  const std::shared_ptr<nbcommands::WindowCommand>& TopSymbolCommand() const { return command_; }
   const std::deque<nbui::grid::FIFORowCache::Row>& ShownRows() const { return fifo_->Rows(); }
 
   nbnews::ValueTAFilter FILTER{nbnews::TAFilter()};
@@ -71,7 +73,7 @@ class QVTickerAlertWnd2 : public nbui::grid::QVColumnedWnd2 {
   std::string topSymbol_;
   bool wrap_ = false, wrapPending_ = false;
   nbconfig::ValueLong* scv_ = nullptr;
-  std::shared_ptr<WindowCommand> command_;
+  std::shared_ptr<nbcommands::WindowCommand> command_;
   bool force_ = false;
 };
 

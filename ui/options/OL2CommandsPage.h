@@ -20,11 +20,15 @@
 #include "ui/options/OL2SettingsPages.h"
 #include "ui/options/OptionPageOps.h"
 
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 namespace nbui::html {
 class HtmlDoc;
 }  // namespace nbui::html
+namespace nbcommands {
 class QVConfigCommands;
+}  // namespace nbcommands
 
 namespace nbui::options {
 
@@ -54,9 +58,9 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
   // The working state.
   optionsquote::OL2CommandMap existing, added;
   std::vector<std::string> addedNames;
-  std::map<std::string, std::shared_ptr<Command>> commandObjects;
+  std::map<std::string, std::shared_ptr<nbcommands::Command>> commandObjects;
   std::vector<std::string> listedNames;
-  OL2CommandDef editor;
+  nbcommands::OL2CommandDef editor;
   std::string currentName;
   bool commandSelected = false, nameEntered = false, matchedNameShown = false, fromListClick = false;
   bool abandonRequested = false, initialised = false;
@@ -68,7 +72,7 @@ class QVFormWindowsOL2CommandsHTML : public QVFormWindowsOL2Html {
 
  private:
   struct Snapshot {
-    std::map<std::string, std::shared_ptr<Command>> commands;
+    std::map<std::string, std::shared_ptr<nbcommands::Command>> commands;
     optionsquote::OL2CommandMap definitions;
     std::string captions, colours, bar;
     std::map<nbconfig::chainclickchoice, std::string> chain;

@@ -24,6 +24,7 @@ using plat::MessageBeep;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::EventHandlerSimple;
+using nbcommands::QVConfigCommands;
 namespace HTMLEventSinks = nbui::html::HTMLEventSinks;
 using nbui::html::HTMLGetElementBackgroundColor;
 using nbui::html::HTMLSetElementBackgroundColorById;

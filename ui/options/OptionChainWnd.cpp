@@ -110,6 +110,15 @@ using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
 using nbui::controls::QVSizeBox;
 using nbui::controls::ThemeColor;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOptions;
+using nbcommands::OL2CommandCheck;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::QVConfigCommands;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 

@@ -33,7 +33,9 @@ class EditSpin;
 class NBScrollBar;
 class QVSizeBox;
 }  // namespace nbui::controls
+namespace nbcommands {
 struct OL2CommandDef;
+}  // namespace nbcommands
 namespace nbsecmaster {
 struct FullOptionChain;
 }  // namespace nbsecmaster
@@ -229,7 +231,7 @@ class NBOptionChainWnd : public frame::QVBaseWnd2, public IPaneParent {
   void OnSelectOptionsToCOE();
   void CopySelection();
   // An option command that sends ('M'): its order on the row's option through the launcher.
-  bool RunSendCommand(const ChainRow& row, const OL2CommandDef& d);
+  bool RunSendCommand(const ChainRow& row, const nbcommands::OL2CommandDef& d);
   // The one selected option in an options quote window of a new group of its own.
   void OpenSelectionInLevel2();
   // The first selected option (calls first) in the mock trade popup at the cursor.

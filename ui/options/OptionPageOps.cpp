@@ -22,6 +22,7 @@ using nbui::html::ComVariant;
 using nbui::html::HTMLSetElementFont;
 using nbui::html::HtmlDoc;
 using nbui::html::HtmlElement;
+using nbcommands::CommandOptions;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace nbui::options {

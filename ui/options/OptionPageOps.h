@@ -29,7 +29,7 @@ void OptionTimesInForce(bool gtcAllowed, std::vector<std::string>& captions, std
 struct CommandNameLess {
   bool operator()(const std::string& a, const std::string& b) const;
 };
-using OL2CommandMap = std::map<std::string, OL2CommandDef, CommandNameLess>;
+using OL2CommandMap = std::map<std::string, nbcommands::OL2CommandDef, CommandNameLess>;
 
 using ChainCommandMap = nbconfig::ConfigValueMapTo<nbconfig::chainclickchoice, nbconfig::ConfigValueString>;
 // Sets the key's command with notification; true only when a new entry was made (false too

@@ -76,6 +76,7 @@ using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
+using nbbusiness::AppLog;
 
 namespace nbui::options {
 

@@ -56,6 +56,8 @@ using plat::SIZE;
 namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
 using nbui::controls::EditDrop;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 
 namespace nbui::options {
 

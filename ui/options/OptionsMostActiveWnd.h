@@ -23,7 +23,9 @@
 namespace nbui::draw {
 class DEBackground;
 }  // namespace nbui::draw
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 namespace nbui::controls { class EditDrop; }
 namespace nbquotes::RandFMessages {
 struct OptionActiveEntry;
@@ -123,7 +125,7 @@ class NBOptionsMostActive : public nbui::grid::QVColumnedWnd2 {
 
   std::shared_ptr<LayoutOptionsMostActive> layout;
   std::unique_ptr<OptionsMostActiveState> state;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
 
  private:
   size_t shownCount_ = static_cast<size_t>(-1);

@@ -12,6 +12,7 @@
 using nborders::OptionInfo;
 
 using plat::RECT;
+using nbcommands::OL2CommandCheck;
 namespace nbui::options {
 
 using nbrt::AppendFixed;

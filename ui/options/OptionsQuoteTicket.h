@@ -159,12 +159,12 @@ struct Ticket {
   // GTC moves the route to the GTC route.
   void ChooseTimeInForce(int index);
   // Fills the ticket from an option command's terms; a time in force not listed is "Day".
-  void ApplyCommandTerms(const OL2CommandCheck& terms);
+  void ApplyCommandTerms(const nbcommands::OL2CommandCheck& terms);
   // A book line clicked with the click mode's bits: 1 its price, 2 its market as the route
   // (else "SMRT" when listed, else the first route), 4 its size as the quantity. A size of 0
   // changes nothing.
   void ApplyBookClick(uint32_t clickMode, double linePrice, int32_t size, const std::string& mmid);
-  OL2CommandCheck BuildTerms(bool buy) const;
+  nbcommands::OL2CommandCheck BuildTerms(bool buy) const;
   // The painter's send rule: a price (or a market order) and, for a stop limit, a second price.
   bool CanSend() const;
   // Why an order cannot go now: the GTC route rule, or no route at all; empty when it can.

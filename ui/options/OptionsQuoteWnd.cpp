@@ -143,6 +143,15 @@ using nbui::controls::PointsToPixels;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
 using nbui::controls::RectIsEmpty;
+using nbcommands::Command;
+using nbcommands::CommandManager;
+using nbcommands::CommandOptions;
+using nbcommands::OL2CommandCheck;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::OptionWindowHost;
+using nbcommands::QVConfigCommands;
+using nbbusiness::AppLog;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbui::options {

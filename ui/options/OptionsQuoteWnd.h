@@ -135,7 +135,7 @@ class QVOptionsQuoteImpl : public Observer {
   void OnBuy() { SendFromTicket(true); }
   void OnSell() { SendFromTicket(false); }
   void SendFromTicket(bool buy);
-  void SendTicketOrder(const OL2CommandCheck& terms);
+  void SendTicketOrder(const nbcommands::OL2CommandCheck& terms);
   void OnCancelClick();
   double GetOptionBid() const;
   double GetOptionAsk() const;
@@ -219,7 +219,7 @@ class QVOptionsQuoteImpl : public Observer {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
+class QVOptionsQuote : public frame::QVBaseWnd2, public nbcommands::OptionCommandWindow {
  public:
   static constexpr uint32_t kCmdAddToComplexOrder = 30651;
   static constexpr uint32_t kCmdToggleTicket = 31683;
@@ -258,7 +258,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   // OptionCommandWindow
   std::string GetOptionSymbol() override { return impl->optionSymbol; }
   std::shared_ptr<frame::Group> GetGroup() override { return frame::QVBaseWnd::GetGroup(); }
-  void KeepOptionCommand(const std::shared_ptr<CommandOptions>& command) override { pendingCommand = command; }
+  void KeepOptionCommand(const std::shared_ptr<nbcommands::CommandOptions>& command) override { pendingCommand = command; }
   bool PostCommand(uint32_t command) override;
   // Posted: ApplySettings runs once the current message is done.
   void ReapplySettings() override;
@@ -352,7 +352,7 @@ class QVOptionsQuote : public frame::QVBaseWnd2, public OptionCommandWindow {
   std::vector<optionsquote::BookRow> bidRows, askRows;
   std::vector<optionsquote::BookLine> bidLines, askLines;
   std::vector<std::shared_ptr<nborders::Order>> openOrders;
-  std::shared_ptr<CommandOptions> pendingCommand;
+  std::shared_ptr<nbcommands::CommandOptions> pendingCommand;
   plat::RECT levelOneArea{}, bookArea{}, printsArea{}, ticketArea{}, hotButtonArea{};
   // ---- the layout's results, read by the painter and the mouse
   void RebuildLevelOneGrid();

@@ -72,6 +72,7 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::HslColor;
 using nbui::controls::RGBToHSL;
 using nbui::controls::StockInput;
+using nbbusiness::AppLog;
 
 using nbui::browser::BrowserBaseWnd;
 using nbui::browser::EngineMember;

@@ -27,6 +27,7 @@ using nbui::controls::MakeFormBackground;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
+using nbbusiness::Application;
 
 namespace nbui::orderentry {
 

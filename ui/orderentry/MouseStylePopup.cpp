@@ -31,6 +31,11 @@ using plat::POINT;
 using plat::RECT;
 using nbui::quote::QVQuoteWnd;
 using nbui::quote::WeakSignal;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::OEPopup;
 namespace nbui::orderentry {
 
 namespace DpiPoints = nbrt::DpiPoints;

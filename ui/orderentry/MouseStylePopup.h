@@ -34,9 +34,9 @@ class QVOrderEntryWnd2;
 struct MouseStylePopupState {
   nbconfig::KeyboardMapping* keyMap = nullptr;
   std::string commandName;
-  std::shared_ptr<CommandConfirmable> firstCommand;
-  std::shared_ptr<CommandConfirmable> workingCommand;
-  CommandEnvironment environment;
+  std::shared_ptr<nbcommands::CommandConfirmable> firstCommand;
+  std::shared_ptr<nbcommands::CommandConfirmable> workingCommand;
+  nbcommands::CommandEnvironment environment;
   // Told the closing ticket when the popup is dismissed or destroyed.
   nbui::quote::WeakSignal<QVOrderEntryWnd2*> closed;
   QVOrderEntryWnd2* ticket = nullptr;
@@ -50,7 +50,7 @@ struct MouseStylePopupState {
   int32_t tier = 100;
 };
 
-class MouseStylePopup : public OEPopup {
+class MouseStylePopup : public nbcommands::OEPopup {
  public:
   MouseStylePopup(QVOrderEntryWnd2* ticket, frame::QVDetachedFrame* frame);
   ~MouseStylePopup() override;
@@ -60,7 +60,7 @@ class MouseStylePopup : public OEPopup {
 
   bool Show() override;
   void DismissPopup() override;
-  bool Prepare(const std::shared_ptr<CommandConfirmable>& command, CommandEnvironment& env, bool fresh) override;
+  bool Prepare(const std::shared_ptr<nbcommands::CommandConfirmable>& command, nbcommands::CommandEnvironment& env, bool fresh) override;
   void RefreshValues() override;
   void OnPageChange(int page) override;
 

@@ -48,6 +48,7 @@ using nbui::controls::QVCheckBox;
 using nbui::controls::QVComboCtrl;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbcommands::ReadOrderEntryChoiceSources;
 
 namespace ConfigurationApplierDetails = nbui::settings::ConfigurationApplierDetails;
 using nbui::settings::QVWindowsTabForm;

@@ -26,6 +26,8 @@ using plat::CRect;
 using plat::POINT;
 using plat::RECT;
 using nbui::quote::QVQuoteWnd;
+using nbcommands::CommandEnvironment;
+using nbcommands::OEPopup;
 namespace nbui::orderentry {
 
 using nbrt::GetScreenDpi;

@@ -33,6 +33,7 @@ using nbui::controls::MakeQuestionMarkPic;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
+using nbbusiness::Application;
 
 namespace nbui::orderentry {
 

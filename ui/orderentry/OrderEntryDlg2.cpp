@@ -69,6 +69,14 @@ using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::NotifyFormShown;
 using nbui::controls::QVForm;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::CommandOutput;
+using nbcommands::CommandRoute;
+using nbcommands::CommandTrading;
+using nbcommands::OEPopup;
 
 namespace nbui::orderentry {
 
@@ -293,8 +301,8 @@ void OrderEntryDlg2::SetSecondary(int32_t mode, const std::string& text) {
     if (auto custom = std::dynamic_pointer_cast<CommandCustom>(i.command);
         custom && custom->GetType() == "Custom" && custom->GetOriginalType(i.environment) == "Stop Limit") {
       custom->SetThrough2(std::strtod(text.c_str(), nullptr));
-      custom->SetPriceBase(TradingPrices::kFixedBase);
-      custom->SetSecondaryPriceBase(TradingPrices::kFixedBase);
+      custom->SetPriceBase(nbcommands::TradingPrices::kFixedBase);
+      custom->SetSecondaryPriceBase(nbcommands::TradingPrices::kFixedBase);
     }
     Relayout();
   } else if (mode == 1) {

@@ -59,7 +59,7 @@ class OrderEntryDlg2Impl {
   bool buySide = false;
   bool displaySizeDisabled = false;
   nbconfig::KeyboardMapping* keyMap = nullptr;
-  CommandEnvironment environment;
+  nbcommands::CommandEnvironment environment;
   std::shared_ptr<frame::Group> group;
   frame::GroupMember* groupMember = nullptr;
   frame::GroupMemberWindow* level2Window = nullptr;
@@ -68,10 +68,10 @@ class OrderEntryDlg2Impl {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   bool sizeFieldWanted = true;
   std::string commandName;
-  std::weak_ptr<CommandConfirmable> firstCommand;
+  std::weak_ptr<nbcommands::CommandConfirmable> firstCommand;
   // Keeps the first command alive while it is shown (the weak reference reads it).
-  std::shared_ptr<CommandConfirmable> firstCommandHeld;
-  std::shared_ptr<CommandConfirmable> command;
+  std::shared_ptr<nbcommands::CommandConfirmable> firstCommandHeld;
+  std::shared_ptr<nbcommands::CommandConfirmable> command;
   double trackedPrice = 0;
   bool priceLocked = false;
   std::shared_ptr<nbui::draw::DEText> title, subtitle, priceLabel, statusLine;
@@ -99,7 +99,7 @@ class OrderEntryDlg2Impl {
   attachment quoteAttachment;
   // The configuration the maker handed (the frame's).
   nbconfig::ConfigHandle configuration;
-  std::map<char, OEPopup::KeyHandler> keyHandlers;
+  std::map<char, nbcommands::OEPopup::KeyHandler> keyHandlers;
   // The drawn texts and backgrounds on the form (made again by each prepare).
   std::vector<std::shared_ptr<nbui::draw::DisplayElement>> drawn;
 
@@ -111,7 +111,7 @@ class OrderEntryDlg2Impl {
   OffDrawGraphics::TextFont titleFont, priceFont, statusFont, detailFont, flagFont, pinFont;
 };
 
-class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OEPopup {
+class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public nbcommands::OEPopup {
  public:
   explicit OrderEntryDlg2(plat::CWnd* parent, nbconfig::ConfigHandle config = {});
   ~OrderEntryDlg2() override;
@@ -119,7 +119,7 @@ class OrderEntryDlg2 : public nbui::controls::QVForm, public Observer, public OE
   // OEPopup
   bool Show() override;
   void DismissPopup() override;
-  bool Prepare(const std::shared_ptr<CommandConfirmable>& command, CommandEnvironment& env, bool fresh) override;
+  bool Prepare(const std::shared_ptr<nbcommands::CommandConfirmable>& command, nbcommands::CommandEnvironment& env, bool fresh) override;
   void SetSide(int32_t side) override;
   void SetFlagD(const std::string& text) override { SetFlag('D', text); }
   void SetFlagO(const std::string& text) override { SetFlag('O', text); }

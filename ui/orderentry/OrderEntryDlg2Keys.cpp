@@ -35,6 +35,14 @@ using plat::MOUSEHOOKSTRUCT;
 using plat::MSG;
 using nbui::controls::EditDrop;
 using nbui::controls::QVForm;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTier;
+using nbcommands::QVConfigCommands;
+using nbcommands::kModAlt;
+using nbcommands::kModCtrl;
+using nbcommands::kModShift;
 
 namespace nbui::orderentry {
 

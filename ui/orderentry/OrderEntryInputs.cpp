@@ -50,6 +50,12 @@ using plat::IsWindowVisible;
 using plat::POINT;
 using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEW;
+using nbcommands::CommandOEWKey;
+using nbcommands::CommandStop;
+using nbcommands::OEPopup;
+using nbcommands::OEW2CommandVisitor;
 namespace nbui::orderentry {
 
 using nbrt::PricesEqual;

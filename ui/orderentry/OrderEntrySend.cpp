@@ -28,6 +28,11 @@ using nbconfig::SettingsOf;
 using plat::CWnd;
 using plat::GetParent;
 using nbui::controls::QVMessageBox;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandManager;
+using nbbusiness::AppDebugLog;
+using nbbusiness::AppLog;
 
 namespace nbui::orderentry {
 

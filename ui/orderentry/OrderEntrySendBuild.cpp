@@ -14,6 +14,15 @@ using nbconfig::CommandSize;
 using nbconfig::ValueAtomic;
 using nbconfig::ValueString;
 
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandManager;
+using nbcommands::CommandRoute;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
 namespace nbui::orderentry {
 
 using nborderentry::OrderEntryDefaults;

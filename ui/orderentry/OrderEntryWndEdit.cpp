@@ -45,6 +45,10 @@ namespace cfgtext = nbconfig::cfgtext;
 using plat::CWnd;
 using plat::RECT;
 using nbui::controls::QVComboCtrl;
+using nbcommands::Command;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::orderentry {
 

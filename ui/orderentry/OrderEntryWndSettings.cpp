@@ -50,6 +50,8 @@ using nbui::controls::EditDropImpl;
 using nbui::controls::EditSpin;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVComboCtrl;
+using nbcommands::ReadOrderEntryChoiceSources;
+using nbbusiness::Application;
 
 namespace nbui::orderentry {
 

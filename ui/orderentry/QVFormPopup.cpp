@@ -26,6 +26,7 @@ using plat::DialogTemplate;
 using nbui::quote::WeakSignal;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
+using nbcommands::OEPopup;
 
 using nbui::settings::QVOptionsDlg;
 using nbui::settings::QVTabForm;

@@ -34,9 +34,11 @@ class ClickText;
 class DETextInRect;
 }  // namespace nbui::draw
 namespace nbui::frame { class Group; }
+namespace nbcommands {
 class CommandOEW;
 class CommandOEWKey;
 class CommandEnvironment;
+}  // namespace nbcommands
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -332,7 +334,7 @@ class QVOrderEntryWnd2 : public frame::QVBaseWnd2, public nbaccounts::OrderModif
   // Watches the quote (all fields) and its symbol's tier size; drops the one watched before.
   void WatchQuote(const std::shared_ptr<nbmarketdata::Quote>& quote);
   // env: the command's environment (the price and size the command names for the symbol).
-  bool OnConfirmCommandEntered(CommandOEW* command, CommandOEWKey* key, CommandEnvironment* env = nullptr);
+  bool OnConfirmCommandEntered(nbcommands::CommandOEW* command, nbcommands::CommandOEWKey* key, nbcommands::CommandEnvironment* env = nullptr);
   // A tier key: price or size steps, or the next level 2 price up or down.
   void ApplyTierCommand(int32_t mode);
   void OnLevel2Selected(const nborderentry::OrderEntryDefaults& selection, bool send);

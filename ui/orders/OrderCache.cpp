@@ -31,6 +31,8 @@ using nbui::grid::RowData;
 using nbui::grid::SelectionEntry;
 using nbconfig::QVConfig;
 namespace AppMessages = nbconfig::AppMessages;
+using nbcommands::CommandCancel;
+using nbbusiness::Application;
 namespace nbui::orders {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -70,6 +70,14 @@ using plat::MF_GRAYED;
 using plat::MF_STRING;
 using nbrt::WindowThread;
 using nbui::orderentry::OrderTypeFromTags;
+using nbcommands::CommandCancel;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrder;
+using nbcommands::MakeForSupervisor;
+using nbcommands::Stop;
+using nbbusiness::Application;
+using nbrt::AppRuntime;
 
 namespace nbui::orders {
 

@@ -57,6 +57,7 @@ using nbui::controls::MakeFormBackground;
 using nbui::controls::QVResources;
 using nbui::controls::ResolveColor;
 using nbui::controls::YesNoDialog;
+using nbcommands::CommandCancel;
 
 namespace nbui::orders {
 

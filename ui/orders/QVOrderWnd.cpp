@@ -57,6 +57,10 @@ using plat::MF_STRING;
 using plat::RECT;
 using nbui::draw::ClickText;
 using nbui::controls::GetDrawFont;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::MakeForOrders;
+using nbbusiness::Application;
 
 namespace nbui::orders {
 

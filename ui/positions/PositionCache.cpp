@@ -41,6 +41,7 @@ namespace AppMessages = nbconfig::AppMessages;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
+using nbbusiness::Application;
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

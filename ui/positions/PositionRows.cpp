@@ -70,6 +70,7 @@ using plat::POINT;
 using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::InterpolateColor;
+using nbbusiness::Application;
 namespace nbui::positions {
 
 namespace DpiPoints = nbrt::DpiPoints;

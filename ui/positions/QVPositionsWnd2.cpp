@@ -99,6 +99,8 @@ using plat::MF_STRING;
 using plat::POINT;
 using plat::RECT;
 using nbui::controls::RectIsEmpty;
+using nbcommands::QVPermissions;
+using nbbusiness::Application;
 
 namespace nbui::positions {
 

@@ -64,6 +64,7 @@ using plat::RECT;
 using plat::SetClipboardData;
 using nbui::controls::FileDialog;
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 using nbui::account::NBMockTradeWnd;
 using nbui::options::OpenDefaultComplexOrderWindow;

@@ -55,6 +55,7 @@ namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
 using nbnet::Service;
 using nbui::controls::PointsToPixelsDirect;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 namespace ctl = nbui::controls::ctl;
 

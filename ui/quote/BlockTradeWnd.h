@@ -18,7 +18,9 @@
 namespace nbquotes {
 class ServiceRandF;
 }  // namespace nbquotes
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 
 namespace nbui::quote {
 
@@ -76,7 +78,7 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   // The risers-and-fallers service; none: the application's.
   nbquotes::ServiceRandF* service = nullptr;
   std::shared_ptr<LayoutBlockTradeWnd> layout;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
   // The colour settings as last applied; rows keep them.
   std::shared_ptr<BlockTradeColors> colors = std::make_shared<BlockTradeColors>();
   nbui::grid::FIFORowTracker<QVBlockTradeWnd> tracker{this, 100};

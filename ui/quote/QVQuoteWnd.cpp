@@ -55,6 +55,7 @@ using plat::RECT;
 using plat::SIZE;
 using nbui::controls::EditDrop;
 using nbui::controls::EditDropImpl;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::DpiRect;

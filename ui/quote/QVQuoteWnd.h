@@ -54,7 +54,9 @@ class MsgRspTRADEUpdate;
 
 namespace nbaccounts { class Account; }
 namespace plat { class CEdit; }
+namespace nbcommands {
 class CommandCancel;
+}  // namespace nbcommands
 namespace plat { class CMenu; }
 namespace nbconfig { class ConfigValue; }
 namespace nbui::draw {
@@ -361,7 +363,7 @@ class QVQuoteWnd : public nbui::frame::QVBaseWnd, public nbcommon::nb_adt::algeb
   // A book line's own order cancelled through the cancel command (the option montage's too).
   static void CancelPendingOrder(const std::shared_ptr<nborders::Order>& order, nborders::cancel_type kind = nborders::equity_l2_showown);
   // Runs the cancel box's command (tests); unset: the command manager.
-  static std::function<void(const std::string& source, const std::shared_ptr<CommandCancel>& command)>& CancelRunner();
+  static std::function<void(const std::string& source, const std::shared_ptr<nbcommands::CommandCancel>& command)>& CancelRunner();
   void OnClick(UINT flags, plat::POINT pt, bool doubleClick);
   void OnDividerMouseMove(UINT flags, plat::POINT pt);
   void EndDividerDrag(plat::POINT pt);

@@ -78,6 +78,9 @@ using plat::ScreenToClient;
 using plat::SetCursor;
 using plat::SetFocus;
 using plat::UpdateWindow;
+using nbcommands::CommandCancel;
+using nbcommands::CommandManager;
+using nbcommands::CurrentQuoteWindowSetTierSize;
 namespace ctl = nbui::controls::ctl;
 
 using nbmarketdata::GetTierSize;

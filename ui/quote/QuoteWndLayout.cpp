@@ -40,6 +40,7 @@ using plat::RECT;
 using plat::SIZE;
 using nbui::draw::AgeFadeBar;
 using nbui::controls::ParseFontSpec;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::PriceAtOrAbove;

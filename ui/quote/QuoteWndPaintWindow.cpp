@@ -50,6 +50,7 @@ using plat::RECT;
 using plat::ScreenToClient;
 using nbui::draw::AgeFadeRing;
 using nbui::draw::DisplayElement;
+using nbbusiness::Application;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -52,6 +52,7 @@ using plat::TPM_RETURNCMD;
 using plat::TPM_RIGHTBUTTON;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::StockInput;
+using nbbusiness::StartupSettings;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbcommon::UrlEncode;

@@ -33,6 +33,7 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 using nbnet::Service;
+using nbbusiness::Application;
 
 namespace nbui::scanner {
 

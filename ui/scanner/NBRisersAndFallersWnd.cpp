@@ -60,6 +60,7 @@ namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
 using nbnet::Service;
 using nbui::controls::EditDrop;
+using nbbusiness::Application;
 
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;

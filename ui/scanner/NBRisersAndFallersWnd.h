@@ -26,7 +26,9 @@
 namespace nbquotes {
 class ServiceRandF;
 }  // namespace nbquotes
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 namespace nbquotes::RandFMessages {
 struct RnFEntry;
 struct StockActiveEntry;
@@ -125,7 +127,7 @@ class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
 
   std::shared_ptr<LayoutRisersAndFallersWnd> layout;
   std::unique_ptr<RisersAndFallersWndData> data;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
   nbquotes::ServiceRandF* Service() const;
 };
 

@@ -163,6 +163,13 @@ using plat::SCROLLINFO;
 using plat::SIF_ALL;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::NBScrollBar;
+using nbcommands::QVConfigCommands;
+using nbcommands::QVPermissions;
+using nbcommands::WindowCommand;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::NBThread;

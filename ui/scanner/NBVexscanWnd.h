@@ -21,7 +21,9 @@
 namespace nbsorter {
 class MarketSorter;
 }  // namespace nbsorter
+namespace nbcommands {
 class WindowCommand;
+}  // namespace nbcommands
 
 namespace nbui::scanner {
 
@@ -78,7 +80,7 @@ class NBVexscanWndImpl {
   int32_t visibleCount = 10;
   int32_t lastSentVisible = 10, lastSentTop = 0;
   int32_t total = 0;
-  std::shared_ptr<WindowCommand> topSymbolCommand;
+  std::shared_ptr<nbcommands::WindowCommand> topSymbolCommand;
   nbrt::Schedulable applyTask;
 
  private:

@@ -47,6 +47,7 @@ using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbnet::Service;
+using nbbusiness::Application;
 
 namespace nbui::scanner {
 

@@ -71,6 +71,7 @@ using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::NBScrollBar;
 using nbui::controls::ParseFontSpec;
+using nbbusiness::Application;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Recurring;

@@ -20,7 +20,9 @@ namespace nbui::controls { class NBScrollBar; }
 namespace nbquotes {
 class ServiceRandF;
 }  // namespace nbquotes
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
 namespace nbquotes::RandFMessages {
 class MsgRspRnF;
 class MsgRspMostActiveStock;
@@ -163,7 +165,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
 
   std::vector<std::shared_ptr<RandFLine>> lines_;
   std::shared_ptr<Listener> listener_;
-  std::shared_ptr<ServiceStarter> starter_;
+  std::shared_ptr<nbbusiness::ServiceStarter> starter_;
   std::unique_ptr<nbrt::Recurring> refresh_;
   std::unique_ptr<nbui::controls::NBScrollBar> horizontalBar_;
   bool horizontalShown_ = false;

@@ -20,6 +20,7 @@ namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbconfig::QVConfig;
 namespace AppMessages = nbconfig::AppMessages;
 namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbbusiness::Application;
 namespace nbui::scanner {
 
 namespace MarketData = nbsecmaster::MarketData;

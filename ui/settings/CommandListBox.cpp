@@ -24,6 +24,7 @@ using plat::ODS_SELECTED;
 using plat::RECT;
 using nbui::draw::InterpolateColor;
 using nbui::controls::GetDrawFont;
+using nbcommands::CommandWrapper;
 namespace ctl = nbui::controls::ctl;
 
 namespace nbui::settings {

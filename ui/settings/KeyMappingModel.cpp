@@ -9,6 +9,9 @@
 using nbconfig::QVConfig;
 using nbconfig::QVKeyStroke;
 
+using nbcommands::CommandWrapper;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVPermissions;
 namespace nbui::settings {
 
 namespace {

@@ -20,7 +20,7 @@ namespace nbui::settings {
 
 class KeyMappingModel {
  public:
-  using Entry = std::shared_ptr<CommandWrapper>;
+  using Entry = std::shared_ptr<nbcommands::CommandWrapper>;
   using KeyMap = std::map<nbconfig::QVKeyStroke, std::string>;
   struct Category {
     int32_t id;
@@ -51,7 +51,7 @@ class KeyMappingModel {
   int IndexOfCategory(int32_t id) const;
   // Whether the command of an entry is listed under the current switches: an enhanced command
   // (the registration's marker) only with enhanced keys on.
-  bool Listed(const CommandWrapper& entry, bool enhancedKeys, bool testMode) const;
+  bool Listed(const nbcommands::CommandWrapper& entry, bool enhancedKeys, bool testMode) const;
 
   KeyMap working;
   std::map<nbconfig::QVKeyStroke, Entry> keyItems;

@@ -42,6 +42,7 @@ using nbnet::DriverRef;
 using nbnet::Service;
 using nbnet::ServiceHold;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 
 namespace nbui::settings {
 

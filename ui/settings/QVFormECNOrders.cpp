@@ -50,6 +50,8 @@ using nbui::controls::CheckTextDoubleItemValue2;
 using nbui::controls::FormLayout;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::settings {
 

@@ -45,6 +45,8 @@ using plat::ScreenToClient;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandManager;
+using nbcommands::CommandsSectionOf;
 
 namespace nbui::settings {
 

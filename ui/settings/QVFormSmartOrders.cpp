@@ -51,6 +51,10 @@ using nbui::controls::QVCheckBox;
 using nbui::controls::QVResources;
 using nbui::controls::QVSpinEdit;
 using nbui::controls::QVTabButton;
+using nbcommands::CommandSmart;
+using nbcommands::CommandsSectionOf;
+using nbcommands::ConfigValueCommandSmart;
+using nbcommands::QVConfigCommands;
 
 namespace nbui::settings {
 

@@ -19,7 +19,9 @@
 #include "ui/controls/QVTabButton.h"
 #include "ui/settings/QVTabFormWithTabs.h"
 
+namespace nbcommands {
 class CommandSmart;
+}  // namespace nbcommands
 
 namespace nbui::settings {
 
@@ -54,10 +56,10 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
   void OnVScroll(UINT code, UINT pos, plat::CScrollBar* bar);
 
   // The controls from a definition, and back.
-  void Fill(const CommandSmart& d);
-  void Store(CommandSmart& d);
+  void Fill(const nbcommands::CommandSmart& d);
+  void Store(nbcommands::CommandSmart& d);
   // The shown definition.
-  CommandSmart* Shown() const;
+  nbcommands::CommandSmart* Shown() const;
   // The picker's time changed.
   void OnTimeChanged();
   // The time-in-force label for seconds.
@@ -72,7 +74,7 @@ class QVFormSmartOrders : public QVTabFormWithTabs {
   nbui::controls::QVCheckBox mmsBox, yesBox, noBox;
   std::shared_ptr<nbui::controls::QVTabButton> smart3Button, smart2Button, smart1Button;
   nbui::controls::ColoredComboBox sizeCombo, remainderCombo;
-  std::shared_ptr<CommandSmart> definitions[3];
+  std::shared_ptr<nbcommands::CommandSmart> definitions[3];
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

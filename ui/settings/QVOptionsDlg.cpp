@@ -51,6 +51,7 @@ using nbui::controls::FormLayout;
 using nbui::controls::MakeOptionsDlgLayout;
 using nbui::controls::QVForm;
 using nbui::controls::QVTabButton;
+using nbbusiness::AppDebugLog;
 
 namespace nbui::settings {
 

@@ -15,7 +15,9 @@
 #include "ui/controls/ShadeButton.h"
 #include "ui/settings/QVTabForm.h"
 
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 
 namespace nbui::settings {
 
@@ -110,7 +112,7 @@ class QVOptionsDlg : public nbui::controls::QVForm {
   UINT initialTab;
   OpenPath openPath;
   // Commands waiting for a key ("Map Key Now"): the keyboard page selects the first and empties the list.
-  std::vector<std::shared_ptr<Command>> commandsWaitingForKey;
+  std::vector<std::shared_ptr<nbcommands::Command>> commandsWaitingForKey;
   int rowCount = 1;
 
  protected:

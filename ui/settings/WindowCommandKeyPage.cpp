@@ -29,6 +29,7 @@ using plat::MSG;
 using nbui::controls::QVCheckBox;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbcommands::CommandsSectionOf;
 
 namespace nbui::settings {
 

@@ -51,6 +51,7 @@ using nbui::html::HtmlDoc;
 using nbui::html::HtmlElementCollection;
 using nbui::html::QVFormWindowsHtml;
 using nbui::settings::QVOptionsDlg;
+using nbbusiness::Application;
 
 namespace nbui::settingspages {
 

@@ -26,6 +26,10 @@ using plat::CWnd;
 using plat::DialogTemplate;
 using nbui::controls::QVResources;
 using nbui::controls::QVTabButton;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandsSectionOf;
+using nbcommands::ConfigValueCommandSmart07;
+using nbcommands::QVConfigCommands;
 
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

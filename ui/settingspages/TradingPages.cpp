@@ -43,6 +43,7 @@ using plat::CWnd;
 using plat::DialogTemplate;
 using nbui::controls::QVMessageBox;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;

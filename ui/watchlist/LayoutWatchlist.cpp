@@ -54,6 +54,7 @@ using nbui::grid::ColumnSpecList;
 namespace SymbolRowCategories = nbui::grid::SymbolRowCategories;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace nbui::watchlist {
+using nbcommands::QVPermissions;
 namespace {
 struct Column {
   const ColumnIDPtr* id;

@@ -118,6 +118,9 @@ using nbui::controls::GetDrawFont;
 using nbui::controls::GetFont;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVMessageBox;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandLOEMappable;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kTifDay;

@@ -67,6 +67,7 @@ using nbui::controls::PointsToPixels;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;
 using nbui::controls::StockInput;
+using nbbusiness::Application;
 
 using nbrt::kPriceTolerance;
 

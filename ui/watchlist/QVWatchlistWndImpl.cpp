@@ -35,6 +35,7 @@ using plat::MessageBeep;
 using plat::POINT;
 using nbquotes::ServiceQuote;
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 using nbrt::Schedulable;
 using nbui::account::NBMockTradeWnd;

@@ -42,6 +42,7 @@ namespace PortfolioMarginMessages = nbaccounts::PortfolioMarginMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbrt::ObserverScheduler;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MessageOf;
 

@@ -48,6 +48,7 @@ using nbconfig::MockAccount;
 using nbconfig::QVConfig;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::CivilFromDays;
 using nbrt::CurrentDayNumber;

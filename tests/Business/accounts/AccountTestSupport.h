@@ -49,8 +49,8 @@ struct Delayed {
 // The loopback tests' strands on the application port: the services' own, and the network
 // side queue's, handed to the network layer (the test resets it at the end).
 inline void StartLoopbackStrands(nbrt::StrandPtr& services, nbrt::StrandPtr& side) {
-  services = nbrt::Strand::Create(AppRuntime::AppPort());
-  side = nbrt::Strand::Create(AppRuntime::AppPort());
+  services = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+  side = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
   nbnet::Net().sideQueue = side->Queue();
 }
 
@@ -98,7 +98,7 @@ class AccountFixture : public ::testing::Test {
   // binds to the queue of the thread that makes it.
   AccountFixture() {
     static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+    std::call_once(once, [] { nbrt::AppRuntime::AttachMainThread(); });
   }
   void SetUp() override {
     savedConnected_ = nbaccounts::TradingMonitor::ConfigConnected();
@@ -110,7 +110,7 @@ class AccountFixture : public ::testing::Test {
     };
     accountServices.logFile = [this](const std::string& name, const std::filesystem::path& path) {
       opened.push_back(name + "|" + path.string());
-      return std::shared_ptr<LogFile>();
+      return std::shared_ptr<nbbusiness::LogFile>();
     };
   }
   void TearDown() override {

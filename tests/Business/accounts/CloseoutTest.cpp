@@ -48,6 +48,16 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigTrading;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandManager;
+using nbcommands::ExecutedCommand;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::RunCloseoutCommand;
 
 using nbrt::kTifSettingDay;
 

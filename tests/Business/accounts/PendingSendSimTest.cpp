@@ -35,6 +35,9 @@ namespace ExecutorWire = nborders::ExecutorWire;
 using nbconfig::QVConfig;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
 
 using nbrt::ParseDouble;
 using nbrt::kTifDay;

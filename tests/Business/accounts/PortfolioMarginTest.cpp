@@ -37,6 +37,8 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 namespace PortfolioMarginMessages = nbaccounts::PortfolioMarginMessages;
 
 using nbnet::MessageOf;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

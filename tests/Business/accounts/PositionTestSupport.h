@@ -163,8 +163,8 @@ struct PositionFixture : ::testing::Test {
     plat::SetUtcClock(&clock);
     schedStrand = nbrt::Strand::Create(schedPort.Port());
     strand = nbrt::Strand::Create(port.Port());
-    ObserverScheduler::SetApplication(
-        ObserverScheduler::Create(schedStrand.get(), std::make_unique<ManualTimer>(&timer)));
+    nbrt::ObserverScheduler::SetApplication(
+        nbrt::ObserverScheduler::Create(schedStrand.get(), std::make_unique<ManualTimer>(&timer)));
     Settle();
     nbaccounts::PositionSettings::Instance().subscribeL1 = [this](const std::string& s, Observer*, bool on) {
       l1Subscriptions.push_back((on ? "+" : "-") + s);
@@ -180,7 +180,7 @@ struct PositionFixture : ::testing::Test {
     });
     nbaccounts::PositionSettings::Instance().Reset();
     nborders::OrderSettings::Instance().Reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
     strand.reset();
     schedStrand.reset();
     Settle();

@@ -14,6 +14,7 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
 using nbrt::Strand;
+using nbrt::AppRuntime;
 
 namespace {
 

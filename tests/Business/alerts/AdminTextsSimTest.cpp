@@ -18,6 +18,7 @@ using nbconfig::ServiceConfig;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbalerts::MessageRow;
 using nbalerts::MessagesCache;

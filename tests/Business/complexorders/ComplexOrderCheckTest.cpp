@@ -25,6 +25,8 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 namespace ExecutorMessages = nborders::ExecutorMessages;
 
 using nbnet::MessageOf;
+using nbcommands::CommandOptions;
+using nbcommands::OptionOrderSpec;
 
 using nbrt::FormatDuration;
 using nbrt::kTifDay;
@@ -656,7 +658,7 @@ TEST_F(CheckTest, OptionCommandsSendThroughTheInstalledLauncher) {
   EXPECT_EQ(posted[0].delay, COL::kTimeoutTicks);
   RunPosted(COL::kTimeoutTicks);
   EXPECT_EQ(COL::RegistrySize(), before);
-  ::ComplexOrderLauncher::Create() = nullptr;
+  nbcommands::ComplexOrderLauncher::Create() = nullptr;
 }
 
 }  // namespace

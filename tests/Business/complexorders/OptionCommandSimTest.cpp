@@ -35,6 +35,14 @@ using nbquotes::QuoteSessionSettings;
 using nbquotes::ServiceQuote;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbcommands::CommandOptions;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::OptionOrderSpec;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbrt::kTifDay;
 
@@ -138,7 +146,7 @@ class OptionSimTest : public LauncherFixture {
   }
   void TearDown() override {
     window_.reset();
-    ::ComplexOrderLauncher::Create() = nullptr;
+    nbcommands::ComplexOrderLauncher::Create() = nullptr;
     windows_.reset();
     CommandOptions::SetPendingTarget(nullptr);
     RunPosted(0);

@@ -21,6 +21,8 @@ using nbui::frame::Group;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::QuoteSelection;

@@ -24,6 +24,8 @@ using nbnet::ServiceDriver;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::PortService;
 using nbrt::WindowThreadPort;

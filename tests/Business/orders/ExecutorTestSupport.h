@@ -29,7 +29,7 @@ using nbtest::PumpUntil;
 
 class Recorder : public nbtest::MessageRecorder {
  public:
-  explicit Recorder(std::shared_ptr<ObserverQueue> q) : MessageRecorder(std::move(q), "ExecutorRecorder") {}
+  explicit Recorder(std::shared_ptr<nbrt::ObserverQueue> q) : MessageRecorder(std::move(q), "ExecutorRecorder") {}
 };
 
 struct LogLines {

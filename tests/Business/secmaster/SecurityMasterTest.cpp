@@ -34,6 +34,8 @@ namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::DaysFromCivil;
 using nbrt::RenewCurrentDayNumber;

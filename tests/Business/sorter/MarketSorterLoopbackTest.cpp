@@ -24,6 +24,8 @@ using nborders::SymData;
 using nbconfig::QVConfig;
 using nbquotes::ServiceQuote;
 using nbnet::Service;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -25,6 +25,11 @@ using nbaccounts::GetQuoteSelection;
 using nbaccounts::GroupObjectStore;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbcommands::ClearQuoteSelections;
+using nbcommands::CommandEnvironment;
+using nbcommands::GetGroupQuoteSelection;
+using nbrt::AppRuntime;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::Quote;
 using nbmarketdata::QuoteSelectionKey;

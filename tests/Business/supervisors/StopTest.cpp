@@ -5,6 +5,13 @@
 using nbaccounts::SupervisorRegistry;
 
 using nbconfig::CommandSize;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedCommand;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::Stop;
 namespace suptest {
 namespace {
 

@@ -31,6 +31,18 @@ using nbconfig::QVConfig;
 using nbconfig::QVConfigQuotes;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::Quote;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandSmart;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedCommand;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::Stop;
 namespace QuoteDataConfig = nbmarketdata::QuoteDataConfig;
 
 namespace suptest {

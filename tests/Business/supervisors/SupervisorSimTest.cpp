@@ -46,6 +46,13 @@ using nbquotes::QuoteServiceHooks;
 using nbquotes::QuoteSessionSettings;
 using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
+using nbcommands::Command;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandTradingSimple;
+using nbcommands::ExecutedCommand;
+using nbcommands::ExecutedPtr;
+using nbcommands::MakeCommand;
+using nbcommands::Stop;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::GlobalQuoteData;

@@ -50,6 +50,10 @@ using nborders::SymbolDataTable;
 using nbconfig::QVConfig;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
+using nbcommands::CatalogueHooks;
+using nbbusiness::Application;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::Quote;

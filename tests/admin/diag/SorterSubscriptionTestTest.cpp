@@ -18,6 +18,7 @@ using nbconfig::QVConfig;
 
 using nbsecmaster::Summary;
 using nbsecmaster::SummaryData;
+using nbrt::AppRuntime;
 
 namespace NBTest = nbadmin::NBTest;
 

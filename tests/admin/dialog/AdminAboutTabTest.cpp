@@ -20,6 +20,7 @@ using nbadmin::GatherAboutFacts;
 using nbadmin::MarketStateText;
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;
+using nbbusiness::Application;
 
 namespace {
 

@@ -28,6 +28,7 @@ using plat::LVIS_SELECTED;
 using plat::NMHDR;
 using plat::NM_CLICK;
 using nbnet::Service;
+using nbbusiness::ExecutorLink;
 
 using nbadmin::QVFormAdmin;
 using nbadmin::QVFormAdminAbout;

@@ -14,6 +14,11 @@
 using nbui::frame::GroupMember;
 
 using nbaccounts::Account;
+using nbcommands::Command;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::MakeCommand;
+using nbcommands::MakeCommandUnregistered;
 namespace {
 
 TEST(CommandRunAlloc, TheEnvironmentKeepsARunsValuesInItself) {

@@ -11,6 +11,7 @@ using nbconfig::QVKeyStroke;
 
 using plat::MSG;
 using cmdtest::Trader;
+using nbcommands::GetKeyCommandHooks;
 
 TEST_F(Trader, AKeyThatFindsNothingAllocatesNothing) {
   config->Init();

@@ -67,6 +67,7 @@ using plat::SetDlgItemText;
 using plat::SetTimer;
 
 using nbrt::WindowThread;
+using nbrt::AppRuntime;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -58,6 +58,8 @@ using nbui::alerts::InstallAlertsWnd;
 using nbui::alerts::PAlertAddStockDlg;
 using nbui::alerts::QVAlertDlg;
 using nbui::alerts::QVAlertsWnd;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace alertcols = nbui::alerts::alertcols;
 
 namespace DpiPoints = nbrt::DpiPoints;

@@ -44,6 +44,8 @@ using plat::SYSTEMTIME;
 using nbui::alerts::PersonalTickerColorComboBox;
 using nbui::alerts::QVFormPersonalAlerts;
 using nbui::settings::PagePart;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace pageparts = nbui::settings::pageparts;
 
 using nbrt::SetScreenDpiProvider;

@@ -19,6 +19,7 @@ using plat::RECT;
 using nbui::browser::HTMLBaseWnd;
 using nbui::browser::HTMLLoggedInWnd;
 using nbui::browser::HeadlessWebPages;
+using nbcommands::Command;
 
 using nbui::html::ComVariant;
 using nbui::html::HtmlDocument;

@@ -38,6 +38,7 @@ using nbui::chart::NBAChartDraw;
 using nbui::chart::NBAChartWnd;
 using nbui::chart::NBAChartWndImpl;
 using nbui::chart::OffDrawParamCrossHairs;
+using nbrt::AppRuntime;
 
 namespace chartthreadstest {
 

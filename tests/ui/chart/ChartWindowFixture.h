@@ -195,7 +195,7 @@ class ChartWindowFixture : public ChartServicesFixture {
 
   std::vector<std::shared_ptr<const nbui::chart::ChartLayout>> geometries_;
   // The thread's strand is there before the configuration, which announces its changes through it.
-  bool attached_ = (AppRuntime::AttachMainThread(), true);
+  bool attached_ = (nbrt::AppRuntime::AttachMainThread(), true);
   plat::WindowLayerFakeBackend fake_;
   nbconfig::QVConfig config_{"trader", true};
   HostWnd host_;

@@ -32,6 +32,16 @@ using nbui::commands::CommandFormOEWHTML;
 using nbui::commands::CommandFormRouteHTML;
 using nbui::commands::CommandFormSmart07;
 using nbui::commands::CommandFormStopHTML;
+using nbcommands::Command;
+using nbcommands::CommandAggregate;
+using nbcommands::CommandCustom;
+using nbcommands::CommandNamed;
+using nbcommands::CommandOEW;
+using nbcommands::CommandRoute;
+using nbcommands::CommandSmart07;
+using nbcommands::CommandStop;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
 
 namespace HtmlText = nbui::html::HtmlText;
 namespace {

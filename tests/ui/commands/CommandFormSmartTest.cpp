@@ -17,6 +17,9 @@ using nbconfig::QVConfig;
 
 using plat::CWnd;
 using nbui::controls::CheckListBox;
+using nbcommands::Command;
+using nbcommands::CommandSmart;
+using nbcommands::MakeCommand;
 
 using nbui::commands::CommandForm;
 using nbui::commands::CommandFormSmart;

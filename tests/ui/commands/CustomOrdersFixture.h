@@ -26,18 +26,18 @@ using settingstest::SettingsPageFixture;
 
 inline constexpr nbconfig::QVKeyStroke kF1 = nbconfig::QVKeyStroke::Of(0x70, 0), kF2 = nbconfig::QVKeyStroke::Of(0x71, 0), kF3 = nbconfig::QVKeyStroke::Of(0x72, 0);
 
-inline std::shared_ptr<Command> Custom(char side) {
-  auto c = MakeCommand<CommandCustom>();
+inline std::shared_ptr<nbcommands::Command> Custom(char side) {
+  auto c = nbcommands::MakeCommand<nbcommands::CommandCustom>();
   c->SetBuy(side);
   return c;
 }
-inline std::shared_ptr<Command> Stop(const std::string& sub) {
-  auto c = MakeCommand<CommandStop>();
+inline std::shared_ptr<nbcommands::Command> Stop(const std::string& sub) {
+  auto c = nbcommands::MakeCommand<nbcommands::CommandStop>();
   c->SetSubCommand(sub);
   return c;
 }
-inline std::shared_ptr<Command> Aggregate(std::vector<std::string> names) {
-  auto c = MakeCommand<CommandAggregate>();
+inline std::shared_ptr<nbcommands::Command> Aggregate(std::vector<std::string> names) {
+  auto c = nbcommands::MakeCommand<nbcommands::CommandAggregate>();
   c->Commands() = std::move(names);
   return c;
 }
@@ -56,9 +56,9 @@ class CustomOrders : public SettingsPageFixture {
     nbui::settings::QVOptionsDlg::RegisterPage(nbui::settings::QVOptionsDlg::kCustomOrders, nullptr);
     plat::KeyState::Clear();
   }
-  QVConfigCommands& Section() { return *dynamic_cast<QVConfigCommands*>(nbconfig::QVConfig::current->Commands()); }
+  nbcommands::QVConfigCommands& Section() { return *dynamic_cast<nbcommands::QVConfigCommands*>(nbconfig::QVConfig::current->Commands()); }
   // Logs in with these user commands and key maps in the configuration.
-  void Start(std::map<std::string, std::shared_ptr<Command>> commands, std::map<nbconfig::QVKeyStroke, std::string> keys = {},
+  void Start(std::map<std::string, std::shared_ptr<nbcommands::Command>> commands, std::map<nbconfig::QVKeyStroke, std::string> keys = {},
              std::map<nbconfig::QVKeyStroke, std::string> popup = {}) {
     LogIn();
     recorder_ = std::make_unique<nbtest::MessageRecorder>("Windows");
@@ -113,7 +113,7 @@ class CustomOrders : public SettingsPageFixture {
   }
 
   std::unique_ptr<nbtest::MessageRecorder> recorder_;
-  ObserverSlot slot_;
+  nbrt::ObserverSlot slot_;
 };
 
 }  // namespace customorderstest

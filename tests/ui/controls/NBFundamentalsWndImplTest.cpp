@@ -17,6 +17,7 @@ using nbui::frame::ConfigEmbed;
 using nbui::controls::FundamentalsPageEvents;
 using nbui::controls::NBFundamentalsWndImpl;
 using nbui::controls::PageEventListener;
+using nbrt::ObserverQueue;
 
 namespace {
 

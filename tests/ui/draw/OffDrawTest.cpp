@@ -37,6 +37,7 @@ using nbui::draw::MakeLayer;
 using nbui::draw::OffDraw;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 

@@ -67,6 +67,8 @@ using plat::RECT;
 using nbui::draw::DETextInRect;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbbusiness::LogSession;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbui::extensions::GrayBoxRow;

@@ -33,6 +33,8 @@ using nbquotes::SubscriptionEntry;
 using nbquotes::SubscriptionMap;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbmarketdata::Quote;
 

@@ -82,6 +82,8 @@ using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
 using plat::WndLayer;
+using nbcommands::Command;
+using nbrt::AppRuntime;
 namespace {
 
 struct FrameKeysTest : testing::Test {

@@ -65,6 +65,7 @@ using plat::MF_GRAYED;
 using plat::POINT;
 using plat::RECT;
 using nbui::controls::NBPopupMenu;
+using nbcommands::WindowCommand;
 
 using nbrt::Strand;
 

@@ -60,6 +60,7 @@ using plat::MINMAXINFO;
 using plat::POINT;
 using plat::RECT;
 using plat::SIZE;
+using nbrt::AppRuntime;
 namespace {
 
 namespace G = nbui::frame::DetachedFrameGeometry;

@@ -39,6 +39,7 @@ using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
 using nbui::controls::IndexInput;
+using nbrt::AppRuntime;
 
 using nbnews::TickerAlert;
 namespace TickerAlertMessages = nbnews::TickerAlertMessages;

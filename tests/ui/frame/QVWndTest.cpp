@@ -23,6 +23,7 @@ using nbconfig::KeyboardMapping;
 using plat::CRect;
 using plat::CWnd;
 using plat::MSG;
+using nbcommands::Command;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -36,6 +36,7 @@ using nbui::frame::ServiceControlDetails;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 

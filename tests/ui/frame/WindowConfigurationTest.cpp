@@ -27,6 +27,8 @@ using nbui::frame::QVWnd;
 
 using nbconfig::QVConfig;
 using plat::RECT;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 class WindowConfigurationTest : public nbtest::TraderAppFixture {

@@ -36,6 +36,7 @@ using nbconfig::ValueString;
 using plat::BST_CHECKED;
 using plat::CRect;
 using plat::RECT;
+using nbcommands::WindowCommand;
 namespace {
 
 using PagesHostWnd = nbtest::HostFrameWnd;

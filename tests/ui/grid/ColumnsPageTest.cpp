@@ -28,6 +28,7 @@ using nbconfig::ValueRgb;
 using plat::CListBox;
 using plat::CRect;
 using plat::SB_THUMBPOSITION;
+using nbcommands::QVPermissions;
 
 namespace gridtest {
 namespace {

@@ -26,6 +26,7 @@ using plat::HDI_WIDTH;
 using plat::NMHEADER;
 using plat::RECT;
 using nbrt::CurrentUtcDay;
+using nbcommands::QVPermissions;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::RenewCurrentDayNumber;
 

@@ -13,6 +13,7 @@ using nbui::frame::GroupMember;
 using nbui::grid::InstallSelectedRowSymbols;
 using nbui::grid::SelectedRowSymbols;
 using nbui::grid::SymbolRowMixin;
+using nbcommands::CancelCommandHooks;
 namespace gridtest {
 namespace {
 

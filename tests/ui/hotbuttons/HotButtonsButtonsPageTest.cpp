@@ -36,6 +36,10 @@ using nbconfig::QVConfig;
 using plat::CWnd;
 using plat::RECT;
 using plat::SIZE;
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 namespace PageGeometry = nbui::controls::PageGeometry;
 
 using nbui::hotbuttons::HotButtonsHooks;

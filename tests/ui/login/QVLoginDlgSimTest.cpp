@@ -45,6 +45,11 @@ using plat::POINT;
 using plat::RECT;
 using nbui::draw::DETextInRect;
 using nbui::controls::QVResources;
+using nbbusiness::AccountRequests;
+using nbbusiness::Application;
+using nbbusiness::LinkManager;
+using nbbusiness::LoginSequence;
+using nbbusiness::StartupSettings;
 
 using nbui::login::MakePasswordDialogLayout;
 using nbui::login::PasswordDialog;

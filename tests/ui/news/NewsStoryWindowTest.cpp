@@ -38,6 +38,7 @@ using plat::MSG;
 using plat::POINT;
 using plat::RECT;
 using nbui::browser::HeadlessBrowserPage;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::html::ComPtr;
 using nbui::html::HtmlElement;

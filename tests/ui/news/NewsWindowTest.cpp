@@ -33,6 +33,7 @@ using plat::RECT;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::InstallNewsWnd;
 using nbui::news::NewsRow;

@@ -25,6 +25,7 @@ using nbconfig::ValueLong;
 using plat::RECT;
 
 using nbui::html::HtmlDoc;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::news::LayoutTickerAlert2;
 using nbui::news::QVFormWindowsTickerAlert2Filter;

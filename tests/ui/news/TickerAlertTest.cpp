@@ -39,6 +39,9 @@ using nbconfig::ValueLong;
 using plat::RECT;
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowCommand;
 
 using nbui::news::InstallTickerAlertWnd;
 using nbui::news::PasteSymbols;

@@ -43,6 +43,12 @@ using nbui::settings::OpenPathItem;
 using nbui::settings::QVFormWindowPage;
 using nbui::settings::QVFormWindows;
 using nbui::settings::QVOptionsDlg;
+using nbcommands::CommandOptions;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
+using nbcommands::OptionCommandWindow;
+using nbcommands::OptionWindowHost;
+using nbcommands::QVConfigCommands;
 namespace HtmlText = nbui::html::HtmlText;
 namespace optionsquote = nbui::options::optionsquote;
 

@@ -24,7 +24,7 @@ namespace ol2test {
 struct OL2PageFixture : optiontest::OptionPages {
   optiontest::OpenedWindows manager;
 
-  OL2PageFixture() : OptionPages(&RegisterCommandsLibrary) {
+  OL2PageFixture() : OptionPages(&nbcommands::RegisterCommandsLibrary) {
     config.Rights().MarketPerm.value.insert("OPTIONS");
     nbui::options::InstallOptionWindows();
     nbui::frame::IWindowManager::Install(&manager);

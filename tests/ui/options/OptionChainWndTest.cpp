@@ -96,6 +96,9 @@ using plat::RECT;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::Service;
 using nbui::controls::EditDropImpl;
+using nbcommands::ComplexOrderLauncher;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbui::options::ChainPaneBase;

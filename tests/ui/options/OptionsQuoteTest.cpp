@@ -16,6 +16,7 @@ using nborders::Order;
 using nborders::OrderArgs;
 using nborders::RootInfo;
 
+using nbcommands::OL2CommandCheck;
 namespace optionsquote = nbui::options::optionsquote;
 
 using nbrt::ParseDouble;

@@ -104,6 +104,11 @@ using nbui::controls::EditDrop;
 using nbui::controls::EditRadioImpl;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;
+using nbcommands::CommandCancel;
+using nbcommands::CommandOptions;
+using nbcommands::ComplexOrderLauncher;
+using nbcommands::OL2CommandCheck;
+using nbcommands::OptionCommandWindow;
 
 using nbui::options::InstallOptionWindows;
 using nbui::options::QVOptionsQuote;

@@ -24,6 +24,8 @@ namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::draw::DEText;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbui::orderentry::ShowCloseoutConfirmation;
 using nbui::orderentry::ShowDrawnOrderConfirm;

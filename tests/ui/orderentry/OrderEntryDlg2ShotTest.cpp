@@ -41,6 +41,11 @@ using nbui::quote::InstallQuoteWndCreator;
 using nbui::quote::QVQuoteWnd;
 using nbui::orderentry::OrderEntryDlg2;
 using nbui::orderentry::kOrderEntryDlg2Template;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandEnvironment;
+using nbcommands::OEPopup;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbrt::SetScreenDpiProvider;
 

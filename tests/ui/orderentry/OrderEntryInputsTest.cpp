@@ -26,6 +26,7 @@ using nbui::frame::QVDetachedFrame;
 
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::CommandOEWKey;
 
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::MMQuote;

@@ -81,6 +81,14 @@ using nbui::quote::QVQuoteWnd;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOutput;
+using nbcommands::OEPopup;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::orderentry::InstallOEPopupMaker;
 using nbui::orderentry::InstallOrderEntryWndCreator;

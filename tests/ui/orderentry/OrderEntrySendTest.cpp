@@ -37,6 +37,16 @@ using nbui::orderentry::OrderSendBuild;
 using nbui::orderentry::OrderSendContext;
 using nbui::orderentry::OrderSendDescription;
 using nbui::orderentry::QVOrderEntryWnd2;
+using nbcommands::Command;
+using nbcommands::CommandConfirmable;
+using nbcommands::CommandCustom;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandOEW;
+using nbcommands::CommandRoute;
+using nbcommands::CommandStop;
+using nbcommands::CommandTrading;
+using nbcommands::MakeCommand;
+using nbcommands::OEPopup;
 
 using nbmarketdata::Quote;
 

@@ -45,6 +45,7 @@ using nbui::orders::OrderRow;
 using nbui::orders::OrderRowColor;
 using nbui::orders::OrderSupervisorRow;
 using nbui::orders::PriceStepOf;
+using nbcommands::Stop;
 namespace ordercols = nbui::orders::ordercols;
 namespace ordertext = nbui::orders::ordertext;
 

@@ -53,6 +53,8 @@ using nbui::controls::EditSpin;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 using nbui::orders::AccountDividerRow;
 using nbui::orders::AskFillShares;

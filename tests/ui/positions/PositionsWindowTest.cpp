@@ -89,6 +89,9 @@ using nbui::positions::PositionCache;
 using nbui::positions::PositionsWindowHooks;
 using nbui::positions::QVFormWindowsPositions2;
 using nbui::positions::QVPositionsWnd2;
+using nbcommands::Command;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 
 namespace nb_adt = nbcommon::nb_adt;
 

@@ -60,6 +60,7 @@ using nbquotes::ServiceRandF;
 using nbui::controls::QVForm;
 using nbui::controls::SetFormShownHook;
 using nbui::controls::YesNoDialog;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

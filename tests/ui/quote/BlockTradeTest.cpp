@@ -81,6 +81,7 @@ namespace RandFMessages = nbquotes::RandFMessages;
 using nbquotes::ServiceRandF;
 using nbquotes::SetRandFPrimaryMarketCodes;
 using nbnet::EditMessage;
+using nbrt::AppRuntime;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

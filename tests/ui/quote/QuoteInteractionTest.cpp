@@ -94,6 +94,7 @@ using nbui::quote::QuoteWndHooks;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::InstallStockInputCreator;
 using nbui::controls::StockInput;
+using nbcommands::CommandCancel;
 
 using nbmarketdata::EraseTierSize;
 using nbmarketdata::GetTierSize;

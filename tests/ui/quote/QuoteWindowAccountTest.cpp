@@ -20,6 +20,8 @@
 using nbaccounts::Account;
 
 using nbui::quote::QVQuoteWnd;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 class QuoteWindowAccountTest : public nbtest::QuoteWindowInFrame {

@@ -22,6 +22,8 @@
 using nbconfig::QVConfig;
 
 using nbui::quote::QVQuoteWnd;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace {
 
 class QuoteWindowConfigurationTest : public nbtest::QuoteWindowInFrame {

@@ -47,6 +47,7 @@ using nbui::quote::LayoutTimeAndSalesNormal;
 using nbui::quote::QVTimeAndSalesWnd;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::ObserverScheduler;
 
 using nbmarketdata::Trade;
 

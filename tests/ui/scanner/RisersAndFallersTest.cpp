@@ -54,6 +54,7 @@ using nbui::scanner::RisersAndFallersWndData;
 using nbui::scanner::RnFFilter;
 using nbui::scanner::RnFModeName;
 using nbui::scanner::RnFModeNames;
+using nbrt::AppRuntime;
 namespace rnf = nbui::scanner::rnf;
 
 using nbrt::SetScreenDpiProvider;

@@ -27,6 +27,7 @@ using nbui::html::HtmlDoc;
 using nbui::scanner::LayoutVexscan;
 using nbui::scanner::NBVexscanWnd;
 using nbui::scanner::QVFormWindowsVexscanFilter;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -65,6 +65,10 @@ using nbui::scanner::VexscanEnvironment;
 using nbui::scanner::VexscanFilterPage;
 using nbui::scanner::VexscanFilterWork;
 using nbui::scanner::VexscanRowContainer;
+using nbcommands::QVConfigCommands;
+using nbcommands::QVPermissions;
+using nbcommands::RegisterCommandsLibrary;
+using nbcommands::WindowCommand;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -33,6 +33,7 @@ using plat::RECT;
 using nbui::draw::BitsView;
 using nbui::draw::InterpolateColor;
 using nbui::settings::CommandListBox;
+using nbcommands::CommandWrapper;
 
 using nbrt::SetScreenDpiProvider;
 

@@ -25,6 +25,7 @@ using plat::RECT;
 using plat::SIZE;
 using nbui::draw::DEText;
 using nbui::controls::QVResources;
+using nbcommands::CommandsSectionOf;
 
 namespace EcnOrdersText = nbui::settings::EcnOrdersText;
 using nbui::settings::PagePart;

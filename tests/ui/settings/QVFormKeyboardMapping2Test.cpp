@@ -37,6 +37,11 @@ using plat::CRect;
 using plat::CWnd;
 using plat::LOGFONTA;
 using nbui::controls::QVCheckBox;
+using nbcommands::CommandCustom;
+using nbcommands::CommandWrapper;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 using nbui::settings::CommandListBox;
 using nbui::settings::FormMouseStyleKeyboardMapping;

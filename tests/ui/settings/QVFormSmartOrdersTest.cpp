@@ -19,6 +19,9 @@ using nbconfig::QVConfig;
 using plat::CComboBox;
 using plat::CWnd;
 using nbui::controls::CheckListBox;
+using nbcommands::CommandSmart;
+using nbcommands::CommandsSectionOf;
+using nbcommands::QVConfigCommands;
 
 using nbui::settings::OptionsDialogEnvironment;
 using nbui::settings::QVFormSmartOrders;

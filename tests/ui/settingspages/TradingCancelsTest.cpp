@@ -23,6 +23,8 @@ using nbconfig::QVKeyStroke;
 
 using nbui::settingspages::QVFormTrading;
 using nbui::settingspages::QVFormTradingCancelsHTML;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

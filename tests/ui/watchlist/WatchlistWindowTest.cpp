@@ -139,6 +139,8 @@ using nbui::draw::ClickText;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
+using nbcommands::CommandEnvironment;
+using nbcommands::CommandLOEMappable;
 
 using nbui::html::HtmlDoc;
 using nbui::html::MoveSelectedItems;

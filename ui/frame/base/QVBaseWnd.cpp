@@ -45,6 +45,7 @@ using plat::TPM_CENTERALIGN;
 using plat::TPM_RIGHTBUTTON;
 using nbui::draw::BitsView;
 using nbui::controls::NBPopupMenu;
+using nbbusiness::ProcessUniqueName;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

@@ -54,6 +54,8 @@ using plat::WINDOWPOS;
 using nbui::draw::OffDraw;
 using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
 
 namespace {
 std::set<QVBaseWnd2*>& Live() {

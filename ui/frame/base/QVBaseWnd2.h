@@ -17,7 +17,9 @@
 #include "ui/frame/base/ConfigEmbed.h"
 #include "ui/frame/base/QVBaseWnd.h"
 
+namespace nbcommands {
 class WindowCommand;  // the command subsystem's window command
+}  // namespace nbcommands
 
 
 namespace nbui::frame {
@@ -29,9 +31,9 @@ struct FocusCommandHooks {
   // "FocusWnd" and the smallest number the configuration's focus commands do not use.
   std::function<std::string()> newName;
   // A command of that name whose action runs `action`, registered with the command section.
-  std::function<std::shared_ptr<WindowCommand>(const std::string& name, std::function<void()> action)> make;
-  std::function<void(WindowCommand& command, const std::string& description)> setDescription;
-  std::function<void(WindowCommand& command, bool active)> setActive;
+  std::function<std::shared_ptr<nbcommands::WindowCommand>(const std::string& name, std::function<void()> action)> make;
+  std::function<void(nbcommands::WindowCommand& command, const std::string& description)> setDescription;
+  std::function<void(nbcommands::WindowCommand& command, bool active)> setActive;
   // Removes the command of that name from the command section.
   std::function<void(const std::string& name)> remove;
   static FocusCommandHooks& Instance();
@@ -67,7 +69,7 @@ class QVBaseWnd2Impl {
   std::set<const void*> tracked;
   int64_t heldIndex = -1;
   std::string heldUnder;
-  std::shared_ptr<WindowCommand> focusCommand;
+  std::shared_ptr<nbcommands::WindowCommand> focusCommand;
 };
 
 class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
@@ -82,7 +84,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
 
   QVBaseWnd2();
   // The observer is bound to the given queue (the columned windows' form).
-  explicit QVBaseWnd2(std::shared_ptr<ObserverQueue> queue);
+  explicit QVBaseWnd2(std::shared_ptr<nbrt::ObserverQueue> queue);
   ~QVBaseWnd2() override;
 
   // Observer: a selected account notice changes the window's account; midnight and
@@ -147,7 +149,7 @@ class QVBaseWnd2 : public QVBaseWnd, public ConfigEmbed, public Observer {
   void InvalidateFrameCaption();
   void CreateFocusCommand();
   void DestroyFocusCommand();
-  const std::shared_ptr<WindowCommand>& FocusCommand() const { return impl_->focusCommand; }
+  const std::shared_ptr<nbcommands::WindowCommand>& FocusCommand() const { return impl_->focusCommand; }
   // Opens the settings dialog on the window's tab at a page.
   void OpenSettingsDialog(const std::string& page);
   void RunSettingsDialog(unsigned tab) override;

@@ -11,6 +11,7 @@ using nbconfig::KeyboardMapping;
 using plat::CWnd;
 using plat::GetKeyState;
 using plat::MSG;
+using nbcommands::Command;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

@@ -14,7 +14,9 @@
 
 // The command subsystem's types; key pre-translation reaches them through the hooks of
 // KeyPreTranslationEnvironment, which that subsystem installs.
+namespace nbcommands {
 class Command;
+}  // namespace nbcommands
 namespace nbconfig { class KeyboardMapping; }
 namespace OffDrawGraphics {
 class Canvas;
@@ -50,11 +52,11 @@ struct ToolWindowKeys {
 // pre-translation; each installs its own. Missing entries skip the step that needs them.
 struct KeyPreTranslationEnvironment {
   // KeyboardMapping::FromMessage: the command bound to the message's key stroke, or none.
-  std::function<std::shared_ptr<Command>(const nbconfig::KeyboardMapping& map, const plat::MSG& msg)> commandFor;
-  std::function<bool(const Command& command)> isNullCommand;  // Command::IsNull
-  std::function<bool(const Command& command)> isRepeatable;   // Command::IsRepeatable
+  std::function<std::shared_ptr<nbcommands::Command>(const nbconfig::KeyboardMapping& map, const plat::MSG& msg)> commandFor;
+  std::function<bool(const nbcommands::Command& command)> isNullCommand;  // Command::IsNull
+  std::function<bool(const nbcommands::Command& command)> isRepeatable;   // Command::IsRepeatable
   // CommandManager::ExecuteForWindow with the description, the command, group and member.
-  std::function<void(const std::string& description, const std::shared_ptr<Command>& command, Group* group,
+  std::function<void(const std::string& description, const std::shared_ptr<nbcommands::Command>& command, Group* group,
                      GroupMember* member)>
       execute;
   // KeyStroke::ToBracketText; unset: "<CTRL+ALT+SHIFT+KEY>" with the layer's key names.

@@ -26,6 +26,7 @@ using nbconfig::QVConfigGroups;
 using plat::CWnd;
 using nbnet::MakeMessage;
 using nbnet::MessageOf;
+using nbbusiness::AppLog;
 
 using nbrt::Schedulable;
 

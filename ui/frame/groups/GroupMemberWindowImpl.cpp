@@ -17,6 +17,7 @@
 namespace nbui::frame {
 
 using plat::CWnd;
+using nbbusiness::Application;
 namespace fs = std::filesystem;
 
 // ---- PublishedRecords ----

@@ -24,6 +24,7 @@ using nbnet::MakeMessage;
 using nbnet::MessageOf;
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbbusiness::AppLog;
 
 using nbrt::StrandPtr;
 

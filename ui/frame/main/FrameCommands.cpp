@@ -18,6 +18,7 @@ using nbconfig::QVConfig;
 using nbconfig::TestOf;
 using plat::CWnd;
 using nbmarketdata::Quote;
+using nbbusiness::AppLog;
 
 using nbalerts::MessagesCache;
 

@@ -48,6 +48,8 @@ using plat::ScreenToClient;
 using plat::SetForegroundWindow;
 using plat::SetWindowPos;
 using plat::ShellExecute;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbalerts::MessagesCache;

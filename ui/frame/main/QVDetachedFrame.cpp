@@ -34,6 +34,7 @@ using nbui::draw::BitsView;
 using nbui::draw::ClickText;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;
+using nbbusiness::AppLog;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
 

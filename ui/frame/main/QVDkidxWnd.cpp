@@ -46,6 +46,7 @@ using plat::TrackMouseEvent;
 using nbui::draw::BitsView;
 namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbquotes::ServiceQuote;
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbsecmaster::IndexQuote;

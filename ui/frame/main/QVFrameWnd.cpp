@@ -75,6 +75,8 @@ using plat::ShowWindow;
 using plat::TTN_SHOW;
 using plat::WINDOWPOS;
 using nbnet::MakeMessage;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 

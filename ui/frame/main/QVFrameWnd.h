@@ -35,7 +35,9 @@ class SupervisorDisplay;
 class TradingFrame;
 }  // namespace nbaccounts
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 namespace nbui::draw {
 class ClickText;
 class DisplayElement;
@@ -49,7 +51,9 @@ namespace nbconfig {
 struct DetachedWindowState;
 class QVConfigLayout;
 }  // namespace nbconfig
+namespace nbbusiness {
 class StartupSettings;
+}  // namespace nbbusiness
 namespace plat {
 class RegistryStore;
 }
@@ -95,7 +99,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
 
   // What the program gives the frame.
   struct Environment {
-    Application* app = nullptr;
+    nbbusiness::Application* app = nullptr;
     // Releases the user-interface thread's keep-alive count: the message loop ends.
     std::function<void(int32_t code)> endProgram;
     // The program's own path, read from /proc/self/exe at start (restart).
@@ -113,7 +117,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
     std::filesystem::path dataFolder;
     // Where the "No Upgrade Dialog" text is kept.
     plat::RegistryStore* store = nullptr;
-    StartupSettings* settings = nullptr;
+    nbbusiness::StartupSettings* settings = nullptr;
     // The page-mode question before a switch between the normal pages and the laptop set
     // (laptop: the set asked for); remember records the mode when its box is ticked. True
     // to go ahead; unset, the switch goes ahead unasked.
@@ -277,7 +281,7 @@ class QVFrameWnd : public plat::CWnd, public QVWnd, public OffDrawGraphics::Wind
   std::function<std::shared_ptr<Layout>(const std::string& type)> layoutForType;
 
   QVFrameWndImpl& Observer() { return *impl_; }
-  Application* App() const { return env_.app; }
+  nbbusiness::Application* App() const { return env_.app; }
   // The configuration the frame reads: its application's, else the logged-in trader's.
   nbconfig::QVConfig* Config() const;
 

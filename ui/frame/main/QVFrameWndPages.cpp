@@ -39,6 +39,8 @@ using plat::POINT;
 using plat::RECT;
 using plat::ScreenToClient;
 using plat::SetWindowPos;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
 namespace DpiPoints = nbrt::DpiPoints;
 
 void QVFrameWnd::AcquireBusy() {

@@ -33,6 +33,7 @@ using plat::SIZE;
 using nbui::draw::BitsView;
 using nbui::draw::DEConstODBitmap;
 namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbbusiness::Application;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -26,6 +26,7 @@ using nbui::draw::GetUIStyle;
 using nbui::draw::OffDraw;
 using nbrt::STSchedulableImpl;
 using nbrt::StrandPtr;
+using nbbusiness::Application;
 
 using nbrt::AccountStyle;
 namespace DpiPoints = nbrt::DpiPoints;

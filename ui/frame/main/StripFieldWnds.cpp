@@ -53,6 +53,7 @@ using plat::ShowWindow;
 using nbui::draw::BitsView;
 using nbui::draw::DEConstODBitmap;
 namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbbusiness::Application;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
 

@@ -15,7 +15,9 @@
 #include "platform/gui/TreeCtrl.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 class Observable;
 namespace nbnet {
 class Service;
@@ -41,7 +43,7 @@ struct SubscriptionSources {
   std::vector<Observable*> observables;
   std::vector<MapGroup> mapGroups;
 
-  static SubscriptionSources FromApplication(Application& app);
+  static SubscriptionSources FromApplication(nbbusiness::Application& app);
 };
 
 class SubscriptionsDlg : public plat::CDialog, public Observer {

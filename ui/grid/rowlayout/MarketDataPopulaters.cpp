@@ -10,6 +10,7 @@
 using nborders::SecurityMasterLink;
 using nborders::SymData;
 
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -16,6 +16,7 @@ using nborders::SymData;
 
 using nbconfig::WatchlistItem;
 using nbconfig::WatchlistQuotePrices;
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -9,6 +9,7 @@
 namespace nbui::grid {
 
 using nbconfig::QVConfig;
+using nbcommands::QVPermissions;
 namespace {
 
 enum ArgumentKind { kNoArgument, kTimeWindow, kMarketCentre };

@@ -12,6 +12,7 @@ using nbquotes::ServiceQuote;
 using nbquotes::SubscriptionMap;
 
 using nbmarketdata::Quote;
+using nbbusiness::Application;
 
 using nbsecmaster::IndexQuote;
 namespace MarketData = nbsecmaster::MarketData;

@@ -10,7 +10,10 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
 class Observer;
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
+
 namespace nbquotes {
 class ServiceQuote;
 }  // namespace nbquotes
@@ -57,8 +60,8 @@ class SymbolRowData {
   // Takes the observer's one slot off the level 2 quote and lets the quote go.
   void ReleaseLevelTwo();
 
-  ObserverSlot levelTwoSlot_;
-  std::shared_ptr<ObserverQueue> levelTwoQueue_;
+  nbrt::ObserverSlot levelTwoSlot_;
+  std::shared_ptr<nbrt::ObserverQueue> levelTwoQueue_;
 };
 
 }  // namespace nbui::grid

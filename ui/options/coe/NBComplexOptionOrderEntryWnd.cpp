@@ -86,6 +86,8 @@ using nbui::controls::FontSpec;
 using nbui::controls::ParseFontSpec;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
+using nbbusiness::AppDebugLog;
+using nbbusiness::Application;
 
 using nbrt::StrandPtr;
 

@@ -43,6 +43,7 @@ using plat::MB_ICONINFORMATION;
 using plat::MessageBeep;
 using nbui::controls::FormLayout;
 using nbui::controls::QVResources;
+using nbbusiness::Application;
 
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;

@@ -16,6 +16,7 @@
 using plat::MSG;
 
 using nbrt::Strand;
+using nbrt::AppRuntime;
 
 namespace HistChartMessages = nbcharts::HistChartMessages;
 using nbcharts::ServiceHistChart;

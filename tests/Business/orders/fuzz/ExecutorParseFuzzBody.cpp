@@ -19,6 +19,7 @@ namespace ExecutorWire = nborders::ExecutorWire;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 namespace {
 

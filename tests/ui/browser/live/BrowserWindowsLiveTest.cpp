@@ -87,6 +87,8 @@ using nbui::news::NBNewsStoryWnd;
 using nbui::news::NewsWndEnvironment;
 using nbui::news::QVNewsWnd2;
 using nbui::options::NBVerolithWnd;
+using nbbusiness::Application;
+using nbrt::ObserverScheduler;
 namespace verolith = nbui::options::verolith;
 
 using nbnews::HeadlinesSnapShot;

@@ -25,6 +25,7 @@ using plat::CWnd;
 using plat::RECT;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::PermissionCallback;

@@ -25,6 +25,7 @@ using nbaccounts::Position;
 using nbaccounts::UnderlierGroup;
 using nbaccounts::UnderlierSums;
 using nborders::SymData;
+using nbrt::AppRuntime;
 namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF, kUp = 0x00D000, kDown = 0x0000E0;

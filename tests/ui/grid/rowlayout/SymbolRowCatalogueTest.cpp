@@ -35,6 +35,7 @@ using nbui::grid::ColumnSpecList;
 using nbui::grid::LayoutColumnedWnd2;
 
 using nbconfig::QVConfig;
+using nbcommands::QVPermissions;
 namespace {
 
 struct Entry {

@@ -24,6 +24,8 @@ namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 using nbquotes::ServiceQuote;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbmarketdata::Quote;
 

@@ -56,6 +56,10 @@ using nbui::settings::CommandListBox;
 using nbui::settings::FormMouseStyleKeyboardMapping;
 using nbui::settings::KeyMappingPage;
 using nbui::settings::QVFormKeyboardMapping2;
+using nbcommands::CommandCustom;
+using nbcommands::MakeCommand;
+using nbcommands::QVConfigCommands;
+using nbcommands::RegisterCommandsLibrary;
 
 namespace {
 

@@ -9,4 +9,4 @@ using nborders::OrderArgs;
 
 std::shared_ptr<Order> MakeModifiedTestOrder() { return std::make_shared<Order>(OrderArgs{}); }
 
-void ResetComplexOrderLauncherMaker() { ::ComplexOrderLauncher::Create() = nullptr; }
+void ResetComplexOrderLauncherMaker() { nbcommands::ComplexOrderLauncher::Create() = nullptr; }

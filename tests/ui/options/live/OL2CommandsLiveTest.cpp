@@ -15,6 +15,10 @@ using nbconfig::kChainOther;
 
 using nbui::html::EvalScript;
 using nbui::options::QVFormWindowsOL2CommandsHTML;
+using nbcommands::CommandOptions;
+using nbcommands::MakeCommand;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace {

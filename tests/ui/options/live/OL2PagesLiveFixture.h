@@ -21,7 +21,7 @@
 namespace ol2live {
 
 // The pages list the commands section's option commands.
-[[maybe_unused]] inline const bool kOl2CommandsSection = (RegisterCommandsLibrary(), true);
+[[maybe_unused]] inline const bool kOl2CommandsSection = (nbcommands::RegisterCommandsLibrary(), true);
 
 struct OL2PagesLive : optiontest::OptionPagesLive {
   void SetUp() override {

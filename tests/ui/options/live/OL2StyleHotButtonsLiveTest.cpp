@@ -15,6 +15,8 @@ using nbconfig::rgb_color;
 
 using nbui::options::QVFormWindowsOL2HotButtonBarHTML;
 using nbui::options::QVFormWindowsOL2StyleHTML;
+using nbcommands::OL2CommandDef;
+using nbcommands::QVConfigCommands;
 namespace HtmlText = nbui::html::HtmlText;
 
 namespace {

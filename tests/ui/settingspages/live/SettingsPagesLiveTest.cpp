@@ -39,6 +39,7 @@
 using plat::CWnd;
 
 using nbui::controls::QVResources;
+using nbcommands::CommandSmart07;
 
 using nbui::html::ComPtr;
 using nbui::html::EvalScript;

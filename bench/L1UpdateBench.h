@@ -25,8 +25,8 @@ M* Fill(NBPtr::buffer_ptr& b) {
 struct L1UpdateRing {
   explicit L1UpdateRing(const std::string& symbol) {
     for (int i = 0; i < kRing; ++i) {
-      NBPtr::buffer_ptr b = QuoteMessages::MsgRspL1Update::New(nullptr);
-      auto* m = Fill<QuoteMessages::MsgRspL1Update>(b);
+      NBPtr::buffer_ptr b = nbquotes::QuoteMessages::MsgRspL1Update::New(nullptr);
+      auto* m = Fill<nbquotes::QuoteMessages::MsgRspL1Update>(b);
       double p = 100.0 + (i % 37) * 0.01 - (i % 11) * 0.02;
       m->text = symbol;
       m->bid = p - 0.01;
@@ -40,14 +40,14 @@ struct L1UpdateRing {
       items.push_back(std::move(b));
     }
   }
-  QuoteMessages::MsgRspL1Update* At(int i) { return Fill<QuoteMessages::MsgRspL1Update>(items[i % kRing]); }
+  nbquotes::QuoteMessages::MsgRspL1Update* At(int i) { return Fill<nbquotes::QuoteMessages::MsgRspL1Update>(items[i % kRing]); }
   std::vector<NBPtr::buffer_ptr> items;
 };
 
 // A level 1 snapshot of the symbol: last 100, range 99 to 101, volume 1000, no inside.
 inline NBPtr::buffer_ptr L1Snapshot(const std::string& symbol) {
-  NBPtr::buffer_ptr b = QuoteMessages::MsgRspL1::New(nullptr);
-  auto* s = Fill<QuoteMessages::MsgRspL1>(b);
+  NBPtr::buffer_ptr b = nbquotes::QuoteMessages::MsgRspL1::New(nullptr);
+  auto* s = Fill<nbquotes::QuoteMessages::MsgRspL1>(b);
   s->text = symbol;
   s->last = 100;
   s->high = 101;
@@ -64,7 +64,7 @@ void RunL1Updates(benchmark::State& state, L1UpdateRing& updates, Handle&& handl
   int64_t volume = 1000;
   int i = 0;
   for (auto _ : state) {
-    QuoteMessages::MsgRspL1Update* m = updates.At(i++);
+    nbquotes::QuoteMessages::MsgRspL1Update* m = updates.At(i++);
     volume += 100;
     m->volume = volume;
     handle(m);
@@ -79,10 +79,10 @@ inline void CopyL1UpdateFields(benchmark::State& state) {
     int64_t volume;
   } plain{};
   L1UpdateRing updates("BENCH");
-  RunL1Updates(state, updates, [&](QuoteMessages::MsgRspL1Update* m) {
+  RunL1Updates(state, updates, [&](nbquotes::QuoteMessages::MsgRspL1Update* m) {
     const Message* message = m;
-    if (message->type == QuoteMessages::kRspL1Update) {
-      const auto* u = static_cast<const QuoteMessages::MsgRspL1Update*>(message);
+    if (message->type == nbquotes::QuoteMessages::kRspL1Update) {
+      const auto* u = static_cast<const nbquotes::QuoteMessages::MsgRspL1Update*>(message);
       plain = {u->bid, u->ask, u->last, u->bidSize, u->askSize, u->volume};
     }
     benchmark::DoNotOptimize(plain);

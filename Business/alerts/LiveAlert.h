@@ -11,9 +11,13 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbbusiness {
 class Application;
+}  // namespace nbbusiness
 class Observable;
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbalerts {
 
@@ -54,7 +58,7 @@ class AlertFeed {
 // Holds the service weakly: a request after the service has gone does nothing.
 class ServiceQuoteAlertFeed : public AlertFeed {
  public:
-  explicit ServiceQuoteAlertFeed(ServiceQuote* quotes);
+  explicit ServiceQuoteAlertFeed(nbquotes::ServiceQuote* quotes);
   void SubscribeL1Static(const std::string& symbol, const Observer* o) override;
   void UnsubscribeL1Static(const std::string& symbol, const Observer* o) override;
   void SubscribeL1(const std::string& symbol, const Observer* o) override;
@@ -65,7 +69,7 @@ class ServiceQuoteAlertFeed : public AlertFeed {
   void UnsubscribeIndex(const std::string& symbol, const Observer* o, int32_t flag) override;
 
  private:
-  std::weak_ptr<ServiceQuote> quotes_;
+  std::weak_ptr<nbquotes::ServiceQuote> quotes_;
 };
 
 // What the popup of a firing alert is made from; the alert windows fill the seam.
@@ -84,7 +88,7 @@ struct AlertPopupRequest {
 
 // What running alerts need around them.
 struct AlertEnvironment {
-  QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
+  nbconfig::QVConfigAlerts* section = nullptr;  // "AlertMap", "AlertLog" and the popup origin
   Observable* config = nullptr;       // the configuration's observer set
   AlertFeed* feed = nullptr;
   std::unique_ptr<AlertFeed> ownedFeed;  // keeps feed alive when the environment owns it
@@ -99,12 +103,12 @@ struct AlertEnvironment {
 // Raised while an alert popup is being made (symbol fields skip their focus handling).
 int AlertPopupsInCreation();
 
-class LiveAlert : public Alert, public Observer {
+class LiveAlert : public nbconfig::Alert, public Observer {
  public:
-  LiveAlert(const AlertDesc& desc, std::shared_ptr<const AlertEnvironment> env);
+  LiveAlert(const nbconfig::AlertDesc& desc, std::shared_ptr<const AlertEnvironment> env);
   ~LiveAlert() override;
 
-  bool Subscribe(const AlertDesc& desc) override;
+  bool Subscribe(const nbconfig::AlertDesc& desc) override;
   void Unsubscribe() override;
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Alert " + symbol; }
@@ -120,7 +124,7 @@ class LiveAlert : public Alert, public Observer {
   AlertSymbolKind kind = kAlertStock;
 
  private:
-  const AlertParams* Params();
+  const nbconfig::AlertParams* Params();
   std::shared_ptr<const AlertEnvironment> env_;
   std::string indexSymbol_;
   attachment configAttachment_;
@@ -135,6 +139,6 @@ std::function<void(const AlertPopupRequest&)>& AlertPopupSeam();
 // application's current configuration's section, its quote service and ticker-alert
 // evaluator, the security master's charged indices and the popup seam (the least form when
 // there is no application); the application's current section's alerts restart.
-void StartApplicationAlerts(Application& application);
+void StartApplicationAlerts(nbbusiness::Application& application);
 
 }  // namespace nbalerts

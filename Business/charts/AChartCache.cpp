@@ -9,6 +9,9 @@
 #include "net/InternalMessages.h"
 #include "platform/core/Clock.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 using nbnet::EditMessage;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MakeMessage;

@@ -24,7 +24,9 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbcharts {
 
@@ -101,7 +103,7 @@ class AChartCacheImpl {
   std::map<std::string, std::shared_ptr<IntradayValue>> intradays;
   int32_t entryLimit = kEntryLimit;
   AChartCache* owner;
-  ServiceQuote* quoteService = nullptr;
+  nbquotes::ServiceQuote* quoteService = nullptr;
   ServiceHistChart* histChartService = nullptr;
   std::unique_ptr<nbrt::MTRecurring> trimTask;
 
@@ -119,7 +121,7 @@ class AChartCache final : public Observer {
 
   // The login's binding: the services it asks and hears from. Before it, RequestChart must
   // not be called.
-  void Bind(ServiceQuote* quoteService, ServiceHistChart* histChartService);
+  void Bind(nbquotes::ServiceQuote* quoteService, ServiceHistChart* histChartService);
 
   // An empty symbol does nothing. onHist may run before this returns, later on this thread;
   // onIntraday and the observer are used only for the letter '1'.

@@ -10,6 +10,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::CivilFromDays;
 using nbrt::DateTimeParts;
 using nbrt::DaysFromCivil;

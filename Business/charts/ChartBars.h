@@ -18,7 +18,7 @@
 #include "runtime/Message.h"
 #include "runtime/NimbrelTraderQuoteViews.h"
 
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgRspChartSnapshot;
 }
 
@@ -135,9 +135,9 @@ int64_t EasternTimeOfDay(int64_t time);
 
 // A chart of minute bars from a quote-server snapshot (the last record becomes the current bar).
 std::shared_ptr<HistChartMessages::MsgHistChart> MakeChartFromSnapshot(
-    const QuoteMessages::MsgRspChartSnapshot& snapshot);
+    const nbquotes::QuoteMessages::MsgRspChartSnapshot& snapshot);
 // Rebuilds the chart's bars from a snapshot in place (same object, old bars discarded).
-void LoadChartFromSnapshot(HistChartMessages::MsgHistChart& chart, const QuoteMessages::MsgRspChartSnapshot& snapshot);
+void LoadChartFromSnapshot(HistChartMessages::MsgHistChart& chart, const nbquotes::QuoteMessages::MsgRspChartSnapshot& snapshot);
 std::shared_ptr<HistChartMessages::MsgHistChart> MakeCombinedChart(
     int32_t code, uint64_t count, bool days, int32_t session,
     const std::shared_ptr<const HistChartMessages::MsgHistChart>& history,

@@ -22,6 +22,8 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbnet::EditMessage;
 using nbnet::FieldReader;
 namespace InternalMessages = nbnet::InternalMessages;

@@ -23,7 +23,9 @@
 #include "runtime/ObserverSet.h"
 #include "runtime/Strand.h"
 
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
@@ -31,7 +33,9 @@ namespace nbnet {
 class Service;
 class ServiceLife;
 }  // namespace nbnet
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbmarketdata {
 class Quote;
 }  // namespace nbmarketdata
@@ -158,7 +162,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   bool N_IsDirectConnection() override { return !wan_; }
 
   // The extension strand's queue.
-  std::shared_ptr<ObserverQueue> StrandQueue() const;
+  std::shared_ptr<nbrt::ObserverQueue> StrandQueue() const;
   // The main account's mirror, or null.
   ApiAccount* AccountObject() const { return account_.get(); }
   // A line under "NBAPIAccount" to the extension's window and log.
@@ -179,7 +183,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::string name_;
   std::string version_;
   HWND mainWnd_ = 0;
-  std::shared_ptr<LogFile> logFile_;
+  std::shared_ptr<nbbusiness::LogFile> logFile_;
   bool wan_ = false;
   bool marketSummaries_ = false;
   std::function<nbsorter::MarketSorter*()> marketSorter_;
@@ -194,7 +198,7 @@ class ApiApplication final : public Observer, public Observable, public NimbrelT
   std::atomic<bool> accountLinked_{false};
   std::atomic<bool> quoteLinked_{false};
   std::atomic<char> marketStatus_{0};
-  ServiceQuote* quoteService_ = nullptr;
+  nbquotes::ServiceQuote* quoteService_ = nullptr;
   std::shared_ptr<nbnet::ServiceLife> quoteLife_;  // the quote service's, which outlives it
   attachment programNotifications_;
   bool marketStatusJoined_ = false;

@@ -14,6 +14,9 @@
 #include "net/ServiceDetails.h"
 #include "runtime/NBThread.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::SubscriptionMap;
+
 using nbrt::Strand;
 
 using nbrt::NBThread;

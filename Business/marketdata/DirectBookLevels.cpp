@@ -8,6 +8,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::PricesEqual;
 using nbrt::RoundToFraction;
 using nbrt::kPriceTolerance;

@@ -7,7 +7,7 @@
 #include <string>
 
 class Message;
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgRspECN;
 class MsgRspECNUpdate;
 }  // namespace QuoteMessages

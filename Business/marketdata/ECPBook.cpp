@@ -10,6 +10,10 @@
 #include "runtime/Strand.h"
 #include "runtime/TextHelpers.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Strand;

@@ -15,7 +15,9 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbmarketdata {
 
@@ -31,7 +33,7 @@ namespace ECPBookMessages {
 constexpr uint32_t kRspUpdateBidAskNew = 1505;
 
 // Which ladder row one applied update changed.
-class MsgRspUpdateBidAskNew final : public QuoteMessages::MsgMmidWithSymbol {
+class MsgRspUpdateBidAskNew final : public nbquotes::QuoteMessages::MsgMmidWithSymbol {
  public:
   NB_POOLED(MsgRspUpdateBidAskNew, 256)
   enum Change : int32_t { kNone = 0, kInserted = 1, kRemoved = 2, kSizeChanged = 3 };
@@ -59,8 +61,8 @@ class ECPBook : public Observer, public Observable {
   // The quote service is the application's.
   ECPBook(bool publishUpdates, bool allMarkets);
   // With the given quote service, on the given queue (the calling thread's when null).
-  ECPBook(bool publishUpdates, bool allMarkets, std::weak_ptr<ServiceQuote> service,
-          std::shared_ptr<ObserverQueue> queue = nullptr);
+  ECPBook(bool publishUpdates, bool allMarkets, std::weak_ptr<nbquotes::ServiceQuote> service,
+          std::shared_ptr<nbrt::ObserverQueue> queue = nullptr);
   ~ECPBook() override;
 
   void HandleMessage(const Message* message) override;
@@ -92,7 +94,7 @@ class ECPBook : public Observer, public Observable {
 
  private:
   std::set<std::string> WantedMarkets() const;
-  void Subscribe(ServiceQuote& service, const std::string& symbol, const std::set<std::string>& markets, bool on);
+  void Subscribe(nbquotes::ServiceQuote& service, const std::string& symbol, const std::set<std::string>& markets, bool on);
   // Cancels every market subscription of the current symbol (while the service lives and
   // the application is not shutting down).
   void CancelMarkets();
@@ -107,7 +109,7 @@ class ECPBook : public Observer, public Observable {
   bool allMarkets_;
   bool attached_ = false;
   std::set<std::string> markets_;
-  std::weak_ptr<ServiceQuote> service_;
+  std::weak_ptr<nbquotes::ServiceQuote> service_;
 };
 
 }  // namespace nbmarketdata

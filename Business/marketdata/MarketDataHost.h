@@ -15,10 +15,15 @@
 #include <unordered_map>
 #include <vector>
 
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
+
+namespace nborders {
 struct SymData;
 struct OptionInfo;
-namespace QuoteMessages {
+}  // namespace nborders
+namespace nbquotes::QuoteMessages {
 class MsgRspL1;
 }  // namespace QuoteMessages
 
@@ -27,10 +32,10 @@ namespace nbmarketdata {
 class MarketDataHost {
  public:
   using DepthTable = std::map<std::string, int32_t, std::less<>>;
-  using SymDataCallback = std::function<void(std::shared_ptr<const SymData>)>;
+  using SymDataCallback = std::function<void(std::shared_ptr<const nborders::SymData>)>;
 
   // The quote connection quotes, books and option data subscribe at (null without one).
-  virtual std::shared_ptr<ServiceQuote> QuoteService() = 0;
+  virtual std::shared_ptr<nbquotes::ServiceQuote> QuoteService() = 0;
   // The program is ending: nothing subscribes or unsubscribes any more.
   virtual bool ShuttingDown() = 0;
   // Starts the symbol data request of a symbol (the executor replies through done, perhaps at
@@ -69,7 +74,7 @@ class MarketDataHost {
 // No such neighbour: the answers of a run without the application.
 class NoMarketDataHost : public MarketDataHost {
  public:
-  std::shared_ptr<ServiceQuote> QuoteService() override { return nullptr; }
+  std::shared_ptr<nbquotes::ServiceQuote> QuoteService() override { return nullptr; }
   bool ShuttingDown() override { return false; }
   std::shared_ptr<void> RequestSymData(const std::string&, SymDataCallback) override { return nullptr; }
   bool HasRight(const std::string&) override { return false; }
@@ -106,10 +111,10 @@ class QuoteSecurityMaster {
   virtual ~QuoteSecurityMaster() = default;
   // The level 1 check of a snapshot (its market, whether it carries anything): false refuses
   // the symbol.
-  virtual bool PermitsLevel1(const QuoteMessages::MsgRspL1& snapshot) { return true; }
+  virtual bool PermitsLevel1(const nbquotes::QuoteMessages::MsgRspL1& snapshot) { return true; }
   virtual bool IsNyseSymbol(const std::string& symbol) { return false; }
-  virtual std::shared_ptr<const OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
-  virtual double GetMarginRequirement(const std::shared_ptr<const SymData>& data, std::string_view group,
+  virtual std::shared_ptr<const nborders::OptionInfo> FindOptionInfo(const std::string& symbol) { return nullptr; }
+  virtual double GetMarginRequirement(const std::shared_ptr<const nborders::SymData>& data, std::string_view group,
                                       bool flag) {
     return 100.0;
   }

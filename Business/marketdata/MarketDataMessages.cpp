@@ -1,5 +1,7 @@
 #include "Business/marketdata/MarketDataMessages.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace nbmarketdata {
 
 NBPtr::buffer_ptr MakeMsgGlobalQuoteDataUpdate(std::shared_ptr<const GlobalQuoteData> record) {

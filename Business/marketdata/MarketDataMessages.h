@@ -12,7 +12,7 @@ class GlobalQuoteData;
 
 }  // namespace nbmarketdata
 
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 constexpr uint32_t kRspClear = 3702;
 
 class MsgRspClear final : public Message {
@@ -59,7 +59,7 @@ NBPtr::buffer_ptr MakeMsgNotifyTierSize(const std::string& symbol, int32_t size)
 
 }  // namespace nbmarketdata
 
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 constexpr uint32_t kNotifyTierSize = 3710;
 
 class MsgNotifyTierSize final : public Message {

@@ -26,11 +26,13 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
 namespace nbnet::InternalMessages {
 struct MsgConnectionLost;
 }  // namespace InternalMessages
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgMmidWithSymbol;
 class MsgRspError;
 class MsgRspGreeks;
@@ -53,8 +55,10 @@ class MsgRspTRADEClosingReport;
 class MsgRspTRADECorrection;
 class MsgRspTRADEUpdate;
 }  // namespace QuoteMessages
+namespace nbquotes {
 class ServiceQuote;
-struct SymData;
+}  // namespace nbquotes
+namespace nborders { struct SymData; }
 
 namespace nbmarketdata {
 
@@ -126,7 +130,7 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // A level 2 snapshot has come since the last reset and the montage holds entries.
   bool IsBookValid() const { return bookValid && !(bids.empty() && asks.empty()); }
   // A diagnostic snapshot into a log session.
-  void Dump(LogFile& logSession) const;
+  void Dump(nbbusiness::LogFile& logSession) const;
   // The entries Dump writes, as (first, second) texts.
   std::vector<std::pair<std::string, std::string>> DumpEntries() const;
   bool SetTierSize(int32_t size);
@@ -285,10 +289,10 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
 
   CircularVectorUInt bidUpTimes{12}, bidDownTimes{12}, askUpTimes{12}, askDownTimes{12};
   CircularVectorUInt upTimes{24}, downTimes{24};
-  std::shared_ptr<ServiceQuote> quoteService;
+  std::shared_ptr<nbquotes::ServiceQuote> quoteService;
   std::string symbol;
   std::string name;
-  std::shared_ptr<const SymData> symData;
+  std::shared_ptr<const nborders::SymData> symData;
   std::shared_ptr<void> symDataRequest;
   bool canonical = false;
   bool fixed = false;
@@ -387,30 +391,30 @@ class Quote : public Observer, public Observable, public std::enable_shared_from
   // Applies one message; true when the quote's observers are to see it too.
   bool ApplyMessage(const Message& message);
   bool HandleConnectionLost(const nbnet::InternalMessages::MsgConnectionLost& lost);
-  bool HandleError(const QuoteMessages::MsgRspError& message);
-  bool HandleDirectQuote(const QuoteMessages::MsgMmidWithSymbol& message);
+  bool HandleError(const nbquotes::QuoteMessages::MsgRspError& message);
+  bool HandleDirectQuote(const nbquotes::QuoteMessages::MsgMmidWithSymbol& message);
   bool HandleDirectQuotesLost(const std::string& name);
-  bool HandleLevel1(const QuoteMessages::MsgRspL1& message);
-  bool HandleLevel1Update(const QuoteMessages::MsgRspL1Update& message);
-  bool HandleLevel1Change(const QuoteMessages::MsgRspL1Change& message);
-  bool HandleLevel2Snapshot(const QuoteMessages::MsgRspL2& message);
-  bool HandleLevel2Update(const QuoteMessages::MsgRspL2Update& message);
-  bool HandleTrades(const QuoteMessages::MsgRspTRADE& message);
-  bool HandleTradeUpdate(const QuoteMessages::MsgRspTRADEUpdate& message);
-  bool HandleTradeCorrection(const QuoteMessages::MsgRspTRADECorrection& message);
-  bool HandleClosingReport(const QuoteMessages::MsgRspTRADEClosingReport& message);
+  bool HandleLevel1(const nbquotes::QuoteMessages::MsgRspL1& message);
+  bool HandleLevel1Update(const nbquotes::QuoteMessages::MsgRspL1Update& message);
+  bool HandleLevel1Change(const nbquotes::QuoteMessages::MsgRspL1Change& message);
+  bool HandleLevel2Snapshot(const nbquotes::QuoteMessages::MsgRspL2& message);
+  bool HandleLevel2Update(const nbquotes::QuoteMessages::MsgRspL2Update& message);
+  bool HandleTrades(const nbquotes::QuoteMessages::MsgRspTRADE& message);
+  bool HandleTradeUpdate(const nbquotes::QuoteMessages::MsgRspTRADEUpdate& message);
+  bool HandleTradeCorrection(const nbquotes::QuoteMessages::MsgRspTRADECorrection& message);
+  bool HandleClosingReport(const nbquotes::QuoteMessages::MsgRspTRADEClosingReport& message);
   bool HandleMarketStatus();
   bool HandleHaltChange(const Message& message);
-  bool HandleImbalance(const QuoteMessages::MsgRspOrderImbalance& message);
-  bool HandleIndication(const QuoteMessages::MsgRspIndicationUpdate& message);
-  bool HandleLimitBands(const QuoteMessages::MsgRspLULD& message);
-  bool HandleOptionChain(const QuoteMessages::MsgRspOptionChain& message);
-  bool HandleOptionInfo(const QuoteMessages::MsgRspOptionInfo& message);
-  bool HandleOptionLevel1Static(const QuoteMessages::MsgRspOptionLevel1Static& message);
-  bool HandleOptionLevel1Update(const QuoteMessages::MsgRspOptionLevel1Update& message);
-  bool HandleOptionTradeStatic(const QuoteMessages::MsgRspOptionTradeStatic& message);
-  bool HandleOptionTradeUpdate(const QuoteMessages::MsgRspOptionTradeUpdate& message);
-  bool HandleGreeks(const QuoteMessages::MsgRspGreeks& message);
+  bool HandleImbalance(const nbquotes::QuoteMessages::MsgRspOrderImbalance& message);
+  bool HandleIndication(const nbquotes::QuoteMessages::MsgRspIndicationUpdate& message);
+  bool HandleLimitBands(const nbquotes::QuoteMessages::MsgRspLULD& message);
+  bool HandleOptionChain(const nbquotes::QuoteMessages::MsgRspOptionChain& message);
+  bool HandleOptionInfo(const nbquotes::QuoteMessages::MsgRspOptionInfo& message);
+  bool HandleOptionLevel1Static(const nbquotes::QuoteMessages::MsgRspOptionLevel1Static& message);
+  bool HandleOptionLevel1Update(const nbquotes::QuoteMessages::MsgRspOptionLevel1Update& message);
+  bool HandleOptionTradeStatic(const nbquotes::QuoteMessages::MsgRspOptionTradeStatic& message);
+  bool HandleOptionTradeUpdate(const nbquotes::QuoteMessages::MsgRspOptionTradeUpdate& message);
+  bool HandleGreeks(const nbquotes::QuoteMessages::MsgRspGreeks& message);
   bool HandleGlobalDataUpdate(const FullQuoteMessages::MsgGlobalQuoteDataUpdate& update);
   bool HandleGeneralOp(const FullQuoteMessages::MsgGeneralOp& op);
 };

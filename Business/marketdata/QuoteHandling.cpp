@@ -13,6 +13,8 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

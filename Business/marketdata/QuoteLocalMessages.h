@@ -4,7 +4,7 @@
 
 #include "Business/marketdata/MarketDataMessages.h"
 
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 
 constexpr uint32_t kRspNew = 3703;
 

@@ -13,11 +13,13 @@
 #include "runtime/Message.h"
 #include "runtime/Observer.h"
 
-class Group;
+namespace nbui::frame { class Group; }
 namespace nbrt {
 class Schedulable;
 }  // namespace nbrt
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbmarketdata {
 
@@ -33,7 +35,7 @@ constexpr uint32_t kSelectionChanged = 18002;
 class SelectionChanged final : public Message {
  public:
   SelectionChanged() : Message(kSelectionChanged) {}
-  std::shared_ptr<Group> group;
+  std::shared_ptr<nbui::frame::Group> group;
   std::string symbol;
 };
 }  // namespace GroupMessages
@@ -46,10 +48,10 @@ NBPtr::buffer_ptr MakeMsgSelectionChanged();
 
 // How a message reaches the members of a window group (the window layer installs
 // Group::NotifyMembers); with none installed nothing is sent.
-using GroupNotifier = std::function<void(const std::shared_ptr<Group>&, const Message*)>;
+using GroupNotifier = std::function<void(const std::shared_ptr<nbui::frame::Group>&, const Message*)>;
 void SetGroupNotifier(GroupNotifier notifier);
 // Sends the message to the group's members through the installed notifier (nothing without one).
-void NotifyGroupMembers(const std::shared_ptr<Group>& group, const Message* message);
+void NotifyGroupMembers(const std::shared_ptr<nbui::frame::Group>& group, const Message* message);
 
 struct QuoteSelectionKey {
   double price = 0;
@@ -81,7 +83,7 @@ class QSObserver : public Observer {
   std::weak_ptr<QuoteSelectionImpl> impl;
   std::string symbol;
   std::shared_ptr<Quote> quote;  // none for a symbol that yields no quote
-  std::shared_ptr<ServiceQuote> quoteService;  // the quote's own, kept while the quote is watched
+  std::shared_ptr<nbquotes::ServiceQuote> quoteService;  // the quote's own, kept while the quote is watched
   int32_t mode = 1;  // 1: a price change; 0: a size change too
 };
 
@@ -92,7 +94,7 @@ class QuoteSelectionImpl : public std::enable_shared_from_this<QuoteSelectionImp
   using Key = QuoteSelectionKey;
   using Entries = std::map<Key, QuoteSelectionEntry, QuoteSelectionKeyLess>;
 
-  QuoteSelectionImpl(QuoteSelection* owner, std::weak_ptr<Group> group, std::string symbol);
+  QuoteSelectionImpl(QuoteSelection* owner, std::weak_ptr<nbui::frame::Group> group, std::string symbol);
   ~QuoteSelectionImpl();
   // Makes the observer of the symbol's quote (needs the shared owner of this object).
   void Start();
@@ -108,7 +110,7 @@ class QuoteSelectionImpl : public std::enable_shared_from_this<QuoteSelectionImp
   void Notify();
 
   QuoteSelection* owner;
-  std::weak_ptr<Group> group;
+  std::weak_ptr<nbui::frame::Group> group;
   std::string symbol;
   std::unique_ptr<nbrt::Schedulable> notification;
   int32_t currentGeneration = 0;
@@ -128,7 +130,7 @@ class QuoteSelection {
   // Coalescing delay of the group notification (ticks).
   static constexpr int64_t kNotifyDelay = 250'000;
 
-  QuoteSelection(std::weak_ptr<Group> group, const std::string& symbol);
+  QuoteSelection(std::weak_ptr<nbui::frame::Group> group, const std::string& symbol);
   ~QuoteSelection();
   QuoteSelection(const QuoteSelection&) = delete;
   QuoteSelection& operator=(const QuoteSelection&) = delete;

@@ -15,14 +15,18 @@
 namespace nbrt {
 class MemGroup;
 }  // namespace nbrt
-class Order;
+
 namespace nbnet {
 class Service;
 }  // namespace nbnet
 
+namespace nborders {
+
+class Order;
+
 // The message key of an account text: its short key, the one packing the executor messages
 // and the accounts share.
-inline uint64_t AccountKey(std::string_view account) { return PackString8(account); }
+inline uint64_t AccountKey(std::string_view account) { return nbquotes::PackString8(account); }
 
 namespace ExecutorMessages {
 
@@ -431,3 +435,5 @@ struct MsgRspOvernightPL : Keyed {
 };
 
 }  // namespace ExecutorMessages
+
+}  // namespace nborders

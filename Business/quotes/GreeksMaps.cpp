@@ -3,6 +3,9 @@
 #include "Business/quotes/QuoteRequests.h"
 
 using nbnet::Service;
+using nbrt::ObserverQueue;
+
+namespace nbquotes {
 
 using namespace QuoteMessages;
 
@@ -17,3 +20,5 @@ GreeksSubscriptionMap::GreeksSubscriptionMap(Service* service, std::shared_ptr<O
         r.cancel = [](const std::string& key) { return MakeCountedRequest(kReqGreeksCancel, key); };
         return r;
       }()) {}
+
+}  // namespace nbquotes

@@ -3,7 +3,11 @@
 // the option symbol exactly as the subscriber gives it.
 #include "Business/quotes/KeyedMaps.h"
 
+namespace nbquotes {
+
 class GreeksSubscriptionMap : public TableKeyedMap {
  public:
-  GreeksSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  GreeksSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 };
+
+}  // namespace nbquotes

@@ -5,8 +5,12 @@
 #include "net/InternalMessages.h"
 
 using nbnet::EditMessage;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
+
+namespace nbquotes {
 
 using namespace QuoteMessages;
 using SubscriptionMessages::MsgSubscribeChange;
@@ -255,3 +259,5 @@ NBPtr::buffer_ptr IndicationsSubscriptionMap::TransformReply(const std::string&,
   ToKeyless(message);
   return NBPtr::buffer_ptr(message->buffer_from_this());
 }
+
+}  // namespace nbquotes

@@ -13,6 +13,10 @@
 #include "runtime/ObserverSet.h"
 
 using nbnet::Service;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
+
+namespace nbquotes {
 
 using namespace QuoteMessages;
 
@@ -352,3 +356,5 @@ std::vector<std::shared_ptr<EcnBookSubscriptionMap>> MakeEcnBookMaps(Service* se
     maps.push_back(Observer::make_shared_d<EcnBookSubscriptionMap>(service, std::shared_ptr<ObserverQueue>(), name));
   return maps;
 }
+
+}  // namespace nbquotes

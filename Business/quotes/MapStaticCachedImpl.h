@@ -14,6 +14,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/NBPtr.h"
 
+namespace nbquotes {
+
 namespace quote_detail {
 // A copy of reply in a block of the calling thread's memory group, whichever form its
 // type's copy maker takes.
@@ -106,3 +108,5 @@ class MapStaticCachedImpl {
   std::unordered_map<std::string, std::list<std::string>::iterator> releasedIndex_;
   int64_t limit_;
 };
+
+}  // namespace nbquotes

@@ -11,9 +11,12 @@
 #include "runtime/Schedulable.h"
 
 using nbnet::EditMessage;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::Recurring;
+
+namespace nbquotes {
 
 using namespace RandFMessages;
 using SubscriptionMessages::MsgSubscribeChange;
@@ -245,3 +248,5 @@ void RnFMostActivesSubscriptionMap::HandleMessage(const Message* message) {
         if (RnFMostActives::Answers(kind, message)) Deliver(entry, message);
   }
 }
+
+}  // namespace nbquotes

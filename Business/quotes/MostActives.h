@@ -10,6 +10,8 @@
 
 #include "Business/quotes/SubscriptionMap.h"
 
+namespace nbquotes {
+
 class ServiceRandF;
 
 namespace RnFMostActives {
@@ -66,7 +68,7 @@ class RnFMostActivesSubscriptionMap : public SubscriptionMap {
   bool Subscribe(int32_t kind, const Observer* observer);
   bool Unsubscribe(int32_t kind, const Observer* observer);
   // The same by the observer's handle, for a caller that may outlive the observer.
-  bool Unsubscribe(int32_t kind, const ObserverSlot& observer);
+  bool Unsubscribe(int32_t kind, const nbrt::ObserverSlot& observer);
   // After the refresh period was changed: polling restarts with the new period.
   bool UpdateRefreshRate();
 
@@ -89,3 +91,5 @@ class RnFMostActivesSubscriptionMap : public SubscriptionMap {
   std::function<int64_t()> periodMs_;
   RnFPollTimerFactory timerFactory_;
 };
+
+}  // namespace nbquotes

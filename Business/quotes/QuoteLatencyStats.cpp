@@ -10,6 +10,8 @@
 
 using nbrt::CollectibleStatValue;
 
+namespace nbquotes {
+
 using namespace QuoteMessages;
 
 int64_t QuoteDayMs() { return (plat::UtcNowTicks() - nbrt::CurrentUtcDay()) / plat::kTicksPerMs; }
@@ -176,3 +178,5 @@ uint64_t Stat_Beacon::Value::Number() const {
   }
   return static_cast<uint64_t>(most);
 }
+
+}  // namespace nbquotes

@@ -18,6 +18,8 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbquotes {
+
 class ServiceQuote;
 
 // Milliseconds since the last Eastern midnight.
@@ -100,3 +102,5 @@ class Stat_Beacon : public nbrt::CollectibleStatCategory, public Observer {
   std::map<std::string, int64_t> least_;
   std::set<std::string> books_;  // the books subscribed (user-interface thread)
 };
+
+}  // namespace nbquotes

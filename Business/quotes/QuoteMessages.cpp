@@ -4,8 +4,11 @@
 #include "runtime/Observer.h"
 
 using nbnet::EditMessage;
+using nbrt::ObserverSlot;
 
 using nbrt::MemGroup;
+
+namespace nbquotes {
 
 namespace QuoteMessages {
 
@@ -158,3 +161,5 @@ NBPtr::buffer_ptr MsgSubscribeChange::NewKeyed(int32_t subscribe, const Observer
 }
 
 }  // namespace SubscriptionMessages
+
+}  // namespace nbquotes

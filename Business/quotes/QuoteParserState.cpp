@@ -2,6 +2,8 @@
 
 using nbnet::MarketCodeTable;
 
+namespace nbquotes {
+
 namespace {
 std::atomic<bool> g_quoteDrops{false};
 
@@ -58,3 +60,5 @@ void QuoteParserState::ResetCaches() {
   insideCache.Reset();
   l1Cache.Reset();
 }
+
+}  // namespace nbquotes

@@ -14,6 +14,8 @@ using nbrt::DateTimeParts;
 using nbrt::MarketTimeZone;
 using nbrt::kTicksPerMinute;
 
+namespace nbquotes {
+
 namespace QuoteMessages {
 
 namespace {
@@ -234,3 +236,5 @@ bool SerializeQuoteRequest(const Message* message, std::string& out, QuoteReques
 }
 
 }  // namespace QuoteMessages
+
+}  // namespace nbquotes

@@ -15,6 +15,8 @@ namespace nbrt {
 struct TimeZoneInfo;
 }  // namespace nbrt
 
+namespace nbquotes {
+
 namespace QuoteMessages {
 
 enum : uint32_t {
@@ -144,3 +146,5 @@ struct QuoteRequestContext {
 bool SerializeQuoteRequest(const Message* message, std::string& out, QuoteRequestContext& ctx);
 
 }  // namespace QuoteMessages
+
+}  // namespace nbquotes

@@ -9,6 +9,8 @@
 
 #include "Business/quotes/QuoteMessages.h"
 
+namespace nbquotes {
+
 namespace RandFMessages {
 
 enum Id : uint32_t {
@@ -168,3 +170,5 @@ class MsgRspBlockTradeOptionUpdate final : public MsgRspBlockTrade {
 };
 
 }  // namespace RandFMessages
+
+}  // namespace nbquotes

@@ -17,6 +17,9 @@
 #include "runtime/MTSchedulable.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::OptionInfo;
+using nborders::SymData;
+
 using nbnet::DriverRef;
 using nbnet::EditMessage;
 using nbnet::Service;
@@ -33,6 +36,8 @@ using nbrt::CollectibleStatValue;
 using nbrt::CurrentUtcDay;
 using nbrt::MarketTimeZone;
 using nbrt::TimeZoneInfo;
+
+namespace nbquotes {
 
 using namespace QuoteMessages;
 using SubscriptionMessages::MsgSubscribeChange;
@@ -627,3 +632,5 @@ void ServiceQuote::GetSubscriptionMaps(std::vector<std::shared_ptr<SubscriptionM
 void ServiceQuote::SetLoginOptions(int32_t flags, int32_t number) {
   impl_->SetLoginOptions((flags & 4) != 0, number);
 }
+
+}  // namespace nbquotes

@@ -25,6 +25,8 @@ using nbrt::UtcTimeZone;
 using nbrt::kTicksPerDay;
 using nbrt::kTicksPerMinute;
 
+namespace nbquotes {
+
 using namespace QuoteMessages;
 
 namespace {
@@ -1642,3 +1644,5 @@ NBPtr::buffer_ptr ServiceQuoteDetails::BinaryECN(const char* data, size_t length
   }
   return p;
 }
+
+}  // namespace nbquotes

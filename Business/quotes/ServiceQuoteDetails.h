@@ -12,6 +12,8 @@
 #include "net/DelimitedServiceDetails.h"
 #include "net/FieldReader.h"
 
+namespace nbquotes {
+
 // The field reader of the quote parser: also tells how many bytes are left.
 class QuoteFieldReader : public nbnet::FieldReader {
  public:
@@ -127,3 +129,5 @@ class ServiceQuoteDetails : public nbnet::DelimitedAndBinaryServiceDetails {
   std::unique_ptr<char[]> decompressBuffer_;
   std::string groupScratch_;
 };
+
+}  // namespace nbquotes

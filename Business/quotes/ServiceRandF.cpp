@@ -22,6 +22,8 @@ using nbrt::InFlightCounter;
 
 using nbrt::DecodeUtf8;
 
+namespace nbquotes {
+
 using namespace RandFMessages;
 using QuoteMessages::MsgReqLogin;
 using QuoteMessages::MsgRspLogin;
@@ -572,3 +574,5 @@ void ServiceRandF::SetHistoryLimit(int64_t limit) {
   capacity = limit > 0 ? limit : 1;
   while (static_cast<int64_t>(blockTrades_.size()) > capacity) blockTrades_.pop_front();
 }
+
+}  // namespace nbquotes

@@ -19,6 +19,8 @@
 #include "net/Service.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbquotes {
+
 class ServiceRandF;
 
 // The rights' primary market codes, which "BO", "BF" and "BC" expand their market with.
@@ -119,3 +121,5 @@ class ServiceRandF : public nbnet::Service,
   std::unique_ptr<SessionWatch> watch_;
   std::shared_ptr<RnFMostActivesSubscriptionMap> mostActives_;
 };
+
+}  // namespace nbquotes

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace nbquotes {
+
 inline uint64_t PackString8(const char* text, size_t length) {
   unsigned char buf[8] = {};
   if (length != 0) std::memcpy(buf, text, length < 8 ? length : 8);
@@ -13,3 +15,5 @@ inline uint64_t PackString8(const char* text, size_t length) {
 }
 
 inline uint64_t PackString8(std::string_view text) { return PackString8(text.data(), text.size()); }
+
+}  // namespace nbquotes

@@ -4,10 +4,15 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "net/InternalMessages.h"
 
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 
 using nbrt::InFlightCounter;
+
+namespace nbquotes {
 
 using namespace QuoteMessages;
 using SubscriptionMessages::MsgSubscribeChange;
@@ -164,3 +169,5 @@ void SubscriptionEcnList::AddObserver(const ObserverSlot& observer) {
 void SubscriptionEcnList::RemoveObserver(const ObserverSlot& observer, bool) {
   subscribers_.observers->RemoveAll(observer);
 }
+
+}  // namespace nbquotes

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace nbquotes {
+
 std::vector<std::string> SubscriptionLines(const std::string& mapName, const SubscriptionEntries& entries) {
   std::vector<std::string> lines;
   lines.reserve(entries.size() + 1);
@@ -33,3 +35,5 @@ void CollectSubscriptionLines(const std::vector<std::shared_ptr<SubscriptionMap>
     });
   }
 }
+
+}  // namespace nbquotes

@@ -5,9 +5,14 @@
 #include "net/Service.h"
 #include "runtime/ObserverQueue.h"
 
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
+
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceLife;
+
+namespace nbquotes {
 
 using SubscriptionMessages::MsgSubscribeChange;
 
@@ -284,3 +289,5 @@ void SubscriptionMapDynamic::CollectSubscriptions(SubscriptionEntries& out) {
   if (&out != &active_) out = active_;
   for (const auto& [key, entry] : pending_) out["!" + key] = entry;
 }
+
+}  // namespace nbquotes

@@ -4,6 +4,9 @@
 
 using nbnet::EditMessage;
 using nbnet::Service;
+using nbrt::ObserverQueue;
+
+namespace nbquotes {
 
 using namespace QuoteMessages;
 
@@ -79,3 +82,5 @@ NBPtr::buffer_ptr SymbolListSubscriptionMap::TransformReply(const std::string& k
   cache_->Store(key, merged);
   return {};
 }
+
+}  // namespace nbquotes

@@ -10,11 +10,13 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/SubscriptionMap.h"
 
+namespace nbquotes {
+
 using SymbolListSubscriptionMapImpl = MapStaticCachedImpl<QuoteMessages::MsgRspSymbolList>;
 
 class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
  public:
-  SymbolListSubscriptionMap(nbnet::Service* service, std::shared_ptr<ObserverQueue> queue);
+  SymbolListSubscriptionMap(nbnet::Service* service, std::shared_ptr<nbrt::ObserverQueue> queue);
 
   bool Accepts(const Message* message) const override;
   std::string GetMapName() const override { return "SymbolList"; }
@@ -37,3 +39,5 @@ class SymbolListSubscriptionMap : public SubscriptionMapDynamic {
 
   std::unique_ptr<SymbolListSubscriptionMapImpl> cache_;
 };
+
+}  // namespace nbquotes

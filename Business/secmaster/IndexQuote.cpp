@@ -8,6 +8,10 @@
 #include "Business/quotes/ServiceQuote.h"
 #include "runtime/NBPtr.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
+using nbbusiness::Application;
 namespace nbsecmaster {
 
 using namespace QuoteMessages;

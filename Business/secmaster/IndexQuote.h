@@ -9,7 +9,9 @@
 #include "runtime/Observable.h"
 #include "runtime/Observer.h"
 
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbsecmaster {
 
@@ -31,9 +33,9 @@ class IndexQuote : public Observer, public Observable, public std::enable_shared
  public:
   // The registry's object for the symbol, made (and subscribed at the application's quote
   // service, or the given one) when none is alive. Never null.
-  static std::shared_ptr<IndexQuote> Get(const std::string& symbol, ServiceQuote* service = nullptr);
+  static std::shared_ptr<IndexQuote> Get(const std::string& symbol, nbquotes::ServiceQuote* service = nullptr);
 
-  IndexQuote(const std::string& symbol, ServiceQuote* service);
+  IndexQuote(const std::string& symbol, nbquotes::ServiceQuote* service);
   ~IndexQuote() override;
 
   std::string GetName() const override { return "IndexQuote:" + data_->symbol; }
@@ -43,7 +45,7 @@ class IndexQuote : public Observer, public Observable, public std::enable_shared
 
  private:
   std::unique_ptr<IndexQuoteData> data_;
-  ServiceQuote* service_;
+  nbquotes::ServiceQuote* service_;
 };
 
 }  // namespace nbsecmaster

@@ -13,14 +13,16 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbsecmaster {
 
 struct FullOptionChain {
   std::string underlier;
   // By expiry; options of one expiry in the order their information arrived.
-  std::vector<std::shared_ptr<const OptionInfo>> options;
+  std::vector<std::shared_ptr<const nborders::OptionInfo>> options;
 };
 
 using ChainCallback = std::function<void(std::shared_ptr<const FullOptionChain>)>;
@@ -41,7 +43,7 @@ class BuildChain : public Observer {
     std::vector<std::string> awaiting;
   };
 
-  BuildChain(ServiceQuote* quoteService, std::shared_ptr<ObserverQueue> queue);
+  BuildChain(nbquotes::ServiceQuote* quoteService, std::shared_ptr<nbrt::ObserverQueue> queue);
   ~BuildChain() override;
 
   std::string GetName() const override { return "BuildChain"; }
@@ -52,7 +54,7 @@ class BuildChain : public Observer {
   void DoRequest(const std::string& underlier, const ChainHolder& holder);
 
   std::unordered_map<std::string, Entry> entries;
-  ServiceQuote* quoteService;
+  nbquotes::ServiceQuote* quoteService;
 
  private:
   void Complete(Entry& entry);

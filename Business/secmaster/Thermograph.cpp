@@ -4,6 +4,8 @@
 #include <chrono>
 #include <mutex>
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::CircularVectorUInt;
 
 namespace nbsecmaster {

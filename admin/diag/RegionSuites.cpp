@@ -5,6 +5,8 @@
 #include "admin/diag/SelfTestSuites.h"
 #include "ui/draw/RangeRegion.h"
 
+using plat::RECT;
+
 using PrimMath::intervals::range_band;
 using PrimMath::intervals::range_region;
 using PrimMath::intervals::range_span;
@@ -143,6 +145,8 @@ void test_rect_region(test_case& t) {
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/draw/PathBuilder.h"
 #include "ui/draw/layer_base.h"
+
+using nbui::draw::ToPremultipliedARGB;
 
 namespace nbadmin {
 

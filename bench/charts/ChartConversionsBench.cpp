@@ -10,6 +10,10 @@
 #include "ui/chart/ChartBarWindow.h"
 #include "ui/draw/NineGrid.h"
 
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::BitsView;
 using nbui::chart::ChartBarWindow;
 
 namespace HistChartMessages = nbcharts::HistChartMessages;

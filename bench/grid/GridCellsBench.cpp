@@ -25,6 +25,7 @@ using nbui::grid::PercentageCell;
 using nbui::grid::TickCell;
 using nbui::grid::TimeCell;
 
+using plat::RECT;
 using nbrt::DaysFromCivil;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;

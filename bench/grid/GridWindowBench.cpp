@@ -38,6 +38,8 @@ using nbui::grid::RowData;
 using nbui::grid::SizeCell;
 using nbui::grid::TickStringCell;
 
+using plat::CRect;
+using plat::RECT;
 namespace {
 
 using benchalloc::allocations;

@@ -23,6 +23,7 @@ using nbui::grid::ThermographCell;
 using nbui::grid::ThermographColumnFeeds;
 using nbui::grid::ThermographColumnId;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace {
 
 constexpr int kSymbols = 500, kRowsPerSymbol = 4, kMessages = 10'000;

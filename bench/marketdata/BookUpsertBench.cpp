@@ -16,6 +16,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/AppRuntime.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MakeMsgGlobalQuoteDataUpdate;
@@ -23,6 +25,7 @@ using nbmarketdata::MarketDataHost;
 using nbmarketdata::NoMarketDataHost;
 using nbmarketdata::Quote;
 using nbmarketdata::SetMarketDataHost;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -13,11 +13,14 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "runtime/AppRuntime.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::DirectBookLevels;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::NoMarketDataHost;
 using nbmarketdata::Quote;
 using nbmarketdata::SetMarketDataHost;
+using nbrt::AppRuntime;
 
 using namespace QuoteMessages;
 

@@ -31,8 +31,18 @@
 #include "sim/QuoteServer.h"
 #include "tests/support/QueuePump.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::QuoteServiceHooks;
+using nbquotes::QuoteSessionSettings;
+using nbquotes::ServiceQuote;
+using nbquotes::ServiceQuoteDetails;
+using nbquotes::SubscriptionMapDynamic;
+
 using nbnet::Service;
 using nbnet::ServiceDetails;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;

@@ -11,7 +11,10 @@
 #include "bench/L1UpdateBench.h"
 #include "runtime/AppRuntime.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbsecmaster::Summary;
+using nbrt::AppRuntime;
 
 using namespace QuoteMessages;
 using namespace benchl1;

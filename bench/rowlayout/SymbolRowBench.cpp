@@ -14,6 +14,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbaccounts::Position;
+
 using nbui::grid::COL_BUYSHARES;
 using nbui::grid::COL_CHANGE_PERCENT_CB;
 using nbui::grid::COL_DYNDOLLAR;
@@ -48,7 +50,6 @@ using nbui::grid::ColumnID;
 using nbui::grid::RowData;
 using nbui::grid::SymbolRowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

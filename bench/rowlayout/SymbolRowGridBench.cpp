@@ -54,6 +54,8 @@ using nbui::grid::RowData;
 using nbui::grid::SymbolRowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 
+using plat::CRect;
+using plat::RECT;
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

@@ -16,6 +16,9 @@
 #include "bench/L1UpdateBench.h"
 #include "runtime/AppRuntime.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
+using nbrt::AppRuntime;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::Summary;
 

@@ -84,8 +84,14 @@ using nbui::watchlist::UIState;
 using nbui::watchlist::WatchlistEnvironment;
 using nbui::watchlist::WatchlistSymbolTable;
 
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using plat::CRect;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::ObserverScheduler;
 
 using nbsecmaster::PermissionHolder;
 

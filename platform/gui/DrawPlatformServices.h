@@ -7,5 +7,5 @@
 namespace OffDrawGraphics {
 // debugLog receives the renderers' "OffDraw Draw"/"OffDraw Trip" lines (the program's
 // debug log); empty drops them.
-void InstallPlatformServices(OffDraw::DebugLog debugLog);
+void InstallPlatformServices(nbui::draw::OffDraw::DebugLog debugLog);
 }  // namespace OffDrawGraphics

@@ -24,8 +24,15 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVPositionsWnd2.h"
 
-using nbui::grid::ColumnIDPtr;
+using nbaccounts::Account;
+using nbaccounts::OrderConfirmer;
+using nbaccounts::Position;
+using nbaccounts::PositionSettings;
+using nbaccounts::SendResults;
+using nbaccounts::SymDataQuotes;
 
+using nbui::grid::ColumnIDPtr;
+using plat::RECT;
 using nbui::positions::LayoutPositions2;
 using nbui::positions::PositionCache;
 using nbui::positions::QVPositionsWnd2;

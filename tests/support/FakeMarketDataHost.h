@@ -22,7 +22,7 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
   FakeMarketDataHost(const FakeMarketDataHost&) = delete;
   FakeMarketDataHost& operator=(const FakeMarketDataHost&) = delete;
 
-  std::function<std::shared_ptr<ServiceQuote>()> quoteService;
+  std::function<std::shared_ptr<nbquotes::ServiceQuote>()> quoteService;
   std::function<bool()> shuttingDown;
   std::function<std::shared_ptr<void>(const std::string& symbol, SymDataCallback done)> symDataRequest;
   std::function<bool(const std::string& right)> hasRight;
@@ -37,7 +37,7 @@ class FakeMarketDataHost final : public nbmarketdata::MarketDataHost {
   std::function<std::string()> marginGroup;
   std::optional<std::thread::id> userInterfaceThread;
 
-  std::shared_ptr<ServiceQuote> QuoteService() override { return quoteService ? quoteService() : nullptr; }
+  std::shared_ptr<nbquotes::ServiceQuote> QuoteService() override { return quoteService ? quoteService() : nullptr; }
   bool ShuttingDown() override { return shuttingDown && shuttingDown(); }
   std::shared_ptr<void> RequestSymData(const std::string& symbol, SymDataCallback done) override {
     return symDataRequest ? symDataRequest(symbol, std::move(done)) : nullptr;

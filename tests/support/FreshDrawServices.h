@@ -20,7 +20,7 @@ struct FreshDrawServicesAfterwards {
     OffDrawGraphics::SetCanvasDcMaker(nullptr);
     OffDrawGraphics::SetPictureHandleMaker({});
     OffDrawGraphics::SetMouseKeyFlagsSource({});
-    OffDraw::SetDebugLog({});
+    nbui::draw::OffDraw::SetDebugLog({});
   }
 };
 

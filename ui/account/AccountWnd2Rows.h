@@ -14,7 +14,7 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/RowData.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbui::account {
 
@@ -32,7 +32,7 @@ class QVAccountWnd2Impl {
  public:
   virtual ~QVAccountWnd2Impl() = default;
   // The account the window shows; null without one.
-  virtual const Account* GetAccount() const = 0;
+  virtual const nbaccounts::Account* GetAccount() const = 0;
   // The grid's label alignment ("LA"): labels left, values without indentation.
   virtual bool LabelsLeft() const = 0;
   // The layout section's "ColorizeMPL".
@@ -58,7 +58,7 @@ class AccountWnd2Row : public nbui::grid::RowData {
   // Recomputes the value from the window's account; true when the shown value changed.
   virtual bool Update() { return false; }
   bool RefreshCells() override { return Update(); }
-  const Account* RowAccount() const { return impl ? impl->GetAccount() : nullptr; }
+  const nbaccounts::Account* RowAccount() const { return impl ? impl->GetAccount() : nullptr; }
   bool LabelsLeft() const { return impl && impl->LabelsLeft(); }
 
   const AccountWnd2Spec spec;
@@ -96,7 +96,7 @@ struct Run {
   std::string text;
   COLORREF colour;
 };
-void DrawRuns(nbui::grid::CellDrawContext& ctx, const RECT& rect, const std::vector<Run>& runs, int32_t alignment);
+void DrawRuns(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect, const std::vector<Run>& runs, int32_t alignment);
 }  // namespace accountcells
 
 // Component selection of the BP and count figures, read from the identifier's argument:
@@ -104,12 +104,12 @@ void DrawRuns(nbui::grid::CellDrawContext& ctx, const RECT& rect, const std::vec
 template <class T>
 class ValueRowBase {};
 template <>
-class ValueRowBase<BPAmount> {
+class ValueRowBase<nborders::BPAmount> {
  public:
   explicit ValueRowBase(const nbui::grid::ColumnID* id);
   // The sum of the selected components 1 to 3 (component 0 is never read).
-  double Select(const BPAmount& v) const;
-  int32_t Select(const BPCount& v) const;
+  double Select(const nborders::BPAmount& v) const;
+  int32_t Select(const nborders::BPCount& v) const;
   bool futures = false, stocks = false, options = false;
 };
 
@@ -121,7 +121,7 @@ class AccountValueCell : public nbui::grid::CellDataAtomic<N> {
  public:
   explicit AccountValueCell(QVAccountWnd2Impl* impl) : impl(impl) {}
   int Compare(const nbui::grid::CellData& other) const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   // The text the cell draws (the window measures it to fit its columns).
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
@@ -136,7 +136,7 @@ class AccountPairCell : public nbui::grid::CellDataAtomic<std::pair<N, N>> {
   AccountPairCell(QVAccountWnd2Impl* impl, std::string separator) : impl(impl), separator(std::move(separator)) {}
   int Compare(const nbui::grid::CellData& other) const override;
   std::string GetText() const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   std::string separator;
@@ -149,7 +149,7 @@ class AccountPairCell : public nbui::grid::CellDataAtomic<std::pair<N, N>> {
 class AccountTextCell : public nbui::grid::CellDataAtomic<std::string> {
  public:
   explicit AccountTextCell(QVAccountWnd2Impl* impl) : impl(impl) {}
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   std::string ShownText() const;
   QVAccountWnd2Impl* impl;
   int32_t alignment = 1;
@@ -162,7 +162,7 @@ std::string ShownValueText(const nbui::grid::RowData& row);
 bool IsSignColouredRow(const nbui::grid::ColumnID* id);
 
 template <class T>
-using AccountGetter = std::function<T(const Account*)>;
+using AccountGetter = std::function<T(const nbaccounts::Account*)>;
 
 // A line of one figure. Numbers and text show the getter's result; BP and count figures the
 // sum of the selected components.
@@ -170,21 +170,21 @@ template <class T>
 class ValueRow : public DataRow {
  public:
   using Figure = std::conditional_t<std::is_same_v<T, std::string>, std::string,
-                                    std::conditional_t<std::is_same_v<T, BPCount>, int32_t, double>>;
+                                    std::conditional_t<std::is_same_v<T, nborders::BPCount>, int32_t, double>>;
   using Cell = std::conditional_t<std::is_same_v<T, std::string>, AccountTextCell, AccountValueCell<Figure>>;
 
   ValueRow(QVAccountWnd2Impl* impl, AccountWnd2Spec spec, AccountGetter<T> getter);
   bool Update() override;
   std::shared_ptr<Cell> cell;
   AccountGetter<T> getter;
-  ValueRowBase<BPAmount> components;
+  ValueRowBase<nborders::BPAmount> components;
 };
 
 // A line of two figures joined by a separator.
 template <class T>
 class ValueRow2 : public DataRow {
  public:
-  using Figure = std::conditional_t<std::is_same_v<T, BPCount>, int32_t, double>;
+  using Figure = std::conditional_t<std::is_same_v<T, nborders::BPCount>, int32_t, double>;
   using Cell = AccountPairCell<Figure>;
 
   ValueRow2(QVAccountWnd2Impl* impl, AccountWnd2Spec spec, AccountGetter<T> first, std::string separator,
@@ -192,7 +192,7 @@ class ValueRow2 : public DataRow {
   bool Update() override;
   std::shared_ptr<Cell> cell;
   AccountGetter<T> first, second;
-  ValueRowBase<BPAmount> components;
+  ValueRowBase<nborders::BPAmount> components;
 };
 
 }  // namespace nbui::account

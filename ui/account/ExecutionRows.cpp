@@ -10,6 +10,11 @@
 #include "Business/secmaster/OptionSymbol.h"
 #include "runtime/TimeZoneInfo.h"
 
+using nborders::Execution;
+using nborders::IsBuySide;
+using nborders::SymData;
+namespace bpm = nbaccounts::bpm;
+
 using nbui::grid::CellDrawContext;
 using nbui::grid::CharCell;
 using nbui::grid::ColumnID;
@@ -23,7 +28,8 @@ using nbui::grid::SideCell;
 using nbui::grid::StringCell;
 using nbui::grid::SymbolRowMixin;
 using nbui::grid::TimeCell;
-
+using plat::RECT;
+using nbbusiness::Application;
 namespace nbui::account {
 
 using nbrt::CurrentUtcDay;

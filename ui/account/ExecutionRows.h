@@ -12,8 +12,10 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nborders {
 class Execution;
 struct SymData;
+}  // namespace nborders
 
 namespace nbui::account {
 
@@ -54,18 +56,18 @@ std::function<int64_t()>& SessionStart();
 const char* DirectionText(uint8_t state);
 const char* HedgeTypeText(uint8_t hedgeType);
 // "Intraday External", "Overnight", "Intraday (H)", "Overnight-Not Historical", "Intraday".
-const char* SourceText(const Execution& e);
+const char* SourceText(const nborders::Execution& e);
 // A mock execution: its report flag marks it (fills carry 0 or 1, the historical flag).
-bool IsMockExecution(const Execution& e);
-double Multiplier(const SymData* s);
+bool IsMockExecution(const nborders::Execution& e);
+double Multiplier(const nborders::SymData* s);
 double Sign(char side);
-double SecondPrice(const Execution& e);
+double SecondPrice(const nborders::Execution& e);
 // The leg formulas.
-double LegRequirement(const bpm::ModelExec& g);
-double LegInitial(const bpm::ModelExec& g);
-double LegMaintenance(const bpm::ModelExec& g);
-double LegTotal(const bpm::ModelExec& g);
-double LegOvernightTotal(const bpm::ModelExec& g);
+double LegRequirement(const nbaccounts::bpm::ModelExec& g);
+double LegInitial(const nbaccounts::bpm::ModelExec& g);
+double LegMaintenance(const nbaccounts::bpm::ModelExec& g);
+double LegTotal(const nbaccounts::bpm::ModelExec& g);
+double LegOvernightTotal(const nbaccounts::bpm::ModelExec& g);
 }  // namespace executions
 
 class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, ExecutionRow> {
@@ -76,22 +78,22 @@ class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
    public:
     explicit ExecutionTimeCell(int64_t ticks) : nbui::grid::TimeCellBase(nbui::grid::CellTime(nbui::grid::CellTicks(ticks))) {}
     std::string GetText() const override;
-    void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+    void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
   };
 
-  ExecutionRow(std::shared_ptr<Execution> execution, bool fullInstrument);
-  ExecutionRow(const bpm::ModelExec& leg, bool fullInstrument);
+  ExecutionRow(std::shared_ptr<nborders::Execution> execution, bool fullInstrument);
+  ExecutionRow(const nbaccounts::bpm::ModelExec& leg, bool fullInstrument);
 
-  void FillFromExecution(const Execution& e);
-  void FillFromModelExec(const bpm::ModelExec& g);
+  void FillFromExecution(const nborders::Execution& e);
+  void FillFromModelExec(const nbaccounts::bpm::ModelExec& g);
   // True when this leg line was filled from an equal leg of the same fill, with the fill's
   // figures it shows unchanged since: filling it from `g` would make the same cells.
-  bool ShowsLeg(const bpm::ModelExec& g, bool fullInstrument) const;
+  bool ShowsLeg(const nbaccounts::bpm::ModelExec& g, bool fullInstrument) const;
   // Fills this leg line from another leg of the same fill; false (nothing done) for another fill.
-  bool RefillFromLeg(const bpm::ModelExec& g);
+  bool RefillFromLeg(const nbaccounts::bpm::ModelExec& g);
   // An option: the underlier, a blank and the description (only the description without
   // fullInstrument); otherwise the symbol, or "Stock" without fullInstrument.
-  static std::string InstrumentText(const SymData* s, bool fullInstrument);
+  static std::string InstrumentText(const nborders::SymData* s, bool fullInstrument);
 
   uint32_t GetTextColor() const override { return executions::kRowColor; }
   // The grid's two symbol actions.
@@ -99,14 +101,14 @@ class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
   void OnSelected() override { OnSymSelected(); }
 
   // The leg of a "Strategy" line (empty for a fill's line) and the fill of a fill's line.
-  std::shared_ptr<bpm::ModelExec> leg;
-  std::shared_ptr<Execution> execution;
+  std::shared_ptr<nbaccounts::bpm::ModelExec> leg;
+  std::shared_ptr<nborders::Execution> execution;
   bool fullInstrument;
 
  private:
   // What a leg line shows of its fill, as it was when the line was filled.
   struct FillShown {
-    std::shared_ptr<const SymData> symData;
+    std::shared_ptr<const nborders::SymData> symData;
     std::string market, contra;
     int64_t time = 0;
     double altPrice = 0;
@@ -115,7 +117,7 @@ class ExecutionRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMix
     bool isOvernight = false;
     bool operator==(const FillShown&) const = default;
   };
-  static FillShown ShownOf(const Execution* e);
+  static FillShown ShownOf(const nborders::Execution* e);
   FillShown fillShown_;
 };
 
@@ -124,8 +126,8 @@ class ExecutionSumRow : public nbui::grid::RowData, public nbcommon::nb_adt::alg
   explicit ExecutionSumRow(bool withRequirements);
 
   void ResetSums();
-  void AddExecution(const Execution& e);
-  void AddModelExec(const bpm::ModelExec& g);
+  void AddExecution(const nborders::Execution& e);
+  void AddModelExec(const nbaccounts::bpm::ModelExec& g);
   uint32_t GetTextColor() const override { return executions::kRowColor; }
 
   double Requirement() const { return requirementSum->value; }

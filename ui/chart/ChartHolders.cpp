@@ -7,6 +7,9 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using nbui::draw::DETextInRect;
+using nbui::draw::FillLayer;
+
 namespace nbui::chart {
 
 using chartholders::MakePlain;

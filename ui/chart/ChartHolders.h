@@ -10,8 +10,10 @@
 #include "runtime/NBPtr.h"
 #include "runtime/WaitlessQueue.h"
 
+namespace nbui::draw {
 class FillLayer;
 class DETextInRect;
+}  // namespace nbui::draw
 
 namespace nbui::chart {
 
@@ -73,14 +75,14 @@ std::shared_ptr<T> Share(NBPtr::local_ptr<T> held) {
 }  // namespace chartholders
 
 // Replacing makers.
-void MakeFillLayer(NBPtr::local_ptr<FillLayer>& holder, FillLayer* layer, chartholders::QueuePtr queue);
+void MakeFillLayer(NBPtr::local_ptr<nbui::draw::FillLayer>& holder, nbui::draw::FillLayer* layer, chartholders::QueuePtr queue);
 void MakeGridlines(NBPtr::local_ptr<Gridlines>& holder, Gridlines* layer, chartholders::QueuePtr queue);
 void MakeTrendlinePlotParam(NBPtr::local_ptr<TrendlinePlotParam>& holder, TrendlinePlotParam* param);
 void MakeAChartODParam(NBPtr::local_ptr<AChartODParam>& holder, AChartODParam* param);
 void MakeOffDrawParamPaneRange(NBPtr::local_ptr<OffDrawParamPaneRange>& holder, OffDrawParamPaneRange* range);
 void MakeOffDrawParamDestRect(NBPtr::local_ptr<OffDrawParamDestRect>& holder, OffDrawParamDestRect* rect);
 // Replaces without the holder's lock (the holder is the caller's alone during the call).
-void MakeQueuedDETextInRect(NBPtr::local_ptr<DETextInRect>& holder, DETextInRect* text, chartholders::QueuePtr queue);
+void MakeQueuedDETextInRect(NBPtr::local_ptr<nbui::draw::DETextInRect>& holder, nbui::draw::DETextInRect* text, chartholders::QueuePtr queue);
 // Returning makers. The mouse layer keeps a reference to itself until it is closed.
 NBPtr::local_ptr<MouseInputLayer> MakeMouseInputLayer(MouseInputLayer* layer, chartholders::QueuePtr queue);
 NBPtr::local_ptr<LegendLayer> MakeLegendLayer(LegendLayer* layer, chartholders::QueuePtr queue);

@@ -19,7 +19,7 @@
 #include "ui/draw/DisplayScale.h"
 #include "ui/draw/RoundRect.h"
 
-class Order;
+namespace nborders { class Order; }
 
 namespace nbui::chart {
 
@@ -81,7 +81,7 @@ std::string OverlayPriceText(double price);
 // The orders' lines from their entry to their end (from the pane's left while working) with
 // their entry and fill markers, a dragged selection's moved copy, the labels of selected and
 // picked orders and the labelled fills, and the position line with its label.
-class OrdersPlotLayer : public DisplayElement {
+class OrdersPlotLayer : public nbui::draw::DisplayElement {
  public:
   // host: read while drawing for the drag of grabbed orders (null: no drag preview).
   OrdersPlotLayer(std::shared_ptr<const ChartLayout> layout, OrdersPlotParam::Spec spec, std::vector<ChartOrder> shown,
@@ -95,7 +95,7 @@ class OrdersPlotLayer : public DisplayElement {
   double DragDelta() const;
 
  private:
-  void DrawLine(const BitsView& view, RECT clip, const OffDrawParamPaneRange& price, const ChartOrder& o, double shift) const;
+  void DrawLine(const nbui::draw::BitsView& view, plat::RECT clip, const OffDrawParamPaneRange& price, const ChartOrder& o, double shift) const;
   void DrawLabels(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& price, const ChartOrder& o,
                   double shift) const;
 
@@ -116,11 +116,11 @@ class OrdersPlotLayer : public DisplayElement {
 // with framed bars). Sized by the screen's DPI (radius and border width of DisplayScale.h),
 // made once and applied whole at every fill; a fill within a radius of the pane's top or
 // bottom edge has none.
-class ExecutionsPlotLayer : public DisplayElement {
+class ExecutionsPlotLayer : public nbui::draw::DisplayElement {
  public:
   ExecutionsPlotLayer(std::shared_ptr<const ChartLayout> layout, std::vector<ExecutionMarker> fills, uint32_t buyColour,
                       uint32_t sellColour, int32_t periodCode, ChartColours colours = {}, bool frameBars = false,
-                      int32_t radius = ExecutionMarkerRadius(), double borderWidth = ExecutionMarkerBorderWidth());
+                      int32_t radius = nbui::draw::ExecutionMarkerRadius(), double borderWidth = nbui::draw::ExecutionMarkerBorderWidth());
   void Draw(OffDrawGraphics::Canvas& canvas) override;
 
  private:
@@ -132,7 +132,7 @@ class ExecutionsPlotLayer : public DisplayElement {
 };
 
 // Cancels each order with active shares ("Chart Cancel Order:", from the chart window).
-void CancelChartOrders(const std::vector<std::shared_ptr<Order>>& orders);
+void CancelChartOrders(const std::vector<std::shared_ptr<nborders::Order>>& orders);
 
 // Where the order actions' lines go: the Messages window unless replaced.
 struct ChartOrderHooks {
@@ -142,13 +142,13 @@ struct ChartOrderHooks {
 
 // The Messages window's line of a replacement the chart asked for: symbol, side, shares,
 // the old and the new price and the order's route.
-std::string ReplaceText(const Order& order, double oldPrice, double newPrice);
+std::string ReplaceText(const nborders::Order& order, double oldPrice, double newPrice);
 
 // Moves each order by the price distance rounded to its tick; an order that cannot be
 // modified is told once per order ("Cannot modify this order"); a move that rounds to the
 // same price sends nothing. Each replacement is asked (always while "ChartConfirm" is on),
 // sent and told by a task given to `post` (the user-interface thread).
-void ChartTradingModify(const std::vector<std::shared_ptr<Order>>& orders, double distance,
+void ChartTradingModify(const std::vector<std::shared_ptr<nborders::Order>>& orders, double distance,
                         const std::function<void(std::function<void()>)>& post);
 
 }  // namespace nbui::chart

@@ -13,7 +13,9 @@
 #include "ui/chart/studies/DrawingTools.h"
 #include "ui/draw/DisplayElement.h"
 
+namespace nbui::draw {
 class BitsView;
+}  // namespace nbui::draw
 
 namespace nbui::chart {
 
@@ -22,7 +24,7 @@ struct OffDrawParamPaneRange;
 
 // The view of the canvas inside r (client coordinates), r as clipped to it; false when they
 // do not meet.
-bool ClippedView(OffDrawGraphics::Canvas& canvas, RECT r, BitsView& view, RECT& clipped);
+bool ClippedView(OffDrawGraphics::Canvas& canvas, plat::RECT r, nbui::draw::BitsView& view, plat::RECT& clipped);
 
 struct ToolSegment {
   double x0, y0, x1, y1;
@@ -39,10 +41,10 @@ std::vector<ToolSegment> ToolSegments(const TrendlinePlotParam::Spec& tool, cons
 std::vector<OffDrawGraphics::PointD> EllipsePoints(double x0, double y0, double x1, double y1);
 
 // True when a segment meets the rectangle (edges included).
-bool SegmentMeetsRect(const ToolSegment& s, const RECT& r);
+bool SegmentMeetsRect(const ToolSegment& s, const plat::RECT& r);
 
 // True when the tool meets the box.
-bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, int32_t periodCode, const RECT& box);
+bool ToolHit(const TrendlinePlotParam::Spec& tool, const ChartLayout& layout, int32_t periodCode, const plat::RECT& box);
 
 // The tool moved by the distance from the press to the drag location: whole bars in time,
 // the pane's value difference in value.
@@ -56,7 +58,7 @@ std::string ToolSymbol(const PlotParam& study);
 
 // True when a tool of any drawn kind meets the box: a trend line by its segments, a channel by
 // its three lines, Fibonacci lines by the height of a shown level inside the price pane.
-bool ToolHit(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode, const RECT& box);
+bool ToolHit(const PlotParam& tool, const ChartLayout& layout, int32_t periodCode, const plat::RECT& box);
 
 // A tool of any drawn kind moved by a drag: trend lines as above; a channel by whole bars
 // (its end at most at the pending bar; unchanged when its start would pass the first bar);
@@ -97,18 +99,18 @@ struct GradientFill {
   int32_t lowAlpha, highAlpha;  // base alpha x 0.12 and x 0.24
 };
 // Blends the fill over every pixel of the band inside clip (view coordinates).
-void ShadeBand(const BitsView& view, RECT band, RECT clip, const GradientFill& fill);
+void ShadeBand(const nbui::draw::BitsView& view, plat::RECT band, plat::RECT clip, const GradientFill& fill);
 // Shades the figure (a closed outline) inside clip: the fill inside, the stroke along the outline.
-void ShadeFigure(const BitsView& view, RECT clip, const chartstudies::Figure& figure, const GradientFill& fill);
+void ShadeFigure(const nbui::draw::BitsView& view, plat::RECT clip, const chartstudies::Figure& figure, const GradientFill& fill);
 
 // An anchor's handle centred on (x, y) of the view: a square of 2.5 points a side's half in
 // the colour, framed a point wide in the colour at three quarters.
-void DrawToolHandle(const BitsView& view, double x, double y, GraphicsUnits::argb_color colour);
+void DrawToolHandle(const nbui::draw::BitsView& view, double x, double y, GraphicsUnits::argb_color colour);
 
 // The style's trend lines of the chart's symbol, the selection marked, the grabbed ones drawn
 // again where a drag moves them (handles on the selected ones), then the tool being drawn
 // (as selected) and the zoom bands.
-class ToolLinesLayer : public DisplayElement {
+class ToolLinesLayer : public nbui::draw::DisplayElement {
  public:
   ToolLinesLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host, PlotParam::List tools,
                  int32_t periodCode, ChartColours colours);
@@ -119,7 +121,7 @@ class ToolLinesLayer : public DisplayElement {
   void DrawFibonacci(OffDrawGraphics::Canvas& canvas, const OffDrawParamPaneRange& pane,
                      const FibonacciLinesPlotParam::Spec& spec, double offset, uint32_t alpha, bool selected);
   // A date or value band, an ellipse or a rectangle, shaded (view coordinates, within clip).
-  void DrawFilledTool(const BitsView& view, RECT clip, const OffDrawParamPaneRange& pane,
+  void DrawFilledTool(const nbui::draw::BitsView& view, plat::RECT clip, const OffDrawParamPaneRange& pane,
                       const TrendlinePlotParam::Spec& spec, bool selected, uint32_t alpha, double dx = 0,
                       double dy = 0) const;
   // A channel's three lines (the outer ones dashed), with handles when selected and its copy
@@ -136,7 +138,7 @@ class ToolLinesLayer : public DisplayElement {
 
 // The crosshair through the pointer (at the bar's centre and price when snapping) and the
 // rubber-band box of a box selection.
-class CrosshairLayer : public DisplayElement {
+class CrosshairLayer : public nbui::draw::DisplayElement {
  public:
   CrosshairLayer(std::shared_ptr<const ChartLayout> layout, const NBAChartDraw& host, ChartColours colours,
                  bool snapTime, bool snapPrice);

@@ -8,6 +8,9 @@
 #include "ui/chart/ChartTools.h"
 #include "ui/controls/Units.h"
 
+using plat::RECT;
+
+using nbui::draw::OffDraw;
 using nbui::controls::PointsToPixels;
 
 using nbrt::StrandPtr;

@@ -44,21 +44,27 @@
 #include "platform/core/WinMessages.h"
 #include "runtime/Message.h"
 
-class Account;
+namespace nbaccounts { class Account; }
+namespace nbui::draw {
 class ClickText;
-class CFont;
+}  // namespace nbui::draw
+namespace plat { class CFont; }
 namespace nbui::controls { class EditDrop; }
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
+namespace nborders {
 class Execution;
 class Order;
-class QVConfig;
+}  // namespace nborders
+namespace nbconfig { class QVConfig; }
 namespace nbsecmaster {
 class SecurityMaster;
 }  // namespace nbsecmaster
 namespace nbcharts {
 class ServiceHistChart;
 }  // namespace nbcharts
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 namespace nbsecmaster::MarketData {
 class Data;
 }
@@ -80,9 +86,9 @@ struct StockChartRawData {
 struct ChartServices {
   nbcharts::AChartCache* cache = nullptr;
   nbsecmaster::SecurityMaster* securityMaster = nullptr;
-  ServiceQuote* quoteService = nullptr;
+  nbquotes::ServiceQuote* quoteService = nullptr;
   nbcharts::ServiceHistChart* histChartService = nullptr;
-  std::function<QVConfig*()> config;
+  std::function<nbconfig::QVConfig*()> config;
   std::function<bool()> shuttingDown;
   std::function<void(const std::string& category, const std::string& text)> log;
   static ChartServices FromApplication();
@@ -102,10 +108,10 @@ class MsgGoThroughObserverQueue final : public Message {
 }  // namespace NBAChartDrawMessages
 
 // The chart's own style; every change takes the next number of a process-wide counter.
-class ChartStyleValue : public ValueAtomic<AChartStyle> {
+class ChartStyleValue : public nbconfig::ValueAtomic<nbconfig::AChartStyle> {
  public:
-  using ValueAtomic<AChartStyle>::ValueAtomic;
-  void OnChanged(const AChartStyle&, bool) override { generation = NextGeneration(); }
+  using nbconfig::ValueAtomic<nbconfig::AChartStyle>::ValueAtomic;
+  void OnChanged(const nbconfig::AChartStyle&, bool) override { generation = NextGeneration(); }
   static int64_t NextGeneration();
   int64_t generation = NextGeneration();
 };
@@ -113,7 +119,7 @@ class ChartStyleValue : public ValueAtomic<AChartStyle> {
 class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHandler {
  public:
   // The four buttons an empty "AChartParams" gets.
-  static std::vector<AChartParam> BuiltInButtons();
+  static std::vector<nbconfig::AChartParam> BuiltInButtons();
   static constexpr uint64_t kLeastUnits = 14'400;
 
   NBAChartWndImpl(NBAChartWnd* window, nbrt::StrandPtr chartStrand, ChartServices services = ChartServices::FromApplication());
@@ -157,7 +163,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // Rebuilds the layers from the drawing snapshot (the layersTask's body).
   void RebuildLayers();
   // Chart strand, at a frame's start: the geometry for the client rectangle and the layers.
-  void LayoutLayers(RECT client);
+  void LayoutLayers(plat::RECT client);
   // The level-1 record of the header, from the attachment (the level1Task's body).
   void Level1CopyAndSignal();
 
@@ -181,15 +187,15 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::shared_ptr<StockChartRawData> RawData(const std::string& symbol) const;
   // Replaces the drawing snapshot (never changed in place).
   void SetDrawParam(std::shared_ptr<const AChartODParam> param);
-  QVConfig* Config() const { return services_.config ? services_.config() : nullptr; }
+  nbconfig::QVConfig* Config() const { return services_.config ? services_.config() : nullptr; }
   const std::string& SelectedName() const { return selectedName_; }
   // The button strip's entries, in their order.
   const std::vector<std::string>& ButtonNames() const { return buttonNames_; }
   // Window thread: the tips of the toolbar's picture buttons (null before the first buttons).
   const OffDrawGraphics::ToolTipServiceImpl* ToolTips() const { return toolTips_.get(); }
   // Window thread: the legend's edit buttons.
-  std::vector<std::shared_ptr<ClickText>> LegendButtons() const {
-    std::vector<std::shared_ptr<ClickText>> out;
+  std::vector<std::shared_ptr<nbui::draw::ClickText>> LegendButtons() const {
+    std::vector<std::shared_ptr<nbui::draw::ClickText>> out;
     for (const auto& b : legendButtons_) out.push_back(b.second);
     return out;
   }
@@ -201,7 +207,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::string pendingStyleName;
   std::shared_ptr<std::function<void(const std::string&, bool)>> onSymbolCallback, onSymbolCallback2;
   std::string paramName;
-  std::shared_ptr<ClickText> scrollBackButton, scaleResetButton;
+  std::shared_ptr<nbui::draw::ClickText> scrollBackButton, scaleResetButton;
   std::shared_ptr<nbui::controls::EditDrop> symbolEdit;
   std::shared_ptr<MouseInputLayer> mouseLayer;
   std::array<HCURSOR, 8> cursors{};
@@ -213,7 +219,7 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   std::vector<ExecutionMarker> executions;
   PositionSnapshot ordersData;
   std::vector<ChartOrder> orders;
-  Account* accountLink = nullptr;
+  nbaccounts::Account* accountLink = nullptr;
   std::atomic<bool> closed{false};
 
   std::shared_ptr<nbsecmaster::MarketData::Data> level1Data;
@@ -222,11 +228,11 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   nbcharts::AChartCache* chartCache;
 
   std::unique_ptr<nbrt::MTSchedulable> level1Task, refreshTask, layersTask, reloadTask, styleTask, cursorTask;
-  std::unique_ptr<ConfigValueWatch> stylesWatch, sharedWatch, paramsWatch, toolsWatch;
-  ValueAtomic<AChartParam> chartParam{AChartParam{}};
-  ChartStyleValue chartStyle{AChartStyle{}};
-  ValueBool showToolbar{false}, showButtons{true}, showHeader{true}, showSummary{false};
-  ValueDouble summaryBoxX{0}, summaryBoxY{0};
+  std::unique_ptr<nbconfig::ConfigValueWatch> stylesWatch, sharedWatch, paramsWatch, toolsWatch;
+  nbconfig::ValueAtomic<nbconfig::AChartParam> chartParam{nbconfig::AChartParam{}};
+  ChartStyleValue chartStyle{nbconfig::AChartStyle{}};
+  nbconfig::ValueBool showToolbar{false}, showButtons{true}, showHeader{true}, showSummary{false};
+  nbconfig::ValueDouble summaryBoxX{0}, summaryBoxY{0};
   std::string title = "Chart";
   std::string toolToEdit, buttonToEdit, studyToEdit;
   std::atomic<bool> intraday{false};
@@ -277,15 +283,15 @@ class NBAChartWndImpl final : public Observer, public OffDrawGraphics::IMouseHan
   // buttons, which point at it.
   std::unique_ptr<OffDrawGraphics::ToolTipServiceImpl> toolTips_;
   // The strips' buttons, each with its tool's text or chart's name (window thread).
-  std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> stripKeys_;
+  std::vector<std::pair<std::string, std::shared_ptr<nbui::draw::ClickText>>> stripKeys_;
   const std::shared_ptr<StripFaceStates> faceStates_ = std::make_shared<StripFaceStates>();
   // The legend's edit buttons, each with its study's text form.
-  std::vector<std::pair<std::string, std::shared_ptr<ClickText>>> legendButtons_;
+  std::vector<std::pair<std::string, std::shared_ptr<nbui::draw::ClickText>>> legendButtons_;
   chartstudies::BarColumns studyColumns_;  // drawing strand: the columns of the last full computation
   // The legend buttons' face and picture (window thread).
   std::shared_ptr<OffDrawGraphics::BitmapBits> legendFace_, legendPicture_;
   uint32_t legendPictureColour_ = 0;
-  std::array<std::unique_ptr<CFont>, 2> symbolFonts_;
+  std::array<std::unique_ptr<plat::CFont>, 2> symbolFonts_;
 };
 
 }  // namespace nbui::chart

@@ -3,6 +3,8 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::GetUIStyle;
+
 namespace nbui::controls {
 
 namespace EditPictures {

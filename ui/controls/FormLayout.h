@@ -13,7 +13,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/DisplayElement.h"
 
-class CFont;
+namespace plat { class CFont; }
 
 namespace nbui::controls {
 
@@ -21,42 +21,42 @@ class QVForm;
 
 class FormLayout {
  public:
-  explicit FormLayout(std::shared_ptr<DisplayElement> background) : background(std::move(background)) {}
+  explicit FormLayout(std::shared_ptr<nbui::draw::DisplayElement> background) : background(std::move(background)) {}
   virtual ~FormLayout() = default;
 
-  void Add(std::shared_ptr<DisplayElement> element) { elements.push_back(std::move(element)); }
+  void Add(std::shared_ptr<nbui::draw::DisplayElement> element) { elements.push_back(std::move(element)); }
   // Makes the title text once; later calls change nothing.
-  void SetTitleText(std::string_view text, POINT position, const CFont* font, COLORREF colour);
+  void SetTitleText(std::string_view text, plat::POINT position, const plat::CFont* font, COLORREF colour);
   // Moves the optional elements to the drawn list, once.
   bool AppendOptionalElements();
   virtual void Blink() {}
 
-  std::shared_ptr<DisplayElement> background;
-  std::shared_ptr<DEText> titleText;
-  std::shared_ptr<DEText> secondText;
-  std::vector<std::shared_ptr<DisplayElement>> elements;
-  std::vector<std::shared_ptr<DisplayElement>> optionalElements;
+  std::shared_ptr<nbui::draw::DisplayElement> background;
+  std::shared_ptr<nbui::draw::DEText> titleText;
+  std::shared_ptr<nbui::draw::DEText> secondText;
+  std::vector<std::shared_ptr<nbui::draw::DisplayElement>> elements;
+  std::vector<std::shared_ptr<nbui::draw::DisplayElement>> optionalElements;
   bool optionalAppended = false;
   int32_t count = 1;
 };
 
 class BlinkingFormLayout : public FormLayout {
  public:
-  BlinkingFormLayout(std::shared_ptr<DisplayElement> background, std::shared_ptr<DisplayElement> alternate)
+  BlinkingFormLayout(std::shared_ptr<nbui::draw::DisplayElement> background, std::shared_ptr<nbui::draw::DisplayElement> alternate)
       : FormLayout(std::move(background)), alternateBackground(std::move(alternate)) {}
   void Blink() override { background.swap(alternateBackground); }
 
-  std::shared_ptr<DisplayElement> alternateBackground;
+  std::shared_ptr<nbui::draw::DisplayElement> alternateBackground;
 };
 
-std::shared_ptr<FormLayout> MakeFormLayout(std::shared_ptr<DisplayElement> background);
+std::shared_ptr<FormLayout> MakeFormLayout(std::shared_ptr<nbui::draw::DisplayElement> background);
 // A line border at 0, 0 of a size in 1/96 inch.
-std::shared_ptr<DELineBorder> MakeLineBorder(double width, double height, COLORREF lineColour, COLORREF fillColour);
+std::shared_ptr<nbui::draw::DELineBorder> MakeLineBorder(double width, double height, COLORREF lineColour, COLORREF fillColour);
 
 namespace QVResourcesUtil {
 
 // Puts one element where a builder's elements belong: a layout being declared or a live form.
-using ElementAdder = std::function<void(const std::shared_ptr<DisplayElement>&)>;
+using ElementAdder = std::function<void(const std::shared_ptr<nbui::draw::DisplayElement>&)>;
 
 template <class Target>
 struct Adder;
@@ -64,13 +64,13 @@ struct Adder;
 template <>
 struct Adder<FormLayout> {
   std::shared_ptr<FormLayout> layout;
-  void operator()(const std::shared_ptr<DisplayElement>& e) const { layout->Add(e); }
+  void operator()(const std::shared_ptr<nbui::draw::DisplayElement>& e) const { layout->Add(e); }
 };
 
 template <>
 struct Adder<QVForm*> {
   QVForm* form;
-  void operator()(const std::shared_ptr<DisplayElement>& e) const;
+  void operator()(const std::shared_ptr<nbui::draw::DisplayElement>& e) const;
 };
 
 }  // namespace QVResourcesUtil

@@ -9,7 +9,9 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/Transform.h"
 
+namespace nbui::draw {
 class DEODBitmap;
+}  // namespace nbui::draw
 
 namespace OffDrawGraphics {
 
@@ -44,10 +46,10 @@ namespace nbui::controls {
 
 std::shared_ptr<OffDrawGraphics::BitmapBits> MakeQuestionMarkPic(COLORREF colour);
 // A picture element placed by a rectangle in 1/96 inch.
-std::shared_ptr<DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::BitmapBits> picture, double left,
+std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmap(std::shared_ptr<OffDrawGraphics::BitmapBits> picture, double left,
                                            double top, double right, double bottom);
 // A picture element at a position in pixels, without size: its holder sizes it.
-std::shared_ptr<DEODBitmap> MakeDEODBitmapAt(POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
+std::shared_ptr<nbui::draw::DEODBitmap> MakeDEODBitmapAt(plat::POINT position, std::shared_ptr<OffDrawGraphics::BitmapBits> picture);
 // Hands the test window's gallery its three signs, in the current colours.
 void InstallGallerySigns();
 

@@ -9,15 +9,17 @@
 
 #include "ui/controls/QVForm.h"
 
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 
 namespace nbui::controls {
 
 class QVEditValidateCharArrayNotAllowed;
 
 // A drawn form button: caption in the form font, button face and outline; placed later.
-std::shared_ptr<ClickText> MakeFormButton(const std::string& caption, int width, int height,
-                                          std::function<bool(ClickText*)> click);
+std::shared_ptr<nbui::draw::ClickText> MakeFormButton(const std::string& caption, int width, int height,
+                                          std::function<bool(nbui::draw::ClickText*)> click);
 
 // Dialog template ids of the two forms.
 constexpr UINT kYesNoDialogTemplate = 1121;
@@ -35,18 +37,18 @@ class YesNoDialog : public QVForm {
  public:
   // textTarget is only used with an entry (entryLimit > 0); the entry starts with its text
   // and the accepted text is written back into it.
-  YesNoDialog(std::shared_ptr<FormLayout> layout, CWnd* parent, std::string yesCaption, std::string noCaption,
+  YesNoDialog(std::shared_ptr<FormLayout> layout, plat::CWnd* parent, std::string yesCaption, std::string noCaption,
               std::string* textTarget, std::string rejectedChars, int entryLimit, int entryLeft, int entryTop);
   ~YesNoDialog() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
   // Takes the entry's text; an empty one beeps and leaves the form open.
   void CommitEntry();
 
-  ClickText* YesButton() const { return yesButton_.get(); }
-  ClickText* NoButton() const { return noButton_.get(); }
-  CWnd* Entry() const;
+  nbui::draw::ClickText* YesButton() const { return yesButton_.get(); }
+  nbui::draw::ClickText* NoButton() const { return noButton_.get(); }
+  plat::CWnd* Entry() const;
   bool YesCurrent() const { return yesCurrent_; }
 
   std::function<void(YesNoDialog&)> initCallback;
@@ -56,8 +58,8 @@ class YesNoDialog : public QVForm {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  std::shared_ptr<ClickText> yesButton_;
-  std::shared_ptr<ClickText> noButton_;
+  std::shared_ptr<nbui::draw::ClickText> yesButton_;
+  std::shared_ptr<nbui::draw::ClickText> noButton_;
   std::string yesCaption_;
   std::string noCaption_;
   std::unique_ptr<QVEditValidateCharArrayNotAllowed> entry_;
@@ -71,20 +73,20 @@ class YesNoDialog : public QVForm {
 
 class OKDialog : public QVForm {
  public:
-  OKDialog(std::shared_ptr<FormLayout> layout, CWnd* parent);
+  OKDialog(std::shared_ptr<FormLayout> layout, plat::CWnd* parent);
   ~OKDialog() override;
 
   BOOL OnInitDialog() override;
-  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PreTranslateMessage(plat::MSG* msg) override;
 
-  ClickText* OkButton() const { return okButton_.get(); }
+  nbui::draw::ClickText* OkButton() const { return okButton_.get(); }
   std::function<void(OKDialog&)> initCallback;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  std::shared_ptr<ClickText> okButton_;
+  std::shared_ptr<nbui::draw::ClickText> okButton_;
 };
 
 // One open or save dialog with the filter "description (*.ext)" and "All Files".

@@ -24,14 +24,14 @@ extern const nbui::grid::ColumnIDPtr COL_KEY, COL_VALUE;
 NB_WINDOW_KIND(QVTetrisWnd)
 
 // 400 x 410 points from (200, 0); "Key" and "Value".
-class LayoutTetrisWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutTetrisWnd> {
+class LayoutTetrisWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutTetrisWnd> {
  public:
   LayoutTetrisWnd();
 };
 
 namespace Tetris {
 // The board: a white field and the cells, with the level written at its corner.
-class DEEngine : public DisplayElement {
+class DEEngine : public nbui::draw::DisplayElement {
  public:
   explicit DEEngine(const TetrisGame& game);
   void Draw(OffDrawGraphics::Canvas& canvas) override;
@@ -57,7 +57,7 @@ class QVTetrisWndImpl {
   std::shared_ptr<Tetris::DEEngine> engine;
   std::shared_ptr<nbui::grid::RowData> scoreRow, windowHighRow, globalHighRow;
   int64_t windowHighShown = -1, globalHighShown = -1;
-  ValueLong high{0};
+  nbconfig::ValueLong high{0};
   nbrt::Schedulable tick;
 };
 
@@ -66,10 +66,10 @@ class QVTetrisWnd : public nbui::grid::QVColumnedWnd2 {
   QVTetrisWnd();
   ~QVTetrisWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void UpdateWnd() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
@@ -87,6 +87,6 @@ class QVTetrisWnd : public nbui::grid::QVColumnedWnd2 {
 
 // Makes "Tetris" build this window from now on.
 void InstallTetrisWnd();
-QVWnd* NewQVTetrisWnd();
+frame::QVWnd* NewQVTetrisWnd();
 
 }  // namespace nbui::devtools

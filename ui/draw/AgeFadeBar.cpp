@@ -4,6 +4,9 @@
 #include "platform/core/ProcessClock.h"
 #include "ui/draw/GraphicsUnits.h"
 
+using plat::RECT;
+
+namespace nbui::draw {
 void AgeFadeBar::Init(RECT a, COLORREF fresh, COLORREF old, int32_t n, int32_t /*unused*/, int32_t dir) {
   area = firstSegment = remainder = a;
   freshColour = fresh;
@@ -94,3 +97,5 @@ bool AgeFadeBar::PaintAt(const BitsView& view, const AgeFadeRing& ring, int64_t 
   }
   return fading;
 }
+
+}  // namespace nbui::draw

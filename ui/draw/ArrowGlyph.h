@@ -18,7 +18,7 @@ void AddArrowLayer(std::vector<layer_base>& layers, int32_t direction, int32_t k
                    double boxHeight, double scale, GraphicsUnits::argb_color colour, double left, double top);
 
 // Paints the arrow into the view's rectangle; factor scales it to the smaller side.
-void DrawArrowGlyph(const BitsView& view, int32_t direction, GraphicsUnits::argb_color colour, double factor);
-void DrawArrowGlyphColorRef(const BitsView& view, int32_t direction, COLORREF colour, double factor);
+void DrawArrowGlyph(const nbui::draw::BitsView& view, int32_t direction, GraphicsUnits::argb_color colour, double factor);
+void DrawArrowGlyphColorRef(const nbui::draw::BitsView& view, int32_t direction, COLORREF colour, double factor);
 
 }  // namespace OffDrawGraphics

@@ -7,7 +7,12 @@
 
 #include "ui/draw/RangeRegion.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::draw {
 
 RECT NormalizeRect(RECT r) {
   if (r.left > r.right) std::swap(r.left, r.right);
@@ -171,6 +176,8 @@ bool BitsView::CopyFrom(int32_t x, int32_t y, const BitsView& src, RECT srcRect)
   return true;
 }
 
+}  // namespace nbui::draw
+
 namespace OffDrawGraphics {
 
 SpanPieces SubtractSpan(Interval a, Interval b) {
@@ -180,6 +187,8 @@ SpanPieces SubtractSpan(Interval a, Interval b) {
 }
 
 }  // namespace OffDrawGraphics
+
+namespace nbui::draw {
 
 void BitsView::FillRegion(const PrimMath::intervals::range_region& region, uint32_t value) const {
   const RECT b = GetBounds();
@@ -211,3 +220,5 @@ void BitsView::TileCopy(RECT destination, const BitsView& source, POINT origin) 
     }
   }
 }
+
+}  // namespace nbui::draw

@@ -5,6 +5,15 @@
 #include <memory>
 #include <vector>
 
+using plat::CDC;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
+using nbui::draw::BitsView;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
 namespace OffDrawGraphics {
 
 namespace {

@@ -3,6 +3,9 @@
 #include <utility>
 #include <vector>
 
+using plat::RECT;
+
+using nbui::draw::NormalizeRect;
 namespace OffDrawGraphics::canvas_detail {
 
 namespace {

@@ -11,9 +11,15 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
 namespace DpiPoints = nbrt::DpiPoints;
 
 using OffDrawGraphics::DefaultButton;
+
+namespace nbui::draw {
 
 namespace {
 
@@ -303,3 +309,5 @@ COLORREF InterpolateColor(double w, COLORREF a, COLORREF b) {
   }
   return out;
 }
+
+}  // namespace nbui::draw

@@ -4,6 +4,10 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/RoundedRectRegion.h"
 
+using plat::RECT;
+using plat::SIZE;
+
+namespace nbui::draw {
 DEBackground::DEBackground(RECT r, COLORREF c) : colour(c) { Place(r); }
 
 void DEBackground::Draw(OffDrawGraphics::Canvas& canvas) {
@@ -36,3 +40,5 @@ std::optional<PrimMath::intervals::range_region> DETemplateBorder::GetWindowRegi
   if (!picture || picture->GetWidth() == 0 || picture->GetHeight() == 0) return std::nullopt;
   return OffDrawGraphics::RoundedRectRegion(RECT{0, 0, width, height}, picture->GetConstView());
 }
+
+}  // namespace nbui::draw

@@ -3,6 +3,11 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ResourceBitmaps.h"
 
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
+namespace nbui::draw {
 DEBitmap::DEBitmap(POINT position, int id) : DisplayElement(position.x, position.y, 0, 0), bitmapId(id) {
   bitmap = ResourceBitmaps::Load(id);
   if (bitmap) {
@@ -142,3 +147,5 @@ void DEBorder::Draw(OffDrawGraphics::Canvas& canvas) {
   for (const auto& piece : pieces)
     if (piece) piece->Draw(canvas);
 }
+
+}  // namespace nbui::draw

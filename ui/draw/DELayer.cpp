@@ -1,5 +1,9 @@
 #include "ui/draw/DELayer.h"
 
+using plat::POINT;
+using plat::RECT;
+
+namespace nbui::draw {
 DELayer::DELayer(OffDraw& o) : DisplayElement(), WindowService(o.GetHost(), &o, o.DrawStrand()->Queue()), owner(&o) {}
 
 void DELayer::Draw(OffDrawGraphics::Canvas& canvas) { ForEachElement(canvas); }
@@ -7,3 +11,5 @@ void DELayer::Draw(OffDrawGraphics::Canvas& canvas) { ForEachElement(canvas); }
 void DELayer::Invalidate(POINT a, POINT b) { owner->InvalidateRect(RECT{a.x, a.y, b.x, b.y}); }
 
 RECT DELayer::GetClientRect() { return owner->GetClientRect(); }
+
+}  // namespace nbui::draw

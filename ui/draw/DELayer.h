@@ -9,13 +9,15 @@
 #include "ui/draw/OffDraw.h"
 #include "ui/draw/WindowService.h"
 
+namespace nbui::draw {
+
 class DELayer : public DisplayElement, public OffDrawGraphics::WindowService {
  public:
   explicit DELayer(OffDraw& owner);
 
   void Draw(OffDrawGraphics::Canvas& canvas) override;
-  void Invalidate(POINT a, POINT b) override;
-  RECT GetClientRect() override;
+  void Invalidate(plat::POINT a, plat::POINT b) override;
+  plat::RECT GetClientRect() override;
 
   OffDraw* owner;
 };
@@ -28,3 +30,5 @@ std::shared_ptr<T> MakeLayer(OffDraw& renderer, Args&&... args) {
     strand->Post([layer] { delete layer; });
   });
 }
+
+}  // namespace nbui::draw

@@ -2,6 +2,9 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
+namespace nbui::draw {
 DEODBitmap::DEODBitmap(RECT r, std::shared_ptr<OffDrawGraphics::BitmapBits> p) : picture(std::move(p)) { Place(r); }
 
 void DEODBitmap::Draw(OffDrawGraphics::Canvas& canvas) {
@@ -22,3 +25,5 @@ void DEConstODBitmap::Draw(OffDrawGraphics::Canvas& canvas) {
   if (pw == 0 || ph == 0) return;
   picture->ApplyWhole(canvas.GetView(), x + (width - pw) / 2, y + (height - ph) / 2);
 }
+
+}  // namespace nbui::draw

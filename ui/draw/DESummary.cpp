@@ -8,16 +8,30 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::BitsView;
+using nbui::draw::GetUIStyle;
+using nbui::draw::IntersectRect;
+using nbui::draw::NormalizeRect;
+using nbui::draw::kUnboundedClip;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::GetScreenDpi;
+
+namespace nbui::draw {
 
 DESummary::DESummary(std::string_view t, POINT position, const OffDrawGraphics::TextFont* f, COLORREF c,
                      COLORREF box, int32_t fl, uint16_t gap)
     : DEText(t, position, f, c), boxColour(box), gapSide(gap), flags(fl) {}
 
+}  // namespace nbui::draw
+
 namespace {
 uint32_t OpacityAlpha(double opacity) { return static_cast<uint32_t>(static_cast<int32_t>(opacity * 255)) & 0xFF; }
 }  // namespace
+
+namespace nbui::draw {
 
 void DESummary::Draw(OffDrawGraphics::Canvas& canvas) {
   RECT overlap;
@@ -36,6 +50,8 @@ void DESummary::DrawTextOnly(OffDrawGraphics::Canvas& canvas) {
   canvas.Measurer().DrawTextFlags(canvas.GetView(), font, pixel, Rect(), DETextInRect::HorizontalAlignment(flags),
                                   DETextInRect::VerticalMode(flags));
 }
+
+}  // namespace nbui::draw
 
 namespace OffDrawGraphics {
 

@@ -5,7 +5,12 @@
 #include "ui/draw/Canvas.h"
 #include "runtime/DpiPoints.h"
 
+using plat::POINT;
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::draw {
 
 DEText::DEText(std::string_view t, POINT position, const OffDrawGraphics::TextFont* f, COLORREF c)
     : DisplayElement(position.x, position.y, 0, 0), text(t), font(f), colour(c) {}
@@ -71,3 +76,5 @@ std::shared_ptr<DETextInRect> MakeTextInRectPoints(double left, double top, doub
                DpiPoints::ToPixels(bottom)};
   return std::make_shared<DETextInRect>("", r, font, colour, flags);
 }
+
+}  // namespace nbui::draw

@@ -6,6 +6,8 @@
 
 using nbrt::GetScreenDpi;
 
+namespace nbui::draw {
+
 int32_t ExecutionMarkerRadiusFor(int dpi) {
   const double product = static_cast<double>(dpi) * 0.041666666666666664;
   int64_t tenths = static_cast<int64_t>(product * 10);
@@ -29,3 +31,5 @@ double ExecutionMarkerBorderWidth() {
   static const double width = ExecutionMarkerBorderWidthFor(GetScreenDpi());
   return width;
 }
+
+}  // namespace nbui::draw

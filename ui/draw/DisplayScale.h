@@ -4,6 +4,8 @@
 // layer exists, so that the DPI is known) and never change afterwards.
 #include <cstdint>
 
+namespace nbui::draw {
+
 // DPI / 24 rounded, halves away from zero.
 int32_t ExecutionMarkerRadiusFor(int dpi);
 // DPI x sqrt(2) / 96, not rounded.
@@ -14,3 +16,5 @@ int32_t ExecutionMarkerImageSide(int32_t radius, double borderWidth);
 // The screen's values, fixed on the first call.
 int32_t ExecutionMarkerRadius();
 double ExecutionMarkerBorderWidth();
+
+}  // namespace nbui::draw

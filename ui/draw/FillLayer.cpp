@@ -2,8 +2,13 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
+namespace nbui::draw {
 void FillLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   const RECT clip = canvas.GetRect();
   if (clip.left >= clip.right || clip.top >= clip.bottom) return;
   canvas.GetView().FillRect(clip, GraphicsUnits::ToArgb(colour));
 }
+
+}  // namespace nbui::draw

@@ -2,6 +2,8 @@
 // A layer that covers whatever part of the frame is being drawn with one opaque colour.
 #include "ui/draw/DisplayElement.h"
 
+namespace nbui::draw {
+
 class FillLayer : public DisplayElement {
  public:
   FillLayer() = default;
@@ -10,3 +12,5 @@ class FillLayer : public DisplayElement {
 
   COLORREF colour = 0;  // written by the owner on the drawing strand
 };
+
+}  // namespace nbui::draw

@@ -22,6 +22,8 @@ uint32_t BlendRgb(double x, uint32_t a, uint32_t b) { return BlendBytes(x, a, b)
 
 }  // namespace GraphicsUnits
 
+namespace nbui::draw {
+
 GraphicsUnits::argb_color ToPremultipliedARGB(GraphicsUnits::rgb_color c, uint32_t alpha) {
   alpha &= 0xFF;
   const uint32_t r = (c & 0xFF) * alpha / 255;
@@ -29,3 +31,5 @@ GraphicsUnits::argb_color ToPremultipliedARGB(GraphicsUnits::rgb_color c, uint32
   const uint32_t b = ((c >> 16) & 0xFF) * alpha / 255;
   return GraphicsUnits::MakeArgb(alpha, r, g, b);
 }
+
+}  // namespace nbui::draw

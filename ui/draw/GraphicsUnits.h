@@ -35,6 +35,8 @@ uint32_t BlendRgb(double x, uint32_t a, uint32_t b);
 
 }  // namespace GraphicsUnits
 
+namespace nbui::draw {
+
 // Premultiplied source-over: top composited over bottom (inline: the blending loops call it
 // for every pixel).
 inline GraphicsUnits::argb_color AlphaBlendARGB(GraphicsUnits::argb_color top, GraphicsUnits::argb_color bottom) {
@@ -66,6 +68,8 @@ struct AlphaBlendMemo {
 
 // COLORREF at an 8-bit alpha: each colour channel multiplied by alpha / 255, truncated.
 GraphicsUnits::argb_color ToPremultipliedARGB(GraphicsUnits::rgb_color c, uint32_t alpha);
+
+}  // namespace nbui::draw
 
 namespace GraphicsUnits {
 

@@ -10,6 +10,10 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/layer_base.h"
 
+using plat::RECT;
+
+using nbui::draw::GetUIStyle;
+using nbui::draw::ToPremultipliedARGB;
 namespace OffDrawGraphics {
 
 void HighlightRect::Make(int32_t W, int32_t H) {
@@ -52,6 +56,8 @@ struct KeyHash {
 
 }  // namespace
 
+namespace nbui::draw {
+
 const OffDrawGraphics::HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size) {
   static std::mutex lock;
   static std::unordered_map<std::pair<GraphicsUnits::rgb_color, int32_t>,
@@ -65,3 +71,5 @@ const OffDrawGraphics::HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color 
   }
   return *entry;
 }
+
+}  // namespace nbui::draw

@@ -18,6 +18,10 @@ class HighlightRect : public BitmapBits {
 
 }  // namespace OffDrawGraphics
 
+namespace nbui::draw {
+
 // The shared highlight picture of a colour at size x size, made on first use and kept for
 // the life of the process.
 const OffDrawGraphics::HighlightRect& GetHighlightRect(GraphicsUnits::rgb_color colour, int32_t size);
+
+}  // namespace nbui::draw

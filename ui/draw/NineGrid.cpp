@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::AlphaBlendMemo;
+using nbui::draw::BitsView;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
 namespace OffDrawGraphics {
 
 namespace {
@@ -172,6 +180,8 @@ void Compose(const BitsView& destination, RECT clip, RECT target, const BitsView
 }  // namespace NineGrid
 }  // namespace OffDrawGraphics
 
+namespace nbui::draw {
+
 void DrawNineGrid(const BitsView& destination, RECT clip, RECT target, const BitsView& picture) {
   const int32_t pw = picture.rect.right - picture.rect.left, ph = picture.rect.bottom - picture.rect.top;
   const int32_t f = pw / 2, g = ph / 2;
@@ -186,3 +196,5 @@ void DrawNineGrid(const BitsView& destination, RECT clip, RECT target, const Bit
   };
   OffDrawGraphics::NineGrid::Compose(destination, clip, NormalizeRect(target), pieces);
 }
+
+}  // namespace nbui::draw

@@ -13,18 +13,18 @@ namespace OffDrawGraphics {
 // offset (minus the placement's top-left corner) that maps destination points to source.
 struct TileSpec {
   TileSpec() = default;
-  TileSpec(RECT destinationPart, const BitsView& source, POINT originOffset);
+  TileSpec(plat::RECT destinationPart, const nbui::draw::BitsView& source, plat::POINT originOffset);
 
-  BitsView source;
-  POINT origin{};
+  nbui::draw::BitsView source;
+  plat::POINT origin{};
   Interval xs;
   Interval ys;
 };
 
 struct Tile {
   Interval xs;
-  BitsView source;
-  POINT origin{};
+  nbui::draw::BitsView source;
+  plat::POINT origin{};
 };
 
 struct TileBand {
@@ -52,13 +52,17 @@ struct TileList {
 using TileRows = TileList;
 using TileRow = TileBand;
 
-void BlendTiledSpans(const BitsView& destination, const TileList& list);
+void BlendTiledSpans(const nbui::draw::BitsView& destination, const TileList& list);
 
 namespace NineGrid {
 // pieces: top-left, top, top-right, left, right, bottom-left, bottom, bottom-right, centre.
-void Compose(const BitsView& destination, RECT clip, RECT target, const BitsView (&pieces)[9]);
+void Compose(const nbui::draw::BitsView& destination, plat::RECT clip, plat::RECT target, const nbui::draw::BitsView (&pieces)[9]);
 }  // namespace NineGrid
 
 }  // namespace OffDrawGraphics
 
-void DrawNineGrid(const BitsView& destination, RECT clip, RECT target, const BitsView& picture);
+namespace nbui::draw {
+
+void DrawNineGrid(const BitsView& destination, plat::RECT clip, plat::RECT target, const BitsView& picture);
+
+}  // namespace nbui::draw

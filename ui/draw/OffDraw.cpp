@@ -6,11 +6,16 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::POINT;
+using plat::RECT;
+
 using nbrt::StrandPtr;
 
 namespace SpinLock = nbrt::SpinLock;
 
 using nbrt::FormatSecondsFromNanos;
+
+namespace nbui::draw {
 
 namespace {
 
@@ -304,3 +309,5 @@ std::vector<RECT> OffDraw::TileRects() {
   for (const auto& t : tiles_) out.push_back(t->Rect());
   return out;
 }
+
+}  // namespace nbui::draw

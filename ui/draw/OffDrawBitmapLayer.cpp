@@ -4,6 +4,9 @@
 
 #include "ui/draw/Canvas.h"
 
+using plat::RECT;
+
+namespace nbui::draw {
 OffDrawBitmapLayer::OffDrawBitmapLayer(RECT r) { SetRect(r); }
 
 void OffDrawBitmapLayer::SetRect(RECT r) {
@@ -19,3 +22,5 @@ void OffDrawBitmapLayer::Draw(OffDrawGraphics::Canvas& canvas) {
   if (!VisibleOverlap(canvas.GetRect(), o) || bits.GetWidth() == 0 || bits.GetHeight() == 0) return;
   canvas.GetView().BlendFrom(o.left, o.top, bits.GetConstView(), RECT{o.left - x, o.top - y, o.right - x, o.bottom - y});
 }
+
+}  // namespace nbui::draw

@@ -6,6 +6,9 @@
 
 #include "ui/draw/PathBuilder.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::ToPremultipliedARGB;
+
 namespace OffDrawGraphics {
 
 void AddRankingStar(std::vector<layer_base>& layers, PointD c, double R, double f, GraphicsUnits::argb_color colour) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace nbui::draw {
+
 PseudoSymbolRegistry& PseudoSymbolRegistry::Instance() {
   static PseudoSymbolRegistry registry;
   return registry;
@@ -28,3 +30,5 @@ std::string PseudoSymbolRegistry::Get(bool forward) {
   bangNames.push_front(s);
   return s;
 }
+
+}  // namespace nbui::draw

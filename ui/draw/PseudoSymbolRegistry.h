@@ -5,6 +5,8 @@
 #include <deque>
 #include <string>
 
+namespace nbui::draw {
+
 class PseudoSymbolRegistry {
  public:
   static PseudoSymbolRegistry& Instance();
@@ -22,3 +24,5 @@ class PseudoSymbolRegistry {
   std::deque<std::string> otherNames;
   std::deque<std::string> bangNames;
 };
+
+}  // namespace nbui::draw

@@ -6,6 +6,10 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/NineGrid.h"
 
+using plat::RECT;
+
+using nbui::draw::BitsView;
+using nbui::draw::RectUnion;
 namespace PrimMath::intervals {
 
 void range_region::AddRow(const RECT& r) {
@@ -238,6 +242,8 @@ RECT BoundingRect(const PrimMath::intervals::range_region& region) {
 
 }  // namespace RegionBands
 
+namespace nbui::draw {
+
 PrimMath::intervals::range_region MakeRectRegion(const RECT& r) {
   PrimMath::intervals::range_region region;
   if (r.left == r.right || r.top == r.bottom) return region;
@@ -252,3 +258,5 @@ RECT RectUnion(const RECT& a, const RECT& b) {
   return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
               std::max(a.bottom, b.bottom)};
 }
+
+}  // namespace nbui::draw

@@ -27,8 +27,8 @@ class RoundRect : public RoundRectAbstract {
   RoundRect(uint8_t alpha, double radius, GraphicsUnits::rgb_color fill, GraphicsUnits::rgb_color border,
             double borderWidth)
       : RoundRectAbstract(radius, borderWidth),
-        fillColour(ToPremultipliedARGB(fill, alpha)),
-        borderColour(ToPremultipliedARGB(border, alpha)) {}
+        fillColour(nbui::draw::ToPremultipliedARGB(fill, alpha)),
+        borderColour(nbui::draw::ToPremultipliedARGB(border, alpha)) {}
 
   GraphicsUnits::argb_color GetFillColor(int32_t, int32_t) const override { return fillColour; }
   GraphicsUnits::argb_color GetOutsideColor(int32_t, int32_t) const override { return thirdColour; }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+using plat::RECT;
+
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 
 namespace {

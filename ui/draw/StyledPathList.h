@@ -25,7 +25,7 @@ class StyledPathList {
 
   // Draws every shape into view, the artwork's left edge at position.x, its right edge
   // width - 1 pixels further, its top at position.y, aspect kept.
-  void Render(const BitsView& view, PointD position, double width, bool supersample) const;
+  void Render(const nbui::draw::BitsView& view, PointD position, double width, bool supersample) const;
 
   std::vector<StyledPath> paths;
 };

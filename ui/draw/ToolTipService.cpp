@@ -2,6 +2,10 @@
 
 #include "platform/core/Clock.h"
 
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::DESummary;
 namespace OffDrawGraphics {
 
 namespace {

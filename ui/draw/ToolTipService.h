@@ -39,7 +39,7 @@ class ToolTipServiceImpl : public Observer {
   using TimerPoster = std::function<void(std::function<void()> call, int64_t dueTicks)>;
   void SetTimerPosterForTest(TimerPoster poster) { poster_ = std::move(poster); }
 
-  const DESummary& Box() const { return *box; }
+  const nbui::draw::DESummary& Box() const { return *box; }
   const ToolTipIdentiy* Current() const { return current; }
 
   WindowService* host;
@@ -47,14 +47,14 @@ class ToolTipServiceImpl : public Observer {
   int64_t displayTime;   // ms
   const ToolTipIdentiy* current = nullptr;
   TextFont font;  // the box's font, kept here
-  std::shared_ptr<DESummary> box;
+  std::shared_ptr<nbui::draw::DESummary> box;
   TextMeasurer measurer;
   int64_t startTime = 0;  // ticks
   int32_t lineHeight = 0;
   int32_t charWidth = 0;
   int32_t sequence = 0;
   int32_t placement;
-  SIZE cursorSize{32, 32};
+  plat::SIZE cursorSize{32, 32};
 
  private:
   bool InShownWindow(int64_t now) const;

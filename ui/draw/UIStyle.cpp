@@ -8,6 +8,8 @@ constexpr uint64_t kHasConfig = uint64_t{1} << 32, kRight = uint64_t{1} << 33;
 std::atomic<uint64_t> g_settings{0};
 }  // namespace
 
+namespace nbui::draw {
+
 int32_t GetUIStyle() {
   const uint64_t s = g_settings.load(std::memory_order_relaxed);
   if (!(s & kHasConfig)) return 1;
@@ -30,3 +32,5 @@ std::string UIStyleName(int32_t style) {
     default: return "Unrecognized_" + std::to_string(style);
   }
 }
+
+}  // namespace nbui::draw

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace nbui::draw {
+
 // The effective style: 1 without a configuration; the configured value when the user has
 // the right to the newer look or the value is below 2; else 1.
 int32_t GetUIStyle();
@@ -17,3 +19,5 @@ inline void SetUIStyle(int32_t style) { SetUIStyleSettings(style, true); }
 
 // "8.0", "8.1", "Nimbrel Pro", or "Unrecognized_" and the number.
 std::string UIStyleName(int32_t style);
+
+}  // namespace nbui::draw

@@ -14,6 +14,8 @@ uint32_t PartValue(std::string_view part) {
 
 }  // namespace
 
+namespace nbui::draw {
+
 void VersionNumber::Parse(std::string_view text, uint32_t& major, uint32_t& minor, uint32_t& patch) {
   uint32_t c[3] = {0, 0, 0};
   size_t i = 0;
@@ -40,3 +42,5 @@ bool operator<(const VersionNumber& a, const VersionNumber& b) {
   }
   return false;
 }
+
+}  // namespace nbui::draw

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace nbui::draw {
+
 class VersionNumber {
  public:
   explicit VersionNumber(std::string text) : text_(std::move(text)) {}
@@ -20,3 +22,5 @@ class VersionNumber {
  private:
   std::string text_;
 };
+
+}  // namespace nbui::draw

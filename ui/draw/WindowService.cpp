@@ -17,7 +17,15 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/UIMessages.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::DisplayElement;
 using nbrt::NBThread;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 
 using nbrt::MemGroup;
 

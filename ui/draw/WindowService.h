@@ -14,8 +14,14 @@
 #include "ui/draw/IMouseHandler.h"
 #include "ui/draw/WindowServiceHost.h"
 
+namespace nbui::draw {
+
 class DisplayElement;
+
+}  // namespace nbui::draw
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
 namespace UIMessages {
 struct WindowPlace;
 }
@@ -34,21 +40,21 @@ class WindowService {
  public:
   // host may be null. queue: the observer queue the service's calls run on; null binds it
   // to the calling thread's current strand (the user-interface thread for windows).
-  WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<ObserverQueue> queue);
+  WindowService(WindowServiceHost* host, WindowService* parent, std::shared_ptr<nbrt::ObserverQueue> queue);
   virtual ~WindowService();
   WindowService(const WindowService&) = delete;
   WindowService& operator=(const WindowService&) = delete;
 
-  virtual void AddElement(const std::shared_ptr<DisplayElement>& element);
-  virtual void RemoveElement(const std::shared_ptr<DisplayElement>& element);
+  virtual void AddElement(const std::shared_ptr<nbui::draw::DisplayElement>& element);
+  virtual void RemoveElement(const std::shared_ptr<nbui::draw::DisplayElement>& element);
   virtual void ClearElements();
   virtual void ForEachElement(Canvas& canvas);
   // The elements in drawing order.
-  const std::vector<std::shared_ptr<DisplayElement>>& Elements() const;
+  const std::vector<std::shared_ptr<nbui::draw::DisplayElement>>& Elements() const;
   // Normalises the rectangle and invalidates it in the host window without erasing.
-  virtual void Invalidate(POINT a, POINT b);
+  virtual void Invalidate(plat::POINT a, plat::POINT b);
   // The host's client rectangle; zeros without a host or handle.
-  virtual RECT GetClientRect();
+  virtual plat::RECT GetClientRect();
 
   void AddMouseHandler(std::shared_ptr<IMouseHandler> handler);
   void RemoveMouseHandler(std::shared_ptr<IMouseHandler> handler);
@@ -57,12 +63,12 @@ class WindowService {
   void UnindexMouseHandler(IMouseHandler* handler);
 
   // Called first in the window's message pre-translation; true ends the message there.
-  bool HandleMessage(const MSG& msg);
+  bool HandleMessage(const plat::MSG& msg);
   // A message forwarded by the observed service, with the window's place as the window's
   // thread read it (this service may run on another thread).
-  bool HandleForwardedMessage(const MSG& msg, const UIMessages::WindowPlace& place);
+  bool HandleForwardedMessage(const plat::MSG& msg, const UIMessages::WindowPlace& place);
   // True when p (window coordinates) is over a handler of this service or of a child.
-  bool NcHitTest(POINT p);
+  bool NcHitTest(plat::POINT p);
   void SetActiveState(bool active);
 
   // Runs fn on the service's thread; delay in 100-ns ticks.
@@ -85,17 +91,17 @@ class WindowService {
   void DetachObserver(WindowService& observer);
 
   // The observer queue the service's calls run on.
-  const std::shared_ptr<ObserverQueue>& Queue() const;
+  const std::shared_ptr<nbrt::ObserverQueue>& Queue() const;
   // The window this service serves (null for none).
   WindowServiceHost* GetHost() const;
-  POINT LastPoint() const;
+  plat::POINT LastPoint() const;
   uint32_t LastFlags() const;
   WindowService* Parent() const;
   bool IsTrackingLeave() const;
 
  private:
   // given: the window's place as the window's thread read it, for a forwarded message.
-  bool HandleMessageAt(const MSG& msg, const UIMessages::WindowPlace* given);
+  bool HandleMessageAt(const plat::MSG& msg, const UIMessages::WindowPlace* given);
   std::function<void(std::function<void()>)> PostHandle();
   WindowServiceImpl* impl_;
 };

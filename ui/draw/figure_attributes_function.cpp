@@ -1,5 +1,7 @@
 #include "ui/draw/figure_attributes_function.h"
 
+using nbui::draw::AlphaBlendARGB;
+
 namespace OffDrawGraphics {
 
 using GraphicsUnits::argb_color;

@@ -65,8 +65,8 @@ struct colour_op {
       case destination: return p.colour;
       case constant: return colour;
       case constant_on_side: return p.inside == inside ? colour : p.colour;
-      case over: return AlphaBlendARGB(colour, p.colour);
-      case over_on_side: return p.inside == inside ? AlphaBlendARGB(colour, p.colour) : p.colour;
+      case over: return nbui::draw::AlphaBlendARGB(colour, p.colour);
+      case over_on_side: return p.inside == inside ? nbui::draw::AlphaBlendARGB(colour, p.colour) : p.colour;
       case call: break;
     }
     return (*fn)(p);

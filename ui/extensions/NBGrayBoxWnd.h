@@ -24,11 +24,18 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/RowData.h"
 
-class Account;
+namespace nbaccounts { class Account; }
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
+namespace nbbusiness {
 class LogFile;
+}  // namespace nbbusiness
+
+namespace nbui::draw {
 class DEBackground;
 class DETextInRect;
+}  // namespace nbui::draw
 namespace plat {
 class RegistryStore;
 }
@@ -47,7 +54,7 @@ NB_WINDOW_KIND(NBGrayBoxWnd)
 inline constexpr std::u32string_view kEmbedGuard = U"'\\@|:;,\t\n\r";
 
 // 500 x 300 points; "Time", "Category", "Message"; "Default" shows time and message.
-class LayoutGrayBoxWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutGrayBoxWnd> {
+class LayoutGrayBoxWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutGrayBoxWnd> {
  public:
   LayoutGrayBoxWnd();
 };
@@ -64,7 +71,7 @@ class GrayBoxRow : public nbui::grid::RowData {
 // What the window reaches outside itself; unset entries take the program's own.
 struct GrayBoxWndHooks {
   // The default account, whose history must be in before an extension starts (null: none).
-  std::function<Account*()> defaultAccount;
+  std::function<nbaccounts::Account*()> defaultAccount;
   // What a started extension takes from the program.
   std::function<nbextensions::ExtensionSettings()> settings;
   // The store of the libraries started by hand.
@@ -94,16 +101,16 @@ class NBGrayBoxWndImpl {
   int32_t GetState() const;
   void ShowState();
 
-  ValueString dllName{""};
-  ValueString logPath{""};
-  ValueBool autoStart{false};
-  ValueBool migrated{false};
+  nbconfig::ValueString dllName{""};
+  nbconfig::ValueString logPath{""};
+  nbconfig::ValueBool autoStart{false};
+  nbconfig::ValueBool migrated{false};
   NBGrayBoxWnd* wnd;
   int32_t headerHeight = 100;
-  std::shared_ptr<DEBackground> background;
+  std::shared_ptr<nbui::draw::DEBackground> background;
   std::unordered_map<std::string, std::deque<std::shared_ptr<GrayBoxRow>>> rowsByCategory;
-  std::shared_ptr<DETextInRect> title;
-  std::shared_ptr<ClickText> viewLog;
+  std::shared_ptr<nbui::draw::DETextInRect> title;
+  std::shared_ptr<nbui::draw::ClickText> viewLog;
   std::unique_ptr<nbui::controls::EditRadio> startStop;
   bool created = false;
   std::shared_ptr<nbextensions::NBExtension> extension;
@@ -112,7 +119,7 @@ class NBGrayBoxWndImpl {
   bool pendingByHand = false;  // the waiting start was the user's
   bool started = false;
   attachment accountAttachment;
-  std::shared_ptr<LogFile> logFile;
+  std::shared_ptr<nbbusiness::LogFile> logFile;
   // The short limits as last sent to the extension.
   std::map<std::string, int32_t> shortLimits;
 
@@ -132,14 +139,14 @@ class NBGrayBoxWnd : public nbui::grid::QVColumnedWnd2 {
   NBGrayBoxWnd();
   ~NBGrayBoxWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
   void HandleMessage(const Message* message) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // The window is gone: the extension is stopped and let go (its unload finishes without us).
   void PostNcDestroy() override;
 
@@ -156,6 +163,6 @@ class NBGrayBoxWnd : public nbui::grid::QVColumnedWnd2 {
 
 // Makes "Gray Box" build this window from now on.
 void InstallGrayBoxWnd();
-QVWnd* NewNBGrayBoxWnd();
+frame::QVWnd* NewNBGrayBoxWnd();
 
 }  // namespace nbui::extensions

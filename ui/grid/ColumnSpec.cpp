@@ -5,6 +5,8 @@
 
 namespace nbui::grid {
 
+using nbconfig::RoundPoints;
+namespace cfgtext = nbconfig::cfgtext;
 bool ColumnSpecListEquals(const ColumnSpecList& a, const ColumnSpecList& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)

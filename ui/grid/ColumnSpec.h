@@ -86,6 +86,7 @@ double LayoutColumnWidth(const ColumnSpec& spec, const ColumnDef* def);
 
 }  // namespace nbui::grid
 
+namespace nbconfig {
 template <>
 struct ValueText<nbui::grid::ColumnSpecList> {
   static bool Differs(const nbui::grid::ColumnSpecList& a, const nbui::grid::ColumnSpecList& b) {
@@ -95,11 +96,13 @@ struct ValueText<nbui::grid::ColumnSpecList> {
   static nbui::grid::ColumnSpecList Read(std::string_view t) { return nbui::grid::ParseColumnSpecList(t); }
 };
 
+}  // namespace nbconfig
+
 namespace nbui::grid {
 
-class ValueColumnSpecList : public ValueAtomic<ColumnSpecList> {
+class ValueColumnSpecList : public nbconfig::ValueAtomic<ColumnSpecList> {
  public:
-  ValueColumnSpecList() : ValueAtomic<ColumnSpecList>({}) {}
+  ValueColumnSpecList() : nbconfig::ValueAtomic<ColumnSpecList>({}) {}
 
   // Two copies: a list equal to the pending one does nothing; otherwise it becomes pending
   // and, when the current list differs, current (reported without notify). Always false.

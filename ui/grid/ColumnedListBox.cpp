@@ -12,6 +12,18 @@
 #include "ui/draw/ClickText.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using plat::CDC;
+using plat::CListBox;
+using plat::CPoint;
+using plat::CRect;
+using plat::GetClientRect;
+using plat::InvalidateRect;
+using plat::MSG;
+using plat::PAINTSTRUCT;
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::InterpolateColor;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;

@@ -4,6 +4,7 @@
 
 namespace nbui::grid {
 
+using plat::RECT;
 void ColumnedObject::Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const ColumnedWndColumns& columns,
                           int skip, const RECT& lastColumn) {
   for (size_t i = 0; i < columns.size(); ++i) {

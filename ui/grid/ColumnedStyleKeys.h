@@ -19,8 +19,10 @@
 #include "config/StyleText.h"
 #include "config/ValueText.h"
 
-class CWnd;
-class SettingsPage;
+namespace plat { class CWnd; }
+namespace nbui::frame { class SettingsPage; }
+
+namespace nbconfig {
 
 template <>
 struct ValueText<nbrt::order_color> {
@@ -30,7 +32,9 @@ struct ValueText<nbrt::order_color> {
   static nbrt::order_color Read(std::string_view t);
 };
 
-class Value;
+}  // namespace nbconfig
+
+namespace nbconfig { class Value; }
 
 namespace nbui::grid {
 
@@ -47,12 +51,12 @@ inline int32_t Code(bool bold, bool italic) { return bold && italic ? 4 : italic
 namespace stylesize {
 // A style's size key holds points or a plain double, depending on the window kind; false
 // (and nothing written) for any other value.
-bool Read(Value* v, double& out);
-void Write(Value* v, double size);
+bool Read(nbconfig::Value* v, double& out);
+void Write(nbconfig::Value* v, double size);
 }  // namespace stylesize
 
 struct GridSettingsPageMakers {
-  using Maker = std::function<std::shared_ptr<SettingsPage>(QVColumnedWnd2& window, CWnd* parent)>;
+  using Maker = std::function<std::shared_ptr<nbui::frame::SettingsPage>(QVColumnedWnd2& window, plat::CWnd* parent)>;
   Maker style;
   Maker columns;
   static GridSettingsPageMakers& Instance();

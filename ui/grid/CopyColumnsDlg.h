@@ -17,7 +17,7 @@ namespace nbui::controls { class QVCheckBox; }
 
 namespace nbui::grid {
 
-class QVCopyColumnsDlg : public CDialog {
+class QVCopyColumnsDlg : public plat::CDialog {
  public:
   static constexpr UINT kTemplate = 1260;
   static constexpr int kSelectAll = 3, kClearAll = 4, kCopyNames = 11318, kFirstColumnBox = 32768;
@@ -66,6 +66,6 @@ std::string CopyColumnsText(const std::string& choices, const std::vector<Column
                             const std::vector<std::shared_ptr<RowData>>& rows);
 // Puts the text on the clipboard as CF_TEXT for the window; false when the clipboard could
 // not be opened.
-bool PutTextOnClipboard(CWnd* owner, const std::string& text);
+bool PutTextOnClipboard(plat::CWnd* owner, const std::string& text);
 
 }  // namespace nbui::grid

@@ -12,6 +12,10 @@
 #include "ui/pictures/TriArrowPic.h"
 #include "ui/grid/NumberText.h"
 
+using nborders::SymbolDataTable;
+
+namespace cfgtext = nbconfig::cfgtext;
+using plat::RECT;
 using nbrt::CurrentDayNumber;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatIntegerText;

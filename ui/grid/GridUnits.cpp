@@ -5,6 +5,8 @@
 #include "config/ConfigText.h"
 #include "ui/frame/base/StringUtil.h"
 
+namespace cfgtext = nbconfig::cfgtext;
+
 namespace GraphicsUnits {
 
 using nbui::grid::RpRect;

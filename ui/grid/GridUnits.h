@@ -32,6 +32,8 @@ std::string WriteRpRect(const nbui::grid::RpRect& r);
 nbui::grid::RpRect ReadRpRect(std::string_view text);
 }  // namespace GraphicsUnits
 
+namespace nbconfig {
+
 template <>
 struct ValueText<nbui::grid::Tp> {
   static bool Differs(nbui::grid::Tp a, nbui::grid::Tp b) { return ValueText<double>::Differs(a.value, b.value); }
@@ -45,14 +47,15 @@ struct ValueText<nbui::grid::RpRect> : ValueTextEq<nbui::grid::RpRect> {
   static nbui::grid::RpRect Read(std::string_view t) { return GraphicsUnits::ReadRpRect(t); }
 };
 
-namespace nbui::grid {
+}  // namespace nbconfig
 
+namespace nbui::grid {
 // A point size: value and default set from one number. Assignment copies both and reports
 // the old value.
-class ValueTp : public ValueAtomic<Tp> {
+class ValueTp : public nbconfig::ValueAtomic<Tp> {
  public:
-  explicit ValueTp(double points = 0) : ValueAtomic<Tp>(Tp(points)) {}
-  ValueTp(const ValueTp& other) : ValueAtomic<Tp>(other.defaultValue) { value = other.value; }
+  explicit ValueTp(double points = 0) : nbconfig::ValueAtomic<Tp>(Tp(points)) {}
+  ValueTp(const ValueTp& other) : nbconfig::ValueAtomic<Tp>(other.defaultValue) { value = other.value; }
   ValueTp& operator=(const ValueTp& other) {
     if (this == &other) return *this;
     Tp old = value;
@@ -64,6 +67,6 @@ class ValueTp : public ValueAtomic<Tp> {
   double Points() const { return value.value; }
 };
 
-using ValueRpRect = ValueAtomic<RpRect>;
+using ValueRpRect = nbconfig::ValueAtomic<RpRect>;
 
 }  // namespace nbui::grid

@@ -4,6 +4,8 @@
 #include "ui/grid/NumberText.h"
 #include "runtime/DpiPoints.h"
 
+using plat::RECT;
+
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;

@@ -2,6 +2,8 @@
 
 namespace nbui::grid {
 
+using nbconfig::ValueAtomic;
+using nbconfig::ValueString;
 const ColumnDef* LayoutColumnedWnd2::FindColumn(const ColumnIDPtr& id) const {
   if (!id) return nullptr;
   if (auto it = catalogue.find(id); it != catalogue.end()) return &it->second;

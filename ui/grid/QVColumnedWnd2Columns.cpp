@@ -13,6 +13,16 @@
 #include "ui/grid/QVColumnedWnd2Impl.h"
 #include "ui/grid/Thermograph.h"
 
+using nbconfig::QVConfig;
+using nbconfig::TradingOf;
+
+using plat::HDITEM;
+using plat::HDI_TEXT;
+using plat::HDI_WIDTH;
+using plat::KillTimer;
+using plat::RECT;
+using plat::SetTimer;
+using nbcommands::QVPermissions;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::grid {

@@ -9,6 +9,8 @@
 
 namespace nbui::grid {
 
+using plat::CRect;
+using plat::RECT;
 QVColumnedWnd2::QVColumnedWnd2() : grid_(std::make_unique<QVColumnedWnd2Impl>(*this)) {}
 
 std::string QVColumnedWnd2::GetName() const {

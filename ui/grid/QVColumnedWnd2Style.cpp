@@ -8,6 +8,26 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/grid/QVColumnedWnd2Impl.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::SettingsPageList;
+
+using nbaccounts::Account;
+using nbconfig::AChartStyle;
+using nbconfig::ColumnedStyle;
+using nbconfig::OEUIStyle;
+using nbconfig::StyleSpec;
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueBool;
+using nbconfig::ValueDouble;
+using nbconfig::ValueLong;
+using nbconfig::ValueRgb;
+using nbconfig::ValueString;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
+namespace accountstyle = nbconfig::accountstyle;
+using plat::CWnd;
 using nbrt::ParseErr;
 using nbrt::order_color;
 

@@ -2,6 +2,8 @@
 
 namespace nbui::grid {
 
+using plat::CWnd;
+using plat::POINT;
 QVStreamWindow::QVStreamWindow() { SetRingCapacity(ring_, 1); }
 
 QVStreamWindow::~QVStreamWindow() {

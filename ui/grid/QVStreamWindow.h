@@ -23,7 +23,7 @@ class QVStreamWindow : public QVColumnedWnd {
   bool IsBottomAligned() const override { return QVColumnedWnd::IsBottomAligned() && !overwrite_; }
   bool IsOverwriteMode() const { return overwrite_; }
   void SetOverwriteMode(bool overwrite) { overwrite_ = overwrite; }
-  void OnDoubleClickLine(UINT flags, POINT point) override;
+  void OnDoubleClickLine(UINT flags, plat::POINT point) override;
   const RowRing& Ring() const { return ring_; }
 
  protected:

@@ -8,6 +8,10 @@
 #include "ui/draw/Canvas.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbaccounts::Position;
+
+using plat::RECT;
+using plat::SIZE;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace nbui::grid {

@@ -8,8 +8,10 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
-namespace nbui::grid {
+using nbui::frame::GroupMember;
 
+namespace nbui::grid {
+using nbcommands::CancelCommandHooks;
 std::vector<std::string> SelectedRowSymbols(GroupMember* member) {
   std::vector<std::string> symbols;
   QVColumnedWnd2* grid = member ? member->AsColumnedWindow() : nullptr;

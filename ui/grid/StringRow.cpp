@@ -2,6 +2,7 @@
 
 namespace nbui::grid {
 
+using plat::RECT;
 void StringRow::DrawRow(const RowDrawArgs& args) {
   if (!args.ctx) return;
   CellDrawContext& ctx = *args.ctx;

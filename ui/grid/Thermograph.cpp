@@ -17,7 +17,17 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+
+using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
 using nbrt::Schedulable;
+using nbbusiness::Application;
 
 using nbrt::kPriceTolerance;
 

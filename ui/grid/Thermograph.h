@@ -19,7 +19,9 @@
 namespace nbrt {
 class Schedulable;
 }  // namespace nbrt
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbui::grid {
 
@@ -47,17 +49,17 @@ class ThermographCell : public CellData, public TickingCell {
   // The tick clock: at most one tick per second of the day.
   bool Tick() override { return CheckSecond(); }
   bool OnSecond() override;
-  void Draw(CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(CellDrawContext& ctx, const plat::RECT& rect) const override;
 
   // The rectangles drawn, in cell coordinates: the frame, then the steps outward from the
   // centre (right side: up history; left side: down history).
   struct Layout {
-    RECT frame{};
-    std::vector<RECT> upSteps, downSteps;
+    plat::RECT frame{};
+    std::vector<plat::RECT> upSteps, downSteps;
   };
-  Layout ComputeLayout(const RECT& rect) const;
+  Layout ComputeLayout(const plat::RECT& rect) const;
   // Quarter turns by a cyclic shift of (left, top, right, bottom), pairs then ordered.
-  static RECT Turn(const RECT& r, int32_t code);
+  static plat::RECT Turn(const plat::RECT& r, int32_t code);
 
   int32_t newEntry = 15;
   int32_t maxHistory = 16;
@@ -107,7 +109,7 @@ class ThermographColumnImpl : public ColumnImpl, public Observer {
 struct ThermographColumnFeeds {
   std::function<bool()> shuttingDown;
   // The application's quote service (none: nothing is subscribed).
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   // The trades subscription map's Subscribe / Unsubscribe (flag 1).
   std::function<void(const std::string& symbol, const Observer* observer, bool subscribe)> tradesMap;
   // The quote service's level 1 updates.

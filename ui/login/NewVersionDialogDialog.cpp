@@ -7,6 +7,10 @@
 #include "ui/controls/QVResources.h"
 #include "ui/draw/DEText.h"
 
+using plat::BS_OWNERDRAW;
+using plat::CWnd;
+
+using nbui::draw::DETextInRect;
 using nbui::controls::FormLayout;
 using nbui::controls::GetStyleFont;
 using nbui::controls::MakeFormBackground;

@@ -20,6 +20,13 @@
 #include "ui/messages/MessagesSettingsPages.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nbaccounts::Account;
+using nbaccounts::Position;
 using nbui::grid::CellDrawContext;
 using nbui::grid::CellPtr;
 using nbui::grid::CellTicks;
@@ -40,7 +47,16 @@ using nbui::grid::TimeCell;
 using nbui::grid::TimeFormatCell;
 using nbui::grid::TimePattern;
 namespace TimeField = nbui::grid::TimeField;
-
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using nbconfig::ValueLong;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbbusiness::Application;
 namespace nbui::messages {
 
 namespace nb_adt = nbcommon::nb_adt;

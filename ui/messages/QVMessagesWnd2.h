@@ -25,7 +25,7 @@
 
 namespace nbui::messages {
 
-class LayoutMessages2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutMessages2> {
+class LayoutMessages2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutMessages2> {
  public:
   LayoutMessages2();
   // manyAccounts: the Account column is offered and in the default set.
@@ -60,7 +60,7 @@ class MessagesDepthCell : public nbui::grid::CellDataAtomic<std::tuple<char, int
   explicit MessagesDepthCell(const nbalerts::MessageInside& inside)
       : CellDataAtomic({inside.bidLetter, inside.bidDepth, inside.askDepth, inside.askLetter}) {}
   std::string GetText() const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
@@ -71,15 +71,15 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
   QVMessagesWnd2();
   ~QVMessagesWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override;
   void UpdateWnd() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   std::string GetMainSettingsPage() override { return "Rows"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // Sorted by "Time" alone: by the lines' own times, then arrival, without reading cells.
   int CompareRows(const Row& a, const Row& b) override;
 
@@ -98,10 +98,10 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
   std::vector<std::shared_ptr<const nbalerts::TickRow>> TickRows() const;
   bool SubscribedToAccounts() const { return !accountAttachments_.empty(); }
 
-  ValueLong MI{50}, MT{50}, MA{50}, MTI{50};
-  ValueLong TFP{1}, TFPH{1};
-  ValueAtomic<std::map<std::string, int32_t>> TFSL{{}};
-  ValueAtomic<std::set<std::string>> TFMM{{}};
+  nbconfig::ValueLong MI{50}, MT{50}, MA{50}, MTI{50};
+  nbconfig::ValueLong TFP{1}, TFPH{1};
+  nbconfig::ValueAtomic<std::map<std::string, int32_t>> TFSL{{}};
+  nbconfig::ValueAtomic<std::set<std::string>> TFMM{{}};
 
  private:
   class Lines;
@@ -120,6 +120,6 @@ class QVMessagesWnd2 : public nbui::grid::QVColumnedWnd2 {
 
 // Makes "Messages2" and "Messages3" build this window from now on.
 void InstallMessagesWnd();
-QVWnd* NewQVMessagesWnd2();
+frame::QVWnd* NewQVMessagesWnd2();
 
 }  // namespace nbui::messages

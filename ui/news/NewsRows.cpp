@@ -16,6 +16,8 @@ using nbui::grid::TimeFormatCell;
 using nbui::grid::TimePattern;
 namespace TimeField = nbui::grid::TimeField;
 
+using plat::POINT;
+using plat::RECT;
 namespace nbui::news {
 
 using nbnews::HeadlinesSnapShot;

@@ -27,8 +27,8 @@ class NewsRow : public nbui::grid::RowData {
   // By time against another headline; by arrival against any other row.
   int CompareSequence(const nbui::grid::RowData& other) const override;
   uint32_t GetTextColor() const override { return instruction == 'H' ? 0x100000B : nbui::grid::GridColor::kDefault; }
-  void OnCellDoubleClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt,
-                         const RECT& cell) override;
+  void OnCellDoubleClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt,
+                         const plat::RECT& cell) override;
   // The headline's symbols in order without the empty one, joined by ", ".
   static std::string SymbolsText(const nbnews::HeadlinesSnapShot& headline);
 

@@ -16,6 +16,8 @@
 #include "ui/html/HtmlDom.h"
 #include "ui/html/HtmlText.h"
 
+using nbui::draw::InterpolateColor;
+
 using nbui::html::HtmlDocument;
 using nbui::html::HtmlElement;
 namespace HtmlText = nbui::html::HtmlText;

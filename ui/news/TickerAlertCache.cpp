@@ -4,6 +4,8 @@
 #include "ui/frame/groups/Group.h"
 #include "ui/grid/GridCells.h"
 
+using nbui::frame::GroupManager;
+
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::DayTimeCell;
@@ -14,7 +16,6 @@ using nbui::grid::StringCell;
 using nbui::grid::SymbolCell;
 using nbui::grid::SymbolRowMixin;
 namespace GridColor = nbui::grid::GridColor;
-
 using nbnet::EditMessage;
 using nbnet::MakeMessage;
 

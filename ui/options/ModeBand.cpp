@@ -9,6 +9,9 @@
 
 using nbui::grid::QVColumnedWnd2;
 
+using plat::CFont;
+using plat::RECT;
+using nbui::draw::DEBackground;
 using nbui::controls::EditDrop;
 using nbui::controls::PointsToPixels;
 using nbui::controls::QVResources;

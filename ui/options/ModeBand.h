@@ -10,7 +10,9 @@
 
 #include "ui/controls/EditDrop.h"
 
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 namespace nbui::grid { class QVColumnedWnd2; }
 
 namespace nbui::options {
@@ -35,7 +37,7 @@ class ModeBand {
   }
 
   std::unique_ptr<nbui::controls::EditDrop> choice;
-  std::shared_ptr<DEBackground> separator;
+  std::shared_ptr<nbui::draw::DEBackground> separator;
   int32_t height = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include "ui/options/OptionsQuoteWnd.h"
 
+using plat::GetDlgCtrlID;
+
+using nbui::quote::PrintsListBox;
 namespace nbui::options {
 
 void OptPrintsListBox::DrawItem(LPDRAWITEMSTRUCT dis) {

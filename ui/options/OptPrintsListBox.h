@@ -9,7 +9,7 @@ namespace nbui::options {
 
 class QVOptionsQuote;
 
-class OptPrintsListBox : public PrintsListBox {
+class OptPrintsListBox : public nbui::quote::PrintsListBox {
  public:
   explicit OptPrintsListBox(QVOptionsQuote* owner) : owner_(owner) {}
 

@@ -9,6 +9,7 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::ColumnSpecList;
 using nbui::grid::LayoutColumnedWnd2;
 
+using nbcommands::QVPermissions;
 namespace nbui::options {
 
 namespace {

@@ -21,6 +21,12 @@
 #include "ui/options/OptionChainLayout.h"
 #include "ui/grid/rowlayout/SymbolRowData.h"
 
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+
+using nbaccounts::Account;
+using nborders::OptionInfo;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::grid::CellDrawContext;
 using nbui::grid::ColumnDef;
 using nbui::grid::ColumnID;
@@ -36,7 +42,13 @@ using nbui::grid::StringCell;
 using nbui::grid::SymbolRowData;
 using nbui::grid::SymbolRowMixin;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
+using nbconfig::Value;
+using nbconfig::ValueLong;
+using plat::CMenu;
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace nbui::options {
 
 namespace DpiPoints = nbrt::DpiPoints;

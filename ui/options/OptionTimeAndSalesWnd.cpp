@@ -30,6 +30,13 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::Layout;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+
+using nborders::OptionInfo;
 using nbui::grid::CellTicks;
 using nbui::grid::CellTime;
 using nbui::grid::ColumnDef;
@@ -46,12 +53,30 @@ using nbui::grid::TickCell;
 using nbui::grid::TimeFormatCell;
 using nbui::grid::TimePatternHMS;
 namespace GridColor = nbui::grid::GridColor;
-
+using nbconfig::QVConfig;
+using plat::CFont;
+using plat::CRect;
+using plat::CWnd;
+using plat::MSG;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::DEBackground;
+namespace BlockTradeColumns = nbui::quote::BlockTradeColumns;
+using nbui::quote::COL_INSIDE_MARKET;
+using nbui::quote::COL_INSIDE_MARKET_DEPTH;
+using nbui::quote::COL_SALE_CONDITION;
+using nbui::quote::COL_TICK;
+using nbui::quote::COL_TRADE_PRICE;
+using nbui::quote::COL_TRADE_SIZE;
+using nbui::quote::COL_TRADE_TIME;
+using nbui::quote::TradeRowColors;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::EditDrop;
 using nbui::controls::EditOption;
 using nbui::controls::EditRadio;
 using nbui::controls::PointsToPixelsDirect;
 using nbui::controls::QVResources;
+using nbbusiness::AppLog;
 
 namespace nbui::options {
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
+namespace nbui::draw {
 class DETextInRect;
+}  // namespace nbui::draw
 namespace nbui::controls {
 class EditSpin;
 class QVComboCtrl;
@@ -26,7 +28,7 @@ struct OENumberField {
   std::string defaultText;  // shown for 0; empty: none
   // The label takes the caption; an empty or zero value shows the default text, another keeps
   // its text and takes the first colour set; the range becomes the limits.
-  void ResetEdit(nbui::controls::EditSpin& spin, DETextInRect* label) const;
+  void ResetEdit(nbui::controls::EditSpin& spin, nbui::draw::DETextInRect* label) const;
   // The default text for 0 (or none), the limits with a large step of five steps, the style.
   void ApplyToCombo(nbui::controls::QVComboCtrl& combo) const;
 };
@@ -35,7 +37,7 @@ struct OEIntField {
   OrderEntryControlStyle style;
   int32_t minimum = 0, maximum = 0, tick = 0, step = 0;
   std::string defaultText;
-  void ResetEdit(nbui::controls::EditSpin& spin, DETextInRect* label) const;
+  void ResetEdit(nbui::controls::EditSpin& spin, nbui::draw::DETextInRect* label) const;
   void ApplyToCombo(nbui::controls::QVComboCtrl& combo) const;
   OENumberField AsNumber() const {
     return {style, double(minimum), double(maximum), double(tick), double(step), defaultText};
@@ -44,7 +46,7 @@ struct OEIntField {
 
 // A field row's caption into its label, when the row has one.
 struct OEFieldLabel {
-  static void SetText(DETextInRect* label, const std::string& caption);
+  static void SetText(nbui::draw::DETextInRect* label, const std::string& caption);
 };
 
 }  // namespace nbui::orderentry

@@ -21,10 +21,10 @@
 #include "ui/grid/RowContainer.h"
 #include "ui/orders/OrderRows.h"
 
-class Account;
-class Order;
-class OrderSupervisor;
-class QVConfig;
+namespace nbaccounts { class Account; }
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
+namespace nbconfig { class QVConfig; }
 
 namespace nbui::orders {
 
@@ -42,7 +42,7 @@ class OrderCacheWindow {
   // A window command, posted.
   virtual void PostWindowCommand(uint32_t command) = 0;
   // The screen rectangle of the window's frame (where its modification windows open).
-  virtual RECT FrameRect() { return RECT{}; }
+  virtual plat::RECT FrameRect() { return plat::RECT{}; }
 };
 
 class OrderCache : public Observer, public nbui::grid::RowContainer {
@@ -52,8 +52,8 @@ class OrderCache : public Observer, public nbui::grid::RowContainer {
 
   // The live cache; with create, a new one when none lives.
   static std::shared_ptr<OrderCache> Get(bool create);
-  static void NotifySupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add);
-  static void RemoveSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor);
+  static void NotifySupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add);
+  static void RemoveSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor);
   // Runs the command on the row the shared selection names.
   static void ForwardCommand(int32_t command);
   // "Cancel Selected Order" on each selected row, over a copy of the selection.
@@ -70,10 +70,10 @@ class OrderCache : public Observer, public nbui::grid::RowContainer {
   void HandleMessage(const Message* message) override;
   std::string GetName() const override { return "Order Cache"; }
 
-  void UpdateOrder(const std::shared_ptr<Order>& order, bool select, bool force);
+  void UpdateOrder(const std::shared_ptr<nborders::Order>& order, bool select, bool force);
   void UpdateLeg(const std::shared_ptr<ComplexLeg>& leg, const std::shared_ptr<OrderRow>& parent, bool select,
                  bool force);
-  void UpdateSupervisor(const std::shared_ptr<OrderSupervisor>& supervisor, bool add, bool force);
+  void UpdateSupervisor(const std::shared_ptr<nbaccounts::OrderSupervisor>& supervisor, bool add, bool force);
   void RefreshAll();
   void SelectRow(const std::shared_ptr<nbui::grid::RowData>& row);
 
@@ -81,22 +81,22 @@ class OrderCache : public Observer, public nbui::grid::RowContainer {
   void AttachWindow(OrderCacheWindow* window, nbui::grid::RowContainer* rows);
   void DetachWindow(OrderCacheWindow* window, nbui::grid::RowContainer* rows);
   // Starts observing an account (once); its orders are offered at once.
-  void ObserveAccount(const std::shared_ptr<Account>& account);
+  void ObserveAccount(const std::shared_ptr<nbaccounts::Account>& account);
   // The window holding the shared selection, else the first one shown; null without one.
   OrderCacheWindow* CurrentWindow();
 
-  QVConfig* config = nullptr;
+  nbconfig::QVConfig* config = nullptr;
   std::set<OrderCacheWindow*> windows;
-  nbui::grid::KeyedRowSet<Order, OrderRow> orderRows;
+  nbui::grid::KeyedRowSet<nborders::Order, OrderRow> orderRows;
   nbui::grid::KeyedRowSet<ComplexLeg, OrderLegRow> legRows;
-  nbui::grid::KeyedRowSet<OrderSupervisor, OrderSupervisorRow> supervisorRows;
+  nbui::grid::KeyedRowSet<nbaccounts::OrderSupervisor, OrderSupervisorRow> supervisorRows;
   nbrt::Schedulable refreshTask;
   std::shared_ptr<nbui::grid::GroupedSelectionManager> selection;
   int32_t refreshRuns = 0;
 
  private:
   attachment configAttachment_, appAttachment_;
-  std::vector<std::pair<std::weak_ptr<Account>, attachment>> accounts_;
+  std::vector<std::pair<std::weak_ptr<nbaccounts::Account>, attachment>> accounts_;
 };
 
 }  // namespace nbui::orders

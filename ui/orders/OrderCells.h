@@ -9,29 +9,29 @@
 
 #include "ui/grid/GridCells.h"
 
-class Order;
-class OrderSupervisor;
+namespace nborders { class Order; }
+namespace nbaccounts { class OrderSupervisor; }
 
 namespace nbui::orders {
 
 // The average price of an order's fills: |sum of both cost parts| / executed shares (0 without
 // fills).
-double OrderAverageFillPrice(const Order& order);
+double OrderAverageFillPrice(const nborders::Order& order);
 // A stop limit: its type holds "X" with a second price, or "LX".
-bool IsStopLimitOrder(const Order& order);
+bool IsStopLimitOrder(const nborders::Order& order);
 
 class OrderPriceCell : public nbui::grid::PriceCellBase, public nbcommon::nb_adt::algebra_case<nbui::grid::CellData, OrderPriceCell> {
  public:
   OrderPriceCell() : nbui::grid::PriceCellBase(0, 2, 6) {}
   // Filled from the supervisor at once.
-  explicit OrderPriceCell(OrderSupervisor& supervisor);
+  explicit OrderPriceCell(nbaccounts::OrderSupervisor& supervisor);
 
-  bool FillFromOrder(const Order& order);
+  bool FillFromOrder(const nborders::Order& order);
   // legNumber counts from 1.
-  bool FillFromLeg(const Order& order, int32_t legNumber);
-  bool FillFromSupervisor(OrderSupervisor& supervisor);
+  bool FillFromLeg(const nborders::Order& order, int32_t legNumber);
+  bool FillFromSupervisor(nbaccounts::OrderSupervisor& supervisor);
 
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 
   bool showMarket = false;
 
@@ -46,7 +46,7 @@ class SizesCellBase : public nbui::grid::CellDataAtomic<std::pair<int64_t, int64
   explicit SizesCellBase(std::pair<int64_t, int64_t> v) : CellDataAtomic(v) {}
   int Compare(const nbui::grid::CellData& other) const override;
   std::string GetText() const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 class OrderQuantityCell : public SizesCellBase, public nbcommon::nb_adt::algebra_case<nbui::grid::CellData, OrderQuantityCell> {
@@ -58,7 +58,7 @@ class OrderQuantityCell : public SizesCellBase, public nbcommon::nb_adt::algebra
 class LiquidityCell : public SizesCellBase, public nbcommon::nb_adt::algebra_case<nbui::grid::CellData, LiquidityCell> {
  public:
   explicit LiquidityCell(std::pair<int64_t, int64_t> v = {}) : SizesCellBase(v) {}
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 // (current price, entry price): the average fill once shares executed, else the entry price;
@@ -68,11 +68,11 @@ class OrderEOPriceCell : public nbui::grid::CellDataAtomic<std::pair<double, dou
  public:
   OrderEOPriceCell() : CellDataAtomic(std::pair{0.0, 0.0}) {}
   // (the supervisor's price, its fallback price).
-  explicit OrderEOPriceCell(OrderSupervisor& supervisor);
-  bool FillFromOrder(const Order& order);
+  explicit OrderEOPriceCell(nbaccounts::OrderSupervisor& supervisor);
+  bool FillFromOrder(const nborders::Order& order);
   int Compare(const nbui::grid::CellData& other) const override;
   std::string GetText() const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 // 'A' active, 'E' executed, 'C' cancelled; active orders sort after all others.
@@ -81,7 +81,7 @@ class StateCell : public nbui::grid::CellDataAtomic<char>, public nbcommon::nb_a
   explicit StateCell(char state = 0) : CellDataAtomic(state) {}
   int Compare(const nbui::grid::CellData& other) const override;
   std::string GetText() const override { return value ? std::string(1, value) : std::string(); }
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 };
 
 // The three bands of a pair cell of width w pixels: the half-width a of the side bands.

@@ -12,8 +12,8 @@
 #include "ui/grid/RowFilterTemplates.h"
 #include "ui/orders/OrderRows.h"
 
-class Account;
-class Order;
+namespace nbaccounts { class Account; }
+namespace nborders { class Order; }
 
 namespace nbui::orders {
 
@@ -39,9 +39,9 @@ class CancelledFilter : public nbui::grid::AtomicColumnRowFilter2<int64_t, int64
 };
 
 // An order of a type holding "T" that has not executed yet.
-class TriggeredFilter : public nbui::grid::KeyedRowFilter<std::shared_ptr<Order>> {
+class TriggeredFilter : public nbui::grid::KeyedRowFilter<std::shared_ptr<nborders::Order>> {
  protected:
-  int VoteOn(const std::shared_ptr<Order>& order) override;
+  int VoteOn(const std::shared_ptr<nborders::Order>& order) override;
 };
 
 class ComplexLegFilter : public nbui::grid::TypedRowFilter<OrderLegRow> {
@@ -66,11 +66,11 @@ class LinkFilter : public nbui::grid::RowFilter {
 class SelectedAccountFilter : public nbui::grid::RowFilter {
  public:
   int Vote(const std::shared_ptr<nbui::grid::RowData>& row) override;
-  void Count(Account* account, int delta);
-  int CountOf(Account* account) const;
+  void Count(nbaccounts::Account* account, int delta);
+  int CountOf(nbaccounts::Account* account) const;
 
-  std::unordered_map<Account*, int> counts;
-  Account* selected = nullptr;
+  std::unordered_map<nbaccounts::Account*, int> counts;
+  nbaccounts::Account* selected = nullptr;
   bool groupByAccount = false;
 };
 

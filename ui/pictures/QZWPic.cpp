@@ -6,6 +6,8 @@
 #include "ui/pictures/NimbrelLogoPic.h"
 #include "ui/draw/PathBuilder.h"
 
+using nbui::draw::BitsView;
+
 namespace OffDrawGraphics {
 
 namespace {

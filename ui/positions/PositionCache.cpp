@@ -22,6 +22,10 @@
 #include "ui/grid/Thermograph.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+namespace AccountMessages = nbaccounts::AccountMessages;
+
 using nbui::grid::COL_NET_CLOSEDPL;
 using nbui::grid::COL_NET_MARKEDPL;
 using nbui::grid::COL_NET_OPENPL;
@@ -32,7 +36,12 @@ using nbui::grid::RowContainer;
 using nbui::grid::RowData;
 using nbui::grid::SymbolActivityThermographColumnImpl;
 using nbui::grid::SymbolRowMixin;
-
+using nbconfig::QVConfig;
+namespace AppMessages = nbconfig::AppMessages;
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+using nbbusiness::Application;
 namespace nbui::positions {
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -21,8 +21,8 @@
 #include "ui/grid/MasterRowContainer.h"
 #include "ui/positions/PositionRows.h"
 
-class Account;
-class QVConfig;
+namespace nbaccounts { class Account; }
+namespace nbconfig { class QVConfig; }
 namespace nbui::grid { class SymbolActivityThermographColumnImpl; }
 
 namespace nbui::positions {
@@ -35,7 +35,7 @@ class PositionCache : public Observer, public nbui::grid::MasterRowContainer {
   static std::shared_ptr<PositionCache> Get();
   // The live cache or null.
   static std::shared_ptr<PositionCache> Find();
-  static bool Qualifies(const Position& position);
+  static bool Qualifies(const nbaccounts::Position& position);
 
   PositionCache();
   ~PositionCache() override;
@@ -69,9 +69,9 @@ class PositionCache : public Observer, public nbui::grid::MasterRowContainer {
   void AttachWindow(nbui::grid::RowContainer* container);
   void DetachWindow(nbui::grid::RowContainer* container);
   // Observes the account and its configuration once; true when it was new.
-  bool ObserveAccount(const std::shared_ptr<Account>& account);
+  bool ObserveAccount(const std::shared_ptr<nbaccounts::Account>& account);
 
-  nbui::grid::KeyedRowSet<Position, positions::PositionRow> rows;
+  nbui::grid::KeyedRowSet<nbaccounts::Position, positions::PositionRow> rows;
   std::set<positions::PositionPtr> pendingUpdates, pendingAdds, pendingRemovals, deletedPositions;
   nbrt::Schedulable flushTask;
   nbrt::Schedulable rescanTask;
@@ -93,7 +93,7 @@ class PositionCache : public Observer, public nbui::grid::MasterRowContainer {
 
   std::vector<attachment> attachments_;
   // The accounts observed, in the order they came (quote updates look through them).
-  std::vector<std::weak_ptr<Account>> accounts_;
+  std::vector<std::weak_ptr<nbaccounts::Account>> accounts_;
   std::set<const void*> observed_;
   attachment appAttachment_;
 };

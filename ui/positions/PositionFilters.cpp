@@ -4,8 +4,12 @@
 #include "Business/accounts/Position.h"
 #include "Business/orders/SymData.h"
 
-using nbui::grid::RowData;
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::SymbolDataTable;
+using nborders::UnderlierSymbolOf;
 
+using nbui::grid::RowData;
 namespace nbui::positions {
 
 namespace {

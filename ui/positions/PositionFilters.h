@@ -10,7 +10,7 @@
 #include "ui/grid/RowFilterTemplates.h"
 #include "ui/positions/PositionRows.h"
 
-class Account;
+namespace nbaccounts { class Account; }
 
 namespace nbui::positions {
 
@@ -66,7 +66,7 @@ class FutureFilter : public PositionFilter {
 // symbol) is one of the linked symbols.
 class PosLinkFilter : public PositionFilter {
  public:
-  static std::string LinkSymbolOf(const Position& position);
+  static std::string LinkSymbolOf(const nbaccounts::Position& position);
   std::set<std::string> symbols;
 
  protected:
@@ -85,10 +85,10 @@ class SelectedAccountFilter : public nbui::grid::RowFilter {
   SelectedAccountFilter();
   int Vote(const std::shared_ptr<nbui::grid::RowData>& row) override;
   // The entry of the account, made when missing.
-  Entry& EntryOf(Account* account) { return accounts[account]; }
+  Entry& EntryOf(nbaccounts::Account* account) { return accounts[account]; }
 
-  std::unordered_map<Account*, Entry> accounts;
-  Account* account = nullptr;
+  std::unordered_map<nbaccounts::Account*, Entry> accounts;
+  nbaccounts::Account* account = nullptr;
   bool groupByAccount = true;
   bool summarizeAll = false;
   bool showMock = true;

@@ -20,15 +20,17 @@
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
+namespace nbaccounts {
 class Account;
 class Position;
+}  // namespace nbaccounts
 namespace nbui::grid { class QVColumnedWnd2; }
-struct SymData;
+namespace nborders { struct SymData; }
 
 namespace nbui::positions {
 
-using PositionPtr = std::shared_ptr<Position>;
-using SymDataPtr = std::shared_ptr<const SymData>;
+using PositionPtr = std::shared_ptr<nbaccounts::Position>;
+using SymDataPtr = std::shared_ptr<const nborders::SymData>;
 
 // Row commands (the grid hands them to the row under the menu).
 constexpr int32_t kCmdPhantomAdd = 18925, kCmdPhantomRemove = 18926, kCmdPhantomClose = 18927,
@@ -62,7 +64,7 @@ std::weak_ptr<PositionMenuMarks>& OpenRowMenuMarks();
 class AccountGrouping {
  public:
   virtual ~AccountGrouping() = default;
-  virtual Account* GetAccount() const = 0;
+  virtual nbaccounts::Account* GetAccount() const = 0;
   // Inside the account's block, smaller first.
   virtual int32_t GroupRank() const = 0;
   virtual bool IsAccountLevel() const = 0;
@@ -83,13 +85,13 @@ class UnderlierGrouping : public AccountGrouping {
 };
 
 // Kind 2.
-bool IsMockAccount(const Account* account);
+bool IsMockAccount(const nbaccounts::Account* account);
 // The underlier a position is grouped under: its underlier group's, else its own data's.
-SymDataPtr UnderlierOf(const Position& position);
+SymDataPtr UnderlierOf(const nbaccounts::Position& position);
 // The underlier symbol of symbol data: an option's underlying symbol, else its own symbol.
 std::string UnderlierSymbolText(const SymDataPtr& data);
 // 0x100000E when the position is hidden or has neither shares nor phantom shares.
-uint32_t PositionTextColor(const Position& position);
+uint32_t PositionTextColor(const nbaccounts::Position& position);
 // Hides or unhides a position: its symbol in or out of its account's "HiddenPositions", the
 // flag, the messages line "SYM hidden" / "SYM unhidden" and a position change for the
 // account's observers.
@@ -110,10 +112,10 @@ class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }
   void OnCommand(int32_t command, const std::string& arguments) override;
-  void AddMenuItems(CMenu* menu, int32_t& position) override;
+  void AddMenuItems(plat::CMenu* menu, int32_t& position) override;
 
   // UnderlierGrouping
-  Account* GetAccount() const override;
+  nbaccounts::Account* GetAccount() const override;
   int32_t GroupRank() const override { return 100; }
   bool IsAccountLevel() const override { return false; }
   SymDataPtr GetUnderlier() const override { return UnderlierOf(*key); }
@@ -134,18 +136,18 @@ class PositionRow : public nbui::grid::KeyedRowData<PositionPtr>,
 // Positions by address in one open-addressed table (linear probing).
 class PositionAddressSet {
  public:
-  bool Contains(const Position* position) const;
+  bool Contains(const nbaccounts::Position* position) const;
   // True when the position was new to the set.
-  bool Insert(const Position* position);
+  bool Insert(const nbaccounts::Position* position);
   // True when the position was in the set.
-  bool Erase(const Position* position);
+  bool Erase(const nbaccounts::Position* position);
   void Clear();
   size_t Size() const { return size_; }
 
  private:
-  size_t Home(const Position* position) const;
+  size_t Home(const nbaccounts::Position* position) const;
   void Grow();
-  std::vector<const Position*> slots_;
+  std::vector<const nbaccounts::Position*> slots_;
   size_t size_ = 0;
 };
 
@@ -186,7 +188,7 @@ class PositionFigures {
   void Reset() { position_ = nullptr; }
 
  private:
-  const Position* position_ = nullptr;
+  const nbaccounts::Position* position_ = nullptr;
   uint64_t stamp_ = 0;
   std::vector<nbui::grid::SymbolRowLayoutDetails::MemberShare> shares_;
 };
@@ -198,18 +200,18 @@ class PositionFigures {
 class PositionShares {
  public:
   struct Entry {
-    const Position* position = nullptr;
+    const nbaccounts::Position* position = nullptr;
     uint32_t record = 0;
     bool counted = false;
   };
   // The position's entry, or null; good until the next Enter or Erase.
-  Entry* Find(const Position* position);
+  Entry* Find(const nbaccounts::Position* position);
   // The position's entry, made (not counted, no share held) when it had none.
   Entry* Enter(const PositionPtr& position);
   nbui::grid::SymbolRowLayoutDetails::MemberShare* SharesOf(const Entry& entry) { return shares_.data() + entry.record * width_; }
   void Erase(Entry* entry);
   // Asks for the memory the position's entry or a record's shares will be read from.
-  void Expect(const Position* position) const;
+  void Expect(const nbaccounts::Position* position) const;
   void Expect(const nbui::grid::SymbolRowLayoutDetails::MemberShare* record) const;
   // Empties the table; records are `width` shares from now on.
   void Clear(size_t width);
@@ -219,7 +221,7 @@ class PositionShares {
   size_t Size() const { return size_; }
 
  private:
-  size_t Home(const Position* position) const;
+  size_t Home(const nbaccounts::Position* position) const;
   void Grow();
   std::vector<Entry> slots_;
   std::vector<nbui::grid::SymbolRowLayoutDetails::MemberShare> shares_;
@@ -246,7 +248,7 @@ class PositionSumRow : public nbui::grid::RowData {
   bool Exclude(const SumColumns& columns, const PositionPtr& position);
   bool Rebuild(const SumColumns& columns, const std::vector<std::shared_ptr<nbui::grid::RowData>>& rows);
   // Asks ahead for the memory an Include or Exclude of the position reads first.
-  void Expect(const Position* position) const;
+  void Expect(const nbaccounts::Position* position) const;
 
   std::string name;
   Test test;
@@ -289,33 +291,33 @@ class WindowSumRow : public PositionSumRow, public nbcommon::nb_adt::algebra_cas
 
 class AccountSumRow : public PositionSumRow, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountSumRow> {
  public:
-  explicit AccountSumRow(std::shared_ptr<Account> account);
+  explicit AccountSumRow(std::shared_ptr<nbaccounts::Account> account);
   void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
-  Account* GetAccount() const override { return account.get(); }
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 150; }
   bool IsAccountLevel() const override { return true; }
   bool IsAccountSum() const override { return true; }
 
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
 };
 
 class UnderlierDividerRow : public nbui::grid::RowData,
                             public UnderlierGrouping,
                             public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, UnderlierDividerRow> {
  public:
-  UnderlierDividerRow(std::shared_ptr<Account> account, SymDataPtr underlier);
+  UnderlierDividerRow(std::shared_ptr<nbaccounts::Account> account, SymDataPtr underlier);
   void DrawRow(const nbui::grid::RowDrawArgs&) override {}
   int32_t GetHeight(int32_t normal) const override;
   uint32_t GetTextColor() const override { return kLabelText; }
-  Account* GetAccount() const override { return account.get(); }
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 75; }
   bool IsAccountLevel() const override { return false; }
   SymDataPtr GetUnderlier() const override { return underlier; }
 
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
   SymDataPtr underlier;
 };
 
@@ -335,12 +337,12 @@ class UnderlierSumRow : public PositionSumRow,
   static std::shared_ptr<DottedSumScore> Tile(COLORREF colour, int32_t y, int32_t height);
   static size_t TileCount();
 
-  UnderlierSumRow(std::shared_ptr<Account> account, SymDataPtr underlier);
+  UnderlierSumRow(std::shared_ptr<nbaccounts::Account> account, SymDataPtr underlier);
   void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
-  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
-  Account* GetAccount() const override { return account.get(); }
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 120; }
   bool IsAccountLevel() const override { return false; }
   SymDataPtr GetUnderlier() const override { return underlier; }
@@ -349,15 +351,15 @@ class UnderlierSumRow : public PositionSumRow,
   bool HasDisplayState() const override { return true; }
 
   // True when the position was a member.
-  bool RemoveMember(const Position* position) { return members.erase(position) != 0; }
+  bool RemoveMember(const nbaccounts::Position* position) { return members.erase(position) != 0; }
 
   struct AddressHash {
-    size_t operator()(const Position* p) const;
+    size_t operator()(const nbaccounts::Position* p) const;
   };
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
   SymDataPtr underlier;
   int32_t displayState = 0;
-  std::unordered_set<const Position*, AddressHash> members;
+  std::unordered_set<const nbaccounts::Position*, AddressHash> members;
   std::shared_ptr<UnderlierDividerRow> divider;
 
  private:
@@ -366,36 +368,36 @@ class UnderlierSumRow : public PositionSumRow,
 
 class AccountDividerRow : public nbui::grid::RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountDividerRow> {
  public:
-  explicit AccountDividerRow(std::shared_ptr<Account> account);
+  explicit AccountDividerRow(std::shared_ptr<nbaccounts::Account> account);
   void DrawRow(const nbui::grid::RowDrawArgs& args) override;
   int32_t GetHeight(int32_t normal) const override;
   uint32_t GetTextColor() const override { return kLabelText; }
-  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
-  Account* GetAccount() const override { return account.get(); }
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 50; }
   bool IsAccountLevel() const override { return true; }
   // The account's description, else its id.
   std::string Label() const;
 
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
 };
 
 class AccountBlankRow : public nbui::grid::RowData, public AccountGrouping, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, AccountBlankRow> {
  public:
-  explicit AccountBlankRow(std::shared_ptr<Account> account) : nbui::grid::RowData(7, false), account(std::move(account)) {}
-  Account* GetAccount() const override { return account.get(); }
+  explicit AccountBlankRow(std::shared_ptr<nbaccounts::Account> account) : nbui::grid::RowData(7, false), account(std::move(account)) {}
+  nbaccounts::Account* GetAccount() const override { return account.get(); }
   int32_t GroupRank() const override { return 140; }
   bool IsAccountLevel() const override { return true; }
 
-  std::shared_ptr<Account> account;
+  std::shared_ptr<nbaccounts::Account> account;
 };
 
 // A group row's click over the window's shown position rows of the group (the account's, and
 // of the underlier when one is given): Ctrl (8) toggles each, Shift (4) adds each and extends
 // the range to it, a plain click selects them all or, when all are selected, clears the
 // selection.
-void ClickGroup(nbui::grid::QVColumnedWnd2& window, Account* account, const SymData* underlier, uint32_t keys);
+void ClickGroup(nbui::grid::QVColumnedWnd2& window, nbaccounts::Account* account, const nborders::SymData* underlier, uint32_t keys);
 
 // round(normal × factor), halves away from zero.
 int32_t ScaledHeight(int32_t normal, double factor);

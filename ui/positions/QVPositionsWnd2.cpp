@@ -26,6 +26,17 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/positions/QVFormWindowsPositions2.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutPositions2WndKind;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsPageList;
+
+using nbaccounts::Account;
+using nborders::UnderlierSymbolOf;
+using nborders::coe;
 using nbui::grid::COL_ACCOUNTDESC;
 using nbui::grid::COL_ACCOUNTID;
 using nbui::grid::COL_BIDTICK;
@@ -71,8 +82,26 @@ using nbui::grid::QVColumnedWnd2;
 using nbui::grid::RowData;
 using nbui::grid::RowFilter;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
+using nbconfig::ConfigValueBool;
+using nbconfig::ConfigValueWatch;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigRights;
+using nbconfig::RightsOf;
+using nbconfig::TestOf;
+using nbconfig::TradingOf;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_CHECKED;
+using plat::MF_DISABLED;
+using plat::MF_GRAYED;
+using plat::MF_POPUP;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::RectIsEmpty;
+using nbcommands::QVPermissions;
+using nbbusiness::Application;
 
 namespace nbui::positions {
 

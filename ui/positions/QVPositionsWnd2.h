@@ -26,17 +26,17 @@
 #include "ui/positions/PositionCache.h"
 #include "ui/positions/PositionFilters.h"
 
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
 
 namespace nbui::positions {
 
 class QVPositionsWnd2;
 
-QVWnd* NewQVPositionsWnd2();
+frame::QVWnd* NewQVPositionsWnd2();
 
 // The positions window's descriptor: every symbol-row column, "Old Style" and "Thermoness"
 // in test mode only, and the empty "Standard Positions" and its copy "Default".
-class LayoutPositions2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutPositions2> {
+class LayoutPositions2 : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutPositions2> {
  public:
   LayoutPositions2();
 };
@@ -48,16 +48,16 @@ struct PositionsWindowHooks {
   // The application log.
   std::function<void(const std::string& category, const std::string& text)> log;
   // The closeout of a set after one confirmation.
-  std::function<void(double fraction, const std::function<bool(const std::shared_ptr<Position>&)>& side,
-                     const std::vector<std::shared_ptr<Position>>& positions)>
+  std::function<void(double fraction, const std::function<bool(const std::shared_ptr<nbaccounts::Position>&)>& side,
+                     const std::vector<std::shared_ptr<nbaccounts::Position>>& positions)>
       closeoutSet;
   // The mock trade window at a screen point with an account, symbol, price and size.
-  std::function<void(POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
+  std::function<void(plat::POINT at, const std::string& account, const std::string& symbol, double price, int32_t size)>
       openMockTrade;
   // The complex option order window, unless one is open.
   std::function<void()> openComplexOrder;
   // A window type in a new detached frame at the main frame's top-left plus (200, 300).
-  std::function<QVWnd*(const std::string& type)> openDetached;
+  std::function<frame::QVWnd*(const std::string& type)> openDetached;
   // The program's message box.
   std::function<void(const std::string& text)> messageBox;
   // Now, in UTC ticks.
@@ -82,27 +82,27 @@ class QVPositionsWnd2Impl {
   // Posts the roll list to group 0 (kinds 0 out, 1 up, 2 down); kind 3 and an empty list do nothing.
   void SendRoll(int32_t kind);
   // The account rows of an account, once per window.
-  void AddAccountRows(const std::shared_ptr<Account>& account);
+  void AddAccountRows(const std::shared_ptr<nbaccounts::Account>& account);
 
-  ValueBool SHHI{true};
+  nbconfig::ValueBool SHHI{true};
   std::shared_ptr<positions::HiddenFilter> hiddenFilter = std::make_shared<positions::HiddenFilter>();
-  ValueBool SHCL{true};
+  nbconfig::ValueBool SHCL{true};
   std::shared_ptr<positions::ClosedFilter> closedFilter = std::make_shared<positions::ClosedFilter>();
-  ValueBool SHPH{true};
+  nbconfig::ValueBool SHPH{true};
   std::shared_ptr<positions::PhantomFilter> phantomFilter = std::make_shared<positions::PhantomFilter>();
-  ValueBool LF{false};
+  nbconfig::ValueBool LF{false};
   std::shared_ptr<positions::PosLinkFilter> posLinkFilter = std::make_shared<positions::PosLinkFilter>();
   std::vector<std::shared_ptr<positions::WindowSumRow>> windowSumRows;
-  ValueBool SUMF{false};
+  nbconfig::ValueBool SUMF{false};
   std::shared_ptr<positions::WindowSumRow> allRow;
-  ValueBool SUML{false};
+  nbconfig::ValueBool SUML{false};
   std::shared_ptr<positions::WindowSumRow> longRow;
-  ValueBool SUMS{false};
+  nbconfig::ValueBool SUMS{false};
   std::shared_ptr<positions::WindowSumRow> shortRow;
   std::set<std::shared_ptr<positions::PositionSumRow>> activeSumRows;
-  std::unordered_map<Account*, GroupMap> underlierRows;
+  std::unordered_map<nbaccounts::Account*, GroupMap> underlierRows;
   struct ClickedGroup {
-    Account* account = nullptr;
+    nbaccounts::Account* account = nullptr;
     SymDataPtr underlier;
     int32_t state = 0;
     std::shared_ptr<nbui::grid::RowData> row;
@@ -118,7 +118,7 @@ class QVPositionsWnd2Impl {
   bool equityOnly = false, optionOnly = false, futureOnly = false;
   std::shared_ptr<positions::SelectedAccountFilter> accountFilter =
       std::make_shared<positions::SelectedAccountFilter>();
-  ValueBool SSA{true}, GBA{true}, GBU{false}, SMP{true};
+  nbconfig::ValueBool SSA{true}, GBA{true}, GBU{false}, SMP{true};
   // Left by the context menu for its commands.
   std::string underlierName;
   uint8_t closeFlag = 0;
@@ -128,7 +128,7 @@ class QVPositionsWnd2Impl {
   std::vector<std::string> listCommandNames;
   QVPositionsWnd2& window;
   std::unordered_set<std::string> accountRowNames;
-  std::unique_ptr<ConfigValueWatch> mockAccountsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> mockAccountsWatch;
   // The menu's marks: the row menu's marks the hide command reads, whether this menu built a
   // position row's part, and whether 18945 is "Unhide All Positions".
   std::shared_ptr<positions::PositionMenuMarks> marks = std::make_shared<positions::PositionMenuMarks>();
@@ -156,14 +156,14 @@ class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
   QVPositionsWnd2();
   ~QVPositionsWnd2() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void OnInitialized() override { LoadColumns(); }
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void UpdateWnd() override;
   void OnGroupSymbol() override;
-  void SetGroup(std::shared_ptr<Group> group) override;
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void SetGroup(std::shared_ptr<frame::Group> group) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Display"; }
   int CompareRows(const Row& a, const Row& b) override;
   void OnRowAdded(const Row& row) override;
@@ -173,13 +173,13 @@ class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
   void OnRowsUpdated(const RowSet& rows) override;
   bool RowsToRecheck(std::vector<Row>& rows) override;
   void OnRowClicked(const Row& row, uint32_t keys) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
   std::shared_ptr<nbui::grid::ColumnImpl> CreateColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
   void AttachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
   void DetachColumnImpl(const nbui::grid::ColumnIDPtr& id) override;
-  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line,
-                          const RECT& clip) override;
+  void FillCellBackground(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line,
+                          const plat::RECT& clip) override;
   bool HasFooterRows() override { return GetFooterRowCount() > 0; }
   int GetFooterRowCount() override;
   const Row& GetFooterRow(int index) override;
@@ -190,13 +190,13 @@ class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
   struct SelectionScan {
     int32_t open = 0, flat = 0, options = 0, openMock = 0;
     bool otherAccount = false, aboutOneUnderlier = false, holdsStock = false, stockSeen = false;
-    std::set<Account*> accounts;
+    std::set<nbaccounts::Account*> accounts;
   };
   SelectionScan ScanSelection();
   // The caption: the base caption with the side and kind suffixes.
   std::string BuildCaption() const;
   // The underlier group clicks: the state of a group and the transitions.
-  void SetGroupDisplayState(Account* account, const positions::SymDataPtr& underlier, int32_t state);
+  void SetGroupDisplayState(nbaccounts::Account* account, const positions::SymDataPtr& underlier, int32_t state);
   void ResetRowClick();
   // The positions of the window's position rows (shown or filtered out), in list order for the shown.
   std::vector<positions::PositionPtr> HeldPositions() const;
@@ -240,8 +240,8 @@ class QVPositionsWnd2 : public nbui::grid::QVColumnedWnd2 {
   // window make it be read again).
   struct RowKeys {
     positions::AccountGrouping* grouping = nullptr;
-    Account* account = nullptr;
-    const SymData* underlier = nullptr;
+    nbaccounts::Account* account = nullptr;
+    const nborders::SymData* underlier = nullptr;
     int32_t rank = 0;
     positions::UnderlierSumRow* groupSum = nullptr;
     positions::AccountSumRow* accountSum = nullptr;

@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+using nbconfig::ValueLong;
+
+namespace nbui::quote {
 const std::vector<BlockTradeChoice>& BlockTradeMinShares() {
   static const std::vector<BlockTradeChoice> list = {
       {"10,000", 10000},   {"15,000", 15000},   {"20,000", 20000},       {"25,000", 25000},   {"50,000", 50000},
@@ -147,3 +150,5 @@ std::string BlockTradeDesignChoices::Complaint() const {
   if (onSize && sizeIndex == 0) return "'Use trade size' is selected but there is no\r\ntrade size defined.";
   return {};
 }
+
+}  // namespace nbui::quote

@@ -7,6 +7,8 @@
 
 #include "ui/quote/BlockTradeSettings.h"
 
+namespace nbui::quote {
+
 struct BlockTradeChoice {
   const char* text;
   double value;
@@ -55,3 +57,5 @@ struct BlockTradeDesignChoices {
   // The count edit's decimal value, 0 when empty.
   int32_t Count() const;
 };
+
+}  // namespace nbui::quote

@@ -9,6 +9,9 @@
 #include "ui/grid/GridCells.h"
 #include "ui/grid/TimePatterns.h"
 
+using nborders::IsTestSymbol;
+using nborders::SecurityMasterLink;
+
 using nbui::grid::CellTicks;
 using nbui::grid::CellTime;
 using nbui::grid::ColumnID;
@@ -22,9 +25,15 @@ using nbui::grid::SymbolRowMixin;
 using nbui::grid::TimeFormatCell;
 using nbui::grid::TimePatternHMS;
 namespace GridColor = nbui::grid::GridColor;
-
+using nbconfig::Value;
+using nbconfig::ValueAtomic;
+using nbconfig::ValueText;
+using nbconfig::rgb_color;
+namespace RandFMessages = nbquotes::RandFMessages;
 using nbrt::OptionDescription;
 using nbrt::ParseDouble;
+
+namespace nbui::quote {
 
 namespace BlockTradeColumns {
 const ColumnIDPtr COL_SYMBOL = ColumnID::Get("COL_SYMBOL");
@@ -79,6 +88,13 @@ bool BtReadColour(std::string_view t, uint32_t& v) {
 
 }  // namespace
 
+}  // namespace nbui::quote
+
+using nbui::quote::BlockTradeColorMap;
+using nbui::quote::BtEscapeKey;
+using nbui::quote::BtReadColour;
+using nbui::quote::BtSplitUnescaped;
+
 std::string ValueText<BlockTradeColorMap>::Write(const BlockTradeColorMap& v) {
   std::string out;
   for (const auto& [key, spec] : v) {
@@ -110,6 +126,8 @@ BlockTradeColorMap ValueText<BlockTradeColorMap>::Read(std::string_view t) {
   }
   return out;
 }
+
+namespace nbui::quote {
 
 bool ParseBlockTradeOptionSymbol(std::string_view s, BlockTradeRecord& record) {
   const size_t k = s.find('/');
@@ -275,3 +293,5 @@ uint32_t BlockTradeRow::GetBackgroundColor() const {
   if (!colors) return GridColor::kBackground;
   return colors->For(symbol, exchange, isOption ? int64_t{size} * 100 : size).back;
 }
+
+}  // namespace nbui::quote

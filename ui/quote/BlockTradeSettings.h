@@ -17,15 +17,24 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbui::quote {
+
 using BlockTradeColorMap = std::map<std::string, GraphicsUnits::color_spec>;
 
+}  // namespace nbui::quote
+
+namespace nbconfig {
 // "KEY:text,back*KEY2:text,back"; '\' escapes '\', ':' and '*' in a key.
 template <>
-struct ValueText<BlockTradeColorMap> : ValueTextEq<BlockTradeColorMap> {
-  static std::string Write(const BlockTradeColorMap& v);
-  static BlockTradeColorMap Read(std::string_view t);
+struct ValueText<nbui::quote::BlockTradeColorMap> : ValueTextEq<nbui::quote::BlockTradeColorMap> {
+  static std::string Write(const nbui::quote::BlockTradeColorMap& v);
+  static nbui::quote::BlockTradeColorMap Read(std::string_view t);
 };
-using ValueColorMap = ValueAtomic<BlockTradeColorMap>;
+
+}  // namespace nbconfig
+
+namespace nbui::quote {
+using ValueColorMap = nbconfig::ValueAtomic<BlockTradeColorMap>;
 
 struct BlockTradeRecord {
   std::string symbol;
@@ -54,30 +63,30 @@ struct BlockTradeRecord {
 // Expiration, call/put and strike from "!ROOT/YYMMDDCssss"; false when the symbol lacks the
 // form (no '/', or fewer than seven characters after it).
 bool ParseBlockTradeOptionSymbol(std::string_view symbol, BlockTradeRecord& record);
-BlockTradeRecord StockBlockTrade(const RandFMessages::MsgRspBlockTradeStockUpdate& m);
+BlockTradeRecord StockBlockTrade(const nbquotes::RandFMessages::MsgRspBlockTradeStockUpdate& m);
 // False when the option symbol lacks the form.
-bool OptionBlockTrade(const RandFMessages::MsgRspBlockTradeOptionUpdate& m, BlockTradeRecord& record);
+bool OptionBlockTrade(const nbquotes::RandFMessages::MsgRspBlockTradeOptionUpdate& m, BlockTradeRecord& record);
 
 class BlockTradeSettings {
  public:
-  using StringSet = ValueAtomic<std::set<std::string>>;
+  using StringSet = nbconfig::ValueAtomic<std::set<std::string>>;
 
   // The marker an empty excluded list is saved with; it matches no trade center.
   static constexpr const char* kInitialized = "INITIALIZED";
 
   StringSet excludedCenters{{}};
   StringSet primaryMarkets{{}};
-  ValueLong minShares{0}, maxShares{0}, minContracts{0}, maxContracts{0};
-  ValueDouble minPrice{0}, maxPrice{0};
-  ValueLong shareColorCount{0};
-  ValueRgb shareColorFg{0}, shareColorBg{0};
+  nbconfig::ValueLong minShares{0}, maxShares{0}, minContracts{0}, maxContracts{0};
+  nbconfig::ValueDouble minPrice{0}, maxPrice{0};
+  nbconfig::ValueLong shareColorCount{0};
+  nbconfig::ValueRgb shareColorFg{0}, shareColorBg{0};
   ValueColorMap symbolsColors{{}}, marketsColors{{}};
-  ValueLong fixedCount{0}, fixedShares{0};
-  ValueBool fixedOnSymbol{false}, fixedOnSize{false}, symbolAndSize{false};
+  nbconfig::ValueLong fixedCount{0}, fixedShares{0};
+  nbconfig::ValueBool fixedOnSymbol{false}, fixedOnSize{false}, symbolAndSize{false};
   StringSet fixedSymbols{{}};
 
   // The settings keys and their values, in registration order.
-  std::vector<std::pair<const char*, Value*>> Entries();
+  std::vector<std::pair<const char*, nbconfig::Value*>> Entries();
   // Every value to its default (and the value with it).
   void SetDefaults(const std::set<std::string>& defaultExcludedCenters);
 
@@ -135,3 +144,5 @@ class BlockTradeRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMi
   bool isOption = false;
   std::shared_ptr<const BlockTradeColors> colors;
 };
+
+}  // namespace nbui::quote

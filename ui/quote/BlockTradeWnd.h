@@ -15,14 +15,21 @@
 #include "ui/quote/BlockTradeSettings.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbquotes {
 class ServiceRandF;
+}  // namespace nbquotes
+namespace nbbusiness {
 class ServiceStarter;
+}  // namespace nbbusiness
+
+namespace nbui::quote {
+
 class QVBlockTradeWnd;
 
-QVWnd* NewQVBlockTradeWnd();
+nbui::frame::QVWnd* NewQVBlockTradeWnd();
 NB_WINDOW_KIND(QVBlockTradeWnd)
 
-class LayoutBlockTradeWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutBlockTradeWnd> {
+class LayoutBlockTradeWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutBlockTradeWnd> {
  public:
   LayoutBlockTradeWnd();
   int32_t rowCount = 100;
@@ -33,7 +40,7 @@ class LayoutBlockTradeWnd : public nbui::grid::LayoutColumnedWnd2, public nbcomm
 void InstallBlockTradeWnd();
 
 // The list box of the fixed area: its right button brings up the window's menu.
-class FixedListBox : public CListBox {
+class FixedListBox : public plat::CListBox {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -47,16 +54,16 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   ~QVBlockTradeWnd() override;
 
   // Answers false (with a log line) for a Layout of another kind.
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   void HandleMessage(const Message* message) override;
   void UpdateWnd() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void LoadColumns() override;
   // The creation step rebuilds the rows from the retained prints once.
   void OnInitialized() override { LoadColumns(); }
-  void AddWindowMenuItems(CMenu& menu) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
   // "Filters", "Colors" and "Design" before the grid's pages.
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
   std::string GetMainSettingsPage() override { return "Filters"; }
 
   // Filters the print, adds its row and feeds the fixed area.
@@ -65,13 +72,13 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   void RequestBlockTrades();
   static bool OptionsPermitted();
   // A line of the fixed area: the row kept for it, in its colours, across the grid's columns.
-  void DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const RECT& rect);
+  void DrawFixedLine(OffDrawGraphics::Canvas& canvas, int index, const plat::RECT& rect);
 
   BlockTradeSettings settings;
   // The risers-and-fallers service; none: the application's.
-  ServiceRandF* service = nullptr;
+  nbquotes::ServiceRandF* service = nullptr;
   std::shared_ptr<LayoutBlockTradeWnd> layout;
-  std::shared_ptr<ServiceStarter> serviceStarter;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
   // The colour settings as last applied; rows keep them.
   std::shared_ptr<BlockTradeColors> colors = std::make_shared<BlockTradeColors>();
   nbui::grid::FIFORowTracker<QVBlockTradeWnd> tracker{this, 100};
@@ -92,8 +99,10 @@ class QVBlockTradeWnd : public nbui::grid::QVColumnedWnd2 {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  ServiceRandF* Service() const;
+  nbquotes::ServiceRandF* Service() const;
   int32_t WorkingCapacity();
   void HandleBlockTrade(const Message* message);
   void OnFixedDoubleClick();
 };
+
+}  // namespace nbui::quote

@@ -20,6 +20,25 @@
 #include "ui/settings/QVFormWindowsBook.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutCheckBox;
+using nbui::frame::LayoutECPBook;
+using nbui::frame::LayoutECPBookWndKind;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVBaseWnd2;
+using nbui::frame::QVWnd;
+using nbui::frame::SetEcpBookWndCreator;
+
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+using plat::CWnd;
+using plat::GetDlgItem;
+using plat::IsWindowVisible;
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::QVCheckBox;
 using nbui::controls::StockInput;
 
@@ -37,6 +56,8 @@ using nbsecmaster::SecurityMaster;
 
 using namespace QuoteMessages;
 using ECPBookMessages::MsgRspUpdateBidAskNew;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -611,3 +632,5 @@ void InstallEcpBookWndCreator() {
       if (w->GetSafeHwnd()) w->PostMessage(WM_COMMAND, command, 0);
   };
 }
+
+}  // namespace nbui::quote

@@ -4,7 +4,11 @@
 
 #include "common/StringToInt.h"
 
+using nbconfig::l1FieldList;
+
 using nbcommon::StringToInt;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -190,3 +194,5 @@ void L1LayoutEdit::DropFromList() {
   dropRow = dropColumn = -1;
   draggedField = 0;
 }
+
+}  // namespace nbui::quote

@@ -1,6 +1,29 @@
 #include "ui/quote/MMHiliteDlg.h"
 
-namespace MMHilite {
+using nbconfig::ConfigValueMapStringTo;
+using nbconfig::ConfigValueUInt;
+using nbconfig::MMBoxesOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::SettingsOf;
+
+using plat::CBS_DROPDOWNLIST;
+using plat::CBS_OWNERDRAWFIXED;
+using plat::CWnd;
+using plat::DS_SETFONT;
+using plat::DialogTemplate;
+using plat::EC_LEFTMARGIN;
+using plat::EC_RIGHTMARGIN;
+using plat::EM_SETMARGINS;
+using plat::ES_UPPERCASE;
+using plat::EndDialog;
+using plat::GetWindowRect;
+using plat::IDOK;
+using plat::ODS_SELECTED;
+using plat::POINT;
+using plat::RECT;
+using plat::SetWindowPos;
+namespace nbui::quote::MMHilite {
 
 std::string Apply(ConfigValueMapStringTo<ConfigValueUInt>& hilites, const std::string& symbol,
                   const std::string& identifier, int selection) {
@@ -27,7 +50,7 @@ std::string FilterIdentifier(const std::string& typed) {
   return out;
 }
 
-}  // namespace MMHilite
+}  // namespace nbui::quote::MMHilite
 
 // ---------------------------------------------------------------------------------------------
 // The dialog.
@@ -44,6 +67,10 @@ std::string FilterIdentifier(const std::string& typed) {
 #include "ui/draw/DEText.h"
 #include "ui/frame/base/QVScreen.h"
 
+using nbui::frame::QVScreen;
+
+using nbui::draw::DELineBorder;
+using nbui::draw::DEText;
 using nbui::controls::FormLayout;
 using nbui::controls::MakeFormLayout;
 using nbui::controls::QVForm;
@@ -53,6 +80,8 @@ namespace ctl = nbui::controls::ctl;
 using nbalerts::MessagesCache;
 
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::quote {
 
 namespace mmhilite_dialog {
 
@@ -183,3 +212,5 @@ void MMHiliteAdd::OnOK() {
   }
   EndDialog(IDOK);
 }
+
+}  // namespace nbui::quote

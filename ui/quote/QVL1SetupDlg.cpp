@@ -14,10 +14,39 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::rgb_color;
+
+using plat::BS_DEFPUSHBUTTON;
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CDC;
+using plat::CDialog;
+using plat::CFont;
+using plat::CPoint;
+using plat::CWnd;
+using plat::DS_CENTER;
+using plat::DS_MODALFRAME;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::GetDlgItem;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::RECT;
+using plat::SS_LEFT;
+using plat::SS_NOTIFY;
+using plat::SS_OWNERDRAW;
+using plat::STN_CLICKED;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;
 namespace ctl = nbui::controls::ctl;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -261,3 +290,5 @@ void QVL1SetupDlg::OnCancel() {
   if (positionFont_) positionFont_->CommitPending(false);
   CDialog::OnCancel();
 }
+
+}  // namespace nbui::quote

@@ -19,6 +19,39 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuoteFontTable.h"
 
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QVConfigSettings;
+using nbconfig::QuoteWindowSettings;
+using nbconfig::rgb_color;
+
+using plat::BS_DEFPUSHBUTTON;
+using plat::BS_OWNERDRAW;
+using plat::CBrush;
+using plat::CClientDC;
+using plat::CDC;
+using plat::CDialog;
+using plat::CFont;
+using plat::CPen;
+using plat::CPoint;
+using plat::CWnd;
+using plat::DS_CENTER;
+using plat::DS_MODALFRAME;
+using plat::DialogItemTemplate;
+using plat::DialogTemplate;
+using plat::GetClientRect;
+using plat::GetDlgItem;
+using plat::GetWindowRect;
+using plat::IDCANCEL;
+using plat::IDOK;
+using plat::LBS_NOTIFY;
+using plat::RECT;
+using plat::SS_CENTER;
+using plat::SS_LEFT;
+using plat::SS_OWNERDRAW;
+using plat::SS_WHITEFRAME;
 using nbui::controls::CColorPickerDlg;
 using nbui::controls::CShadeButtonST;
 using nbui::controls::NBFont;
@@ -26,6 +59,8 @@ using nbui::controls::QVCheckBox;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -652,3 +687,5 @@ void QVL2SetupDlg::OnOK() {
   if (QVQuoteWnd::AlsoReapply()) QVQuoteWnd::AlsoReapply()();
   CDialog::OnOK();
 }
+
+}  // namespace nbui::quote

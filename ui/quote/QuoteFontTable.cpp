@@ -5,9 +5,13 @@
 #include "config/QVConfig.h"
 #include "config/QuoteWindowSettings.h"
 
+using nbconfig::QVConfig;
+
 using nbui::controls::FormatFontSpec;
 using nbui::controls::NBFont;
 using nbui::controls::ParseFontSpec;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -78,3 +82,5 @@ std::string RebuildQuoteFontsText(const std::string& text, bool (*keepUnchanged)
 }
 
 void ForgetQuoteFont(const std::string& name) { Table().erase(name); }
+
+}  // namespace nbui::quote

@@ -8,6 +8,8 @@
 
 #include "ui/controls/NBFont.h"
 
+namespace nbui::quote {
+
 // The font of that name; null when neither the table nor the current configuration knows it.
 std::shared_ptr<nbui::controls::NBFont> FindQuoteFont(const std::string& name);
 // The font of that name, made with fallbackSpec when the configuration has no text for it.
@@ -21,3 +23,5 @@ void ResetQuoteFonts();
 std::string RebuildQuoteFontsText(const std::string& text, bool (*keepUnchanged)(const std::string& entry));
 // Drops the font of that name (the next look-up makes it from the configuration again).
 void ForgetQuoteFont(const std::string& name);
+
+}  // namespace nbui::quote

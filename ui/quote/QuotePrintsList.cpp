@@ -7,11 +7,24 @@
 #include "ui/draw/Canvas.h"
 #include "ui/frame/main/Level1Bar.h"
 
+using plat::CListBox;
+using plat::CWnd;
+using plat::ClientToScreen;
+using plat::GetParent;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
 namespace ctl = nbui::controls::ctl;
 
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::Trade;
+
+namespace nbui::quote {
 
 namespace QuotePrints {
 
@@ -194,3 +207,5 @@ LRESULT PrintsListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   return CListBox::WindowProc(message, wParam, lParam);
 }
+
+}  // namespace nbui::quote

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+using plat::CWnd;
+using plat::LBS_NOSEL;
+using plat::LBS_OWNERDRAWFIXED;
+using plat::RECT;
+using plat::SIZE;
+
+namespace nbui::quote {
 QuotePrintsPane::QuotePrintsPane() = default;
 QuotePrintsPane::~QuotePrintsPane() = default;
 
@@ -76,3 +83,5 @@ void QuotePrintsPane::UpdateList(const OffDrawGraphics::TextFont* font, bool gri
   look.activeWindow = activeWindow;
   look.invalidRect = invalidRect_;
 }
+
+}  // namespace nbui::quote

@@ -11,9 +11,15 @@
 #include "ui/quote/QVQuoteWnd.h"
 #include "ui/quote/QuotePrintsList.h"
 
+using nbconfig::QVConfigMMBoxes;
+
+using plat::RECT;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace DpiPoints = nbrt::DpiPoints;
 
 using nbmarketdata::Trade;
+
+namespace nbui::quote {
 
 void QVQuoteWnd::MeasurePrints() {
   int kinds[3] = {1, 2, 3};
@@ -110,3 +116,5 @@ void QVQuoteWnd::OnPrintsMessage(const Message* message) {
       return;
   }
 }
+
+}  // namespace nbui::quote

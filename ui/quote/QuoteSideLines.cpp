@@ -11,11 +11,15 @@
 #include "runtime/PriceTolerance.h"
 #include "runtime/TextHelpers.h"
 
+using nborders::Order;
+
 using nbrt::ToLowerUtf8;
 using nbrt::kPriceTolerance;
 
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -197,3 +201,5 @@ double PercentChange(double base, double value) {
   if (d == 0) return 0;
   return d / base * 100;
 }
+
+}  // namespace nbui::quote

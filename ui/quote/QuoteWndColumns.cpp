@@ -4,6 +4,8 @@
 
 #include "ui/quote/QuoteWndMouse.h"
 
+namespace nbui::quote {
+
 void QuoteWndColumns::TakeSettings(const std::array<std::pair<int32_t, int32_t>, 4>& columns) {
   for (size_t i = 0; i < 4; ++i) columns_[i] = Level2Column{columns[i].first, columns[i].second};
   mirrored_ = {columns_[2], columns_[1], columns_[0], columns_[3]};
@@ -47,3 +49,5 @@ void QuoteWndColumns::Pin(const std::array<int, 3>& widths, const std::array<int
   widths_ = widths;
   slot_ = slots;
 }
+
+}  // namespace nbui::quote

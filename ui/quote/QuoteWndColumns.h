@@ -10,6 +10,8 @@
 
 #include "ui/quote/QuoteSideLines.h"
 
+namespace nbui::quote {
+
 class QuoteWndColumns {
  public:
   const Level2Columns& Slots() const { return columns_; }
@@ -44,3 +46,5 @@ class QuoteWndColumns {
   int fourthWidth_ = 0;
   std::array<int, 5> slot_{-1, -1, -1, -1, -1};
 };
+
+}  // namespace nbui::quote

@@ -7,7 +7,12 @@
 #include "common/Codecs.h"
 #include "platform/gui/Shell.h"
 
+using nborders::Order;
+
+using plat::ShellExecute;
 using nbcommon::UrlEncode;
+
+namespace nbui::quote {
 
 namespace QuoteCommands {
 
@@ -137,3 +142,5 @@ std::shared_ptr<Order> PickOrderToCancel(const std::vector<std::shared_ptr<Order
 }
 
 }  // namespace QuoteCommands
+
+}  // namespace nbui::quote

@@ -2,6 +2,11 @@
 
 #include "platform/gui/Edit.h"
 
+using plat::CEdit;
+using plat::POINT;
+using plat::RECT;
+
+namespace nbui::quote {
 namespace QuoteInput {
 
 bool DividerDrag::Hover(const RECT hits[2][4], POINT pt) {
@@ -58,3 +63,5 @@ void TierBox::Close() {
 }
 
 }  // namespace QuoteInput
+
+}  // namespace nbui::quote

@@ -24,7 +24,23 @@
 #include "ui/quote/TimeAndSalesWnd.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateWindowTree;
+using nbui::frame::Group;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QVBaseWnd;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using nbconfig::QuoteWindowSettings;
+using nbconfig::l1FieldList;
+using nbconfig::rgb_color;
+using plat::CWnd;
+using plat::GetWindowRect;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::AgeFadeBar;
 using nbui::controls::ParseFontSpec;
+using nbbusiness::Application;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::PriceAtOrAbove;
@@ -35,6 +51,8 @@ using nbcommon::StringToInt;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
+
+namespace nbui::quote {
 
 namespace {
 
@@ -705,3 +723,5 @@ void QVQuoteWnd::OnMoved() {
   if (last) last->TriggerChangeQ2Layout();
   ForgetActiveHistory();
 }
+
+}  // namespace nbui::quote

@@ -11,6 +11,9 @@
 #include "ui/pictures/HaltedSymbolsPic.h"
 #include "ui/pictures/TriArrowPic.h"
 
+using plat::RECT;
+
+using nbui::draw::DEODBitmap;
 using nbui::controls::FontSpec;
 using nbui::controls::FontSpecTextFont;
 using nbui::controls::FormatFontSpec;
@@ -18,6 +21,8 @@ using nbui::controls::ParseFontSpec;
 using nbui::controls::QVResources;
 
 namespace DpiPoints = nbrt::DpiPoints;
+
+namespace nbui::quote {
 
 namespace QuotePaint {
 
@@ -116,3 +121,5 @@ void WindowLook::RebuildTickMarks() {
 }
 
 }  // namespace QuotePaint
+
+}  // namespace nbui::quote

@@ -12,7 +12,11 @@
 #include "platform/core/WinTypes.h"
 #include "ui/draw/TextRenderer.h"
 
+namespace nbui::draw {
 class DisplayElement;
+}  // namespace nbui::draw
+
+namespace nbui::quote {
 
 namespace QuotePaint {
 
@@ -64,9 +68,9 @@ class WindowLook {
   void SetHaltedColor(COLORREF color) { haltedColor_ = color; }
   // The status marks in the tick colours, made again only when a colour changed since.
   void RebuildTickMarks();
-  const std::shared_ptr<DisplayElement>& UpTickMark() const { return upTickMark_; }
-  const std::shared_ptr<DisplayElement>& DownTickMark() const { return downTickMark_; }
-  const std::shared_ptr<DisplayElement>& HaltedMark() const { return haltedMark_; }
+  const std::shared_ptr<nbui::draw::DisplayElement>& UpTickMark() const { return upTickMark_; }
+  const std::shared_ptr<nbui::draw::DisplayElement>& DownTickMark() const { return downTickMark_; }
+  const std::shared_ptr<nbui::draw::DisplayElement>& HaltedMark() const { return haltedMark_; }
 
   const PriceDiffLines& DiffLines() const { return diffLines_; }
   void SetDiffLines(const PriceDiffLines& lines) { diffLines_ = lines; }
@@ -77,9 +81,11 @@ class WindowLook {
   COLORREF separatorColor_ = 0;
   COLORREF activeBorderColor_ = 0;
   COLORREF upColor_ = 0, downColor_ = 0, haltedColor_ = 0;
-  std::shared_ptr<DisplayElement> upTickMark_, downTickMark_, haltedMark_;
+  std::shared_ptr<nbui::draw::DisplayElement> upTickMark_, downTickMark_, haltedMark_;
   COLORREF markColours_[3] = {0, 0, 0};  // the up, down and halted colours the marks were made in
   PriceDiffLines diffLines_;
 };
 
 }  // namespace QuotePaint
+
+}  // namespace nbui::quote

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+using plat::POINT;
+using plat::RECT;
+
+namespace nbui::quote {
 namespace QuoteMouse {
 
 RowHit HitRow(const std::vector<int>& rowKinds, int row) {
@@ -68,3 +72,5 @@ DragRange DividerDragRange(const RECT& sideRect, int slotOfKind, const RECT& slo
 }
 
 }  // namespace QuoteMouse
+
+}  // namespace nbui::quote

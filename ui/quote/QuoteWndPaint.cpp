@@ -18,10 +18,20 @@
 #include "ui/draw/RoundRect.h"
 #include "ui/quote/QuoteWndCommands.h"
 
+using nbui::frame::FormatNumber;
+
+using nborders::Order;
+using nbconfig::ColorLightness;
+using plat::RECT;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::NormalizeRect;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::kPriceTolerance;
+
+namespace nbui::quote {
 
 namespace QuotePaint {
 
@@ -276,7 +286,7 @@ void DrawPendingRow(OffDrawGraphics::Canvas& canvas, int side, const std::shared
   (*state.rowOrders)[side].push_back(order);
   Fill(canvas, row, back);
   // A light shading marks the pending line; the cancel box sits in the own-order room.
-  canvas.GetView().BlendRect(row, ::ToPremultipliedARGB(RGB(255, 255, 255), 0x40));
+  canvas.GetView().BlendRect(row, nbui::draw::ToPremultipliedARGB(RGB(255, 255, 255), 0x40));
   const RECT box{row.left + 2, row.top + 2, row.left + lineHeight - 2, row.bottom - 2};
   if (box.right > box.left && box.bottom > box.top) ctl::DrawDottedFrame(canvas.GetView(), box, text);
   const PendingLineText t = PendingLineTexts(*order, s.roundingFactor, s.decimalsMode == 4);
@@ -596,3 +606,5 @@ void PaintBook(OffDrawGraphics::Canvas& canvas, const RECT& paintRect, const Boo
 }
 
 }  // namespace QuotePaint
+
+}  // namespace nbui::quote

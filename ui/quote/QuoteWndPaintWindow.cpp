@@ -34,6 +34,23 @@
 #include "ui/quote/QuoteWndPaint.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::FormatNumber;
+using nbui::frame::LayoutQuote;
+using nbui::frame::QuoteLevel1Look;
+
+using nbaccounts::Account;
+using nbaccounts::FindQuoteSelection;
+using nborders::Order;
+using nbconfig::ConfigValueRgb;
+using nbconfig::ConfigValueVector;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigMMBoxes;
+using plat::CWnd;
+using plat::RECT;
+using plat::ScreenToClient;
+using nbui::draw::AgeFadeRing;
+using nbui::draw::DisplayElement;
+using nbbusiness::Application;
 namespace ctl = nbui::controls::ctl;
 
 namespace DpiPoints = nbrt::DpiPoints;
@@ -44,6 +61,8 @@ using nbcommon::StringToInt;
 using nbmarketdata::CircularVectorUInt;
 using nbmarketdata::GetTierSize;
 using nbmarketdata::Quote;
+
+namespace nbui::quote {
 
 namespace quote_paint_window {
 
@@ -671,3 +690,5 @@ void QVQuoteWnd::PaintLevel1Window(OffDrawGraphics::Canvas& canvas, const RECT& 
     canvas.DrawTextInRect("C", &courier, 0x0000FF, RECT{3, 3, 17, 17}, 1, 1);
   }
 }
+
+}  // namespace nbui::quote

@@ -20,6 +20,7 @@ using nbui::grid::TimeFormatCell;
 using nbui::grid::TimePatternHMS;
 namespace GridColor = nbui::grid::GridColor;
 
+using plat::RECT;
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;
 using nbrt::NumberBuffer;
@@ -28,6 +29,8 @@ using nbrt::SignMode;
 
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
+
+namespace nbui::quote {
 
 const ColumnIDPtr COL_TICK = ColumnID::Get("COL_TICK");
 const ColumnIDPtr COL_TRADE_PRICE = ColumnID::Get("COL_TRADE_PRICE");
@@ -107,3 +110,5 @@ uint32_t TradeRow::GetBackgroundColor() const {
   if (!layout || insidePosition < -2 || insidePosition > 2) return GridColor::kDefault;
   return layout->backColorByPosition[insidePosition + 2];
 }
+
+}  // namespace nbui::quote

@@ -12,6 +12,8 @@
 #include "ui/grid/ColumnID.h"
 #include "ui/grid/RowData.h"
 
+namespace nbui::quote {
+
 // Column identities of the time and sales grid.
 extern const nbui::grid::ColumnIDPtr COL_TICK;
 extern const nbui::grid::ColumnIDPtr COL_TRADE_PRICE;
@@ -41,7 +43,7 @@ class TradeEmbedded : public nbui::grid::CellDataAtomic<std::pair<double, int32_
   TradeEmbedded(double price, int32_t size, int32_t decimals)
       : nbui::grid::CellDataAtomic<std::pair<double, int32_t>>({price, size}), decimals(decimals < 2 ? 2 : decimals) {}
   std::string GetText() const override;
-  void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+  void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
 
   int32_t decimals;
 };
@@ -59,3 +61,5 @@ class TradeRow : public nbui::grid::RowData, public nbcommon::nb_adt::algebra_ca
   // The window Layout's colour tables; none: the framework's no-colour id.
   std::shared_ptr<const TradeRowColors> layout;
 };
+
+}  // namespace nbui::quote

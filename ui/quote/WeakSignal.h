@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+namespace nbui::quote {
+
 // A one-value notifier. Subscribers keep the strong reference to their callable; dropping
 // it ends the subscription. Listeners may subscribe or drop out while being called.
 template <class T>
@@ -29,3 +31,5 @@ class WeakSignal {
   std::vector<std::weak_ptr<Listener>> listeners;
   T value{};
 };
+
+}  // namespace nbui::quote

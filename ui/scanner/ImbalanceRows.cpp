@@ -28,6 +28,7 @@ using nbui::grid::SymbolCell;
 using nbui::grid::SymbolRowMixin;
 using nbui::grid::TimeCell;
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace nbui::scanner {
 
 namespace nb_adt = nbcommon::nb_adt;

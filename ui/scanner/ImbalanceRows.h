@@ -11,17 +11,17 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/frame/main/LayoutKinds.h"
 
-namespace QuoteMessages {
+namespace nbquotes::QuoteMessages {
 class MsgRspOrderImbalance;
 }
-class QVWnd;
+namespace nbui::frame { class QVWnd; }
 
 namespace nbui::scanner {
 
 NB_WINDOW_KIND(QVImbalanceWnd)
-QVWnd* NewQVImbalanceWnd();
+frame::QVWnd* NewQVImbalanceWnd();
 
-class LayoutImbalanceWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutImbalanceWnd> {
+class LayoutImbalanceWnd : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutImbalanceWnd> {
  public:
   LayoutImbalanceWnd();
 };
@@ -57,7 +57,7 @@ struct ImbalanceInfo {
   double clearingPrice = 0, nearPrice = 0, farPrice = 0, continuousBookClearingPrice = 0, closingOnlyClearingPrice = 0;
   double value = 0;  // net times the reference price
 
-  static ImbalanceInfo From(const QuoteMessages::MsgRspOrderImbalance& m);
+  static ImbalanceInfo From(const nbquotes::QuoteMessages::MsgRspOrderImbalance& m);
   // Net Arb: reference less near price for markets Q and S.
   bool HasArb() const { return market == 'Q' || market == 'S'; }
   double Arb() const { return HasArb() ? referencePrice - nearPrice : 0; }

@@ -11,11 +11,13 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/SymbolRowMixin.h"
 
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbui::scanner {
 
-class LayoutHaltedSymbols : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutHaltedSymbols> {
+class LayoutHaltedSymbols : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutHaltedSymbols> {
  public:
   LayoutHaltedSymbols();
 };
@@ -36,7 +38,7 @@ class HaltedSymbolRow : public nbui::grid::RowData, public nbui::grid::SymbolRow
 
 // What the window needs of the program; unset: the application's quote service.
 struct HaltedSymbolsEnvironment {
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   static HaltedSymbolsEnvironment& Instance();
 };
 
@@ -47,8 +49,8 @@ class NBHaltedSymbols : public nbui::grid::QVColumnedWnd2 {
   NBHaltedSymbols();
   ~NBHaltedSymbols() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   // A new window has no saved settings to load its columns from.
   void OnInitialized() override {
     if (!loaded_) LoadColumns();
@@ -62,14 +64,14 @@ class NBHaltedSymbols : public nbui::grid::QVColumnedWnd2 {
   const std::vector<std::shared_ptr<HaltedSymbolRow>>& Rows() const { return rows_; }
 
  private:
-  ServiceQuote* Service() const;
+  nbquotes::ServiceQuote* Service() const;
   std::shared_ptr<LayoutHaltedSymbols> layout_;
   std::vector<std::shared_ptr<HaltedSymbolRow>> rows_;
   bool joined_ = false;
   bool loaded_ = false;
 };
 
-QVWnd* NewNBHaltedSymbols();
+frame::QVWnd* NewNBHaltedSymbols();
 // "Halted Symbols" builds this window from now on.
 void InstallHaltedSymbolsWnd();
 

@@ -23,6 +23,13 @@
 #include "ui/scanner/RnFFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::ConfigEmbed;
+using nbui::frame::Layout;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
+using nborders::IsTestSymbol;
 using nbui::grid::ColumnDef;
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;
@@ -41,9 +48,19 @@ using nbui::grid::StringCell;
 using nbui::grid::SymbolCell;
 using nbui::grid::SymbolRowMixin;
 namespace GridColor = nbui::grid::GridColor;
-
+using nbconfig::ConfigValueWindowSymbols;
+using nbconfig::LayoutOf;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigLayout;
+using nbconfig::WindowIdText;
+using plat::CWnd;
+using plat::RECT;
+using plat::SIZE;
+namespace RandFMessages = nbquotes::RandFMessages;
+using nbquotes::ServiceRandF;
 using nbnet::Service;
 using nbui::controls::EditDrop;
+using nbbusiness::Application;
 
 using nbui::options::AllocatedIdFromText;
 using nbui::options::AllocatedIdText;

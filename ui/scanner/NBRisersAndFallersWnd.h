@@ -23,9 +23,13 @@
 #include "ui/scanner/RnFFilter.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace nbquotes {
 class ServiceRandF;
+}  // namespace nbquotes
+namespace nbbusiness {
 class ServiceStarter;
-namespace RandFMessages {
+}  // namespace nbbusiness
+namespace nbquotes::RandFMessages {
 struct RnFEntry;
 struct StockActiveEntry;
 }  // namespace RandFMessages
@@ -49,7 +53,7 @@ extern const nbui::grid::ColumnIDPtr COL_RANK, COL_SYMBOL, COL_LAST_PRICE, COL_O
 NB_WINDOW_KIND(NBRisersAndFallersWnd)
 
 class LayoutRisersAndFallersWnd : public nbui::grid::LayoutColumnedWnd2,
-                                  public nbcommon::nb_adt::algebra_case<Layout, LayoutRisersAndFallersWnd> {
+                                  public nbcommon::nb_adt::algebra_case<frame::Layout, LayoutRisersAndFallersWnd> {
  public:
   LayoutRisersAndFallersWnd();
   // The default columns of a mode (empty for an unknown mode).
@@ -61,8 +65,8 @@ class LayoutRisersAndFallersWnd : public nbui::grid::LayoutColumnedWnd2,
 
 class RisersAndFallersRow : public nbui::grid::RowData, public nbui::grid::SymbolRowMixin {
  public:
-  RisersAndFallersRow(int32_t rank, const RandFMessages::RnFEntry& entry, bool highlighted);
-  RisersAndFallersRow(int32_t rank, const RandFMessages::StockActiveEntry& entry, bool highlighted);
+  RisersAndFallersRow(int32_t rank, const nbquotes::RandFMessages::RnFEntry& entry, bool highlighted);
+  RisersAndFallersRow(int32_t rank, const nbquotes::RandFMessages::StockActiveEntry& entry, bool highlighted);
   uint32_t GetBackgroundColor() const override;
   void OnDoubleClick() override { SetSymHereDefault(); }
   void OnSelected() override { OnSymSelected(); }
@@ -73,7 +77,7 @@ class RisersAndFallersRow : public nbui::grid::RowData, public nbui::grid::Symbo
 
 // What the window needs of the program; unset: the application's service.
 struct RisersAndFallersEnvironment {
-  std::function<ServiceRandF*()> service;
+  std::function<nbquotes::ServiceRandF*()> service;
   static RisersAndFallersEnvironment& Instance();
 };
 
@@ -86,8 +90,8 @@ struct RisersAndFallersWndData {
   bool Passes(const std::string& symbol, double last, int64_t volume, const std::string& market) const;
   std::vector<nbui::grid::ColumnSpec> ColumnsForMode(RNFWindowMode mode) const;
 
-  ValueLong mode{1};
-  ValueString windowId{"-1"};
+  nbconfig::ValueLong mode{1};
+  nbconfig::ValueString windowId{"-1"};
   ValueRnFFilter filter{RnFFilter()};
   nbui::options::ModeBand band;
   NBRisersAndFallersWnd* window;
@@ -100,15 +104,15 @@ class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
   NBRisersAndFallersWnd();
   ~NBRisersAndFallersWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void UpdateWnd() override;
   void LoadColumns() override;
-  RECT GetContentSize() override;
+  plat::RECT GetContentSize() override;
   void HandleMessage(const Message* message) override;
   void OnInitialized() override;
   std::string GetMainSettingsPage() override { return "Filter"; }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(frame::SettingsPageList& pages, plat::CWnd* parent) override;
 
   void OnModeChosen(RNFWindowMode mode);
   // The three symbol sets from the window's stored lists, then a new request.
@@ -118,16 +122,16 @@ class NBRisersAndFallersWnd : public nbui::grid::QVColumnedWnd2 {
   void StoreSymbolList(int which, const std::vector<std::string>& list);
   int32_t AllocatedId() const;
   // The rows of one list, ranked from 1 over the records that pass.
-  void ShowRnF(const std::vector<RandFMessages::RnFEntry>& list);
-  void ShowActives(const std::vector<RandFMessages::StockActiveEntry>& list);
+  void ShowRnF(const std::vector<nbquotes::RandFMessages::RnFEntry>& list);
+  void ShowActives(const std::vector<nbquotes::RandFMessages::StockActiveEntry>& list);
 
   std::shared_ptr<LayoutRisersAndFallersWnd> layout;
   std::unique_ptr<RisersAndFallersWndData> data;
-  std::shared_ptr<ServiceStarter> serviceStarter;
-  ServiceRandF* Service() const;
+  std::shared_ptr<nbbusiness::ServiceStarter> serviceStarter;
+  nbquotes::ServiceRandF* Service() const;
 };
 
-QVWnd* NewNBRisersAndFallersWnd();
+frame::QVWnd* NewNBRisersAndFallersWnd();
 // "RisersAndFallers" builds this window from now on.
 void InstallRisersAndFallersWnd();
 

@@ -29,6 +29,15 @@
 #include "ui/scanner/VexscanFilterPage.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CommandKeyPageMaker;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::Layout;
+using nbui::frame::LayoutEnvironment;
+using nbui::frame::QVWnd;
+using nbui::frame::SetLayoutTypeMaker;
+using nbui::frame::SettingsPageList;
+
 using nbui::grid::COL_ADJUSTFLAG;
 using nbui::grid::COL_ASK_L1;
 using nbui::grid::COL_ASK_L1_C;
@@ -134,8 +143,33 @@ using nbui::grid::RowPtr;
 namespace SymbolRowCategories = nbui::grid::SymbolRowCategories;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
-
+using nbconfig::QVConfig;
+using nbconfig::ValueLong;
+using plat::CMenu;
+using plat::CWnd;
+using plat::MF_CHECKED;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::SB_BOTTOM;
+using plat::SB_LINEDOWN;
+using plat::SB_LINEUP;
+using plat::SB_PAGEDOWN;
+using plat::SB_PAGEUP;
+using plat::SB_THUMBPOSITION;
+using plat::SB_THUMBTRACK;
+using plat::SB_TOP;
+using plat::SCROLLINFO;
+using plat::SIF_ALL;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::NBScrollBar;
+using nbcommands::QVConfigCommands;
+using nbcommands::QVPermissions;
+using nbcommands::WindowCommand;
+using nbbusiness::AppLog;
+using nbbusiness::Application;
+using nbrt::ObserverQueue;
+using nbrt::ObserverSlot;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::NBThread;

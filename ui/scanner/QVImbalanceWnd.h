@@ -16,8 +16,10 @@
 #include "ui/grid/QVColumnedWnd2.h"
 #include "ui/scanner/ImbalanceRows.h"
 
+namespace nbquotes {
 class ServiceQuote;
-class Account;
+}  // namespace nbquotes
+namespace nbaccounts { class Account; }
 
 namespace nbui::scanner {
 
@@ -25,13 +27,13 @@ class QVImbalanceWnd;
 
 // What the window needs of the program; unset entries take the program's own.
 struct ImbalanceEnvironment {
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   std::function<bool(const std::string& entitlement)> hasEntitlement;
   // The copy-columns dialog: captions, the always-copied column, the choices in and out;
   // false on Cancel.
   std::function<bool(const std::vector<std::string>& captions, int fixed, std::string& choices)> copyColumnsDialog;
-  std::function<IWindowManager::Opened(const std::shared_ptr<Layout>& layout, POINT at)> openDetached;
-  std::function<Account*()> account;
+  std::function<frame::IWindowManager::Opened(const std::shared_ptr<frame::Layout>& layout, plat::POINT at)> openDetached;
+  std::function<nbaccounts::Account*()> account;
   static ImbalanceEnvironment& Instance();
 };
 
@@ -41,14 +43,14 @@ class QVImbalanceWndImpl {
 
   QVImbalanceWnd* window;
   std::vector<std::string> listCommandNames;
-  ValueBool ILO{false}, INO{false}, IAO{false}, ISO{false};
-  ValueString CCS{""};
+  nbconfig::ValueBool ILO{false}, INO{false}, IAO{false}, ISO{false};
+  nbconfig::ValueString CCS{""};
   nbrt::Schedulable captionRefresher;
   nbrt::Schedulable resetEnd;
   std::unordered_map<std::string, std::shared_ptr<ImbalanceRow>> symbols;
   int shown = 0, buys = 0, sells = 0;
   bool resetting = false;
-  CWnd* listOrderEntry = nullptr;
+  plat::CWnd* listOrderEntry = nullptr;
 };
 
 class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
@@ -65,14 +67,14 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   QVImbalanceWnd();
   ~QVImbalanceWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
-  std::shared_ptr<Layout> GetLayout() override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
+  std::shared_ptr<frame::Layout> GetLayout() override;
   void OnInitialized() override {
     if (!loaded_) LoadColumns();
   }
   void LoadColumns() override;
   void HandleMessage(const Message* message) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   // The line of one imbalance report: a new one when it passes, else the one in place (its
@@ -87,7 +89,7 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   void Resubscribe();
   void ClearRows();
   // The window's own items ahead of the grid's.
-  void BuildContextMenu(CMenu& menu);
+  void BuildContextMenu(plat::CMenu& menu);
   // A line of market m passes the market filters.
   bool PassesFilters(char market) const;
   static bool Entitled(char market);
@@ -101,12 +103,12 @@ class QVImbalanceWnd : public nbui::grid::QVColumnedWnd2 {
   std::unique_ptr<QVImbalanceWndImpl> impl;
 
  private:
-  ServiceQuote* Service() const;
+  nbquotes::ServiceQuote* Service() const;
   void ClearUnentitledFilters();
   void OnListCommand(size_t index);
   void OnOpenListOrderEntry();
   void OnCopyConfiguration();
-  void Toggle(ValueBool& filter);
+  void Toggle(nbconfig::ValueBool& filter);
   std::shared_ptr<LayoutImbalanceWnd> layout_;
   std::string caption_;
   bool loaded_ = false;

@@ -17,9 +17,13 @@
 #include "ui/grid/QVNonSortedCapWnd.h"
 
 namespace nbui::controls { class NBScrollBar; }
+namespace nbquotes {
 class ServiceRandF;
+}  // namespace nbquotes
+namespace nbbusiness {
 class ServiceStarter;
-namespace RandFMessages {
+}  // namespace nbbusiness
+namespace nbquotes::RandFMessages {
 class MsgRspRnF;
 class MsgRspMostActiveStock;
 }  // namespace RandFMessages
@@ -42,10 +46,10 @@ class RandFLine : public nbui::grid::ColumnedObject {
   enum Slot { kRiser = 0, kFaller = 1, kActive = 2 };
   RandFLine(QVRandFWnd* window, int number) : window(window), number(number) {}
   // Every column with an extent, moved by the window's horizontal offset.
-  void Draw(OffDrawGraphics::Canvas& canvas, const RECT& line, const nbui::grid::ColumnedWndColumns& columns, int skip,
-            const RECT& lastColumn) override;
-  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const RECT& cell) override;
-  void OnDoubleClick(UINT flags, POINT point, int columnId) override;
+  void Draw(OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const nbui::grid::ColumnedWndColumns& columns, int skip,
+            const plat::RECT& lastColumn) override;
+  void DrawCell(OffDrawGraphics::Canvas& canvas, const nbui::grid::ColumnedWndColumn& column, const plat::RECT& cell) override;
+  void OnDoubleClick(UINT flags, plat::POINT point, int columnId) override;
   // The texts a column kind shows for this line ("" for none).
   std::string Text(int kind) const;
 
@@ -56,7 +60,7 @@ class RandFLine : public nbui::grid::ColumnedObject {
 
 // What the window needs of the program; unset entries take the program's own.
 struct RandFWndEnvironment {
-  std::function<ServiceRandF*()> service;
+  std::function<nbquotes::ServiceRandF*()> service;
   std::function<int64_t()> now;               // 100 ns ticks
   std::function<bool()> quotePermitted;       // the entitlement check answers yes
   static RandFWndEnvironment& Instance();
@@ -79,7 +83,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   QVRandFWnd();
   ~QVRandFWnd() override;
 
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<frame::Layout> layout) override;
   void HandleMessage(const Message* message);
   void SendRequest();
   // Every second: a new request once "RnF_Refresh" seconds have passed since the last one,
@@ -88,12 +92,12 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   // The entry filter of the "RANDF_*" settings; volume below 0 skips the volume test.
   static bool AcceptEntry(const std::string& symbol, const std::string& market, int64_t volume, double low,
                           double high);
-  void OnRnF(const RandFMessages::MsgRspRnF& reply);
-  void OnActives(const RandFMessages::MsgRspMostActiveStock& reply);
+  void OnRnF(const nbquotes::RandFMessages::MsgRspRnF& reply);
+  void OnActives(const nbquotes::RandFMessages::MsgRspMostActiveStock& reply);
   void EmptyAll();
   std::string GetEmbedString(int version) override;
   void SetEmbedString(int version, const std::string& text) override;
-  void AppendSettingsMenu(CMenu& menu, UINT flags, POINT point) override;
+  void AppendSettingsMenu(plat::CMenu& menu, UINT flags, plat::POINT point) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   unsigned GetSettingsTabId() override { return kSettingsDialog; }
   void Refresh() { SendRequest(); }
@@ -119,8 +123,8 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   int HeaderHeight() const override { return headerInEffect_; }
   // The position of the column whose shifted extent holds x, with its rectangle over the
   // line area; -1 outside every column.
-  int HitTestColumn(int x, RECT* rect = nullptr) const;
-  void OnDoubleClickLine(UINT flags, POINT point) override;
+  int HitTestColumn(int x, plat::RECT* rect = nullptr) const;
+  void OnDoubleClickLine(UINT flags, plat::POINT point) override;
 
   bool IsShown(Shown flag) const { return shown_[flag]; }
   Extent ExtentOf(int kind) const;
@@ -149,7 +153,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
 
  private:
   class Listener;
-  ServiceRandF* Service() const;
+  nbquotes::ServiceRandF* Service() const;
   bool ScrollBarHeld();
   RandFLine& LineAt(size_t index);
   void Fill(int slot, std::vector<RandFEntry> entries);
@@ -161,7 +165,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
 
   std::vector<std::shared_ptr<RandFLine>> lines_;
   std::shared_ptr<Listener> listener_;
-  std::shared_ptr<ServiceStarter> starter_;
+  std::shared_ptr<nbbusiness::ServiceStarter> starter_;
   std::unique_ptr<nbrt::Recurring> refresh_;
   std::unique_ptr<nbui::controls::NBScrollBar> horizontalBar_;
   bool horizontalShown_ = false;
@@ -171,7 +175,7 @@ class QVRandFWnd : public nbui::grid::QVNonSortedCapWnd {
   std::vector<Extent> extents_;  // by column kind
   bool settingsChanged_ = false;
   bool headingsToggled_ = false;
-  RECT lastClient_{-1, -1, -1, -1};
+  plat::RECT lastClient_{-1, -1, -1, -1};
   int totalWidth_ = 0;
   int headerInEffect_ = 0;
   int lineHeight_ = 10;

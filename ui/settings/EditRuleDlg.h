@@ -14,19 +14,21 @@
 namespace OffDrawGraphics {
 class Canvas;
 }
-class QVConfig;
+namespace nbconfig { class QVConfig; }
+namespace nbui::draw {
 class ClickText;
 class DETextInRect;
 class StandardButton;
+}  // namespace nbui::draw
 
 namespace nbui::settings {
 
 // The editor's rule rows: white (a light violet when selected), the from part and the to part
 // in black with a black line between them.
-class EditRuleListBox : public CListBox {
+class EditRuleListBox : public plat::CListBox {
  public:
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
-  static void DrawRule(OffDrawGraphics::Canvas& canvas, const RECT& item, bool selected, const std::string& text);
+  static void DrawRule(OffDrawGraphics::Canvas& canvas, const plat::RECT& item, bool selected, const std::string& text);
 };
 
 class EditRuleDlg : public nbui::controls::QVForm {
@@ -37,11 +39,11 @@ class EditRuleDlg : public nbui::controls::QVForm {
   // Display texts in the scheme's text colour; buttons black on a light green face.
   static constexpr COLORREF kTextColourId = 0x1000018, kButtonFace = 0xC5E4C5;
 
-  explicit EditRuleDlg(QVConfig* config, CWnd* parent = nullptr);
+  explicit EditRuleDlg(nbconfig::QVConfig* config, plat::CWnd* parent = nullptr);
   ~EditRuleDlg() override;
   EditRuleDlg(const EditRuleDlg&) = delete;
   EditRuleDlg& operator=(const EditRuleDlg&) = delete;
-  static const DialogTemplate& Template();
+  static const plat::DialogTemplate& Template();
   // The form's background with the heading over its top.
   static std::shared_ptr<nbui::controls::FormLayout> MakeLayout();
 
@@ -54,7 +56,7 @@ class EditRuleDlg : public nbui::controls::QVForm {
   void OnDelete();
   void OnSelChange();
   void OnFromChanged();
-  HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
+  HBRUSH OnCtlColor(plat::CDC* dc, plat::CWnd* wnd, UINT ctlColor);
 
   // The rules' lines as the list holds them.
   std::vector<std::string> Lines() const;
@@ -62,10 +64,10 @@ class EditRuleDlg : public nbui::controls::QVForm {
   std::string RuleText(int id) const;
   // The drawn button of a command (kAdd, kChange, kDelete, IDOK, IDCANCEL); null before the
   // form is initialised.
-  ClickText* Button(int id) const;
+  nbui::draw::ClickText* Button(int id) const;
   bool ButtonEnabled(int id) const;
   // The four "From"/"To" labels, placed in dialog units when the form opens.
-  std::vector<std::shared_ptr<DETextInRect>> labels;
+  std::vector<std::shared_ptr<nbui::draw::DETextInRect>> labels;
 
   // Set while a list selection fills the edits.
   bool updating = false;
@@ -75,9 +77,9 @@ class EditRuleDlg : public nbui::controls::QVForm {
  private:
   void ClearEdits();
   void Enable(int id, bool enable);
-  QVConfig* config_;
+  nbconfig::QVConfig* config_;
   EditRuleListBox list_;
-  std::vector<std::pair<int, std::unique_ptr<StandardButton>>> buttons_;
+  std::vector<std::pair<int, std::unique_ptr<nbui::draw::StandardButton>>> buttons_;
 };
 
 }  // namespace nbui::settings

@@ -14,6 +14,17 @@
 #include "ui/html/HtmlResources.h"
 #include "ui/watchlist/NBListOrderEntryWnd.h"
 
+using nbui::frame::FormHostPage;
+using nbui::frame::QVBaseWnd2;
+
+using nbconfig::LOECommand;
+using nbconfig::LOEShared;
+using nbconfig::ListOrderTimesInForce;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigSettings;
+namespace cfgtext = nbconfig::cfgtext;
+namespace valuetext = nbconfig::valuetext;
+using plat::CWnd;
 using nbui::html::AttachEventProperty;
 using nbui::html::ComPtr;
 using nbui::html::GetResourceUrlPrefix;

@@ -9,6 +9,8 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::SetLayoutTypeMaker;
+
 using nbui::grid::COL_BIDTICK;
 using nbui::grid::COL_CHANGE;
 using nbui::grid::COL_CHANGE_PERCENT_CLOSE;
@@ -51,9 +53,8 @@ using nbui::grid::ColumnIDPtr;
 using nbui::grid::ColumnSpecList;
 namespace SymbolRowCategories = nbui::grid::SymbolRowCategories;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
 namespace nbui::watchlist {
-
+using nbcommands::QVPermissions;
 namespace {
 struct Column {
   const ColumnIDPtr* id;

@@ -7,12 +7,12 @@
 #include "ui/frame/main/LayoutKinds.h"
 #include "ui/grid/LayoutColumnedWnd2.h"
 
-namespace nbui::watchlist {
+nbui::frame::namespace nbui::watchlist {
 
 QVWnd* NewQVWatchlistWnd();
 NB_WINDOW_KIND(QVWatchlistWnd)
 
-class LayoutWatchlist : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<Layout, LayoutWatchlist> {
+class LayoutWatchlist : public nbui::grid::LayoutColumnedWnd2, public nbcommon::nb_adt::algebra_case<nbui::frame::Layout, LayoutWatchlist> {
  public:
   LayoutWatchlist();
 

@@ -28,8 +28,25 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/orderentry/LOEOrderConfirm.h"
 
-using nbui::grid::ResolvePrice;
+using nbaccounts::Account;
+using nbaccounts::AccountLink;
+using nbaccounts::AppendBracketTag;
+using nbaccounts::BPModel;
+using nbaccounts::OrderRequest;
+using nbaccounts::Position;
+using nborders::IsBuySide;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 
+using nbui::grid::ResolvePrice;
+using nbconfig::LOECommand;
+using nbconfig::PriceBaseName;
+using nbconfig::QVConfig;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistQuotePrices;
+using plat::AfxGetMainWnd;
+using plat::IDOK;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -28,6 +28,18 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::GroupMemberSupporting;
+using nbui::frame::Layout;
+using nbui::frame::LayoutStockInput;
+using nbui::frame::QVBaseWnd;
+using nbui::frame::QVWnd;
+using nbui::frame::SettingsPageList;
+using nbui::frame::WindowSlot;
+
+using nbaccounts::Account;
+namespace AccountMessages = nbaccounts::AccountMessages;
 using nbui::grid::COL_NET_CLOSEDPL;
 using nbui::grid::COL_NET_MARKEDPL;
 using nbui::grid::COL_NET_OPENPL;
@@ -40,11 +52,22 @@ using nbui::grid::QVColumnedWnd2;
 using nbui::grid::SymbolRowData;
 using nbui::grid::TickingCell;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
+using nbconfig::ConfigValueWatch;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigWindows;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+namespace AppMessages = nbconfig::AppMessages;
+using plat::CWnd;
+using plat::RECT;
+using nbui::draw::DEBackground;
+using nbui::draw::InterpolateColor;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbui::controls::PointsToPixels;
 using nbui::controls::RectIntersection;
 using nbui::controls::RectIsEmpty;
 using nbui::controls::StockInput;
+using nbbusiness::Application;
 
 using nbrt::kPriceTolerance;
 

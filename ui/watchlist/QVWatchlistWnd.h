@@ -27,8 +27,10 @@
 #include "ui/watchlist/LayoutWatchlist.h"
 #include "ui/watchlist/WatchlistRows.h"
 
-class ConfigValueWatch;
+namespace nbconfig { class ConfigValueWatch; }
+namespace nbui::draw {
 class DEBackground;
+}  // namespace nbui::draw
 namespace nbui::controls { class StockInput; }
 namespace nbui::grid { class SymbolRowData; }
 
@@ -47,7 +49,7 @@ struct WatchlistEnvironment {
   std::function<void(const std::string& text)> messageBox;
   std::function<void()> beep;
   // The mock trade window at a screen point for a symbol (an empty side, no price or size).
-  std::function<void(POINT point, const std::string& symbol)> openMockTrade;
+  std::function<void(plat::POINT point, const std::string& symbol)> openMockTrade;
   // Joins or leaves the quote service's internal-notice and market-status maps.
   std::function<void(QVWatchlistWndCommon* window, bool join)> quoteNotices;
   // The copy-columns dialog: the captions, the fixed index and the choices text in; the
@@ -70,7 +72,7 @@ class QVWatchlistWndSelectionManager : public nbui::grid::SelectionManager {
   QVWatchlistWndCommon* owner_;
 };
 
-class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
+class QVWatchlistWndCommonImpl : public nbui::frame::GroupMemberSupporting {
  public:
   static constexpr int64_t kUpdateDelay = 250'000;  // 25 ms in 100-ns ticks
   static constexpr int32_t kPlainRowKind = 7;
@@ -86,7 +88,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
 
   explicit QVWatchlistWndCommonImpl(QVWatchlistWndCommon* owner);
   ~QVWatchlistWndCommonImpl() override;
-  GroupMember* GetGroupMember() override;
+  nbui::frame::GroupMember* GetGroupMember() override;
 
   // Inserts the texts (trimmed, at most 35 bytes each) at index of the shown list and
   // stores it; true when one went in.
@@ -109,17 +111,17 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   void OnPermission(const std::string& symbol, bool permitted);
 
   QVWatchlistWndCommon* owner;
-  ValueString WL{""};
-  Watchlist shown;
-  Watchlist applied;
-  ValueLong HLT{0};
-  ValueLong HLTDUR{0};
-  ValueLong OPT{0};
-  ValueLong LISTMODE{0};
+  nbconfig::ValueString WL{""};
+  nbconfig::Watchlist shown;
+  nbconfig::Watchlist applied;
+  nbconfig::ValueLong HLT{0};
+  nbconfig::ValueLong HLTDUR{0};
+  nbconfig::ValueLong OPT{0};
+  nbconfig::ValueLong LISTMODE{0};
   int32_t extraValue = 0;
-  ValueString CCS{""};
+  nbconfig::ValueString CCS{""};
   std::shared_ptr<QVWatchlistWndSelectionManager> selectionManager;
-  ValueBool SI{true};
+  nbconfig::ValueBool SI{true};
   std::unordered_map<std::string, std::shared_ptr<nbui::grid::SymbolRowData>> symbolData;
   std::unordered_map<std::string, SymbolLines> symbolRows;
   // The dirty row set: rows in arrival order, each once (the row's dirty flag); the spare
@@ -130,7 +132,7 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   bool updateArmed = false;
   void ArmUpdate();
   nbrt::Schedulable refreshTask;
-  ValueBool SUM{false};
+  nbconfig::ValueBool SUM{false};
   std::shared_ptr<WatchlistSumRow> sumRow;
   std::shared_ptr<nbui::grid::RowData> shownSumRow;
   // A plain row of kind 7 that cannot be selected; it is held here and not put in the grid.
@@ -157,12 +159,12 @@ class QVWatchlistWndCommonImpl : public GroupMemberSupporting {
   nbui::controls::StockInput* entryBox = nullptr;
   nbui::grid::ColumnIDPtr entryColumn;
   bool focusRequest = false;
-  std::shared_ptr<DEBackground> entryBackground;
+  std::shared_ptr<nbui::draw::DEBackground> entryBackground;
   attachment accountAttachment;
   bool attachedToAccount = false;
   attachment groupQuoteAttachment;
   // The stored watchlists: a change re-applies the window's settings.
-  std::unique_ptr<ConfigValueWatch> listsWatch;
+  std::unique_ptr<nbconfig::ConfigValueWatch> listsWatch;
   attachment internalNotices;
   bool marketStatusJoined = false;
   int32_t appliedHighlightMode = -1;
@@ -202,26 +204,26 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   static void ForEachWindow(const std::function<bool(QVWatchlistWndCommon&)>& visitor);
 
   // QVWnd
-  bool Create(std::shared_ptr<Layout> layout) override;
+  bool Create(std::shared_ptr<nbui::frame::Layout> layout) override;
   // QVBaseWnd: link kind and flags by list mode.
   int GetLinkMode() override;
   bool HasLinkItems() override;
   bool HasUnlinkAllItem() override;
-  std::shared_ptr<Layout> GetLayout() override;
+  std::shared_ptr<nbui::frame::Layout> GetLayout() override;
   std::string GetMainSettingsPage() override { return "Watchlist"; }
   void OnInitialized() override { LoadColumns(); }
-  void AddSettingsPages(SettingsPageList& pages, CWnd* parent) override;
+  void AddSettingsPages(nbui::frame::SettingsPageList& pages, plat::CWnd* parent) override;
   // GroupMember
   int GetLinkOrder() override;
-  GroupMemberSupporting* GetSymbolSource() override;
+  nbui::frame::GroupMemberSupporting* GetSymbolSource() override;
   void OnGroupSymbol() override;
   // Grid
   void LoadColumns() override;
-  void OnAccountChanged(Account* now, Account* old) override;
+  void OnAccountChanged(nbaccounts::Account* now, nbaccounts::Account* old) override;
   void OnRowsUpdated(const RowSet& rows) override;
   void OnRowUpdated(const Row& row) override;
-  void AddWindowMenuItems(CMenu& menu) override;
-  void AddRowMenuItems(CMenu& menu, const Row& row) override;
+  void AddWindowMenuItems(plat::CMenu& menu) override;
+  void AddRowMenuItems(plat::CMenu& menu, const Row& row) override;
   bool HasFooterRows() override { return impl->SUM.value; }
   int GetFooterRowCount() override { return impl->SUM.value ? 1 : 0; }
   const Row& GetFooterRow(int index) override { return impl->shownSumRow; }
@@ -229,7 +231,7 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   // different from their last paint (the whole line when its own colours changed).
   bool RowsToRecheck(std::vector<Row>& rows) override;
   bool RepaintChangedLines(const std::vector<int>& lines) override;
-  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const RECT& line, const RECT& clip) override;
+  void DrawRow(const Row& row, OffDrawGraphics::Canvas& canvas, const plat::RECT& line, const plat::RECT& clip) override;
   void UpdateWnd() override;
   void WriteStyle(const void* style) override;
   // Observer
@@ -240,7 +242,7 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   // The rows of one line kind in list order.
   std::vector<std::shared_ptr<SymbolWatchlistRow>> SymbolLines() const;
   // The account whose positions the lines show: the window's, else the application's.
-  Account* PositionAccount() const;
+  nbaccounts::Account* PositionAccount() const;
   nbui::grid::SymbolRowLayoutDetails::PositionPtr PositionOf(const std::string& symbol) const;
   // The shown columns.
   const nbui::grid::SymbolRowLayoutDetails::ColumnSet& Columns();
@@ -294,7 +296,7 @@ class QVWatchlistWndCommon : public nbui::grid::QVColumnedWnd2 {
   void SetUpLinking();
 
   std::unique_ptr<QVWatchlistWndCommonImpl> impl;
-  std::shared_ptr<Layout> layout;
+  std::shared_ptr<nbui::frame::Layout> layout;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

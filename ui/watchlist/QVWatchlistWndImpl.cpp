@@ -19,13 +19,23 @@
 #include "ui/watchlist/UIState.h"
 #include "ui/watchlist/WatchlistSymbolTable.h"
 
+using nbui::frame::Group;
+using nbui::frame::GroupMember;
+
 using nbui::grid::GridSelectionTarget;
 using nbui::grid::QVCopyColumnsDlg;
 using nbui::grid::RowData;
 using nbui::grid::SymbolRowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
+using nbconfig::InsertWatchlistItem;
+using nbconfig::WatchlistItem;
+using plat::IDOK;
+using plat::MB_OK;
+using plat::MessageBeep;
+using plat::POINT;
+using nbquotes::ServiceQuote;
 using nbui::controls::QVMessageBox;
+using nbbusiness::Application;
 
 using nbrt::Schedulable;
 using nbui::account::NBMockTradeWnd;

@@ -7,8 +7,14 @@
 #include "ui/frame/main/QVDetachedFrame.h"
 #include "ui/watchlist/QVWatchlistWnd.h"
 
-namespace nbui::watchlist {
+using nbui::frame::QVDetachedFrame;
 
+namespace nbui::watchlist {
+using nbconfig::ConfigValueWatchlists;
+using nbconfig::QVConfig;
+using nbconfig::QVConfigWindows;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
 namespace {
 ConfigValueWatchlists* StoredValue() {
   QVConfig* config = QVConfig::current;

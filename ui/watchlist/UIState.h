@@ -11,7 +11,7 @@ namespace nbui::watchlist {
 
 class UIState {
  public:
-  using Map = ConfigValueWatchlists::Map;
+  using Map = nbconfig::ConfigValueWatchlists::Map;
 
   // The stored map (an empty one without a configuration).
   static const Map& Watchlists();

@@ -26,13 +26,42 @@
 #include "ui/watchlist/WatchlistSymbolTable.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+using nbui::frame::CreateLayoutForType;
+using nbui::frame::Group;
+using nbui::frame::GroupManager;
+using nbui::frame::IWindowManager;
+using nbui::frame::Layout;
+using nbui::frame::MainFrameRect;
+
 using nbui::grid::COL_SYMBOL;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::ColumnSpec;
 using nbui::grid::CopyColumnsText;
 using nbui::grid::PutTextOnClipboard;
 using nbui::grid::QVColumnedWnd2;
-
+using nbconfig::InsertWatchlistItem;
+using nbconfig::PriceBaseFromName;
+using nbconfig::QVConfig;
+using nbconfig::Watchlist;
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistSectionContains;
+using plat::CF_TEXT;
+using plat::CMenu;
+using plat::CloseClipboard;
+using plat::GetClipboardData;
+using plat::GetCursorPos;
+using plat::GlobalLock;
+using plat::GlobalSize;
+using plat::GlobalUnlock;
+using plat::HANDLE;
+using plat::HGLOBAL;
+using plat::IsClipboardFormatAvailable;
+using plat::MF_GRAYED;
+using plat::MF_SEPARATOR;
+using plat::MF_STRING;
+using plat::OpenClipboard;
+using plat::POINT;
+using plat::RECT;
 using nbrt::ParseDouble;
 
 namespace nb_adt = nbcommon::nb_adt;

@@ -20,6 +20,10 @@
 #include "ui/grid/rowlayout/SymbolRowData.h"
 #include "runtime/TextHelpers.h"
 
+using nbui::frame::Group;
+using nbui::frame::ToolWindowEnvironment;
+
+using nborders::IsTestSymbol;
 using nbui::grid::COL_INSIDE;
 using nbui::grid::COL_INSIDE_ASK;
 using nbui::grid::COL_INSIDE_ASK_SIZE;
@@ -53,7 +57,11 @@ using nbui::grid::SymbolRowData;
 using nbui::grid::SymbolRowMixin;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace SymbolRowTexts = nbui::grid::SymbolRowTexts;
-
+using nbconfig::PriceBaseName;
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
+using plat::POINT;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 using nbui::controls::PointsToPixels;
 

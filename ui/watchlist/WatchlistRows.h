@@ -49,11 +49,11 @@ class WatchlistRow : public nbui::grid::RowData,
     OrderPriceCell(double value, int32_t base);
     void SetBase(int32_t base);
     std::string GetText() const override;
-    void Draw(nbui::grid::CellDrawContext& ctx, const RECT& rect) const override;
+    void Draw(nbui::grid::CellDrawContext& ctx, const plat::RECT& rect) const override;
     int32_t priceBase = 0;
   };
 
-  explicit WatchlistRow(const WatchlistItem& item);
+  explicit WatchlistRow(const nbconfig::WatchlistItem& item);
 
   int32_t GetKind() const override { return sectionNumber; }
   // Watchlist lines by position; other rows as keyed rows of lines do.
@@ -78,10 +78,10 @@ class WatchlistRow : public nbui::grid::RowData,
   bool Highlighted() const { return highlightText != watchlist::kNoColor || highlightBackground != watchlist::kNoColor; }
 
   // The order columns' view of the line.
-  const WatchlistItem* GetWatchlistItem() const override { return &item; }
+  const nbconfig::WatchlistItem* GetWatchlistItem() const override { return &item; }
   nbui::grid::SymbolRowLayoutDetails::QuotePtr GetItemQuote() const override;
 
-  WatchlistItem item;
+  nbconfig::WatchlistItem item;
   uint32_t highlightText = watchlist::kNoColor;
   uint32_t highlightBackground = watchlist::kNoColor;
   // Set by the window: dividers odd, the lines between two dividers one even number; the
@@ -101,12 +101,12 @@ class WatchlistRow : public nbui::grid::RowData,
 // A symbol line or an index line (a symbol beginning with ".").
 class SymbolWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, SymbolWatchlistRow> {
  public:
-  explicit SymbolWatchlistRow(const WatchlistItem& item) : WatchlistRow(item) {}
+  explicit SymbolWatchlistRow(const nbconfig::WatchlistItem& item) : WatchlistRow(item) {}
   bool UpdateCells(const ColumnSet& columns, unsigned long colourArgument, const PositionPtr& position) override;
   void SetSymbolData(std::shared_ptr<nbui::grid::SymbolRowData> d) override { data = std::move(d); }
   nbui::grid::SymbolRowData* GetSymbolData() const override { return data.get(); }
   // A quote cell hands its price to the group; other clicks go to the grid.
-  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, POINT pt, const RECT& cell,
+  void OnCellClick(nbui::grid::QVColumnedWnd2* wnd, int32_t column, const nbui::grid::ColumnSpec& spec, plat::POINT pt, const plat::RECT& cell,
                    uint32_t keys) override;
 
   std::shared_ptr<nbui::grid::SymbolRowData> data;
@@ -114,7 +114,7 @@ class SymbolWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra
 
 class IndexWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, IndexWatchlistRow> {
  public:
-  explicit IndexWatchlistRow(const WatchlistItem& item) : WatchlistRow(item) {}
+  explicit IndexWatchlistRow(const nbconfig::WatchlistItem& item) : WatchlistRow(item) {}
   bool UpdateCells(const ColumnSet& columns, unsigned long colourArgument, const PositionPtr& position) override;
   void SetSymbolData(std::shared_ptr<nbui::grid::SymbolRowData> d) override { data = std::move(d); }
   nbui::grid::SymbolRowData* GetSymbolData() const override { return data.get(); }
@@ -125,7 +125,7 @@ class IndexWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_
 // A divider: its caption between two lines, 1.5 times a line's height.
 class DividerWatchlistRow : public WatchlistRow, public nbcommon::nb_adt::algebra_case<nbui::grid::RowData, DividerWatchlistRow> {
  public:
-  explicit DividerWatchlistRow(const WatchlistItem& item);
+  explicit DividerWatchlistRow(const nbconfig::WatchlistItem& item);
   bool IsSelectable() const override { return false; }
   int32_t GetHeight(int32_t defaultHeight) const override;
   void DrawRow(const nbui::grid::RowDrawArgs& args) override;
@@ -142,13 +142,13 @@ class WatchlistSumRow : public nbui::grid::RowData, public nbcommon::nb_adt::alg
 };
 
 // A row for the line: a divider, an index line, a symbol line; none for other types.
-std::shared_ptr<WatchlistRow> MakeWatchlistRow(const WatchlistItem& item);
+std::shared_ptr<WatchlistRow> MakeWatchlistRow(const nbconfig::WatchlistItem& item);
 
 // Folds one symbol's figures into the sum row with the position's share count (1 without a
 // position); a test symbol is taken out instead unless test symbols are summed.
 bool UpdateSumRowFor(WatchlistSumRow& sum, const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns,
                      const std::string& symbol, const nbui::grid::SymbolRowLayoutDetails::PositionPtr& position,
-                     const nbui::grid::SymbolRowLayoutDetails::QuotePtr& quote, const WatchlistItem* item);
+                     const nbui::grid::SymbolRowLayoutDetails::QuotePtr& quote, const nbconfig::WatchlistItem* item);
 // Fresh sum cells, then every symbol line folded in.
 bool RecomputeSumRow(WatchlistSumRow& sum, const nbui::grid::SymbolRowLayoutDetails::ColumnSet& columns,
                      const std::vector<std::shared_ptr<SymbolWatchlistRow>>& rows,

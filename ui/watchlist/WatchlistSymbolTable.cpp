@@ -8,6 +8,7 @@
 
 namespace nbui::watchlist {
 
+using nbconfig::QVConfig;
 WatchlistSymbolTable& WatchlistSymbolTable::Instance() {
   static WatchlistSymbolTable* table = new WatchlistSymbolTable();
   return *table;

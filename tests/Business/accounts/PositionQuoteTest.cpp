@@ -5,6 +5,13 @@
 #include "PositionTestSupport.h"
 #include "Business/quotes/QuoteMessages.h"
 
+using nbaccounts::Position;
+using nborders::Order;
+using nborders::OrderArgs;
+namespace AccountMessages = nbaccounts::AccountMessages;
+namespace AccountPositions = nbaccounts::AccountPositions;
+
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbmarketdata::Quote;
 
 namespace {

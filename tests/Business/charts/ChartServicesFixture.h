@@ -44,7 +44,7 @@ class ChartServicesFixture : public quotetest::ServiceQuoteFixture {
 
   std::shared_ptr<nbsim::ChartHistory> history_;
   std::unique_ptr<nbsim::HistChartServer> chartSim_;
-  std::shared_ptr<ServiceQuote> quote_;
+  std::shared_ptr<nbquotes::ServiceQuote> quote_;
   std::shared_ptr<nbcharts::ServiceHistChart> histChart_;
   std::unique_ptr<nbcharts::AChartCache> cache_;
 };

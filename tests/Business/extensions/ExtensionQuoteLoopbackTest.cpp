@@ -11,7 +11,10 @@
 #include "Business/sorter/MarketSorter.h"
 #include "tests/Business/extensions/ExtensionTestSupport.h"
 
+using nbquotes::ServiceQuote;
+
 using nbrt::RenewCurrentDayNumber;
+using nbrt::ObserverScheduler;
 
 using nbsecmaster::SetSummaryFeeds;
 

@@ -3,6 +3,8 @@
 #include "Business/marketdata/DirectBookLevels.h"
 #include "Business/quotes/QuoteMessages.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::DirectBookLevels;
 using nbmarketdata::DirectBookShownLevel;
 

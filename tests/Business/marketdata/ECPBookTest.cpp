@@ -10,6 +10,9 @@
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 #include "tests/support/FakeMarketDataHost.h"
 
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbmarketdata::ECPBook;

@@ -1,6 +1,8 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "tests/Business/marketdata/MarketDataTestSupport.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::DirectBookLevels;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;

@@ -11,6 +11,8 @@
 #include "tests/Business/quotes/QuoteTestHost.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 namespace FullQuoteMessages = nbmarketdata::FullQuoteMessages;
 using nbmarketdata::GlobalQuoteData;
 using nbmarketdata::MMQuote;

@@ -14,6 +14,8 @@
 #include "MarketDataTestSupport.h"
 #include "tests/support/HostedObserver.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbmarketdata::FullQuoteView;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MakeMsgRspError;

@@ -6,6 +6,8 @@
 #include "runtime/MemGroup.h"
 #include "tests/runtime/GroupThread.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::MemGroup;
 
 using namespace QuoteMessages;

@@ -8,6 +8,9 @@
 
 #include "runtime/InFlightCounter.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::MapStaticCachedImpl;
+
 using nbrt::InFlightCounter;
 
 using namespace QuoteMessages;

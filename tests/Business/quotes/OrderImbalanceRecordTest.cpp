@@ -7,6 +7,8 @@
 
 #include "QuoteTestHost.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using namespace QuoteMessages;
 
 namespace {

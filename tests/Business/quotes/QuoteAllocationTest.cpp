@@ -15,6 +15,9 @@
 #include "runtime/MemGroup.h"
 #include "sim/QuoteMarket.h"
 
+using nbquotes::QuoteParserState;
+using nbquotes::ServiceQuoteDetails;
+
 using nbrt::MemGroup;
 
 namespace {

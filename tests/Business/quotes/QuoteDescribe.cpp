@@ -1,5 +1,7 @@
 #include "QuoteDescribe.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using namespace QuoteMessages;
 
 namespace quote_test {

@@ -15,7 +15,7 @@ inline std::string Num(double v) {
 }
 inline std::string Num(int64_t v) { return std::to_string(v); }
 inline std::string Num(int32_t v) { return std::to_string(v); }
-inline std::string Seq(int32_t v) { return v == QuoteMessages::kAbsent ? "-" : std::to_string(v); }
+inline std::string Seq(int32_t v) { return v == nbquotes::QuoteMessages::kAbsent ? "-" : std::to_string(v); }
 template <class C>
 std::string Join(const C& c) {
   std::string out;

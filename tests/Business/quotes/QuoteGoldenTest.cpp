@@ -11,6 +11,9 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::SetQuoteDrops;
+
 using nbrt::CurrentUtcDay;
 
 namespace {

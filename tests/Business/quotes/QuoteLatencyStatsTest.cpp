@@ -5,6 +5,10 @@
 #include "Business/quotes/QuoteLatencyStats.h"
 #include "ServiceQuoteFixture.h"
 
+using nbquotes::QuoteDayMs;
+using nbquotes::Stat_Beacon;
+using nbquotes::Stat_HeartBeats;
+
 namespace quotetest {
 namespace {
 

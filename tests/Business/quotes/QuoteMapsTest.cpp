@@ -22,6 +22,15 @@
 #include "runtime/ObserverQueue.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+namespace SubscriptionMessages = nbquotes::SubscriptionMessages;
+using nbquotes::ImbalanceSubscriptionMap;
+using nbquotes::IndicationsSubscriptionMap;
+using nbquotes::SubscriptionMap;
+using nbquotes::SymbolListSubscriptionMap;
+using nbquotes::SymbolListSubscriptionMapImpl;
+
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 using nbnet::ServiceDetails;

@@ -7,6 +7,10 @@
 #include "Business/quotes/QuoteMessages.h"
 #include "Business/quotes/ShortTextKey.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+namespace SubscriptionMessages = nbquotes::SubscriptionMessages;
+using nbquotes::PackString8;
+
 using namespace QuoteMessages;
 
 namespace {

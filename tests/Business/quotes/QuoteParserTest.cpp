@@ -6,6 +6,9 @@
 
 #include "QuoteTestHost.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuoteDetails;
+
 using nbrt::DaysFromCivil;
 using nbrt::kTicksPerDay;
 

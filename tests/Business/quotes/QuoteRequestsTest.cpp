@@ -8,6 +8,11 @@
 #include "QuoteTestHost.h"
 #include "net/InternalMessages.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::QuoteParserState;
+using nbquotes::ServiceQuoteDetails;
+using nbquotes::Stat_QuoteCross;
+
 using nbnet::MakeMessage;
 using nbnet::RequestTextMessage;
 

@@ -8,6 +8,8 @@
 #include "QuoteTestHost.h"
 #include "sim/QuoteWire.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using namespace QuoteMessages;
 namespace q = nbsim::quote;
 

@@ -11,7 +11,7 @@
 #include "runtime/TimeZoneInfo.h"
 #include "tests/runtime/EasternZoneForTests.h"
 
-class QuoteTestHost : public QuoteParserHost {
+class QuoteTestHost : public nbquotes::QuoteParserHost {
  public:
   static constexpr int32_t kDay = 20804;  // 2026-12-17
   static constexpr int64_t kUtcDay = 17974836000000000;  // its midnight in New York
@@ -36,12 +36,12 @@ class QuoteTestHost : public QuoteParserHost {
     ++marginCalls;
     return !m.empty();
   }
-  std::shared_ptr<const SymData> FindSymData(const std::string&) override { return nullptr; }
+  std::shared_ptr<const nborders::SymData> FindSymData(const std::string&) override { return nullptr; }
 
   std::string name = "Quote";
   nbrt::TimeZoneInfo zone = EasternZoneForTests();
   char status = 'F';
-  nbnet::MarketCodeTable primary = QuoteParserState::BuiltInExchangeCodes();
+  nbnet::MarketCodeTable primary = nbquotes::QuoteParserState::BuiltInExchangeCodes();
   std::vector<std::pair<std::string, std::string>> logs;
   std::vector<std::pair<bool, int32_t>> loginOptions;
   int loggedIn = 0;
@@ -65,7 +65,7 @@ struct QuoteParserRig {
     return details.parseBinaryMessage(buffer.data(), buffer.size());
   }
   QuoteTestHost host;
-  QuoteParserState state;
-  ServiceQuoteDetails details;
+  nbquotes::QuoteParserState state;
+  nbquotes::ServiceQuoteDetails details;
   std::string buffer;
 };

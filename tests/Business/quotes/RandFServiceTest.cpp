@@ -26,6 +26,17 @@
 #include "tests/support/NetLogLines.h"
 #include "tests/net/ServiceStrands.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+namespace RandFMessages = nbquotes::RandFMessages;
+namespace RnFMostActives = nbquotes::RnFMostActives;
+using nbquotes::RnFPollTimer;
+using nbquotes::RnFPollTimerFactory;
+using nbquotes::ServiceRandF;
+using nbquotes::ServiceRandFDetails;
+using nbquotes::SetRandFPrimaryMarketCodes;
+using nbquotes::SubscriptionEntries;
+
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::MessageOf;
 

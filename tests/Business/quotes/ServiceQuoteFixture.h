@@ -27,7 +27,7 @@
 
 namespace quotetest {
 
-using namespace QuoteMessages;
+using namespace nbquotes::QuoteMessages;
 namespace q = nbsim::quote;
 
 constexpr int64_t kSecond = plat::kTicksPerSecond;
@@ -38,14 +38,14 @@ class ServiceQuoteFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     static std::once_flag once;
-    std::call_once(once, [] { AppRuntime::AttachMainThread(); });
+    std::call_once(once, [] { nbrt::AppRuntime::AttachMainThread(); });
     clock_.Set(plat::UtcNowTicks());
     plat::SetUtcClock(&clock_);
     nbrt::RenewCurrentDayNumber();  // the process caches the current day: take this clock's
-    strand_ = nbrt::Strand::Create(AppRuntime::AppPort());
-    side_ = nbrt::Strand::Create(AppRuntime::AppPort());
-    sched_ = nbrt::Strand::Create(AppRuntime::AppPort());
-    ObserverScheduler::SetApplication(ObserverScheduler::Create(sched_.get(), std::make_unique<ManualTimer>(&timer_)));
+    strand_ = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    side_ = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    sched_ = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+    nbrt::ObserverScheduler::SetApplication(nbrt::ObserverScheduler::Create(sched_.get(), std::make_unique<ManualTimer>(&timer_)));
     nbnet::Net().sideQueue = side_->Queue();
     nbnet::Net().networkMode = 0;
     recorder_ = std::make_unique<nettest::Recorder>(strand_->Queue());
@@ -61,27 +61,27 @@ class ServiceQuoteFixture : public ::testing::Test {
     services_.clear();
     nettest::PumpPending();
     recorder_.reset();
-    ObserverScheduler::SetApplication(NBPtr::local_ptr<ObserverScheduler>());
+    nbrt::ObserverScheduler::SetApplication(NBPtr::local_ptr<nbrt::ObserverScheduler>());
     nettest::PumpPending();
     nbnet::Net().sideQueue.reset();
     plat::SetUtcClock(nullptr);
     nbrt::RenewCurrentDayNumber();
   }
 
-  std::shared_ptr<ServiceQuote> Make(const std::string& name) {
-    QuoteServiceHooks hooks;
+  std::shared_ptr<nbquotes::ServiceQuote> Make(const std::string& name) {
+    nbquotes::QuoteServiceHooks hooks;
     hooks.settings = [this] { return settings_; };
     hooks.log = [this](const std::string& c, const std::string& t) { logs_.push_back(c + "|" + t); };
     hooks.toConfigService = [this](NBPtr::buffer_ptr m) { configNotices_.push_back(std::move(m)); };
     hooks.ecnListChanged = [this](const std::set<std::string>& ecns, const std::set<std::string>& markets) {
       ecnLists_.emplace_back(ecns, markets);
     };
-    auto s = std::make_shared<ServiceQuote>(name, strand_, std::move(hooks));
+    auto s = std::make_shared<nbquotes::ServiceQuote>(name, strand_, std::move(hooks));
     s->Attach(recorder_.get(), {ObserverSet::kAll});
     services_.push_back(s);
     return s;
   }
-  std::shared_ptr<ServiceQuote> Connect(const std::string& name, nbsim::QuoteServer& server) {
+  std::shared_ptr<nbquotes::ServiceQuote> Connect(const std::string& name, nbsim::QuoteServer& server) {
     auto s = Make(name);
     s->Configure("127.0.0.1", server.Port(), false, false);
     s->Start();
@@ -89,7 +89,7 @@ class ServiceQuoteFixture : public ::testing::Test {
     return s;
   }
   // Hands a request to the service on its strand, as a map does.
-  void Send(ServiceQuote& s, NBPtr::buffer_ptr m) {
+  void Send(nbquotes::ServiceQuote& s, NBPtr::buffer_ptr m) {
     auto held = std::make_shared<NBPtr::buffer_ptr>(std::move(m));
     strand_->Post([&s, held] { s.HandleMessage(Message::FromItem(held->get())); });
   }
@@ -123,13 +123,13 @@ class ServiceQuoteFixture : public ::testing::Test {
   nbrt::StrandPtr strand_, side_, sched_;
   ManualTimer* timer_ = nullptr;
   std::unique_ptr<nettest::Recorder> recorder_;
-  QuoteSessionSettings settings_;
+  nbquotes::QuoteSessionSettings settings_;
   std::vector<std::string> logs_;
   std::vector<NBPtr::buffer_ptr> configNotices_;
   // What the service told the application of its ECN list: the ECN names, the market names.
   std::vector<std::pair<std::set<std::string>, std::set<std::string>>> ecnLists_;
   nbsim::QuoteServer server_;
-  std::vector<std::shared_ptr<ServiceQuote>> services_;
+  std::vector<std::shared_ptr<nbquotes::ServiceQuote>> services_;
 };
 
 }  // namespace quotetest

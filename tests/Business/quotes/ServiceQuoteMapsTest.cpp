@@ -22,6 +22,18 @@
 #include "runtime/TimeZoneInfo.h"
 #include "ServiceQuoteFixture.h"
 
+using nbquotes::CollectSubscriptionLines;
+using nbquotes::OptionChainSubscriptionMapStatic;
+using nbquotes::PosManSubscriptionMap;
+using nbquotes::ServiceQuote;
+using nbquotes::SetCanonicalQuoteSource;
+using nbquotes::SubscriptionMap;
+using nbquotes::SubscriptionMapDynamic;
+using nbquotes::SubscriptionMarketStatus;
+using nbquotes::SymbolListSubscriptionMap;
+using nbquotes::SymbolListSubscriptionMapImpl;
+
+using nbrt::ObserverQueue;
 namespace InternalMessages = nbnet::InternalMessages;
 
 using nbrt::RenewCurrentDayNumber;

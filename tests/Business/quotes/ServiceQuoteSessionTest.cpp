@@ -31,6 +31,16 @@
 #include "sim/QuoteWire.h"
 #include "ServiceQuoteFixture.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::NamedSubscriptionMap;
+using nbquotes::QuoteParserState;
+using nbquotes::QuoteServiceHooks;
+using nbquotes::ServiceQuote;
+using nbquotes::Stat_HeartBeats;
+using nbquotes::SubscriptionMap;
+using nbquotes::SubscriptionMapDynamic;
+
+using nbrt::AppRuntime;
 namespace InternalMessages = nbnet::InternalMessages;
 using nbnet::Service;
 

@@ -12,7 +12,11 @@
 
 #include "ServiceQuoteFixture.h"
 
+using nbquotes::SubscriptionEntries;
+using nbquotes::SubscriptionMapDynamic;
+
 using nbnet::Service;
+using nbrt::ObserverQueue;
 
 namespace {
 

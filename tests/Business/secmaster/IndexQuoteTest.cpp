@@ -8,8 +8,13 @@
 #include "Business/secmaster/IndexQuote.h"
 #include "tests/Business/quotes/ServiceQuoteFixture.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+using nbquotes::ServiceQuote;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 using nbsecmaster::IndexQuote;
 using nbsecmaster::IndexQuoteData;

@@ -11,6 +11,11 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nborders::OptionInfo;
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

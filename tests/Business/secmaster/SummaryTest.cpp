@@ -15,6 +15,8 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbrt::Strand;
 using nbrt::StrandPtr;
 

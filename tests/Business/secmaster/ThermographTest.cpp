@@ -6,6 +6,8 @@
 
 #include "tests/runtime/RuntimeTestSupport.h"
 
+namespace QuoteMessages = nbquotes::QuoteMessages;
+
 using nbsecmaster::ClockCircularVector;
 using nbsecmaster::SetThermographClock;
 using nbsecmaster::SetThermographFeeds;

@@ -15,6 +15,9 @@
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/SeededTimeZones.h"
 
+using nbconfig::QVConfig;
+
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbrt::NBThread;
 
 using nbrt::MemGroup;

@@ -23,6 +23,12 @@
 #include "tests/ui/grid/GridTestSupport.h"
 #include "ui/account/AccountWnd2RowFactory.h"
 
+using nbaccounts::Account;
+using nbaccounts::AccountFills;
+using nbaccounts::Position;
+using nborders::BPAmount;
+using nborders::SymData;
+
 using nbui::grid::CellDataAtomic;
 using nbui::grid::CellMargin;
 using nbui::grid::ColumnID;
@@ -31,7 +37,7 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::GridColorResolver;
 using nbui::grid::RowDrawArgs;
 using nbui::grid::StringCell;
-
+using plat::RECT;
 using nbui::account::AccountPairCell;
 using nbui::account::AccountValueCell;
 using nbui::account::AccountWnd2Row;
@@ -42,6 +48,9 @@ using nbui::account::LabelCell;
 using nbui::account::QVAccountWnd2Impl;
 using nbui::account::TradeDateText;
 using nbui::account::ValueRow2;
+using nbbusiness::Application;
+using nbbusiness::StartupSettings;
+using nbrt::AppRuntime;
 namespace accountcells = nbui::account::accountcells;
 namespace accountfigures = nbui::account::accountfigures;
 namespace accountwnd = nbui::account::accountwnd;

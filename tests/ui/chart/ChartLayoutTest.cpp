@@ -28,6 +28,23 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/chart/studies/StudyTexts.h"
 
+using nbconfig::AChartParam;
+using nbconfig::AChartShared;
+using nbconfig::AChartStyle;
+
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::ClickText;
+using nbui::draw::DrawNineGrid;
+using nbui::draw::InterpolateColor;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::SetUIStyleSettings;
+using nbui::draw::ToPremultipliedARGB;
 using nbui::controls::PointsToPixels;
 
 using nbrt::Strand;

@@ -18,6 +18,11 @@
 #include "ui/draw/Canvas.h"
 #include "ui/draw/ClickText.h"
 
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+using nbui::draw::ToPremultipliedARGB;
+
 using nbrt::Strand;
 using nbui::chart::ChartColours;
 using nbui::chart::ChartExecution;

@@ -14,6 +14,8 @@ using nbui::controls::MakeColorRef;
 using nbui::controls::MakePremultipliedARGB;
 using nbui::controls::RGBToHSL;
 using nbui::controls::ScaleColor;
+using nbui::draw::InterpolateColor;
+using nbui::draw::ToPremultipliedARGB;
 
 namespace {
 

@@ -7,6 +7,9 @@
 #include "ui/draw/DefaultButton.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 namespace EditPictures = nbui::controls::EditPictures;
 
 namespace {

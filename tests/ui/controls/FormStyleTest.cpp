@@ -22,6 +22,20 @@
 #include "ui/draw/UIStyle.h"
 #include "tests/ui/controls/ControlsTestSupport.h"
 
+using plat::RECT;
+using plat::SIZE;
+
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::DEBackground;
+using nbui::draw::DEBorder;
+using nbui::draw::DELineBorder;
+using nbui::draw::DETemplateBorder;
+using nbui::draw::DEText;
+using nbui::draw::DETextInRect;
+using nbui::draw::DisplayElement;
+using nbui::draw::InterpolateColor;
+using nbui::draw::SetUIStyle;
+using nbui::draw::SetUIStyleSettings;
 using nbui::controls::BuildButtonLooks;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::FormLayout;

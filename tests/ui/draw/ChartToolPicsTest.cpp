@@ -10,6 +10,8 @@
 #include "tests/ui/draw/PngFile.h"
 #include "ui/pictures/ChartToolPics.h"
 
+using nbui::draw::BitsView;
+
 namespace charttoolpicstest {
 
 using namespace OffDrawGraphics;

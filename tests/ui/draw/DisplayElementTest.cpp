@@ -12,6 +12,21 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+using plat::CDC;
+using plat::POINT;
+using plat::RECT;
+using plat::SIZE;
+
+using nbui::draw::BitsView;
+using nbui::draw::DEBackground;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DELineBorder;
+using nbui::draw::DEODBitmap;
+using nbui::draw::DEShadowTextInRect;
+using nbui::draw::DETemplateBorder;
+using nbui::draw::DETextInRect;
+using nbui::draw::FillLayer;
+using nbui::draw::MakeTextInRectPoints;
 using OffDrawGraphics::BitmapBits;
 using OffDrawGraphics::Canvas;
 

@@ -9,6 +9,9 @@
 #include "ui/pictures/PlusPic.h"
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 using namespace OffDrawGraphics;
 
 namespace {

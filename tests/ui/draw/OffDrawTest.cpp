@@ -22,8 +22,22 @@
 #include "ui/draw/FillLayer.h"
 #include "ui/draw/OffDraw.h"
 
+using plat::MSG;
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::ClickText;
+using nbui::draw::DEBackground;
+using nbui::draw::DEConstODBitmap;
+using nbui::draw::DELayer;
+using nbui::draw::DELineBorder;
+using nbui::draw::DEODBitmap;
+using nbui::draw::FillLayer;
+using nbui::draw::MakeLayer;
+using nbui::draw::OffDraw;
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 using nbrt::ContextPort;
 

@@ -19,7 +19,7 @@ struct PngImage {
 bool WritePng(const std::string& path, const PngImage& image);
 bool ReadPng(const std::string& path, PngImage& image);
 
-PngImage CopyView(const BitsView& view);
+PngImage CopyView(const nbui::draw::BitsView& view);
 
 // Compares the image with the golden <NB_DRAW_GOLDEN_DIR>/<name>.png within the tolerance
 // (nbtest::ComparePictures); an int allows each channel to differ by at most that much,

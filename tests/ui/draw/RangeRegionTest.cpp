@@ -11,6 +11,13 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/RangeRegion.h"
 
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::AlphaBlendARGB;
+using nbui::draw::BitsView;
+using nbui::draw::MakeRectRegion;
+using nbui::draw::RectUnion;
 namespace {
 
 using PrimMath::intervals::range_band;

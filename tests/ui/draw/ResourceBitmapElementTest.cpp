@@ -9,6 +9,12 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/ResourceBitmaps.h"
 
+using plat::POINT;
+using plat::RECT;
+
+using nbui::draw::DEBitmap;
+using nbui::draw::DEBorder;
+using nbui::draw::DERepeatBitmap;
 using OffDrawGraphics::BitmapBits;
 
 namespace {

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+using plat::RECT;
+
+using nbui::draw::BitsView;
 namespace OffDrawGraphics {
 namespace {
 

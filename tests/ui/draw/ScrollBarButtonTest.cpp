@@ -9,6 +9,10 @@
 
 #include "ui/draw/UIStyle.h"
 
+using nbui::draw::BitsView;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
+
 namespace {
 
 using namespace OffDrawGraphics;

@@ -31,6 +31,14 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::frame::LayoutFrame;
+using nbui::frame::LayoutPalette;
+using nbui::frame::PaletteRights;
+using nbui::frame::QVPaletteWnd;
+using nbui::frame::QVScreen;
+using nbui::frame::QVWnd;
+
+using plat::RECT;
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::QVResources;
 

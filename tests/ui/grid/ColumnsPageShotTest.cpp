@@ -32,6 +32,7 @@ using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpec;
 using nbui::grid::QVFormWindowsColumns;
 
+using plat::RECT;
 namespace gridtest {
 namespace {
 

@@ -10,6 +10,8 @@
 using nbui::grid::ColumnID;
 using nbui::grid::QVCopyColumnsDlg;
 
+using plat::CRect;
+using plat::IDOK;
 namespace DpiPoints = nbrt::DpiPoints;
 
 namespace gridtest {

@@ -38,6 +38,7 @@ using nbui::grid::TickStringCell;
 using nbui::grid::TimeCell;
 using nbui::grid::TimeFormatCell;
 
+using plat::RECT;
 using nbrt::DaysFromCivil;
 using nbrt::FormatIntegerText;
 using nbrt::FormatNumberText;

@@ -19,7 +19,14 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::QVColumnedWnd2;
 using nbui::grid::TickingCell;
 
+using nbconfig::QVConfig;
+using plat::HDITEM;
+using plat::HDI_TEXT;
+using plat::HDI_WIDTH;
+using plat::NMHEADER;
+using plat::RECT;
 using nbrt::CurrentUtcDay;
+using nbcommands::QVPermissions;
 namespace DpiPoints = nbrt::DpiPoints;
 using nbrt::RenewCurrentDayNumber;
 

@@ -10,6 +10,8 @@
 using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpec;
 
+using plat::CRect;
+using plat::RECT;
 namespace gridtest {
 namespace {
 

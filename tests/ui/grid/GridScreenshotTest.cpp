@@ -23,6 +23,8 @@
 using nbui::grid::GridFrameState;
 using nbui::grid::QVColumnedWnd2;
 
+using plat::CRect;
+using plat::RECT;
 namespace gridtest {
 namespace {
 

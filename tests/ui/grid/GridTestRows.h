@@ -15,7 +15,7 @@ class GridTestRow : public nbui::grid::RowData {
     SetCell(nbui::grid::ColumnID::Get("KEY"), std::make_shared<nbui::grid::SizeCell>(key));
   }
   void OnClick() override { ++clicks; }
-  void OnCellClick(nbui::grid::QVColumnedWnd2*, int32_t column, const nbui::grid::ColumnSpec&, POINT, const RECT&, uint32_t) override {
+  void OnCellClick(nbui::grid::QVColumnedWnd2*, int32_t column, const nbui::grid::ColumnSpec&, plat::POINT, const plat::RECT&, uint32_t) override {
     cellClicks.push_back(column);
   }
   void OnSelected() override { ++selections; }

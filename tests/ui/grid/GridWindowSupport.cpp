@@ -11,6 +11,7 @@ using nbui::grid::ColumnSpec;
 using nbui::grid::ColumnSpecList;
 using nbui::grid::LayoutColumnedWnd2;
 
+using plat::RECT;
 using nbui::controls::PointsToPixelsDirect;
 
 namespace DpiPoints = nbrt::DpiPoints;

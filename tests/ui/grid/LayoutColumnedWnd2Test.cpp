@@ -12,6 +12,7 @@ using nbui::grid::SubstituteLegacyFonts;
 using nbui::grid::Tp;
 using nbui::grid::ValueTp;
 
+using nbconfig::ValueAtomic;
 namespace {
 template <class T>
 class Counted : public ValueAtomic<T> {

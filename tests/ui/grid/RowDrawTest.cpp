@@ -13,6 +13,7 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbaccounts::Position;
 using nbui::grid::CellPtr;
 using nbui::grid::CellTicks;
 using nbui::grid::CellTime;
@@ -32,6 +33,9 @@ using nbui::grid::SymbolCell;
 using nbui::grid::TimeCell;
 namespace GridColor = nbui::grid::GridColor;
 
+using nbconfig::QVConfig;
+using plat::CRect;
+using plat::RECT;
 
 using nbrt::CurrentUtcDay;
 using nbrt::DaysFromCivil;

@@ -15,6 +15,12 @@
 #include "ui/grid/SymbolRowMixin.h"
 #include "ui/grid/WeakCallbackList.h"
 
+using nbui::frame::Group;
+
+using nborders::OptionInfoTable;
+using nborders::RootInfo;
+using nborders::SymData;
+using nborders::SymbolDataTable;
 using nbui::grid::CallbackListener;
 using nbui::grid::ColumnSpec;
 using nbui::grid::FIFORowCache;
@@ -33,7 +39,8 @@ using nbui::grid::SymbolCell;
 using nbui::grid::SymbolRowMixin;
 using nbui::grid::WeakCallbackList;
 namespace GridColor = nbui::grid::GridColor;
-
+using plat::RECT;
+using nbui::draw::PseudoSymbolRegistry;
 using gridtest::CellCanvas;
 using gridtest::DrawnText;
 

@@ -25,6 +25,10 @@ using nbui::grid::ThermographColumnFeeds;
 using nbui::grid::ThermographColumnId;
 using nbui::grid::ThermographColumnImpl;
 
+using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::InterpolateColor;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 
 namespace gridtest {
 namespace {

@@ -33,6 +33,11 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+using nbui::frame::QVWnd;
+
+using nbconfig::QVConfig;
+using plat::CRect;
+namespace QuoteMessages = nbquotes::QuoteMessages;
 using nbnet::EditMessage;
 using nbnet::MessageOf;
 

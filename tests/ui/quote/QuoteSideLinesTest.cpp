@@ -7,6 +7,20 @@
 
 #include "Business/orders/Order.h"
 
+using nborders::Order;
+using nborders::OrderArgs;
+
+using nbui::quote::BuildSideLines;
+using nbui::quote::Level2Columns;
+using nbui::quote::Level2Line;
+using nbui::quote::MatchesMarketMaker;
+using nbui::quote::NormalizeColumnPercents;
+using nbui::quote::PendingLineText;
+using nbui::quote::PendingLineTexts;
+using nbui::quote::PendingPriceLess;
+using nbui::quote::PercentChange;
+using nbui::quote::PriceChange;
+using nbui::quote::SideLineSettings;
 using nbmarketdata::MMQuote;
 using nbmarketdata::MMQuoteList;
 

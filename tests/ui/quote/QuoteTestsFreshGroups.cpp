@@ -6,6 +6,9 @@
 #include "tests/support/FreshGroupsEachTest.h"
 #include "ui/quote/QVQuoteWnd.h"
 
+using nbui::quote::QuoteSymbolHistory;
+using nbui::quote::SharedQuoteSymbolHistory;
+
 namespace {
 
 class FreshQuoteHistoryEachTest : public testing::EmptyTestEventListener {

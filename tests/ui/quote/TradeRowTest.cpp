@@ -15,6 +15,21 @@ using nbui::grid::InsideSizeCell;
 using nbui::grid::SizeCell;
 namespace GridColor = nbui::grid::GridColor;
 
+using plat::RECT;
+using nbui::quote::COL_BOOK;
+using nbui::quote::COL_INSIDE_MARKET;
+using nbui::quote::COL_INSIDE_MARKET_DEPTH;
+using nbui::quote::COL_MARKET;
+using nbui::quote::COL_SALE_CONDITION;
+using nbui::quote::COL_TICK;
+using nbui::quote::COL_TRADE_PRICE;
+using nbui::quote::COL_TRADE_PRICE_SIZE_EMB;
+using nbui::quote::COL_TRADE_SIZE;
+using nbui::quote::COL_TRADE_TIME;
+using nbui::quote::TradeEmbedded;
+using nbui::quote::TradeRow;
+using nbui::quote::TradeRowColors;
+using nbui::quote::TradeRowKind;
 using nbmarketdata::Quote;
 using nbmarketdata::Trade;
 

@@ -17,14 +17,14 @@ namespace randftest {
 
 struct SimRandFService {
   nbsim::RandFServer sim;
-  nbrt::StrandPtr strand = nbrt::Strand::Create(AppRuntime::AppPort()), side = nbrt::Strand::Create(AppRuntime::AppPort());
-  std::shared_ptr<ServiceRandF> service;
+  nbrt::StrandPtr strand = nbrt::Strand::Create(nbrt::AppRuntime::AppPort()), side = nbrt::Strand::Create(nbrt::AppRuntime::AppPort());
+  std::shared_ptr<nbquotes::ServiceRandF> service;
 
   // Starts the server and the service and waits for the login; the windows then use it.
   void Start() {
     nbnet::Net().sideQueue = side->Queue();
     const uint16_t port = sim.Start(0);
-    service = std::make_shared<ServiceRandF>(strand);
+    service = std::make_shared<nbquotes::ServiceRandF>(strand);
     service->SetLoginIdentity("TRADER1", "1.2.3");
     service->Configure("127.0.0.1", port, false, false);
     service->Start();

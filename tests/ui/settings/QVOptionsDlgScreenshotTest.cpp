@@ -20,6 +20,15 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+using nbconfig::QVConfig;
+
+using plat::CRect;
+using plat::CWnd;
+using plat::DS_CONTROL;
+using plat::DialogTemplate;
+using plat::QtTextMeasurer;
+using nbui::draw::ClearUIStyleSettings;
+using nbui::draw::SetUIStyle;
 using nbui::controls::QVResources;
 
 using nbui::settings::OptionsDialogEnvironment;

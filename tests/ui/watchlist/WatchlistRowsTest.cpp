@@ -47,6 +47,9 @@ using nbui::watchlist::WatchlistSumRow;
 using nbui::watchlist::WatchlistSumsTestSymbols;
 namespace watchlist = nbui::watchlist;
 
+using nbconfig::WatchlistItem;
+namespace watchlist_price = nbconfig::watchlist_price;
+using plat::RECT;
 using nbui::controls::GetDrawFont;
 
 namespace nb_adt = nbcommon::nb_adt;

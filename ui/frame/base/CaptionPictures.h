@@ -9,10 +9,14 @@
 #include "ui/draw/BitmapBits.h"
 #include "ui/draw/GraphicsUnits.h"
 
+namespace nbui::draw {
 class ClickText;
+}  // namespace nbui::draw
 namespace OffDrawGraphics {
 struct TextFont;
 }
+
+namespace nbui::frame {
 
 // One shared picture and the picture generation it was built at.
 class CachedPicture {
@@ -50,4 +54,6 @@ struct CaptionPictures {
 // A caption button without text or click action, placed later by its frame: the shared
 // overlay, hover and pressed pictures and the icon, text in the button colour; its mouse
 // callbacks only invalidate it.
-std::shared_ptr<ClickText> MakeCaptionButton(CachedPicture::Picture icon, const OffDrawGraphics::TextFont* font);
+std::shared_ptr<nbui::draw::ClickText> MakeCaptionButton(CachedPicture::Picture icon, const OffDrawGraphics::TextFont* font);
+
+}  // namespace nbui::frame

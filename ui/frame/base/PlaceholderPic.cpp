@@ -3,6 +3,10 @@
 #include "ui/draw/BitsView.h"
 #include "ui/pictures/WindowTypePics.h"
 
+namespace nbui::frame {
+
+using plat::RECT;
+using nbui::draw::BitsView;
 PlaceholderPic::PlaceholderPic(std::string n) : name(std::move(n)) {}
 
 uint32_t PlaceholderPic::Tint() const {
@@ -27,3 +31,5 @@ std::shared_ptr<OffDrawGraphics::BitmapBits> MakeNamedPic(const std::string& nam
   if (auto drawn = OffDrawGraphics::MakeWindowTypePic(name)) return drawn;
   return MakePlaceholderPic(name);
 }
+
+}  // namespace nbui::frame

@@ -11,6 +11,16 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/base/CaptionColors.h"
 
+namespace nbui::frame {
+
+using plat::POINT;
+using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::GetUIStyle;
+using nbui::draw::IntersectRect;
+using nbui::draw::IsRectEmpty;
+using nbui::draw::MakeRectRegion;
+using nbui::draw::NormalizeRect;
 using namespace OffDrawGraphics;
 using PrimMath::intervals::range_region;
 
@@ -116,3 +126,5 @@ void PaintCaption(Canvas& canvas, const CaptionPaintState& st) {
   }
   canvas.Region() = std::move(blit);
 }
+
+}  // namespace nbui::frame

@@ -11,6 +11,15 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+namespace nbui::frame {
+
+using plat::CWnd;
+using plat::CombineRgn;
+using plat::CreateRectRgn;
+using plat::DeleteObject;
+using plat::RECT;
+using nbui::draw::BitsView;
+using nbui::draw::MakeRectRegion;
 using nbrt::GetScreenDpi;
 
 using OffDrawGraphics::WindowBorderPic;
@@ -185,3 +194,5 @@ void UpdateWindowShape(CWnd& frame, RECT R, bool maximisedFlat, bool thin) {
 }
 
 }  // namespace FrameShape
+
+}  // namespace nbui::frame

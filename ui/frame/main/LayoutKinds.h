@@ -14,7 +14,11 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/groups/NbAlgebra.h"
 
+namespace nbui::draw {
 class DisplayElement;
+}  // namespace nbui::draw
+
+namespace nbui::frame {
 
 // Window kinds of window classes that are not built yet; their Layouts keep these tags
 // until the class arrives and brings its own.
@@ -52,8 +56,13 @@ void SetTraceWndCreator(WindowCreator creator);
 QVWnd* NewQVFrameWnd();
 QVWnd* NewQVPaletteWnd();
 
+}  // namespace nbui::frame
+
 // Symbol entry child control; its window kind is the symbol box's class.
 namespace nbui::controls { class StockInput; }
+
+namespace nbui::frame {
+
 class LayoutStockInput : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutStockInput> {
  public:
   explicit LayoutStockInput(int32_t maxLength = 20);
@@ -105,12 +114,12 @@ struct QuoteLevel1Look {
   std::vector<Offsets> bySizeClass;  // the last one serves the larger classes
   int topStripHeight = 0;            // 0: the header's own height
   // Pictures; a missing one is not drawn.
-  std::shared_ptr<DisplayElement> framePictures[2];   // active, inactive: sized to the client
-  std::shared_ptr<DisplayElement> insideMarkers[4];   // bid without tier fill, bid with, ask without, ask with
-  std::shared_ptr<DisplayElement> statusPictures[4];  // status "U", "H", "N", any other
-  std::shared_ptr<DisplayElement> openOrderPicture;   // at its place while orders are open
-  std::shared_ptr<DisplayElement> tierBoxFrame;       // at its place while the tier box is open
-  std::vector<std::shared_ptr<DisplayElement>> pictures;  // drawn in every paint
+  std::shared_ptr<nbui::draw::DisplayElement> framePictures[2];   // active, inactive: sized to the client
+  std::shared_ptr<nbui::draw::DisplayElement> insideMarkers[4];   // bid without tier fill, bid with, ask without, ask with
+  std::shared_ptr<nbui::draw::DisplayElement> statusPictures[4];  // status "U", "H", "N", any other
+  std::shared_ptr<nbui::draw::DisplayElement> openOrderPicture;   // at its place while orders are open
+  std::shared_ptr<nbui::draw::DisplayElement> tierBoxFrame;       // at its place while the tier box is open
+  std::vector<std::shared_ptr<nbui::draw::DisplayElement>> pictures;  // drawn in every paint
 
   const Offsets& OffsetsOf(int sizeClass) const {
     static const Offsets none;
@@ -181,3 +190,5 @@ std::shared_ptr<Layout> CreateLayoutForType(const std::string& name);
 void SetLayoutTypeMaker(const std::string& name, std::function<std::shared_ptr<Layout>()> make);
 // The quote montage's Layout: "Quotes" (first variant) or "Quote2" (second).
 std::shared_ptr<Layout> CreateQuoteLayout(bool secondVariant);
+
+}  // namespace nbui::frame

@@ -10,7 +10,11 @@
 #include "ui/frame/groups/Layout.h"
 #include "ui/frame/main/LayoutTypes.h"
 
+namespace nbui::draw {
 class DisplayElement;
+}  // namespace nbui::draw
+
+namespace nbui::frame {
 
 class LayoutPalette : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutPalette> {
  public:
@@ -28,7 +32,7 @@ class LayoutPalette : public Layout, public nbcommon::nb_adt::algebra_case<Layou
   std::shared_ptr<Layout> FindCreated(const std::string& name) const;
   std::shared_ptr<Layout> FindNamed(const std::string& name) const;
 
-  RECT area{0, 0, 0, 0};
+  plat::RECT area{0, 0, 0, 0};
   int32_t length1 = 0;
   int32_t length2 = 0;
   bool secondPalette = false;
@@ -45,21 +49,21 @@ class LayoutTimeIndex : public LayoutField, public nbcommon::nb_adt::algebra_cas
 
 class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout, LayoutFrame> {
  public:
-  using LayerMap = std::map<int32_t, std::vector<std::shared_ptr<DisplayElement>>>;
+  using LayerMap = std::map<int32_t, std::vector<std::shared_ptr<nbui::draw::DisplayElement>>>;
 
   LayoutFrame();
   void ComputeMetrics();
-  static void AddToLayer(int32_t layer, std::shared_ptr<DisplayElement> element, LayerMap& map);
+  static void AddToLayer(int32_t layer, std::shared_ptr<nbui::draw::DisplayElement> element, LayerMap& map);
 
   int32_t frameWidth = 0;
   int32_t frameHeight = 0;
   std::string title;
   std::string font1Face;
   int32_t font1Size = 0;
-  RECT text1{};
+  plat::RECT text1{};
   std::string font2Face;
   int32_t font2Size = 0;
-  RECT text2{};
+  plat::RECT text2{};
   std::string font3Face;
   int32_t font3Size = 0;
   std::vector<int32_t> unnamed;
@@ -78,3 +82,5 @@ class LayoutFrame : public Layout, public nbcommon::nb_adt::algebra_case<Layout,
 
 // Registers ("reg name") and adds ("add name") in the order of the list, ending at null.
 void FillPalette(LayoutPalette& palette, const char* const* order);
+
+}  // namespace nbui::frame

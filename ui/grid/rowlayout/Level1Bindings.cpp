@@ -12,6 +12,8 @@
 #include "ui/grid/rowlayout/OrderPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::QVConfig;
+
 using nbrt::ConvertTime;
 using nbrt::MarketTimeZone;
 using nbrt::UtcTimeZone;

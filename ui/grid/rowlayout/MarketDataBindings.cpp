@@ -4,6 +4,7 @@
 #include <cmath>
 
 using nbrt::kPriceTolerance;
+using nbui::quote::PriceChange;
 
 namespace MarketData = nbsecmaster::MarketData;
 

@@ -179,7 +179,7 @@ inline double Gamma(const nbsecmaster::MarketData::Data& d) { return D(d).greeks
 inline double Vega(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[3]; }
 inline double Rho(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[4]; }
 inline double Theta(const nbsecmaster::MarketData::Data& d) { return D(d).greeks[5]; }
-inline const OptionInfo* Option(const nbsecmaster::MarketData::Data& d) { return D(d).optionInfo.get(); }
+inline const nborders::OptionInfo* Option(const nbsecmaster::MarketData::Data& d) { return D(d).optionInfo.get(); }
 
 }  // namespace RowFigures
 

@@ -7,6 +7,10 @@
 #include "ui/grid/InsideCells.h"
 #include "ui/grid/rowlayout/MarketDataFigures.h"
 
+using nborders::SecurityMasterLink;
+using nborders::SymData;
+
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -14,6 +14,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using plat::RECT;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::MMQuote;

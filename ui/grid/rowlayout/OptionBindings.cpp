@@ -11,6 +11,11 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
+
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
 using nbrt::kPriceTolerance;
 
 namespace MarketData = nbsecmaster::MarketData;

@@ -10,6 +10,13 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::SymData;
+
+using nbconfig::WatchlistItem;
+using nbconfig::WatchlistQuotePrices;
+using nbbusiness::Application;
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

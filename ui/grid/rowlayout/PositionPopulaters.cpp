@@ -12,6 +12,10 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nbaccounts::UnderlierSums;
+
 using nbrt::kPriceTolerance;
 
 namespace nb_adt = nbcommon::nb_adt;

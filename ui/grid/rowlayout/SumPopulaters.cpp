@@ -8,6 +8,8 @@
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 #include "ui/grid/rowlayout/SymbolRowMath.h"
 
+using nbaccounts::Position;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

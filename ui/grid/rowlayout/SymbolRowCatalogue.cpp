@@ -8,6 +8,8 @@
 
 namespace nbui::grid {
 
+using nbconfig::QVConfig;
+using nbcommands::QVPermissions;
 namespace {
 
 enum ArgumentKind { kNoArgument, kTimeWindow, kMarketCentre };

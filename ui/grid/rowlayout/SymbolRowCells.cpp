@@ -3,6 +3,8 @@
 #include "Business/accounts/Position.h"
 #include "ui/grid/rowlayout/KeyedRowData.h"
 
+using nbaccounts::Position;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace nbui::grid {

@@ -4,7 +4,7 @@
 
 #include "ui/grid/GridCells.h"
 
-class Position;
+namespace nbaccounts { class Position; }
 
 namespace nbui::grid {
 
@@ -19,7 +19,7 @@ class PositionCell : public SizeCellBase, public nbcommon::nb_adt::algebra_case<
 };
 
 // The position of the row that owns the cell, when that row is keyed by a position.
-const Position* PositionOfOwner(const CellData& cell);
+const nbaccounts::Position* PositionOfOwner(const CellData& cell);
 
 }  // namespace SymbolRowLayoutDetails
 

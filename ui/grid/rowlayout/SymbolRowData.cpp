@@ -8,7 +8,11 @@
 #include "runtime/Observer.h"
 #include "runtime/ObserverSet.h"
 
+using nbquotes::ServiceQuote;
+using nbquotes::SubscriptionMap;
+
 using nbmarketdata::Quote;
+using nbbusiness::Application;
 
 using nbsecmaster::IndexQuote;
 namespace MarketData = nbsecmaster::MarketData;

@@ -10,8 +10,13 @@
 #include "ui/grid/rowlayout/SymbolRowLayout.h"
 
 class Observer;
+namespace nbrt {
 class ObserverQueue;
+}  // namespace nbrt
+
+namespace nbquotes {
 class ServiceQuote;
+}  // namespace nbquotes
 
 namespace nbui::grid {
 
@@ -19,7 +24,7 @@ namespace nbui::grid {
 struct SymbolRowFeeds {
   std::function<bool()> shuttingDown;
   // The quote service whose index map the default requests go to.
-  std::function<ServiceQuote*()> quoteService;
+  std::function<nbquotes::ServiceQuote*()> quoteService;
   std::function<void(const std::string& symbol, const Observer* observer)> subscribeIndex;
   std::function<void(const std::string& symbol, const Observer* observer)> unsubscribeIndex;
 
@@ -55,8 +60,8 @@ class SymbolRowData {
   // Takes the observer's one slot off the level 2 quote and lets the quote go.
   void ReleaseLevelTwo();
 
-  ObserverSlot levelTwoSlot_;
-  std::shared_ptr<ObserverQueue> levelTwoQueue_;
+  nbrt::ObserverSlot levelTwoSlot_;
+  std::shared_ptr<nbrt::ObserverQueue> levelTwoQueue_;
 };
 
 }  // namespace nbui::grid

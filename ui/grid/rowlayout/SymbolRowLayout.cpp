@@ -8,6 +8,10 @@
 #include "ui/grid/RowData.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbconfig::QVConfig;
+using nbconfig::QVConfigQuotes;
+using nbconfig::WatchlistItem;
+
 using nbmarketdata::Quote;
 
 using nbsecmaster::IndexQuote;

@@ -10,6 +10,8 @@
 #include "ui/options/coe/COEInternal.h"
 #include "ui/options/coe/NBComplexOptionOrderEntryImpl.h"
 
+using nbui::draw::ClickText;
+
 namespace nbui::options {
 
 using nbrt::kTifGoodTillCanceled;

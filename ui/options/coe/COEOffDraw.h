@@ -29,19 +29,19 @@ namespace nbui::options {
 // The diagram's rectangle in the window's client coordinates.
 struct OffDrawParamDestRect {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
-  RECT AsRect() const { return RECT{left, top, right, bottom}; }
+  plat::RECT AsRect() const { return plat::RECT{left, top, right, bottom}; }
 };
 
-class COEOffDraw : public OffDraw {
+class COEOffDraw : public nbui::draw::OffDraw {
  public:
-  class ProfitLineLayer : public OffDrawBitmapLayer {
+  class ProfitLineLayer : public nbui::draw::OffDrawBitmapLayer {
    public:
-    ProfitLineLayer() : OffDrawBitmapLayer(RECT{0, 0, 0, 0}) {}
+    ProfitLineLayer() : nbui::draw::OffDrawBitmapLayer(plat::RECT{0, 0, 0, 0}) {}
     std::shared_ptr<const OffDrawParamDestRect> rect;
   };
-  class DynamicLayer : public OffDrawBitmapLayer {
+  class DynamicLayer : public nbui::draw::OffDrawBitmapLayer {
    public:
-    explicit DynamicLayer(COEOffDraw* o) : OffDrawBitmapLayer(RECT{0, 0, 0, 0}), owner(o) {}
+    explicit DynamicLayer(COEOffDraw* o) : nbui::draw::OffDrawBitmapLayer(plat::RECT{0, 0, 0, 0}), owner(o) {}
     // The overlay bitmap, then the label texts where the frame meets the diagram.
     void Draw(OffDrawGraphics::Canvas& canvas) override;
     COEOffDraw* owner;  // not owned
@@ -68,7 +68,7 @@ class COEOffDraw : public OffDraw {
   PLChart& Chart() { return chart_; }
   const std::shared_ptr<ProfitLineLayer>& StaticLayer() const { return staticLayer_; }
   const std::shared_ptr<DynamicLayer>& OverlayLayer() const { return overlayLayer_; }
-  const std::shared_ptr<FillLayer>& Background() const { return fillLayer_; }
+  const std::shared_ptr<nbui::draw::FillLayer>& Background() const { return fillLayer_; }
   // Frames that redrew the static diagram (any thread may read it).
   int32_t StaticRedraws() const { return staticRedraws_.load(); }
   // Jobs posted by UpdateDiagData, UpdateMouse and ClearMouse (window thread).
@@ -83,7 +83,7 @@ class COEOffDraw : public OffDraw {
   std::shared_ptr<const nboptions::OptionProfitLoss> data_;
   double price_ = 0;
   PLChart chart_;
-  std::shared_ptr<FillLayer> fillLayer_;
+  std::shared_ptr<nbui::draw::FillLayer> fillLayer_;
   std::shared_ptr<ProfitLineLayer> staticLayer_;
   std::shared_ptr<DynamicLayer> overlayLayer_;
   std::unique_ptr<OffDrawGraphics::TextMeasurer> measurer_;

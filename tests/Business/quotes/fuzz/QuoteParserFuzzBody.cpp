@@ -6,6 +6,8 @@
 #include "QuoteTestHost.h"
 #include "net/ExtractMessages.h"
 
+using nbquotes::SetQuoteDrops;
+
 void FuzzQuoteParserOnce(const uint8_t* data, size_t size) {
   if (size == 0) return;
   auto rig = std::make_unique<QuoteParserRig>();

@@ -16,6 +16,9 @@
 #include "ui/grid/rowlayout/MarketDataBindings.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nborders::OptionInfo;
+using nborders::RootInfo;
+
 using nbui::grid::COL_CHANGE_TODAYS_CLOSE;
 using nbui::grid::COL_DESCRIPTION;
 using nbui::grid::COL_EXCHANGE;
@@ -38,7 +41,7 @@ using nbui::grid::ColumnID;
 using nbui::grid::ColumnIDPtr;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 namespace SymbolRowMath = nbui::grid::SymbolRowMath;
-
+using nbconfig::QVConfig;
 namespace MarketData = nbsecmaster::MarketData;
 using nbsecmaster::SummaryData;
 

@@ -10,6 +10,8 @@
 #include "ui/grid/rowlayout/MarketDataPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nborders::OptionInfo;
+
 using nbui::grid::COL_BIDTICK;
 using nbui::grid::COL_BID_L1;
 using nbui::grid::COL_BORROWABLE;
@@ -34,7 +36,6 @@ using nbui::grid::PriceCell;
 using nbui::grid::RowData;
 namespace GridColor = nbui::grid::GridColor;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
 namespace MarketData = nbsecmaster::MarketData;
 
 namespace {

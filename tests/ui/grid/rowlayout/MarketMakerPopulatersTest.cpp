@@ -10,6 +10,8 @@
 #include "ui/grid/rowlayout/MarketMakerPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
 using nbui::grid::COL_HIDDEN;
 using nbui::grid::COL_MM_CHANGE_PERCENT_HIGH;
 using nbui::grid::COL_MM_CHANGE_PERCENT_LOW;
@@ -24,7 +26,6 @@ using nbui::grid::PercentageCell;
 using nbui::grid::RowData;
 namespace GridColor = nbui::grid::GridColor;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

@@ -13,6 +13,7 @@ using nbui::grid::COL_ORDER_PRICE_UPDATING;
 using nbui::grid::COL_ORDER_SIZE;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 
+using nbconfig::WatchlistItem;
 using nbmarketdata::Quote;
 
 namespace {

@@ -8,6 +8,11 @@
 #include "ui/grid/rowlayout/PositionPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Account;
+using nbaccounts::Position;
+using nborders::OptionInfo;
+using nborders::SymData;
+
 using nbui::grid::COL_ACCOUNTDESC;
 using nbui::grid::COL_ACCOUNTID;
 using nbui::grid::COL_AVERAGE_PRICE;
@@ -31,7 +36,6 @@ using nbui::grid::CellPtr;
 using nbui::grid::ColumnIDPtr;
 using nbui::grid::PriceCell;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
 namespace nb_adt = nbcommon::nb_adt;
 
 using nbmarketdata::Quote;

@@ -11,6 +11,8 @@
 #include "ui/grid/rowlayout/SumPopulaters.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
 using nbui::grid::COL_GREEKS_POS_DELTA;
 using nbui::grid::COL_GREEKS_POS_PERC_DELTA;
 using nbui::grid::COL_GREEKS_POS_TW_VEGA;
@@ -25,7 +27,6 @@ using nbui::grid::PriceCell;
 using nbui::grid::RowData;
 using nbui::grid::SizeCell;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
 using nbmarketdata::Quote;
 
 namespace {

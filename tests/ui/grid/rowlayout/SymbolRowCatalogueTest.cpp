@@ -35,6 +35,8 @@ using nbui::grid::ColumnID;
 using nbui::grid::ColumnSpecList;
 using nbui::grid::LayoutColumnedWnd2;
 
+using nbconfig::QVConfig;
+using nbcommands::QVPermissions;
 namespace {
 
 struct Entry {

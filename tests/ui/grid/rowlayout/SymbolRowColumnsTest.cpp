@@ -27,6 +27,7 @@ using nbui::grid::TimeArgsDef;
 using nbui::grid::TimeBuffer;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
 
+using nbconfig::QVConfig;
 namespace {
 
 std::vector<ColumnIDPtr> ColumnsInOrder() {

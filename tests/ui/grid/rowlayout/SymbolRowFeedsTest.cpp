@@ -16,6 +16,8 @@ using nbui::grid::SymbolRowFeeds;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
+using nbrt::ObserverQueue;
 
 namespace MarketData = nbsecmaster::MarketData;
 

@@ -7,6 +7,8 @@
 #include "RowLayoutTestSupport.h"
 #include "ui/grid/rowlayout/SymbolRowColumns.h"
 
+using nbaccounts::Position;
+
 using nbui::grid::COL_SYMBOL;
 using nbui::grid::COL_SYMBOL_C;
 using nbui::grid::CellPtr;
@@ -16,7 +18,6 @@ using nbui::grid::PriceCell;
 using nbui::grid::RowData;
 using nbui::grid::SymbolRowData;
 namespace SymbolRowLayoutDetails = nbui::grid::SymbolRowLayoutDetails;
-
 using nbmarketdata::MMQuote;
 using nbmarketdata::Quote;
 

@@ -21,6 +21,7 @@ using nbui::grid::ThermographColumnId;
 
 using nbrt::Strand;
 using nbrt::StrandPtr;
+using nbrt::AppRuntime;
 
 namespace {
 

@@ -8,6 +8,7 @@
 using PrimMath::intervals::range_band;
 using PrimMath::intervals::range_region;
 using PrimMath::intervals::range_span;
+namespace RegionBands = nbui::draw::RegionBands;
 
 namespace nbadmin {
 

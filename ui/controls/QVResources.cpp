@@ -14,6 +14,7 @@
 #include "ui/frame/base/CaptionColors.h"
 #include "ui/frame/base/QVWnd.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 using nbui::draw::BitsView;
 
 using nbrt::DecodeUtf8;

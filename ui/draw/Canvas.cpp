@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+namespace RegionBands = nbui::draw::RegionBands;
 using nbui::draw::BitsView;
 using nbui::draw::IntersectRect;
 using nbui::draw::IsRectEmpty;

@@ -6,6 +6,7 @@
 #include "ui/draw/BitsView.h"
 #include "ui/draw/NineGrid.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
 using nbui::draw::BitsView;
 using nbui::draw::RectUnion;
 
@@ -142,7 +143,7 @@ void range_region::remove(const range_region& other) {
 
 }  // namespace PrimMath::intervals
 
-namespace RegionBands {
+namespace nbui::draw::RegionBands {
 
 using PrimMath::intervals::range_band;
 using PrimMath::intervals::range_span;
@@ -239,7 +240,7 @@ RECT BoundingRect(const PrimMath::intervals::range_region& region) {
   return out;
 }
 
-}  // namespace RegionBands
+}  // namespace nbui::draw::RegionBands
 
 namespace nbui::draw {
 

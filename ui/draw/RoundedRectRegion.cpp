@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+namespace RegionBands = nbui::draw::RegionBands;
 using nbui::draw::BitsView;
 
 namespace OffDrawGraphics {

@@ -17,6 +17,7 @@
 #include "ui/draw/DisplayElement.h"
 #include "ui/draw/UIMessages.h"
 
+namespace UIMessages = nbui::draw::UIMessages;
 using nbui::draw::DisplayElement;
 
 using nbrt::NBThread;

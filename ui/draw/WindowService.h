@@ -20,7 +20,7 @@ class DisplayElement;
 
 }  // namespace nbui::draw
 class ObserverQueue;
-namespace UIMessages {
+namespace nbui::draw::UIMessages {
 struct WindowPlace;
 }
 
@@ -64,7 +64,7 @@ class WindowService {
   bool HandleMessage(const MSG& msg);
   // A message forwarded by the observed service, with the window's place as the window's
   // thread read it (this service may run on another thread).
-  bool HandleForwardedMessage(const MSG& msg, const UIMessages::WindowPlace& place);
+  bool HandleForwardedMessage(const MSG& msg, const nbui::draw::UIMessages::WindowPlace& place);
   // True when p (window coordinates) is over a handler of this service or of a child.
   bool NcHitTest(POINT p);
   void SetActiveState(bool active);
@@ -99,7 +99,7 @@ class WindowService {
 
  private:
   // given: the window's place as the window's thread read it, for a forwarded message.
-  bool HandleMessageAt(const MSG& msg, const UIMessages::WindowPlace* given);
+  bool HandleMessageAt(const MSG& msg, const nbui::draw::UIMessages::WindowPlace* given);
   std::function<void(std::function<void()>)> PostHandle();
   WindowServiceImpl* impl_;
 };

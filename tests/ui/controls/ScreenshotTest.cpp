@@ -32,6 +32,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/draw/WindowService.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::ClickText;
 using nbui::draw::SetUIStyle;

@@ -12,6 +12,7 @@
 #include "ui/draw/DEText.h"
 #include "ui/draw/FillLayer.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
 using nbui::draw::BitsView;
 using nbui::draw::DEBackground;
 using nbui::draw::DEConstODBitmap;

@@ -11,6 +11,7 @@
 #include "ui/draw/NineGrid.h"
 #include "ui/draw/RangeRegion.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
 using nbui::draw::AlphaBlendARGB;
 using nbui::draw::BitsView;
 using nbui::draw::MakeRectRegion;

@@ -9,6 +9,7 @@
 #include "ui/draw/DEBitmap.h"
 #include "ui/draw/ResourceBitmaps.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 using nbui::draw::DEBitmap;
 using nbui::draw::DEBorder;
 using nbui::draw::DERepeatBitmap;

@@ -31,6 +31,8 @@
 
 #include "platform/gui/QtWindowBackend.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 namespace Colors = nbui::controls::Colors;
 using nbui::controls::QVResources;
 

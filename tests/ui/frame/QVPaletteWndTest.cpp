@@ -24,6 +24,8 @@
 #include "ui/frame/main/QVTimeWnd.h"
 #include "ui/frame/base/LayoutWindowTree.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
+
 namespace nb_adt = nbcommon::nb_adt;
 
 namespace {

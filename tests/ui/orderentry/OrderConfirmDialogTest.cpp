@@ -20,6 +20,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/orderentry/CloseoutConfirm.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 using nbui::draw::ClearUIStyleSettings;
 
 using nbui::controls::FormLayout;

@@ -20,6 +20,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/settings/QVOptionsDlg.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 using nbui::draw::ClearUIStyleSettings;
 using nbui::draw::SetUIStyle;
 

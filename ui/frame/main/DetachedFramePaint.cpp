@@ -11,6 +11,7 @@
 #include "ui/draw/UIStyle.h"
 #include "ui/frame/base/CaptionColors.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
 using nbui::draw::BitsView;
 using nbui::draw::GetUIStyle;
 using nbui::draw::IntersectRect;

@@ -11,6 +11,7 @@
 #include "ui/draw/GraphicsUnits.h"
 #include "ui/pictures/WindowBorderPic.h"
 
+namespace RegionBands = nbui::draw::RegionBands;
 using nbui::draw::BitsView;
 using nbui::draw::MakeRectRegion;
 

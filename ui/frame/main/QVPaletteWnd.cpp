@@ -23,6 +23,7 @@
 #include "ui/frame/base/QVScreen.h"
 #include "ui/frame/main/LayoutKinds.h"
 
+namespace ResourceBitmaps = nbui::draw::ResourceBitmaps;
 using nbui::draw::BitsView;
 
 namespace DpiPoints = nbrt::DpiPoints;
